@@ -1,0 +1,49 @@
+# Shared compile settings and the one-library-per-folder rule.
+
+function(dorvane_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(DORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# dorvane_add_library(<folder> [QT] [LINK <targets>...])
+# Builds dorvane_<folder> from every .cpp/.h in the folder. QT turns on moc/uic/rcc.
+function(dorvane_add_library folder)
+  cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(target dorvane_${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${target} PUBLIC ${ARG_LINK})
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+  endif()
+  dorvane_warnings(${target})
+endfunction()
+
+# dorvane_add_test(<folder> [QT] [LINK <targets>...])
+# One GoogleTest executable per folder under tests/. Plain tests get gtest_main;
+# QT tests bring their own main() that creates the QApplication offscreen.
+function(dorvane_add_test folder)
+  cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(target test_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${target} PRIVATE Qt6::Test)
+  else()
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    DORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  dorvane_warnings(${target})
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

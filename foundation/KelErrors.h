@@ -1,0 +1,48 @@
+// The program's exception family. Everything the program throws derives from
+// EDorvaneError, so the event boundary and the reader threads catch one type.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class EDorvaneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file operation failed; Path names the file, ErrorCode is errno (0 if none).
+class EFileError : public EDorvaneError {
+public:
+    EFileError(const std::string& AMessage, std::string APath, int AErrorCode = 0)
+        : EDorvaneError(AMessage), Path(std::move(APath)), ErrorCode(AErrorCode) {}
+    std::string Path;
+    int ErrorCode;
+};
+
+class EFileOpenError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+class EFileReadError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+class EFileWriteError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+// A regular expression that does not compile or exceeds its match limits.
+class ERegExError : public EDorvaneError {
+public:
+    using EDorvaneError::EDorvaneError;
+};
+
+// Misuse of the program's own interfaces (a programming error). Messages are
+// upper-case diagnostic texts, never shown as user messages.
+class EUsageError : public EDorvaneError {
+public:
+    using EDorvaneError::EDorvaneError;
+};

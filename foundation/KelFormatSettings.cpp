@@ -1,0 +1,8 @@
+#include "foundation/KelFormatSettings.h"
+
+TFormatSettings FormatSettings;
+
+TFormatSettings DefaultFormatSettings()
+{
+    return TFormatSettings{};
+}

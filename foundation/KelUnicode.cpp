@@ -1,0 +1,165 @@
+#include "foundation/KelUnicode.h"
+
+#include <algorithm>
+
+namespace {
+
+struct TCaseMapSingle {
+    char32_t From;
+    char32_t To;
+};
+struct TCaseMapMulti {
+    char32_t From;
+    const char* To;
+};
+
+#include "foundation/KelUnicodeCaseTables.inc"
+
+bool IsCont(unsigned char AByte) { return (AByte & 0xC0) == 0x80; }
+
+template <std::size_t NS, std::size_t NM>
+void AppendMapped(std::string& AOut, char32_t ACp, const TCaseMapSingle (&ASingle)[NS],
+                  const TCaseMapMulti (&AMulti)[NM])
+{
+    auto s = std::lower_bound(std::begin(ASingle), std::end(ASingle), ACp,
+                              [](const TCaseMapSingle& e, char32_t c) { return e.From < c; });
+    if (s != std::end(ASingle) && s->From == ACp) {
+        Utf8Append(AOut, s->To);
+        return;
+    }
+    auto m = std::lower_bound(std::begin(AMulti), std::end(AMulti), ACp,
+                              [](const TCaseMapMulti& e, char32_t c) { return e.From < c; });
+    if (m != std::end(AMulti) && m->From == ACp) {
+        AOut += m->To;
+        return;
+    }
+    Utf8Append(AOut, ACp);
+}
+
+template <std::size_t NS, std::size_t NM>
+std::string MapCase(std::string_view AText, const TCaseMapSingle (&ASingle)[NS],
+                    const TCaseMapMulti (&AMulti)[NM], bool AUpper)
+{
+    std::string out;
+    out.reserve(AText.size());
+    std::size_t i = 0;
+    while (i < AText.size()) {
+        const unsigned char b = static_cast<unsigned char>(AText[i]);
+        if (b < 0x80) {
+            char c = static_cast<char>(b);
+            if (AUpper && c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 32);
+            else if (!AUpper && c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        const char32_t cp = Utf8DecodeAt(AText, i, len);
+        if (len == 1)
+            out += AText[i]; // invalid byte: unchanged
+        else
+            AppendMapped(out, cp, ASingle, AMulti);
+        i += len;
+    }
+    return out;
+}
+
+} // namespace
+
+std::size_t Utf8SeqLen(std::string_view AText, std::size_t APos)
+{
+    std::size_t len = 0;
+    Utf8DecodeAt(AText, APos, len);
+    return len;
+}
+
+char32_t Utf8DecodeAt(std::string_view AText, std::size_t APos, std::size_t& ALen)
+{
+    ALen = 1;
+    if (APos >= AText.size())
+        return 0;
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(AText[APos + k]); };
+    const unsigned char b0 = at(0);
+    const std::size_t rest = AText.size() - APos;
+    if (b0 < 0x80)
+        return b0;
+    if (b0 >= 0xC2 && b0 <= 0xDF && rest >= 2 && IsCont(at(1))) {
+        ALen = 2;
+        return (char32_t(b0 & 0x1F) << 6) | (at(1) & 0x3F);
+    }
+    if (b0 >= 0xE0 && b0 <= 0xEF && rest >= 3 && IsCont(at(1)) && IsCont(at(2))) {
+        const char32_t cp = (char32_t(b0 & 0x0F) << 12) | (char32_t(at(1) & 0x3F) << 6) | (at(2) & 0x3F);
+        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+            ALen = 3;
+            return cp;
+        }
+    }
+    if (b0 >= 0xF0 && b0 <= 0xF4 && rest >= 4 && IsCont(at(1)) && IsCont(at(2)) && IsCont(at(3))) {
+        const char32_t cp = (char32_t(b0 & 0x07) << 18) | (char32_t(at(1) & 0x3F) << 12) |
+                            (char32_t(at(2) & 0x3F) << 6) | (at(3) & 0x3F);
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            ALen = 4;
+            return cp;
+        }
+    }
+    return b0;
+}
+
+void Utf8Append(std::string& AOut, char32_t c)
+{
+    if (c < 0x80) {
+        AOut += static_cast<char>(c);
+    } else if (c < 0x800) {
+        AOut += static_cast<char>(0xC0 | (c >> 6));
+        AOut += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        AOut += static_cast<char>(0xE0 | (c >> 12));
+        AOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        AOut += static_cast<char>(0xF0 | (c >> 18));
+        AOut += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        AOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        AOut += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::size_t Utf8Length(std::string_view AText)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < AText.size(); i += Utf8SeqLen(AText, i))
+        ++n;
+    return n;
+}
+
+std::string Utf8UpperCase(std::string_view AText)
+{
+    return MapCase(AText, kUpperSingle, kUpperMulti, true);
+}
+
+std::string Utf8LowerCase(std::string_view AText)
+{
+    return MapCase(AText, kLowerSingle, kLowerMulti, false);
+}
+
+TUpperCaseMap Utf8UpperCaseMapped(std::string_view AText)
+{
+    TUpperCaseMap map;
+    map.Text.reserve(AText.size());
+    std::size_t i = 0;
+    while (i < AText.size()) {
+        const std::size_t len = Utf8SeqLen(AText, i);
+        const std::string upper = Utf8UpperCase(AText.substr(i, len));
+        map.Text += upper;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+            map.SourcePos.push_back(static_cast<std::uint32_t>(i));
+            map.IsStart.push_back(k == 0);
+        }
+        i += len;
+    }
+    map.SourcePos.push_back(static_cast<std::uint32_t>(AText.size()));
+    map.IsStart.push_back(true);
+    return map;
+}

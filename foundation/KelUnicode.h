@@ -1,0 +1,42 @@
+// UTF-8 primitives shared by the whole program: character lengths and the one
+// locale-free case mapping that every case-insensitive rule uses.
+// Stateless and thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Length in bytes of the well-formed UTF-8 sequence that starts at APos, or 1
+// when the bytes there are not one (invalid bytes count as one character each).
+std::size_t Utf8SeqLen(std::string_view AText, std::size_t APos);
+
+// Decodes the sequence at APos; ALen receives its length as Utf8SeqLen gives it.
+// An invalid byte decodes to its own value.
+char32_t Utf8DecodeAt(std::string_view AText, std::size_t APos, std::size_t& ALen);
+
+// Appends the UTF-8 form of a code point.
+void Utf8Append(std::string& AOut, char32_t ACodePoint);
+
+// Number of characters (code points; invalid bytes count one each).
+std::size_t Utf8Length(std::string_view AText);
+
+// Unicode default (full) case mapping, independent of the locale. Invalid
+// UTF-8 passes through untouched. Upper case may change the byte length
+// ("ß" becomes "SS", "ı" becomes "I").
+std::string Utf8UpperCase(std::string_view AText);
+std::string Utf8LowerCase(std::string_view AText);
+
+// Upper case of AText together with, for every byte position of the result, the
+// byte position in AText of the character it came from, plus one final entry
+// (AText.size()). AIsStart[i] tells whether result byte i begins the mapping of
+// a source character; matches found in the upper-case text map back to the
+// original exactly when they start and end on such boundaries.
+struct TUpperCaseMap {
+    std::string Text;
+    std::vector<std::uint32_t> SourcePos;
+    std::vector<bool> IsStart;
+};
+TUpperCaseMap Utf8UpperCaseMapped(std::string_view AText);

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/common.sh
+dorvane_install_packages
+dorvane_build
+ctest --test-dir build --output-on-failure --parallel "$(nproc)"
