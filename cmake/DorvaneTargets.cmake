@@ -2,6 +2,10 @@
 
 function(dorvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2/-O3 (GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(DORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
