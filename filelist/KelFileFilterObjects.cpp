@@ -1,0 +1,273 @@
+#include "filelist/KelFileFilterObjects.h"
+
+#include "foundation/KelUnicode.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+std::string AsciiUpper(std::string_view AText)
+{
+    std::string s(AText);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return s;
+}
+
+std::string AsciiLower(std::string_view AText)
+{
+    std::string s(AText);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return s;
+}
+
+struct TExtEntry {
+    std::string_view Ext;
+    std::int32_t Value;
+};
+
+template <std::size_t N>
+std::int32_t Lookup(const std::array<TExtEntry, N>& ATable, std::string_view AExtension, std::int32_t ADefault)
+{
+    const std::string ext = AsciiUpper(AExtension);
+    for (const auto& e : ATable)
+        if (e.Ext == ext)
+            return e.Value;
+    return ADefault;
+}
+
+constexpr std::array<TExtEntry, 38> kGroups{{
+    {"TXT", fegText},
+    {"BMP", fegImage}, {"GIF", fegImage}, {"ICNS", fegImage}, {"ICO", fegImage}, {"JPEG", fegImage},
+    {"JPG", fegImage}, {"PNG", fegImage}, {"PSD", fegImage}, {"SVG", fegImage}, {"TIF", fegImage},
+    {"TIFF", fegImage},
+    {"FLAC", fegAudio}, {"MP3", fegAudio}, {"OGG", fegAudio}, {"WMA", fegAudio},
+    {"AVI", fegVideo}, {"FLV", fegVideo}, {"MP4", fegVideo}, {"MPEG", fegVideo},
+    {"DOC", fegDocument}, {"DOCX", fegDocument}, {"ODT", fegDocument}, {"RTF", fegDocument},
+    {"HTM", fegWebPage}, {"HTML", fegWebPage},
+    {"AFM", fegFont}, {"DFONT", fegFont}, {"FNT", fegFont}, {"FON", fegFont}, {"FOT", fegFont},
+    {"MMM", fegFont}, {"OTF", fegFont}, {"PFA", fegFont}, {"PFB", fegFont}, {"PFM", fegFont},
+    {"TTC", fegFont}, {"TTF", fegFont},
+}};
+
+constexpr std::array<TExtEntry, 98> kCategories{{
+    {"TXT", ftcText},
+    {"BMP", ftcImage}, {"CUR", ftcImage}, {"DIB", ftcImage}, {"GIF", ftcImage}, {"ICNS", ftcImage},
+    {"ICO", ftcImage}, {"JFIF", ftcImage}, {"JPE", ftcImage}, {"JPEG", ftcImage}, {"JPG", ftcImage},
+    {"PAM", ftcImage}, {"PBM", ftcImage}, {"PDD", ftcImage}, {"PGM", ftcImage}, {"PNG", ftcImage},
+    {"PNM", ftcImage}, {"PPM", ftcImage}, {"PSD", ftcImage}, {"SVG", ftcImage}, {"TGA", ftcImage},
+    {"TIF", ftcImage}, {"TIFF", ftcImage},
+    {"AAC", ftcAudio}, {"AC3", ftcAudio}, {"AIFF", ftcAudio}, {"AMR", ftcAudio}, {"APE", ftcAudio},
+    {"AU", ftcAudio}, {"BWF", ftcAudio}, {"FLAC", ftcAudio}, {"M4A", ftcAudio}, {"MID", ftcAudio},
+    {"MKA", ftcAudio}, {"MP3", ftcAudio}, {"OGG", ftcAudio}, {"OPUS", ftcAudio}, {"RA", ftcAudio},
+    {"SPX", ftcAudio}, {"VOC", ftcAudio}, {"WAV", ftcAudio}, {"WAVE", ftcAudio}, {"WMA", ftcAudio},
+    {"WV", ftcAudio},
+    {"AVI", ftcVideo}, {"F4V", ftcVideo}, {"FLV", ftcVideo}, {"M2TS", ftcVideo}, {"M4V", ftcVideo},
+    {"MKV", ftcVideo}, {"MOV", ftcVideo}, {"MP4", ftcVideo}, {"MPEG", ftcVideo}, {"MPG", ftcVideo},
+    {"OGV", ftcVideo}, {"TS", ftcVideo}, {"WEBM", ftcVideo}, {"WMV", ftcVideo},
+    {"DOC", ftcDocument}, {"DOCX", ftcDocument}, {"ODT", ftcDocument}, {"PDF", ftcDocument},
+    {"RTF", ftcDocument},
+    {"ODS", ftcSpreadsheet}, {"XLSX", ftcSpreadsheet}, {"XLX", ftcSpreadsheet},
+    {"HTM", ftcWebsite}, {"HTML", ftcWebsite},
+    {"AFM", ftcFont}, {"DFONT", ftcFont}, {"FNT", ftcFont}, {"FON", ftcFont}, {"FOT", ftcFont},
+    {"MMM", ftcFont}, {"OTF", ftcFont}, {"PFA", ftcFont}, {"PFB", ftcFont}, {"PFM", ftcFont},
+    {"TTC", ftcFont}, {"TTF", ftcFont},
+    {"APP", ftcExecutable}, {"BAT", ftcExecutable}, {"EXE", ftcExecutable}, {"JAR", ftcExecutable},
+    {"SH", ftcExecutable},
+    {"7Z", ftcArchive}, {"GZ", ftcArchive}, {"ISO", ftcArchive}, {"RAR", ftcArchive}, {"TAR", ftcArchive},
+    {"ZIP", ftcArchive},
+    {"ASX", ftcPlaylist}, {"EMP", ftcPlaylist}, {"M3U", ftcPlaylist}, {"M3U8", ftcPlaylist},
+    {"PLS", ftcPlaylist}, {"WPL", ftcPlaylist}, {"XSPF", ftcPlaylist},
+}};
+
+constexpr std::string_view kCategoryNames[13][2] = {
+    {"Folder", "Folders"},           {"Text", "Text Files"},   {"Image", "Images"},
+    {"Audio", "Audio Files"},        {"Video", "Videos"},      {"Document", "Documents"},
+    {"Spreadsheet", "Spreadsheets"}, {"Website", "Websites"},  {"Font", "Fonts"},
+    {"Executable", "Executables"},   {"Archive", "Archives"},  {"Playlist", "Playlists"},
+    {"Other", "Others"},
+};
+
+std::string Join(const TStrArray& AList, std::string_view ASeparator)
+{
+    std::string result;
+    for (std::size_t i = 0; i < AList.size(); ++i) {
+        if (i > 0)
+            result += ASeparator;
+        result += AList[i];
+    }
+    return result;
+}
+
+} // namespace
+
+TFileExtensionFilterObj::TFileExtensionFilterObj(std::string_view AExtensionsText, std::string_view AGeneralText)
+    : ExtensionsText(AExtensionsText), GeneralAllowedExtensionsText(AGeneralText)
+{
+    SetExtensionLists(AExtensionsText, AGeneralText);
+}
+
+void TFileExtensionFilterObj::AddPiece(std::string_view APiece, TStrArray& AList, bool AIsGeneral)
+{
+    std::string ext = Utf8UpperCase(Trim(APiece));
+    ext.erase(std::remove_if(ext.begin(), ext.end(), [](char c) { return c == '.' || c == '*'; }), ext.end());
+    if (ext.empty())
+        return;
+    if (AIsGeneral || GeneralAllowedExtensions.empty() ||
+        std::find(GeneralAllowedExtensions.begin(), GeneralAllowedExtensions.end(), ext) !=
+            GeneralAllowedExtensions.end())
+        AList.push_back(std::move(ext));
+}
+
+void TFileExtensionFilterObj::ParseInto(std::string_view AText, TStrArray& AList, bool AIsGeneral)
+{
+    const std::string text = Trim(AText);
+    if (text.empty())
+        return;
+    TStrArray pieces;
+    SplitAtCharSet(pieces, TCharSet(",;"), text, false);
+    for (const auto& piece : pieces)
+        AddPiece(piece, AList, AIsGeneral);
+}
+
+void TFileExtensionFilterObj::RebuildTables()
+{
+    ExtensionTable.Clear();
+    GeneralExtensionTable.Clear();
+    if (!GeneralAllowedExtensions.empty()) {
+        for (const auto& ext : Extensions.empty() ? GeneralAllowedExtensions : Extensions)
+            ExtensionTable.SetValue(ext, 1);
+        for (const auto& ext : GeneralAllowedExtensions)
+            GeneralExtensionTable.SetValue(ext, 1);
+    } else {
+        for (const auto& ext : Extensions)
+            ExtensionTable.SetValue(ext, 1);
+    }
+    AllowAllExtensions = Extensions.empty() && GeneralAllowedExtensions.empty();
+    FContainsGeneralAllowedExtensions = !GeneralAllowedExtensions.empty();
+}
+
+void TFileExtensionFilterObj::SetExtensionLists(std::string_view AExtensionsText, std::string_view AGeneralText)
+{
+    Extensions.clear();
+    GeneralAllowedExtensions.clear();
+    // The general list first, so that it already restricts the current one.
+    ParseInto(AGeneralText, GeneralAllowedExtensions, true);
+    ParseInto(AExtensionsText, Extensions, false);
+    RebuildTables();
+}
+
+void TFileExtensionFilterObj::SetExtensions(std::string_view AText)
+{
+    Extensions.clear();
+    ParseInto(AText, Extensions, false);
+    RebuildTables();
+}
+
+void TFileExtensionFilterObj::ResetExtensions()
+{
+    // Copies: the lists are rebuilt from the stored texts.
+    const std::string extensions = ExtensionsText;
+    const std::string general = GeneralAllowedExtensionsText;
+    SetExtensionLists(extensions, general);
+}
+
+void TFileExtensionFilterObj::AddExtensions(std::string_view AText, std::string_view ASeparator, bool AClear)
+{
+    if (AClear)
+        Extensions.clear();
+    TStrArray pieces;
+    SplitText(pieces, ASeparator, AText);
+    for (const auto& piece : pieces)
+        AddPiece(piece, Extensions, false);
+    RebuildTables();
+}
+
+void TFileExtensionFilterObj::Assign(const TFileExtensionFilterObj& AOther)
+{
+    if (&AOther == this)
+        return;
+    SetExtensionLists(Join(AOther.Extensions, ","), Join(AOther.GeneralAllowedExtensions, ","));
+}
+
+std::string TFileExtensionFilterObj::GetExtensionsText(std::string_view ASeparator) const
+{
+    return Join(Extensions, ASeparator);
+}
+
+std::string TFileExtensionFilterObj::GetGeneralExtensionsText(std::string_view ASeparator) const
+{
+    return Join(GeneralAllowedExtensions, ASeparator);
+}
+
+bool TFileExtensionFilterObj::Matches(std::string_view AExtension, bool AUseGeneralList) const
+{
+    if (AllowAllExtensions)
+        return true;
+    if (AUseGeneralList)
+        return GeneralAllowedExtensions.empty() || GeneralExtensionTable.ContainsKey(AExtension);
+    return ExtensionTable.ContainsKey(AExtension);
+}
+
+std::string TFileExtensionFilterObj::GetDialogFilter() const
+{
+    struct TGroup {
+        std::int32_t Group;
+        TStrArray Patterns;
+    };
+    std::vector<TGroup> groups;
+    for (const auto& ext : GeneralAllowedExtensions) {
+        const std::int32_t g = GetFileExtensionGroup(ext);
+        auto it = std::find_if(groups.begin(), groups.end(), [g](const TGroup& e) { return e.Group == g; });
+        if (it == groups.end()) {
+            groups.push_back({g, {}});
+            it = groups.end() - 1;
+        }
+        it->Patterns.push_back("*." + AsciiLower(ext));
+    }
+    TStrArray items;
+    for (const auto& group : groups) {
+        // Audio, video and web pages have no caption of their own: they are listed as files.
+        const std::string* name = &StrFiles;
+        switch (group.Group) {
+        case fegText: name = &StrTextFiles; break;
+        case fegImage: name = &StrImages; break;
+        case fegDocument: name = &StrDocuments; break;
+        case fegFont: name = &StrFonts; break;
+        default: break;
+        }
+        const std::string patterns = group.Patterns.empty() ? std::string("*.*") : Join(group.Patterns, ";");
+        items.push_back(*name + " (" + patterns + ")|" + patterns);
+    }
+    if (AllowAllExtensions)
+        items.push_back(StrAllFiles + "|*.*");
+    return Join(items, "|");
+}
+
+std::int32_t GetFileExtensionGroup(std::string_view AExtension)
+{
+    return Lookup(kGroups, AExtension, fegOther);
+}
+
+std::string MakeDialogFilterItem(std::string_view AName, std::string_view AExtension)
+{
+    const std::string e = AsciiLower(AExtension);
+    return std::string(AName) + " (*." + e + ")|*." + e;
+}
+
+std::int32_t GetFileTypeCategory(std::string_view AExtension)
+{
+    return Lookup(kCategories, AExtension, ftcOther);
+}
+
+void GetFileTypeCategoryDefaultName(std::int32_t ACategory, bool APlural, std::string& AName)
+{
+    if (ACategory < 0 || ACategory > 12)
+        return;
+    AName = kCategoryNames[ACategory][APlural ? 1 : 0];
+}
