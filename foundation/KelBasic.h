@@ -36,6 +36,13 @@ enum TAlwaysNeverAskOption : std::int32_t {
     anaOptAsk = 2,
 };
 
+// Horizontal alignment of columns and cells; stored as "left", "right", "center".
+enum TAlignment : std::int32_t {
+    taLeftJustify = 0,
+    taRightJustify = 1,
+    taCenter = 2,
+};
+
 enum TAlignmentVertical : std::int32_t {
     tavTop = 0,
     tavCenter = 1,

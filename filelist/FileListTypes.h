@@ -1,0 +1,194 @@
+// Types of the file list: column kinds, cell formats, the column description
+// and the entry record. Plain data, shared by the list core, its widget, the
+// reader threads' hand-over and the output code.
+#pragma once
+
+#include "foundation/KelBasic.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum TFileListViewColumnType : std::int32_t {
+    flvColNone = 0,
+    flvColName = 1,
+    flvColExt = 2,
+    flvColType = 3,
+    flvColSize = 4,
+    flvColDate = 5,
+    flvColPath = 6,
+    flvColFolder = 7,
+    flvColNumbering = 8,
+    flvColFileCountDirect = 9,
+    flvColFolderCountDirect = 10,
+    flvColFileCountAll = 11,
+    flvColFolderCountAll = 12,
+    flvColPathLength = 13,
+    flvColFolderLevel = 14,
+    flvColFolderDeepness = 15,
+    flvColVolumeName = 16,
+    flvColDateModified = 17,
+    flvColDateAccessed = 18,
+    flvColDateCreated = 19,
+    flvColTextEncoding = 20,
+    flvColTextBOM = 21,
+    flvColTextEncodingWithBOM = 22,
+    flvColTextLineBreakType = 23,
+    flvColTextLineCount = 24,
+    flvColTextCharCount = 25,
+    flvColTextWordCount = 26,
+    flvColImageWidth = 27,
+    flvColImageHeight = 28,
+    flvColImageAspectRatio = 29,
+    flvColImageColorDepth = 30,
+    flvColImageResHoriz = 31,
+    flvColImageResVert = 32,
+    flvColImageImgCount = 33,
+    flvColAudioArtist = 34,
+    flvColAudioTitle = 35,
+    flvColAudioAlbum = 36,
+    flvColAudioTrack = 37,
+    flvColAudioDuration = 38,
+    flvColAudioYear = 39,
+    flvColAudioGenre = 40,
+    flvColAudioComment = 41,
+    flvColAudioSampleRate = 42,
+    flvColAudioBitRate = 43,
+    flvColAudioChannels = 44,
+    flvColVideoWidth = 45,
+    flvColVideoHeight = 46,
+    flvColVideoAspectRatio = 47,
+    flvColVideoDuration = 48,
+    flvColVideoFPS = 49,
+    flvColDocumentAuthor = 50,
+    flvColDocumentTitle = 51,
+    flvColDocumentPageCount = 52,
+    flvColAttributeHidden = 53,
+    flvColAttributeReadOnly = 54,
+    flvColAttributeRating = 55,
+    flvColAttributeLink = 56,
+    flvColCheckSumMD5 = 57,
+    flvColCheckSumCRC32 = 58,
+    flvColCheckSumCRC32B = 59,
+    flvColCheckSumSHA1 = 60,
+    flvColCheckSumSHA2_224 = 61,
+    flvColCheckSumSHA2_256 = 62,
+    flvColCheckSumSHA2_384 = 63,
+    flvColCheckSumSHA2_512 = 64,
+    flvColCombinedWidth = 65,
+    flvColCombinedHeight = 66,
+    flvColCombinedAspectRatio = 67,
+    flvColCombinedDuration = 68,
+    flvColStatus = 69,
+    flvColCustomStr = 70,
+    flvColCustomInt = 71,
+    flvColCustomDynamicContent = 72,
+    flvColMax = 73,
+};
+using TFileListViewColumnTypeArr = std::vector<TFileListViewColumnType>;
+
+enum TFileListViewFormatType : std::int32_t {
+    flvFormatDefault = 0,
+    flvFormatShowOption,
+    flvFormatSecToHMS,
+    flvFormatSecToMSorHMS,
+    flvFormatBytesToBestUnit,
+    flvFormatFileDate,
+    flvFormatLeadingZeros2,
+    flvFormatLeadingZeros3,
+    flvFormatLeadingZeros4,
+    flvFormatPercentFromInt,
+};
+
+enum TFileListViewEditType : std::int32_t {
+    flvEditNone = 0,
+    flvEditText,
+    flvEditDropDown,
+    flvEditDropDownList,
+};
+
+struct TFileListViewColumnInfo {
+    std::int32_t ColumnData = 0;
+    TFileListViewColumnType ColumnType = flvColNone;
+    std::string Caption;
+    std::int32_t Number = 0;
+    std::int32_t DefaultWidth = 0;
+    std::int32_t Width = 0;
+    bool DefaultVisible = false;
+    bool Visible = false;
+    std::int32_t DefaultPosition = 0;
+    std::int32_t Position = 0;
+    TAlignment Alignment = taLeftJustify;
+    TFileListViewFormatType FormatType = flvFormatDefault;
+    TFileListViewEditType EditType = flvEditNone;
+    TStrArray DropDownValues;
+    bool Selectable = false;
+};
+using TFileListViewColumnInfos = std::vector<TFileListViewColumnInfo>;
+
+// A column named by kind and number, so custom columns can repeat a kind.
+struct TFileListViewColumnTypeIndexRec {
+    TFileListViewColumnType ColumnType = flvColNone;
+    std::int32_t Number = 0;
+    bool operator==(const TFileListViewColumnTypeIndexRec&) const = default;
+};
+using TFileListViewColumnTypeIndexRecArr = std::vector<TFileListViewColumnTypeIndexRec>;
+
+// Column order and visibility as the column chooser passes them.
+struct TFileListViewColumnVisInfoRec {
+    std::int32_t Index = 0;
+    bool Visible = false;
+};
+using TFileListViewColumnVisInfoArray = std::vector<TFileListViewColumnVisInfoRec>;
+
+// Record index conventions of the entries' info-index fields.
+inline constexpr std::int32_t flvNoRecord = -1;      // no record (yet)
+inline constexpr std::int32_t flvReadOutWasOff = -2; // applies, but its read-out was off
+
+// One list entry.
+struct TFileListViewItem {
+    std::int32_t ID = 0;
+    std::string FileName;
+    std::string FilePath;
+    std::string FileExt;
+    std::string SortKeyStr;
+    std::int32_t PathLength = 0;
+    std::int32_t FolderLevel = 0;
+    std::int64_t Size = 0;
+    std::int64_t SortKeyInt = 0;
+    double Date = 0;
+    double SortKeyFloat = 0;
+    std::int32_t IconIndex = -1;
+    TStrArray CustomStrColumns;
+    TInt64Array CustomIntColumns;
+    std::int32_t FolderInfoIndex = flvNoRecord;
+    std::int32_t VolumeInfoIndex = flvNoRecord;
+    std::int32_t TextInfoIndex = flvNoRecord;
+    std::int32_t AudioInfoIndex = flvNoRecord;
+    std::int32_t VideoInfoIndex = flvNoRecord;
+    std::int32_t ImageInfoIndex = flvNoRecord;
+    std::int32_t DocumentInfoIndex = flvNoRecord;
+    std::int32_t AttributeInfoIndex = flvNoRecord;
+    std::int32_t CheckSumInfoIndex = flvNoRecord;
+    std::int32_t TypeCategory = 0;
+    bool Hidden = false;
+    bool ReadOnly = false;
+    double DateCreated = 0;
+    double DateAccessed = 0;
+    double DateModified = 0;
+    std::int32_t Status = 0;
+    bool IsFolder = false;
+    std::int32_t SortPosition = 0;
+};
+using TFileListViewItems = std::vector<TFileListViewItem>;
+
+// Folder figures: files and folders in the whole subtree and directly inside,
+// and the levels of subfolders below the folder.
+struct TFileListViewFolderInfo {
+    std::int32_t FileCountAll = 0;
+    std::int32_t FileCountDirect = 0;
+    std::int32_t FolderCountAll = 0;
+    std::int32_t FolderCountDirect = 0;
+    std::int32_t Deepness = 0;
+};
+using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
