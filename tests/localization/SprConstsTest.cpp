@@ -212,7 +212,7 @@ TEST_F(Localization, EnglishFillsExactlyTheDefinedIDs)
     EXPECT_EQ(filled, expected);
 }
 
-// Values copied from the "English result" columns of the derived-text rules.
+// The derived captions as an English user sees them.
 TEST_F(Localization, EnglishDerivedTexts)
 {
     InstallProgramTexts();
