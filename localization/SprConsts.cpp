@@ -140,24 +140,21 @@ std::string ComposeSprText(std::string_view APattern)
     std::string result;
     std::size_t pos = 0;
     while (pos < APattern.size()) {
-        if (APattern[pos] == '{') {
-            const std::size_t close = APattern.find('}', pos);
-            if (close != std::string_view::npos && close > pos + 1) {
-                std::int32_t id = 0;
-                bool digits = true;
-                for (std::size_t i = pos + 1; i < close && digits; ++i) {
-                    const char c = APattern[i];
-                    digits = c >= '0' && c <= '9' && id < 100000;
-                    id = id * 10 + (c - '0');
-                }
-                if (digits) {
-                    result += SprTable[id];
-                    pos = close + 1;
-                    continue;
-                }
-            }
+        const std::size_t close =
+            APattern[pos] == '{' ? APattern.find('}', pos) : std::string_view::npos;
+        const std::size_t digits = close == std::string_view::npos ? 0 : close - pos - 1;
+        std::int32_t id = 0;
+        bool isRef = digits >= 1 && digits <= 6;
+        for (std::size_t i = pos + 1; isRef && i < close; ++i) {
+            isRef = APattern[i] >= '0' && APattern[i] <= '9';
+            id = id * 10 + (APattern[i] - '0');
         }
-        result += APattern[pos++];
+        if (isRef) {
+            result += SprTable[id];
+            pos = close + 1;
+        } else {
+            result += APattern[pos++];
+        }
     }
     return result;
 }
