@@ -1,0 +1,23 @@
+// ProgSprConsts: the program's own texts, IDs 770 to 943 of SprTable (main
+// window actions, output options, storage formats, column groups, the export
+// check's messages and the info dialog's help page).
+//
+// SetProgramTexts runs as SwitchLanguage's hook, so the program's texts always
+// follow the general ones. GUI thread only.
+#pragma once
+
+#include "localization/SprResGlobal.h"
+
+#include <cstdint>
+
+// The hook: grows SprTable to 944 texts and fills IDs 770 to 943 for the
+// language number the switch received (English for numbers without a table).
+void SetProgramTexts(std::int32_t ALanguageNumber);
+
+// Installs SetProgramTexts as LanguageChangeHook. Called once at start-up,
+// before the first SwitchLanguage.
+void InstallProgramTexts();
+
+// Replaces the program table of a translated language (numbers 1 to 10 and
+// 12); the table must outlive its use. Other numbers throw EUsageError.
+void SetProgramTranslation(std::int32_t ALanguageNumber, TSprTextTable ATable);
