@@ -1,6 +1,7 @@
 // Entry point. Until the main window exists the program shows an empty window.
 #include "foundation/KelBasic.h"
 #include "foundation/KelFormatSettings.h"
+#include "localization/ProgSprConsts.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvane"));
     FillFormatSettingsFromSystem();
+    InstallProgramTexts();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Dorvane"));
