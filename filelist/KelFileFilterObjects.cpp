@@ -1,6 +1,7 @@
 #include "filelist/KelFileFilterObjects.h"
 
 #include "foundation/KelUnicode.h"
+#include "localization/SprResGlobal.h"
 
 #include <algorithm>
 #include <array>
@@ -92,6 +93,22 @@ constexpr std::string_view kCategoryNames[13][2] = {
     {"Executable", "Executables"},   {"Archive", "Archives"},  {"Playlist", "Playlists"},
     {"Other", "Others"},
 };
+
+// UI text IDs of the category names, singular and plural; playlists have none.
+constexpr std::int32_t kCategoryTextIDs[13][2] = {
+    {197, 199}, {468, 470}, {488, 489}, {588, 589}, {604, 605}, {482, 483}, {484, 485},
+    {477, 474}, {493, 494}, {269, 270}, {486, 487}, {-1, -1},   {558, 558},
+};
+
+void LocalName(std::int32_t ACategory, bool APlural, std::string& AName)
+{
+    if (ACategory < 0 || ACategory > 12)
+        return;
+    if (ACategory == ftcPlaylist)
+        AName = APlural ? "Playlists" : "Playlist";
+    else
+        AName = SprTable[kCategoryTextIDs[ACategory][APlural ? 1 : 0]];
+}
 
 std::string Join(const TStrArray& AList, std::string_view ASeparator)
 {
@@ -270,4 +287,14 @@ void GetFileTypeCategoryDefaultName(std::int32_t ACategory, bool APlural, std::s
     if (ACategory < 0 || ACategory > 12)
         return;
     AName = kCategoryNames[ACategory][APlural ? 1 : 0];
+}
+
+void GetFileTypeCategoryLocalName(std::int32_t ACategory, std::string& AName)
+{
+    LocalName(ACategory, false, AName);
+}
+
+void GetFileTypeCategoryLocalNamePlural(std::int32_t ACategory, std::string& AName)
+{
+    LocalName(ACategory, true, AName);
 }

@@ -89,3 +89,6 @@ std::string MakeDialogFilterItem(std::string_view AName, std::string_view AExten
 std::int32_t GetFileTypeCategory(std::string_view AExtension);
 // English default name; a category outside 0..12 leaves AName as it was.
 void GetFileTypeCategoryDefaultName(std::int32_t ACategory, bool APlural, std::string& AName);
+// Name in the current UI language (GUI thread); outside 0..12 AName stays.
+void GetFileTypeCategoryLocalName(std::int32_t ACategory, std::string& AName);
+void GetFileTypeCategoryLocalNamePlural(std::int32_t ACategory, std::string& AName);

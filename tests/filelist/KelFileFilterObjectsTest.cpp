@@ -1,4 +1,5 @@
 #include "filelist/KelFileFilterObjects.h"
+#include "localization/SprConsts.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,73 @@ TEST(FileTypes, CategoriesAndGroups)
     EXPECT_EQ(name, "Other");
     GetFileTypeCategoryDefaultName(ftcWebsite, true, name);
     EXPECT_EQ(name, "Websites");
+}
+
+TEST(FileTypes, LocalNamesComeFromTheTextTable)
+{
+    SwitchLanguage(0);
+    const char* singular[] = {"Folder", "Text", "Image", "Audio", "Video", "Document", "Spreadsheet",
+                              "Web Page", "Font", "Executable", "Archive", "Playlist", "Others"};
+    const char* plural[] = {"Folders", "Text Files", "Images", "Audio Files", "Videos", "Documents",
+                            "Spreadsheets", "Web Pages", "Fonts", "Executables", "Archives", "Playlists",
+                            "Others"};
+    for (int c = 0; c <= 12; ++c) {
+        std::string name;
+        GetFileTypeCategoryLocalName(c, name);
+        EXPECT_EQ(name, singular[c]) << c;
+        GetFileTypeCategoryLocalNamePlural(c, name);
+        EXPECT_EQ(name, plural[c]) << c;
+    }
+    std::string name = "kept";
+    GetFileTypeCategoryLocalName(-1, name);
+    GetFileTypeCategoryLocalNamePlural(13, name);
+    EXPECT_EQ(name, "kept");
+}
+
+// Every listed extension, in lower case (the lookups upper-case with ASCII rules).
+TEST(FileTypes, EveryListedExtension)
+{
+    const std::pair<std::int32_t, const char*> categories[] = {
+        {ftcText, "txt"},
+        {ftcImage, "bmp cur dib gif icns ico jfif jpe jpeg jpg pam pbm pdd pgm png pnm ppm psd svg tga tif tiff"},
+        {ftcAudio, "aac ac3 aiff amr ape au bwf flac m4a mid mka mp3 ogg opus ra spx voc wav wave wma wv"},
+        {ftcVideo, "avi f4v flv m2ts m4v mkv mov mp4 mpeg mpg ogv ts webm wmv"},
+        {ftcDocument, "doc docx odt pdf rtf"},
+        {ftcSpreadsheet, "ods xlsx xlx"},
+        {ftcWebsite, "htm html"},
+        {ftcFont, "afm dfont fnt fon fot mmm otf pfa pfb pfm ttc ttf"},
+        {ftcExecutable, "app bat exe jar sh"},
+        {ftcArchive, "7z gz iso rar tar zip"},
+        {ftcPlaylist, "asx emp m3u m3u8 pls wpl xspf"},
+    };
+    int count = 0;
+    for (const auto& [category, list] : categories) {
+        TStrArray exts;
+        SplitText(exts, " ", list);
+        for (const auto& ext : exts) {
+            EXPECT_EQ(GetFileTypeCategory(ext), category) << ext;
+            ++count;
+        }
+    }
+    EXPECT_EQ(count, 98);
+    const std::pair<std::int32_t, const char*> groups[] = {
+        {fegText, "txt"},
+        {fegImage, "bmp gif icns ico jpeg jpg png psd svg tif tiff"},
+        {fegAudio, "flac mp3 ogg wma"},
+        {fegVideo, "avi flv mp4 mpeg"},
+        {fegDocument, "doc docx odt rtf"},
+        {fegWebPage, "htm html"},
+        {fegFont, "afm dfont fnt fon fot mmm otf pfa pfb pfm ttc ttf"},
+    };
+    for (const auto& [group, list] : groups) {
+        TStrArray exts;
+        SplitText(exts, " ", list);
+        for (const auto& ext : exts)
+            EXPECT_EQ(GetFileExtensionGroup(ext), group) << ext;
+    }
+    // Near misses stay "other".
+    for (const char* ext : {"xls", "tx", "txtx", "jpgg", ".txt", "t\xc3\xa4t"}) {
+        EXPECT_EQ(GetFileTypeCategory(ext), ftcOther) << ext;
+        EXPECT_EQ(GetFileExtensionGroup(ext), fegOther) << ext;
+    }
 }
