@@ -56,8 +56,8 @@ public:
     std::int32_t SetValueIgnoreCase(std::string_view AKey, std::string_view AValue);
     std::int32_t ReplaceValue(std::string_view AKey, std::string_view AValue);
     std::string GetValue(std::string_view AKey, std::string_view ADefault) const;
-    bool TryGetValue(std::string_view AKey, std::string& AValue, std::string_view ADefault) const;
-    bool TryGetValueIgnoreCase(std::string_view AKey, std::string& AValue, std::string_view ADefault) const;
+    bool TryGetValue(std::string_view AKey, std::string& AValue, std::string_view ADefault = {}) const;
+    bool TryGetValueIgnoreCase(std::string_view AKey, std::string& AValue, std::string_view ADefault = {}) const;
     std::string GetValueAt(std::int32_t AIndex) const;
     std::string GetKeyAt(std::int32_t AIndex) const;
     std::string GetKeyOfValue(std::string_view AValue, std::string_view ADefault) const;

@@ -151,6 +151,8 @@ std::int32_t SplitTextByChar(TStrArray& APieces, char ASeparator, std::string_vi
 
 std::int32_t SplitTextBy2Chars(TStrArray& APieces, std::string_view ASeparator, std::string_view AText)
 {
+    if (ASeparator.size() != 2)
+        return SplitTextByPos(APieces, ASeparator, AText);
     const char s0 = ASeparator[0];
     const char s1 = ASeparator[1];
     std::int32_t count = 0;
@@ -175,6 +177,8 @@ std::int32_t SplitTextBy2Chars(TStrArray& APieces, std::string_view ASeparator, 
 // sequence, so this finds exactly the occurrences a byte search finds.
 std::int32_t SplitTextByCodePoints(TStrArray& APieces, std::string_view ASeparator, std::string_view AText)
 {
+    if (!IsOneOrTwoChars(ASeparator))
+        return SplitTextByPos(APieces, ASeparator, AText);
     const std::size_t sepLen = ASeparator.size();
     std::int32_t count = 0;
     std::size_t start = 0;
@@ -196,6 +200,10 @@ std::int32_t SplitTextByCodePoints(TStrArray& APieces, std::string_view ASeparat
 
 std::int32_t SplitTextByPos(TStrArray& APieces, std::string_view ASeparator, std::string_view AText)
 {
+    if (ASeparator.empty()) {
+        APieces.emplace_back(AText);
+        return 1;
+    }
     std::int32_t count = 0;
     std::string_view rest = AText;
     while (true) {
@@ -599,8 +607,15 @@ std::string WrapLine(std::string_view AText, std::int32_t AWidth, const TCharSet
             // Hard cut: at most width bytes, ending on a character boundary;
             // one character wider than the width is taken whole.
             std::size_t end = p + std::min(width, n - p);
-            while (end > p && end < n && IsContByte(AText[end]))
-                --end;
+            if (end < n && IsContByte(AText[end])) {
+                // Step back only when a well-formed character really spans the cut;
+                // stray continuation bytes are single characters.
+                std::size_t q = end;
+                while (q > p && end - q < 3 && IsContByte(AText[q]))
+                    --q;
+                if (q < end && q + Utf8SeqLen(AText, q) > end)
+                    end = q;
+            }
             if (end == p)
                 end = p + Utf8SeqLen(AText, p);
             e = end - 1;

@@ -124,7 +124,8 @@ void SplitList(std::string_view AText, bool ATrimText, bool ATrimItems, bool ASk
                TStrArray& AList);
 
 // The strategies behind SplitText; all give the same pieces. Exposed so that
-// tests can hold them against each other.
+// tests can hold them against each other; a separator a strategy cannot take
+// falls back to SplitTextByPos.
 std::int32_t SplitTextByChar(TStrArray& APieces, char ASeparator, std::string_view AText);
 std::int32_t SplitTextBy2Chars(TStrArray& APieces, std::string_view ASeparator, std::string_view AText);
 std::int32_t SplitTextByCodePoints(TStrArray& APieces, std::string_view ASeparator, std::string_view AText);

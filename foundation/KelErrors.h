@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 class EDorvaneError : public std::runtime_error {
 public:

@@ -147,6 +147,7 @@ TEST(KelBasic, SplitAtCharSet)
     list = {"x"};
     EXPECT_EQ(SplitAtCharSet(list, TCharSet(","), "", false), 2); // the list's new length
     EXPECT_EQ(list, (TStrArray{"x", ""}));
+    // A piece without text before its delimiter stays empty, also with keep delimiter.
     list.clear();
     SplitAtCharSet(list, TCharSet(" "), " a", true);
     EXPECT_EQ(list, (TStrArray{"", "a"}));
@@ -223,6 +224,7 @@ TEST(KelBasic, ReplaceTextEx)
         {"\xc5\xbf" "a\xc5\xbf" "b", "SA", "-", 3, "-\xc5\xbf" "b"}, // long s upper-cases to S
         {"\xc3\xa4X\xc3\x84", "\xc3\xa4", "ae", 3, "aeXae"},
         {"\xc3\x9f", "s", "x", 3, "\xc3\x9f"},               // half of "SS" is no match
+        {"x\xc3\x9f" "a \xc3\x9f", "SS", "_", 2, "x_a \xc3\x9f"},   // first only, rest kept
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplaceTextEx(c.Text, c.Pattern, c.Replacement, c.Flags), c.Result)
@@ -315,9 +317,17 @@ TEST(KelBasic, WrapLine)
         {"\xc3\xa9\xc3\xa9\xc3\xa9", 3, "\xc3\xa9|\xc3\xa9|\xc3\xa9"},
         // A character wider than the width is taken whole.
         {"\xf0\x9f\x98\x80" "a", 2, "\xf0\x9f\x98\x80|a"},
+        // Stray continuation bytes are single characters: cut every width bytes.
+        {"\x80\x80\x80\x80\x80\x80", 3, "\x80\x80\x80|\x80\x80\x80"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WrapLine(c.Text, c.Width, space, "|"), c.Result) << c.Text << " width " << c.Width;
+    // The break character stays at the end of its piece.
+    EXPECT_EQ(WrapLine("a/b/c", 2, TCharSet("/"), "|"), "a/|b/|c");
+    EXPECT_EQ(WrapLine("ab/cd", 3, TCharSet("/"), "|"), "ab/|cd");
+    // A long run of stray bytes is cut in linear time.
+    const std::string stray(200000, '\x80');
+    EXPECT_EQ(WrapLine(stray, 10000, space, "|").size(), stray.size() + 19);
 }
 
 TEST(KelBasic, WrapLinesKeepsShortLinesAndSplitsLongOnes)
