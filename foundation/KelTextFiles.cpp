@@ -1,6 +1,8 @@
 #include "foundation/KelTextFiles.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "foundation/KelCodePages.h"
 #include "foundation/KelErrors.h"
@@ -66,7 +68,17 @@ bool OpenForReading(TPlatformInputFile& AFile, const std::string& AFileName)
 void ReadChunk(TPlatformInputFile& AFile, std::string& AData, std::size_t ACount, const std::string& AFileName)
 {
     TPlatformFileResult result;
-    if (!AFile.Read(AData, ACount, result))
+    bool ok = false;
+    try {
+        ok = AFile.Read(AData, ACount, result);
+    } catch (const std::bad_alloc&) {
+        // A file larger than memory is a read failure of that file, which
+        // reader threads catch, not the end of the program.
+        AData.clear();
+        AData.shrink_to_fit();
+        result = TPlatformFileResult{pfsIOFailed, ENOMEM};
+    }
+    if (!ok)
         ThrowFileError(result, AFileName);
 }
 
@@ -412,7 +424,11 @@ std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACod
         return {};
     std::string bytes;
     ReadChunk(file, bytes, SIZE_MAX, name);
-    return DecodeTextInCodePage(bytes, ACodePage);
+    try {
+        return DecodeTextInCodePage(bytes, ACodePage);
+    } catch (const std::bad_alloc&) {
+        ThrowFileError(TPlatformFileResult{pfsIOFailed, ENOMEM}, name);
+    }
 }
 
 std::string ReadTextFile(std::string_view AFileName)
@@ -435,7 +451,11 @@ bool IsBinaryFile(std::string_view AFileName)
     if (marked != 0) {
         std::string rest;
         ReadChunk(file, rest, SIZE_MAX, name);
-        return ContainsBinaryChars(DecodeTextInCodePage(chunk + rest, marked));
+        try {
+            return ContainsBinaryChars(DecodeTextInCodePage(chunk + rest, marked));
+        } catch (const std::bad_alloc&) {
+            ThrowFileError(TPlatformFileResult{pfsIOFailed, ENOMEM}, name);
+        }
     }
     // Without a mark the text keeps every byte below 0x20 as it is, whatever
     // the detected code page: the raw bytes decide.
