@@ -1,7 +1,7 @@
 #include "foundation/KelTextFiles.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <new>
 
 #include "foundation/KelCodePages.h"
@@ -46,9 +46,15 @@ const char* IconvName(std::int32_t ACodePage)
     }
 }
 
+// strerror is not safe in reader threads; the category's text is.
+std::string ErrorText(int AErrorCode)
+{
+    return AErrorCode != 0 ? std::generic_category().message(AErrorCode) : "unknown error";
+}
+
 [[noreturn]] void ThrowFileError(const TPlatformFileResult& AResult, const std::string& AFileName)
 {
-    const std::string reason = AResult.ErrorCode != 0 ? std::strerror(AResult.ErrorCode) : "unknown error";
+    const std::string reason = ErrorText(AResult.ErrorCode);
     if (AResult.Status == pfsIOFailed)
         throw EFileReadError("Cannot read file \"" + AFileName + "\": " + reason, AFileName, AResult.ErrorCode);
     throw EFileOpenError("Cannot open file \"" + AFileName + "\": " + reason, AFileName, AResult.ErrorCode);
@@ -479,7 +485,7 @@ bool WriteTextFile(std::string_view AText, std::string_view AFileName, std::int3
     if (result.Status == pfsOk)
         return true;
     if (result.Status == pfsIOFailed) {
-        const std::string reason = result.ErrorCode != 0 ? std::strerror(result.ErrorCode) : "unknown error";
+        const std::string reason = ErrorText(result.ErrorCode);
         throw EFileWriteError("Cannot write file \"" + name + "\": " + reason, name, result.ErrorCode);
     }
     return false;
