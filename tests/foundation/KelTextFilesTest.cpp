@@ -237,6 +237,9 @@ TEST_F(KelTextFiles, WritingEdgeCases)
     // Reading the marked UTF-7 file gives the text without U+FEFF.
     WriteTextFile("A", path, 65000, false, true);
     EXPECT_EQ(ReadTextFileInCodePage(path, 65000), "A");
+    // In any other form U+FEFF stays at the start of the text.
+    WriteTextFile("\xC3\xA9", path, 65000, false, true);
+    EXPECT_EQ(ReadTextFileInCodePage(path, 65000), "\xEF\xBB\xBF\xC3\xA9");
 
     // Appending keeps what is there; replacing does not.
     WriteTextFile("one\n", path, 65001, false, false);
