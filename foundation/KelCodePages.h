@@ -1,0 +1,38 @@
+// Code-page and line-break identifiers: the integers that name a text encoding
+// or a line break everywhere in the program, with their display names, the
+// short names stored in settings files and the labels shown in list cells.
+// Pure functions without state; safe in any thread.
+//
+// The misspelled "UNKOWN" is part of the stored settings format and of the
+// cell labels: keep it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/KelBasic.h"
+
+// --- Code pages ----------------------------------------------------------
+// Long (display) name with ALong, else the short name the settings store writes.
+std::string GetCodePageName(std::int32_t AID, bool ALong);
+std::string GetCodePageLabel(std::int32_t AID);
+// The label, followed by " BOM" when the file has a byte-order mark.
+std::string GetCodePageLabelBOM(std::int32_t AID, bool AHasBOM);
+// Any written form of a name or label (case, blanks, "-", "_", "(" and ")"
+// ignored); 65001 (UTF-8) for a text that names no code page.
+std::int32_t ParseCodePageName(std::string_view AText);
+// The code pages offered for writing, in the order the program lists them.
+TIntArray GetCodePageIDList();
+
+// --- Line breaks ---------------------------------------------------------
+// The characters written for a line-break ID; CR LF for the choices (2 to 5)
+// and for every ID without characters of its own.
+std::string LineBreakIDToStr(std::int32_t AID);
+std::string GetLineBreakName(std::int32_t AID, bool ALong);
+std::string GetLineBreakLabel(std::int32_t AID);
+// A name, label or long name ("LF - Unix ..." parses by its leading label);
+// 65001 for any other text, which is no line-break ID.
+std::int32_t ParseLineBreakName(std::string_view AText);
+// CRLF, LF, CR; with AExtended also NL, FF, NEL, LS, PS, VT.
+TIntArray GetLineBreakIDList(bool AExtended);

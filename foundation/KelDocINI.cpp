@@ -1,0 +1,460 @@
+#include "foundation/KelDocINI.h"
+
+#include <algorithm>
+#include <map>
+
+#include "foundation/KelErrors.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+#include "platform/PlatformSafeFile.h"
+
+namespace {
+
+constexpr char kGuard = '\x7F';
+constexpr std::string_view kCRLF = "\r\n";
+
+bool IsLineBreakChar(char AChar)
+{
+    return AChar == '\r' || AChar == '\n';
+}
+
+// Index of the first byte after the run of guard characters from APos.
+std::size_t SkipGuards(std::string_view AText, std::size_t APos)
+{
+    while (APos < AText.size() && AText[APos] == kGuard)
+        ++APos;
+    return APos;
+}
+
+// The old escapes cannot tell a backslash before a line break from an escaped
+// "\r" or "\n". A guard character between them keeps the two apart; values
+// without such a backslash (nearly all) are not touched.
+std::string GuardBackslashes(std::string_view AValue)
+{
+    std::string out;
+    out.reserve(AValue.size());
+    for (std::size_t i = 0; i < AValue.size(); ++i) {
+        out += AValue[i];
+        if (AValue[i] == '\\') {
+            const std::size_t next = SkipGuards(AValue, i + 1);
+            if (next < AValue.size() && IsLineBreakChar(AValue[next]))
+                out += kGuard;
+        }
+    }
+    return out;
+}
+
+std::string UnguardBackslashes(std::string_view AValue)
+{
+    std::string out;
+    out.reserve(AValue.size());
+    for (std::size_t i = 0; i < AValue.size(); ++i) {
+        out += AValue[i];
+        if (AValue[i] == '\\') {
+            const std::size_t next = SkipGuards(AValue, i + 1);
+            if (next > i + 1 && next < AValue.size() && IsLineBreakChar(AValue[next]))
+                ++i; // drop one guard
+        }
+    }
+    return out;
+}
+
+std::string TableKey(std::string_view AName, std::size_t ARow, std::size_t AColumn)
+{
+    return std::string(AName) + "|" + std::to_string(ARow) + "|" + std::to_string(AColumn);
+}
+
+} // namespace
+
+std::string EscapeINIValue(std::string_view AValue)
+{
+    std::string value = GuardBackslashes(AValue);
+    if (value.find_first_of("\r\n") == std::string::npos && value.find("\\r") == std::string::npos &&
+        value.find("\\n") == std::string::npos)
+        return value;
+    value = StrReplaceAll(value, "\\r", "\\\\r");
+    value = StrReplaceAll(value, "\\n", "\\\\n");
+    value = StrReplaceAll(value, "\r", "\\r");
+    return StrReplaceAll(value, "\n", "\\n");
+}
+
+std::string UnescapeINIValue(std::string_view AStored)
+{
+    return UnguardBackslashes(UnescapeLineBreaks(AStored));
+}
+
+// --- Construction ----------------------------------------------------------
+
+TDocINI TDocINI::CreateFromFile(std::string_view AFileName)
+{
+    TDocINI doc;
+    doc.LoadFromFile(AFileName);
+    return doc;
+}
+
+// --- Lookup ----------------------------------------------------------------
+
+std::int32_t TDocINI::IndexOfSection(std::string_view AName) const
+{
+    for (std::size_t i = 0; i < Sections.size(); ++i)
+        if (Sections[i].Name == AName)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+bool TDocINI::SectionExists(std::string_view AName) const
+{
+    return IndexOfSection(AName) >= 0;
+}
+
+std::int32_t TDocINI::IndexOfKey(std::string_view ASection, std::string_view AKey) const
+{
+    const std::int32_t s = IndexOfSection(ASection);
+    if (s < 0)
+        return -1;
+    const auto& items = Sections[static_cast<std::size_t>(s)].Items;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].Key == AKey)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+std::int32_t TDocINI::IndexOfGroup(std::string_view AName) const
+{
+    for (std::size_t i = 0; i < Groups.size(); ++i)
+        if (Groups[i].Name == AName)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+const TDocINIItem* TDocINI::FindItem(const TDocINISection& ASection, std::string_view AKey) const
+{
+    for (const auto& item : ASection.Items)
+        if (item.Key == AKey)
+            return &item;
+    return nullptr;
+}
+
+const std::string* TDocINI::LastStoredValue(std::string_view ASection, std::string_view AKey) const
+{
+    const std::string* found = nullptr;
+    for (const auto& section : Sections)
+        if (section.Name == ASection)
+            if (const auto* item = FindItem(section, AKey))
+                found = &item->Value;
+    return found;
+}
+
+// --- Writing ---------------------------------------------------------------
+
+std::int32_t TDocINI::AppendSection(std::string_view AName)
+{
+    Sections.push_back(TDocINISection{std::string(AName), {}});
+    if (const auto bar = AName.find('|'); bar != std::string_view::npos)
+        AddSectionToGroup(AName.substr(0, bar), AName.substr(bar + 1));
+    return static_cast<std::int32_t>(Sections.size() - 1);
+}
+
+void TDocINI::AddSection(std::string_view AName, bool AAlways)
+{
+    if (AAlways || !SectionExists(AName))
+        AppendSection(AName);
+}
+
+void TDocINI::AddSectionToGroup(std::string_view AGroup, std::string_view AMember)
+{
+    std::int32_t g = IndexOfGroup(AGroup);
+    if (g < 0) {
+        Groups.push_back(TDocINIGroup{std::string(AGroup), {}});
+        g = static_cast<std::int32_t>(Groups.size() - 1);
+    }
+    auto& group = Groups[static_cast<std::size_t>(g)];
+    const std::int32_t s = IndexOfSection(std::string(AGroup) + "|" + std::string(AMember));
+    if (s < 0)
+        return;
+    for (std::int32_t listed : group.SectionIndexes)
+        if (listed == s)
+            return;
+    group.SectionIndexes.push_back(s);
+}
+
+void TDocINI::WriteString(std::string_view ASection, std::string_view AKey, std::string_view AValue)
+{
+    std::int32_t s = IndexOfSection(ASection);
+    if (s < 0)
+        s = AppendSection(ASection);
+    auto& items = Sections[static_cast<std::size_t>(s)].Items;
+    for (auto& item : items)
+        if (item.Key == AKey) {
+            item.Value = EscapeINIValue(AValue);
+            return;
+        }
+    items.push_back(TDocINIItem{std::string(AKey), EscapeINIValue(AValue)});
+}
+
+void TDocINI::WriteBool(std::string_view ASection, std::string_view AKey, bool AValue)
+{
+    WriteString(ASection, AKey, AValue ? "1" : "0");
+}
+
+void TDocINI::WriteInteger(std::string_view ASection, std::string_view AKey, std::int32_t AValue)
+{
+    WriteString(ASection, AKey, std::to_string(AValue));
+}
+
+void TDocINI::WriteStrArray2D(std::string_view ASection, std::string_view AName, const TStrArray2D& ATable)
+{
+    DeleteKeysWithPrefix(ASection, std::string(AName) + "|");
+    for (std::size_t r = 0; r < ATable.size(); ++r)
+        for (std::size_t c = 0; c < ATable[r].size(); ++c)
+            WriteString(ASection, TableKey(AName, r, c), ATable[r][c]);
+}
+
+std::int32_t TDocINI::SetSectionItems(std::string_view AName, const TDocINIItems& APairs, bool AAlways)
+{
+    std::int32_t s = AAlways ? -1 : IndexOfSection(AName);
+    if (s < 0)
+        s = AppendSection(AName);
+    Sections[static_cast<std::size_t>(s)].Items = APairs;
+    return s;
+}
+
+bool TDocINI::DeleteKey(std::string_view ASection, std::string_view AKey)
+{
+    const std::int32_t s = IndexOfSection(ASection);
+    const std::int32_t k = IndexOfKey(ASection, AKey);
+    if (s < 0 || k < 0)
+        return false;
+    auto& items = Sections[static_cast<std::size_t>(s)].Items;
+    items.erase(items.begin() + k);
+    if (AKey.find('|') != std::string_view::npos)
+        RenumberListKeys(s);
+    return true;
+}
+
+void TDocINI::RenumberListKeys(std::int32_t ASectionIndex)
+{
+    if (ASectionIndex < 0 || static_cast<std::size_t>(ASectionIndex) >= Sections.size())
+        return;
+    std::map<std::string, std::int32_t> counters;
+    for (auto& item : Sections[static_cast<std::size_t>(ASectionIndex)].Items) {
+        const auto bar = item.Key.find('|');
+        if (bar == std::string::npos)
+            continue;
+        std::string prefix = item.Key.substr(0, bar);
+        const std::int32_t number = counters[prefix]++;
+        item.Key = prefix + "|" + std::to_string(number);
+    }
+}
+
+bool TDocINI::DeleteKeysWithPrefix(std::string_view ASection, std::string_view APrefix)
+{
+    const std::int32_t s = IndexOfSection(ASection);
+    if (s < 0)
+        return false;
+    auto& items = Sections[static_cast<std::size_t>(s)].Items;
+    for (std::size_t i = items.size(); i-- > 0;)
+        if (std::string_view(items[i].Key).substr(0, APrefix.size()) == APrefix)
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}
+
+// --- Reading ---------------------------------------------------------------
+
+bool TDocINI::TryReadString(std::string_view ASection, std::string_view AKey, std::string& AValue) const
+{
+    for (const auto& section : Sections)
+        if (section.Name == ASection)
+            if (const auto* item = FindItem(section, AKey)) {
+                AValue = UnescapeINIValue(item->Value);
+                return true;
+            }
+    AValue.clear();
+    return false;
+}
+
+std::string TDocINI::ReadString(std::string_view ASection, std::string_view AKey, std::string_view ADefault) const
+{
+    std::string value;
+    if (TryReadString(ASection, AKey, value))
+        return value;
+    return std::string(ADefault);
+}
+
+bool TDocINI::ReadBool(std::string_view ASection, std::string_view AKey, bool ADefault) const
+{
+    const std::string* stored = LastStoredValue(ASection, AKey);
+    if (stored && *stored == "1")
+        return true;
+    if (stored && *stored == "0")
+        return false;
+    return ADefault;
+}
+
+bool TDocINI::TryReadBool(std::string_view ASection, std::string_view AKey, bool& AValue) const
+{
+    std::string text;
+    const bool found = TryReadString(ASection, AKey, text);
+    AValue = found && text == "1";
+    return found;
+}
+
+std::int32_t TDocINI::ReadInteger(std::string_view ASection, std::string_view AKey, std::int32_t ADefault) const
+{
+    const std::string* stored = LastStoredValue(ASection, AKey);
+    std::int32_t value = 0;
+    if (stored && TryStrToInt32(*stored, value))
+        return value;
+    return ADefault;
+}
+
+bool TDocINI::TryReadInteger(std::string_view ASection, std::string_view AKey, std::int32_t& AValue) const
+{
+    std::string text;
+    AValue = 0;
+    if (!TryReadString(ASection, AKey, text) || !TryStrToInt32(text, AValue)) {
+        AValue = 0;
+        return false;
+    }
+    return true;
+}
+
+TStrArray2D TDocINI::ReadStrArray2D(std::string_view ASection, std::string_view AName) const
+{
+    TStrArray2D table;
+    for (std::size_t r = 0;; ++r) {
+        TStrArray row;
+        std::string cell;
+        while (TryReadString(ASection, TableKey(AName, r, row.size()), cell))
+            row.push_back(cell);
+        if (row.empty())
+            break;
+        table.push_back(std::move(row));
+    }
+    return table;
+}
+
+bool TDocINI::TryReadStrArray2D(std::string_view ASection, std::string_view AName, TStrArray2D& ATable) const
+{
+    ATable = ReadStrArray2D(ASection, AName);
+    return !ATable.empty();
+}
+
+// --- Text and files --------------------------------------------------------
+
+std::string TDocINI::GetText() const
+{
+    bool withComments = false;
+    if (KeepComments)
+        for (const auto& row : Comments)
+            for (const auto& cell : row)
+                withComments = withComments || !cell.empty();
+    const auto comment = [this, withComments](std::size_t ARow, std::size_t AColumn) -> std::string_view {
+        if (!withComments || ARow >= Comments.size() || AColumn >= Comments[ARow].size())
+            return {};
+        return Comments[ARow][AColumn];
+    };
+    const auto appendLine = [](std::string& AText, std::string_view ALine) {
+        if (!ALine.empty()) {
+            AText += ALine;
+            AText += kCRLF;
+        }
+    };
+
+    std::string text;
+    appendLine(text, comment(0, 0));
+    for (std::size_t s = 0; s < Sections.size(); ++s) {
+        const auto& section = Sections[s];
+        text += "[" + section.Name + "]";
+        text += kCRLF;
+        appendLine(text, comment(s + 1, 0));
+        for (std::size_t k = 0; k < section.Items.size(); ++k) {
+            text += section.Items[k].Key + "=" + section.Items[k].Value;
+            text += kCRLF;
+            appendLine(text, comment(s + 1, k + 1));
+        }
+    }
+    return text;
+}
+
+void TDocINI::StoreComment(std::int32_t ARow, std::int32_t AColumn, std::string_view ALine)
+{
+    if (ARow < 0 || AColumn < 0)
+        return;
+    const auto row = static_cast<std::size_t>(ARow), column = static_cast<std::size_t>(AColumn);
+    if (Comments.size() <= row)
+        Comments.resize(row + 1);
+    // Rows are kept at one length.
+    std::size_t width = column + 1;
+    for (const auto& r : Comments)
+        width = std::max(width, r.size());
+    for (auto& r : Comments)
+        r.resize(width);
+    std::string& cell = Comments[row][column];
+    if (!cell.empty())
+        cell += kCRLF;
+    cell += ALine;
+}
+
+bool TDocINI::SetText(std::string_view AText)
+{
+    if (AText.empty())
+        return false;
+    const bool newSectionPerHeader = Sections.empty();
+    TStrArray lines;
+    SplitAtDetectedLineBreak(lines, AText);
+
+    std::string currentName;
+    bool haveSection = false;
+    bool storedAny = false;
+    TDocINIItems pairs;
+    std::int32_t commentRow = -1;
+    std::int32_t keyIndex = -1;
+
+    for (const std::string& line : lines) {
+        const std::string trimmed = Trim(line);
+        if (Utf8Length(line) < 2 || trimmed.empty())
+            continue;
+        if (Utf8Length(trimmed) > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
+            if (!pairs.empty()) {
+                commentRow = SetSectionItems(currentName, pairs, newSectionPerHeader) + 1;
+                storedAny = true;
+                keyIndex = -1;
+                pairs.clear();
+            } else if (!storedAny) {
+                commentRow = 0;
+            }
+            currentName = trimmed.substr(1, trimmed.size() - 2);
+            haveSection = true;
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && equals > 0 && haveSection && line.front() != CommentChar) {
+            pairs.push_back(TDocINIItem{line.substr(0, equals), line.substr(equals + 1)});
+            keyIndex = static_cast<std::int32_t>(pairs.size() - 1);
+            continue;
+        }
+        if (KeepComments)
+            StoreComment(commentRow + 1, keyIndex + 1, line);
+    }
+    if (!pairs.empty())
+        SetSectionItems(currentName, pairs, newSectionPerHeader);
+    return true;
+}
+
+bool TDocINI::SaveToFile(std::string_view AFileName) const
+{
+    try {
+        return WriteTextFile(GetText(), AFileName, 65001, false, false);
+    } catch (const EFileWriteError&) {
+        return false;
+    }
+}
+
+bool TDocINI::LoadFromFile(std::string_view AFileName)
+{
+    const std::string name(AFileName);
+    if (!PlatformIsRegularFile(name))
+        return false;
+    return SetText(ReadTextFileInCodePage(name, 65001));
+}

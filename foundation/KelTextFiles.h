@@ -1,0 +1,74 @@
+// Text files in code pages: detecting a file's encoding and byte-order mark,
+// reading a file into UTF-8, writing UTF-8 text in a chosen code page, and
+// detecting, splitting at and counting line breaks.
+//
+// No state; every routine is safe to run in several threads at once (reader
+// threads read while the GUI thread writes output files).
+//
+// Reading never opens FIFOs, sockets or devices: they count as missing files.
+// A file that exists but cannot be opened raises EFileOpenError, a failing
+// read EFileReadError. Writing never destroys the old file before the new one
+// is complete (temporary file in the same folder, renamed over the target).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "foundation/KelBasic.h"
+
+// The content in the code page that DetectCodePage finds; empty for a missing file.
+std::string ReadTextFile(std::string_view AFileName);
+// The content converted from ACodePage to UTF-8, its mark skipped (see
+// DecodeTextInCodePage); empty for a missing file.
+std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACodePage);
+
+// Writes AText converted to ACodePage, with the code page's byte-order mark
+// when AWithBOM is set (65002 always has one). Without AAppend an existing
+// file is replaced; missing folders are created. False when the folder or the
+// file cannot be created or opened (the old file stays as it was); a failure
+// while writing, flushing, closing or renaming raises EFileWriteError and
+// also leaves the old file as it was.
+bool WriteTextFile(std::string_view AText, std::string_view AFileName, std::int32_t ACodePage, bool AAppend,
+                   bool AWithBOM);
+
+// The code page of a file: by its byte-order mark or signature (plus 100000
+// when AAddMarkFlag is set), else 0 for 7-bit text, 65001 for well-formed
+// UTF-8, 1 (ANSI) otherwise. 0 for a missing file or one of fewer than 2 bytes.
+std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag);
+// DetectCodePage split into the code page and whether a mark was found.
+// Always true.
+bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM);
+// True when the text ReadTextFile gives holds a binary control character
+// (ContainsBinaryChars). Files without a mark are scanned only up to the first
+// such byte.
+bool IsBinaryFile(std::string_view AFileName);
+
+// Byte conversions behind the file routines, for text that is not in a file.
+std::string DecodeTextInCodePage(std::string_view ABytes, std::int32_t ACodePage);
+std::string EncodeTextInCodePage(std::string_view AText, std::int32_t ACodePage, bool AWithBOM);
+
+// --- Line breaks ---------------------------------------------------------
+// The first kind found in the order CRLF, LF, CR, NL (U+0015), FF, NEL, LS,
+// PS, VT; 0 when the text has none.
+std::int32_t DetectLineBreak(std::string_view AText);
+// The characters of the detected kind; CR LF for a text without line breaks.
+std::string DetectLineBreakStr(std::string_view AText);
+// Splits at the detected kind only; appends the pieces to ALines (passed
+// empty) and gives their number. A text without line breaks is one piece.
+std::int32_t SplitAtDetectedLineBreak(TStrArray& ALines, std::string_view AText);
+// How often the characters of ALineBreakID occur (each search restarts one
+// byte after the start of the previous hit).
+std::int32_t CountLineBreaks(std::string_view AText, std::int32_t ALineBreakID);
+
+// --- UTF-16 --------------------------------------------------------------
+// Swaps the bytes of every unit in place, up to the first unit that is 0.
+void SwapUTF16ByteOrder(char16_t* AText);
+// One unit up to U+FFFF, a surrogate pair up to U+10FFFF, "?" for the
+// surrogate values themselves and for values beyond U+10FFFF.
+std::u16string CodePointToUTF16(std::uint32_t ACodePoint);
+// UTF-8 to UTF-16; a byte that begins no valid sequence stands for the code
+// point of its own value.
+std::u16string UTF8ToUTF16(std::string_view AText);
+// UTF-16 to UTF-8; surrogate pairs are joined, a lone surrogate becomes U+FFFD.
+std::string UTF16ToUTF8(std::u16string_view AText);

@@ -1,0 +1,91 @@
+#include "platform/PlatformIconv.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+class TIconv {
+public:
+    TIconv(const char* ATo, const char* AFrom) : FHandle(iconv_open(ATo, AFrom)) {}
+    ~TIconv()
+    {
+        if (Valid())
+            iconv_close(FHandle);
+    }
+    TIconv(const TIconv&) = delete;
+    TIconv& operator=(const TIconv&) = delete;
+    bool Valid() const { return FHandle != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Handle() const { return FHandle; }
+
+private:
+    iconv_t FHandle;
+};
+
+// Length of the UTF-8 sequence at the start of AText by its structure alone,
+// 1 for a byte that begins none: how much input to skip past a character that
+// the target cannot hold.
+std::size_t SkipLength(std::string_view AText)
+{
+    const auto b0 = static_cast<unsigned char>(AText[0]);
+    std::size_t len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 1;
+    if (b0 > 0xF4)
+        len = 1;
+    if (len > AText.size())
+        return 1;
+    for (std::size_t i = 1; i < len; ++i)
+        if ((static_cast<unsigned char>(AText[i]) & 0xC0) != 0x80)
+            return 1;
+    return len;
+}
+
+// Runs the whole input through the descriptor. AOnInvalid is called for input
+// that cannot be converted and gives how many bytes to skip.
+template <typename TOnInvalid>
+void Convert(iconv_t AHandle, std::string_view AInput, std::string& AResult, TOnInvalid AOnInvalid)
+{
+    AResult.clear();
+    char buffer[4096];
+    char* in = const_cast<char*>(AInput.data());
+    std::size_t inLeft = AInput.size();
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof(buffer);
+        const std::size_t rc = iconv(AHandle, &in, &inLeft, &out, &outLeft);
+        AResult.append(buffer, static_cast<std::size_t>(out - buffer));
+        if (rc != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        // EILSEQ or EINVAL (an incomplete sequence at the end).
+        const std::size_t skip = AOnInvalid(std::string_view(in, inLeft));
+        in += skip;
+        inLeft -= skip;
+        iconv(AHandle, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace
+
+bool PlatformCodePageToUtf8(std::string_view ABytes, const char* ACharset, std::string& AResult)
+{
+    AResult.clear();
+    TIconv cd("UTF-8", ACharset);
+    if (!cd.Valid())
+        return false;
+    Convert(cd.Handle(), ABytes, AResult, [&AResult](std::string_view) {
+        AResult += "\xEF\xBF\xBD";
+        return std::size_t{1};
+    });
+    return true;
+}
+
+bool PlatformUtf8ToCodePage(std::string_view AText, const char* ACharset, std::string& AResult)
+{
+    AResult.clear();
+    TIconv cd(ACharset, "UTF-8");
+    if (!cd.Valid())
+        return false;
+    Convert(cd.Handle(), AText, AResult, [](std::string_view ARest) { return SkipLength(ARest); });
+    return true;
+}

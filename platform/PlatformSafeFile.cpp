@@ -1,0 +1,302 @@
+#include "platform/PlatformSafeFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TPlatformWriteCalls& Calls()
+{
+    static TPlatformWriteCalls calls;
+    return calls;
+}
+
+int CallOpen(const char* APath, int AFlags, mode_t AMode)
+{
+    if (Calls().Open)
+        return Calls().Open(APath, AFlags, AMode);
+    return ::open(APath, AFlags, AMode);
+}
+
+ssize_t CallWrite(int AHandle, const void* AData, std::size_t ACount)
+{
+    if (Calls().Write)
+        return Calls().Write(AHandle, AData, ACount);
+    return ::write(AHandle, AData, ACount);
+}
+
+int CallSync(int AHandle)
+{
+    if (Calls().Sync)
+        return Calls().Sync(AHandle);
+    return ::fsync(AHandle);
+}
+
+int CallClose(int AHandle)
+{
+    if (Calls().Close)
+        return Calls().Close(AHandle);
+    return ::close(AHandle);
+}
+
+int CallRename(const char* AFrom, const char* ATo)
+{
+    if (Calls().Rename)
+        return Calls().Rename(AFrom, ATo);
+    return ::rename(AFrom, ATo);
+}
+
+TPlatformFileResult Failed(TPlatformFileStatus AStatus, int AErrorCode)
+{
+    return TPlatformFileResult{AStatus, AErrorCode};
+}
+
+std::string FolderOf(const std::string& APath)
+{
+    const auto slash = APath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return APath.substr(0, slash);
+}
+
+// Creates AFolder and its missing parents; true when it is a folder afterwards.
+bool MakeFolders(const std::string& AFolder)
+{
+    struct stat st {};
+    if (::stat(AFolder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const auto slash = AFolder.find_last_not_of('/');
+    if (slash == std::string::npos)
+        return false;
+    const std::string trimmed = AFolder.substr(0, slash + 1);
+    const auto parentEnd = trimmed.rfind('/');
+    if (parentEnd != std::string::npos && parentEnd > 0 && !MakeFolders(trimmed.substr(0, parentEnd)))
+        return false;
+    if (::mkdir(trimmed.c_str(), 0777) == 0)
+        return true;
+    return errno == EEXIST && ::stat(trimmed.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool WriteAll(int AHandle, std::string_view AData, int& AErrorCode)
+{
+    std::size_t done = 0;
+    while (done < AData.size()) {
+        const ssize_t n = CallWrite(AHandle, AData.data() + done, AData.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            AErrorCode = errno;
+            return false;
+        }
+        if (n == 0) {
+            AErrorCode = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string TemporaryName(const std::string& ATarget)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto slash = ATarget.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : ATarget.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? ATarget : ATarget.substr(slash + 1);
+    const unsigned long stamp = static_cast<unsigned long>(std::time(nullptr)) ^
+                                (static_cast<unsigned long>(::getpid()) << 16) ^ (counter.fetch_add(1) * 2654435761u);
+    return folder + "." + name + "." + std::to_string(stamp % 100000000ul) + ".tmp";
+}
+
+// The file a write to APath lands in: the target of a symbolic link.
+std::string ResolveTarget(const std::string& APath)
+{
+    struct stat st {};
+    if (::lstat(APath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(APath.c_str(), nullptr)) {
+            std::string resolved(real);
+            std::free(real);
+            return resolved;
+        }
+    }
+    return APath;
+}
+
+} // namespace
+
+TPlatformInputFile::~TPlatformInputFile()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
+{
+    if (FHandle >= 0) {
+        ::close(FHandle);
+        FHandle = -1;
+    }
+    struct stat st {};
+    if (::stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Failed(pfsMissing, errno);
+    // O_NONBLOCK: should the name become a FIFO between stat and open, the
+    // open does not wait for a writer; fstat then refuses it.
+    FHandle = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (FHandle < 0)
+        return Failed(errno == ENOENT ? pfsMissing : pfsOpenFailed, errno);
+    if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(FHandle);
+        FHandle = -1;
+        return Failed(pfsMissing, 0);
+    }
+    FSize = static_cast<std::uint64_t>(st.st_size);
+    return {};
+}
+
+bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformFileResult& AResult)
+{
+    AData.clear();
+    AResult = {};
+    if (FHandle < 0) {
+        AResult = Failed(pfsIOFailed, EBADF);
+        return false;
+    }
+    constexpr std::size_t kChunk = 1 << 20;
+    while (AData.size() < ACount) {
+        const std::size_t want = std::min(kChunk, ACount - AData.size());
+        const std::size_t old = AData.size();
+        AData.resize(old + want);
+        const ssize_t n = ::read(FHandle, AData.data() + old, want);
+        if (n < 0) {
+            AData.resize(old);
+            if (errno == EINTR)
+                continue;
+            AResult = Failed(pfsIOFailed, errno);
+            return false;
+        }
+        AData.resize(old + static_cast<std::size_t>(n));
+        if (n == 0)
+            break;
+    }
+    return true;
+}
+
+bool PlatformIsRegularFile(const std::string& APath)
+{
+    struct stat st {};
+    return ::stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& AData, std::size_t AMaxBytes)
+{
+    AData.clear();
+    TPlatformInputFile file;
+    TPlatformFileResult result = file.Open(APath);
+    if (result.Status != pfsOk)
+        return result;
+    // The size is a hint only: the file may grow or shrink while it is read.
+    std::size_t want = AMaxBytes;
+    if (AMaxBytes == SIZE_MAX) {
+        std::string rest;
+        AData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), SIZE_MAX / 2)));
+        do {
+            if (!file.Read(rest, 1 << 20, result))
+                return result;
+            AData += rest;
+        } while (!rest.empty());
+        return result;
+    }
+    file.Read(AData, want, result);
+    return result;
+}
+
+TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
+                                               bool ACreateFolders)
+{
+    const std::string target = ResolveTarget(APath);
+    if (ACreateFolders && !MakeFolders(FolderOf(target)))
+        return Failed(pfsOpenFailed, errno);
+
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+
+    std::string temp;
+    int handle = -1;
+    for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
+        temp = TemporaryName(target);
+        handle = CallOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (handle < 0 && errno != EEXIST)
+            break;
+    }
+    if (handle < 0)
+        return Failed(pfsOpenFailed, errno);
+
+    int error = 0;
+    bool ok = WriteAll(handle, AData, error);
+    // The new file keeps the old one's permissions; best effort.
+    if (ok && exists)
+        (void)::fchmod(handle, st.st_mode & 07777);
+    if (ok && CallSync(handle) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (CallClose(handle) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && CallRename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return Failed(pfsIOFailed, error);
+    }
+    // Make the rename itself durable; a failure here loses nothing.
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
+}
+
+TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
+{
+    struct stat st {};
+    if (::stat(APath.c_str(), &st) != 0)
+        return PlatformWriteFileReplacing(APath, AData, ACreateFolders);
+    if (!S_ISREG(st.st_mode))
+        return Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const int handle = CallOpen(APath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
+    if (handle < 0)
+        return Failed(pfsOpenFailed, errno);
+    int error = 0;
+    bool ok = WriteAll(handle, AData, error);
+    if (CallClose(handle) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    return ok ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
+}
+
+void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls)
+{
+    Calls() = ACalls;
+}
+
+void ResetPlatformWriteCallsForTest()
+{
+    Calls() = TPlatformWriteCalls{};
+}

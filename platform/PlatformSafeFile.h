@@ -1,0 +1,79 @@
+// Reading regular files and writing files without ever destroying the old
+// one first. Plain POSIX; no state apart from the test seam below; the
+// functions are safe to call from several threads at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+enum TPlatformFileStatus : int {
+    pfsOk = 0,
+    // Absent, or not a regular file (FIFOs, sockets and devices are never opened).
+    pfsMissing = 1,
+    // The file could not be opened or created (or its folder not made).
+    pfsOpenFailed = 2,
+    // Reading, writing, closing or the final rename failed.
+    pfsIOFailed = 3,
+};
+
+struct TPlatformFileResult {
+    TPlatformFileStatus Status = pfsOk;
+    int ErrorCode = 0; // errno of the failing call
+};
+
+// A regular file opened for reading; closed by the destructor. One thread.
+class TPlatformInputFile {
+public:
+    TPlatformInputFile() = default;
+    ~TPlatformInputFile();
+    TPlatformInputFile(const TPlatformInputFile&) = delete;
+    TPlatformInputFile& operator=(const TPlatformInputFile&) = delete;
+
+    TPlatformFileResult Open(const std::string& APath);
+    std::uint64_t Size() const { return FSize; }
+    // Up to ACount bytes; fewer only at the end of the file. False on a read error.
+    bool Read(std::string& AData, std::size_t ACount, TPlatformFileResult& AResult);
+
+private:
+    int FHandle = -1;
+    std::uint64_t FSize = 0;
+};
+
+// True when APath names a regular file (symbolic links followed).
+bool PlatformIsRegularFile(const std::string& APath);
+
+// The whole file, or its first AMaxBytes bytes.
+TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& AData,
+                                     std::size_t AMaxBytes = SIZE_MAX);
+
+// Replaces APath with AData: writes a temporary file in the target folder,
+// checks every write, flushes and closes it, then renames it over the target.
+// Any failure removes the temporary file and leaves the old file as it was.
+// With ACreateFolders missing folders of the path are created first. A
+// symbolic link as target is kept: the file it points to is replaced. A target
+// that exists but is no regular file is refused (pfsOpenFailed).
+TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
+                                               bool ACreateFolders);
+
+// Appends AData to an existing regular file, or creates it as
+// PlatformWriteFileReplacing does when it does not exist.
+TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData,
+                                         bool ACreateFolders);
+
+// Test seam: the system calls of the writers. Tests replace single calls to
+// simulate a full disk or a failing close (permissions prove nothing under
+// root). Set only while no other thread writes; an empty member means the
+// real call.
+struct TPlatformWriteCalls {
+    std::function<int(const char* APath, int AFlags, mode_t AMode)> Open;
+    std::function<ssize_t(int AHandle, const void* AData, std::size_t ACount)> Write;
+    std::function<int(int AHandle)> Sync;
+    std::function<int(int AHandle)> Close;
+    std::function<int(const char* AFrom, const char* ATo)> Rename;
+};
+void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls);
+void ResetPlatformWriteCallsForTest();

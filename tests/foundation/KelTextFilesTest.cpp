@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TempFolder.h"
+#include "foundation/KelCodePages.h"
+#include "foundation/KelErrors.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+#include "platform/PlatformSafeFile.h"
+
+namespace {
+
+const std::string kData = std::string(DORVANE_TEST_DATA_DIR) + "/codepages/";
+
+// ASCII, Latin-1, Central European, Greek, Cyrillic, CJK and emoji, CR LF and LF.
+std::string Sample()
+{
+    return ReadBytes(kData + "sample.utf8");
+}
+
+std::string Bytes(std::initializer_list<unsigned char> AList)
+{
+    return std::string(AList.begin(), AList.end());
+}
+
+bool IsLossless(std::int32_t ACodePage)
+{
+    switch (ACodePage) {
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+    case 64999:
+    case 65000:
+    case 65001:
+    case 65002:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The iconv name of the fixture for a code page, empty when there is none.
+std::string FixtureName(std::int32_t ACodePage)
+{
+    switch (ACodePage) {
+    case 1:
+    case 1252:
+        return "CP1252";
+    case 1250:
+        return "CP1250";
+    case 1251:
+        return "CP1251";
+    case 1253:
+        return "CP1253";
+    case 88591:
+        return "ISO-8859-1";
+    case 88592:
+        return "ISO-8859-2";
+    case 1200:
+        return "UTF-16LE";
+    case 1201:
+        return "UTF-16BE";
+    case 12000:
+        return "UTF-32LE";
+    case 12001:
+        return "UTF-32BE";
+    default:
+        return {};
+    }
+}
+
+class KelTextFiles : public ::testing::Test {
+protected:
+    void TearDown() override { ResetPlatformWriteCallsForTest(); }
+    TTempFolder FTemp;
+};
+
+} // namespace
+
+// The expected files were made once with `iconv -c -f UTF-8 -t <name>
+// sample.utf8` (glibc iconv) and, for the way back, `iconv -f <name> -t UTF-8`.
+TEST_F(KelTextFiles, BytesAgreeWithIconv)
+{
+    for (std::int32_t id : {1, 1250, 1251, 1252, 1253, 88591, 88592, 1200, 1201, 12000, 12001}) {
+        const std::string fixture = kData + "sample." + FixtureName(id);
+        const std::string path = FTemp.File("out.txt");
+        ASSERT_TRUE(WriteTextFile(Sample(), path, id, false, false));
+        EXPECT_EQ(ReadBytes(path), ReadBytes(fixture)) << id;
+
+        const std::string back = IsLossless(id) ? Sample() : ReadBytes(fixture + ".utf8");
+        EXPECT_EQ(ReadTextFileInCodePage(fixture, id), back) << id;
+    }
+}
+
+TEST_F(KelTextFiles, EveryWritableCodePageRoundTrips)
+{
+    const std::string sample = Sample();
+    for (std::int32_t id : GetCodePageIDList()) {
+        for (bool mark : {false, true}) {
+            const std::string path = FTemp.File("rt-" + std::to_string(id) + (mark ? "-bom" : "") + ".txt");
+            ASSERT_TRUE(WriteTextFile(sample, path, id, false, mark)) << id;
+            const std::string back = ReadTextFileInCodePage(path, id);
+            if (IsLossless(id)) {
+                EXPECT_EQ(back, sample) << id << " mark " << mark;
+            } else if (id == 0) {
+                // One "?" for every character beyond ASCII.
+                EXPECT_EQ(Utf8Length(back), Utf8Length(sample));
+                EXPECT_EQ(back.find_first_of("\x80\xFF"), std::string::npos);
+                EXPECT_EQ(back.substr(0, 19), "Plain ASCII line.\r\n");
+            } else {
+                EXPECT_EQ(back, ReadBytes(kData + "sample." + FixtureName(id) + ".utf8")) << id;
+            }
+
+            std::int32_t detected = -1;
+            bool hasMark = false;
+            DetectCodePageAndBOM(path, detected, hasMark);
+            const bool writesMark = (mark && id != 64999 && IsLossless(id)) || id == 65002;
+            EXPECT_EQ(hasMark, writesMark) << id;
+            if (writesMark) {
+                EXPECT_EQ(detected, id == 65001 ? 65002 : id);
+                EXPECT_EQ(ReadTextFile(path), sample) << id;
+            }
+        }
+    }
+}
+
+TEST_F(KelTextFiles, DetectionFixtures)
+{
+    struct TCase {
+        std::string Bytes;
+        std::int32_t ID;
+        bool Mark;
+    };
+    const TCase cases[] = {
+        {"A", 0, false},
+        {Bytes({0xE9}), 0, false}, // a single byte never counts
+        {Bytes({0xFF, 0xFE}), 1200, true},
+        {Bytes({0xFF, 0xFE, 0x00, 0x00}), 12000, true},
+        {Bytes({0xFF, 0xFE, 0x00}), 1200, true},
+        {Bytes({0x00, 0x00, 0xFE, 0xFF}), 12001, true},
+        {Bytes({0xFE, 0xFF, 0x00, 0x41}), 1201, true},
+        {Bytes({0xEF, 0xBB, 0xBF}), 65002, true},
+        {Bytes({0x2B, 0x2F, 0x76, 0x39}), 65000, true},
+        {Bytes({0x2B, 0x2F, 0x76, 0x38, 0x2D}), 65000, true},
+        {Bytes({0x2B, 0x2F, 0x76, 0x41}), 0, false},
+        {Bytes({0xF7, 0x64, 0x4C, 0x41}), 100, true},
+        {Bytes({0x0E, 0xFE, 0xFF}), 101, true},
+        {Bytes({0xFB, 0xEE, 0x28}), 102, true},
+        {Bytes({0xDD, 0x73, 0x66, 0x73}), 103, true},
+        {Bytes({0x84, 0x31, 0x95, 0x33}), 54936, true},
+        {std::string("abc\0def", 7), 0, false},
+        {"caf" + Bytes({0xC3, 0xA9}) + "!", 65001, false},
+        {"caf" + Bytes({0xE9}) + "!", 1, false},
+        {"end" + Bytes({0xE2, 0x82}), 1, false},              // cut sequence at the end
+        {"x" + Bytes({0xED, 0xA0, 0x80}), 65001, false},      // structure only
+        {"x" + Bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), 1, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = FTemp.File("detect.bin");
+        WriteBytes(path, c.Bytes);
+        EXPECT_EQ(DetectCodePage(path, false), c.ID) << ::testing::PrintToString(c.Bytes);
+        EXPECT_EQ(DetectCodePage(path, true), c.Mark ? c.ID + 100000 : c.ID);
+    }
+    EXPECT_EQ(DetectCodePage(FTemp.File("missing"), true), 0);
+
+    // A lone 0xE9 after a megabyte of ASCII is found across read chunks.
+    const std::string path = FTemp.File("big.txt");
+    WriteBytes(path, std::string((1 << 20) + 3, 'a') + Bytes({0xC3}) + Bytes({0xE9}));
+    EXPECT_EQ(DetectCodePage(path, false), 1);
+    WriteBytes(path, std::string((1 << 20) - 1, 'a') + Bytes({0xC3, 0xA9}));
+    EXPECT_EQ(DetectCodePage(path, false), 65001);
+}
+
+TEST_F(KelTextFiles, ReadingEdgeCases)
+{
+    const std::string path = FTemp.File("read.txt");
+    WriteBytes(path, Bytes({0xFF, 0xFE, 0x00, 0x00, 0x00, 0xF6, 0x01, 0x00}));
+    EXPECT_EQ(ReadTextFile(path), "\xF0\x9F\x98\x80");
+    WriteBytes(path, Bytes({0x00, 0x00, 0x00, 0x41, 0x00, 0x11, 0x00, 0x00, 0x00, 0x00, 0xD8, 0x00, 0x42}));
+    EXPECT_EQ(ReadTextFileInCodePage(path, 12001), "A??"); // beyond U+10FFFF, a surrogate; cut unit ignored
+
+    WriteBytes(path, "caf\xC3\xA9");
+    EXPECT_EQ(ReadTextFileInCodePage(path, 65001), "caf\xC3\xA9");
+    WriteBytes(path, "\xEF\xBB\xBF" "abc");
+    EXPECT_EQ(ReadTextFileInCodePage(path, 2), "\xEF\xBB\xBF" "abc");
+    EXPECT_EQ(ReadTextFileInCodePage(path, 65001), "abc");
+    EXPECT_EQ(ReadTextFile(path), "abc");
+
+    // Every unit after a U+0000 is swapped as well.
+    WriteBytes(path, Bytes({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00, 0x00, 0xE9, 0x04, 0x10}));
+    EXPECT_EQ(ReadTextFileInCodePage(path, 1201), std::string("A\0\xC3\xA9\xD0\x90", 6));
+    WriteBytes(path, Bytes({0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8, 0x42}));
+    EXPECT_EQ(ReadTextFileInCodePage(path, 1200), "A\xF0\x9F\x98\x80\xEF\xBF\xBD");
+
+    // 0 and 88591 take every byte as ISO-8859-1.
+    WriteBytes(path, Bytes({0x41, 0x80, 0xE9}));
+    EXPECT_EQ(ReadTextFileInCodePage(path, 0), "A\xC2\x80\xC3\xA9");
+    EXPECT_EQ(ReadTextFileInCodePage(path, 88591), "A\xC2\x80\xC3\xA9");
+
+    EXPECT_EQ(ReadTextFile(FTemp.File("missing.txt")), "");
+    EXPECT_EQ(ReadTextFileInCodePage(FTemp.File("missing.txt"), 65001), "");
+}
+
+TEST_F(KelTextFiles, WritingEdgeCases)
+{
+    const std::string path = FTemp.File("write.txt");
+    struct TCase {
+        std::string Text;
+        std::int32_t ID;
+        bool Mark;
+        std::string Bytes;
+    };
+    const TCase cases[] = {
+        {"abc", 0, false, "abc"},
+        {"caf\xC3\xA9 \xE4\xB8\xAD!", 0, false, "caf? ?!"},
+        {"", 65002, false, "\xEF\xBB\xBF"},
+        {"", 65000, true, "+/v8"},
+        {"A", 65000, true, "+/v8-A"},
+        {"\xC3\xA9", 65000, true, "+/v8A6Q"},
+        {"A", 64999, true, "A"},
+        {"A", 65001, true, "\xEF\xBB\xBF" "A"},
+        {"A", 5, true, "A"},
+        // U+0000 does not end UTF-32 output.
+        {std::string("A\0B", 3), 12000, false, Bytes({0x41, 0, 0, 0, 0, 0, 0, 0, 0x42, 0, 0, 0})},
+        {"\xF0\x9F\x98\x80", 12001, true, Bytes({0, 0, 0xFE, 0xFF, 0, 0x01, 0xF6, 0x00})},
+        {"\xF0\x9F\x98\x80", 1201, true, Bytes({0xFE, 0xFF, 0xD8, 0x3D, 0xDE, 0x00})},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteTextFile(c.Text, path, c.ID, false, c.Mark));
+        EXPECT_EQ(ReadBytes(path), c.Bytes) << c.ID << " " << c.Text;
+    }
+    // Reading the marked UTF-7 file gives the text without U+FEFF.
+    WriteTextFile("A", path, 65000, false, true);
+    EXPECT_EQ(ReadTextFileInCodePage(path, 65000), "A");
+    // In any other form U+FEFF stays at the start of the text.
+    WriteTextFile("\xC3\xA9", path, 65000, false, true);
+    EXPECT_EQ(ReadTextFileInCodePage(path, 65000), "\xEF\xBB\xBF\xC3\xA9");
+
+    // Appending keeps what is there; replacing does not.
+    WriteTextFile("one\n", path, 65001, false, false);
+    WriteTextFile("two\n", path, 65001, true, false);
+    EXPECT_EQ(ReadBytes(path), "one\ntwo\n");
+
+    // Missing folders are created.
+    const std::string deep = FTemp.File("a/b/c/deep.txt");
+    EXPECT_TRUE(WriteTextFile("x", deep, 65001, false, false));
+    EXPECT_EQ(ReadBytes(deep), "x");
+}
+
+TEST_F(KelTextFiles, FailedWritesKeepTheOldFile)
+{
+    const std::string path = FTemp.File("keep.txt");
+    WriteBytes(path, "old content");
+
+    const auto countFiles = [this] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(FTemp.Path()))
+            ++n;
+        return n;
+    };
+
+    // A full disk in the middle of the data.
+    TPlatformWriteCalls calls;
+    calls.Write = [](int AHandle, const void* AData, std::size_t ACount) -> ssize_t {
+        if (ACount > 3) {
+            ::write(AHandle, AData, 3);
+            return 3;
+        }
+        errno = ENOSPC;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_THROW(WriteTextFile("new content", path, 65001, false, false), EFileWriteError);
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(countFiles(), 1u); // no temporary file left behind
+
+    calls = {};
+    calls.Close = [](int AHandle) {
+        ::close(AHandle);
+        errno = EIO;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_THROW(WriteTextFile("new content", path, 65001, false, false), EFileWriteError);
+    EXPECT_EQ(ReadBytes(path), "old content");
+
+    calls = {};
+    calls.Rename = [](const char*, const char*) {
+        errno = EXDEV;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_THROW(WriteTextFile("new content", path, 65001, false, false), EFileWriteError);
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(countFiles(), 1u);
+
+    // The file cannot be created (a read-only folder for an ordinary user).
+    calls = {};
+    calls.Open = [](const char*, int, mode_t) {
+        errno = EACCES;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_FALSE(WriteTextFile("new content", path, 65001, false, false));
+    EXPECT_FALSE(WriteTextFile("new content", path, 65001, true, false));
+    EXPECT_EQ(ReadBytes(path), "old content");
+
+    ResetPlatformWriteCallsForTest();
+    // A folder that cannot exist: its parent is a file.
+    EXPECT_FALSE(WriteTextFile("x", path + "/sub.txt", 65001, false, false));
+    // A folder in place of the file is never replaced.
+    std::filesystem::create_directory(FTemp.File("dir"));
+    EXPECT_FALSE(WriteTextFile("x", FTemp.File("dir"), 65001, false, false));
+    EXPECT_TRUE(std::filesystem::is_directory(FTemp.File("dir")));
+    EXPECT_EQ(ReadBytes(path), "old content");
+}
+
+TEST_F(KelTextFiles, ReplacingKeepsLinksAndPermissions)
+{
+    const std::string target = FTemp.File("target.txt");
+    const std::string link = FTemp.File("link.txt");
+    WriteBytes(target, "old");
+    ::chmod(target.c_str(), 0640);
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(WriteTextFile("new", link, 65001, false, false));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "new");
+    struct stat st {};
+    ::stat(target.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(KelTextFiles, FifosAreNeverOpened)
+{
+    const std::string fifo = FTemp.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Opening a FIFO for reading would wait for a writer for ever.
+    EXPECT_EQ(DetectCodePage(fifo, true), 0);
+    EXPECT_EQ(ReadTextFile(fifo), "");
+    EXPECT_EQ(ReadTextFileInCodePage(fifo, 65001), "");
+    EXPECT_FALSE(IsBinaryFile(fifo));
+}
+
+TEST_F(KelTextFiles, BinaryFiles)
+{
+    const std::string path = FTemp.File("bin");
+    struct TCase {
+        std::string Bytes;
+        bool Binary;
+    };
+    const TCase cases[] = {
+        {"plain text\r\n\ttab\f\v\x15\x1A", false},
+        {std::string("text\0more", 9), true},
+        {"\x01", true},
+        {"caf\xE9\x81 \x07", true},
+        {Bytes({0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00}), false},
+        {Bytes({0xFF, 0xFE, 0x41, 0x00, 0x01, 0x00}), true},
+        {Bytes({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x1B}), true},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(path, c.Bytes);
+        EXPECT_EQ(IsBinaryFile(path), c.Binary) << ::testing::PrintToString(c.Bytes);
+    }
+    WriteBytes(path, std::string(3 << 20, 'x') + '\x02');
+    EXPECT_TRUE(IsBinaryFile(path));
+    EXPECT_FALSE(IsBinaryFile(FTemp.File("missing")));
+}
+
+TEST(KelTextFilesLineBreaks, DetectSplitAndCount)
+{
+    struct TCase {
+        std::string Text;
+        std::int32_t ID;
+    };
+    const TCase cases[] = {
+        {"a\nb\rc", 10},
+        {"a\nb\r\nc\nd", 1310},
+        {"no breaks", 0},
+        {"", 0},
+        {"a\rb", 13},
+        {"a\x15" "b\fc", 21},
+        {"a\fb\vc", 10000},
+        {"a\xC2\x85" "b\xE2\x80\xA8", 10085},
+        {"a\xE2\x80\xA8" "b", 12028},
+        {"a\xE2\x80\xA9" "b\v", 12029},
+        {"a\vb", 11},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DetectLineBreak(c.Text), c.ID) << ::testing::PrintToString(c.Text);
+
+    EXPECT_EQ(DetectLineBreakStr("plain"), "\r\n");
+    EXPECT_EQ(DetectLineBreakStr("a\nb"), "\n");
+
+    TStrArray lines;
+    EXPECT_EQ(SplitAtDetectedLineBreak(lines, "a\r\nb\nc\r\n"), 3);
+    EXPECT_EQ(lines, (TStrArray{"a", "b\nc", ""}));
+    lines.clear();
+    EXPECT_EQ(SplitAtDetectedLineBreak(lines, "one line"), 1);
+    EXPECT_EQ(lines, (TStrArray{"one line"}));
+
+    EXPECT_EQ(CountLineBreaks("a\nb\n", 10), 2);
+    EXPECT_EQ(CountLineBreaks("a\nb\n", 1310), 0);
+    EXPECT_EQ(CountLineBreaks("a\r\n\r\nb", 0), 2);
+    EXPECT_EQ(CountLineBreaks("\r\n\r\n", 13), 2);
+    EXPECT_EQ(CountLineBreaks("x\xE2\x80\xA8y\xE2\x80\xA8", 12028), 2);
+}
+
+TEST(KelTextFilesUTF16, CodePointsAndSwapping)
+{
+    EXPECT_EQ(CodePointToUTF16(0x1F600), (std::u16string{0xD83D, 0xDE00}));
+    EXPECT_EQ(CodePointToUTF16(0xD800), u"?");
+    EXPECT_EQ(CodePointToUTF16(0x110000), u"?");
+    EXPECT_EQ(CodePointToUTF16(0xE9), u"\u00E9");
+    EXPECT_EQ(CodePointToUTF16(0x10FFFF), (std::u16string{0xDBFF, 0xDFFF}));
+
+    char16_t buffer[] = {0x4100, 0x00E9, 0, 0x4100};
+    SwapUTF16ByteOrder(buffer);
+    EXPECT_EQ(buffer[0], 0x0041);
+    EXPECT_EQ(buffer[1], 0xE900);
+    EXPECT_EQ(buffer[3], 0x4100); // after the end mark: untouched
+
+    EXPECT_EQ(UTF16ToUTF8(UTF8ToUTF16("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80")), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    EXPECT_EQ(UTF8ToUTF16("\xE9"), u"\u00E9"); // an invalid byte stands for itself
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "platform/PlatformSafeFile.h"
+
+namespace {
+
+class PlatformSafeFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dorvane-platform-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        FFolder = pattern + "/";
+    }
+    void TearDown() override
+    {
+        ResetPlatformWriteCallsForTest();
+        std::error_code ec;
+        std::filesystem::remove_all(FFolder, ec);
+    }
+    std::string FFolder;
+};
+
+} // namespace
+
+TEST_F(PlatformSafeFile, ReadsRegularFilesOnly)
+{
+    const std::string path = FFolder + "f.txt";
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "0123456789", false).Status, pfsOk);
+
+    std::string data;
+    EXPECT_EQ(PlatformReadFile(path, data).Status, pfsOk);
+    EXPECT_EQ(data, "0123456789");
+    EXPECT_EQ(PlatformReadFile(path, data, 4).Status, pfsOk);
+    EXPECT_EQ(data, "0123");
+
+    TPlatformInputFile file;
+    ASSERT_EQ(file.Open(path).Status, pfsOk);
+    EXPECT_EQ(file.Size(), 10u);
+    TPlatformFileResult result;
+    EXPECT_TRUE(file.Read(data, 3, result));
+    EXPECT_EQ(data, "012");
+    EXPECT_TRUE(file.Read(data, 100, result));
+    EXPECT_EQ(data, "3456789");
+    EXPECT_TRUE(file.Read(data, 100, result));
+    EXPECT_EQ(data, "");
+
+    const std::string fifo = FFolder + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(PlatformReadFile(fifo, data).Status, pfsMissing);
+    EXPECT_EQ(PlatformReadFile(FFolder, data).Status, pfsMissing);
+    EXPECT_EQ(PlatformReadFile(FFolder + "none", data).Status, pfsMissing);
+    EXPECT_FALSE(PlatformIsRegularFile(fifo));
+    EXPECT_TRUE(PlatformIsRegularFile(path));
+    // A FIFO is never replaced by a file either.
+    EXPECT_EQ(PlatformWriteFileReplacing(fifo, "x", false).Status, pfsOpenFailed);
+}
+
+TEST_F(PlatformSafeFile, WritesAppendsAndCreatesFolders)
+{
+    const std::string path = FFolder + "a/b/f.txt";
+    EXPECT_EQ(PlatformWriteFileReplacing(path, "x", false).Status, pfsOpenFailed);
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "one", true).Status, pfsOk);
+    ASSERT_EQ(PlatformAppendToFile(path, "two", false).Status, pfsOk);
+    ASSERT_EQ(PlatformAppendToFile(FFolder + "c/new.txt", "new", true).Status, pfsOk);
+    std::string data;
+    PlatformReadFile(path, data);
+    EXPECT_EQ(data, "onetwo");
+    PlatformReadFile(FFolder + "c/new.txt", data);
+    EXPECT_EQ(data, "new");
+
+    // An empty file replaces a full one.
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "", false).Status, pfsOk);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(PlatformSafeFile, FailuresReportTheCallAndKeepTheOldFile)
+{
+    const std::string path = FFolder + "keep.txt";
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "old", false).Status, pfsOk);
+
+    TPlatformWriteCalls calls;
+    calls.Sync = [](int) {
+        errno = EIO;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    const TPlatformFileResult result = PlatformWriteFileReplacing(path, "new", false);
+    EXPECT_EQ(result.Status, pfsIOFailed);
+    EXPECT_EQ(result.ErrorCode, EIO);
+
+    calls = {};
+    calls.Write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_EQ(PlatformAppendToFile(path, "more", false).ErrorCode, ENOSPC);
+    ResetPlatformWriteCallsForTest();
+
+    std::string data;
+    PlatformReadFile(path, data);
+    EXPECT_EQ(data, "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()), 1);
+}
