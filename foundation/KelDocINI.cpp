@@ -210,12 +210,12 @@ void TDocINI::WriteStrArray2D(std::string_view ASection, std::string_view AName,
             WriteString(ASection, TableKey(AName, r, c), ATable[r][c]);
 }
 
-std::int32_t TDocINI::SetSectionItems(std::string_view AName, const TDocINIItems& APairs, bool AAlways)
+std::int32_t TDocINI::SetSectionItems(std::string_view AName, const TKeyValueArrayObj& APairs, bool AAlways)
 {
     std::int32_t s = AAlways ? -1 : IndexOfSection(AName);
     if (s < 0)
         s = AppendSection(AName);
-    Sections[static_cast<std::size_t>(s)].Items = APairs;
+    Sections[static_cast<std::size_t>(s)].Items = APairs.Items;
     return s;
 }
 
@@ -346,13 +346,12 @@ std::string TDocINI::GetText() const
 {
     bool withComments = false;
     if (KeepComments)
-        for (const auto& row : Comments)
-            for (const auto& cell : row)
-                withComments = withComments || !cell.empty();
+        withComments = Comments.CountNonEmptyCells() > 0;
     const auto comment = [this, withComments](std::size_t ARow, std::size_t AColumn) -> std::string_view {
-        if (!withComments || ARow >= Comments.size() || AColumn >= Comments[ARow].size())
+        const auto& lines = Comments.Lines;
+        if (!withComments || ARow >= lines.size() || AColumn >= lines[ARow].size())
             return {};
-        return Comments[ARow][AColumn];
+        return lines[ARow][AColumn];
     };
     const auto appendLine = [](std::string& AText, std::string_view ALine) {
         if (!ALine.empty()) {
@@ -381,16 +380,8 @@ void TDocINI::StoreComment(std::int32_t ARow, std::int32_t AColumn, std::string_
 {
     if (ARow < 0 || AColumn < 0)
         return;
-    const auto row = static_cast<std::size_t>(ARow), column = static_cast<std::size_t>(AColumn);
-    if (Comments.size() <= row)
-        Comments.resize(row + 1);
-    // Rows are kept at one length.
-    std::size_t width = column + 1;
-    for (const auto& r : Comments)
-        width = std::max(width, r.size());
-    for (auto& r : Comments)
-        r.resize(width);
-    std::string& cell = Comments[row][column];
+    Comments.EnsureCell(ARow, AColumn);
+    std::string& cell = Comments.Lines[static_cast<std::size_t>(ARow)][static_cast<std::size_t>(AColumn)];
     if (!cell.empty())
         cell += kCRLF;
     cell += ALine;
@@ -407,7 +398,7 @@ bool TDocINI::SetText(std::string_view AText)
     std::string currentName;
     bool haveSection = false;
     bool storedAny = false;
-    TDocINIItems pairs;
+    TKeyValueArrayObj pairs;
     std::int32_t commentRow = -1;
     std::int32_t keyIndex = -1;
 
@@ -416,11 +407,11 @@ bool TDocINI::SetText(std::string_view AText)
         if (Utf8Length(line) < 2 || trimmed.empty())
             continue;
         if (Utf8Length(trimmed) > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
-            if (!pairs.empty()) {
+            if (pairs.GetCount() > 0) {
                 commentRow = SetSectionItems(currentName, pairs, newSectionPerHeader) + 1;
                 storedAny = true;
                 keyIndex = -1;
-                pairs.clear();
+                pairs.Items.clear();
             } else if (!storedAny) {
                 commentRow = 0;
             }
@@ -430,14 +421,13 @@ bool TDocINI::SetText(std::string_view AText)
         }
         const auto equals = line.find('=');
         if (equals != std::string::npos && equals > 0 && haveSection && line.front() != CommentChar) {
-            pairs.push_back(TDocINIItem{line.substr(0, equals), line.substr(equals + 1)});
-            keyIndex = static_cast<std::int32_t>(pairs.size() - 1);
+            keyIndex = pairs.Add(std::string_view(line).substr(0, equals), std::string_view(line).substr(equals + 1));
             continue;
         }
         if (KeepComments)
             StoreComment(commentRow + 1, keyIndex + 1, line);
     }
-    if (!pairs.empty())
+    if (pairs.GetCount() > 0)
         SetSectionItems(currentName, pairs, newSectionPerHeader);
     return true;
 }

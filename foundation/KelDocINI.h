@@ -13,13 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/KelArrayObjects.h"
 #include "foundation/KelBasic.h"
 
-struct TDocINIItem {
-    std::string Key;
-    std::string Value; // in escaped (stored) form
-};
-using TDocINIItems = std::vector<TDocINIItem>;
+// A key and its value in escaped (stored) form.
+using TDocINIItem = TKeyValueArrayObjItem;
+using TDocINIItems = TKeyValueArrayObjItems;
 
 struct TDocINISection {
     std::string Name;
@@ -59,8 +58,8 @@ public:
     bool KeepComments = true;
     // Row 0, column 0: comment lines before the first section. Row s + 1:
     // section s; column 0 after its header, column k + 1 after its key k.
-    // Several lines in one cell are joined by CR LF.
-    TStrArray2D Comments;
+    // Several lines in one cell are joined by CR LF. Rows are kept at one length.
+    TStrArray2DObj Comments;
     // A line starting with it is never a key line.
     char CommentChar = '#';
 
@@ -80,7 +79,7 @@ public:
     // Replaces the items of the first section of that name (appended when
     // missing, or always with AAlways) by the pairs, taken as stored forms.
     // Gives the section's index.
-    std::int32_t SetSectionItems(std::string_view AName, const TDocINIItems& APairs, bool AAlways);
+    std::int32_t SetSectionItems(std::string_view AName, const TKeyValueArrayObj& APairs, bool AAlways);
     bool DeleteKey(std::string_view ASection, std::string_view AKey);
     void RenumberListKeys(std::int32_t ASectionIndex);
     bool DeleteKeysWithPrefix(std::string_view ASection, std::string_view APrefix);

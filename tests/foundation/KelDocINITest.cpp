@@ -257,6 +257,8 @@ TEST(KelDocINI, LookupAndGroups)
     EXPECT_EQ(doc.IndexOfKey("a", "x"), -1);
     doc.WriteString("a", "x", "1");
     EXPECT_EQ(doc.IndexOfKey("a", "x"), 0);
-    EXPECT_EQ(doc.SetSectionItems("new", {{"k", "a\\nb"}}, false), 4);
+    TKeyValueArrayObj pairs;
+    pairs.Add("k", "a\\nb");
+    EXPECT_EQ(doc.SetSectionItems("new", pairs, false), 4);
     EXPECT_EQ(doc.ReadString("new", "k", ""), "a\nb");
 }
