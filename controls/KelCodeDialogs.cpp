@@ -192,6 +192,8 @@ void TCodeDialogForm::NewForm(std::string_view ACaption, bool AScreenCenter)
 
 void TMessageDialogForm::Build(std::string_view ACaption, std::string_view AText, std::string_view AButtonCaption)
 {
+    // The form first: its font measures the texts.
+    NewForm(ACaption, true);
     TStrArray lines;
     SplitAtLineBreaks(lines, AText);
     int width = 0;
@@ -200,7 +202,6 @@ void TMessageDialogForm::Build(std::string_view ACaption, std::string_view AText
     const int buttonWidth = Measurer().TextWidth(AButtonCaption) + 40;
     width = WidthForButtonRow(width, 1, buttonWidth);
 
-    NewForm(ACaption, true);
     FForm->setObjectName(QStringLiteral("MessageDialog"));
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
     TextLabel = NewTextLabel(FForm.get(), JoinLines(lines), QRect(kMargin, kMargin, width - 2 * kMargin, textHeight));
@@ -225,6 +226,7 @@ void TInputDialogForm::Build(std::string_view ACaption, std::string_view APrompt
                              std::string_view ACancelCaption, std::string_view ADefault, const TStrArray& AItems,
                              std::int32_t AMode, bool APassword, const TStrArray& ADescriptions)
 {
+    NewForm(ACaption, false);
     FMode = AMode;
     FItems = AItems;
     TStrArray lines;
@@ -241,7 +243,6 @@ void TInputDialogForm::Build(std::string_view ACaption, std::string_view APrompt
         std::max(std::max(Measurer().TextWidth(ACancelCaption), Measurer().TextWidth(AOkCaption)) + 40, 85);
     width = WidthForButtonRow(width, hasCancel ? 2 : 1, buttonWidth);
 
-    NewForm(ACaption, false);
     FForm->setObjectName(QStringLiteral("InputDialog"));
     QWidget* form = FForm.get();
     const int controlWidth = width - 2 * kMargin;
@@ -391,6 +392,7 @@ void TButtonDialogForm::Build(std::string_view ACaption, std::string_view AText,
                               std::string_view ANoCaption, std::string_view AThirdCaption,
                               std::string_view ACheckCaption, bool AShowIcons)
 {
+    NewForm(ACaption, false);
     TStrArray split;
     SplitAtLineBreaks(split, AText);
     TStrArray lines;
@@ -407,7 +409,6 @@ void TButtonDialogForm::Build(std::string_view ACaption, std::string_view AText,
     const int buttonWidth = textWidth + 40;
     width = WidthForButtonRow(width, hasThird ? 3 : 2, buttonWidth);
 
-    NewForm(ACaption, false);
     FForm->setObjectName(QStringLiteral("ButtonDialog"));
     QWidget* form = FForm.get();
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;

@@ -31,7 +31,7 @@ int MultiLinePreferredHeight(const TTextMeasurer& AMeasurer, std::string_view AC
 template <class ABase>
 class TMultiLineButton : public ABase {
 public:
-    explicit TMultiLineButton(QWidget* AParent) : ABase(AParent) {}
+    explicit TMultiLineButton(QWidget* AParent) : ABase(AParent) { ApplySizePolicy(); }
 
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool AValue)
@@ -41,6 +41,7 @@ public:
         FWordWrap = AValue;
         if (FWordWrap)
             FlattenCaption();
+        ApplySizePolicy();
         this->updateGeometry();
         this->update();
     }
@@ -161,6 +162,18 @@ protected:
     }
 
 private:
+    // The height follows the width a layout gives; a fixed height taken from
+    // the width before the layout ran would cut the lines off.
+    void ApplySizePolicy()
+    {
+        QSizePolicy policy = this->sizePolicy();
+        // A wrapping caption may be narrower than its one-line width.
+        policy.setHorizontalPolicy(FWordWrap ? QSizePolicy::Preferred : QSizePolicy::Minimum);
+        policy.setVerticalPolicy(FWordWrap ? QSizePolicy::Minimum : QSizePolicy::Fixed);
+        policy.setHeightForWidth(FWordWrap);
+        this->setSizePolicy(policy);
+    }
+
     void FlattenCaption()
     {
         const std::string caption = FromQ(this->text());
