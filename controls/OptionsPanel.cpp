@@ -103,8 +103,11 @@ void TOptionsPanel::BuildControls()
 {
     const bool oneRow = FColumns == 0;
     FLayout = new QBoxLayout(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-    FLayout->setContentsMargins(0, 0, 0, 0);
-    FLayout->setSpacing(0);
+    // Two pixels above and below every check box: in a grid the rows carry
+    // them, otherwise the panel's own layout does.
+    const bool grid = FColumns >= 2;
+    FLayout->setContentsMargins(0, grid ? 0 : 2, 0, grid ? 0 : 2);
+    FLayout->setSpacing(FColumns == 1 ? 4 : (grid ? 0 : -1));
     QBoxLayout* rowLayout = nullptr;
     int column = 0;
     for (std::size_t n = 0; n < FOptions.size(); ++n) {
@@ -113,7 +116,6 @@ void TOptionsPanel::BuildControls()
             continue;
         auto* box = new QCheckBox(ToQ(option.Caption));
         box->setChecked(option.Checked);
-        box->setContentsMargins(0, 2, 0, 2);
         box->setProperty("OptionIndex", static_cast<int>(n));
         box->setMinimumWidth(FFixedControlWidth);
         connect(box, &QCheckBox::toggled, this, [this] { emit OnChange(); });
@@ -122,7 +124,7 @@ void TOptionsPanel::BuildControls()
             if (column == 0) {
                 auto* row = new TRawPanel(this);
                 rowLayout = new QBoxLayout(QBoxLayout::LeftToRight, row);
-                rowLayout->setContentsMargins(0, 0, 0, 0);
+                rowLayout->setContentsMargins(0, 2, 0, 2);
                 rowLayout->setSpacing(0);
                 FRows.push_back(row);
                 FLayout->addWidget(row);

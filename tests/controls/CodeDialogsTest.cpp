@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -339,4 +341,26 @@ TEST(CodeDialogs, RealFontSmoke)
     const QFontMetrics metrics(form.Form()->font());
     EXPECT_EQ(form.TextLabel->height(), 2 * metrics.height());
     EXPECT_GE(form.CheckBox->y(), form.TextLabel->geometry().bottom());
+}
+
+TEST(CodeDialogs, RealModalLoop)
+{
+    // The default runner shows the dialog modally; a timer presses No and
+    // closes a second one through the window's close request.
+    int step = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&step] {
+        auto* dialog = qobject_cast<TCodeDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (step == 0)
+            dialog->findChild<QPushButton*>(QStringLiteral("bt_no"))->click();
+        else
+            dialog->close();
+        ++step;
+    });
+    timer.start(10);
+    EXPECT_EQ(ButtonDialog("C", "Sure?", "Yes", "No", NulMarker(), "Remember", true), mrNo);
+    EXPECT_TRUE(IsNulMarker(InputDialogEdit("C", "Name", "OK", "Cancel", "typed", false)));
+    EXPECT_EQ(step, 2);
 }
