@@ -63,6 +63,15 @@ std::vector<int> ColumnLabelColumnPositions(const TColumnLabelCells& ACells, con
     return positions;
 }
 
+int ColumnLabelCellLeft(const std::vector<int>& APositions, std::size_t AColumn, std::int32_t AFixedColumnWidth)
+{
+    if (AColumn == 0)
+        return 0;
+    if (AFixedColumnWidth > 0)
+        return AFixedColumnWidth * static_cast<int>(AColumn);
+    return AColumn < APositions.size() ? APositions[AColumn] : 0;
+}
+
 TColumnLabelCellFormat ParseColumnLabelCell(std::string_view ACell)
 {
     TColumnLabelCellFormat result;
@@ -133,9 +142,7 @@ void TColumnLabel::paintEvent(QPaintEvent*)
     for (std::size_t i = 0; i < FCells.Cells.size(); ++i) {
         const int y = static_cast<int>(i) * lineHeight;
         for (std::size_t j = 0; j < FCells.Cells[i].size(); ++j) {
-            int x = 0;
-            if (j > 0)
-                x = FFixedColumnWidth > 0 ? FFixedColumnWidth * static_cast<int>(j) : positions[j];
+            const int x = ColumnLabelCellLeft(positions, j, FFixedColumnWidth);
             std::string text = FCells.Cells[i][j];
             QFont cellFont = baseFont;
             QColor ink = normalInk;

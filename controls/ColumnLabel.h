@@ -25,6 +25,10 @@ TColumnLabelCells ParseColumnLabelCaption(std::string_view ACaption);
 // Left edge of every column: widest unflagged cell + 20, column by column.
 std::vector<int> ColumnLabelColumnPositions(const TColumnLabelCells& ACells, const TTextMeasurer& AMeasurer);
 
+// Left edge of cell AColumn: 0 for the first cell, AFixedColumnWidth *
+// AColumn with a fixed width, else the computed column position.
+int ColumnLabelCellLeft(const std::vector<int>& APositions, std::size_t AColumn, std::int32_t AFixedColumnWidth);
+
 // The formatting codes at the start of a cell ("\b\c9B0000 text"): the text
 // that is drawn, bold, and the colour (black unless a valid code sets it).
 struct TColumnLabelCellFormat {

@@ -31,6 +31,13 @@ TEST(ColumnLabel, ColumnPositions)
               (std::vector<int>{0, 40, 70}));
     EXPECT_EQ(ColumnLabelColumnPositions(ParseColumnLabelCaption("#CLS#xx\tb\r\n#CLS#yyy\tc"), measurer),
               (std::vector<int>{0, 0}));
+
+    // A fixed column width puts cell j at width * j, whatever the content.
+    const std::vector<int> positions{0, 50, 90};
+    EXPECT_EQ(ColumnLabelCellLeft(positions, 0, 150), 0);
+    EXPECT_EQ(ColumnLabelCellLeft(positions, 2, 150), 300);
+    EXPECT_EQ(ColumnLabelCellLeft(positions, 2, 0), 90);
+    EXPECT_EQ(ColumnLabelCellLeft(positions, 1, -5), 50);
 }
 
 TEST(ColumnLabel, FormattingCodes)

@@ -4,6 +4,7 @@
 //   dorvane_controls_demo             the window; its buttons open the dialogs
 //   dorvane_controls_demo --dialogs   also shows one of each dialog, modeless,
 //                                     so that a screenshot catches them all
+//   dorvane_controls_demo --narrow    a narrow window, to see captions wrap
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/ColumnLabel.h"
@@ -208,7 +209,10 @@ int main(int argc, char* argv[])
     splitter->addWidget(BuildLeftColumn());
     splitter->addWidget(BuildRightColumn());
     layout->addWidget(splitter);
-    window.resize(900, 560);
+    const bool narrow = app.arguments().contains(QStringLiteral("--narrow"));
+    window.resize(narrow ? 620 : 900, 560);
+    if (narrow)
+        splitter->setSizes({210, 410});
     window.move(0, 0);
     window.show();
 
