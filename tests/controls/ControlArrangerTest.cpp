@@ -1,0 +1,228 @@
+#include "FixedMeasurer.h"
+
+#include "controls/KelControlArranger.h"
+#include "controls/KelControlHelpers.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TControlArranger> NewArranger(TFixedMeasurer* AMeasurer = nullptr)
+{
+    auto measurer = std::make_unique<TFixedMeasurer>();
+    if (AMeasurer)
+        *measurer = *AMeasurer;
+    return std::make_unique<TControlArranger>(std::move(measurer));
+}
+
+QWidget* Box(QWidget* AParent, int AWidth, int AHeight)
+{
+    auto* widget = new QWidget(AParent);
+    widget->resize(AWidth, AHeight);
+    return widget;
+}
+
+} // namespace
+
+TEST(ControlArranger, ControlsBelowEachOther)
+{
+    QWidget parent;
+    auto arranger = NewArranger();
+    QWidget* a = Box(&parent, 80, 21);
+    QWidget* b = Box(&parent, 80, 21);
+    arranger->AddControl(a);
+    arranger->AddControl(b);
+    EXPECT_EQ(a->pos(), QPoint(0, 0));
+    EXPECT_EQ(b->pos(), QPoint(0, 28));
+    EXPECT_EQ(arranger->GetNextTop(), 28 + 21 + 7);
+
+    arranger->AddSpace();
+    EXPECT_EQ(arranger->CurrentTop, 28 + 18);
+    arranger->AddHalfSpace();
+    arranger->AddThirdSpace();
+    EXPECT_EQ(arranger->CurrentTop, 28 + 18 + 9 + 6);
+
+    // Restart goes back to the start; the first control lands exactly there.
+    arranger->SetStartPosition(12, 5);
+    arranger->Restart();
+    QWidget* c = Box(&parent, 50, 30);
+    arranger->AddControl(c);
+    EXPECT_EQ(c->pos(), QPoint(12, 5));
+    QWidget* d = Box(&parent, 40, 30);
+    arranger->AddControlRight(d);
+    EXPECT_EQ(d->pos(), QPoint(12 + 50 + 7, 5));
+    // Back to the left edge, but still below the row just placed.
+    arranger->ReturnToStartLeft();
+    QWidget* e = Box(&parent, 40, 10);
+    arranger->AddControl(e);
+    EXPECT_EQ(e->pos(), QPoint(12, 5 + 30 + 7));
+}
+
+TEST(ControlArranger, RowsCentreVerticallyAndTruncateHalfPixels)
+{
+    QWidget parent;
+    auto arranger = NewArranger();
+    arranger->SetCurrentPosition(0, 40);
+    QWidget* a = Box(&parent, 50, 21);
+    QWidget* b = Box(&parent, 50, 25);
+    QWidget* c = Box(&parent, 50, 24);
+    arranger->AddRow(a, b, c);
+    EXPECT_EQ(a->y(), 42);
+    EXPECT_EQ(b->y(), 40);
+    EXPECT_EQ(c->y(), 40); // (25 - 24) div 2 = 0
+    EXPECT_EQ(a->x(), 0);
+    EXPECT_EQ(b->x(), 57);
+    EXPECT_EQ(c->x(), 114);
+    EXPECT_EQ(arranger->LastHeight, 25);
+    EXPECT_EQ(arranger->CurrentLeft, 0);
+}
+
+TEST(ControlArranger, RowLastWidthCountsCurrentLeftAndTrailingGap)
+{
+    // The right-hand control lands at 245, not at 226: the X reached by the
+    // row already holds CurrentLeft, which AddControlRight adds again.
+    QWidget parent;
+    auto arranger = NewArranger();
+    arranger->SetCurrentPosition(12, 0);
+    QWidget* a = Box(&parent, 100, 20);
+    QWidget* b = Box(&parent, 100, 20);
+    arranger->AddRow(a, b);
+    EXPECT_EQ(arranger->LastWidth, 226);
+    QWidget* c = Box(&parent, 30, 20);
+    arranger->AddControlRight(c);
+    EXPECT_EQ(c->x(), 245);
+    EXPECT_EQ(c->y(), 0);
+
+    // AddRowRight keeps the row's top.
+    QWidget* d = Box(&parent, 10, 20);
+    QWidget* e = Box(&parent, 10, 20);
+    arranger->AddRowRight(d, e);
+    EXPECT_EQ(d->x(), 245 + 30 + 7);
+    EXPECT_EQ(d->y(), 0);
+}
+
+TEST(ControlArranger, ButtonRowAndAutoWidth)
+{
+    TFixedMeasurer measurer;
+    measurer.Widths = {{"Short", 20}, {"A longer caption", 100}};
+    auto arranger = NewArranger(&measurer);
+    QWidget parent;
+    auto* first = new QPushButton(QStringLiteral("Short"), &parent);
+    auto* second = new QPushButton(QStringLiteral("A longer caption"), &parent);
+    first->move(30, 50);
+    second->move(0, 60);
+    arranger->AddButtonRow(first, nullptr, second);
+    EXPECT_EQ(first->width(), 75);
+    EXPECT_EQ(second->width(), 126);
+    EXPECT_EQ(first->pos(), QPoint(30, 50));
+    EXPECT_EQ(second->pos(), QPoint(30 + 82, 60)); // top untouched
+    EXPECT_EQ(arranger->LastWidth, 0);
+
+    // A check box gets a fitted width as the result but keeps its own.
+    auto* check = new QCheckBox(QStringLiteral("A longer caption"), &parent);
+    check->resize(33, 20);
+    EXPECT_EQ(arranger->AutoWidth(check), 125);
+    EXPECT_EQ(check->width(), 33);
+    check->setText(QStringLiteral("Short"));
+    EXPECT_EQ(arranger->AutoWidth(check), 75);
+
+    // Any other control is sized like a button; the result is its width.
+    auto* label = new QLabel(QStringLiteral("A longer caption"), &parent);
+    EXPECT_EQ(arranger->AutoWidth(label), 126);
+    EXPECT_EQ(label->width(), 126);
+    label->setMaximumWidth(90);
+    EXPECT_EQ(arranger->AutoWidth(label), 90);
+}
+
+TEST(ControlHelpers, CenterAndMaxHeight)
+{
+    CenterControlsVertically({nullptr, nullptr}); // nothing to do, no crash
+    QWidget parent;
+    QWidget* a = Box(&parent, 10, 20);
+    QWidget* b = Box(&parent, 10, 31);
+    a->move(0, 50);
+    b->move(20, 44);
+    CenterControlsVertically({a, nullptr, b});
+    EXPECT_EQ(b->y(), 44);
+    EXPECT_EQ(a->y(), 44 + 5);
+    EXPECT_EQ(GetMaxControlHeight(a, nullptr, b), 31);
+    EXPECT_EQ(GetMaxControlHeight(nullptr, nullptr), 0);
+}
+
+TEST(ControlHelpers, WrapTextToWidth)
+{
+    TFixedMeasurer measurer; // 10 pixels a character
+    struct Case {
+        const char* Text;
+        int Width;
+        TStrArray Lines;
+    };
+    const Case cases[] = {
+        {"aaa bbb ccc", 70, {"aaa bbb", "ccc"}},   // a line may be exactly the width
+        {"aaa bbb ccc", 69, {"aaa", "bbb", "ccc"}},
+        {"aaa bbb ccc", 110, {"aaa bbb ccc"}},
+        {"", 100, {}},
+        {"averyverylongword x", 50, {"averyverylongword", "x"}}, // not broken
+        {"a  b", 100, {"a  b"}},                                 // empty pieces stay inside a line
+    };
+    for (const auto& c : cases) {
+        TStrArray lines{"left over"};
+        WrapTextToWidth(c.Text, c.Width, measurer, lines);
+        EXPECT_EQ(lines, c.Lines) << c.Text << " / " << c.Width;
+    }
+}
+
+TEST(ControlHelpers, SetCheckedSilentlyKeepsHandlers)
+{
+    QWidget parent;
+    auto* check = new QCheckBox(QStringLiteral("x"), &parent);
+    auto* radio = new QRadioButton(QStringLiteral("y"), &parent);
+    int changes = 0;
+    QObject::connect(check, &QCheckBox::stateChanged, [&changes] { ++changes; });
+    QObject::connect(radio, &QRadioButton::toggled, [&changes] { ++changes; });
+    SetCheckedSilently(check, true);
+    SetCheckedSilently(radio, true);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_TRUE(radio->isChecked());
+    EXPECT_EQ(changes, 0);
+    check->setChecked(false); // the handler is still in place
+    EXPECT_EQ(changes, 1);
+    SetCheckedSilently(&parent, true); // other controls: nothing
+}
+
+TEST(ControlArranger, StretchControl)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    QWidget* child = Box(&parent, 20, 20);
+    auto arranger = NewArranger();
+    arranger->CurrentLeft = 10;
+    arranger->StretchControl(child, true);
+    EXPECT_EQ(child->x(), 10);
+    EXPECT_EQ(child->width(), 280);
+    arranger->StretchControl(child, false);
+    EXPECT_EQ(child->x(), 0);
+    EXPECT_EQ(child->width(), 300);
+
+    // In a scroll area: the width of the area without its vertical bar.
+    QScrollArea area;
+    area.setFrameShape(QFrame::NoFrame);
+    area.resize(250, 100);
+    auto* content = new QWidget;
+    content->resize(120, 600);
+    area.setWidget(content);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.show();
+    QWidget* inner = Box(content, 10, 10);
+    arranger->StretchControl(inner, false);
+    EXPECT_EQ(inner->width(), 250);
+}
