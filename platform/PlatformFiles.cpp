@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ void FillFromStatx(const struct statx& ASt, TPlatformFileInfo& AInfo)
     AInfo.Mode = mode;
     AInfo.Device = makedev(ASt.stx_dev_major, ASt.stx_dev_minor);
     AInfo.Inode = ASt.stx_ino;
+    AInfo.Uid = ASt.stx_uid;
+    AInfo.Gid = ASt.stx_gid;
     AInfo.ModifyTime = FromStatx(ASt.stx_mtime);
     AInfo.AccessTime = FromStatx(ASt.stx_atime);
     AInfo.ChangeTime = FromStatx(ASt.stx_ctime);
@@ -111,4 +116,24 @@ std::string PlatformJoinPath(const std::string& AFolder, const std::string& ANam
     if (AFolder.back() == '/')
         return AFolder + AName;
     return AFolder + "/" + AName;
+}
+
+std::string PlatformUserName(std::uint32_t AUid)
+{
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* result = nullptr;
+    if (::getpwuid_r(AUid, &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_name)
+        return result->pw_name;
+    return std::to_string(AUid);
+}
+
+std::string PlatformGroupName(std::uint32_t AGid)
+{
+    std::vector<char> buf(16384);
+    group gr{};
+    group* result = nullptr;
+    if (::getgrgid_r(AGid, &gr, buf.data(), buf.size(), &result) == 0 && result && result->gr_name)
+        return result->gr_name;
+    return std::to_string(AGid);
 }

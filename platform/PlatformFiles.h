@@ -32,6 +32,8 @@ struct TPlatformFileInfo {
     std::uint32_t Mode = 0; // st_mode bits
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
+    std::uint32_t Uid = 0;
+    std::uint32_t Gid = 0;
     TPlatformTime ModifyTime;
     TPlatformTime AccessTime;
     TPlatformTime ChangeTime;
@@ -67,6 +69,10 @@ public:
 private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> FSeen;
 };
+
+// Names of a user and a group id; the number as text when there is no name.
+std::string PlatformUserName(std::uint32_t AUid);
+std::string PlatformGroupName(std::uint32_t AGid);
 
 // Joins a folder and a name with exactly one "/".
 std::string PlatformJoinPath(const std::string& AFolder, const std::string& AName);
