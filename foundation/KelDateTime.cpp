@@ -496,6 +496,11 @@ std::string TranslateQtDatePattern(std::string_view AQtPattern)
             out += c == 'A' ? "AM/PM" : "am/pm";
             break;
         case 't':
+            // "(t)" goes as a whole.
+            if (!out.empty() && out.back() == '(' && i + count < n && AQtPattern[i + count] == ')') {
+                out.pop_back();
+                ++count;
+            }
             break;
         default:
             AppendLiteral(out, AQtPattern.substr(i, count));

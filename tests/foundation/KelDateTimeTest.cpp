@@ -122,6 +122,8 @@ TEST(KelDateTime, TranslatesQtLocalePatterns)
         {"yyyy-MM-dd", "yyyy-mm-dd", "2023-06-05"},
         {"h:mm:ss AP t", "h:nn:ss AM/PM", "2:07:09 PM"},
         {"HH:mm:ss t", "hh:nn:ss", "14:07:09"},
+        {"H:mm:ss (t)", "h:nn:ss", "14:07:09"},
+        {"t HH:mm:ss", "hh:nn:ss", "14:07:09"},
         {"H:mm:ss", "h:nn:ss", "14:07:09"},
         {"h:mm ap", "h:nn am/pm", "2:07 pm"},
         {"HH 'h' mm 'min' ss 's' t", "hh 'h' nn 'min' ss 's'", "14 h 07 min 09 s"},
