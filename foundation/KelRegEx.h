@@ -15,7 +15,7 @@
 
 // Limits handed to PCRE2 for every match.
 inline constexpr std::uint32_t kRegExMatchLimit = 1000000;
-inline constexpr std::uint32_t kRegExDepthLimit = 10000;
+inline constexpr std::uint32_t kRegExDepthLimit = 100000;
 
 // True when a byte other than the last is above 127 or a control byte other
 // than TAB, LF, CR and 26.

@@ -24,8 +24,8 @@ struct TFilePropertiesCaptions {
 };
 extern TFilePropertiesCaptions FilePropertiesCaptions;
 
-// Non-modal; deletes itself when closed. Reads only the file's metadata
-// (never its content), so FIFOs and devices are safe to show.
+// Non-modal; deletes itself when closed. Only a regular file is opened (to
+// tell its type); FIFOs and devices are shown from their metadata alone.
 class TFilePropertiesDialog : public QDialog {
     Q_OBJECT
 
