@@ -1,5 +1,6 @@
 // Entry point. Until the main window exists the program shows an empty window.
 #include "foundation/KelBasic.h"
+#include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
 #include "localization/ProgSprConsts.h"
 
@@ -9,13 +10,28 @@
 
 namespace {
 
-// Separators follow the user's locale; the date and time patterns keep the
-// program's defaults until their translation from the locale's letters exists.
+// Separators, date and time patterns and the names of months and days follow
+// the user's locale; the patterns are translated from Qt's letters.
 void FillFormatSettingsFromSystem()
 {
     const QLocale locale = QLocale::system();
     FormatSettings.DecimalSeparator = locale.decimalPoint().toStdString();
     FormatSettings.ThousandSeparator = locale.groupSeparator().toStdString();
+    const std::string date = TranslateQtDatePattern(locale.dateFormat(QLocale::ShortFormat).toStdString());
+    const std::string time = TranslateQtDatePattern(locale.timeFormat(QLocale::LongFormat).toStdString());
+    if (!date.empty())
+        FormatSettings.ShortDateFormat = date;
+    if (!time.empty())
+        FormatSettings.LongTimeFormat = time;
+    for (int month = 1; month <= 12; ++month) {
+        DateNames.ShortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat).toStdString();
+        DateNames.LongMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat).toStdString();
+    }
+    // Qt counts days from Monday (1) to Sunday (7), the program from Sunday.
+    for (int day = 1; day <= 7; ++day) {
+        DateNames.ShortDayNames[day % 7] = locale.dayName(day, QLocale::ShortFormat).toStdString();
+        DateNames.LongDayNames[day % 7] = locale.dayName(day, QLocale::LongFormat).toStdString();
+    }
 }
 
 } // namespace

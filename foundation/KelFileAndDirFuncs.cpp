@@ -1,0 +1,163 @@
+#include "foundation/KelFileAndDirFuncs.h"
+
+#include "foundation/KelUnicode.h"
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformUserFolders.h"
+#include "platform/PlatformVolumes.h"
+
+#include <algorithm>
+
+namespace {
+
+struct TStatsTotals {
+    std::int64_t Files = 0;
+    std::int64_t Folders = 0;
+    std::int64_t Size = 0;
+    std::int32_t Depth = 0;
+    std::int64_t FilesDirect = 0;
+    std::int64_t FoldersDirect = 0;
+};
+
+// Walks a folder that the guard has already entered.
+bool Collect(const std::string& AFolder, TPlatformWalkGuard& AGuard, TStatsTotals& ATotals)
+{
+    ATotals = TStatsTotals{};
+    std::vector<TPlatformFolderEntry> entries;
+    if (!PlatformListFolder(AFolder, entries))
+        return false;
+    bool hasSubfolders = false;
+    std::int32_t deepest = 0;
+    for (const auto& e : entries) {
+        if (IsHiddenName(e.Name))
+            continue;
+        if (e.Info.Kind == pfkFile) {
+            ++ATotals.Files;
+            ++ATotals.FilesDirect;
+            ATotals.Size += static_cast<std::int64_t>(e.Info.Size);
+        } else if (e.Info.Kind == pfkFolder) {
+            if (!AGuard.Enter(e.Info))
+                continue; // reached again through a link
+            ++ATotals.Folders;
+            ++ATotals.FoldersDirect;
+            hasSubfolders = true;
+            TStatsTotals sub;
+            if (Collect(PlatformJoinPath(AFolder, e.Name), AGuard, sub)) {
+                ATotals.Files += sub.Files;
+                ATotals.Folders += sub.Folders;
+                ATotals.Size += sub.Size;
+                deepest = std::max(deepest, sub.Depth);
+            }
+        }
+    }
+    ATotals.Depth = deepest + (hasSubfolders ? 1 : 0);
+    return true;
+}
+
+bool StartWalk(std::string_view AFolder, TStatsTotals& ATotals)
+{
+    ATotals = TStatsTotals{};
+    const std::string folder(AFolder);
+    TPlatformFileInfo info;
+    if (!PlatformGetFileInfo(folder, info) || info.Kind != pfkFolder)
+        return false;
+    TPlatformWalkGuard guard;
+    guard.Enter(info);
+    return Collect(folder, guard, ATotals);
+}
+
+} // namespace
+
+bool IsHiddenName(std::string_view AName)
+{
+    return !AName.empty() && AName.front() == '.' && AName != "." && AName != "..";
+}
+
+bool FolderExistsByFind(std::string_view APath)
+{
+    if (APath.empty())
+        return false;
+    std::string path(APath);
+    if (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    TPlatformFileInfo info;
+    return PlatformGetFileInfo(path, info) && info.Kind == pfkFolder;
+}
+
+bool HasSubfolders(std::string_view AFolder)
+{
+    std::vector<TPlatformFolderEntry> entries;
+    if (!PlatformListFolder(std::string(AFolder), entries))
+        return false;
+    for (const auto& e : entries)
+        if (e.Info.Kind == pfkFolder && !IsHiddenName(e.Name))
+            return true;
+    return false;
+}
+
+void ListSubfolders(std::string_view AFolder, TDirInfoRecArr& AResult)
+{
+    AResult.clear();
+    std::vector<TPlatformFolderEntry> entries;
+    const std::string folder(AFolder);
+    if (!PlatformListFolder(folder, entries))
+        return;
+    std::vector<std::pair<std::string, TDirInfoRec>> found;
+    for (const auto& e : entries) {
+        if (e.Info.Kind != pfkFolder)
+            continue;
+        TDirInfoRec rec;
+        rec.Name = e.Name;
+        rec.Path = PlatformJoinPath(folder, e.Name);
+        rec.HasChildren = HasSubfolders(rec.Path);
+        found.emplace_back(Utf8UpperCase(e.Name), std::move(rec));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.Name < b.second.Name;
+    });
+    for (auto& f : found)
+        AResult.push_back(std::move(f.second));
+}
+
+bool GetFolderStats(std::string_view AFolder, std::int64_t& AFilesTotal, std::int64_t& AFilesDirect,
+                    std::int64_t& AFoldersTotal, std::int64_t& AFoldersDirect, std::int64_t& ASize,
+                    std::int32_t& ADepth)
+{
+    TStatsTotals t;
+    const bool ok = StartWalk(AFolder, t);
+    AFilesTotal = t.Files;
+    AFilesDirect = t.FilesDirect;
+    AFoldersTotal = t.Folders;
+    AFoldersDirect = t.FoldersDirect;
+    ASize = t.Size;
+    ADepth = t.Depth;
+    return ok;
+}
+
+bool CollectFolderStats(std::string_view AFolder, std::int64_t& AFiles, std::int64_t& AFolders,
+                        std::int32_t& ADepth, std::int64_t& ASize)
+{
+    TStatsTotals t;
+    const bool ok = StartWalk(AFolder, t);
+    AFiles = t.Files;
+    AFolders = t.Folders;
+    ADepth = t.Depth;
+    ASize = t.Size;
+    return ok;
+}
+
+std::string GetSpecialFolderByKind(std::int32_t AKind)
+{
+    switch (AKind) {
+    case 0:
+        return PlatformXdgUserDir("DESKTOP");
+    case 1:
+        return PlatformHomeFolder();
+    default:
+        return std::string();
+    }
+}
+
+std::string GetDriveVolumeLabel(std::string_view APath)
+{
+    return PlatformVolumeLabel(std::string(APath));
+}

@@ -1,0 +1,139 @@
+#include "platform/PlatformFiles.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <vector>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+TPlatformTime FromStatx(const struct statx_timestamp& ATime)
+{
+    TPlatformTime t;
+    t.Seconds = ATime.tv_sec;
+    t.NanoSeconds = ATime.tv_nsec;
+    t.Valid = true;
+    return t;
+}
+
+void FillFromStatx(const struct statx& ASt, TPlatformFileInfo& AInfo)
+{
+    const unsigned mode = ASt.stx_mode;
+    if (S_ISREG(mode))
+        AInfo.Kind = pfkFile;
+    else if (S_ISDIR(mode))
+        AInfo.Kind = pfkFolder;
+    else
+        AInfo.Kind = pfkOther;
+    AInfo.Size = AInfo.Kind == pfkFile ? ASt.stx_size : 0;
+    AInfo.Mode = mode;
+    AInfo.Device = makedev(ASt.stx_dev_major, ASt.stx_dev_minor);
+    AInfo.Inode = ASt.stx_ino;
+    AInfo.Uid = ASt.stx_uid;
+    AInfo.Gid = ASt.stx_gid;
+    AInfo.ModifyTime = FromStatx(ASt.stx_mtime);
+    AInfo.AccessTime = FromStatx(ASt.stx_atime);
+    AInfo.ChangeTime = FromStatx(ASt.stx_ctime);
+    if (ASt.stx_mask & STATX_BTIME)
+        AInfo.BirthTime = FromStatx(ASt.stx_btime);
+}
+
+// statx never opens the file, so a FIFO or device cannot block here.
+bool InfoAt(int ADirFd, const char* APath, TPlatformFileInfo& AInfo)
+{
+    AInfo = TPlatformFileInfo{};
+    constexpr unsigned mask = STATX_BASIC_STATS | STATX_BTIME;
+    struct statx st {};
+    if (::statx(ADirFd, APath, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask, &st) != 0)
+        return false;
+    if (!S_ISLNK(st.stx_mode)) {
+        FillFromStatx(st, AInfo);
+        return true;
+    }
+    AInfo.IsSymlink = true;
+    struct statx target {};
+    if (::statx(ADirFd, APath, AT_STATX_SYNC_AS_STAT, mask, &target) != 0) {
+        AInfo.Kind = pfkOther; // dangling or looping link
+        return true;
+    }
+    FillFromStatx(target, AInfo);
+    return true;
+}
+
+} // namespace
+
+bool PlatformGetFileInfo(const std::string& APath, TPlatformFileInfo& AInfo)
+{
+    if (APath.empty()) {
+        AInfo = TPlatformFileInfo{};
+        return false;
+    }
+    return InfoAt(AT_FDCWD, APath.c_str(), AInfo);
+}
+
+bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)
+{
+    AEntries.clear();
+    if (AFolder.empty())
+        return false;
+    // O_DIRECTORY refuses anything but a folder before it could be opened;
+    // O_NONBLOCK makes sure nothing else could wait either.
+    const int fd = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (true) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e)
+            break;
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        TPlatformFolderEntry entry;
+        entry.Name = name;
+        if (!InfoAt(::dirfd(dir), e->d_name, entry.Info))
+            continue; // vanished while listing
+        AEntries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+std::string PlatformJoinPath(const std::string& AFolder, const std::string& AName)
+{
+    if (AFolder.empty())
+        return AName;
+    if (AFolder.back() == '/')
+        return AFolder + AName;
+    return AFolder + "/" + AName;
+}
+
+std::string PlatformUserName(std::uint32_t AUid)
+{
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* result = nullptr;
+    if (::getpwuid_r(AUid, &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_name)
+        return result->pw_name;
+    return std::to_string(AUid);
+}
+
+std::string PlatformGroupName(std::uint32_t AGid)
+{
+    std::vector<char> buf(16384);
+    group gr{};
+    group* result = nullptr;
+    if (::getgrgid_r(AGid, &gr, buf.data(), buf.size(), &result) == 0 && result && result->gr_name)
+        return result->gr_name;
+    return std::to_string(AGid);
+}

@@ -1,0 +1,235 @@
+#include "foundation/KelDateTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TDateTime DT(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0, int ASecond = 0, int AMs = 0)
+{
+    TDateTimeFields f;
+    f.Year = AYear;
+    f.Month = AMonth;
+    f.Day = ADay;
+    f.Hour = AHour;
+    f.Minute = AMinute;
+    f.Second = ASecond;
+    f.MilliSecond = AMs;
+    TDateTime d = 0;
+    EXPECT_TRUE(TryEncodeDateTime(f, d));
+    return d;
+}
+
+// Sets TZ for the life of the object (each test runs in its own process).
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* AZone)
+    {
+        const char* old = std::getenv("TZ");
+        FHadOld = old != nullptr;
+        if (old)
+            FOld = old;
+        setenv("TZ", AZone, 1);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (FHadOld)
+            setenv("TZ", FOld.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool FHadOld = false;
+    std::string FOld;
+};
+
+TEST(KelDateTime, CalendarDayNumbers)
+{
+    // Day numbers from python: (date(y, m, d) - date(1899, 12, 30)).days
+    EXPECT_EQ(DT(1899, 12, 30), 0.0);
+    EXPECT_EQ(DT(2023, 6, 15), 45092.0);
+    EXPECT_EQ(DT(1, 1, 1), -693593.0);
+    EXPECT_EQ(DT(9999, 12, 31), 2958465.0);
+    EXPECT_DOUBLE_EQ(DT(2023, 6, 15, 12, 30), 45092.0 + 0.5208333333333334);
+
+    TDateTimeFields f;
+    ASSERT_TRUE(DecodeDateTime(45092.5208333333333, f));
+    EXPECT_EQ(f.Year, 2023);
+    EXPECT_EQ(f.Month, 6);
+    EXPECT_EQ(f.Day, 15);
+    EXPECT_EQ(f.Hour, 12);
+    EXPECT_EQ(f.Minute, 30);
+    EXPECT_EQ(f.Second, 0);
+    EXPECT_EQ(f.DayOfWeek, 5); // Thursday
+    // Before day 0 the fraction still counts forward from midnight.
+    ASSERT_TRUE(DecodeDateTime(-1.25, f));
+    EXPECT_EQ(f.Day, 29);
+    EXPECT_EQ(f.Hour, 6);
+    EXPECT_FALSE(DecodeDateTime(3e6, f));
+    EXPECT_FALSE(IsValidDate(2023, 2, 29));
+    EXPECT_TRUE(IsValidDate(2024, 2, 29));
+    EXPECT_FALSE(IsValidDate(1900, 2, 29));
+    EXPECT_TRUE(IsValidDate(2000, 2, 29));
+}
+
+TEST(KelDateTime, FormatterLetters)
+{
+    const TDateTime d = DT(2023, 6, 5, 14, 7, 9, 45); // a Monday
+    const struct {
+        const char* Pattern;
+        const char* Expected;
+    } cases[] = {
+        {"yyyy-mm-dd hh:nn:ss", "2023-06-05 14:07:09"},
+        {"d.m.yy", "5.6.23"},
+        {"dddd, d mmmm yyyy", "Monday, 5 June 2023"},
+        {"ddd dd mmm", "Mon 05 Jun"},
+        {"hh:mm", "14:07"},          // m right after h is minutes
+        {"hh:mm dd.mm", "14:07 05.06"}, // ... and only then
+        {"HH:NN:SS", "14:07:09"},    // letters ignore case
+        {"h:nn am/pm", "2:07 pm"},
+        {"hh:nn AM/PM", "02:07 PM"},
+        {"h a/p", "2 p"},
+        {"hh:nn:ss.zzz", "14:07:09.045"},
+        {"s.z", "9.45"},
+        {"'day' d, \"yy\" yy", "day 5, yy 23"},
+        {"yyyymmddhhnnss", "20230605140709"},
+        {"x/y", "x/23"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDateTime(c.Pattern, d), c.Expected) << c.Pattern;
+    EXPECT_EQ(FormatDateTime("h:nn am/pm", DT(2023, 6, 5, 0, 30)), "12:30 am");
+    EXPECT_EQ(FormatDateTime("h:nn a/p", DT(2023, 6, 5, 12, 0)), "12:00 p");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", DT(23, 6, 15)), "0023-06-15");
+}
+
+TEST(KelDateTime, TranslatesQtLocalePatterns)
+{
+    // Qt patterns as QLocale gives them for en_US, de_DE, fr_CA, ja_JP, es_ES, en_GB.
+    const struct {
+        const char* Qt;
+        const char* Program;
+        const char* Formatted;
+    } cases[] = {
+        {"M/d/yy", "m/d/yy", "6/5/23"},
+        {"dd.MM.yy", "dd.mm.yy", "05.06.23"},
+        {"yyyy-MM-dd", "yyyy-mm-dd", "2023-06-05"},
+        {"h:mm:ss AP t", "h:nn:ss AM/PM", "2:07:09 PM"},
+        {"HH:mm:ss t", "hh:nn:ss", "14:07:09"},
+        {"H:mm:ss (t)", "h:nn:ss", "14:07:09"},
+        {"t HH:mm:ss", "hh:nn:ss", "14:07:09"},
+        {"H:mm:ss", "h:nn:ss", "14:07:09"},
+        {"h:mm ap", "h:nn am/pm", "2:07 pm"},
+        {"HH 'h' mm 'min' ss 's' t", "hh 'h' nn 'min' ss 's'", "14 h 07 min 09 s"},
+        {"yyyy/MM/dd", "yyyy/mm/dd", "2023/06/05"},
+        {"yyyy\xE5\xB9\xB4M\xE6\x9C\x88" "d\xE6\x97\xA5", "yyyy\xE5\xB9\xB4m\xE6\x9C\x88" "d\xE6\x97\xA5",
+         "2023\xE5\xB9\xB4" "6\xE6\x9C\x88" "5\xE6\x97\xA5"},
+        {"dddd, d 'de' MMMM 'de' yyyy", "dddd, d 'de' mmmm 'de' yyyy", "Monday, 5 de June de 2023"},
+        {"dd/MM/yyyy", "dd/mm/yyyy", "05/06/2023"},
+        {"h 'o''clock' AP", "h 'o'\"'\"'clock' AM/PM", "2 o'clock PM"},
+        {"d. MMM yyyy", "d. mmm yyyy", "5. Jun 2023"},
+    };
+    const TDateTime d = DT(2023, 6, 5, 14, 7, 9, 45);
+    for (const auto& c : cases) {
+        const std::string program = TranslateQtDatePattern(c.Qt);
+        EXPECT_EQ(program, c.Program) << c.Qt;
+        EXPECT_EQ(FormatDateTime(program, d), c.Formatted) << c.Qt;
+    }
+}
+
+TEST(KelDateTime, Stamps)
+{
+    const TDateTime def = -7;
+    EXPECT_EQ(DateTimeToStamp14(DT(2023, 6, 15, 12, 30)), "20230615123000");
+    EXPECT_EQ(Stamp14ToDateTime("20230615123000", def), DT(2023, 6, 15, 12, 30));
+    EXPECT_EQ(Stamp14ToDateTime("20230615", def), DT(2023, 6, 15));
+    EXPECT_EQ(Stamp14ToDateTime("2023", def), def); // month 00
+    EXPECT_EQ(Stamp14ToDateTime("", def), def);
+    EXPECT_EQ(Stamp14ToDateTime("2023061512300x", def), def);
+    EXPECT_EQ(Stamp14ToDateTime("20230230000000", def), def);
+    EXPECT_EQ(Stamp14ToDateTime("20230615246000", def), def);
+    EXPECT_EQ(Stamp14ToDateTime("202306151230001", def), def);
+
+    EXPECT_EQ(Stamp14ToText("20230615123000"), "2023-06-15 12:30:00");
+    EXPECT_EQ(Stamp14ToText("202306151230001"), "");
+    EXPECT_EQ(Stamp14ToText(""), "0000-00-00 00:00:00");
+    EXPECT_EQ(Stamp14ToText("2023-06"), "");
+    EXPECT_EQ(Stamp14ToText("20231399"), "2023-13-99 00:00:00"); // digits are copied unchecked
+}
+
+TEST(KelDateTime, ISOTexts)
+{
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15"), DT(2023, 6, 15));
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15T12:30:00"), DT(2023, 6, 15, 12, 30));
+    EXPECT_EQ(ISODateTimeToDateTime("  2023-06-15 12:30:00 "), DT(2023, 6, 15, 12, 30));
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15 25:00:00"), DT(2023, 6, 15));
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15 12:30"), DT(2023, 6, 15));
+    // An invalid date with a valid time is no date, not noon of 1899-12-30.
+    EXPECT_EQ(ISODateTimeToDateTime("2023-02-30 12:00:00"), 0.0);
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06"), 0.0);
+    EXPECT_EQ(ISODateTimeToDateTime("abcd-06-15"), 0.0);
+}
+
+TEST(KelDateTime, ParseByFormat)
+{
+    const TDateTime def = -7;
+    EXPECT_EQ(ParseDateTimeByFormat("15.06.2023 12:30", "dd.mm.yyyy hh:nn", def), DT(2023, 6, 15, 12, 30));
+    EXPECT_EQ(ParseDateTimeByFormat("15.06.2023", "dd.mm.yyyy hh:nn", def), def); // 3 numbers, 5 letters
+    EXPECT_EQ(ParseDateTimeByFormat("", "dd.mm.yyyy", def), def);
+    EXPECT_EQ(ParseDateTimeByFormat("15.06.2023", "", def), def);
+    EXPECT_EQ(ParseDateTimeByFormat("31.02.2023", "dd.mm.yyyy", def), def);
+    EXPECT_EQ(ParseDateTimeByFormat("23/6/15", "yy/m/d", def), DT(23, 6, 15)); // years as written
+    EXPECT_EQ(ParseDateTimeByFormat("2023 2024 6 1", "yy/yy m d", def), def); // yy/yy is one letter
+    EXPECT_EQ(ParseDateTimeByFormat("99999999999.6.1", "y.m.d", def), def);
+}
+
+TEST(KelDateTime, DateTextsAndAmPm)
+{
+    EXPECT_TRUE(IsValidDateText("2023-06-15", "-"));
+    EXPECT_FALSE(IsValidDateText("2023-02-30", "-"));
+    EXPECT_FALSE(IsValidDateText("2023/06/15", "-"));
+    EXPECT_FALSE(IsValidDateText("2023-6-15", "-"));
+    EXPECT_FALSE(IsValidDateText("2023-06-1x", "-"));
+    EXPECT_TRUE(IsValidDateText("2024.02.29", "."));
+
+    EXPECT_EQ(StripAMPMFromFormat("hh:nn am/pm"), "hh:nn m/pm");
+    EXPECT_EQ(StripAMPMFromFormat("hh'a'nn"), "hh'a'nn");
+    EXPECT_EQ(StripAMPMFromFormat("hh:nn AM"), "hh:nn M");
+    EXPECT_EQ(StripAMPMFromFormat("hh:nn"), "hh:nn");
+}
+
+TEST(KelDateTime, SummerTimeFollowsTheDateNotToday)
+{
+    if (!std::filesystem::exists("/usr/share/zoneinfo/Europe/Berlin"))
+        GTEST_SKIP() << "tzdata is not installed (no /usr/share/zoneinfo/Europe/Berlin)";
+    TimeZoneScope zone("Europe/Berlin");
+    // calendar.timegm((2023, 7, 15, 12, 0, 0)) and ((2023, 1, 15, 12, 0, 0)).
+    const std::int64_t july = 1689422400, january = 1673784000;
+    const auto fileTime = [](std::int64_t AUnix) {
+        return static_cast<std::uint64_t>(AUnix + 11644473600LL) * 10000000ULL;
+    };
+    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(july)), DT(2023, 7, 15, 14, 0));
+    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(january)), DT(2023, 1, 15, 13, 0));
+    EXPECT_EQ(UnixTimeToLocalDateTime(july), DT(2023, 7, 15, 14, 0));
+    std::int64_t back = 0;
+    ASSERT_TRUE(LocalDateTimeToUnixTime(DT(2023, 7, 15, 14, 0), back));
+    EXPECT_EQ(back, july);
+    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(july) + 5000000), DT(2023, 7, 15, 14, 0, 0, 500));
+}
+
+TEST(KelDateTime, UTCConversions)
+{
+    EXPECT_EQ(UnixTimeToUTCDateTime(0), kUnixDateDelta);
+    EXPECT_EQ(UnixTimeToUTCDateTime(1689422400), DT(2023, 7, 15, 12, 0));
+    EXPECT_EQ(UTCDateTimeToUnixTime(DT(2023, 7, 15, 12, 0)), 1689422400);
+    EXPECT_EQ(UnixTimeToUTCDateTime(-86400 - 3600), DT(1969, 12, 30, 23, 0));
+    EXPECT_EQ(UTCDateTimeToUnixTime(DT(1969, 12, 30, 23, 0)), -86400 - 3600);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformUserFolders.h"
+#include "platform/PlatformVolumes.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlatformTemp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "dorvane-platform-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        FRoot = tmpl;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(FRoot, ec);
+    }
+    std::string FRoot;
+};
+
+TEST_F(PlatformTemp, FileInfoKindsAndTimes)
+{
+    const std::string file = FRoot + "/f.bin";
+    std::ofstream(file, std::ios::binary) << "12345";
+    const timespec times[2] = {{1689422400, 0}, {1689422400, 250000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+
+    TPlatformFileInfo info;
+    ASSERT_TRUE(PlatformGetFileInfo(file, info));
+    EXPECT_EQ(info.Kind, pfkFile);
+    EXPECT_FALSE(info.IsSymlink);
+    EXPECT_EQ(info.Size, 5u);
+    EXPECT_TRUE(info.ModifyTime.Valid);
+    EXPECT_EQ(info.ModifyTime.Seconds, 1689422400);
+    EXPECT_EQ(info.ModifyTime.NanoSeconds, 250000000u);
+    if (info.BirthTime.Valid) {
+        // Birth time is when the file was made, not the time stamp set above.
+        const std::int64_t now = std::time(nullptr);
+        EXPECT_LE(info.BirthTime.Seconds, now + 1);
+        EXPECT_GE(info.BirthTime.Seconds, now - 3600);
+    }
+
+    fs::create_symlink(file, FRoot + "/link");
+    ASSERT_TRUE(PlatformGetFileInfo(FRoot + "/link", info));
+    EXPECT_TRUE(info.IsSymlink);
+    EXPECT_EQ(info.Kind, pfkFile);
+    EXPECT_EQ(info.Size, 5u);
+
+    fs::create_symlink(FRoot + "/gone", FRoot + "/dangling");
+    ASSERT_TRUE(PlatformGetFileInfo(FRoot + "/dangling", info));
+    EXPECT_EQ(info.Kind, pfkOther);
+
+    EXPECT_FALSE(PlatformGetFileInfo(FRoot + "/missing", info));
+    EXPECT_EQ(info.Kind, pfkMissing);
+    EXPECT_FALSE(PlatformGetFileInfo("", info));
+
+    ASSERT_TRUE(PlatformGetFileInfo(FRoot, info));
+    EXPECT_EQ(info.Kind, pfkFolder);
+    EXPECT_EQ(info.Size, 0u);
+}
+
+TEST_F(PlatformTemp, FifoIsNeverOpened)
+{
+    // Opening a FIFO for reading would wait for a writer for ever.
+    const std::string fifo = FRoot + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    TPlatformFileInfo info;
+    ASSERT_TRUE(PlatformGetFileInfo(fifo, info));
+    EXPECT_EQ(info.Kind, pfkOther);
+    std::vector<TPlatformFolderEntry> entries;
+    EXPECT_FALSE(PlatformListFolder(fifo, entries));
+    EXPECT_FALSE(PlatformListFolder(FRoot + "/missing", entries));
+
+    fs::create_directory(FRoot + "/sub");
+    ASSERT_TRUE(PlatformListFolder(FRoot, entries));
+    ASSERT_EQ(entries.size(), 2u);
+    for (const auto& e : entries)
+        EXPECT_EQ(e.Info.Kind, e.Name == "sub" ? pfkFolder : pfkOther) << e.Name;
+}
+
+TEST_F(PlatformTemp, WalkGuardSeesAFolderOnce)
+{
+    fs::create_directory(FRoot + "/d");
+    fs::create_directory_symlink(FRoot + "/d", FRoot + "/l");
+    TPlatformFileInfo a, b;
+    ASSERT_TRUE(PlatformGetFileInfo(FRoot + "/d", a));
+    ASSERT_TRUE(PlatformGetFileInfo(FRoot + "/l", b));
+    TPlatformWalkGuard guard;
+    EXPECT_TRUE(guard.Enter(a));
+    EXPECT_FALSE(guard.Enter(b));
+    EXPECT_EQ(PlatformJoinPath("/a/", "b"), "/a/b");
+    EXPECT_EQ(PlatformJoinPath("/a", "b"), "/a/b");
+}
+
+TEST(PlatformVolumes, MountTable)
+{
+    std::ifstream in(DORVANE_TEST_DATA_DIR "/mountinfo-nested.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto mounts = PlatformParseMountInfo(text.str());
+    ASSERT_EQ(mounts.size(), 6u);
+    EXPECT_EQ(mounts[3].MountPoint, "/media/me/My Stick");
+    EXPECT_EQ(mounts[3].Source, "/dev/sdb1");
+    EXPECT_EQ(mounts[3].FsType, "vfat");
+    EXPECT_EQ(mounts[4].Root, "/home");
+
+    const auto find = [&](std::uint32_t AMajor, std::uint32_t AMinor, const char* APath) {
+        const TPlatformMount* m = PlatformFindMount(mounts, makedev(AMajor, AMinor), APath);
+        return m ? m->MountPoint : std::string("(none)");
+    };
+    EXPECT_EQ(find(8, 17, "/media/me/My Stick/docs/a.txt"), "/media/me/My Stick");
+    EXPECT_EQ(find(8, 2, "/media/me/My Stickers"), "/");
+    EXPECT_EQ(find(8, 1, "/boot/efi"), "/boot/efi");
+    EXPECT_EQ(find(8, 2, "/srv/homes/me"), "/srv/homes");
+    EXPECT_EQ(find(0, 55, "/srv/homes/tmp/x"), "/srv/homes/tmp");
+    // A device that matches nothing still finds the mount by path.
+    EXPECT_EQ(find(9, 9, "/srv/homes/tmp/x"), "/srv/homes/tmp");
+    EXPECT_EQ(find(8, 2, "relative"), "(none)");
+}
+
+TEST_F(PlatformTemp, LabelsFromTheUdevLinks)
+{
+    fs::create_directory(FRoot + "/by-label");
+    std::ofstream(FRoot + "/sdz1") << "";
+    std::ofstream(FRoot + "/sdz2") << "";
+    fs::create_symlink("../sdz1", FRoot + "/by-label/My\\x20Stick\\x2fA");
+    fs::create_symlink("../sdz9", FRoot + "/by-label/Gone");
+    EXPECT_EQ(PlatformLabelOfDevice(FRoot + "/sdz1", FRoot + "/by-label"), "My Stick/A");
+    EXPECT_EQ(PlatformLabelOfDevice(FRoot + "/sdz2", FRoot + "/by-label"), "");
+    EXPECT_EQ(PlatformLabelOfDevice("tmpfs", FRoot + "/by-label"), "");
+    EXPECT_EQ(PlatformLabelOfDevice(FRoot + "/sdz1", FRoot + "/missing"), "");
+
+    EXPECT_EQ(PlatformVolumeLabel("/proc/self/status"), "proc");
+    EXPECT_EQ(PlatformVolumeLabel(FRoot + "/missing"), "");
+}
+
+TEST(PlatformUserFolders, UserDirsFile)
+{
+    const std::string text = "# comment\n"
+                             "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                             "XDG_MUSIC_DIR=\"/data/music/\"\n"
+                             "XDG_VIDEOS_DIR=relative\n"
+                             "XDG_PICTURES_DIR=\"pics\"\n"
+                             "XDG_DOWNLOAD_DIR=\"$HOME/My \\\"Files\\\"\"\n";
+    EXPECT_EQ(PlatformParseUserDirs(text, "DESKTOP", "/home/me"), "/home/me/Schreibtisch");
+    EXPECT_EQ(PlatformParseUserDirs(text, "MUSIC", "/home/me"), "/data/music");
+    EXPECT_EQ(PlatformParseUserDirs(text, "VIDEOS", "/home/me"), "");
+    EXPECT_EQ(PlatformParseUserDirs(text, "PICTURES", "/home/me"), "");
+    EXPECT_EQ(PlatformParseUserDirs(text, "DOWNLOAD", "/home/me"), "/home/me/My \"Files\"");
+    EXPECT_EQ(PlatformParseUserDirs(text, "TEMPLATES", "/home/me"), "");
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "platform/desktop/DesktopClipboard.h"
+#include "platform/desktop/DesktopFileProperties.h"
+
+#include "foundation/KelFormatSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DesktopTemp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "dorvane-desktop-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        FRoot = tmpl;
+        FormatSettings = DefaultFormatSettings();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+        std::error_code ec;
+        fs::remove_all(FRoot, ec);
+    }
+
+    static TFilePropertiesDialog* WaitForDialog(int AMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < AMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<TFilePropertiesDialog*>(w))
+                    return d;
+        }
+        return nullptr;
+    }
+
+    std::string FRoot;
+};
+
+TEST(DesktopClipboard, UrisKeepEveryByte)
+{
+    EXPECT_EQ(FilePathToUri("/home/me/a b#%.txt"), "file:///home/me/a%20b%23%25.txt");
+    EXPECT_EQ(FilePathToUri("/t/\xC3\xA4\xFF"), "file:///t/%C3%A4%FF");
+    EXPECT_EQ(FilePathToUri("/a/~x_y-z"), "file:///a/~x_y-z");
+    const std::string relative = FilePathToUri("rel.txt");
+    EXPECT_EQ(relative.rfind("file:///", 0), 0u);
+    EXPECT_EQ(relative.substr(relative.size() - 8), "/rel.txt");
+}
+
+TEST(DesktopClipboard, FileListFormats)
+{
+    const TStrArray paths = {"/a/one.txt", "/b/tw o"};
+    std::unique_ptr<QMimeData> copy(CreateFileListMimeData(paths, kDropEffectNone));
+    EXPECT_EQ(copy->data("text/uri-list"), QByteArray("file:///a/one.txt\r\nfile:///b/tw%20o\r\n"));
+    EXPECT_EQ(copy->data("x-special/gnome-copied-files"), QByteArray("copy\nfile:///a/one.txt\nfile:///b/tw%20o"));
+    ASSERT_EQ(copy->urls().size(), 2);
+    EXPECT_EQ(copy->urls()[1].toLocalFile(), QStringLiteral("/b/tw o"));
+
+    std::unique_ptr<QMimeData> cut(CreateFileListMimeData(paths, kDropEffectMove));
+    EXPECT_TRUE(cut->data("x-special/gnome-copied-files").startsWith("cut\n"));
+    std::unique_ptr<QMimeData> link(CreateFileListMimeData(paths, kDropEffectLink));
+    EXPECT_TRUE(link->data("x-special/gnome-copied-files").startsWith("copy\n"));
+
+    CopyFilesToClipboard(paths, kDropEffectMove);
+    const QMimeData* onClipboard = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(onClipboard, nullptr);
+    EXPECT_EQ(onClipboard->data("x-special/gnome-copied-files"), QByteArray("cut\nfile:///a/one.txt\nfile:///b/tw%20o"));
+}
+
+TEST_F(DesktopTemp, OwnDialogShowsMetadataOnly)
+{
+    const std::string file = FRoot + "/report.txt";
+    std::ofstream(file) << std::string(1536, 'x');
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    FilePropertiesCaptions = TFilePropertiesCaptions{};
+    FilePropertiesCaptions.StrSize = "Size";
+    TFilePropertiesDialog* d = ShowOwnFilePropertiesDialog(file);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("report.txt"));
+    bool sawSize = false, sawMode = false, sawFolder = false;
+    for (const auto& [caption, value] : d->Rows()) {
+        sawSize |= caption == "Size" && value == "1.500 KB";
+        sawMode |= value == "-rw-r-----";
+        sawFolder |= value == FRoot;
+    }
+    EXPECT_TRUE(sawSize);
+    EXPECT_TRUE(sawMode);
+    EXPECT_TRUE(sawFolder);
+
+    // A FIFO must not be opened to find its type.
+    const std::string fifo = FRoot + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    TFilePropertiesDialog* p = ShowOwnFilePropertiesDialog(fifo);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("pipe"));
+}
+
+TEST_F(DesktopTemp, FallsBackWithoutAFileManager)
+{
+    // The test bus address leads nowhere: our own dialog must come up.
+    ShowFileProperties("  " + FRoot + "/ ");
+    TFilePropertiesDialog* d = WaitForDialog(5000);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle().toStdString(), fs::path(FRoot).filename().string());
+}
+
+// Stands in for the file manager on a private bus.
+class TFakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList Received;
+
+public slots:
+    void ShowItemProperties(const QStringList& AUris, const QString& AStartupId)
+    {
+        Q_UNUSED(AStartupId);
+        Received += AUris;
+    }
+};
+
+TEST_F(DesktopTemp, AsksTheFileManagerOverDBus)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    struct TDaemon : QProcess {
+        ~TDaemon()
+        {
+            kill();
+            waitForFinished(5000);
+        }
+    } daemon;
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    ASSERT_TRUE(daemon.waitForReadyRead(5000));
+    const QByteArray address = daemon.readLine().trimmed();
+    ASSERT_FALSE(address.isEmpty());
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
+
+    {
+        // Qt opens the session bus once per process; ctest runs every test
+        // in a process of its own.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected())
+            GTEST_SKIP() << "the session bus was opened earlier in this process; run this test alone";
+        TFakeFileManager fake;
+        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
+                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+
+        ShowFilePropertiesDialog(FRoot + "/a b.txt");
+        QElapsedTimer timer;
+        timer.start();
+        while (fake.Received.isEmpty() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(fake.Received.size(), 1);
+        EXPECT_EQ(fake.Received[0].toStdString(), "file://" + FRoot + "/a%20b.txt");
+        EXPECT_EQ(WaitForDialog(300), nullptr); // no fallback when the file manager answered
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+    }
+}
+
+} // namespace
+
+#include "DesktopTest.moc"
