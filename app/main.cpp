@@ -24,13 +24,13 @@ void FillFormatSettingsFromSystem()
     if (!time.empty())
         FormatSettings.LongTimeFormat = time;
     for (int month = 1; month <= 12; ++month) {
-        DateNames.ShortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat).toStdString();
-        DateNames.LongMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat).toStdString();
+        FormatSettings.ShortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat).toStdString();
+        FormatSettings.LongMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat).toStdString();
     }
     // Qt counts days from Monday (1) to Sunday (7), the program from Sunday.
     for (int day = 1; day <= 7; ++day) {
-        DateNames.ShortDayNames[day % 7] = locale.dayName(day, QLocale::ShortFormat).toStdString();
-        DateNames.LongDayNames[day % 7] = locale.dayName(day, QLocale::LongFormat).toStdString();
+        FormatSettings.ShortDayNames[day % 7] = locale.dayName(day, QLocale::ShortFormat).toStdString();
+        FormatSettings.LongDayNames[day % 7] = locale.dayName(day, QLocale::LongFormat).toStdString();
     }
 }
 

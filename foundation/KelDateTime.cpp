@@ -1,11 +1,11 @@
 #include "foundation/KelDateTime.h"
+#include "foundation/KelFormatSettings.h"
 
 #include "foundation/KelBasic.h"
 
 #include <cmath>
 #include <ctime>
 
-TDateNames DateNames = DefaultDateNames();
 
 namespace {
 
@@ -155,26 +155,6 @@ void AppendLiteral(std::string& AOut, std::string_view AText)
 }
 
 } // namespace
-
-TDateNames DefaultDateNames()
-{
-    TDateNames n;
-    const char* shortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const char* longMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                  "July",    "August",   "September", "October", "November", "December"};
-    const char* shortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    const char* longDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    for (int i = 0; i < 12; ++i) {
-        n.ShortMonthNames[i] = shortMonths[i];
-        n.LongMonthNames[i] = longMonths[i];
-    }
-    for (int i = 0; i < 7; ++i) {
-        n.ShortDayNames[i] = shortDays[i];
-        n.LongDayNames[i] = longDays[i];
-    }
-    return n;
-}
 
 bool IsLeapYear(std::int32_t AYear)
 {
@@ -364,7 +344,7 @@ std::string FormatDateTime(std::string_view APattern, TDateTime ADateTime)
             else if (count == 2)
                 out += IntToStrPad(f.Month, 2);
             else if (f.Month >= 1)
-                out += count == 3 ? DateNames.ShortMonthNames[f.Month - 1] : DateNames.LongMonthNames[f.Month - 1];
+                out += count == 3 ? FormatSettings.ShortMonthNames[f.Month - 1] : FormatSettings.LongMonthNames[f.Month - 1];
             i += count;
             break;
         case 'D': {
@@ -374,7 +354,7 @@ std::string FormatDateTime(std::string_view APattern, TDateTime ADateTime)
             else if (n == 2)
                 out += IntToStrPad(f.Day, 2);
             else if (f.DayOfWeek >= 1)
-                out += n == 3 ? DateNames.ShortDayNames[f.DayOfWeek - 1] : DateNames.LongDayNames[f.DayOfWeek - 1];
+                out += n == 3 ? FormatSettings.ShortDayNames[f.DayOfWeek - 1] : FormatSettings.LongDayNames[f.DayOfWeek - 1];
             i += n;
             break;
         }

@@ -3,7 +3,7 @@
 // from the system locale's pattern letters, and the date helpers of the file
 // list (14-digit stamps, ISO texts, reading by pattern).
 //
-// Stateless apart from the global DateNames (filled once at start-up on the
+// Stateless apart from the global FormatSettings (filled once at start-up on the
 // GUI thread, read afterwards); every function may run on any thread.
 #pragma once
 
@@ -60,18 +60,6 @@ TDateTime UnixTimeToUTCDateTime(std::int64_t ASeconds, std::uint32_t ANanoSecond
 std::int64_t UTCDateTimeToUnixTime(TDateTime ADateTime);
 // The current local date-time.
 TDateTime NowDateTime();
-
-// Names used by the ddd/dddd and mmm/mmmm letters. English by default; the
-// program fills them from the system locale at start-up. Index 0 of the day
-// names is Sunday, index 0 of the month names January.
-struct TDateNames {
-    std::string ShortMonthNames[12];
-    std::string LongMonthNames[12];
-    std::string ShortDayNames[7];
-    std::string LongDayNames[7];
-};
-extern TDateNames DateNames;
-TDateNames DefaultDateNames();
 
 // Formats a date-time by the program's pattern letters (case is ignored):
 //   d dd ddd dddd   day, day with two digits, short and long day name

@@ -3,6 +3,7 @@
 // everyone afterwards; tests set it explicitly.
 #pragma once
 
+#include <array>
 #include <string>
 
 struct TFormatSettings {
@@ -11,9 +12,19 @@ struct TFormatSettings {
     // Patterns in the program's own date letters (d, m, y, h, n, s, z, am/pm).
     std::string ShortDateFormat = "yyyy-mm-dd";
     std::string LongTimeFormat = "hh:nn:ss";
+    // Names for the ddd/dddd and mmm/mmmm letters; index 0 is January and Sunday.
+    std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 12> LongMonthNames = {"January", "February", "March",     "April",
+                                                  "May",     "June",     "July",      "August",
+                                                  "September", "October", "November", "December"};
+    std::array<std::string, 7> ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                               "Thursday", "Friday", "Saturday"};
 };
 
 extern TFormatSettings FormatSettings;
 
-// The settings a test starts from: "." decimal, "," thousands, ISO date, 24-hour time.
+// The settings a test starts from: "." decimal, "," thousands, ISO date,
+// 24-hour time, English names.
 TFormatSettings DefaultFormatSettings();

@@ -2,6 +2,7 @@
 // locale, QLocale::toString of a pattern must read the same as our formatter
 // with the translated pattern and the locale's month and day names.
 #include "foundation/KelDateTime.h"
+#include "foundation/KelFormatSettings.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -14,12 +15,12 @@ namespace {
 void FillNames(const QLocale& ALocale)
 {
     for (int m = 1; m <= 12; ++m) {
-        DateNames.ShortMonthNames[m - 1] = ALocale.monthName(m, QLocale::ShortFormat).toStdString();
-        DateNames.LongMonthNames[m - 1] = ALocale.monthName(m, QLocale::LongFormat).toStdString();
+        FormatSettings.ShortMonthNames[m - 1] = ALocale.monthName(m, QLocale::ShortFormat).toStdString();
+        FormatSettings.LongMonthNames[m - 1] = ALocale.monthName(m, QLocale::LongFormat).toStdString();
     }
     for (int d = 1; d <= 7; ++d) {
-        DateNames.ShortDayNames[d % 7] = ALocale.dayName(d, QLocale::ShortFormat).toStdString();
-        DateNames.LongDayNames[d % 7] = ALocale.dayName(d, QLocale::LongFormat).toStdString();
+        FormatSettings.ShortDayNames[d % 7] = ALocale.dayName(d, QLocale::ShortFormat).toStdString();
+        FormatSettings.LongDayNames[d % 7] = ALocale.dayName(d, QLocale::LongFormat).toStdString();
     }
 }
 
@@ -41,7 +42,7 @@ TEST(LocalePatterns, FormatLikeQt)
     f.MilliSecond = 45;
     TDateTime ours = 0;
     ASSERT_TRUE(TryEncodeDateTime(f, ours));
-    const TDateNames saved = DateNames;
+    const TFormatSettings saved = FormatSettings;
     for (const char* name : locales) {
         const QLocale locale(QString::fromLatin1(name));
         FillNames(locale);
@@ -54,7 +55,7 @@ TEST(LocalePatterns, FormatLikeQt)
                 << name << ": " << pattern.toStdString() << " -> " << translated;
         }
     }
-    DateNames = saved;
+    FormatSettings = saved;
 }
 
 } // namespace
