@@ -1,11 +1,16 @@
 #include "filelist/KelFileFilterObjects.h"
 
+#include "foundation/KelErrors.h"
+#include "foundation/KelRegEx.h"
 #include "foundation/KelUnicode.h"
 #include "localization/SprResGlobal.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
 
 namespace {
 
@@ -297,4 +302,176 @@ void GetFileTypeCategoryLocalName(std::int32_t ACategory, std::string& AName)
 void GetFileTypeCategoryLocalNamePlural(std::int32_t ACategory, std::string& AName)
 {
     LocalName(ACategory, true, AName);
+}
+
+namespace {
+
+// Characters Qt accepts inside the parentheses of a dialog filter; anything
+// else makes Qt read the whole item as patterns.
+bool IsQtFilterPatternChar(char AChar)
+{
+    if ((AChar >= 'a' && AChar <= 'z') || (AChar >= 'A' && AChar <= 'Z') || (AChar >= '0' && AChar <= '9'))
+        return true;
+    return std::string_view("_.,*?+#-[]@{}/!<>$%&=^~:").find(AChar) != std::string_view::npos;
+}
+
+std::string QtFilterPattern(std::string_view APattern)
+{
+    if (APattern == "*.*")
+        return "*";
+    std::string result;
+    std::size_t i = 0;
+    while (i < APattern.size()) {
+        if (IsQtFilterPatternChar(APattern[i])) {
+            result += APattern[i++];
+            continue;
+        }
+        // One wildcard per character Qt cannot take (two for a character
+        // outside the BMP, which is two QChars there).
+        std::size_t len = 0;
+        const char32_t cp = Utf8DecodeAt(APattern, i, len);
+        result += cp > 0xFFFF ? "??" : "?";
+        i += len == 0 ? 1 : len;
+    }
+    return result;
+}
+
+} // namespace
+
+std::string DialogFilterToQtFilter(std::string_view ADialogFilter, std::string_view AAllFilesCaption)
+{
+    if (ADialogFilter.empty())
+        return std::string(AAllFilesCaption) + " (*)";
+    TStrArray parts;
+    SplitText(parts, "|", ADialogFilter);
+    TStrArray items;
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        std::string caption = Trim(parts[i]);
+        // The caption repeats its patterns in parentheses; Qt gets them from the pattern part.
+        if (!caption.empty() && caption.back() == ')') {
+            std::size_t depth = 0;
+            for (std::size_t k = caption.size(); k-- > 0;) {
+                if (caption[k] == ')')
+                    ++depth;
+                else if (caption[k] == '(' && --depth == 0) {
+                    caption = Trim(std::string_view(caption).substr(0, k));
+                    break;
+                }
+            }
+        }
+        TStrArray patterns;
+        TStrArray raw;
+        if (i + 1 < parts.size())
+            SplitText(raw, ";", parts[i + 1]);
+        for (const auto& p : raw) {
+            const std::string t = Trim(p);
+            if (!t.empty())
+                patterns.push_back(QtFilterPattern(t));
+        }
+        if (patterns.empty())
+            patterns.push_back("*");
+        const std::string list = Join(patterns, " ");
+        items.push_back((caption.empty() ? list : caption) + " (" + list + ")");
+    }
+    return Join(items, ";;");
+}
+
+std::string ExtractFileNameNoExtKeepDot(std::string_view APath)
+{
+    const std::size_t slash = APath.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? APath : APath.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return std::string(dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot));
+}
+
+struct TFileNameFilterObj::TExpression {
+    pcre2_code* Code = nullptr;
+    pcre2_match_context* Context = nullptr;
+    ~TExpression()
+    {
+        pcre2_match_context_free(Context);
+        pcre2_code_free(Code);
+    }
+};
+
+TFileNameFilterObj::TFileNameFilterObj(std::string_view AText, bool AIsRegex, bool AMatchCase)
+{
+    SetFilter(AText, AIsRegex, AMatchCase);
+    DefaultFilterStr = std::string(AText);
+    DefaultFilterStrIsRegex = AIsRegex;
+}
+
+void TFileNameFilterObj::SetFilter(std::string_view AText, bool AIsRegex, bool AMatchCase)
+{
+    AllowAllNames = AText.empty();
+    FilterStr = std::string(AText);
+    FilterStrUpper = Utf8UpperCase(AText);
+    FilterStrIsRegex = AIsRegex;
+    FilterStrMatchCase = AMatchCase;
+    FExpression.reset();
+    if (FilterStrIsRegex && !FilterStr.empty())
+        Compile();
+}
+
+void TFileNameFilterObj::AssignFilter(const TFileNameFilterObj& AOther)
+{
+    SetFilter(AOther.FilterStr, AOther.FilterStrIsRegex, AOther.FilterStrMatchCase);
+}
+
+void TFileNameFilterObj::ResetFilter()
+{
+    SetFilter(DefaultFilterStr, DefaultFilterStrIsRegex, FilterStrMatchCase);
+}
+
+void TFileNameFilterObj::Compile()
+{
+    // Without match case the expression is compiled caseless as written:
+    // upper-casing it would turn \d into \D and \w into \W.
+    std::uint32_t options = PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+    if (!FilterStrMatchCase)
+        options |= PCRE2_CASELESS;
+    int error = 0;
+    PCRE2_SIZE offset = 0;
+    auto expression = std::make_shared<TExpression>();
+    expression->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FilterStr.data()), FilterStr.size(), options,
+                                     &error, &offset, nullptr);
+    if (expression->Code == nullptr) {
+        // Not an expression after all: the same text filters as plain text.
+        FilterStrIsRegex = false;
+        return;
+    }
+    expression->Context = pcre2_match_context_create(nullptr);
+    if (expression->Context == nullptr)
+        throw ERegExError("REGULAR EXPRESSION: OUT OF MEMORY");
+    pcre2_set_match_limit(expression->Context, kRegExMatchLimit);
+    pcre2_set_depth_limit(expression->Context, kRegExDepthLimit);
+    FExpression = std::move(expression);
+}
+
+bool TFileNameFilterObj::Matches(std::string_view AFileName) const
+{
+    if (AllowAllNames)
+        return true;
+    const std::string name = ExtractFileNameNoExtKeepDot(AFileName);
+    if (!FilterStrIsRegex || !FExpression) {
+        if (FilterStrMatchCase)
+            return name.find(FilterStr) != std::string::npos;
+        return Utf8UpperCase(name).find(FilterStrUpper) != std::string::npos;
+    }
+    std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
+        pcre2_match_data_create_from_pattern(FExpression->Code, nullptr), &pcre2_match_data_free);
+    if (!data)
+        throw ERegExError("REGULAR EXPRESSION: OUT OF MEMORY");
+    const int rc = pcre2_match(FExpression->Code, reinterpret_cast<PCRE2_SPTR>(name.data()), name.size(), 0, 0,
+                               data.get(), FExpression->Context);
+    if (rc == PCRE2_ERROR_NOMATCH)
+        return false;
+    if (rc < 0) {
+        PCRE2_UCHAR buf[256];
+        pcre2_get_error_message(rc, buf, sizeof buf);
+        throw ERegExError("REGULAR EXPRESSION MATCH ERROR: " + std::string(reinterpret_cast<const char*>(buf)));
+    }
+    // The first match must cover the whole name; a partial match does not pass.
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());
+    return ov[0] == 0 && ov[1] == name.size();
 }

@@ -1,12 +1,14 @@
-// KelFileFilterObjects: the extension filter that decides which files may be
-// added, and the classification of extensions into dialog groups and file-type
-// categories. Plain C++; each filter object is used by one thread at a time.
+// KelFileFilterObjects: the extension and name filters that decide which files
+// may be added, and the classification of extensions into dialog groups and
+// file-type categories. Plain C++; each filter object is used by one thread at
+// a time.
 #pragma once
 
 #include "foundation/KelBasic.h"
 #include "foundation/KelHashTables.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -92,3 +94,46 @@ void GetFileTypeCategoryDefaultName(std::int32_t ACategory, bool APlural, std::s
 // Name in the current UI language (GUI thread); outside 0..12 AName stays.
 void GetFileTypeCategoryLocalName(std::int32_t ACategory, std::string& AName);
 void GetFileTypeCategoryLocalNamePlural(std::int32_t ACategory, std::string& AName);
+
+// The same filter in the form of Qt's file dialogs: "Name (*.a *.b);;All Files (*)".
+// "*.*" becomes "*" (names without a dot count as well); an empty text gives
+// the all-files item under AAllFilesCaption.
+std::string DialogFilterToQtFilter(std::string_view ADialogFilter, std::string_view AAllFilesCaption);
+
+// The name without folder and extension as the name filter sees it. A leading
+// dot belongs to the name: ".bashrc" stays ".bashrc", ".config.old" gives ".config".
+std::string ExtractFileNameNoExtKeepDot(std::string_view APath);
+
+// Passes a file when its name without extension contains a text, or when a
+// regular expression matches the whole of it; with or without regard to case.
+// An expression that does not compile turns silently into plain text. Copies
+// share the compiled expression, which is read-only after compiling.
+class TFileNameFilterObj {
+public:
+    TFileNameFilterObj(std::string_view AText = "", bool AIsRegex = false, bool AMatchCase = true);
+
+    void SetFilter(std::string_view AText, bool AIsRegex, bool AMatchCase);
+    void AssignFilter(const TFileNameFilterObj& AOther);
+    // Back to the text and expression flag of construction; match case stays.
+    void ResetFilter();
+    // Throws ERegExError when the expression exceeds the match limits.
+    bool Matches(std::string_view AFileName) const;
+    // The compiled expression is in force.
+    bool HasExpression() const { return FExpression != nullptr; }
+
+    // Written directly, these change nothing else; code that changes the
+    // filter calls SetFilter.
+    bool AllowAllNames = true;
+    std::string FilterStr;
+    std::string FilterStrUpper;
+    std::string DefaultFilterStr;
+    bool FilterStrIsRegex = false;
+    bool DefaultFilterStrIsRegex = false;
+    bool FilterStrMatchCase = true;
+
+private:
+    void Compile();
+
+    struct TExpression;
+    std::shared_ptr<const TExpression> FExpression;
+};
