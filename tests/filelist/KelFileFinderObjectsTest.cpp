@@ -1,0 +1,391 @@
+// The finder against find(1): every walk of the fixture tree is compared with
+// what GNU find gives for the same rules, run from the test on the same tree.
+// find -L follows links like the finder and stops at link loops; hidden
+// entries are pruned with -name '.*'; the text test is grep -P on the bytes
+// that make a file binary. FIFOs, sockets and dangling links are no entries.
+#include "filelist/KelFileFinderObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const std::string& APath, const std::string& AContent)
+{
+    std::ofstream out(APath, std::ios::binary);
+    out << AContent;
+}
+
+// A fresh tree per test:
+//   readme.txt  Report-ABC.md  empty.txt  noext  data.bin (NUL bytes)  123.log  42.
+//   ünï cödé.txt  .bashrc  .abcrc  fifo  socket  dangling -> nowhere
+//   sub/ one.txt two.DOC img.png (binary) .dot.txt link.txt -> ../readme.txt
+//   sub/nested/ three.txt 2024.log loop -> ../..
+//   .hidden/ inside.txt deep/x.txt
+class FinderTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "dorvane-finder-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Root = pattern;
+        const std::string r = Root + "/";
+        fs::create_directories(r + "sub/nested");
+        fs::create_directories(r + ".hidden/deep");
+        WriteFile(r + "readme.txt", "hello\n");
+        WriteFile(r + "Report-ABC.md", "# report\r\n\ttabs and form feed \f are text\n");
+        WriteFile(r + "empty.txt", "");
+        WriteFile(r + "noext", "plain\n");
+        WriteFile(r + "data.bin", std::string("ab\0cd", 5));
+        WriteFile(r + "123.log", "1\n");
+        WriteFile(r + "42.", "x");
+        WriteFile(r + "\xc3\xbcn\xc3\xaf c\xc3\xb6" "d\xc3\xa9.txt", "unicode\n");
+        WriteFile(r + ".bashrc", "export A=1\n");
+        WriteFile(r + ".abcrc", "x\n");
+        WriteFile(r + "sub/one.txt", "one\n");
+        WriteFile(r + "sub/two.DOC", "two\n");
+        WriteFile(r + "sub/img.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        WriteFile(r + "sub/.dot.txt", "dot\n");
+        WriteFile(r + "sub/nested/three.txt", std::string(70000, 'x') + "\x01"); // binary after the first chunk
+        WriteFile(r + "sub/nested/2024.log", "log\n");
+        WriteFile(r + ".hidden/inside.txt", "in\n");
+        WriteFile(r + ".hidden/deep/x.txt", "x\n");
+        fs::create_symlink("../readme.txt", r + "sub/link.txt");
+        fs::create_symlink("../..", r + "sub/nested/loop");
+        fs::create_symlink("nowhere", r + "dangling");
+        ASSERT_EQ(mkfifo((r + "fifo").c_str(), 0644), 0);
+        MakeSocket(r + "socket");
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(Root, ec);
+    }
+
+    static void MakeSocket(const std::string& APath)
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(APath.size(), sizeof addr.sun_path);
+        APath.copy(addr.sun_path, APath.size());
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        close(fd);
+    }
+
+    // find(1) on the fixture; AExpression follows "find -L <root> -mindepth 1 -regextype posix-extended".
+    std::set<std::string> RunFind(const std::string& AExpression) const
+    {
+        const std::string command =
+            "LC_ALL=C find -L '" + Root + "' -mindepth 1 -regextype posix-extended " + AExpression + " 2>/dev/null";
+        std::set<std::string> result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            ADD_FAILURE() << "cannot run find";
+            return result;
+        }
+        std::string line;
+        int c;
+        while ((c = fgetc(pipe)) != EOF) {
+            if (c == '\n') {
+                result.insert(line);
+                line.clear();
+            } else {
+                line += static_cast<char>(c);
+            }
+        }
+        pclose(pipe);
+        return result;
+    }
+
+    static std::set<std::string> Found(const TFileFinderObj& AFinder)
+    {
+        std::set<std::string> result(AFinder.FoundFiles.begin(), AFinder.FoundFiles.end());
+        result.insert(AFinder.FoundFolders.begin(), AFinder.FoundFolders.end());
+        EXPECT_EQ(result.size(), AFinder.FoundFiles.size() + AFinder.FoundFolders.size()) << "an entry came twice";
+        return result;
+    }
+
+    std::string Root;
+};
+
+// Prunes hidden entries before anything else sees them.
+const std::string kNoHidden = R"(-name '.*' -prune -o )";
+// The bytes that make a file binary: below 32 except TAB LF VT FF CR, 21 and 26.
+const std::string kTextOnly = R"(! -exec grep -qaP '[\x00-\x08\x0E-\x14\x16-\x19\x1B-\x1F]' {} \; )";
+
+} // namespace
+
+TEST_F(FinderTree, MatchesFindForEveryFilterCombination)
+{
+    struct Case {
+        const char* What;
+        std::function<void(TFileFinderObj&)> Setup;
+        std::string FindExpression;
+    };
+    const std::vector<Case> cases = {
+        {"files, recursive", [](TFileFinderObj&) {}, kNoHidden + "-type f -print"},
+        {"files with hidden", [](TFileFinderObj& f) { f.IncludeHidden = true; }, "-type f -print"},
+        {"files and folders",
+         [](TFileFinderObj& f) { f.SearchFolders = true; },
+         kNoHidden + "\\( -type f -o -type d \\) -print"},
+        {"folders only with hidden",
+         [](TFileFinderObj& f) {
+             f.SearchFiles = false;
+             f.SearchFolders = true;
+             f.IncludeHidden = true;
+         },
+         "-type d -print"},
+        {"top folder only",
+         [](TFileFinderObj& f) {
+             f.SearchSubFolders = false;
+             f.SearchFolders = true;
+         },
+         "-maxdepth 1 " + kNoHidden + "\\( -type f -o -type d \\) -print"},
+        {"extension filter",
+         [](TFileFinderObj& f) { f.ExtensionFilter.SetExtensions("txt,doc"); },
+         kNoHidden + "-type f \\( -iname '*.txt' -o -iname '*.doc' \\) -print"},
+        {"text files only", [](TFileFinderObj& f) { f.OnlyTextFiles = true; },
+         kNoHidden + "-type f " + kTextOnly + "-print"},
+        {"name contains abc, any case, with hidden",
+         [](TFileFinderObj& f) {
+             f.IncludeHidden = true;
+             f.NameFilter.SetFilter("abc", false, false);
+         },
+         R"(-type f -iregex '.*/([^/]*abc[^/]*\.[^./]*|[^/.]*abc[^/.]*|\.[^/.]*abc[^/.]*)' -print)"},
+        {"digits-only names, expression without match case",
+         [](TFileFinderObj& f) { f.NameFilter.SetFilter("\\d+", true, false); },
+         kNoHidden + R"(-type f -regex '.*/[0-9]+(\.[^./]*)?' -print)"},
+        {"all filters together with hidden",
+         [](TFileFinderObj& f) {
+             f.IncludeHidden = true;
+             f.SearchFolders = true;
+             f.OnlyTextFiles = true;
+             f.ExtensionFilter.SetExtensions("txt,png,log");
+             f.NameFilter.SetFilter("[a-z]+", true, false);
+         },
+         R"(\( -type d -print \) -o \( -type f \( -iname '*.txt' -o -iname '*.png' -o -iname '*.log' \) )"
+         R"(-regex '.*/[a-zA-Z]+\.[^./]*' )" +
+             kTextOnly + "-print \\)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFileFinderObj finder(Root, true);
+        c.Setup(finder);
+        ASSERT_TRUE(finder.Find());
+        const std::set<std::string> expected = RunFind(c.FindExpression);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(Found(finder), expected);
+    }
+}
+
+TEST_F(FinderTree, FolderLinkedTwiceIsWalkedOnce)
+{
+    fs::create_symlink("sub", Root + "/sub-again");
+    fs::create_symlink("../../sub", Root + "/.hidden/deep/sub-link");
+    TFileFinderObj finder(Root, true);
+    finder.IncludeHidden = true;
+    ASSERT_TRUE(finder.Find());
+    const auto count = std::count_if(finder.FoundFiles.begin(), finder.FoundFiles.end(),
+                                     [](const std::string& p) { return p.ends_with("/one.txt"); });
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(FinderTree, OrderCountersAndCallbacks)
+{
+    TFileFinderObj finder(Root + "/", true);
+    finder.SearchFolders = true;
+    finder.CollectResults = false;
+    std::vector<std::string> events;
+    std::int32_t lastFilesFound = 0, lastFilesSearched = 0, lastFoldersSearched = 0;
+    finder.OnFolderEnter = [&](TFileFinderObj&, const std::string& AFolder, std::int32_t, std::int32_t, std::int32_t,
+                               std::int32_t) { events.push_back("enter " + AFolder); };
+    finder.OnFound = [&](TFileFinderObj&, const std::string& APath, std::int32_t AFilesFound,
+                         std::int32_t AFilesSearched, std::int32_t, std::int32_t AFoldersSearched, bool AIsFolder) {
+        events.push_back((AIsFolder ? "folder " : "file ") + APath);
+        lastFilesFound = AFilesFound;
+        lastFilesSearched = AFilesSearched;
+        lastFoldersSearched = AFoldersSearched;
+    };
+    std::int64_t lastTotal = 0;
+    finder.OnFoundWithInfo = [&](TFileFinderObj&, const std::string& APath, std::int64_t ASize, TDateTime ADate,
+                                 std::int64_t ATotalSize, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                 bool AIsFolder) {
+        if (!AIsFolder) {
+            EXPECT_EQ(ASize, static_cast<std::int64_t>(fs::file_size(APath))) << APath;
+            EXPECT_GT(ADate, 40000.0);
+            EXPECT_EQ(ATotalSize, lastTotal + ASize);
+            lastTotal = ATotalSize;
+        }
+    };
+    finder.OnFoundWithSearchRec = [&](TFileFinderObj&, const std::string& APath, const TFileFinderSearchRec& ARec,
+                                      std::int64_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool) {
+        EXPECT_TRUE(APath.ends_with("/" + ARec.Name));
+    };
+    finder.OnEntry = [&](TFileFinderObj&, const std::string& AFolder, const std::string& APath, std::int32_t,
+                         std::int32_t, std::int32_t, std::int32_t) {
+        EXPECT_EQ(APath.rfind(AFolder, 0), 0u);
+        events.push_back("entry " + APath);
+    };
+    finder.NameFilter.SetFilter("o", false, true); // filters files only, never folders
+    ASSERT_TRUE(finder.Find());
+    EXPECT_TRUE(finder.FoundFiles.empty()); // CollectResults off
+
+    const auto at = [&](const std::string& AEvent) {
+        return std::find(events.begin(), events.end(), AEvent) - events.begin();
+    };
+    const std::string r = Root + "/";
+    EXPECT_EQ(events.front(), "enter " + r);
+    EXPECT_LT(at("folder " + r + "sub"), at("enter " + r + "sub/"));
+    EXPECT_LT(at("enter " + r + "sub/"), at("file " + r + "sub/one.txt"));
+    EXPECT_LT(at("enter " + r + "sub/nested/"), at("entry " + r + "sub"));
+    EXPECT_LT(at("file " + r + "sub/two.DOC"), at("entry " + r + "sub"));
+    EXPECT_EQ(at("file " + r + "readme.txt"), static_cast<std::ptrdiff_t>(events.size())) << "name filter ignored";
+    EXPECT_LT(at("entry " + r + "readme.txt"), static_cast<std::ptrdiff_t>(events.size())) << "OnEntry sees all";
+    EXPECT_EQ(at("entry " + r + "fifo"), static_cast<std::ptrdiff_t>(events.size()));
+    EXPECT_EQ(at("entry " + r + ".bashrc"), static_cast<std::ptrdiff_t>(events.size()));
+
+    // Visible files: 8 in the top folder, 4 in sub (one of them the link), 2 in nested.
+    EXPECT_EQ(lastFilesSearched, 8 + 4 + 2);
+    EXPECT_EQ(lastFilesFound, 4); // one, two, noext, Report-ABC
+    EXPECT_EQ(lastFoldersSearched, 2);
+    EXPECT_EQ(finder.TotalSize, lastTotal);
+}
+
+TEST_F(FinderTree, DetailsSortAndRepeatedFind)
+{
+    fs::create_directories(Root + "/A");
+    fs::create_directories(Root + "/B");
+    WriteFile(Root + "/A/b.txt", "bb");
+    WriteFile(Root + "/B/a.txt", "a");
+    struct Case {
+        bool ByFolder;
+        bool Ascending;
+        std::vector<std::string> Order;
+    };
+    const Case cases[] = {
+        {true, true, {"A/b.txt", "B/a.txt"}},
+        {false, true, {"B/a.txt", "A/b.txt"}},
+        {false, false, {"A/b.txt", "B/a.txt"}},
+    };
+    for (const auto& c : cases) {
+        TFileFinderObj finder(Root, true);
+        finder.ExtensionFilter.SetExtensions("txt");
+        finder.NameFilter.SetFilter("^[ab]$", true, true);
+        finder.SortByName = true;
+        finder.SortByFolder = c.ByFolder;
+        finder.SortAscending = c.Ascending;
+        ASSERT_TRUE(finder.Find());
+        std::vector<std::string> expected;
+        for (const auto& p : c.Order)
+            expected.push_back(Root + "/" + p);
+        EXPECT_EQ(finder.FoundFiles, expected) << c.ByFolder << c.Ascending;
+        ASSERT_EQ(finder.FoundFileRecs.size(), 2u);
+        EXPECT_EQ(finder.FoundFileRecs[0].Path, expected[0]);
+    }
+
+    TFileFinderObj finder(Root + "/A", false);
+    finder.SortBySize = true;
+    ASSERT_TRUE(finder.Find());
+    ASSERT_EQ(finder.FoundFileRecs.size(), 1u);
+    const TAdvandedFileRec& rec = finder.FoundFileRecs[0];
+    EXPECT_EQ(rec.Folder, Root + "/A/");
+    EXPECT_EQ(rec.Name, "b");
+    EXPECT_EQ(rec.Size, 2);
+    ASSERT_TRUE(finder.Find());
+    EXPECT_EQ(finder.TotalSize, 4);
+    EXPECT_EQ(finder.FoundFiles.size(), 2u);
+}
+
+TEST_F(FinderTree, Cancellation)
+{
+    {
+        TFileFinderObj finder(Root, true);
+        std::int32_t entered = 0;
+        finder.OnFolderEnter = [&](TFileFinderObj& ASender, const std::string&, std::int32_t, std::int32_t,
+                                   std::int32_t, std::int32_t) {
+            ++entered;
+            ASender.Canceled = true;
+        };
+        EXPECT_TRUE(finder.Find());
+        EXPECT_EQ(entered, 1);
+        EXPECT_TRUE(finder.FoundFiles.empty());
+        EXPECT_TRUE(finder.Canceled);
+        finder.OnFolderEnter = nullptr;
+        EXPECT_TRUE(finder.Find()); // Find clears the flag
+        EXPECT_FALSE(finder.Canceled);
+        EXPECT_FALSE(finder.FoundFiles.empty());
+    }
+    {
+        TFileFinderObj finder(Root, true);
+        finder.IncludeHidden = true;
+        std::int32_t reported = 0, foldersEntered = 0;
+        finder.OnFound = [&](TFileFinderObj& ASender, const std::string&, std::int32_t AFilesFound, std::int32_t,
+                             std::int32_t, std::int32_t, bool) {
+            ++reported;
+            if (AFilesFound == 3)
+                ASender.Canceled = true;
+        };
+        finder.OnFolderEnter = [&](TFileFinderObj&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
+                                   std::int32_t) { ++foldersEntered; };
+        EXPECT_TRUE(finder.Find());
+        EXPECT_EQ(reported, 3);
+        EXPECT_EQ(finder.FoundFiles.size(), 3u);
+        EXPECT_LE(foldersEntered, 3);
+    }
+}
+
+TEST_F(FinderTree, StartFolderThatIsNoFolder)
+{
+    for (const std::string& start : {Root + "/missing", Root + "/readme.txt", Root + "/fifo", std::string()}) {
+        TFileFinderObj finder(start, true);
+        bool called = false;
+        finder.OnFolderEnter = [&](TFileFinderObj&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
+                                   std::int32_t) { called = true; };
+        EXPECT_FALSE(finder.Find()) << start;
+        EXPECT_FALSE(called);
+        EXPECT_TRUE(finder.FoundFiles.empty());
+    }
+    // A link to a folder is a folder to start from.
+    TFileFinderObj finder(Root + "/sub/nested/loop", false);
+    EXPECT_TRUE(finder.Find());
+    EXPECT_FALSE(finder.FoundFiles.empty());
+}
+
+TEST(FileFinder, Defaults)
+{
+    TFileFinderObj finder;
+    EXPECT_TRUE(finder.StartFolder.empty());
+    EXPECT_TRUE(finder.SearchSubFolders);
+    EXPECT_TRUE(finder.SearchFiles);
+    EXPECT_FALSE(finder.SearchFolders);
+    EXPECT_TRUE(finder.CollectResults);
+    EXPECT_TRUE(finder.StoreDetails);
+    EXPECT_TRUE(finder.UpperCaseExtension);
+    EXPECT_FALSE(finder.IncludeHidden);
+    EXPECT_TRUE(finder.ExtensionFilter.AllowAllExtensions);
+    EXPECT_TRUE(finder.NameFilter.AllowAllNames);
+    EXPECT_TRUE(finder.NameFilter.FilterStrMatchCase);
+    EXPECT_TRUE(finder.SortByFolder);
+    EXPECT_TRUE(finder.SortAscending);
+    EXPECT_FALSE(finder.SortByName || finder.SortByDate || finder.SortBySize);
+    EXPECT_FALSE(finder.Find());
+}
