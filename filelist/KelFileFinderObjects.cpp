@@ -88,13 +88,16 @@ void TFileFinderObj::Walk(TRun& ARun, const std::string& AFolder)
             path = dir + entry.Name;
             if (SearchFolders) {
                 ++ARun.FoldersFound;
+                // A folder's own st_size says nothing about its contents: folders have no size.
+                TFileFinderSearchRec folder = entry;
+                folder.Info.Size = 0;
                 if (CollectResults) {
                     FoundFolders.push_back(path);
                     if (StoreDetails)
-                        FoundFolderRecs.push_back({path, dir, ExtractFileNameNoExtKeepDot(entry.Name),
-                                                   SizeOf(entry.Info), ModifyDate(entry.Info)});
+                        FoundFolderRecs.push_back(
+                            {path, dir, ExtractFileNameNoExtKeepDot(entry.Name), 0, ModifyDate(entry.Info)});
                 }
-                Report(ARun, path, entry, true);
+                Report(ARun, path, folder, true);
             }
             if (SearchSubFolders)
                 Walk(ARun, path);

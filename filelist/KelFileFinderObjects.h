@@ -20,7 +20,8 @@
 #include <string_view>
 #include <vector>
 
-// The directory entry handed to OnFoundWithSearchRec: name and file facts.
+// The directory entry handed to OnFoundWithSearchRec: name and file facts
+// (links followed). Folders are reported with size 0.
 using TFileFinderSearchRec = TPlatformFolderEntry;
 
 struct TAdvandedFileRec {

@@ -237,8 +237,14 @@ TEST_F(FinderTree, OrderCountersAndCallbacks)
         }
     };
     finder.OnFoundWithSearchRec = [&](TFileFinderObj&, const std::string& APath, const TFileFinderSearchRec& ARec,
-                                      std::int64_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool) {
+                                      std::int64_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                      bool AIsFolder) {
         EXPECT_TRUE(APath.ends_with("/" + ARec.Name));
+        EXPECT_EQ(ARec.Info.Kind, AIsFolder ? pfkFolder : pfkFile);
+        if (AIsFolder)
+            EXPECT_EQ(ARec.Info.Size, 0u);
+        else
+            EXPECT_EQ(ARec.Info.Size, fs::file_size(APath));
     };
     finder.OnEntry = [&](TFileFinderObj&, const std::string& AFolder, const std::string& APath, std::int32_t,
                          std::int32_t, std::int32_t, std::int32_t) {
