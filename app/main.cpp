@@ -1,4 +1,6 @@
-// Entry point. Until the main window exists the program shows an empty window.
+// Entry point. Until the main window exists the program shows the file list
+// alone, filled with the files and folders named on the command line.
+#include "filelist/gui/FileListView.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
@@ -6,7 +8,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QWidget>
 
 namespace {
 
@@ -44,9 +45,10 @@ int main(int argc, char* argv[])
     FillFormatSettingsFromSystem();
     InstallProgramTexts();
 
-    QWidget window;
+    TFileListView window;
     window.setWindowTitle(QStringLiteral("Dorvane"));
-    window.resize(800, 600);
+    window.resize(900, 600);
+    window.AddPaths(GetCmdLineParams(), true);
     window.show();
     return app.exec();
 }

@@ -192,3 +192,109 @@ struct TFileListViewFolderInfo {
     std::int32_t Deepness = 0;
 };
 using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
+
+// --- Read-out records: one array per kind; entries refer to them by index.
+// Adding or a launcher appends a record with Done false and the entry's path;
+// the hand-over on the GUI thread fills the rest.
+
+inline constexpr std::int32_t flvAudioChannelsUnknown = 3; // aicUnknown of the audio reader
+
+struct TFileListViewAudioInfo {
+    bool Done = false;
+    std::string Artist;
+    std::string Title;
+    std::string Album;
+    std::string Track;
+    std::string Year;
+    std::string Genre;
+    std::string Comment;
+    std::int32_t Channels = flvAudioChannelsUnknown;
+    std::int32_t SampleRate = 0;
+    std::int32_t BitRate = 0;
+    double Duration = 0;
+    std::string FilePath;
+};
+
+struct TFileListViewImageInfo {
+    bool Done = false;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    double AspectRatio = 0;
+    std::int32_t ColorDepth = 0;
+    std::int32_t ImageCount = 0;
+    std::int32_t ResolutionHoriz = 0;
+    std::int32_t ResolutionVert = 0;
+    std::int32_t ResolutionUnit = 0; // 0 none, 1 per inch, 2 per centimetre
+    std::string FilePath;
+};
+
+struct TFileListViewVideoInfo {
+    bool Done = false;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    double Duration = 0;
+    double AspectRatio = 0;
+    double FramesPerSecond = 0;
+    std::string FilePath;
+};
+
+struct TFileListViewDocumentInfo {
+    bool Done = false;
+    std::int32_t PageCount = 0;
+    std::string Author;
+    std::string Title;
+    std::string FilePath;
+};
+
+struct TFileListViewTextInfo {
+    bool Done = false;
+    std::uint32_t Encoding = 0;  // code-page ID
+    std::uint32_t LineBreak = 0; // line-break ID
+    std::int32_t Lines = 0;
+    std::int32_t Chars = 0;
+    std::int32_t Words = 0;
+    bool BOM = false;
+    std::string FilePath;
+};
+
+struct TFileListViewVolumeInfo {
+    bool Done = false;
+    std::string FilePath;
+    std::string VolumeName;
+};
+
+struct TFileListViewAttributeInfo {
+    bool Done = false;
+    std::string Link;
+    std::int32_t Rating = 0;
+    std::string FilePath;
+    std::int32_t RecordIndex = 0;
+};
+
+// One digest text per checksum column: MD5, CRC32, CRC32B, SHA1, SHA-224,
+// SHA-256, SHA-384, SHA-512. A digest is present when its slot is not empty.
+struct TFileListViewCheckSumInfo {
+    std::string CheckSums[8];
+};
+
+using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
+using TFileListViewImageInfoArray = std::vector<TFileListViewImageInfo>;
+using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
+using TFileListViewDocumentInfoArray = std::vector<TFileListViewDocumentInfo>;
+using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo>;
+using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
+using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
+using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
+
+// The eight reader kinds, in the order of the per-kind state arrays.
+enum TFileListViewReaderKind : std::int32_t {
+    flvReaderAudio = 0,
+    flvReaderVideo,
+    flvReaderImage,
+    flvReaderText,
+    flvReaderDocument,
+    flvReaderAttributes,
+    flvReaderCheckSums,
+    flvReaderVolume,
+};
+inline constexpr std::int32_t flvReaderKindCount = 8;

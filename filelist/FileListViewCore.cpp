@@ -1,0 +1,663 @@
+#include "filelist/FileListViewCore.h"
+
+#include "filelist/KelFileFinderObjects.h"
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelDateTime.h"
+#include "foundation/KelFileAndDirFuncs.h"
+#include "foundation/KelFormatSettings.h"
+#include "foundation/KelProgramFolder.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+#include "platform/PlatformFiles.h"
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::uint32_t kInitialBloomBits = 4027;
+constexpr std::int32_t kInitialBloomThreshold = 3500;
+
+// Lower-case ASCII letters only: the patterns hold the program's letters.
+std::string AsciiLower(std::string_view AText)
+{
+    std::string s(AText);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return s;
+}
+
+bool Contains(std::string_view AText, std::string_view APattern)
+{
+    return AText.find(APattern) != std::string_view::npos;
+}
+
+void ReplaceFirst(std::string& AText, std::string_view APattern, std::string_view AReplacement)
+{
+    const auto pos = AText.find(APattern);
+    if (pos != std::string::npos)
+        AText.replace(pos, APattern.size(), AReplacement);
+}
+
+// The name part of a path; a trailing "/" does not hide a folder's name.
+std::string NamePart(std::string_view APath)
+{
+    while (APath.size() > 1 && APath.back() == '/')
+        APath.remove_suffix(1);
+    if (APath == "/")
+        return std::string();
+    const auto slash = APath.rfind('/');
+    return std::string(slash == std::string_view::npos ? APath : APath.substr(slash + 1));
+}
+
+TDateTime LocalTime(const TPlatformTime& ATime)
+{
+    return ATime.Valid ? UnixTimeToLocalDateTime(ATime.Seconds, ATime.NanoSeconds) : 0.0;
+}
+
+const std::string kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF"};
+const std::string kVideoRecordExts[] = {"AVI", "MP4", "FLV", "M4V", "F4V", "MOV"};
+
+template <std::size_t N>
+bool OneOf(const std::string& AText, const std::string (&AList)[N])
+{
+    for (const auto& s : AList)
+        if (s == AText)
+            return true;
+    return false;
+}
+
+// Sets a flag for the lifetime of a scope.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
+    ~TFlagScope() { FFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+} // namespace
+
+// What the adding procedure knows of a directory entry.
+struct TFileListViewCore::TEntryFacts {
+    bool IsFolder = false;
+    bool Hidden = false;
+    bool ReadOnly = false;
+    std::int64_t Size = 0;
+    TPlatformTime Modified, Accessed, Created;
+
+    static TEntryFacts From(const std::string& AName, const TPlatformFileInfo& AInfo)
+    {
+        TEntryFacts f;
+        f.IsFolder = AInfo.Kind == pfkFolder;
+        f.Hidden = IsHiddenName(AName);
+        f.ReadOnly = (AInfo.Mode & S_IWUSR) == 0;
+        f.Size = static_cast<std::int64_t>(AInfo.Size);
+        f.Modified = AInfo.ModifyTime;
+        f.Accessed = AInfo.AccessTime;
+        f.Created = AInfo.BirthTime;
+        return f;
+    }
+};
+
+std::string BuildListDateFormat(std::string_view AShortDateFormat, std::string_view ALongTimeFormat)
+{
+    std::string format = AsciiLower(std::string(AShortDateFormat) + " " + std::string(ALongTimeFormat));
+    if (!Contains(format, "dd"))
+        ReplaceFirst(format, "d", "dd");
+    if (!Contains(format, "mm"))
+        ReplaceFirst(format, "m", "mm");
+    if (!Contains(format, "yyyy")) {
+        if (Contains(format, "yy"))
+            ReplaceFirst(format, "yy", "yyyy");
+        else
+            ReplaceFirst(format, "y", "yyyy");
+    }
+    return format;
+}
+
+// --- Construction ------------------------------------------------------------
+
+TFileListViewCore::TFileListViewCore()
+    : FColumnInfos(MakeRegisteredColumnInfos()),
+      FFileExtensionFilter(std::make_unique<TFileExtensionFilterObj>("", "")),
+      FFileNameFilter(std::make_unique<TFileNameFilterObj>("", false, true)),
+      FBloomFilter(std::make_unique<TBloomFilter>(kInitialBloomBits)),
+      FBloomThreshold(kInitialBloomThreshold)
+{
+    LastUsedFolder = GetProgramFolder();
+    DateFormat = BuildListDateFormat(FormatSettings.ShortDateFormat, FormatSettings.LongTimeFormat);
+    ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
+    for (std::int32_t i = 0; i < static_cast<std::int32_t>(FColumnInfos.size()); ++i)
+        ColumnOrder.push_back(i);
+    for (TFileListViewColumnType kind : {flvColName, flvColDate, flvColSize, flvColPath})
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(FColumnInfos.size()); ++i)
+            if (FColumnInfos[static_cast<std::size_t>(i)].ColumnType == kind)
+                ShownColumns.push_back(i);
+    for (std::int32_t c = 0; c <= 12; ++c) {
+        GetFileTypeCategoryDefaultName(c, false, Texts.TypeNames[static_cast<std::size_t>(c)]);
+        GetFileTypeCategoryDefaultName(c, true, Texts.TypeNamesPlural[static_cast<std::size_t>(c)]);
+    }
+    for (std::int32_t k = 0; k <= flvColMax; ++k)
+        ExportColumnInfo[static_cast<std::size_t>(k)] = GetDefaultExportColumn(static_cast<TFileListViewColumnType>(k));
+}
+
+TFileListViewCore::~TFileListViewCore() = default;
+
+// --- Rows ----------------------------------------------------------------------
+
+void TFileListViewCore::BeginUpdate()
+{
+    if (FUpdateDepth++ == 0)
+        DoBeginUpdate();
+}
+
+void TFileListViewCore::EndUpdate()
+{
+    if (FUpdateDepth > 0 && --FUpdateDepth == 0)
+        DoEndUpdate();
+}
+
+std::int32_t TFileListViewCore::RowCount() const
+{
+    return FilterOn ? static_cast<std::int32_t>(FilteredIndexes.size()) : GetItemCount();
+}
+
+void TFileListViewCore::RefreshItems()
+{
+    if (FItems.empty()) {
+        FPathCounts.clear();
+        FolderInfos.clear();
+        VolumeInfos.clear();
+        TextInfos.clear();
+        AudioInfos.clear();
+        VideoInfos.clear();
+        ImageInfos.clear();
+        DocumentInfos.clear();
+        AttributeInfos.clear();
+        CheckSumInfos.clear();
+        LastSelectedIndex = -1;
+    }
+    DoRowCountChanged(RowCount());
+}
+
+void TFileListViewCore::ClearItemsAndColumns()
+{
+    FItems.clear();
+    FPathCounts.clear();
+    ShownColumns.clear();
+    ColumnOrder.clear();
+    RefreshItems();
+}
+
+bool TFileListViewCore::IsReadingOutDone() const
+{
+    for (bool busy : ReaderBusy)
+        if (busy)
+            return false;
+    return true;
+}
+
+void TFileListViewCore::EndAdding()
+{
+    RefreshItems();
+    // Starting the readers joins here; the list reports what was added.
+    const TIntArray added = std::move(RecentlyAdded);
+    RecentlyAdded.clear();
+    if (OnAddingDone)
+        OnAddingDone(*this, added);
+}
+
+void TFileListViewCore::EndAddingAfterError() noexcept
+{
+    try {
+        EndAdding();
+    } catch (...) {
+        // The first error is the one the caller sees.
+    }
+}
+
+std::string TFileListViewCore::GetFileTypeName(std::int32_t ACategory, bool APlural) const
+{
+    if (ACategory < 0 || ACategory > 12)
+        return std::string();
+    const auto i = static_cast<std::size_t>(ACategory);
+    return APlural ? Texts.TypeNamesPlural[i] : Texts.TypeNames[i];
+}
+
+std::string TFileListViewCore::GetStatusText(std::int32_t AStatus) const
+{
+    if (AStatus < 0 || AStatus >= static_cast<std::int32_t>(Texts.StatusTexts.size()))
+        return "?";
+    return Texts.StatusTexts[static_cast<std::size_t>(AStatus)];
+}
+
+TStrArray TFileListViewCore::GetHeaderCaptions() const
+{
+    TStrArray captions;
+    for (std::int32_t index : ShownColumns)
+        if (index >= 0 && static_cast<std::size_t>(index) < FColumnInfos.size())
+            captions.push_back(FColumnInfos[static_cast<std::size_t>(index)].Caption);
+    return captions;
+}
+
+// --- Adding ----------------------------------------------------------------------
+
+void TFileListViewCore::AddFile(std::string_view APath, bool ARefresh)
+{
+    try {
+        AddFileInternal(APath);
+    } catch (...) {
+        if (ARefresh)
+            EndAddingAfterError();
+        throw;
+    }
+    if (ARefresh)
+        EndAdding();
+}
+
+void TFileListViewCore::AddFileInternal(std::string_view APath)
+{
+    const std::string path(APath);
+    TPlatformFileInfo info;
+    // Only regular files and folders become entries; FIFOs and devices are never opened.
+    if (path.empty() || !PlatformGetFileInfo(path, info) || (info.Kind != pfkFile && info.Kind != pfkFolder))
+        return;
+    const TEntryFacts facts = TEntryFacts::From(NamePart(path), info);
+    if (facts.IsFolder) {
+        if (AddFolders && PassesCommonTests(path, facts))
+            Fill(path, facts);
+        if (AddFilesFromFolders)
+            AddFolderContents(path, SearchSubDirectories, false);
+        return;
+    }
+    if (!AddFiles)
+        return;
+    if (PassesCommonTests(path, facts) && PassesExtensionTest(path))
+        Fill(path, facts);
+}
+
+bool TFileListViewCore::PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts)
+{
+    if (AllowFileListImport && !AFacts.IsFolder && HasFileExt(APath, FileListExportExt))
+        ImportFileListInternal(APath);
+    if (FileLimit > 0 && GetItemCount() >= FileLimit)
+        return false;
+    if (!AllowDublicates && IsDuplicate(APath))
+        return false;
+    if (ApplyFilterForSingleFiles) {
+        if (!FFileNameFilter->AllowAllNames && !FFileNameFilter->Matches(APath))
+            return false;
+        if (!AddHiddenFiles && AFacts.Hidden)
+            return false;
+        // A folder has no content to test.
+        if (AddOnlyTextFiles && !FFolderSearchRunning && !AFacts.IsFolder && IsBinaryFile(APath))
+            return false;
+    }
+    return true;
+}
+
+bool TFileListViewCore::PassesExtensionTest(const std::string& APath) const
+{
+    if (FFileExtensionFilter->AllowAllExtensions)
+        return true;
+    const std::string ext = Utf8UpperCase(ExtractFileExtNoDot(APath));
+    return FFileExtensionFilter->Matches(ext, !ApplyFilterForSingleFiles);
+}
+
+void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts)
+{
+    const std::int32_t index = GetItemCount();
+    FItems.emplace_back();
+    RecentlyAdded.push_back(index);
+    TFileListViewItem& item = FItems.back();
+    item.FileName = NamePart(APath);
+    item.FilePath = APath;
+    item.PathLength = static_cast<std::int32_t>(Utf8Length(APath));
+    item.FolderLevel = GetFolderDepth(APath);
+    item.Size = AFacts.Size;
+    item.IsFolder = AFacts.IsFolder;
+    if (AFacts.IsFolder) {
+        item.FileExt = "DIR";
+        item.TypeCategory = ftcFolder;
+        item.FolderInfoIndex = flvReadOutWasOff;
+        if (ReadOutFolderInfo) {
+            std::int64_t filesAll = 0, filesDirect = 0, foldersAll = 0, foldersDirect = 0, size = 0;
+            std::int32_t depth = 0;
+            if (GetFolderStats(APath, filesAll, filesDirect, foldersAll, foldersDirect, size, depth)) {
+                const auto clamp = [](std::int64_t v) {
+                    return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : v);
+                };
+                FolderInfos.push_back({clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect),
+                                       depth});
+                item.FolderInfoIndex = static_cast<std::int32_t>(FolderInfos.size() - 1);
+                item.Size = size;
+            }
+        }
+    } else {
+        item.FileExt = Utf8UpperCase(ExtractFileExtNoDot(APath));
+        item.TypeCategory = GetFileTypeCategory(item.FileExt);
+        item.FolderInfoIndex = flvNoRecord;
+    }
+    item.IconIndex = IconIndexProvider ? IconIndexProvider(APath, AFacts.IsFolder) : -1;
+    item.Date = LocalTime(AFacts.Modified);
+    item.Hidden = AFacts.Hidden;
+    item.ReadOnly = AFacts.ReadOnly;
+    if (ReadOutDates) {
+        item.DateAccessed = LocalTime(AFacts.Accessed);
+        item.DateModified = LocalTime(AFacts.Modified);
+        item.DateCreated = LocalTime(AFacts.Created);
+    }
+    item.CustomStrColumns.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
+    item.CustomIntColumns.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
+    if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent)
+        OnFetchCustomColumnContent(*this, index, item.FilePath, item.ID, item.CustomStrColumns, item.CustomIntColumns);
+
+    // Which read-out records exist from the start.
+    TFileListViewItem& entry = FItems[static_cast<std::size_t>(index)];
+    if (entry.TypeCategory == ftcAudio) {
+        if (!ReadOutAudioInfo) {
+            entry.AudioInfoIndex = flvReadOutWasOff;
+        } else if (OneOf(entry.FileExt, kAudioRecordExts)) {
+            TFileListViewAudioInfo audio;
+            audio.FilePath = APath;
+            // Artist and title from the name until the tags are read.
+            const std::string name = ExtractFileNameNoExt(APath);
+            const auto dash = name.find(" - ");
+            if (dash != std::string::npos) {
+                audio.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
+                audio.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
+            } else {
+                audio.Title = name;
+            }
+            AudioInfos.push_back(std::move(audio));
+            entry.AudioInfoIndex = static_cast<std::int32_t>(AudioInfos.size() - 1);
+        }
+    }
+    if (entry.TypeCategory == ftcVideo) {
+        if (!ReadOutVideoInfo) {
+            entry.VideoInfoIndex = flvReadOutWasOff;
+        } else if (OneOf(entry.FileExt, kVideoRecordExts)) {
+            VideoInfos.push_back({});
+            VideoInfos.back().FilePath = APath;
+            entry.VideoInfoIndex = static_cast<std::int32_t>(VideoInfos.size() - 1);
+        }
+    }
+    if (entry.TypeCategory == ftcImage) {
+        if (!ReadOutImageInfo) {
+            entry.ImageInfoIndex = flvReadOutWasOff;
+        } else {
+            ImageInfos.push_back({});
+            ImageInfos.back().FilePath = APath;
+            entry.ImageInfoIndex = static_cast<std::int32_t>(ImageInfos.size() - 1);
+        }
+    }
+    if (entry.TypeCategory == ftcDocument || entry.TypeCategory == ftcWebsite) {
+        if (!ReadOutDocumentInfo) {
+            entry.DocumentInfoIndex = flvReadOutWasOff;
+        } else {
+            DocumentInfos.push_back({});
+            DocumentInfos.back().FilePath = APath;
+            entry.DocumentInfoIndex = static_cast<std::int32_t>(DocumentInfos.size() - 1);
+        }
+    }
+    // Text, attribute and volume records: created now while their read-out is
+    // off, by the read-out run while it is on.
+    if (!ReadOutTextInfo) {
+        TextInfos.push_back({});
+        TextInfos.back().FilePath = APath;
+        entry.TextInfoIndex = static_cast<std::int32_t>(TextInfos.size() - 1);
+    }
+    if (!ReadOutAttributes) {
+        AttributeInfos.push_back({});
+        AttributeInfos.back().FilePath = APath;
+        entry.AttributeInfoIndex = static_cast<std::int32_t>(AttributeInfos.size() - 1);
+    }
+    if (!ReadOutVolumeInfo) {
+        VolumeInfos.push_back({});
+        VolumeInfos.back().FilePath = APath;
+        entry.VolumeInfoIndex = static_cast<std::int32_t>(VolumeInfos.size() - 1);
+    }
+    entry.CheckSumInfoIndex = flvNoRecord;
+
+    AddToDuplicateFilter(APath);
+}
+
+void TFileListViewCore::AddToDuplicateFilter(const std::string& APath)
+{
+    ++FPathCounts[APath];
+    FBloomFilter->Add(APath);
+    if (FBloomFilter->CountItemsAdded() <= FBloomThreshold)
+        return;
+    const std::uint32_t size = FBloomFilter->FilterSize();
+    const std::uint32_t newSize = size < 5000 ? 64937u : size * 3u + 13u;
+    FBloomFilter = std::make_unique<TBloomFilter>(newSize);
+    for (const auto& item : FItems)
+        FBloomFilter->Add(item.FilePath);
+    FBloomThreshold = static_cast<std::int32_t>(static_cast<double>(newSize) * 0.8);
+}
+
+void TFileListViewCore::RebuildDuplicateIndex()
+{
+    FPathCounts.clear();
+    for (const auto& item : FItems)
+        ++FPathCounts[item.FilePath];
+}
+
+bool TFileListViewCore::IsDuplicate(std::string_view APath) const
+{
+    if (!FBloomFilter->MayContain(APath))
+        return false;
+    return FPathCounts.find(std::string(APath)) != FPathCounts.end();
+}
+
+void TFileListViewCore::AddPaths(const TStrArray& APaths, bool ARefresh)
+{
+    if (APaths.empty())
+        return;
+    AddFilesAndFolders({}, APaths, ARefresh);
+}
+
+void TFileListViewCore::AddDroppedFiles(const TStrArray& APaths, bool ARefresh)
+{
+    AddPaths(APaths, ARefresh);
+}
+
+void TFileListViewCore::AddFilesFromStrings(const TStrArray& AStrings, bool ARefresh)
+{
+    AddPaths(AStrings, ARefresh);
+}
+
+void TFileListViewCore::AddFilesAndFolders(const TStrArray& AFiles, const TStrArray& AFolders, bool ARefresh)
+{
+    if (AFiles.empty() && AFolders.empty())
+        return;
+    try {
+        BeginUpdate();
+        try {
+            for (const auto& path : AFolders)
+                AddFileInternal(path);
+            for (const auto& path : AFiles)
+                AddFileInternal(path);
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+    } catch (...) {
+        if (ARefresh)
+            EndAddingAfterError();
+        throw;
+    }
+    if (ARefresh)
+        EndAdding();
+}
+
+void TFileListViewCore::AddFolder(std::string_view APath)
+{
+    AddFolderContents(APath, SearchSubDirectories, true);
+}
+
+void TFileListViewCore::AddFolderContents(std::string_view APath, bool ARecursive, bool ARefresh)
+{
+    if (!AddFiles && !AddFolders)
+        return;
+    try {
+        std::unique_ptr<TFileSearchProgress> progress;
+        if (ShowFileSearchProgressDialog && SearchProgressFactory)
+            progress = SearchProgressFactory();
+        if (progress)
+            progress->Start(AddFolders ? Texts.SearchFolder : Texts.AddFiles, Texts.Found + ":",
+                            Texts.LastFound + ":", Texts.CurrentFolder + ":", Texts.SearchedFiles + ":",
+                            Texts.SearchedFolders + ":", Texts.Cancel);
+        // Restored however the walk ends.
+        TFileSearchProgress* const outerProgress = FSearchProgress;
+        const bool outerSearch = FFolderSearchRunning;
+        struct TRestore {
+            TFileListViewCore& List;
+            TFileSearchProgress* Progress;
+            bool Search;
+            ~TRestore()
+            {
+                List.FSearchProgress = Progress;
+                List.FFolderSearchRunning = Search;
+                List.EndUpdate();
+            }
+        };
+        FSearchProgress = progress.get();
+        FFolderSearchRunning = true;
+        BeginUpdate();
+        TRestore restore{*this, outerProgress, outerSearch};
+
+        TFileFinderObj finder(std::string(APath), ARecursive);
+        finder.SearchFiles = AddFiles;
+        finder.SearchFolders = AddFolders;
+        finder.IncludeHidden = AddHiddenFiles;
+        finder.OnlyTextFiles = AddOnlyTextFiles;
+        finder.CollectResults = false;
+        finder.StoreDetails = false;
+        finder.ExtensionFilter.Assign(*FFileExtensionFilter);
+        finder.NameFilter.AssignFilter(*FFileNameFilter);
+        finder.OnFoundWithSearchRec = [this](TFileFinderObj& AFinder, const std::string& APathFound,
+                                             const TFileFinderSearchRec& ARec, std::int64_t /*ATotalSize*/,
+                                             std::int32_t /*AFilesFound*/, std::int32_t AFilesSearched,
+                                             std::int32_t /*AFoldersFound*/, std::int32_t AFoldersSearched,
+                                             bool /*AIsFolder*/) {
+            FinderFileFound(AFinder, APathFound, TEntryFacts::From(ARec.Name, ARec.Info), AFilesSearched,
+                            AFoldersSearched);
+        };
+        if (FSearchProgress)
+            finder.OnFolderEnter = [this](TFileFinderObj& AFinder, const std::string& AFolder,
+                                          std::int32_t /*AFilesFound*/, std::int32_t AFilesSearched,
+                                          std::int32_t /*AFoldersFound*/, std::int32_t AFoldersSearched) {
+                FSearchProgress->ShowFolder(AFolder, AFilesSearched, AFoldersSearched);
+                FSearchProgress->Refresh();
+                if (FSearchProgress->Canceled())
+                    AFinder.Canceled = true;
+            };
+        finder.Find();
+    } catch (...) {
+        if (ARefresh)
+            EndAddingAfterError();
+        throw;
+    }
+    if (ARefresh)
+        EndAdding();
+}
+
+void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
+                                        std::int32_t AFilesSearched, std::int32_t AFoldersSearched)
+{
+    if (PassesCommonTests(APath, AFacts) && (AFacts.IsFolder || PassesExtensionTest(APath)))
+        Fill(APath, AFacts);
+    if (FSearchProgress) {
+        FSearchProgress->ShowFound(APath, AFilesSearched, AFoldersSearched);
+        FSearchProgress->Refresh();
+        if (FSearchProgress->Canceled())
+            AFinder.Canceled = true;
+    }
+}
+
+// --- Saved path lists ------------------------------------------------------------
+
+bool TFileListViewCore::SaveFileListToFile(std::string_view AFileName) const
+{
+    std::string text;
+    for (const auto& item : FItems) {
+        // A path holding a line break cannot be stored one per line; left out
+        // rather than read back later as two wrong paths.
+        if (item.FilePath.find_first_of("\r\n") != std::string::npos)
+            continue;
+        text += item.FilePath;
+        text += "\r\n";
+    }
+    return WriteTextFile(text, AFileName, 65001, false, false);
+}
+
+bool TFileListViewCore::ImportFileList(std::string_view AFileName, bool ARefresh)
+{
+    TPlatformFileInfo info;
+    if (!PlatformGetFileInfo(std::string(AFileName), info) || info.Kind != pfkFile)
+        return false;
+    try {
+        ImportFileListInternal(std::string(AFileName));
+    } catch (...) {
+        if (ARefresh)
+            EndAddingAfterError();
+        throw;
+    }
+    if (ARefresh)
+        EndAdding();
+    return true;
+}
+
+void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
+{
+    char resolved[PATH_MAX];
+    const std::string key = realpath(AFileName.c_str(), resolved) ? std::string(resolved) : AFileName;
+    // A list that names itself, directly or through other lists, is read once.
+    if (!FImportingLists.insert(key).second)
+        return;
+    struct TLeave {
+        std::set<std::string>& Set;
+        const std::string& Key;
+        ~TLeave() { Set.erase(Key); }
+    } leave{FImportingLists, key};
+
+    TStrArray lines;
+    SplitAtDetectedLineBreak(lines, ReadTextFile(AFileName));
+    for (const auto& line : lines) {
+        // The line as written first: a name that really begins or ends with a
+        // blank must not turn into another file's name.
+        TPlatformFileInfo info;
+        std::string path = line;
+        if (!PlatformGetFileInfo(path, info) || info.Kind != pfkFile) {
+            path = Trim(line);
+            if (path.empty() || !PlatformGetFileInfo(path, info) || info.Kind != pfkFile)
+                continue;
+        }
+        AddFileInternal(path);
+    }
+}
+
+bool TFileListViewCore::ImportFileLists(const TStrArray& AFileNames, bool ARefresh)
+{
+    if (AFileNames.empty())
+        return false;
+    try {
+        for (const auto& name : AFileNames)
+            ImportFileList(name, false);
+    } catch (...) {
+        if (ARefresh)
+            EndAddingAfterError();
+        throw;
+    }
+    if (ARefresh)
+        EndAdding();
+    return true;
+}

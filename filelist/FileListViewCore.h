@@ -1,0 +1,268 @@
+// TFileListViewCore: everything of the file list that needs no window: the
+// entries and their read-out records, the columns, the add filters and the
+// whole adding procedure, saved path lists, and the list's own texts. The
+// widget TFileListView derives from it and answers the virtual hooks (row
+// count, update block); tests drive the core alone.
+//
+// GUI thread only. Reader threads never touch it; they hand results over on
+// the GUI thread.
+#pragma once
+
+#include "filelist/FileListColumns.h"
+#include "filelist/FileListTypes.h"
+#include "filelist/KelFileFilterObjects.h"
+#include "foundation/KelBasic.h"
+#include "foundation/KelHashTables.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class TFileFinderObj;
+struct TPlatformFileInfo;
+
+// The progress window of a folder search, as the list drives it. The window
+// itself belongs to the dialogs; a walk runs with or without one.
+class TFileSearchProgress {
+public:
+    virtual ~TFileSearchProgress() = default;
+    // Title, the five row captions (each already followed by ":"), the button.
+    virtual void Start(const std::string& ATitle, const std::string& AFound, const std::string& ALastFound,
+                       const std::string& ACurrentFolder, const std::string& ASearchedFiles,
+                       const std::string& ASearchedFolders, const std::string& ACancel) = 0;
+    virtual void ShowFound(const std::string& APath, std::int32_t AFilesSearched, std::int32_t AFoldersSearched) = 0;
+    virtual void ShowFolder(const std::string& AFolder, std::int32_t AFilesSearched, std::int32_t AFoldersSearched) = 0;
+    // Repaints when its interval has passed and lets the message loop run.
+    virtual void Refresh() = 0;
+    virtual bool Canceled() const = 0;
+};
+
+// The list's own user-interface texts, English after construction; the
+// language-aware list replaces them after each language switch.
+struct TFileListViewTexts {
+    std::string OK = "OK", Cancel = "Cancel", Yes = "Yes", No = "No";
+    std::string Reset = "Reset", ResetToDefault = "Reset to Default";
+    std::string Character = "Character", Characters = "Characters", Word = "Word", Words = "Words";
+    std::string SearchSubfolders = "Search Subfolders";
+    std::string SearchFolder = "Search Folder";
+    std::string AddFilesFromFolder = "Add Files from Folder";
+    std::string AddFiles = "Add Files", AddFiles2 = "Add Files";
+    std::string Error = "Error", Note = "Note";
+    std::string DirectoryNotFound = "Directory not found.";
+    std::string CurrentFile = "Current File", CurrentFolder = "Current Folder";
+    std::string SearchedFiles = "Searched Files", SearchedFolders = "Searched Folders";
+    std::string Found = "Found", LastFound = "Last Found";
+    std::string PopUpOpen = "Open", PopUpOpenFolder = "Open containing Folder", PopUpRemoveAll = "Remove all",
+                PopUpRemoveSelected = "Remove selected", PopUpRemoveNotSelected = "Remove not selected",
+                PopUpRemoveWithStatus = "Remove Files with Status",
+                PopUpRemoveWithoutStatus = "Remove Files with not Status", PopUpImport = "Import File List",
+                PopUpExport = "Export File List", PopUpCopy = "Copy to Clipboard", PopUpProperties = "Properties",
+                PopUpColumns = "Columns";
+    std::string UpdateAfterFilterChange = "Update File List after Filter Change", Always = "Always",
+                Ask = "Ask", Never = "Never", Update = "Update", Settings = "Settings",
+                Application = "Application", AllowedFormats = "Allowed Formats";
+    std::string Colors = "Colors";
+    std::string DataMedium = "Data Medium";
+    std::string FolderDialogTitle; // empty: no override
+    std::array<std::string, 10> StatusTexts = {
+        "New", "Changed", "Not Changed", "Error", "Error - File not found", "Error - Invalid Filename",
+        "Error - File already exists", "Error - Loading Failed", "Error - Processing Failed",
+        "Error - Saving Failed"};
+    std::array<std::string, 13> TypeNames;
+    std::array<std::string, 13> TypeNamesPlural;
+};
+
+// "d", "m" and "yy" grown to "dd", "mm" and "yyyy" in the lower-cased system
+// short date and long time patterns, joined by a blank.
+std::string BuildListDateFormat(std::string_view AShortDateFormat, std::string_view ALongTimeFormat);
+
+class TFileListViewCore {
+public:
+    TFileListViewCore();
+    virtual ~TFileListViewCore();
+    TFileListViewCore(const TFileListViewCore&) = delete;
+    TFileListViewCore& operator=(const TFileListViewCore&) = delete;
+
+    // --- Properties (values after construction) -------------------------
+    bool AllowDublicates = true;
+    bool AllowItemRearranging = true;
+    bool AllowSortingColumnHeaders = true;
+    bool AllowDelKey = true;
+    bool AllowColumnCustomization = false;
+    bool AllowFileListExport = true;
+    bool AllowFileListImport = true;
+    bool ApplyFilterForSingleFiles = false;
+    bool FilterOn = false;
+    bool AddFiles = true;
+    bool AddFolders = false;
+    bool AddFilesFromFolders = true;
+    bool AddHiddenFiles = false;
+    bool AddOnlyTextFiles = false;
+    bool AddOnlyTextFilesDefault = false;
+    bool SearchSubDirectories = true;
+    TAlwaysNeverAskOption UpdateFileListAfterFilterChange = anaOptAsk;
+    bool OpenFileOnDoubleClick = true;
+    bool ShowFileIcons = true;
+    bool ShowFileSearchProgressDialog = true;
+    bool ShowStandardPopUpMenu = false;
+    bool ShowPopUpMenuFileAddingOptions = true;
+    bool ShowPopUpMenuOpenFile = true;
+    bool ShowFilterOptOnlyTextFiles = false;
+    bool SortStable = true;
+    TSizeType FileSizeType = sizeTypeBestUnit;
+    std::int32_t FileSizeDecimalPlaces = 3;
+    bool FileSizeIncludeUnit = true;
+    std::string DateFormat;
+    std::int32_t FileLimit = 0;
+    bool CollectFilesRemoved = false;
+    TFileListViewColumnTypeIndexRecArr ExportColumns;
+    std::string FileListExportExt = "filelist";
+    bool ReadOutTextInfo = false;
+    bool ReadOutImageInfo = false;
+    bool ReadOutVolumeInfo = false;
+    bool ReadOutAudioInfo = false;
+    bool ReadOutVideoInfo = false;
+    bool ReadOutDocumentInfo = false;
+    bool ReadOutCheckSums = false;
+    bool ReadOutAttributes = false;
+    bool ReadOutFolderInfo = true;
+    bool ReadOutDates = false;
+    bool ColumnAutoSize = false;
+
+    // Display options read by the cell texts.
+    std::int32_t FolderColumnLevel = -1;
+    bool TextEncodingShowBOM = false;
+    bool AudioSampleRateIncludeUnit = true;
+    bool AudioBitRateIncludeUnit = true;
+    bool AudioTrackNumberOnly = false;
+    bool AudioDurationShowMilliseconds = false;
+    std::int32_t ImageAspectRatioFormat = 0;
+    std::int32_t VideoAspectRatioFormat = 0;
+    bool VideoDurationShowMilliseconds = false;
+    std::int32_t CombinedAspectRatioFormat = 0;
+    bool CombinedDurationShowMilliseconds = false;
+    std::string YesText = "Yes";
+    std::string NoText = "No";
+    std::string ColorsText = "Colors";
+
+    // Numbers of custom text and integer columns each new entry gets.
+    std::int32_t CustomStrColumnCount = 0;
+    std::int32_t CustomIntColumnCount = 0;
+
+    TFileListViewTexts Texts;
+
+    // --- Data ----------------------------------------------------------
+    const TFileListViewColumnInfos& ColumnInfos() const { return FColumnInfos; }
+    const TFileListViewItems& Items() const { return FItems; }
+    TFileListViewItems& Items() { return FItems; }
+    TFileExtensionFilterObj& FileExtensionFilter() { return *FFileExtensionFilter; }
+    TFileNameFilterObj& FileNameFilter() { return *FFileNameFilter; }
+
+    TFileListViewFolderInfoArray FolderInfos;
+    TFileListViewVolumeInfoArray VolumeInfos;
+    TFileListViewTextInfoArray TextInfos;
+    TFileListViewAudioInfoArray AudioInfos;
+    TFileListViewVideoInfoArray VideoInfos;
+    TFileListViewImageInfoArray ImageInfos;
+    TFileListViewDocumentInfoArray DocumentInfos;
+    TFileListViewAttributeInfoArray AttributeInfos;
+    TFileListViewCheckSumInfoArray CheckSumInfos;
+
+    TIntArray FilteredIndexes;
+    TIntArray RecentlyAdded;
+    TStrArray RemovedPaths;
+    // Indexes into ColumnInfos: the header in display order, and every column in the chooser's order.
+    TIntArray ShownColumns;
+    TIntArray ColumnOrder;
+    std::array<bool, flvReaderKindCount> ReaderBusy{};
+    std::array<bool, flvReaderKindCount> ReaderRestartPending{};
+    std::array<std::int32_t, flvReaderKindCount> LastReadOutIndex{};
+    std::int32_t LastSelectedIndex = -1;
+    bool SortDescendingNext = true;
+    std::string LastUsedFolder;
+    std::array<TFileListViewExportColumn, flvColMax + 1> ExportColumnInfo;
+
+    const TBloomFilter& DuplicateFilter() const { return *FBloomFilter; }
+    std::int32_t DuplicateFilterThreshold() const { return FBloomThreshold; }
+    bool FolderSearchRunning() const { return FFolderSearchRunning; }
+
+    // --- Events (GUI thread) --------------------------------------------
+    std::function<void(TFileListViewCore& ASender, const TIntArray& ARecentlyAddedItems)> OnAddingDone;
+    std::function<void(TFileListViewCore& ASender, std::int32_t AIndex, const std::string& AFileName,
+                       std::int32_t& AID, TStrArray& ACustomStrColumns, TInt64Array& ACustomIntColumns)>
+        OnFetchCustomColumnContent;
+
+    // Gives the system-icon index of a path (set by the widget; -1 without).
+    std::function<std::int32_t(const std::string& APath, bool AIsFolder)> IconIndexProvider;
+    // Creates the progress window of a folder search (set by the widget).
+    std::function<std::unique_ptr<TFileSearchProgress>()> SearchProgressFactory;
+
+    // --- Operations -------------------------------------------------------
+    void ClearItemsAndColumns();
+    std::int32_t GetItemCount() const { return static_cast<std::int32_t>(FItems.size()); }
+    bool IsReadingOutDone() const;
+    void RefreshItems();
+    void EndAdding();
+    std::string GetFileTypeName(std::int32_t ACategory, bool APlural) const;
+    std::string GetStatusText(std::int32_t AStatus) const;
+    // Header captions of the shown columns, in display order.
+    TStrArray GetHeaderCaptions() const;
+
+    void AddFile(std::string_view APath, bool ARefresh);
+    void AddPaths(const TStrArray& APaths, bool ARefresh);
+    void AddDroppedFiles(const TStrArray& APaths, bool ARefresh);
+    void AddFilesFromStrings(const TStrArray& AStrings, bool ARefresh);
+    void AddFilesAndFolders(const TStrArray& AFiles, const TStrArray& AFolders, bool ARefresh);
+    void AddFolder(std::string_view APath);
+    void AddFolderContents(std::string_view APath, bool ARecursive, bool ARefresh);
+    bool IsDuplicate(std::string_view APath) const;
+    // The exact duplicate test keeps its own index of the entries' paths; code
+    // that removes or rearranges entries outside this class calls this after.
+    void RebuildDuplicateIndex();
+
+    bool SaveFileListToFile(std::string_view AFileName) const;
+    bool ImportFileList(std::string_view AFileName, bool ARefresh);
+    bool ImportFileLists(const TStrArray& AFileNames, bool ARefresh);
+
+    // Rows: nested update blocks; the hooks run at the outermost level.
+    void BeginUpdate();
+    void EndUpdate();
+    std::int32_t RowCount() const;
+
+protected:
+    // The widget's side: the row count changed (and the rows are to be redrawn).
+    virtual void DoRowCountChanged(std::int32_t /*ARowCount*/) {}
+    virtual void DoBeginUpdate() {}
+    virtual void DoEndUpdate() {}
+
+private:
+    struct TEntryFacts;
+    void AddFileInternal(std::string_view APath);
+    bool PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts);
+    bool PassesExtensionTest(const std::string& APath) const;
+    void Fill(const std::string& APath, const TEntryFacts& AFacts);
+    void AddToDuplicateFilter(const std::string& APath);
+    void ImportFileListInternal(const std::string& AFileName);
+    void FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
+                         std::int32_t AFilesSearched, std::int32_t AFoldersSearched);
+    void EndAddingAfterError() noexcept;
+
+    TFileListViewItems FItems;
+    TFileListViewColumnInfos FColumnInfos;
+    std::unique_ptr<TFileExtensionFilterObj> FFileExtensionFilter;
+    std::unique_ptr<TFileNameFilterObj> FFileNameFilter;
+    std::unique_ptr<TBloomFilter> FBloomFilter;
+    std::int32_t FBloomThreshold = 3500;
+    // Exact duplicate test behind the Bloom filter: how often each path is listed.
+    std::unordered_map<std::string, std::int32_t> FPathCounts;
+    bool FFolderSearchRunning = false;
+    std::int32_t FUpdateDepth = 0;
+    // Path lists being imported (canonical paths), so a list naming itself stops.
+    std::set<std::string> FImportingLists;
+    TFileSearchProgress* FSearchProgress = nullptr;
+};

@@ -1,0 +1,168 @@
+#include "filelist/gui/FileListView.h"
+
+#include "controls/KelSysIcons.h"
+#include "foundation/KelBasicFormat.h"
+#include "foundation/KelDateTime.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+QString Q(const std::string& AText)
+{
+    return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+}
+
+Qt::Alignment ToQt(TAlignment AAlignment)
+{
+    switch (AAlignment) {
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+} // namespace
+
+// --- Model -----------------------------------------------------------------------
+
+TFileListViewModel::TFileListViewModel(TFileListView& AList) : QAbstractTableModel(&AList), FList(AList) {}
+
+int TFileListViewModel::rowCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FList.RowCount();
+}
+
+int TFileListViewModel::columnCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : static_cast<int>(FList.ShownColumns.size());
+}
+
+QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
+{
+    if (!AIndex.isValid())
+        return {};
+    const auto column = static_cast<std::size_t>(AIndex.column());
+    if (column >= FList.ShownColumns.size())
+        return {};
+    const auto& info = FList.ColumnInfos()[static_cast<std::size_t>(FList.ShownColumns[column])];
+    switch (ARole) {
+    case Qt::DisplayRole:
+        return Q(FList.GetCellText(AIndex.row(), AIndex.column()));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(ToQt(info.Alignment));
+    case Qt::DecorationRole: {
+        if (AIndex.column() != 0 || !FList.ShowFileIcons)
+            return {};
+        const std::int32_t entry = FList.EntryIndexOfRow(AIndex.row());
+        if (entry < 0)
+            return {};
+        const std::int32_t icon = FList.Items()[static_cast<std::size_t>(entry)].IconIndex;
+        return icon >= 0 ? QVariant(FList.SysIcons().Image(icon)) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant TFileListViewModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (AOrientation != Qt::Horizontal || ASection < 0 ||
+        static_cast<std::size_t>(ASection) >= FList.ShownColumns.size())
+        return {};
+    const auto& info = FList.ColumnInfos()[static_cast<std::size_t>(FList.ShownColumns[static_cast<std::size_t>(ASection)])];
+    if (ARole == Qt::DisplayRole)
+        return Q(info.Caption);
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(ToQt(info.Alignment));
+    return {};
+}
+
+void TFileListViewModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// --- View ------------------------------------------------------------------------
+
+TFileListView::TFileListView(QWidget* AParent)
+    : QTableView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()), FModel(new TFileListViewModel(*this))
+{
+    setModel(FModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Report-style rows: one line of text and a 16-pixel icon.
+    verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height(), 16) + 4);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setHighlightSections(false);
+    IconIndexProvider = [this](const std::string& APath, bool AIsFolder) {
+        return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
+    };
+    RebuildHeader();
+}
+
+TFileListView::~TFileListView()
+{
+    // The core's hooks must not reach a half-destroyed view.
+    IconIndexProvider = nullptr;
+    SearchProgressFactory = nullptr;
+}
+
+std::int32_t TFileListView::EntryIndexOfRow(std::int32_t ARow) const
+{
+    if (ARow < 0)
+        return -1;
+    if (FilterOn)
+        return static_cast<std::size_t>(ARow) < FilteredIndexes.size() ? FilteredIndexes[static_cast<std::size_t>(ARow)]
+                                                                          : -1;
+    return ARow < GetItemCount() ? ARow : -1;
+}
+
+std::string TFileListView::GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn) const
+{
+    const std::int32_t entry = EntryIndexOfRow(ARow);
+    if (entry < 0 || AHeaderColumn < 0 || static_cast<std::size_t>(AHeaderColumn) >= ShownColumns.size())
+        return std::string();
+    const auto& item = Items()[static_cast<std::size_t>(entry)];
+    const auto& info = ColumnInfos()[static_cast<std::size_t>(ShownColumns[static_cast<std::size_t>(AHeaderColumn)])];
+    // The columns that come from the entry record itself.
+    switch (info.ColumnType) {
+    case flvColName: return item.FileName;
+    case flvColPath: return item.FilePath;
+    case flvColExt: return item.FileExt;
+    case flvColType: return GetFileTypeName(item.TypeCategory, false);
+    case flvColSize: return FileSizeToStr(item.Size, FileSizeType, FileSizeDecimalPlaces, FileSizeIncludeUnit, true);
+    case flvColDate: return FormatDateTime(DateFormat, item.Date);
+    case flvColStatus: return GetStatusText(item.Status);
+    default: return std::string();
+    }
+}
+
+void TFileListView::RebuildHeader()
+{
+    FModel->Reset();
+    for (std::size_t i = 0; i < ShownColumns.size(); ++i)
+        setColumnWidth(static_cast<int>(i), ColumnInfos()[static_cast<std::size_t>(ShownColumns[i])].Width);
+}
+
+void TFileListView::DoRowCountChanged(std::int32_t /*ARowCount*/)
+{
+    FModel->Reset();
+}
+
+void TFileListView::DoBeginUpdate()
+{
+    setUpdatesEnabled(false);
+}
+
+void TFileListView::DoEndUpdate()
+{
+    setUpdatesEnabled(true);
+}

@@ -1,0 +1,58 @@
+// TFileListView: the file list as a widget. It is a TFileListViewCore (entries,
+// filters, adding, path lists) shown through a thin table model that asks the
+// core for each visible cell, like an owner-data list view. GUI thread only.
+#pragma once
+
+#include "filelist/FileListViewCore.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <memory>
+
+class TSysIconsImageList;
+class TFileListView;
+
+// Formats what the core holds; no I/O.
+class TFileListViewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TFileListViewModel(TFileListView& AList);
+
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+
+    // The core's rows or columns changed: views ask again.
+    void Reset();
+
+private:
+    TFileListView& FList;
+};
+
+class TFileListView : public QTableView, public TFileListViewCore {
+    Q_OBJECT
+public:
+    explicit TFileListView(QWidget* AParent = nullptr);
+    ~TFileListView() override;
+
+    // The entry shown in a row (through FilteredIndexes while FilterOn); -1 outside.
+    std::int32_t EntryIndexOfRow(std::int32_t ARow) const;
+    // The text of a cell: the entry at a row, the shown column at a header position.
+    std::string GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn) const;
+    // Header captions and widths follow ShownColumns.
+    void RebuildHeader();
+
+    TSysIconsImageList& SysIcons() { return *FSysIcons; }
+    TFileListViewModel& Model() { return *FModel; }
+
+protected:
+    void DoRowCountChanged(std::int32_t ARowCount) override;
+    void DoBeginUpdate() override;
+    void DoEndUpdate() override;
+
+private:
+    std::unique_ptr<TSysIconsImageList> FSysIcons;
+    TFileListViewModel* FModel; // owned by the view (Qt parent)
+};

@@ -1,0 +1,442 @@
+#include "filelist/FileListViewCore.h"
+
+#include "foundation/KelFormatSettings.h"
+#include "foundation/KelTextFiles.h"
+#include "tests/foundation/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts the widget-side hooks so tests can see that update blocks balance.
+class TTestList : public TFileListViewCore {
+public:
+    int Begins = 0, Ends = 0, RowCountChanges = 0;
+    std::int32_t LastRowCount = -1;
+
+protected:
+    void DoBeginUpdate() override { ++Begins; }
+    void DoEndUpdate() override { ++Ends; }
+    void DoRowCountChanged(std::int32_t ARowCount) override
+    {
+        ++RowCountChanges;
+        LastRowCount = ARowCount;
+    }
+};
+
+TStrArray Paths(const TFileListViewCore& AList)
+{
+    TStrArray paths;
+    for (const auto& item : AList.Items())
+        paths.push_back(item.FilePath);
+    return paths;
+}
+
+// A small tree: root/{a.txt, b.mp3, .hidden.txt, sub/{c.txt, d.png}}.
+struct TTree {
+    TTempFolder Temp;
+    std::string Root = Temp.File("root");
+    TTree()
+    {
+        fs::create_directories(Root + "/sub");
+        WriteBytes(Root + "/a.txt", "a");
+        WriteBytes(Root + "/b.mp3", "b");
+        WriteBytes(Root + "/.hidden.txt", "h");
+        WriteBytes(Root + "/sub/c.txt", "c");
+        WriteBytes(Root + "/sub/d.png", "d");
+    }
+};
+
+} // namespace
+
+TEST(FileListViewCore, NewList)
+{
+    TTestList list;
+    EXPECT_EQ(list.GetHeaderCaptions(), (TStrArray{"Name", "Date", "Size", "Path"}));
+    EXPECT_EQ(list.ColumnInfos().size(), 69u);
+    EXPECT_EQ(list.GetStatusText(-1), "?");
+    EXPECT_EQ(list.GetStatusText(10), "?");
+    EXPECT_EQ(list.GetStatusText(0), "New");
+    EXPECT_EQ(list.GetStatusText(7), "Error - Loading Failed");
+    EXPECT_EQ(list.GetFileTypeName(12, true), "Others");
+    EXPECT_EQ(list.GetFileTypeName(0, false), "Folder");
+    EXPECT_EQ(list.YesText, "Yes");
+    EXPECT_EQ(list.ColorsText, "Colors");
+    EXPECT_EQ(list.DuplicateFilter().FilterSize(), 4027u);
+    EXPECT_EQ(list.DuplicateFilterThreshold(), 3500);
+    EXPECT_EQ(list.ExportColumnInfo[flvColVideoAspectRatio].Alignment, taLeftJustify);
+    EXPECT_EQ(list.ExportColumnInfo[flvColAudioTrack].Alignment, taRightJustify);
+    EXPECT_TRUE(list.IsReadingOutDone());
+}
+
+TEST(FileListViewCore, DateFormatFromTheSystemPatterns)
+{
+    EXPECT_EQ(BuildListDateFormat("d/M/yy", "H:nn:ss"), "dd/mm/yyyy h:nn:ss");
+    // Only the first "m" grows, and only when no "mm" is there at all.
+    EXPECT_EQ(BuildListDateFormat("d/M/yy", "H:mm:ss"), "dd/m/yyyy h:mm:ss");
+    EXPECT_EQ(BuildListDateFormat("DD.MM.YYYY", "HH:NN:SS"), "dd.mm.yyyy hh:nn:ss");
+    EXPECT_EQ(BuildListDateFormat("d-m-y", "h:n"), "dd-mm-yyyy h:n");
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.ShortDateFormat = "d/m/yy";
+    FormatSettings.LongTimeFormat = "hh:nn:ss";
+    TTestList list;
+    EXPECT_EQ(list.DateFormat, "dd/mm/yyyy hh:nn:ss");
+    FormatSettings = saved;
+}
+
+TEST(FileListViewCore, RefreshItemsEmptiesRecordsOnlyWhenTheListIsEmpty)
+{
+    TTree tree;
+    TTestList list;
+    list.AddFile(tree.Root + "/a.txt", true);
+    list.LastSelectedIndex = 0;
+    list.AudioInfos.push_back({});
+    list.RefreshItems();
+    EXPECT_EQ(list.AudioInfos.size(), 1u); // entries remain: records stay
+    EXPECT_EQ(list.LastRowCount, 1);
+    list.Items().clear();
+    list.RefreshItems();
+    EXPECT_TRUE(list.AudioInfos.empty());
+    EXPECT_TRUE(list.TextInfos.empty());
+    EXPECT_EQ(list.LastSelectedIndex, -1);
+    EXPECT_EQ(list.LastRowCount, 0);
+}
+
+TEST(FileListViewCore, FolderPathsAddTheirContents)
+{
+    TTree tree;
+    TTestList list;
+    list.AddFile(tree.Root, true);
+    TStrArray paths = Paths(list);
+    std::sort(paths.begin(), paths.end());
+    // No folder entry (AddFolders off); the hidden file stays out of the walk.
+    EXPECT_EQ(paths, (TStrArray{tree.Root + "/a.txt", tree.Root + "/b.mp3", tree.Root + "/sub/c.txt",
+                                tree.Root + "/sub/d.png"}));
+    EXPECT_FALSE(list.FolderSearchRunning());
+    EXPECT_EQ(list.Begins, list.Ends);
+
+    // A folder refused as a duplicate still has its contents added.
+    TTestList folders;
+    folders.AddFolders = true;
+    folders.AllowDublicates = false;
+    folders.SearchSubDirectories = false;
+    folders.AddFile(tree.Root + "/sub/", false);
+    ASSERT_EQ(folders.GetItemCount(), 3);
+    EXPECT_EQ(folders.Items()[0].FileName, "sub"); // a trailing "/" keeps the name
+    EXPECT_EQ(folders.Items()[0].FileExt, "DIR");
+    EXPECT_TRUE(folders.Items()[0].IsFolder);
+    EXPECT_GE(folders.Items()[0].FolderInfoIndex, 0);
+    EXPECT_EQ(folders.Items()[0].Size, 2); // c.txt and d.png
+    folders.AddFile(tree.Root + "/sub/", true);
+    EXPECT_EQ(folders.GetItemCount(), 3); // folder and files refused as duplicates
+
+    // ... and one refused by the file limit too.
+    TTestList limited;
+    limited.AddFolders = true;
+    limited.FileLimit = 1;
+    limited.AddFile(tree.Root + "/a.txt", false);
+    limited.AddFile(tree.Root + "/sub", true);
+    EXPECT_EQ(limited.GetItemCount(), 1);
+}
+
+TEST(FileListViewCore, FileLimitAndDuplicates)
+{
+    TTree tree;
+    WriteBytes(tree.Root + "/A.txt", "A");
+    TTestList list;
+    list.FileLimit = 2;
+    list.AddPaths({tree.Root + "/a.txt", tree.Root + "/b.mp3", tree.Root + "/sub/c.txt"}, true);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.Begins, 1);
+    EXPECT_EQ(list.Ends, 1);
+
+    TTestList dup;
+    dup.AllowDublicates = false;
+    dup.AddFile(tree.Root + "/a.txt", false);
+    dup.AddFile(tree.Root + "/a.txt", false);
+    dup.AddFile(tree.Root + "/A.txt", true); // letter case differs: another path
+    EXPECT_EQ(Paths(dup), (TStrArray{tree.Root + "/a.txt", tree.Root + "/A.txt"}));
+    EXPECT_TRUE(dup.IsDuplicate(tree.Root + "/a.txt"));
+    EXPECT_FALSE(dup.IsDuplicate(tree.Root + "/b.mp3"));
+    dup.Items().erase(dup.Items().begin());
+    dup.RebuildDuplicateIndex();
+    EXPECT_FALSE(dup.IsDuplicate(tree.Root + "/a.txt"));
+    EXPECT_TRUE(dup.IsDuplicate(tree.Root + "/A.txt"));
+
+    TTestList allowed; // duplicates allowed by default
+    allowed.AddFile(tree.Root + "/a.txt", false);
+    allowed.AddFile(tree.Root + "/a.txt", true);
+    EXPECT_EQ(allowed.GetItemCount(), 2);
+}
+
+TEST(FileListViewCore, EntryFieldsAndRecords)
+{
+    TTempFolder temp;
+    const std::string dir = temp.File("m");
+    fs::create_directories(dir);
+    WriteBytes(dir + "/Some Artist  -  A Title - Part 2.mp3", "x");
+    WriteBytes(dir + "/plain.mp3", "x");
+    WriteBytes(dir + "/other.aac", "x");
+    WriteBytes(dir + "/clip.mkv", "x");
+    WriteBytes(dir + "/photo.PNG", "x");
+    WriteBytes(dir + "/readonly.txt", "x");
+    ::chmod((dir + "/readonly.txt").c_str(), 0444);
+
+    TTestList list;
+    list.ReadOutAudioInfo = true;
+    list.ReadOutTextInfo = true;
+    list.AddFile(dir + "/Some Artist  -  A Title - Part 2.mp3", false);
+    list.AddFile(dir + "/plain.mp3", false);
+    list.AddFile(dir + "/other.aac", false);
+    list.AddFile(dir + "/clip.mkv", false);
+    list.AddFile(dir + "/photo.PNG", false);
+    list.AddFile(dir + "/readonly.txt", true);
+    ASSERT_EQ(list.GetItemCount(), 6);
+    const auto& items = list.Items();
+
+    ASSERT_EQ(list.AudioInfos.size(), 2u);
+    EXPECT_EQ(items[0].AudioInfoIndex, 0);
+    EXPECT_EQ(list.AudioInfos[0].Artist, "Some Artist");
+    EXPECT_EQ(list.AudioInfos[0].Title, "A Title - Part 2");
+    EXPECT_EQ(list.AudioInfos[0].Channels, flvAudioChannelsUnknown);
+    EXPECT_FALSE(list.AudioInfos[0].Done);
+    EXPECT_EQ(list.AudioInfos[0].FilePath, items[0].FilePath);
+    EXPECT_EQ(list.AudioInfos[1].Artist, "");
+    EXPECT_EQ(list.AudioInfos[1].Title, "plain");
+    EXPECT_EQ(items[2].AudioInfoIndex, flvNoRecord); // audio, but not a format with a record
+    EXPECT_EQ(items[3].VideoInfoIndex, flvReadOutWasOff);
+    EXPECT_EQ(items[4].ImageInfoIndex, flvReadOutWasOff);
+    EXPECT_EQ(items[4].FileExt, "PNG");
+    EXPECT_EQ(items[4].TypeCategory, ftcImage);
+    EXPECT_EQ(items[0].DocumentInfoIndex, flvNoRecord);
+    // Text records wait for their read-out while it is on; the others exist from the start.
+    EXPECT_EQ(items[0].TextInfoIndex, flvNoRecord);
+    EXPECT_EQ(items[0].AttributeInfoIndex, 0);
+    EXPECT_EQ(items[5].VolumeInfoIndex, 5);
+    EXPECT_EQ(items[5].CheckSumInfoIndex, flvNoRecord);
+    EXPECT_EQ(list.VolumeInfos.size(), 6u);
+    EXPECT_TRUE(list.TextInfos.empty());
+
+    EXPECT_TRUE(items[5].ReadOnly);
+    EXPECT_FALSE(items[4].ReadOnly);
+    EXPECT_EQ(items[5].FileName, "readonly.txt");
+    EXPECT_EQ(items[5].FolderLevel, static_cast<std::int32_t>(std::count(dir.begin(), dir.end(), '/')));
+    EXPECT_EQ(items[5].Size, 1);
+    EXPECT_GT(items[5].Date, 40000.0); // some day after 2009
+    EXPECT_EQ(items[5].DateModified, 0.0); // dates only with ReadOutDates
+    EXPECT_EQ(items[1].PathLength, static_cast<std::int32_t>((dir + "/plain.mp3").size()));
+}
+
+TEST(FileListViewCore, SingleFileFilters)
+{
+    TTree tree;
+    WriteBytes(tree.Root + "/bin.txt", std::string("ab\0cd", 5));
+    TTestList list;
+    // Off: a hidden file added by name is accepted.
+    list.AddFile(tree.Root + "/.hidden.txt", false);
+    EXPECT_EQ(list.GetItemCount(), 1);
+
+    list.ApplyFilterForSingleFiles = true;
+    list.AddFile(tree.Root + "/.hidden.txt", false);
+    EXPECT_EQ(list.GetItemCount(), 1);
+    list.AddOnlyTextFiles = true;
+    list.AddFile(tree.Root + "/bin.txt", false);
+    list.AddFile(tree.Root + "/a.txt", false);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    list.FileExtensionFilter().SetExtensions("png");
+    list.AddFile(tree.Root + "/sub/c.txt", false);
+    list.AddFile(tree.Root + "/sub/d.png", true);
+    EXPECT_EQ(Paths(list).back(), tree.Root + "/sub/d.png");
+    EXPECT_EQ(list.GetItemCount(), 3);
+}
+
+TEST(FileListViewCore, OnlyRegularFilesAndFoldersBecomeEntries)
+{
+    TTempFolder temp;
+    const std::string fifo = temp.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TTestList list;
+    list.AddOnlyTextFiles = true;
+    list.ApplyFilterForSingleFiles = true;
+    list.AddFile(fifo, true); // must neither hang nor add
+    list.AddFile(temp.File("missing"), true);
+    list.AddFile("", true);
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST(FileListViewCore, BloomFilterGrowsAndStillAnswersExactly)
+{
+    TTempFolder temp;
+    TStrArray paths;
+    for (int i = 0; i < 3502; ++i) {
+        paths.push_back(temp.File("f" + std::to_string(i)));
+        WriteBytes(paths.back(), "");
+    }
+    TTestList list;
+    list.AllowDublicates = false;
+    for (int i = 0; i < 3500; ++i)
+        list.AddFile(paths[static_cast<std::size_t>(i)], false);
+    EXPECT_EQ(list.DuplicateFilter().FilterSize(), 4027u);
+    list.AddFile(paths[3500], false);
+    EXPECT_EQ(list.DuplicateFilter().FilterSize(), 64937u);
+    EXPECT_EQ(list.DuplicateFilterThreshold(), 51949);
+    EXPECT_EQ(list.DuplicateFilter().CountItemsAdded(), 3501);
+    for (int i = 0; i < 3501; ++i)
+        ASSERT_TRUE(list.IsDuplicate(paths[static_cast<std::size_t>(i)])) << i;
+    EXPECT_FALSE(list.IsDuplicate(paths[3501]));
+    list.AddPaths(paths, true); // all but the last are refused
+    EXPECT_EQ(list.GetItemCount(), 3502);
+}
+
+TEST(FileListViewCore, SavedPathLists)
+{
+    TTree tree;
+    TTestList list;
+    list.AddFolders = true;
+    list.AddFile(tree.Root, true);
+    const std::string saved = tree.Temp.File("lists/saved.filelist");
+    ASSERT_TRUE(list.SaveFileListToFile(saved));
+    std::string expected;
+    for (const auto& path : Paths(list))
+        expected += path + "\r\n";
+    EXPECT_EQ(ReadBytes(saved), expected); // UTF-8, no mark, CR LF after every line
+
+    // Read back into an empty list with the same settings: the same files in order, no folders.
+    TTestList again;
+    ASSERT_TRUE(again.ImportFileList(saved, true));
+    TStrArray files;
+    for (const auto& item : list.Items())
+        if (!item.IsFolder)
+            files.push_back(item.FilePath);
+    EXPECT_EQ(Paths(again), files);
+
+    // LF breaks, a byte-order mark, blanks around a path, a folder line, a missing file.
+    const std::string hand = tree.Temp.File("hand.txt");
+    WriteBytes(hand, "\xEF\xBB\xBF" "  " + tree.Root + "/a.txt\t\n" + tree.Root + "/sub\n\n" + tree.Root +
+                         "/nope.txt\n" + tree.Root + "/b.mp3\n");
+    TTestList byHand;
+    EXPECT_TRUE(byHand.ImportFileList(hand, true));
+    EXPECT_EQ(Paths(byHand), (TStrArray{tree.Root + "/a.txt", tree.Root + "/b.mp3"}));
+    EXPECT_FALSE(byHand.ImportFileList(tree.Temp.File("absent.filelist"), true));
+    EXPECT_FALSE(byHand.ImportFileLists({}, true));
+    EXPECT_TRUE(byHand.ImportFileLists({tree.Temp.File("absent.filelist"), hand}, true));
+    EXPECT_EQ(byHand.GetItemCount(), 4);
+
+    // An empty list writes an empty file.
+    TTestList empty;
+    EXPECT_TRUE(empty.SaveFileListToFile(tree.Temp.File("empty.filelist")));
+    EXPECT_EQ(ReadBytes(tree.Temp.File("empty.filelist")), "");
+}
+
+TEST(FileListViewCore, PathListNamesWithBlanksAndLineBreaks)
+{
+    TTempFolder temp;
+    WriteBytes(temp.File("a.txt"), "plain");
+    WriteBytes(temp.File("a.txt "), "trailing blank");
+    WriteBytes(temp.File("x\ny"), "line break");
+    TTestList list;
+    list.AddPaths({temp.File("a.txt "), temp.File("x\ny")}, true);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    const std::string saved = temp.File("s.filelist");
+    ASSERT_TRUE(list.SaveFileListToFile(saved));
+    TTestList back;
+    back.ImportFileList(saved, true);
+    // The name with a blank comes back as itself, not as "a.txt"; the one with
+    // a line break cannot be stored and is left out.
+    EXPECT_EQ(Paths(back), TStrArray{temp.File("a.txt ")});
+}
+
+TEST(FileListViewCore, PathListFilesAreImportedAndListed)
+{
+    TTree tree;
+    const std::string a = tree.Temp.File("a.filelist");
+    const std::string b = tree.Temp.File("b.FILELIST");
+    // a names itself and b; b names a and a file: every list is read once.
+    WriteBytes(a, a + "\r\n" + b + "\r\n" + tree.Root + "/a.txt\r\n");
+    WriteBytes(b, a + "\r\n" + tree.Root + "/b.mp3\r\n");
+    TTestList list;
+    list.AllowDublicates = false;
+    list.AddFile(a, true);
+    // a's own line adds a (its import is already running), b's import adds its
+    // file and then b; the outer a is a duplicate by then.
+    EXPECT_EQ(Paths(list), (TStrArray{a, tree.Root + "/b.mp3", b, tree.Root + "/a.txt"}));
+
+    TTestList dups;
+    dups.AddFile(a, true);
+    EXPECT_EQ(Paths(dups), (TStrArray{a, a, tree.Root + "/b.mp3", b, tree.Root + "/a.txt", a}));
+
+    TTestList noImport;
+    noImport.AllowFileListImport = false;
+    noImport.AddFile(a, true);
+    EXPECT_EQ(Paths(noImport), TStrArray{a});
+}
+
+TEST(FileListViewCore, ErrorsDuringAddingStillEndTheRun)
+{
+    TTree tree;
+    TTestList list;
+    list.CustomStrColumnCount = 1;
+    int calls = 0;
+    list.OnFetchCustomColumnContent = [&](TFileListViewCore&, std::int32_t, const std::string&, std::int32_t&,
+                                          TStrArray&, TInt64Array&) {
+        if (++calls == 2)
+            throw std::runtime_error("handler failed");
+    };
+    int addingDone = 0;
+    list.OnAddingDone = [&](TFileListViewCore&, const TIntArray&) { ++addingDone; };
+    EXPECT_THROW(list.AddFile(tree.Root, true), std::runtime_error);
+    EXPECT_FALSE(list.FolderSearchRunning());
+    EXPECT_EQ(list.Begins, list.Ends);
+    EXPECT_EQ(addingDone, 1);
+    EXPECT_EQ(list.LastRowCount, list.GetItemCount());
+    EXPECT_TRUE(list.RecentlyAdded.empty());
+}
+
+namespace {
+class TFakeProgress : public TFileSearchProgress {
+public:
+    TStrArray* Log;
+    int CancelAfterFound;
+    int Found = 0;
+    TFakeProgress(TStrArray* ALog, int ACancelAfter) : Log(ALog), CancelAfterFound(ACancelAfter) {}
+    void Start(const std::string& ATitle, const std::string& AFound, const std::string&, const std::string&,
+               const std::string&, const std::string&, const std::string& ACancel) override
+    {
+        Log->push_back(ATitle + "|" + AFound + "|" + ACancel);
+    }
+    void ShowFound(const std::string&, std::int32_t, std::int32_t) override { ++Found; }
+    void ShowFolder(const std::string& AFolder, std::int32_t, std::int32_t) override
+    {
+        Log->push_back("folder " + AFolder);
+    }
+    void Refresh() override {}
+    bool Canceled() const override { return Found >= CancelAfterFound; }
+    ~TFakeProgress() override { Log->push_back("freed"); }
+};
+} // namespace
+
+TEST(FileListViewCore, FolderSearchProgressAndCancel)
+{
+    TTree tree;
+    TStrArray log;
+    TTestList list;
+    list.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(&log, 1); };
+    list.AddFolder(tree.Root);
+    EXPECT_EQ(list.GetItemCount(), 1); // canceled after the first hit
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.front(), "Add Files|Found:|Cancel");
+    EXPECT_EQ(log.back(), "freed");
+
+    log.clear();
+    TTestList quiet;
+    quiet.ShowFileSearchProgressDialog = false;
+    quiet.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(&log, 1); };
+    quiet.AddFolder(tree.Root);
+    EXPECT_EQ(quiet.GetItemCount(), 4);
+    EXPECT_TRUE(log.empty());
+}

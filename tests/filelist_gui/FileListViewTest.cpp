@@ -1,0 +1,43 @@
+#include "filelist/gui/FileListView.h"
+
+#include "foundation/KelFormatSettings.h"
+#include "tests/foundation/TempFolder.h"
+
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(FileListView, HeaderRowsAndCells)
+{
+    FormatSettings = DefaultFormatSettings();
+    TFileListView view;
+    const auto* model = view.model();
+    ASSERT_EQ(model->columnCount(), 4);
+    QStringList captions;
+    for (int c = 0; c < 4; ++c)
+        captions << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(captions, (QStringList{"Name", "Date", "Size", "Path"}));
+    EXPECT_EQ(view.columnWidth(0), 150);
+    EXPECT_EQ(view.columnWidth(3), 300);
+
+    TTempFolder temp;
+    WriteBytes(temp.File("b.txt"), "hello");
+    std::filesystem::create_directories(temp.File("sub"));
+    WriteBytes(temp.File("sub/c.png"), std::string(2048, 'x'));
+    view.AddFile(temp.Path(), true);
+    ASSERT_EQ(model->rowCount(), 2);
+    QStringList names;
+    for (int r = 0; r < 2; ++r)
+        names << model->data(model->index(r, 0), Qt::DisplayRole).toString();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"b.txt", "c.png"}));
+    const int pngRow = model->data(model->index(0, 0), Qt::DisplayRole).toString() == "c.png" ? 0 : 1;
+    EXPECT_EQ(model->data(model->index(pngRow, 2), Qt::DisplayRole).toString(), "2.000 KB");
+    EXPECT_EQ(model->data(model->index(pngRow, 3), Qt::DisplayRole).toString(),
+              QString::fromStdString(temp.File("sub/c.png")));
+    EXPECT_EQ(model->data(model->index(pngRow, 2), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+              Qt::AlignRight);
+    EXPECT_FALSE(model->data(model->index(pngRow, 0), Qt::DecorationRole).isNull());
+    EXPECT_TRUE(model->data(model->index(5, 0), Qt::DisplayRole).toString().isEmpty());
+}
