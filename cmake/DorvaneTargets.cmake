@@ -29,7 +29,7 @@ endfunction()
 
 # dorvane_add_test(<folder> [QT] [LINK <targets>...])
 # One GoogleTest executable per folder under tests/. Plain tests get gtest_main;
-# QT tests bring their own main() that creates the QApplication offscreen.
+# QT tests get tests/QtTestMain.cpp, which creates the QApplication offscreen.
 function(dorvane_add_test folder)
   cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -39,7 +39,8 @@ function(dorvane_add_test folder)
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    target_link_libraries(${target} PRIVATE Qt6::Test)
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/QtTestMain.cpp")
+    target_link_libraries(${target} PRIVATE Qt6::Test Qt6::Widgets)
   else()
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

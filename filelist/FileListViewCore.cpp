@@ -19,16 +19,6 @@ namespace {
 constexpr std::uint32_t kInitialBloomBits = 4027;
 constexpr std::int32_t kInitialBloomThreshold = 3500;
 
-// Lower-case ASCII letters only: the patterns hold the program's letters.
-std::string AsciiLower(std::string_view AText)
-{
-    std::string s(AText);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return s;
-}
-
 bool Contains(std::string_view AText, std::string_view APattern)
 {
     return AText.find(APattern) != std::string_view::npos;
@@ -69,17 +59,21 @@ bool OneOf(const std::string& AText, const std::string (&AList)[N])
     return false;
 }
 
-// Sets a flag for the lifetime of a scope.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& AFlag) : FFlag(AFlag) { FFlag = true; }
-    ~TFlagScope() { FFlag = false; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
+// Appends a new, not yet read record for a path and gives its index.
+template <typename TRecord>
+std::int32_t AppendRecord(std::vector<TRecord>& ARecords, TRecord ARecord)
+{
+    ARecords.push_back(std::move(ARecord));
+    return static_cast<std::int32_t>(ARecords.size() - 1);
+}
 
-private:
-    bool& FFlag;
-};
+template <typename TRecord>
+std::int32_t AppendRecord(std::vector<TRecord>& ARecords, const std::string& APath)
+{
+    TRecord record;
+    record.FilePath = APath;
+    return AppendRecord(ARecords, std::move(record));
+}
 
 } // namespace
 
@@ -107,7 +101,7 @@ struct TFileListViewCore::TEntryFacts {
 
 std::string BuildListDateFormat(std::string_view AShortDateFormat, std::string_view ALongTimeFormat)
 {
-    std::string format = AsciiLower(std::string(AShortDateFormat) + " " + std::string(ALongTimeFormat));
+    std::string format = AsciiLowerCase(std::string(AShortDateFormat) + " " + std::string(ALongTimeFormat));
     if (!Contains(format, "dd"))
         ReplaceFirst(format, "d", "dd");
     if (!Contains(format, "mm"))
@@ -375,54 +369,27 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
             } else {
                 audio.Title = name;
             }
-            AudioInfos.push_back(std::move(audio));
-            entry.AudioInfoIndex = static_cast<std::int32_t>(AudioInfos.size() - 1);
+            entry.AudioInfoIndex = AppendRecord(AudioInfos, std::move(audio));
         }
     }
     if (entry.TypeCategory == ftcVideo) {
-        if (!ReadOutVideoInfo) {
+        if (!ReadOutVideoInfo)
             entry.VideoInfoIndex = flvReadOutWasOff;
-        } else if (OneOf(entry.FileExt, kVideoRecordExts)) {
-            VideoInfos.push_back({});
-            VideoInfos.back().FilePath = APath;
-            entry.VideoInfoIndex = static_cast<std::int32_t>(VideoInfos.size() - 1);
-        }
+        else if (OneOf(entry.FileExt, kVideoRecordExts))
+            entry.VideoInfoIndex = AppendRecord(VideoInfos, APath);
     }
-    if (entry.TypeCategory == ftcImage) {
-        if (!ReadOutImageInfo) {
-            entry.ImageInfoIndex = flvReadOutWasOff;
-        } else {
-            ImageInfos.push_back({});
-            ImageInfos.back().FilePath = APath;
-            entry.ImageInfoIndex = static_cast<std::int32_t>(ImageInfos.size() - 1);
-        }
-    }
-    if (entry.TypeCategory == ftcDocument || entry.TypeCategory == ftcWebsite) {
-        if (!ReadOutDocumentInfo) {
-            entry.DocumentInfoIndex = flvReadOutWasOff;
-        } else {
-            DocumentInfos.push_back({});
-            DocumentInfos.back().FilePath = APath;
-            entry.DocumentInfoIndex = static_cast<std::int32_t>(DocumentInfos.size() - 1);
-        }
-    }
+    if (entry.TypeCategory == ftcImage)
+        entry.ImageInfoIndex = ReadOutImageInfo ? AppendRecord(ImageInfos, APath) : flvReadOutWasOff;
+    if (entry.TypeCategory == ftcDocument || entry.TypeCategory == ftcWebsite)
+        entry.DocumentInfoIndex = ReadOutDocumentInfo ? AppendRecord(DocumentInfos, APath) : flvReadOutWasOff;
     // Text, attribute and volume records: created now while their read-out is
     // off, by the read-out run while it is on.
-    if (!ReadOutTextInfo) {
-        TextInfos.push_back({});
-        TextInfos.back().FilePath = APath;
-        entry.TextInfoIndex = static_cast<std::int32_t>(TextInfos.size() - 1);
-    }
-    if (!ReadOutAttributes) {
-        AttributeInfos.push_back({});
-        AttributeInfos.back().FilePath = APath;
-        entry.AttributeInfoIndex = static_cast<std::int32_t>(AttributeInfos.size() - 1);
-    }
-    if (!ReadOutVolumeInfo) {
-        VolumeInfos.push_back({});
-        VolumeInfos.back().FilePath = APath;
-        entry.VolumeInfoIndex = static_cast<std::int32_t>(VolumeInfos.size() - 1);
-    }
+    if (!ReadOutTextInfo)
+        entry.TextInfoIndex = AppendRecord(TextInfos, APath);
+    if (!ReadOutAttributes)
+        entry.AttributeInfoIndex = AppendRecord(AttributeInfos, APath);
+    if (!ReadOutVolumeInfo)
+        entry.VolumeInfoIndex = AppendRecord(VolumeInfos, APath);
     entry.CheckSumInfoIndex = flvNoRecord;
 
     AddToDuplicateFilter(APath);

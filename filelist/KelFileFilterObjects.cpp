@@ -14,24 +14,6 @@
 
 namespace {
 
-std::string AsciiUpper(std::string_view AText)
-{
-    std::string s(AText);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return s;
-}
-
-std::string AsciiLower(std::string_view AText)
-{
-    std::string s(AText);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return s;
-}
-
 struct TExtEntry {
     std::string_view Ext;
     std::int32_t Value;
@@ -40,7 +22,7 @@ struct TExtEntry {
 template <std::size_t N>
 std::int32_t Lookup(const std::array<TExtEntry, N>& ATable, std::string_view AExtension, std::int32_t ADefault)
 {
-    const std::string ext = AsciiUpper(AExtension);
+    const std::string ext = AsciiUpperCase(AExtension);
     for (const auto& e : ATable)
         if (e.Ext == ext)
             return e.Value;
@@ -250,7 +232,7 @@ std::string TFileExtensionFilterObj::GetDialogFilter() const
             groups.push_back({g, {}});
             it = groups.end() - 1;
         }
-        it->Patterns.push_back("*." + AsciiLower(ext));
+        it->Patterns.push_back("*." + AsciiLowerCase(ext));
     }
     TStrArray items;
     for (const auto& group : groups) {
@@ -278,7 +260,7 @@ std::int32_t GetFileExtensionGroup(std::string_view AExtension)
 
 std::string MakeDialogFilterItem(std::string_view AName, std::string_view AExtension)
 {
-    const std::string e = AsciiLower(AExtension);
+    const std::string e = AsciiLowerCase(AExtension);
     return std::string(AName) + " (*." + e + ")|*." + e;
 }
 

@@ -10,24 +10,6 @@ namespace {
 
 constexpr char kDelim = '/';
 
-std::string AsciiLower(std::string_view AText)
-{
-    std::string s(AText);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return s;
-}
-
-std::string AsciiUpper(std::string_view AText)
-{
-    std::string s(AText);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
-    return s;
-}
-
 std::string WithoutDots(std::string_view AText)
 {
     std::string s;
@@ -79,7 +61,7 @@ bool HasFileExt(std::string_view AFileName, std::string_view AExtension)
     std::string_view ext;
     if (dot != std::string_view::npos && dot > 0)
         ext = name.substr(dot);
-    return AsciiLower(WithoutDots(ext)) == AsciiLower(WithoutDots(AExtension));
+    return AsciiLowerCase(WithoutDots(ext)) == AsciiLowerCase(WithoutDots(AExtension));
 }
 
 bool HasFileExt2(std::string_view AFileName, std::string_view AExtension1, std::string_view AExtension2)
@@ -281,9 +263,9 @@ std::string BuildShortPath(std::string_view APath)
         if ((!hasDot && part.size() > 8) || (hasDot && part.size() > 12)) {
             std::string name, ext;
             if (SplitNameAndExt(part, name, ext))
-                part = AsciiUpper(name.substr(0, 6) + "~1." + ext.substr(0, 3));
+                part = AsciiUpperCase(name.substr(0, 6) + "~1." + ext.substr(0, 3));
             else
-                part = AsciiUpper(part.substr(0, 6) + "~1");
+                part = AsciiUpperCase(part.substr(0, 6) + "~1");
         }
         if (i > 0)
             out += kDelim;

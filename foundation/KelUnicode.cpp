@@ -163,3 +163,21 @@ TUpperCaseMap Utf8UpperCaseMapped(std::string_view AText)
     map.IsStart.push_back(true);
     return map;
 }
+
+std::string AsciiUpperCase(std::string_view AText)
+{
+    std::string s(AText);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 32);
+    return s;
+}
+
+std::string AsciiLowerCase(std::string_view AText)
+{
+    std::string s(AText);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return s;
+}

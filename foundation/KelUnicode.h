@@ -29,6 +29,11 @@ std::size_t Utf8Length(std::string_view AText);
 std::string Utf8UpperCase(std::string_view AText);
 std::string Utf8LowerCase(std::string_view AText);
 
+// Only "a" to "z" and "A" to "Z" change: for the few rules that ask for plain
+// ASCII case (extension tables, dialog patterns, date letters).
+std::string AsciiUpperCase(std::string_view AText);
+std::string AsciiLowerCase(std::string_view AText);
+
 // Upper case of AText together with, for every byte position of the result, the
 // byte position in AText of the character it came from, plus one final entry
 // (AText.size()). AIsStart[i] tells whether result byte i begins the mapping of

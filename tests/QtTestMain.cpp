@@ -1,15 +1,20 @@
-// The widget tests need a QApplication; offscreen unless a display is chosen.
+// main() of every test executable that needs a QApplication: offscreen unless
+// a display is chosen (test discovery runs the binary during the build), a
+// pinned font so pixel figures are stable, and no way to the user's session bus.
 #include <QApplication>
 #include <QFont>
 
-#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     if (!platform || !*platform)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Tests that need a bus start their own.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/dorvane-test-bus", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
