@@ -234,6 +234,26 @@ public:
     void EndUpdate();
     std::int32_t RowCount() const;
 
+    // ==== Cell texts (FileListCellTexts.cpp) =====================================
+public:
+
+    // ==== End of cell texts ======================================================
+
+    // ==== Sorting and the view filter (FileListSorting.cpp, FileListViewFilter.cpp)
+public:
+
+    // ==== End of sorting and the view filter =====================================
+
+    // ==== View settings (FileListViewSettings.cpp) ===============================
+public:
+
+    // ==== End of view settings ===================================================
+
+    // ==== Reading out (FileListReadOut.cpp) ======================================
+public:
+
+    // ==== End of reading out =====================================================
+
 protected:
     // The widget's side: the row count changed (and the rows are to be redrawn).
     virtual void DoRowCountChanged(std::int32_t /*ARowCount*/) {}
