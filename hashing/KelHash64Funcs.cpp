@@ -8,66 +8,11 @@
 #include <bit>
 #include <cstring>
 
-// --- Byte order ------------------------------------------------------------------
-
-bool IsLittleEndian()
-{
-    return std::endian::native == std::endian::little;
-}
-
 namespace {
-
-inline std::uint32_t ByteSwap(std::uint32_t AValue) { return __builtin_bswap32(AValue); }
-inline std::uint64_t ByteSwap(std::uint64_t AValue) { return __builtin_bswap64(AValue); }
-
-template <typename TWord>
-void CopySwapped(const std::uint8_t* ASource, std::uint8_t* ADest, std::size_t ACount)
-{
-    for (std::size_t i = 0; i + sizeof(TWord) <= ACount; i += sizeof(TWord)) {
-        TWord w;
-        std::memcpy(&w, ASource + i, sizeof(TWord));
-        w = ByteSwap(w);
-        std::memcpy(ADest + i, &w, sizeof(TWord));
-    }
-}
-
-template <typename TWord>
-void CopyOrder(bool ASwap, const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-               std::size_t ADestIndex, std::size_t ACount)
-{
-    if (ASwap)
-        CopySwapped<TWord>(ASource + ASourceIndex, ADest + ADestIndex, ACount);
-    else if (ACount > 0)
-        std::memmove(ADest + ADestIndex, ASource + ASourceIndex, ACount);
-}
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
-
-void CopyBigEndian32(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                     std::size_t ADestIndex, std::size_t ACount)
-{
-    CopyOrder<std::uint32_t>(IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
-}
-
-void CopyBigEndian64(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                     std::size_t ADestIndex, std::size_t ACount)
-{
-    CopyOrder<std::uint64_t>(IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
-}
-
-void CopyLittleEndian32(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                        std::size_t ADestIndex, std::size_t ACount)
-{
-    CopyOrder<std::uint32_t>(!IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
-}
-
-void CopyLittleEndian64(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                        std::size_t ADestIndex, std::size_t ACount)
-{
-    CopyOrder<std::uint64_t>(!IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
-}
 
 // --- THashResult -----------------------------------------------------------------
 

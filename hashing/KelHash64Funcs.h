@@ -10,7 +10,9 @@
 // TransformFinal (which leaves the object initialised for the next digest).
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -21,18 +23,64 @@
 using TBytes = std::vector<std::uint8_t>;
 
 // --- Byte order ------------------------------------------------------------
-bool IsLittleEndian();
+// Inline: the block functions call them for every block.
+inline constexpr bool IsLittleEndian()
+{
+    return std::endian::native == std::endian::little;
+}
+
+namespace hash_detail {
+
+inline std::uint32_t ByteSwap(std::uint32_t AValue) { return __builtin_bswap32(AValue); }
+inline std::uint64_t ByteSwap(std::uint64_t AValue) { return __builtin_bswap64(AValue); }
+
+template <typename TWord>
+inline void CopyOrder(bool ASwap, const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
+                      std::size_t ADestIndex, std::size_t ACount)
+{
+    ASource += ASourceIndex;
+    ADest += ADestIndex;
+    if (!ASwap) {
+        if (ACount > 0)
+            std::memmove(ADest, ASource, ACount);
+        return;
+    }
+    for (std::size_t i = 0; i + sizeof(TWord) <= ACount; i += sizeof(TWord)) {
+        TWord w;
+        std::memcpy(&w, ASource + i, sizeof(TWord));
+        w = ByteSwap(w);
+        std::memcpy(ADest + i, &w, sizeof(TWord));
+    }
+}
+
+}  // namespace hash_detail
+
 // Copy ACount bytes and convert each word between host order and the named
 // order (a plain copy when the host already uses it). ACount is a multiple
 // of the word size.
-void CopyBigEndian32(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                     std::size_t ADestIndex, std::size_t ACount);
-void CopyBigEndian64(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                     std::size_t ADestIndex, std::size_t ACount);
-void CopyLittleEndian32(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                        std::size_t ADestIndex, std::size_t ACount);
-void CopyLittleEndian64(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
-                        std::size_t ADestIndex, std::size_t ACount);
+inline void CopyBigEndian32(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
+                            std::size_t ADestIndex, std::size_t ACount)
+{
+    hash_detail::CopyOrder<std::uint32_t>(IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
+}
+
+inline void CopyBigEndian64(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
+                            std::size_t ADestIndex, std::size_t ACount)
+{
+    hash_detail::CopyOrder<std::uint64_t>(IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
+}
+
+inline void CopyLittleEndian32(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
+                               std::size_t ADestIndex, std::size_t ACount)
+{
+    hash_detail::CopyOrder<std::uint32_t>(!IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
+}
+
+inline void CopyLittleEndian64(const std::uint8_t* ASource, std::size_t ASourceIndex, std::uint8_t* ADest,
+                               std::size_t ADestIndex, std::size_t ACount)
+{
+    hash_detail::CopyOrder<std::uint64_t>(!IsLittleEndian(), ASource, ASourceIndex, ADest, ADestIndex, ACount);
+}
 
 // --- Digest value ------------------------------------------------------------
 // An immutable digest. Copies share the bytes.
@@ -366,7 +414,9 @@ protected:
 };
 
 // --- SHA-0, SHA-1, SHA-2 -------------------------------------------------------------
-// SHA-0 of the 1993 FIPS 180; SHA-1 differs only in the message expansion.
+// SHA-0 of the 1993 FIPS 180; SHA-1 differs only in the message schedule
+// (rotated by one bit), which each class's block function computes inside its
+// rounds.
 class THashSHA0 : public TBlockHash {
 public:
     THashSHA0();
@@ -377,8 +427,6 @@ protected:
     void Finish() override;
     void TransformBlock(const std::uint8_t* AData, std::int32_t ALength, std::size_t AIndex) override;
     TBytes GetResult() override;
-    // Fills W[16..79] from W[0..15].
-    virtual void Expand(std::uint32_t* W);
     std::uint32_t State[5] = {};
 };
 
@@ -387,7 +435,7 @@ public:
     std::string GetName() const override { return "THashSHA1"; }
 
 protected:
-    void Expand(std::uint32_t* W) override;
+    void TransformBlock(const std::uint8_t* AData, std::int32_t ALength, std::size_t AIndex) override;
 };
 
 class THashSHA2_256Base : public TBlockHash {

@@ -137,7 +137,8 @@ void THashMD4::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size
 namespace {
 
 inline std::uint32_t MD5F(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
-inline std::uint32_t MD5G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
+// (x and z) or (y and not z), as a sum of two disjoint terms that run in parallel.
+inline std::uint32_t MD5G(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & z) + (y & ~z); }
 inline std::uint32_t MD5H(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
 inline std::uint32_t MD5I(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }
 

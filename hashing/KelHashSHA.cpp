@@ -81,25 +81,30 @@ void THashSHA0::Initialize()
     TBlockHash::Initialize();
 }
 
-void THashSHA0::Expand(std::uint32_t* W)
-{
-    for (int t = 16; t < 80; ++t)
-        W[t] = W[t - 3] ^ W[t - 8] ^ W[t - 14] ^ W[t - 16];
-}
-
-void THashSHA1::Expand(std::uint32_t* W)
-{
-    for (int t = 16; t < 80; ++t)
-        W[t] = std::rotl(W[t - 3] ^ W[t - 8] ^ W[t - 14] ^ W[t - 16], 1);
-}
-
-#define SHA1_STEP(f, k, a, b, c, d, e, t)                    \
-    e += std::rotl(a, 5) + (f) + (k) + W[t];                 \
-    b = std::rotl(b, 30)
-
 #define SHA1_CH(b, c, d) (d ^ (b & (c ^ d)))
 #define SHA1_PARITY(b, c, d) (b ^ c ^ d)
-#define SHA1_MAJ(b, c, d) ((b & c) | (d & (b | c)))
+// Disjoint terms, added, so the two halves run in parallel.
+#define SHA1_MAJ(b, c, d) ((b & c) + (d & (b ^ c)))
+
+namespace {
+
+// The schedule word for step t (16..79) in a ring of 16 words, computed inside
+// the rounds so that it overlaps with them. SHA-1 rotates it by one bit; the
+// SHA-0 of 1993 does not.
+template <bool TRotate>
+inline std::uint32_t Schedule(std::uint32_t* W, int t)
+{
+    const std::uint32_t x = W[(t - 3) & 15] ^ W[(t - 8) & 15] ^ W[(t - 14) & 15] ^ W[t & 15];
+    return W[t & 15] = TRotate ? std::rotl(x, 1) : x;
+}
+
+#define SHA1_W(t) ((t) < 16 ? W[t] : Schedule<TRotate>(W, t))
+
+#define SHA1_STEP(f, k, a, b, c, d, e, t)                    \
+    e += SHA1_W(t) + (k);                                    \
+    e += (f);                                                \
+    e += std::rotl(a, 5);                                    \
+    b = std::rotl(b, 30)
 
 #define SHA1_FIVE(F, k, t)                                  \
     SHA1_STEP(F(b, c, d), k, a, b, c, d, e, t);             \
@@ -108,12 +113,12 @@ void THashSHA1::Expand(std::uint32_t* W)
     SHA1_STEP(F(d, e, a), k, c, d, e, a, b, t + 3);         \
     SHA1_STEP(F(c, d, e), k, b, c, d, e, a, t + 4)
 
-void THashSHA0::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
+template <bool TRotate>
+void Sha1Compress(std::uint32_t* AState, const std::uint8_t* ABlock)
 {
-    std::uint32_t W[80];
-    CopyBigEndian32(AData + AIndex, 0, reinterpret_cast<std::uint8_t*>(W), 0, 64);
-    Expand(W);
-    std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3], e = State[4];
+    std::uint32_t W[16];
+    CopyBigEndian32(ABlock, 0, reinterpret_cast<std::uint8_t*>(W), 0, 64);
+    std::uint32_t a = AState[0], b = AState[1], c = AState[2], d = AState[3], e = AState[4];
     SHA1_FIVE(SHA1_CH, 0x5A827999u, 0);
     SHA1_FIVE(SHA1_CH, 0x5A827999u, 5);
     SHA1_FIVE(SHA1_CH, 0x5A827999u, 10);
@@ -130,18 +135,32 @@ void THashSHA0::TransformBlock(const std::uint8_t* AData, std::int32_t, std::siz
     SHA1_FIVE(SHA1_PARITY, 0xCA62C1D6u, 65);
     SHA1_FIVE(SHA1_PARITY, 0xCA62C1D6u, 70);
     SHA1_FIVE(SHA1_PARITY, 0xCA62C1D6u, 75);
-    State[0] += a;
-    State[1] += b;
-    State[2] += c;
-    State[3] += d;
-    State[4] += e;
+    AState[0] += a;
+    AState[1] += b;
+    AState[2] += c;
+    AState[3] += d;
+    AState[4] += e;
 }
 
 #undef SHA1_FIVE
+#undef SHA1_STEP
+#undef SHA1_W
+
+}  // namespace
+
 #undef SHA1_MAJ
 #undef SHA1_PARITY
 #undef SHA1_CH
-#undef SHA1_STEP
+
+void THashSHA0::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
+{
+    Sha1Compress<false>(State, AData + AIndex);
+}
+
+void THashSHA1::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
+{
+    Sha1Compress<true>(State, AData + AIndex);
+}
 
 void THashSHA0::Finish()
 {
@@ -161,6 +180,7 @@ void THashSHA2_256Base::TransformBlock(const std::uint8_t* AData, std::int32_t, 
 {
     std::uint32_t W[64];
     CopyBigEndian32(AData + AIndex, 0, reinterpret_cast<std::uint8_t*>(W), 0, 64);
+#pragma GCC unroll 48
     for (int t = 16; t < 64; ++t) {
         const std::uint32_t s0 = std::rotr(W[t - 15], 7) ^ std::rotr(W[t - 15], 18) ^ (W[t - 15] >> 3);
         const std::uint32_t s1 = std::rotr(W[t - 2], 17) ^ std::rotr(W[t - 2], 19) ^ (W[t - 2] >> 10);
@@ -168,12 +188,17 @@ void THashSHA2_256Base::TransformBlock(const std::uint8_t* AData, std::int32_t, 
     }
     std::uint32_t a = State[0], b = State[1], c = State[2], d = State[3];
     std::uint32_t e = State[4], f = State[5], g = State[6], h = State[7];
+    // Maj(a, b, c) = b ^ ((a ^ b) & (b ^ c)); a ^ b is the next round's b ^ c.
+    std::uint32_t bc = b ^ c;
+#pragma GCC unroll 64
     for (int t = 0; t < 64; ++t) {
         const std::uint32_t s1 = std::rotr(e, 6) ^ std::rotr(e, 11) ^ std::rotr(e, 25);
         const std::uint32_t ch = g ^ (e & (f ^ g));
-        const std::uint32_t t1 = h + s1 + ch + kK256[t] + W[t];
+        const std::uint32_t t1 = (h + kK256[t] + W[t]) + ch + s1;
         const std::uint32_t s0 = std::rotr(a, 2) ^ std::rotr(a, 13) ^ std::rotr(a, 22);
-        const std::uint32_t maj = (a & b) | (c & (a | b));
+        const std::uint32_t ab = a ^ b;
+        const std::uint32_t maj = b ^ (ab & bc);
+        bc = ab;
         h = g; g = f; f = e; e = d + t1;
         d = c; c = b; b = a; a = t1 + s0 + maj;
     }
@@ -215,6 +240,7 @@ void THashSHA2_512Base::TransformBlock(const std::uint8_t* AData, std::int32_t, 
 {
     std::uint64_t W[80];
     CopyBigEndian64(AData + AIndex, 0, reinterpret_cast<std::uint8_t*>(W), 0, 128);
+#pragma GCC unroll 64
     for (int t = 16; t < 80; ++t) {
         const std::uint64_t s0 = std::rotr(W[t - 15], 1) ^ std::rotr(W[t - 15], 8) ^ (W[t - 15] >> 7);
         const std::uint64_t s1 = std::rotr(W[t - 2], 19) ^ std::rotr(W[t - 2], 61) ^ (W[t - 2] >> 6);
@@ -222,12 +248,16 @@ void THashSHA2_512Base::TransformBlock(const std::uint8_t* AData, std::int32_t, 
     }
     std::uint64_t a = State[0], b = State[1], c = State[2], d = State[3];
     std::uint64_t e = State[4], f = State[5], g = State[6], h = State[7];
+    std::uint64_t bc = b ^ c;
+#pragma GCC unroll 80
     for (int t = 0; t < 80; ++t) {
         const std::uint64_t s1 = std::rotr(e, 14) ^ std::rotr(e, 18) ^ std::rotr(e, 41);
         const std::uint64_t ch = g ^ (e & (f ^ g));
-        const std::uint64_t t1 = h + s1 + ch + kK512[t] + W[t];
+        const std::uint64_t t1 = (h + kK512[t] + W[t]) + ch + s1;
         const std::uint64_t s0 = std::rotr(a, 28) ^ std::rotr(a, 34) ^ std::rotr(a, 39);
-        const std::uint64_t maj = (a & b) | (c & (a | b));
+        const std::uint64_t ab = a ^ b;
+        const std::uint64_t maj = b ^ (ab & bc);
+        bc = ab;
         h = g; g = f; f = e; e = d + t1;
         d = c; c = b; b = a; a = t1 + s0 + maj;
     }

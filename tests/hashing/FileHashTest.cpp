@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -107,19 +108,30 @@ TEST_F(FileHash, OnlyRegularFilesAreHashed)
     EXPECT_EQ(GetFileHash((FDir / "link").string(), haMD5, 16), "900150983CD24FB0D6963F7D28E17F72");
 }
 
-TEST_F(FileHash, UnreadableFileRaisesTheOpenError)
+TEST_F(FileHash, FileThatCannotBeOpenedRaisesTheOpenError)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: permissions do not keep root from opening a file";
-    const std::string file = Write("locked", "abc");
-    ::chmod(file.c_str(), 0);
+    // Root opens any file whatever its mode, so make open() itself fail: no
+    // descriptor left below the process's limit (EMFILE).
+    const std::string file = Write("existing", "abc");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    int errorCode = 0;
+    std::string errorPath;
     try {
         GetFileHash(file, haMD5, 16);
-        FAIL() << "no error";
     } catch (const EFileOpenError& e) {
-        EXPECT_EQ(e.Path, file);
-        EXPECT_EQ(e.ErrorCode, EACCES);
+        errorCode = e.ErrorCode;
+        errorPath = e.Path;
     }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(errorCode, EMFILE);
+    EXPECT_EQ(errorPath, file);
 }
 
 TEST_F(FileHash, ReadErrorIsAnErrorNotATruncatedDigest)
