@@ -40,16 +40,32 @@ std::unique_ptr<THashBase> CreateHashAlgorithm(std::int32_t AAlgorithmID)
     }
 }
 
-std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase)
+namespace {
+
+// Files are read in larger chunks than the framework's 64 KiB: fewer system
+// calls, and network file systems see requests of their usual size.
+constexpr std::int32_t kFileChunkSize = 1 << 20;
+
+std::string HashStream(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase,
+                       std::int32_t AChunkSize)
 {
     if (ABase != 16 && (ABase < kMinNumberBase || ABase > kMaxNumberBase))
         throw EUsageError("NUMBER BASE MUST BE 2 TO 62");
     std::string text;
-    if (std::unique_ptr<THashBase> hash = CreateHashAlgorithm(AAlgorithmID))
+    if (std::unique_ptr<THashBase> hash = CreateHashAlgorithm(AAlgorithmID)) {
+        hash->SetBufferSize(AChunkSize);
         text = hash->ComputeStream(&AStream, -1).ToString(false);
+    }
     if (ABase == 16)
         return text;
     return ConvertNumberBase(text, 16, static_cast<std::uint8_t>(ABase));
+}
+
+}  // namespace
+
+std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase)
+{
+    return HashStream(AStream, AAlgorithmID, ABase, THashBase::kStreamChunkSize);
 }
 
 // --- TFileHashStream -------------------------------------------------------------------
@@ -110,5 +126,5 @@ std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, s
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return GetStreamHash(stream, AAlgorithmID, ABase);
+    return HashStream(stream, AAlgorithmID, ABase, kFileChunkSize);
 }

@@ -147,9 +147,10 @@ public:
     THashBase(const THashBase&) = delete;
     THashBase& operator=(const THashBase&) = delete;
 
-    // Size of the chunks in which a stream is read.
+    // Size of the chunks in which a stream is read (64 KiB unless changed).
     static constexpr std::int32_t kStreamChunkSize = 65536;
     std::int32_t BufferSize() const { return FBufferSize; }
+    void SetBufferSize(std::int32_t AValue) { FBufferSize = AValue > 0 ? AValue : kStreamChunkSize; }
 
     virtual std::int32_t GetBlockSize() const { return FBlockSize; }
     virtual std::int32_t GetHashSize() const { return FHashSize; }

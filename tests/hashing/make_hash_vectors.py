@@ -6,7 +6,7 @@ import subprocess, tempfile, os, zlib
 
 LENGTHS = [0, 1, 3, 15, 16, 17, 31, 32, 33, 55, 56, 63, 64, 65, 71, 72, 73, 103, 104, 105,
            111, 112, 127, 128, 129, 135, 136, 137, 143, 144, 145,
-           65535, 65536, 65537, 1048583, 3145735]
+           65535, 65536, 65537, 1048575, 1048576, 1048577, 1048583, 3145735]
 
 def message(n):
     # Same generator as TestMessage() in the tests: a 32-bit LCG, top byte.
