@@ -4,7 +4,7 @@
 DORVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev
   fonts-dejavu-core
 )
