@@ -83,8 +83,7 @@ void THashSHA0::Initialize()
 
 #define SHA1_CH(b, c, d) (d ^ (b & (c ^ d)))
 #define SHA1_PARITY(b, c, d) (b ^ c ^ d)
-// Disjoint terms, added, so the two halves run in parallel.
-#define SHA1_MAJ(b, c, d) ((b & c) + (d & (b ^ c)))
+#define SHA1_MAJ(b, c, d) ((b & c) | (d & (b | c)))
 
 namespace {
 
