@@ -262,6 +262,9 @@ private:
     bool FReflectIn, FReflectOut, FReverseResultBytes;
     std::uint64_t FMask = 0, FHighBit = 0, FHash = 0;
     std::vector<std::uint64_t> FTable;  // empty until the first Initialize
+    // For 32-bit CRCs in normal (not reflected) form: slicing-by-8 tables,
+    // entry k of byte i being the register after i and k zero bytes.
+    std::vector<std::uint32_t> FSliceTable;
 };
 
 // CRC-32/BZIP2 with the four result bytes least significant first.

@@ -133,6 +133,16 @@ void THashCRC::GenerateTable()
             v = Reflect(v, FWidth);
         FTable[i] = v & FMask;
     }
+    if (FWidth == 32 && !FReflectIn) {
+        FSliceTable.assign(8 * 256, 0);
+        for (std::size_t i = 0; i < 256; ++i)
+            FSliceTable[i] = static_cast<std::uint32_t>(FTable[i]);
+        for (std::size_t k = 1; k < 8; ++k)
+            for (std::size_t i = 0; i < 256; ++i) {
+                const std::uint32_t prev = FSliceTable[(k - 1) * 256 + i];
+                FSliceTable[k * 256 + i] = (prev << 8) ^ FSliceTable[prev >> 24];
+            }
+    }
 }
 
 void THashCRC::Initialize()
@@ -156,6 +166,21 @@ void THashCRC::DoTransformBytes(const std::uint8_t* AData, std::size_t ALength)
             for (std::size_t i = 0; i < ALength; ++i)
                 hash = (hash >> 8) ^ FTable[(hash ^ AData[i]) & 0xFF];
         } else {
+            if (!FSliceTable.empty() && ALength >= 8) {
+                // Eight bytes per step. Bits above the width never reach the
+                // result, so the register can be cut to 32 bits here.
+                const std::uint32_t* t = FSliceTable.data();
+                auto c = static_cast<std::uint32_t>(hash);
+                while (ALength >= 8) {
+                    const std::uint8_t* b = AData;
+                    c ^= (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+                    c = t[7 * 256 + (c >> 24)] ^ t[6 * 256 + ((c >> 16) & 0xFF)] ^ t[5 * 256 + ((c >> 8) & 0xFF)] ^
+                        t[4 * 256 + (c & 0xFF)] ^ t[3 * 256 + b[4]] ^ t[2 * 256 + b[5]] ^ t[256 + b[6]] ^ t[b[7]];
+                    AData += 8;
+                    ALength -= 8;
+                }
+                hash = c;
+            }
             const std::int32_t shift = FWidth - 8;
             for (std::size_t i = 0; i < ALength; ++i)
                 hash = (hash << 8) ^ FTable[((hash >> shift) & 0xFF) ^ AData[i]];

@@ -195,6 +195,9 @@ TEST(HashKnownAnswers, GenericCrcOtherCatalogueEntries)
         {16, 0x1021, 0xFFFF, false, false, 0x0000, 0x29B1},                  // CRC-16/IBM-3740
         {16, 0x8005, 0x0000, true, true, 0x0000, 0xBB3D},                    // CRC-16/ARC
         {32, 0x1EDC6F41, 0xFFFFFFFF, true, true, 0xFFFFFFFF, 0xE3069283},    // CRC-32C
+        {32, 0x04C11DB7, 0xFFFFFFFF, false, false, 0x00000000, 0x0376E6E7},  // CRC-32/MPEG-2
+        {32, 0x04C11DB7, 0x00000000, false, false, 0xFFFFFFFF, 0x765E7680},  // CRC-32/CKSUM
+        {32, 0x814141AB, 0x00000000, false, false, 0x00000000, 0x3010BF7F},  // CRC-32/AIXM
         {64, 0x42F0E1EBA9EA3693, 0, false, false, 0, 0x6C40DF5F0B497347},    // CRC-64/ECMA-182
         {64, 0x42F0E1EBA9EA3693, ~0ull, true, true, ~0ull, 0x995DC9BBDF1939FA},  // CRC-64/XZ
     };
