@@ -46,11 +46,16 @@ namespace {
 // calls, and network file systems see requests of their usual size.
 constexpr std::int32_t kFileChunkSize = 1 << 20;
 
+void CheckOutputBase(std::int32_t ABase)
+{
+    if (ABase < kMinNumberBase || ABase > kMaxNumberBase)
+        throw EUsageError("NUMBER BASE MUST BE 2 TO 62");
+}
+
 std::string HashStream(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase,
                        std::int32_t AChunkSize)
 {
-    if (ABase != 16 && (ABase < kMinNumberBase || ABase > kMaxNumberBase))
-        throw EUsageError("NUMBER BASE MUST BE 2 TO 62");
+    CheckOutputBase(ABase);
     std::string text;
     if (std::unique_ptr<THashBase> hash = CreateHashAlgorithm(AAlgorithmID)) {
         hash->SetBufferSize(AChunkSize);
@@ -108,6 +113,7 @@ std::size_t TFileHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
 
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase)
 {
+    CheckOutputBase(ABase);
     const std::string path(AFileName);
     struct stat st{};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))

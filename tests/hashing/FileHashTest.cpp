@@ -77,6 +77,7 @@ TEST_F(FileHash, EdgeCaseTable)
     EXPECT_EQ(GetFileHash(empty, haMD5, 62), "6SFsQFoWZKg7DZ3I6vLDPK");
     EXPECT_THROW(GetFileHash(empty, haMD5, 1), EUsageError);
     EXPECT_THROW(GetFileHash(empty, haMD5, 63), EUsageError);
+    EXPECT_THROW(GetFileHash((FDir / "missing").string(), haMD5, 0), EUsageError);
 }
 
 TEST_F(FileHash, UnknownIDs)
