@@ -243,10 +243,9 @@ bool TBlockHash::THashBuffer::Feed(const std::uint8_t*& AData, std::size_t& ALen
     return static_cast<std::size_t>(Position) == Data.size();
 }
 
-TBlockHash::TBlockHash(std::int32_t AHashSize, std::int32_t ABlockSize, std::int32_t ABufferSize)
-    : THashBase(AHashSize, ABlockSize)
+TBlockHash::TBlockHash(std::int32_t AHashSize, std::int32_t ABlockSize) : THashBase(AHashSize, ABlockSize)
 {
-    Buffer.Create(ABufferSize == -1 ? ABlockSize : ABufferSize);
+    Buffer.Create(ABlockSize);
 }
 
 void TBlockHash::Initialize()
@@ -283,7 +282,7 @@ THashResult TBlockHash::TransformFinal()
 // --- THashMDBase -----------------------------------------------------------------
 
 THashMDBase::THashMDBase(std::int32_t AStateWords, std::int32_t AHashSize)
-    : TBlockHash(AHashSize, 64, -1), State(static_cast<std::size_t>(AStateWords), 0)
+    : TBlockHash(AHashSize, 64), State(static_cast<std::size_t>(AStateWords), 0)
 {
 }
 

@@ -188,8 +188,8 @@ public:
     THashResult TransformFinal() override;
 
 protected:
-    // ABufferSize -1: one block.
-    TBlockHash(std::int32_t AHashSize, std::int32_t ABlockSize, std::int32_t ABufferSize = -1);
+    // The buffer holds exactly one block.
+    TBlockHash(std::int32_t AHashSize, std::int32_t ABlockSize);
 
     struct THashBuffer {
         TBytes Data;

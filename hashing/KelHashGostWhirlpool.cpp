@@ -197,7 +197,7 @@ inline void WhirlpoolRho(const std::uint64_t* AIn, std::uint64_t* AOut)
 
 // --- THashGost -------------------------------------------------------------------------------
 
-THashGost::THashGost() : TBlockHash(32, 32, -1) {}
+THashGost::THashGost() : TBlockHash(32, 32) {}
 
 void THashGost::Initialize()
 {
@@ -284,7 +284,7 @@ TBytes THashGost::GetResult()
 
 // --- THashWhirlPool ----------------------------------------------------------------------------
 
-THashWhirlPool::THashWhirlPool() : TBlockHash(64, 64, -1) {}
+THashWhirlPool::THashWhirlPool() : TBlockHash(64, 64) {}
 
 void THashWhirlPool::Initialize()
 {

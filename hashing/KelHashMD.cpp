@@ -30,7 +30,7 @@ inline void LoadLittleEndian16(const std::uint8_t* ABlock, std::uint32_t* X)
 
 // --- MD2 ------------------------------------------------------------------------------
 
-THashMD2::THashMD2() : TBlockHash(16, 16, -1), State(16, 0), Checksum(16, 0) {}
+THashMD2::THashMD2() : TBlockHash(16, 16), State(16, 0), Checksum(16, 0) {}
 
 void THashMD2::Initialize()
 {

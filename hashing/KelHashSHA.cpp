@@ -69,7 +69,7 @@ TBytes BigEndianWords(const TWord (&AState)[N], std::int32_t AHashSize)
 
 // --- SHA-0 and SHA-1 -----------------------------------------------------------------------
 
-THashSHA0::THashSHA0() : TBlockHash(20, 64, -1) {}
+THashSHA0::THashSHA0() : TBlockHash(20, 64) {}
 
 void THashSHA0::Initialize()
 {
@@ -173,7 +173,7 @@ TBytes THashSHA0::GetResult()
 
 // --- SHA-224 and SHA-256 ----------------------------------------------------------------------
 
-THashSHA2_256Base::THashSHA2_256Base(std::int32_t AHashSize) : TBlockHash(AHashSize, 64, -1) {}
+THashSHA2_256Base::THashSHA2_256Base(std::int32_t AHashSize) : TBlockHash(AHashSize, 64) {}
 
 void THashSHA2_256Base::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
 {
@@ -233,7 +233,7 @@ void THashSHA2_256::Initialize()
 
 // --- SHA-384 and SHA-512 -----------------------------------------------------------------------
 
-THashSHA2_512Base::THashSHA2_512Base(std::int32_t AHashSize) : TBlockHash(AHashSize, 128, -1) {}
+THashSHA2_512Base::THashSHA2_512Base(std::int32_t AHashSize) : TBlockHash(AHashSize, 128) {}
 
 void THashSHA2_512Base::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
 {

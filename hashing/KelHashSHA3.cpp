@@ -1,6 +1,8 @@
 // SHA-3 (FIPS 202): the sponge over Keccak-f[1600].
 #include "hashing/KelHash64Funcs.h"
 
+#include "foundation/KelErrors.h"
+
 #include <bit>
 #include <cstring>
 
@@ -54,8 +56,20 @@ void KeccakF1600(std::uint64_t* A)
 
 }  // namespace
 
+namespace {
+
+// The rate must be whole lanes and the digest must fit in one squeeze.
+std::uint8_t CheckedSha3Size(std::uint8_t AHashSize)
+{
+    if (AHashSize < 4 || AHashSize > 64 || AHashSize % 4 != 0)
+        throw EUsageError("SHA-3 HASH SIZE MUST BE A MULTIPLE OF 4 FROM 4 TO 64");
+    return AHashSize;
+}
+
+}  // namespace
+
 THashSHA3::THashSHA3(std::uint8_t AHashSize)
-    : TBlockHash(AHashSize, 200 - 2 * AHashSize, -1), FHashSize(AHashSize), FRate(200 - 2 * AHashSize)
+    : TBlockHash(CheckedSha3Size(AHashSize), 200 - 2 * AHashSize), FHashSize(AHashSize), FRate(200 - 2 * AHashSize)
 {
 }
 

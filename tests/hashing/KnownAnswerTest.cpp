@@ -212,3 +212,12 @@ TEST(HashKnownAnswers, GenericCrcOtherCatalogueEntries)
     EXPECT_THROW(THashCRC(2, 1, 0, false, false, 0, false), EDorvaneError);
     EXPECT_THROW(THashCRC(65, 1, 0, false, false, 0, false), EDorvaneError);
 }
+
+TEST(HashKnownAnswers, Sha3SizesThatAreNotWholeLanesAreRefused)
+{
+    EXPECT_THROW(THashSHA3(21), EUsageError);
+    EXPECT_THROW(THashSHA3(0), EUsageError);
+    EXPECT_THROW(THashSHA3(68), EUsageError);
+    EXPECT_EQ(THashSHA3(32).ComputeString("abc").ToString(false),
+              "3A985DA74FE225B2045C172D6BD390BD855F086E3E9D525B46BFE24511431532");
+}
