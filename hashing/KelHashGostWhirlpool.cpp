@@ -98,13 +98,39 @@ TBlock256 GostP(const TBlock256& Y)
 using TWords16 = std::array<std::uint16_t, 16>;
 
 // psi: shift right by one 16-bit word; the new top word is y1^y2^y3^y4^y13^y16.
-void GostPsi(TWords16& Y, int ATimes)
+// psi is linear, so psi^n maps each output word to the XOR of a fixed set of
+// input words: the sets are worked out at compile time, one bit per word.
+using TPsiMasks = std::array<std::uint16_t, 16>;
+
+constexpr TPsiMasks PsiPower(int ATimes)
 {
+    TPsiMasks masks{};
+    for (int i = 0; i < 16; ++i)
+        masks[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(1u << i);
     for (int n = 0; n < ATimes; ++n) {
-        const auto top = static_cast<std::uint16_t>(Y[0] ^ Y[1] ^ Y[2] ^ Y[3] ^ Y[12] ^ Y[15]);
+        const auto top = static_cast<std::uint16_t>(masks[0] ^ masks[1] ^ masks[2] ^ masks[3] ^ masks[12] ^ masks[15]);
         for (int i = 0; i < 15; ++i)
-            Y[static_cast<std::size_t>(i)] = Y[static_cast<std::size_t>(i + 1)];
-        Y[15] = top;
+            masks[static_cast<std::size_t>(i)] = masks[static_cast<std::size_t>(i + 1)];
+        masks[15] = top;
+    }
+    return masks;
+}
+
+constexpr TPsiMasks kPsi1 = PsiPower(1);
+constexpr TPsiMasks kPsi12 = PsiPower(12);
+constexpr TPsiMasks kPsi61 = PsiPower(61);
+
+inline void GostPsi(TWords16& Y, const TPsiMasks& AMasks)
+{
+    const TWords16 in = Y;
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::uint16_t v = 0;
+#pragma GCC unroll 16
+        for (std::size_t j = 0; j < 16; ++j)
+            if ((AMasks[i] >> j) & 1)
+                v ^= in[j];
+        Y[i] = v;
     }
 }
 
@@ -237,15 +263,15 @@ void THashGost::Compress(const std::uint32_t* AMessage)
     }
     // Shuffle: H := psi^61(H xor psi(M xor psi^12(S))).
     TWords16 y = ToWords16(s);
-    GostPsi(y, 12);
+    GostPsi(y, kPsi12);
     const TWords16 m = ToWords16(AMessage);
     for (int i = 0; i < 16; ++i)
         y[static_cast<std::size_t>(i)] ^= m[static_cast<std::size_t>(i)];
-    GostPsi(y, 1);
+    GostPsi(y, kPsi1);
     const TWords16 h = ToWords16(State);
     for (int i = 0; i < 16; ++i)
         y[static_cast<std::size_t>(i)] ^= h[static_cast<std::size_t>(i)];
-    GostPsi(y, 61);
+    GostPsi(y, kPsi61);
     for (int i = 0; i < 8; ++i)
         State[i] = std::uint32_t{y[static_cast<std::size_t>(2 * i)]} |
                    (std::uint32_t{y[static_cast<std::size_t>(2 * i + 1)]} << 16);

@@ -33,11 +33,11 @@ constexpr int kS0[48] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14, 15, 6,  7, 
                          7,  12, 15, 9,  7,  11, 13, 12, 11, 13, 14, 7,  14, 9, 13, 15, 6,  8,  13, 6,  12, 5, 7, 5};
 
 inline std::uint32_t F1(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
-inline std::uint32_t F2(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); }
+inline std::uint32_t F2(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }
 inline std::uint32_t F3(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x | ~y) ^ z; }
-inline std::uint32_t F4(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & z) | (y & ~z); }
+inline std::uint32_t F4(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (z & (x ^ y)); }
 inline std::uint32_t F5(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ (y | ~z); }
-inline std::uint32_t FMaj(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (x & z) | (y & z); }
+inline std::uint32_t FMaj(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (z & (x | y)); }
 
 // The round function of step j (0..79), counted from the left line's order.
 inline std::uint32_t FRound(int ARound, std::uint32_t x, std::uint32_t y, std::uint32_t z)
