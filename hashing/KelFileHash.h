@@ -1,0 +1,70 @@
+// Hashing of files and streams by numeric algorithm ID: the one entry into
+// the hashing library for the rest of the program. Called on the checksum
+// reader thread; keeps no state, so several threads may call it at once.
+#pragma once
+
+#include "hashing/KelHash64Funcs.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Hash algorithm IDs. The thousands digit names the family.
+inline constexpr std::int32_t haAdler32 = 1000;
+inline constexpr std::int32_t haWhirlpool = 1001;
+inline constexpr std::int32_t haCRC32_BZIP2_Reversed = 2001;  // the "CRC32" column
+inline constexpr std::int32_t haCRC32_PKZIP = 2002;           // the "CRC32B" column
+inline constexpr std::int32_t haCRC32_PKZIP_Reversed = 2003;
+inline constexpr std::int32_t haGost = 3001;
+inline constexpr std::int32_t haMD2 = 5001;
+inline constexpr std::int32_t haMD4 = 5002;
+inline constexpr std::int32_t haMD5 = 5003;
+inline constexpr std::int32_t haRIPEMD = 6000;
+inline constexpr std::int32_t haRIPEMD128 = 6001;
+inline constexpr std::int32_t haRIPEMD160 = 6002;
+inline constexpr std::int32_t haRIPEMD256 = 6003;
+inline constexpr std::int32_t haRIPEMD320 = 6004;
+inline constexpr std::int32_t haSHA1 = 7001;
+inline constexpr std::int32_t haSHA2_224 = 7002;
+inline constexpr std::int32_t haSHA2_256 = 7003;
+inline constexpr std::int32_t haSHA2_384 = 7004;
+inline constexpr std::int32_t haSHA2_512 = 7005;
+inline constexpr std::int32_t haSHA3_224 = 7006;
+inline constexpr std::int32_t haSHA3_256 = 7007;
+inline constexpr std::int32_t haSHA3_384 = 7008;
+inline constexpr std::int32_t haSHA3_512 = 7009;
+
+// A new algorithm object for the ID, or null for an unknown ID.
+std::unique_ptr<THashBase> CreateHashAlgorithm(std::int32_t AAlgorithmID);
+
+// The digest of the stream from its position to its end, as upper-case
+// hexadecimal (base 16) or the same number in another base from 2 to 62
+// (see ConvertNumberBase). An unknown ID gives "" in base 16, "0" otherwise.
+// Errors of the stream (EFileReadError) reach the caller.
+std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase);
+
+// The digest of a whole regular file, read in chunks of 1 MiB. "" when no regular file of that name
+// exists (folders, FIFOs, sockets and devices are never opened). A file that
+// cannot be opened raises EFileOpenError, a failing read EFileReadError: a
+// truncated read never passes for the file's checksum.
+std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase);
+
+// A read-only stream over an open file descriptor, which it owns and closes.
+// Reads are retried on EINTR; a failing read raises EFileReadError.
+class TFileHashStream : public THashInputStream {
+public:
+    TFileHashStream(int AFileDescriptor, std::string APath);
+    ~TFileHashStream() override;
+    TFileHashStream(const TFileHashStream&) = delete;
+    TFileHashStream& operator=(const TFileHashStream&) = delete;
+    std::int64_t GetPosition() const override { return FPosition; }
+    std::int64_t GetSize() const override { return FSize; }
+    std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override;
+
+private:
+    int FHandle;
+    std::string FPath;
+    std::int64_t FPosition = 0;
+    std::int64_t FSize = 0;
+};

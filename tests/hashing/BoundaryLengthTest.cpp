@@ -1,0 +1,81 @@
+// Digests of the test message at block-boundary lengths, against the values
+// that independent tools gave (see make_hash_vectors.py and HashVectors.inc):
+// fed at once from memory, and read back from a file by GetFileHash.
+#include "HashTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+struct TVector {
+    std::size_t Length;
+    std::int32_t ID;
+    const char* Digest;
+};
+
+const TVector kVectors[] = {
+#include "HashVectors.inc"
+};
+
+std::filesystem::path TempDir()
+{
+    std::string name = "dorvane_hash_vectors_";
+    name += std::to_string(::getpid());
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+TEST(HashBoundaryLengths, EveryToolValueCovered)
+{
+    // Every algorithm an independent tool can check appears at every length.
+    std::map<std::int32_t, std::set<std::size_t>> lengths;
+    for (const TVector& v : kVectors)
+        lengths[v.ID].insert(v.Length);
+    EXPECT_EQ(lengths.size(), 19u);
+    for (const auto& [id, set] : lengths) {
+        EXPECT_TRUE(set.count(0) && set.count(55) && set.count(56) && set.count(111) && set.count(112)) << id;
+        EXPECT_TRUE(set.count(65536) && set.count(3145735)) << id;
+    }
+}
+
+TEST(HashBoundaryLengths, FedAtOnceMatchesTools)
+{
+    std::map<std::size_t, TBytes> messages;
+    for (const TVector& v : kVectors) {
+        auto& message = messages[v.Length];
+        if (message.size() != v.Length)
+            message = TestMessage(v.Length);
+        auto hash = CreateHashAlgorithm(v.ID);
+        EXPECT_EQ(hash->ComputeBytes(message).ToString(false), v.Digest)
+            << hash->GetName() << " of " << v.Length << " bytes";
+    }
+}
+
+TEST(HashBoundaryLengths, FilesMatchTools)
+{
+    const auto dir = TempDir();
+    std::map<std::size_t, std::string> files;
+    for (const TVector& v : kVectors) {
+        auto it = files.find(v.Length);
+        if (it == files.end()) {
+            std::string name = "m";
+            name += std::to_string(v.Length);
+            const std::string path = (dir / name).string();
+            const TBytes message = TestMessage(v.Length);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(message.data()), static_cast<std::streamsize>(message.size()));
+            it = files.emplace(v.Length, path).first;
+        }
+        EXPECT_EQ(GetFileHash(it->second, v.ID, 16), v.Digest) << v.ID << " of a file of " << v.Length << " bytes";
+    }
+    std::filesystem::remove_all(dir);
+}

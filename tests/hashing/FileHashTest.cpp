@@ -1,0 +1,179 @@
+// Hashing files and streams by algorithm ID: what is hashed, what is refused,
+// and how failures surface.
+#include "HashTestSupport.h"
+
+#include "foundation/KelErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+class FileHash : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string name = "dorvane_filehash_";
+        name += std::to_string(::getpid());
+        FDir = std::filesystem::temp_directory_path() / name;
+        std::filesystem::create_directories(FDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(FDir); }
+
+    std::string Write(const std::string& AName, std::string_view AContent)
+    {
+        const std::string path = (FDir / AName).string();
+        std::ofstream(path, std::ios::binary).write(AContent.data(), static_cast<std::streamsize>(AContent.size()));
+        return path;
+    }
+
+    std::filesystem::path FDir;
+};
+
+// A stream that fails after handing out some bytes.
+class TFailingStream : public THashInputStream {
+public:
+    std::int64_t GetPosition() const override { return FPosition; }
+    std::int64_t GetSize() const override { return 1 << 20; }
+    std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
+    {
+        if (FPosition >= 100000)
+            throw EFileReadError("read failed", "stream", EIO);
+        std::fill(ABuffer, ABuffer + ACount, 0x55);
+        FPosition += static_cast<std::int64_t>(ACount);
+        return ACount;
+    }
+
+private:
+    std::int64_t FPosition = 0;
+};
+
+}  // namespace
+
+TEST_F(FileHash, EdgeCaseTable)
+{
+    const std::string empty = Write("empty", "");
+    const std::string digits = Write("digits", "123456789");
+    EXPECT_EQ(GetFileHash(empty, haAdler32, 16), "00000001");
+    EXPECT_EQ(GetFileHash(empty, haCRC32_BZIP2_Reversed, 16), "00000000");
+    EXPECT_EQ(GetFileHash(empty, haCRC32_PKZIP, 16), "00000000");
+    EXPECT_EQ(GetFileHash(empty, haCRC32_PKZIP_Reversed, 16), "00000000");
+    EXPECT_EQ(GetFileHash(empty, haMD5, 16), "D41D8CD98F00B204E9800998ECF8427E");
+    EXPECT_EQ(GetFileHash(digits, haAdler32, 16), "091E01DE");
+    EXPECT_EQ(GetFileHash(digits, haCRC32_BZIP2_Reversed, 16), "181989FC");
+    EXPECT_EQ(GetFileHash(digits, haCRC32_PKZIP, 16), "CBF43926");
+    EXPECT_EQ(GetFileHash(digits, haCRC32_PKZIP_Reversed, 16), "2639F4CB");
+    // Other bases.
+    EXPECT_EQ(GetFileHash(empty, haMD5, 10), "281949768489412648962353822266799178366");
+    EXPECT_EQ(GetFileHash(empty, haMD5, 62), "6SFsQFoWZKg7DZ3I6vLDPK");
+    EXPECT_THROW(GetFileHash(empty, haMD5, 1), EUsageError);
+    EXPECT_THROW(GetFileHash(empty, haMD5, 63), EUsageError);
+    EXPECT_THROW(GetFileHash((FDir / "missing").string(), haMD5, 0), EUsageError);
+}
+
+TEST_F(FileHash, UnknownIDs)
+{
+    const std::string file = Write("f", "abc");
+    for (std::int32_t id : {0, 4000, 7000, 7010, 2000, -1}) {
+        EXPECT_EQ(GetFileHash(file, id, 16), "") << id;
+        EXPECT_EQ(GetFileHash(file, id, 10), "0") << id;
+    }
+}
+
+TEST_F(FileHash, OnlyRegularFilesAreHashed)
+{
+    EXPECT_EQ(GetFileHash((FDir / "missing").string(), haMD5, 16), "");
+    EXPECT_EQ(GetFileHash("", haMD5, 16), "");
+    EXPECT_EQ(GetFileHash(FDir.string(), haMD5, 16), "");  // a folder
+    EXPECT_EQ(GetFileHash("/dev/null", haMD5, 16), "");    // a device
+
+    // A FIFO without a writer would block an open or read for ever.
+    const std::string fifo = (FDir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto result = std::async(std::launch::async, [&] { return GetFileHash(fifo, haMD5, 16); });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(result.get(), "");
+
+    // A symbolic link to a regular file is hashed as that file.
+    const std::string target = Write("target", "abc");
+    std::filesystem::create_symlink(target, FDir / "link");
+    EXPECT_EQ(GetFileHash((FDir / "link").string(), haMD5, 16), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST_F(FileHash, FileThatCannotBeOpenedRaisesTheOpenError)
+{
+    // Root opens any file whatever its mode, so make open() itself fail: no
+    // descriptor left below the process's limit (EMFILE).
+    const std::string file = Write("existing", "abc");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    int errorCode = 0;
+    std::string errorPath;
+    try {
+        GetFileHash(file, haMD5, 16);
+    } catch (const EFileOpenError& e) {
+        errorCode = e.ErrorCode;
+        errorPath = e.Path;
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(errorCode, EMFILE);
+    EXPECT_EQ(errorPath, file);
+}
+
+TEST_F(FileHash, ReadErrorIsAnErrorNotATruncatedDigest)
+{
+    // A read that fails after opening: reading a folder's descriptor gives EISDIR.
+    const int fd = ::open(FDir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    TFileHashStream stream(fd, FDir.string());
+    std::uint8_t buffer[16];
+    EXPECT_THROW(stream.Read(buffer, sizeof(buffer)), EFileReadError);
+
+    TFailingStream failing;
+    EXPECT_THROW(GetStreamHash(failing, haMD5, 16), EFileReadError);
+    TFailingStream failing2;
+    EXPECT_THROW(GetStreamHash(failing2, haCRC32_PKZIP, 10), EFileReadError);
+}
+
+TEST_F(FileHash, StreamHashStartsAtThePosition)
+{
+    const TBytes data = BytesOf("xyzabc");
+    TMemoryHashStream stream(data);
+    stream.SetPosition(3);
+    EXPECT_EQ(GetStreamHash(stream, haMD5, 16), "900150983CD24FB0D6963F7D28E17F72");
+}
+
+TEST_F(FileHash, ThreadsHashAtTheSameTime)
+{
+    // Reader threads share only the constant tables.
+    const TBytes message = TestMessage(300000);
+    std::vector<std::string> expected;
+    for (std::int32_t id : AllAlgorithmIDs())
+        expected.push_back(CreateHashAlgorithm(id)->ComputeBytes(message).ToString(false));
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            for (std::size_t i = 0; i < AllAlgorithmIDs().size(); ++i)
+                if (CreateHashAlgorithm(AllAlgorithmIDs()[i])->ComputeBytes(message).ToString(false) != expected[i])
+                    ++mismatches;
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches, 0);
+}
