@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/KelBasic.h"
+#include "readers/KelAudioInfoConsts.h"
 
 #include <cstdint>
 #include <string>
@@ -197,8 +198,6 @@ using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
 // Adding or a launcher appends a record with Done false and the entry's path;
 // the hand-over on the GUI thread fills the rest.
 
-inline constexpr std::int32_t flvAudioChannelsUnknown = 3; // aicUnknown of the audio reader
-
 struct TFileListViewAudioInfo {
     bool Done = false;
     std::string Artist;
@@ -208,7 +207,7 @@ struct TFileListViewAudioInfo {
     std::string Year;
     std::string Genre;
     std::string Comment;
-    std::int32_t Channels = flvAudioChannelsUnknown;
+    std::int32_t Channels = aicUnknown; // TAudioInfoChannels
     std::int32_t SampleRate = 0;
     std::int32_t BitRate = 0;
     double Duration = 0;

@@ -203,7 +203,7 @@ TEST(FileListViewCore, EntryFieldsAndRecords)
     EXPECT_EQ(items[0].AudioInfoIndex, 0);
     EXPECT_EQ(list.AudioInfos[0].Artist, "Some Artist");
     EXPECT_EQ(list.AudioInfos[0].Title, "A Title - Part 2");
-    EXPECT_EQ(list.AudioInfos[0].Channels, flvAudioChannelsUnknown);
+    EXPECT_EQ(list.AudioInfos[0].Channels, aicUnknown);
     EXPECT_FALSE(list.AudioInfos[0].Done);
     EXPECT_EQ(list.AudioInfos[0].FilePath, items[0].FilePath);
     EXPECT_EQ(list.AudioInfos[1].Artist, "");
