@@ -3,11 +3,14 @@
 #include "filelist/gui/FileListView.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelDateTime.h"
+#include "foundation/KelErrors.h"
 #include "foundation/KelFormatSettings.h"
+#include "localization/SprConsts.h"
 #include "localization/ProgSprConsts.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 
 namespace {
 
@@ -35,6 +38,22 @@ void FillFormatSettingsFromSystem()
     }
 }
 
+// A path that cannot be read (a path list without read rights) is reported
+// and the other paths are still added.
+void AddCommandLinePaths(TFileListView& AList)
+{
+    AList.BeginUpdate();
+    for (const auto& path : GetCmdLineParams()) {
+        try {
+            AList.AddFile(path, false);
+        } catch (const EDorvaneError& e) {
+            QMessageBox::critical(nullptr, QString::fromStdString(SprTable[7]), QString::fromStdString(e.what()));
+        }
+    }
+    AList.EndUpdate();
+    AList.EndAdding();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -44,11 +63,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Dorvane"));
     FillFormatSettingsFromSystem();
     InstallProgramTexts();
+    SwitchLanguage(0);
 
     TFileListView window;
     window.setWindowTitle(QStringLiteral("Dorvane"));
     window.resize(900, 600);
-    window.AddPaths(GetCmdLineParams(), true);
     window.show();
+    AddCommandLinePaths(window);
     return app.exec();
 }

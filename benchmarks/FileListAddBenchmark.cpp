@@ -13,23 +13,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// 100 folders of 1,000 empty files each, made once per run.
-const std::string& Tree()
-{
-    static const std::string root = [] {
-        std::string pattern = (fs::temp_directory_path() / "dorvane-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
+// 100 folders of 1,000 empty files each, made once per run and removed at exit.
+struct TTree {
+    std::string Root;
+    TTree()
+    {
+        Root = (fs::temp_directory_path() / "dorvane-bench-XXXXXX").string();
+        if (!::mkdtemp(Root.data()))
             std::abort();
         for (int d = 0; d < 100; ++d) {
-            const std::string dir = pattern + "/folder" + std::to_string(d);
+            const std::string dir = Root + "/folder" + std::to_string(d);
             fs::create_directory(dir);
             for (int f = 0; f < 1000; ++f)
                 std::ofstream(dir + "/file" + std::to_string(f) + ".txt");
         }
-        std::atexit([] { fs::remove_all(root); });
-        return pattern;
-    }();
-    return root;
+    }
+    ~TTree()
+    {
+        std::error_code ec;
+        fs::remove_all(Root, ec);
+    }
+};
+
+const std::string& Tree()
+{
+    static const TTree tree;
+    return tree.Root;
 }
 
 void AddTree(benchmark::State& AState, bool ANoDuplicates)

@@ -285,7 +285,7 @@ bool TFileListViewCore::PassesCommonTests(const std::string& APath, const TEntry
     if (!AllowDublicates && IsDuplicate(APath))
         return false;
     if (ApplyFilterForSingleFiles) {
-        if (!FFileNameFilter->AllowAllNames && !FFileNameFilter->Matches(APath))
+        if (!FFileNameFilter->AllowAllNames && !FFileNameFilter->Matches(NamePart(APath)))
             return false;
         if (!AddHiddenFiles && AFacts.Hidden)
             return false;
@@ -306,10 +306,11 @@ bool TFileListViewCore::PassesExtensionTest(const std::string& APath) const
 
 void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts)
 {
+    // The entry is built aside and appended, with its duplicate-filter step,
+    // only when complete: a handler that throws or adds files itself can
+    // neither leave a half-filled entry nor hold a reference into the array.
     const std::int32_t index = GetItemCount();
-    FItems.emplace_back();
-    RecentlyAdded.push_back(index);
-    TFileListViewItem& item = FItems.back();
+    TFileListViewItem item;
     item.FileName = NamePart(APath);
     item.FilePath = APath;
     item.PathLength = static_cast<std::int32_t>(Utf8Length(APath));
@@ -353,7 +354,7 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
         OnFetchCustomColumnContent(*this, index, item.FilePath, item.ID, item.CustomStrColumns, item.CustomIntColumns);
 
     // Which read-out records exist from the start.
-    TFileListViewItem& entry = FItems[static_cast<std::size_t>(index)];
+    TFileListViewItem& entry = item;
     if (entry.TypeCategory == ftcAudio) {
         if (!ReadOutAudioInfo) {
             entry.AudioInfoIndex = flvReadOutWasOff;
@@ -392,6 +393,8 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
         entry.VolumeInfoIndex = AppendRecord(VolumeInfos, APath);
     entry.CheckSumInfoIndex = flvNoRecord;
 
+    RecentlyAdded.push_back(GetItemCount());
+    FItems.push_back(std::move(item));
     AddToDuplicateFilter(APath);
 }
 
@@ -555,15 +558,19 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::stri
 bool TFileListViewCore::SaveFileListToFile(std::string_view AFileName) const
 {
     std::string text;
+    bool complete = true;
     for (const auto& item : FItems) {
-        // A path holding a line break cannot be stored one per line; left out
-        // rather than read back later as two wrong paths.
-        if (item.FilePath.find_first_of("\r\n") != std::string::npos)
+        // A path with a line break, or one that is not UTF-8, cannot be stored
+        // in this format: it would come back as other, wrong paths. It is left
+        // out, and the result tells the caller that the list is not complete.
+        if (item.FilePath.find_first_of("\r\n") != std::string::npos || !IsValidUtf8(item.FilePath)) {
+            complete = false;
             continue;
+        }
         text += item.FilePath;
         text += "\r\n";
     }
-    return WriteTextFile(text, AFileName, 65001, false, false);
+    return WriteTextFile(text, AFileName, 65001, false, false) && complete;
 }
 
 bool TFileListViewCore::ImportFileList(std::string_view AFileName, bool ARefresh)

@@ -27,7 +27,10 @@ class TFileFinderObj;
 struct TPlatformFileInfo;
 
 // The progress window of a folder search, as the list drives it. The window
-// itself belongs to the dialogs; a walk runs with or without one.
+// itself belongs to the dialogs; a walk runs with or without one. While it
+// lets the message loop run, it must keep the user away from the list (an
+// application-modal window): the list may be neither re-entered by a drop nor
+// destroyed while the walk is on the stack.
 class TFileSearchProgress {
 public:
     virtual ~TFileSearchProgress() = default;
@@ -225,6 +228,8 @@ public:
     // that removes or rearranges entries outside this class calls this after.
     void RebuildDuplicateIndex();
 
+    // False when the file could not be written, or when paths had to be left
+    // out (a line break or bytes that are not UTF-8 cannot be stored).
     bool SaveFileListToFile(std::string_view AFileName) const;
     bool ImportFileList(std::string_view AFileName, bool ARefresh);
     bool ImportFileLists(const TStrArray& AFileNames, bool ARefresh);

@@ -17,16 +17,9 @@ bool IsContByte(char AByte)
 // True when AText is one or two well-formed UTF-8 characters.
 bool IsOneOrTwoChars(std::string_view AText)
 {
-    std::size_t pos = 0;
-    int chars = 0;
-    while (pos < AText.size()) {
-        std::size_t len = 0;
-        Utf8DecodeAt(AText, pos, len);
-        if (len == 1 && static_cast<unsigned char>(AText[pos]) >= 0x80)
-            return false;
-        pos += len;
-        ++chars;
-    }
+    if (!IsValidUtf8(AText))
+        return false;
+    const std::size_t chars = Utf8Length(AText);
     return chars >= 1 && chars <= 2;
 }
 

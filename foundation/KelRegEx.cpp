@@ -1,5 +1,7 @@
 #include "foundation/KelRegEx.h"
 
+#include "foundation/KelTextFiles.h"
+
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 
@@ -265,51 +267,6 @@ bool MatchesWhole(const typename TCompiled<P>::TString& AText, const typename TC
     return regex.Match(AText, 0, 0) && regex.Start() == 0 && regex.End() == AText.size();
 }
 
-bool IsValidUtf8(std::string_view AText)
-{
-    std::size_t pos = 0;
-    while (pos < AText.size()) {
-        const std::size_t len = Utf8SeqLen(AText, pos);
-        if (len == 1 && static_cast<unsigned char>(AText[pos]) >= 0x80)
-            return false;
-        pos += len;
-    }
-    return true;
-}
-
-std::u16string Utf8ToUtf16(std::string_view AText)
-{
-    std::u16string out;
-    std::size_t pos = 0;
-    while (pos < AText.size()) {
-        std::size_t len = 0;
-        const char32_t cp = Utf8DecodeAt(AText, pos, len);
-        if (cp >= 0x10000) {
-            const char32_t v = cp - 0x10000;
-            out += static_cast<char16_t>(0xD800 + (v >> 10));
-            out += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-        pos += len;
-    }
-    return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& AText)
-{
-    std::string out;
-    for (std::size_t i = 0; i < AText.size(); ++i) {
-        char32_t cp = AText[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (AText[i + 1] - 0xDC00);
-            ++i;
-        }
-        Utf8Append(out, cp);
-    }
-    return out;
-}
-
 bool EndsWithOpenBracket(std::string_view AExpression)
 {
     return !AExpression.empty() && AExpression.back() == '[';
@@ -344,8 +301,8 @@ std::string RegExReplaceAllW(std::string_view AText, std::string_view AExpressio
     // Bytes that are not UTF-8 have no UTF-16 form: keep them with the 8-bit form.
     if (!IsValidUtf8(AText) || !IsValidUtf8(AExpression) || !IsValidUtf8(AReplacement))
         return RegExReplaceAllA(AText, AExpression, AReplacement);
-    return Utf16ToUtf8(
-        ReplaceAll<TPcre16>(Utf8ToUtf16(AText), Utf8ToUtf16(AExpression), Utf8ToUtf16(AReplacement), true));
+    return UTF16ToUTF8(
+        ReplaceAll<TPcre16>(UTF8ToUTF16(AText), UTF8ToUTF16(AExpression), UTF8ToUTF16(AReplacement), true));
 }
 
 std::string RegExReplaceAll(std::string_view AText, std::string_view AExpression, std::string_view AReplacement)
@@ -364,7 +321,7 @@ bool RegExMatchesWholeW(std::string_view AText, std::string_view AExpression)
 {
     if (!IsValidUtf8(AText) || !IsValidUtf8(AExpression))
         return RegExMatchesWholeA(AText, AExpression);
-    return MatchesWhole<TPcre16>(Utf8ToUtf16(AText), Utf8ToUtf16(AExpression), true);
+    return MatchesWhole<TPcre16>(UTF8ToUTF16(AText), UTF8ToUTF16(AExpression), true);
 }
 
 bool RegExMatchesWhole(std::string_view AText, std::string_view AExpression)

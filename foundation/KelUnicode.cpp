@@ -126,6 +126,17 @@ void Utf8Append(std::string& AOut, char32_t c)
     }
 }
 
+bool IsValidUtf8(std::string_view AText)
+{
+    for (std::size_t i = 0; i < AText.size();) {
+        const std::size_t len = Utf8SeqLen(AText, i);
+        if (len == 1 && static_cast<unsigned char>(AText[i]) >= 0x80)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
 std::size_t Utf8Length(std::string_view AText)
 {
     std::size_t n = 0;

@@ -20,6 +20,9 @@ char32_t Utf8DecodeAt(std::string_view AText, std::size_t APos, std::size_t& ALe
 // Appends the UTF-8 form of a code point.
 void Utf8Append(std::string& AOut, char32_t ACodePoint);
 
+// True when every byte belongs to a well-formed UTF-8 sequence.
+bool IsValidUtf8(std::string_view AText);
+
 // Number of characters (code points; invalid bytes count one each).
 std::size_t Utf8Length(std::string_view AText);
 

@@ -30,7 +30,7 @@ TFileListViewModel::TFileListViewModel(TFileListView& AList) : QAbstractTableMod
 
 int TFileListViewModel::rowCount(const QModelIndex& AParent) const
 {
-    return AParent.isValid() ? 0 : FList.RowCount();
+    return AParent.isValid() ? 0 : FRowCount;
 }
 
 int TFileListViewModel::columnCount(const QModelIndex& AParent) const
@@ -78,9 +78,10 @@ QVariant TFileListViewModel::headerData(int ASection, Qt::Orientation AOrientati
     return {};
 }
 
-void TFileListViewModel::Reset()
+void TFileListViewModel::Reset(std::int32_t ARowCount)
 {
     beginResetModel();
+    FRowCount = ARowCount;
     endResetModel();
 }
 
@@ -147,14 +148,14 @@ std::string TFileListView::GetCellText(std::int32_t ARow, std::int32_t AHeaderCo
 
 void TFileListView::RebuildHeader()
 {
-    FModel->Reset();
+    FModel->Reset(RowCount());
     for (std::size_t i = 0; i < ShownColumns.size(); ++i)
         setColumnWidth(static_cast<int>(i), ColumnInfos()[static_cast<std::size_t>(ShownColumns[i])].Width);
 }
 
-void TFileListView::DoRowCountChanged(std::int32_t /*ARowCount*/)
+void TFileListView::DoRowCountChanged(std::int32_t ARowCount)
 {
-    FModel->Reset();
+    FModel->Reset(ARowCount);
 }
 
 void TFileListView::DoBeginUpdate()

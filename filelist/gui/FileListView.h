@@ -24,11 +24,14 @@ public:
     QVariant data(const QModelIndex& AIndex, int ARole) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
 
-    // The core's rows or columns changed: views ask again.
-    void Reset();
+    // The core's rows or columns changed: views ask again. The model shows
+    // ARowCount rows until the next reset, so entries added without a
+    // refresh are not rows yet.
+    void Reset(std::int32_t ARowCount);
 
 private:
     TFileListView& FList;
+    std::int32_t FRowCount = 0;
 };
 
 class TFileListView : public QTableView, public TFileListViewCore {

@@ -135,7 +135,20 @@ TEST(FileListViewCore, FolderPathsAddTheirContents)
     folders.AddFile(tree.Root + "/sub/", true);
     EXPECT_EQ(folders.GetItemCount(), 3); // folder and files refused as duplicates
 
-    // ... and one refused by the file limit too.
+    // A folder refused as a duplicate still has its contents added.
+    TTestList refused;
+    refused.AddFolders = true;
+    refused.AllowDublicates = false;
+    refused.AddFilesFromFolders = false;
+    refused.AddFile(tree.Root + "/sub", false);
+    ASSERT_EQ(refused.GetItemCount(), 1);
+    refused.AddFilesFromFolders = true;
+    refused.AddFile(tree.Root + "/sub", true);
+    TStrArray refusedPaths = Paths(refused);
+    std::sort(refusedPaths.begin() + 1, refusedPaths.end());
+    EXPECT_EQ(refusedPaths, (TStrArray{tree.Root + "/sub", tree.Root + "/sub/c.txt", tree.Root + "/sub/d.png"}));
+
+    // The file limit refuses a folder and, once reached, its contents as well.
     TTestList limited;
     limited.AddFolders = true;
     limited.FileLimit = 1;
@@ -343,12 +356,23 @@ TEST(FileListViewCore, PathListNamesWithBlanksAndLineBreaks)
     list.AddPaths({temp.File("a.txt "), temp.File("x\ny")}, true);
     ASSERT_EQ(list.GetItemCount(), 2);
     const std::string saved = temp.File("s.filelist");
-    ASSERT_TRUE(list.SaveFileListToFile(saved));
+    // The name with a line break cannot be stored: left out, and the save says so.
+    EXPECT_FALSE(list.SaveFileListToFile(saved));
     TTestList back;
     back.ImportFileList(saved, true);
-    // The name with a blank comes back as itself, not as "a.txt"; the one with
-    // a line break cannot be stored and is left out.
+    // The name with a blank comes back as itself, not as "a.txt".
     EXPECT_EQ(Paths(back), TStrArray{temp.File("a.txt ")});
+
+    // A name that is not UTF-8 would make the list read back in another code
+    // page and turn into another file's name: it is left out too.
+    WriteBytes(temp.File("bad\xE9.txt"), "latin-1 name");
+    WriteBytes(temp.File("bad\xC3\xA9.txt"), "utf-8 name");
+    TTestList mixed;
+    mixed.AddPaths({temp.File("a.txt"), temp.File("bad\xE9.txt")}, true);
+    EXPECT_FALSE(mixed.SaveFileListToFile(saved));
+    TTestList mixedBack;
+    mixedBack.ImportFileList(saved, true);
+    EXPECT_EQ(Paths(mixedBack), TStrArray{temp.File("a.txt")});
 }
 
 TEST(FileListViewCore, PathListFilesAreImportedAndListed)
@@ -439,4 +463,89 @@ TEST(FileListViewCore, FolderSearchProgressAndCancel)
     quiet.AddFolder(tree.Root);
     EXPECT_EQ(quiet.GetItemCount(), 4);
     EXPECT_TRUE(log.empty());
+}
+
+TEST(FileListViewCore, ErrorsInAFolderSearchFreeTheProgressWindow)
+{
+    TTree tree;
+    TStrArray log;
+    class TThrowingProgress : public TFileSearchProgress {
+    public:
+        TStrArray* Log;
+        explicit TThrowingProgress(TStrArray* ALog) : Log(ALog) {}
+        void Start(const std::string&, const std::string&, const std::string&, const std::string&,
+                   const std::string&, const std::string&, const std::string&) override {}
+        void ShowFound(const std::string&, std::int32_t, std::int32_t) override
+        {
+            throw std::runtime_error("window failed");
+        }
+        void ShowFolder(const std::string&, std::int32_t, std::int32_t) override {}
+        void Refresh() override {}
+        bool Canceled() const override { return false; }
+        ~TThrowingProgress() override { Log->push_back("freed"); }
+    };
+    TTestList list;
+    list.SearchProgressFactory = [&] { return std::make_unique<TThrowingProgress>(&log); };
+    int addingDone = 0;
+    list.OnAddingDone = [&](TFileListViewCore&, const TIntArray&) { ++addingDone; };
+    EXPECT_THROW(list.AddFolder(tree.Root), std::runtime_error);
+    EXPECT_EQ(log, TStrArray{"freed"});
+    EXPECT_FALSE(list.FolderSearchRunning());
+    EXPECT_EQ(list.Begins, list.Ends);
+    EXPECT_EQ(addingDone, 1);
+    EXPECT_EQ(list.GetItemCount(), 1); // the entry found before the error stays
+}
+
+TEST(FileListViewCore, HandlersCannotLeaveHalfEntries)
+{
+    TTree tree;
+    TTestList list;
+    list.AllowDublicates = false;
+    list.CustomStrColumnCount = 1;
+    // A handler that adds a file itself, then writes its results.
+    bool nested = false;
+    list.OnFetchCustomColumnContent = [&](TFileListViewCore& ASender, std::int32_t, const std::string&,
+                                          std::int32_t& AID, TStrArray& AStr, TInt64Array&) {
+        if (!nested) {
+            nested = true;
+            ASender.AddFile(tree.Root + "/b.mp3", false);
+        }
+        AID = 42;
+        AStr[0] = "custom";
+    };
+    list.AddFile(tree.Root + "/a.txt", true);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.Items()[1].FilePath, tree.Root + "/a.txt");
+    EXPECT_EQ(list.Items()[1].ID, 42);
+    EXPECT_EQ(list.Items()[1].CustomStrColumns, TStrArray{"custom"});
+
+    // A handler that throws leaves no entry behind, so a later add is no duplicate.
+    TTestList failing;
+    failing.AllowDublicates = false;
+    failing.CustomIntColumnCount = 1;
+    bool fail = true;
+    failing.OnFetchCustomColumnContent = [&](TFileListViewCore&, std::int32_t, const std::string&, std::int32_t&,
+                                             TStrArray&, TInt64Array&) {
+        if (fail)
+            throw std::runtime_error("no");
+    };
+    EXPECT_THROW(failing.AddFile(tree.Root + "/a.txt", true), std::runtime_error);
+    EXPECT_EQ(failing.GetItemCount(), 0);
+    fail = false;
+    failing.AddFile(tree.Root + "/a.txt", true);
+    EXPECT_EQ(failing.GetItemCount(), 1);
+}
+
+TEST(FileListViewCore, NameFilterSeesAFolderNameWithATrailingSlash)
+{
+    TTempFolder temp;
+    fs::create_directories(temp.File("abc"));
+    fs::create_directories(temp.File("xyz"));
+    TTestList list;
+    list.AddFolders = true;
+    list.AddFilesFromFolders = false;
+    list.ApplyFilterForSingleFiles = true;
+    list.FileNameFilter().SetFilter("abc", false, true);
+    list.AddPaths({temp.File("abc/"), temp.File("abc"), temp.File("xyz/")}, true);
+    EXPECT_EQ(Paths(list), (TStrArray{temp.File("abc/"), temp.File("abc")}));
 }

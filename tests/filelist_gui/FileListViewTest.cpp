@@ -41,3 +41,17 @@ TEST(FileListView, HeaderRowsAndCells)
     EXPECT_FALSE(model->data(model->index(pngRow, 0), Qt::DecorationRole).isNull());
     EXPECT_TRUE(model->data(model->index(5, 0), Qt::DisplayRole).toString().isEmpty());
 }
+
+TEST(FileListView, EntriesAddedWithoutRefreshAreNotRowsYet)
+{
+    TTempFolder temp;
+    WriteBytes(temp.File("a.txt"), "a");
+    WriteBytes(temp.File("b.txt"), "b");
+    TFileListView view;
+    view.AddFile(temp.File("a.txt"), true);
+    view.AddFile(temp.File("b.txt"), false);
+    EXPECT_EQ(view.GetItemCount(), 2);
+    EXPECT_EQ(view.model()->rowCount(), 1);
+    view.EndAdding();
+    EXPECT_EQ(view.model()->rowCount(), 2);
+}
