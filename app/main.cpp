@@ -1,5 +1,6 @@
 // Entry point. Until the main window exists the program shows the file list
 // alone, filled with the files and folders named on the command line.
+#include "app/DorvaneApplication.h"
 #include "filelist/gui/FileListView.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelDateTime.h"
@@ -8,9 +9,7 @@
 #include "localization/SprConsts.h"
 #include "localization/ProgSprConsts.h"
 
-#include <QApplication>
 #include <QLocale>
-#include <QMessageBox>
 
 namespace {
 
@@ -47,7 +46,7 @@ void AddCommandLinePaths(TFileListView& AList)
         try {
             AList.AddFile(path, false);
         } catch (const EDorvaneError& e) {
-            QMessageBox::critical(nullptr, QString::fromStdString(SprTable[7]), QString::fromStdString(e.what()));
+            TDorvaneApplication::ShowError(QString::fromUtf8(e.what()));
         }
     }
     AList.EndUpdate();
@@ -59,7 +58,7 @@ void AddCommandLinePaths(TFileListView& AList)
 int main(int argc, char* argv[])
 {
     SetCmdLineParams(argc, argv);
-    QApplication app(argc, argv);
+    TDorvaneApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvane"));
     FillFormatSettingsFromSystem();
     InstallProgramTexts();
