@@ -79,8 +79,11 @@ std::string TFileListViewCore::GetRowCellText(std::int32_t ARow, std::int32_t AH
     const std::int32_t info = ShownColumns[static_cast<std::size_t>(AHeaderColumn)];
     if (info < 0 || static_cast<std::size_t>(info) >= FColumnInfos.size())
         return std::string();
-    // A copy: a dynamic column's handler runs user code that may change the columns.
-    const TFileListViewColumnInfo column = FColumnInfos[static_cast<std::size_t>(info)];
+    const TFileListViewColumnInfo& column = FColumnInfos[static_cast<std::size_t>(info)];
+    // A dynamic column's handler runs the caller's code, which may change the
+    // columns under the reference: it gets a copy.
+    if (column.ColumnType == flvColCustomDynamicContent)
+        return GetEntryCellText(entry, TFileListViewColumnInfo(column));
     return GetEntryCellText(entry, column);
 }
 
