@@ -241,6 +241,56 @@ public:
 
     // ==== Cell texts (FileListCellTexts.cpp) =====================================
 public:
+    // Display options of the colour-depth and resolution columns: format 0 and
+    // no unit after construction.
+    std::int32_t ImageColorDepthFormat = 0; // 0 bits, 1 number of colours, 2 name
+    bool ImageColorDepthIncludeUnit = false;
+    std::int32_t ImageResHorizFormat = 0; // 0 as stored, 1 dpi, 2 dpc, 3 inches, 4 centimetres
+    bool ImageResHorizIncludeUnit = false;
+    std::int32_t ImageResVertFormat = 0;
+    bool ImageResVertIncludeUnit = false;
+
+    // Title of a column kind for the columns dialog; the language-aware list
+    // installs its lookup in the UI texts.
+    using TFileListViewColumnTitleProvider = std::string (*)(TFileListViewColumnType AType);
+    static std::string DefaultColumnTitleProvider(TFileListViewColumnType AType);
+    TFileListViewColumnTitleProvider ColumnTitleProvider = &DefaultColumnTitleProvider;
+
+    // A row's selection changed (ARow stands for the platform's item).
+    std::function<void(TFileListViewCore& ASender, std::int32_t ARow, bool ASelected, std::int32_t AIndex,
+                       std::int32_t AID, const std::string& AFileName)>
+        OnSelectFileListItem;
+    // Content of a dynamic column's cell, asked while painting. The handler
+    // may change the entry's ID through AID.
+    std::function<void(TFileListViewCore& ASender, std::int32_t AIndex, std::int32_t AFetchID,
+                       const std::string& AFileName, std::int32_t& AID, std::string& AContent)>
+        OnFetchDynamicColumnContent;
+
+    // The entry a row shows (through FilteredIndexes while FilterOn); -1 when
+    // the row shows none.
+    std::int32_t GetEntryIndexOfRow(std::int32_t ARow) const;
+    // The texts of a row, one per shown column in display order; false (and
+    // no texts) when the row shows no entry or no column is shown.
+    bool GetRowTexts(std::int32_t ARow, TStrArray& ATexts);
+    // The text of one cell: the row's entry under the shown column at a header position.
+    std::string GetRowCellText(std::int32_t ARow, std::int32_t AHeaderColumn);
+    // The text an entry shows in a column. Not const: a dynamic column's
+    // handler may change the entry's ID.
+    std::string GetEntryCellText(std::int32_t AIndex, const TFileListViewColumnInfo& AColumn);
+
+    // The platform's selection event of a row (-1: no item).
+    void HandleSelectItem(std::int32_t ARow, bool ASelected);
+
+    // Sets the caption of the column info of that kind and number, when there is one.
+    void SetColumnCaption(TFileListViewColumnType AType, std::string_view ACaption);
+    void SetColumnCaption(TFileListViewColumnType AType, std::int32_t ANumber, std::string_view ACaption);
+    void GetColumnTypeTitle(TFileListViewColumnType AType, std::string& ATitle) const;
+
+protected:
+    // The widget's side: column captions changed, the header shows them anew.
+    virtual void DoColumnCaptionsChanged() {}
+
+public:
 
     // ==== End of cell texts ======================================================
 

@@ -42,25 +42,34 @@ QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
 {
     if (!AIndex.isValid())
         return {};
-    const auto column = static_cast<std::size_t>(AIndex.column());
-    if (column >= FList.ShownColumns.size())
-        return {};
-    const auto& info = FList.ColumnInfos()[static_cast<std::size_t>(FList.ShownColumns[column])];
-    switch (ARole) {
-    case Qt::DisplayRole:
-        return Q(FList.GetCellText(AIndex.row(), AIndex.column()));
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(ToQt(info.Alignment));
-    case Qt::DecorationRole: {
-        if (AIndex.column() != 0 || !FList.ShowFileIcons)
+    // Painting must go on whatever a text routine or a dynamic column's
+    // handler throws: the cell stays empty.
+    try {
+        const auto column = static_cast<std::size_t>(AIndex.column());
+        if (column >= FList.ShownColumns.size())
             return {};
-        const std::int32_t entry = FList.EntryIndexOfRow(AIndex.row());
-        if (entry < 0)
+        const auto infoIndex = static_cast<std::size_t>(FList.ShownColumns[column]);
+        if (infoIndex >= FList.ColumnInfos().size())
             return {};
-        const std::int32_t icon = FList.Items()[static_cast<std::size_t>(entry)].IconIndex;
-        return icon >= 0 ? QVariant(FList.SysIcons().Image(icon)) : QVariant();
-    }
-    default:
+        const auto& info = FList.ColumnInfos()[infoIndex];
+        switch (ARole) {
+        case Qt::DisplayRole:
+            return Q(FList.GetCellText(AIndex.row(), AIndex.column()));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(ToQt(info.Alignment));
+        case Qt::DecorationRole: {
+            if (AIndex.column() != 0 || !FList.ShowFileIcons)
+                return {};
+            const std::int32_t entry = FList.EntryIndexOfRow(AIndex.row());
+            if (entry < 0)
+                return {};
+            const std::int32_t icon = FList.Items()[static_cast<std::size_t>(entry)].IconIndex;
+            return icon >= 0 ? QVariant(FList.SysIcons().Image(icon)) : QVariant();
+        }
+        default:
+            return {};
+        }
+    } catch (...) {
         return {};
     }
 }
@@ -126,24 +135,9 @@ std::int32_t TFileListView::EntryIndexOfRow(std::int32_t ARow) const
     return ARow < GetItemCount() ? ARow : -1;
 }
 
-std::string TFileListView::GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn) const
+std::string TFileListView::GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn)
 {
-    const std::int32_t entry = EntryIndexOfRow(ARow);
-    if (entry < 0 || AHeaderColumn < 0 || static_cast<std::size_t>(AHeaderColumn) >= ShownColumns.size())
-        return std::string();
-    const auto& item = Items()[static_cast<std::size_t>(entry)];
-    const auto& info = ColumnInfos()[static_cast<std::size_t>(ShownColumns[static_cast<std::size_t>(AHeaderColumn)])];
-    // The columns that come from the entry record itself.
-    switch (info.ColumnType) {
-    case flvColName: return item.FileName;
-    case flvColPath: return item.FilePath;
-    case flvColExt: return item.FileExt;
-    case flvColType: return GetFileTypeName(item.TypeCategory, false);
-    case flvColSize: return FileSizeToStr(item.Size, FileSizeType, FileSizeDecimalPlaces, FileSizeIncludeUnit, true);
-    case flvColDate: return FormatDateTime(DateFormat, item.Date);
-    case flvColStatus: return GetStatusText(item.Status);
-    default: return std::string();
-    }
+    return GetRowCellText(ARow, AHeaderColumn);
 }
 
 void TFileListView::RebuildHeader()

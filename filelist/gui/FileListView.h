@@ -43,7 +43,8 @@ public:
     // The entry shown in a row (through FilteredIndexes while FilterOn); -1 outside.
     std::int32_t EntryIndexOfRow(std::int32_t ARow) const;
     // The text of a cell: the entry at a row, the shown column at a header position.
-    std::string GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn) const;
+    // Not const: a dynamic column's handler may change the entry's ID.
+    std::string GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn);
     // Header captions and widths follow ShownColumns.
     void RebuildHeader();
 
