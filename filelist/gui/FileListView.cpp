@@ -1,8 +1,6 @@
 #include "filelist/gui/FileListView.h"
 
 #include "controls/KelSysIcons.h"
-#include "foundation/KelBasicFormat.h"
-#include "foundation/KelDateTime.h"
 
 #include <QHeaderView>
 
@@ -54,13 +52,13 @@ QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
         const auto& info = FList.ColumnInfos()[infoIndex];
         switch (ARole) {
         case Qt::DisplayRole:
-            return Q(FList.GetCellText(AIndex.row(), AIndex.column()));
+            return Q(FList.GetRowCellText(AIndex.row(), AIndex.column()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ToQt(info.Alignment));
         case Qt::DecorationRole: {
             if (AIndex.column() != 0 || !FList.ShowFileIcons)
                 return {};
-            const std::int32_t entry = FList.EntryIndexOfRow(AIndex.row());
+            const std::int32_t entry = FList.GetEntryIndexOfRow(AIndex.row());
             if (entry < 0)
                 return {};
             const std::int32_t icon = FList.Items()[static_cast<std::size_t>(entry)].IconIndex;
@@ -115,6 +113,16 @@ TFileListView::TFileListView(QWidget* AParent)
     IconIndexProvider = [this](const std::string& APath, bool AIsFolder) {
         return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
     };
+    // Selection reports go out per changed row, as the list view reports items.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
+                for (const QModelIndex& index : ADeselected.indexes())
+                    if (index.column() == 0)
+                        HandleSelectItem(index.row(), false);
+                for (const QModelIndex& index : ASelected.indexes())
+                    if (index.column() == 0)
+                        HandleSelectItem(index.row(), true);
+            });
     RebuildHeader();
 }
 
@@ -123,21 +131,6 @@ TFileListView::~TFileListView()
     // The core's hooks must not reach a half-destroyed view.
     IconIndexProvider = nullptr;
     SearchProgressFactory = nullptr;
-}
-
-std::int32_t TFileListView::EntryIndexOfRow(std::int32_t ARow) const
-{
-    if (ARow < 0)
-        return -1;
-    if (FilterOn)
-        return static_cast<std::size_t>(ARow) < FilteredIndexes.size() ? FilteredIndexes[static_cast<std::size_t>(ARow)]
-                                                                          : -1;
-    return ARow < GetItemCount() ? ARow : -1;
-}
-
-std::string TFileListView::GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn)
-{
-    return GetRowCellText(ARow, AHeaderColumn);
 }
 
 void TFileListView::RebuildHeader()
@@ -150,6 +143,12 @@ void TFileListView::RebuildHeader()
 void TFileListView::DoRowCountChanged(std::int32_t ARowCount)
 {
     FModel->Reset(ARowCount);
+}
+
+void TFileListView::DoColumnCaptionsChanged()
+{
+    if (!ShownColumns.empty())
+        emit FModel->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(ShownColumns.size()) - 1);
 }
 
 void TFileListView::DoBeginUpdate()

@@ -40,11 +40,6 @@ public:
     explicit TFileListView(QWidget* AParent = nullptr);
     ~TFileListView() override;
 
-    // The entry shown in a row (through FilteredIndexes while FilterOn); -1 outside.
-    std::int32_t EntryIndexOfRow(std::int32_t ARow) const;
-    // The text of a cell: the entry at a row, the shown column at a header position.
-    // Not const: a dynamic column's handler may change the entry's ID.
-    std::string GetCellText(std::int32_t ARow, std::int32_t AHeaderColumn);
     // Header captions and widths follow ShownColumns.
     void RebuildHeader();
 
@@ -53,6 +48,7 @@ public:
 
 protected:
     void DoRowCountChanged(std::int32_t ARowCount) override;
+    void DoColumnCaptionsChanged() override;
     void DoBeginUpdate() override;
     void DoEndUpdate() override;
 

@@ -55,3 +55,21 @@ TEST(FileListView, EntriesAddedWithoutRefreshAreNotRowsYet)
     view.EndAdding();
     EXPECT_EQ(view.model()->rowCount(), 2);
 }
+
+TEST(FileListView, SelectionIsReportedPerRow)
+{
+    TTempFolder temp;
+    WriteBytes(temp.File("a.txt"), "a");
+    WriteBytes(temp.File("b.txt"), "b");
+    TFileListView view;
+    view.AddPaths({temp.File("a.txt"), temp.File("b.txt")}, true);
+    std::vector<std::pair<std::string, bool>> reports;
+    view.OnSelectFileListItem = [&](TFileListViewCore&, std::int32_t, bool ASelected, std::int32_t, std::int32_t,
+                                    const std::string& AFileName) { reports.emplace_back(AFileName, ASelected); };
+    view.selectRow(1);
+    view.selectRow(0);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], std::make_pair(temp.File("b.txt"), true));
+    EXPECT_EQ(reports[1], std::make_pair(temp.File("b.txt"), false));
+    EXPECT_EQ(reports[2], std::make_pair(temp.File("a.txt"), true));
+}
