@@ -10,8 +10,10 @@
 
 #include "filelist/FileListColumns.h"
 #include "filelist/FileListTypes.h"
+#include "filelist/FileListViewFilter.h"
 #include "filelist/KelFileFilterObjects.h"
 #include "foundation/KelBasic.h"
+#include "foundation/KelDocINI.h"
 #include "foundation/KelHashTables.h"
 
 #include <array>
@@ -296,11 +298,88 @@ public:
 
     // ==== Sorting and the view filter (FileListSorting.cpp, FileListViewFilter.cpp)
 public:
+    // Reorders the entries by one column kind; ANumber picks the custom
+    // column or the fetch ID of a dynamic one. Records stay where they are.
+    // Kinds without a sort key change nothing and fire nothing.
+    void SortItems(TFileListViewColumnType AColumnType, std::int32_t ANumber, bool AAscending);
+    void SortAscending(TFileListViewColumnType AColumnType, std::int32_t ANumber) { SortItems(AColumnType, ANumber, true); }
+    void SortDescending(TFileListViewColumnType AColumnType, std::int32_t ANumber) { SortItems(AColumnType, ANumber, false); }
+    // A click on header column AHeaderIndex (the widget clears the selection
+    // first): sorts by that shown column in the direction SortDescendingNext
+    // gives and flips the flag. False when nothing was sorted.
+    bool SortByHeaderClick(std::int32_t AHeaderIndex);
+
+    // Rearranging by dragging. A drag is accepted only from the list itself.
+    bool CanAcceptItemDrag(bool ASourceIsThisList) const { return AllowItemRearranging && ASourceIsThisList; }
+    // Moves the selected rows (ASelectedRows[r] for row r) before or after
+    // the row they are dropped on, or to the end for ATargetRow < 0 (below
+    // the last row, empty space). While FilterOn the rows stand for the
+    // entries in FilteredIndexes and the filter is evaluated again after.
+    // Fires OnRearrangingDone; nothing happens unless a drag was acceptable.
+    void HandleItemDrop(bool ASourceIsThisList, const TBooleanArray& ASelectedRows, std::int32_t ATargetRow);
+    void MoveSelectedItems(const TBooleanArray& ASelectedRows, std::int32_t ATargetRow);
+
+    std::function<void(TFileListViewCore& ASender)> OnSortingDone;
+    std::function<void(TFileListViewCore& ASender)> OnRearrangingDone;
+    // Text of a dynamic column for sorting, with the parameters of the
+    // dynamic-content event; unassigned, every key is "?".
+    std::function<void(TFileListViewCore& ASender, std::int32_t AIndex, std::int32_t AFetchID,
+                       const std::string& AFileName, std::int32_t& AID, std::string& AContent)>
+        SortDynamicContentProvider;
+
+    // View filter: rows combined by "or"; see TFileListViewFilterRec.
+    TFileListViewFilterArray ViewFilters;
+    // Switches FilterOn: on evaluates the filter, off shows every entry.
+    // When the evaluation fails, FilterOn stays off and the error is thrown.
+    void SetFilterOn(bool AValue);
+    // Rebuilds FilteredIndexes from ViewFilters and, while FilterOn, the rows.
+    // Throws ERegExError for an expression that does not compile or exceeds
+    // the match limits; FilteredIndexes and the rows are then unchanged.
+    void ApplyFilter();
+    // One row against one entry (false for an entry index outside the list).
+    bool ViewFilterMatches(const TFileListViewFilterRec& AFilter, std::int32_t AIndex) const;
+
+    // ==== End of sorting and the view filter =====================================
 
     // ==== End of sorting and the view filter =====================================
 
     // ==== View settings (FileListViewSettings.cpp) ===============================
 public:
+    // Grouping of the output: kinds in order, group order (0 ascending,
+    // 1 descending, 2 order of first appearance) and the switch.
+    TFileListViewColumnTypeArr GroupingColumns{flvColType};
+    std::int32_t GroupSortOrder = 0;
+    bool GroupedOutput = false;
+
+    // Add filters, folder-search options, the last folder and (where allowed)
+    // the column set and widths in one section of a settings document.
+    void SaveSettings(TDocINI& ADoc, bool ASaveWidths, std::string_view ASection);
+    void LoadSettings(const TDocINI& ADoc, std::string_view ASection);
+    void ResetSettings();
+
+    // The fixed settings key of a column ("name", "str5"; "unknown" for none).
+    static std::string ColumnTypeToKey(TFileListViewColumnType AColumnType, std::int32_t ANumber);
+    // False and kind flvColNone for a key that names no column.
+    static bool KeyToColumnType(std::string_view AKey, TFileListViewColumnType& AColumnType, std::int32_t& ANumber);
+    // Returns the number of grouping columns minus one (-1 for none).
+    std::int32_t SetGroupingColumns(std::string_view AKey1, std::string_view AKey2, std::string_view AKey3);
+    static std::int32_t AddColumnType(TFileListViewColumnTypeArr& AArray, TFileListViewColumnType AColumnType);
+
+protected:
+    // The widget's side of the view settings. The current width of each
+    // header column, in header order (empty without a header).
+    virtual TIntArray GetHeaderColumnWidths() const { return {}; }
+    // The header is to be rebuilt from ShownColumns: in full, or the widths only.
+    virtual void DoRebuildHeader(bool /*AFull*/) {}
+    // A loaded column set changed the shown columns: the read-outs follow them.
+    virtual void DoShownColumnsLoaded() {}
+
+private:
+    std::int32_t FindColumnInfoIndex(TFileListViewColumnType AColumnType, std::int32_t ANumber) const;
+    void ApplyDefaultColumnSet();
+public:
+
+    // ==== End of view settings ===================================================
 
     // ==== End of view settings ===================================================
 

@@ -1,0 +1,426 @@
+// Sorting and rearranging of the list's entries. The entry array is the row
+// order; records never move, so entries keep their record indexes.
+#include "filelist/FileListViewCore.h"
+
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelUnicode.h"
+
+#include <utility>
+
+namespace {
+
+enum TSortKeyKind { skNone, skText, skInt, skFloat };
+
+TSortKeyKind SortKeyKindOf(TFileListViewColumnType AKind)
+{
+    switch (AKind) {
+    case flvColName:
+    case flvColExt:
+    case flvColPath:
+    case flvColFolder:
+    case flvColVolumeName:
+    case flvColAudioArtist:
+    case flvColAudioTitle:
+    case flvColAudioAlbum:
+    case flvColAudioTrack:
+    case flvColAudioYear:
+    case flvColAudioGenre:
+    case flvColAudioComment:
+    case flvColDocumentAuthor:
+    case flvColDocumentTitle:
+    case flvColAttributeLink:
+    case flvColCheckSumMD5:
+    case flvColCheckSumCRC32:
+    case flvColCheckSumCRC32B:
+    case flvColCheckSumSHA1:
+    case flvColCheckSumSHA2_224:
+    case flvColCheckSumSHA2_256:
+    case flvColCheckSumSHA2_384:
+    case flvColCheckSumSHA2_512:
+    case flvColCustomStr:
+    case flvColCustomDynamicContent:
+        return skText;
+    case flvColDate:
+    case flvColDateModified:
+    case flvColDateAccessed:
+    case flvColDateCreated:
+    case flvColImageAspectRatio:
+    case flvColAudioDuration:
+    case flvColVideoAspectRatio:
+    case flvColVideoDuration:
+    case flvColVideoFPS:
+    case flvColCombinedAspectRatio:
+    case flvColCombinedDuration:
+        return skFloat;
+    case flvColNone:
+    case flvColMax:
+        return skNone;
+    default:
+        break;
+    }
+    return AKind > flvColNone && AKind < flvColMax ? skInt : skNone;
+}
+
+// The record an entry refers to, or null (-1, -2 or an index out of range).
+template <typename TRecord>
+const TRecord* RecordOf(const std::vector<TRecord>& ARecords, std::int32_t AIndex)
+{
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= ARecords.size())
+        return nullptr;
+    return &ARecords[static_cast<std::size_t>(AIndex)];
+}
+
+// One slot per entry: its key and its index before the sort. The sort moves
+// slots; the entries are moved once at the end.
+template <typename TKey>
+struct TSortSlot {
+    TKey Key;
+    std::int32_t Index;
+};
+
+// Quicksort on L..R. Comparisons only use ALess, so keys that compare false
+// both ways (NaN) stop both scans and still end every partition. The
+// smaller part is sorted by recursion, the larger by the loop: the stack
+// stays logarithmic.
+template <typename TSlot, typename TKeyOf, typename TLess>
+void QuickSortSlots(std::vector<TSlot>& ASlots, std::int32_t L, std::int32_t R, const TKeyOf& AKeyOf,
+                    const TLess& ALess)
+{
+    while (L < R) {
+        std::int32_t i = L;
+        std::int32_t j = R;
+        const auto pivot = AKeyOf(ASlots[static_cast<std::size_t>(L + (R - L) / 2)]);
+        do {
+            while (ALess(AKeyOf(ASlots[static_cast<std::size_t>(i)]), pivot))
+                ++i;
+            while (ALess(pivot, AKeyOf(ASlots[static_cast<std::size_t>(j)])))
+                --j;
+            if (i <= j) {
+                if (i != j)
+                    std::swap(ASlots[static_cast<std::size_t>(i)], ASlots[static_cast<std::size_t>(j)]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - L < R - i) {
+            if (L < j)
+                QuickSortSlots(ASlots, L, j, AKeyOf, ALess);
+            L = i;
+        } else {
+            if (i < R)
+                QuickSortSlots(ASlots, i, R, AKeyOf, ALess);
+            R = j;
+        }
+    }
+}
+
+// Texts equal byte for byte, numbers equal by value (NaN equals nothing).
+bool KeysEqual(const std::string* a, const std::string* b) { return *a == *b; }
+bool KeysEqual(std::int64_t a, std::int64_t b) { return a == b; }
+bool KeysEqual(double a, double b) { return a == b; }
+
+// Sorts by key in the given direction, then (stable) re-sorts every run of
+// equal keys by the index before the sort. Gives the new order of indexes.
+template <typename TKey, typename TLess>
+std::vector<TSortSlot<TKey>> SortSlots(std::vector<TSortSlot<TKey>> ASlots, bool AAscending, bool AStable,
+                                      const TLess& ALess)
+{
+    const auto count = static_cast<std::int32_t>(ASlots.size());
+    const auto keyOf = [](const TSortSlot<TKey>& s) -> const TKey& { return s.Key; };
+    if (AAscending)
+        QuickSortSlots(ASlots, 0, count - 1, keyOf, ALess);
+    else
+        QuickSortSlots(ASlots, 0, count - 1, keyOf, [&ALess](const TKey& a, const TKey& b) { return ALess(b, a); });
+    if (!AStable)
+        return ASlots;
+    const auto positionOf = [](const TSortSlot<TKey>& s) { return static_cast<std::int64_t>(s.Index); };
+    const auto lessPosition = [](std::int64_t a, std::int64_t b) { return a < b; };
+    std::int32_t runStart = 0;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (i < count && KeysEqual(ASlots[static_cast<std::size_t>(i)].Key, ASlots[static_cast<std::size_t>(runStart)].Key))
+            continue;
+        if (i - runStart >= 2)
+            QuickSortSlots(ASlots, runStart, i - 1, positionOf, lessPosition);
+        runStart = i;
+    }
+    return ASlots;
+}
+
+struct TTextKeyLess {
+    bool operator()(const std::string* a, const std::string* b) const { return a->compare(*b) < 0; }
+};
+
+} // namespace
+
+void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int32_t ANumber, bool AAscending)
+{
+    if (FItems.size() < 2)
+        return;
+    const TSortKeyKind keyKind = SortKeyKindOf(AColumnType);
+    if (keyKind == skNone)
+        return;
+
+    // Keys first: an exception from the dynamic-content handler leaves the order untouched.
+    for (std::size_t n = 0; n < FItems.size(); ++n) {
+        TFileListViewItem& item = FItems[n];
+        const auto* audio = RecordOf(AudioInfos, item.AudioInfoIndex);
+        const auto* video = RecordOf(VideoInfos, item.VideoInfoIndex);
+        const auto* image = RecordOf(ImageInfos, item.ImageInfoIndex);
+        const auto* text = RecordOf(TextInfos, item.TextInfoIndex);
+        const auto* document = RecordOf(DocumentInfos, item.DocumentInfoIndex);
+        const auto* attributes = RecordOf(AttributeInfos, item.AttributeInfoIndex);
+        const auto* folder = RecordOf(FolderInfos, item.FolderInfoIndex);
+        const auto* volume = RecordOf(VolumeInfos, item.VolumeInfoIndex);
+        const auto* checksums = RecordOf(CheckSumInfos, item.CheckSumInfoIndex);
+        std::string& s = item.SortKeyStr;
+        std::int64_t& k = item.SortKeyInt;
+        double& f = item.SortKeyFloat;
+        switch (AColumnType) {
+        case flvColName: s = Utf8UpperCase(item.FileName); break;
+        case flvColExt: s = Utf8UpperCase(item.FileExt); break;
+        case flvColPath: s = Utf8UpperCase(item.FilePath); break;
+        case flvColFolder: s = Utf8UpperCase(GetFolderNameByLevel(item.FilePath, FolderColumnLevel)); break;
+        case flvColType: k = item.TypeCategory; break;
+        case flvColSize: k = item.Size; break;
+        case flvColDate: f = item.Date; break;
+        case flvColDateModified: f = item.DateModified; break;
+        case flvColDateAccessed: f = item.DateAccessed; break;
+        case flvColDateCreated: f = item.DateCreated; break;
+        case flvColNumbering: k = 0; break;
+        case flvColPathLength: k = item.PathLength; break;
+        case flvColFolderLevel: k = item.FolderLevel; break;
+        case flvColStatus: k = item.Status; break;
+        case flvColFileCountDirect: k = folder ? folder->FileCountDirect : 0; break;
+        case flvColFolderCountDirect: k = folder ? folder->FolderCountDirect : 0; break;
+        case flvColFileCountAll: k = folder ? folder->FileCountAll : 0; break;
+        case flvColFolderCountAll: k = folder ? folder->FolderCountAll : 0; break;
+        case flvColFolderDeepness: k = folder ? folder->Deepness : 0; break;
+        case flvColVolumeName: s = volume ? volume->VolumeName : std::string(); break;
+        case flvColTextEncoding: k = text ? static_cast<std::int64_t>(text->Encoding) : -1; break;
+        case flvColTextBOM: k = text ? (text->BOM ? 1 : 0) : -1; break;
+        case flvColTextEncodingWithBOM:
+            k = text ? static_cast<std::int64_t>(text->Encoding) * 10 + (text->BOM ? 1 : 0) : -1;
+            break;
+        case flvColTextLineBreakType: k = text ? static_cast<std::int64_t>(text->LineBreak) : -1; break;
+        case flvColTextLineCount: k = text ? text->Lines : -1; break;
+        case flvColTextCharCount: k = text ? text->Chars : -1; break;
+        case flvColTextWordCount: k = text ? text->Words : -1; break;
+        case flvColImageWidth: k = image ? image->Width : -1; break;
+        case flvColImageHeight: k = image ? image->Height : -1; break;
+        case flvColImageColorDepth: k = image ? image->ColorDepth : -1; break;
+        case flvColImageResHoriz: k = image ? image->ResolutionHoriz : -1; break;
+        case flvColImageResVert: k = image ? image->ResolutionVert : -1; break;
+        case flvColImageImgCount: k = image ? image->ImageCount : -1; break;
+        case flvColImageAspectRatio: f = image ? image->AspectRatio : 0; break;
+        case flvColAudioArtist: s = audio ? audio->Artist : std::string(); break;
+        case flvColAudioTitle: s = audio ? audio->Title : std::string(); break;
+        case flvColAudioAlbum: s = audio ? audio->Album : std::string(); break;
+        case flvColAudioTrack: s = audio ? audio->Track : std::string(); break;
+        case flvColAudioYear: s = audio ? audio->Year : std::string(); break;
+        case flvColAudioGenre: s = audio ? audio->Genre : std::string(); break;
+        case flvColAudioComment: s = audio ? audio->Comment : std::string(); break;
+        case flvColAudioDuration: f = audio ? audio->Duration : 0; break;
+        case flvColAudioSampleRate: k = audio ? audio->SampleRate : 0; break;
+        case flvColAudioBitRate: k = audio ? audio->BitRate : 0; break;
+        case flvColAudioChannels: k = audio ? audio->Channels : -1; break;
+        case flvColVideoWidth: k = video ? video->Width : -1; break;
+        case flvColVideoHeight: k = video ? video->Height : -1; break;
+        case flvColVideoAspectRatio: f = video ? video->AspectRatio : 0; break;
+        case flvColVideoDuration: f = video ? video->Duration : 0; break;
+        case flvColVideoFPS: f = video ? video->FramesPerSecond : 0; break;
+        case flvColDocumentAuthor: s = document ? document->Author : std::string(); break;
+        case flvColDocumentTitle: s = document ? document->Title : std::string(); break;
+        case flvColDocumentPageCount: k = document ? document->PageCount : -1; break;
+        case flvColAttributeHidden: k = item.Hidden ? 1 : 0; break;
+        case flvColAttributeReadOnly: k = item.ReadOnly ? 1 : 0; break;
+        case flvColAttributeRating: k = attributes ? attributes->Rating : -1; break;
+        case flvColAttributeLink: s = attributes ? attributes->Link : std::string(); break;
+        case flvColCheckSumMD5:
+        case flvColCheckSumCRC32:
+        case flvColCheckSumCRC32B:
+        case flvColCheckSumSHA1:
+        case flvColCheckSumSHA2_224:
+        case flvColCheckSumSHA2_256:
+        case flvColCheckSumSHA2_384:
+        case flvColCheckSumSHA2_512:
+            s = checksums ? checksums->CheckSums[AColumnType - flvColCheckSumMD5] : std::string();
+            break;
+        case flvColCombinedWidth: k = image ? image->Width : video ? video->Width : -1; break;
+        case flvColCombinedHeight: k = image ? image->Height : video ? video->Height : -1; break;
+        case flvColCombinedAspectRatio: f = image ? image->AspectRatio : video ? video->AspectRatio : 0; break;
+        case flvColCombinedDuration: f = audio ? audio->Duration : video ? video->Duration : 0; break;
+        case flvColCustomStr:
+            s = ANumber >= 0 && static_cast<std::size_t>(ANumber) < item.CustomStrColumns.size()
+                    ? Utf8UpperCase(item.CustomStrColumns[static_cast<std::size_t>(ANumber)])
+                    : std::string();
+            break;
+        case flvColCustomInt:
+            k = ANumber >= 0 && static_cast<std::size_t>(ANumber) < item.CustomIntColumns.size()
+                    ? item.CustomIntColumns[static_cast<std::size_t>(ANumber)]
+                    : 0;
+            break;
+        case flvColCustomDynamicContent:
+            if (SortDynamicContentProvider) {
+                std::string content;
+                SortDynamicContentProvider(*this, static_cast<std::int32_t>(n), ANumber, item.FilePath, item.ID,
+                                           content);
+                s = Utf8UpperCase(content);
+            } else {
+                s = "?";
+            }
+            break;
+        case flvColNone:
+        case flvColMax:
+            break;
+        }
+    }
+
+    const bool stable = SortStable;
+    const auto count = FItems.size();
+    if (stable)
+        for (std::size_t n = 0; n < count; ++n)
+            FItems[n].SortPosition = static_cast<std::int32_t>(n);
+
+    std::vector<std::int32_t> order(count);
+    const auto collect = [&](auto AKeyOf, const auto& ALess) {
+        using TKey = decltype(AKeyOf(FItems[0]));
+        std::vector<TSortSlot<TKey>> slots;
+        slots.reserve(count);
+        for (std::size_t n = 0; n < count; ++n)
+            slots.push_back({AKeyOf(FItems[n]), static_cast<std::int32_t>(n)});
+        slots = SortSlots(std::move(slots), AAscending, stable, ALess);
+        for (std::size_t n = 0; n < count; ++n)
+            order[n] = slots[n].Index;
+    };
+    switch (keyKind) {
+    case skText:
+        collect([](const TFileListViewItem& i) { return &i.SortKeyStr; }, TTextKeyLess());
+        break;
+    case skInt:
+        collect([](const TFileListViewItem& i) { return i.SortKeyInt; },
+                [](std::int64_t a, std::int64_t b) { return a < b; });
+        break;
+    case skFloat:
+        collect([](const TFileListViewItem& i) { return i.SortKeyFloat; }, [](double a, double b) { return a < b; });
+        break;
+    case skNone:
+        return;
+    }
+
+    TFileListViewItems sorted;
+    sorted.reserve(count);
+    for (std::int32_t from : order)
+        sorted.push_back(std::move(FItems[static_cast<std::size_t>(from)]));
+    FItems.swap(sorted);
+
+    if (FilterOn) {
+        try {
+            ApplyFilter();
+        } catch (...) {
+            // The old indexes point at moved entries: show every entry rather than wrong ones.
+            FilterOn = false;
+            DoRowCountChanged(RowCount());
+            throw;
+        }
+    } else {
+        DoRowCountChanged(RowCount());
+    }
+    if (OnSortingDone)
+        OnSortingDone(*this);
+}
+
+bool TFileListViewCore::SortByHeaderClick(std::int32_t AHeaderIndex)
+{
+    TFileListViewColumnType kind = flvColNone;
+    std::int32_t number = 0;
+    if (AHeaderIndex >= 0 && static_cast<std::size_t>(AHeaderIndex) < ShownColumns.size()) {
+        const auto column = ShownColumns[static_cast<std::size_t>(AHeaderIndex)];
+        if (column >= 0 && static_cast<std::size_t>(column) < FColumnInfos.size()) {
+            kind = FColumnInfos[static_cast<std::size_t>(column)].ColumnType;
+            number = FColumnInfos[static_cast<std::size_t>(column)].Number;
+        }
+    }
+    if (kind == flvColNone || !AllowSortingColumnHeaders)
+        return false;
+    // One flag for the whole list: every click takes the other direction.
+    const bool descending = SortDescendingNext;
+    SortDescendingNext = !descending;
+    SortItems(kind, number, !descending);
+    return true;
+}
+
+void TFileListViewCore::HandleItemDrop(bool ASourceIsThisList, const TBooleanArray& ASelectedRows,
+                                       std::int32_t ATargetRow)
+{
+    if (CanAcceptItemDrag(ASourceIsThisList))
+        MoveSelectedItems(ASelectedRows, ATargetRow);
+}
+
+void TFileListViewCore::MoveSelectedItems(const TBooleanArray& ASelectedRows, std::int32_t ATargetRow)
+{
+    const auto count = static_cast<std::int32_t>(FItems.size());
+    // Work on entry indexes: while the view filter is on, rows stand for the
+    // entries listed in FilteredIndexes.
+    std::vector<bool> selected(static_cast<std::size_t>(count), false);
+    std::int32_t target = count;
+    const auto rowCount = static_cast<std::int32_t>(ASelectedRows.size());
+    for (std::int32_t row = 0; row < rowCount; ++row) {
+        if (!ASelectedRows[static_cast<std::size_t>(row)])
+            continue;
+        const std::int32_t entry = FilterOn ? (static_cast<std::size_t>(row) < FilteredIndexes.size()
+                                                   ? FilteredIndexes[static_cast<std::size_t>(row)]
+                                                   : -1)
+                                            : row;
+        if (entry >= 0 && entry < count)
+            selected[static_cast<std::size_t>(entry)] = true;
+    }
+    if (ATargetRow >= 0) {
+        const std::int32_t entry = FilterOn ? (static_cast<std::size_t>(ATargetRow) < FilteredIndexes.size()
+                                                   ? FilteredIndexes[static_cast<std::size_t>(ATargetRow)]
+                                                   : -1)
+                                            : ATargetRow;
+        if (entry >= 0 && entry < count)
+            target = entry;
+    }
+
+    BeginUpdate();
+    TFileListViewItems packed;
+    TFileListViewItems block;
+    std::int32_t selectedBefore = 0;
+    for (std::int32_t n = 0; n < count; ++n) {
+        auto& item = FItems[static_cast<std::size_t>(n)];
+        if (selected[static_cast<std::size_t>(n)]) {
+            block.push_back(std::move(item));
+            if (n < target)
+                ++selectedBefore;
+        } else {
+            packed.push_back(std::move(item));
+        }
+    }
+    std::size_t insertAt = packed.size();
+    if (target < count) {
+        const std::int32_t q = selectedBefore <= 1 ? target : target - selectedBefore + 1;
+        // Rows dropped onto themselves near the end would reach past the list.
+        insertAt = std::min(static_cast<std::size_t>(q), packed.size());
+    }
+    packed.insert(packed.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(block.begin()),
+                  std::make_move_iterator(block.end()));
+    FItems.swap(packed);
+    LastSelectedIndex = -1;
+
+    if (FilterOn) {
+        try {
+            ApplyFilter();
+        } catch (...) {
+            FilterOn = false;
+            DoRowCountChanged(RowCount());
+            EndUpdate();
+            throw;
+        }
+    } else {
+        DoRowCountChanged(RowCount());
+    }
+    EndUpdate();
+    if (OnRearrangingDone)
+        OnRearrangingDone(*this);
+}
