@@ -2,6 +2,8 @@
 // order; records never move, so entries keep their record indexes.
 #include "filelist/FileListViewCore.h"
 
+#include "foundation/KelErrors.h"
+
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelUnicode.h"
 
@@ -260,10 +262,17 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
                     : 0;
             break;
         case flvColCustomDynamicContent:
-            if (SortDynamicContentProvider) {
+            if (OnFetchDynamicColumnContent) {
+                // The handler gets copies: it must not reach into the array it
+                // could change. A handler that adds or removes entries ends the sort.
+                const std::size_t count = FItems.size();
+                const std::string path = item.FilePath;
+                std::int32_t id = item.ID;
                 std::string content;
-                SortDynamicContentProvider(*this, static_cast<std::int32_t>(n), ANumber, item.FilePath, item.ID,
-                                           content);
+                OnFetchDynamicColumnContent(*this, static_cast<std::int32_t>(n), ANumber, path, id, content);
+                if (FItems.size() != count)
+                    throw EUsageError("LIST CHANGED WHILE SORTING");
+                item.ID = id;
                 s = Utf8UpperCase(content);
             } else {
                 s = "?";

@@ -321,11 +321,6 @@ public:
 
     std::function<void(TFileListViewCore& ASender)> OnSortingDone;
     std::function<void(TFileListViewCore& ASender)> OnRearrangingDone;
-    // Text of a dynamic column for sorting, with the parameters of the
-    // dynamic-content event; unassigned, every key is "?".
-    std::function<void(TFileListViewCore& ASender, std::int32_t AIndex, std::int32_t AFetchID,
-                       const std::string& AFileName, std::int32_t& AID, std::string& AContent)>
-        SortDynamicContentProvider;
 
     // View filter: rows combined by "or"; see TFileListViewFilterRec.
     TFileListViewFilterArray ViewFilters;
@@ -338,8 +333,6 @@ public:
     void ApplyFilter();
     // One row against one entry (false for an entry index outside the list).
     bool ViewFilterMatches(const TFileListViewFilterRec& AFilter, std::int32_t AIndex) const;
-
-    // ==== End of sorting and the view filter =====================================
 
     // ==== End of sorting and the view filter =====================================
 

@@ -2,6 +2,8 @@
 
 #include "controls/KelSysIcons.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -85,6 +87,18 @@ QVariant TFileListViewModel::headerData(int ASection, Qt::Orientation AOrientati
     return {};
 }
 
+Qt::ItemFlags TFileListViewModel::flags(const QModelIndex& AIndex) const
+{
+    if (!AIndex.isValid())
+        return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+Qt::DropActions TFileListViewModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
 void TFileListViewModel::Reset(std::int32_t ARowCount)
 {
     beginResetModel();
@@ -113,6 +127,16 @@ TFileListView::TFileListView(QWidget* AParent)
     IconIndexProvider = [this](const std::string& APath, bool AIsFolder) {
         return AIsFolder ? FSysIcons->GetFolderIconIndex(APath) : FSysIcons->GetFileIconIndex(APath);
     };
+    // Rows are rearranged by dragging within the list; the core moves the entries.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setSortingEnabled(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
+        clearSelection();
+        SortByHeaderClick(ASection);
+    });
     // Selection reports go out per changed row, as the list view reports items.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
@@ -149,6 +173,55 @@ void TFileListView::DoColumnCaptionsChanged()
 {
     if (!ShownColumns.empty())
         emit FModel->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(ShownColumns.size()) - 1);
+}
+
+TIntArray TFileListView::GetHeaderColumnWidths() const
+{
+    TIntArray widths;
+    for (std::size_t i = 0; i < ShownColumns.size(); ++i)
+        widths.push_back(columnWidth(static_cast<int>(i)));
+    return widths;
+}
+
+void TFileListView::DoRebuildHeader(bool AFull)
+{
+    if (AFull) {
+        RebuildHeader();
+        return;
+    }
+    for (std::size_t i = 0; i < ShownColumns.size(); ++i)
+        setColumnWidth(static_cast<int>(i), ColumnInfos()[static_cast<std::size_t>(ShownColumns[i])].Width);
+}
+
+void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent)
+{
+    if (CanAcceptItemDrag(AEvent->source() == this))
+        QTableView::dragEnterEvent(AEvent);
+    else
+        AEvent->ignore();
+}
+
+void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
+{
+    if (CanAcceptItemDrag(AEvent->source() == this))
+        QTableView::dragMoveEvent(AEvent);
+    else
+        AEvent->ignore();
+}
+
+void TFileListView::dropEvent(QDropEvent* AEvent)
+{
+    const bool fromHere = AEvent->source() == this;
+    TBooleanArray selected(static_cast<std::size_t>(std::max(RowCount(), 0)), false);
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        if (index.row() >= 0 && static_cast<std::size_t>(index.row()) < selected.size())
+            selected[static_cast<std::size_t>(index.row())] = true;
+    const int row = indexAt(AEvent->position().toPoint()).row();
+    // The core moves the entries; the model moves nothing itself.
+    AEvent->setDropAction(Qt::IgnoreAction);
+    AEvent->accept();
+    clearSelection();
+    HandleItemDrop(fromHere, selected, row);
 }
 
 void TFileListView::DoBeginUpdate()

@@ -23,6 +23,8 @@ public:
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+    Qt::DropActions supportedDropActions() const override;
 
     // The core's rows or columns changed: views ask again. The model shows
     // ARowCount rows until the next reset, so entries added without a
@@ -49,6 +51,11 @@ public:
 protected:
     void DoRowCountChanged(std::int32_t ARowCount) override;
     void DoColumnCaptionsChanged() override;
+    TIntArray GetHeaderColumnWidths() const override;
+    void DoRebuildHeader(bool AFull) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
     void DoBeginUpdate() override;
     void DoEndUpdate() override;
 

@@ -253,7 +253,7 @@ TEST(FileListSorting, CustomAndDynamicColumns)
     EXPECT_EQ(IDs(list), (TIntArray{2, 1, 0}));
 
     std::vector<std::pair<std::int32_t, std::int32_t>> calls;
-    list.SortDynamicContentProvider = [&](TFileListViewCore&, std::int32_t AIndex, std::int32_t AFetchID,
+    list.OnFetchDynamicColumnContent = [&](TFileListViewCore&, std::int32_t AIndex, std::int32_t AFetchID,
                                           const std::string& AFileName, std::int32_t& AID, std::string& AContent) {
         calls.emplace_back(AIndex, AFetchID);
         EXPECT_EQ(AFileName, "/data/n" + std::to_string(AID));
@@ -264,7 +264,7 @@ TEST(FileListSorting, CustomAndDynamicColumns)
     EXPECT_EQ(calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 4}, {1, 4}, {2, 4}}));
 
     // A failing handler ends the sort before anything moved.
-    list.SortDynamicContentProvider = [](TFileListViewCore&, std::int32_t AIndex, std::int32_t, const std::string&,
+    list.OnFetchDynamicColumnContent = [](TFileListViewCore&, std::int32_t AIndex, std::int32_t, const std::string&,
                                          std::int32_t&, std::string&) {
         if (AIndex == 2)
             throw std::runtime_error("handler failed");

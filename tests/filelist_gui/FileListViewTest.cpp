@@ -73,3 +73,33 @@ TEST(FileListView, SelectionIsReportedPerRow)
     EXPECT_EQ(reports[1], std::make_pair(temp.File("b.txt"), false));
     EXPECT_EQ(reports[2], std::make_pair(temp.File("a.txt"), true));
 }
+
+TEST(FileListView, HeaderClicksSortAndDropsMoveRows)
+{
+    TTempFolder temp;
+    for (const char* name : {"b.txt", "a.txt", "c.txt"})
+        WriteBytes(temp.File(name), name);
+    TFileListView view;
+    view.AddPaths({temp.File("b.txt"), temp.File("a.txt"), temp.File("c.txt")}, true);
+    const auto names = [&] {
+        QStringList list;
+        for (int r = 0; r < view.model()->rowCount(); ++r)
+            list << view.model()->data(view.model()->index(r, 0), Qt::DisplayRole).toString();
+        return list;
+    };
+    int sorted = 0;
+    view.OnSortingDone = [&](TFileListViewCore&) { ++sorted; };
+    emit view.horizontalHeader()->sectionClicked(0); // the first click sorts descending
+    EXPECT_EQ(names(), (QStringList{"c.txt", "b.txt", "a.txt"}));
+    emit view.horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(names(), (QStringList{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(sorted, 2);
+
+    // What a drop of the first row on the last one does.
+    int moved = 0;
+    view.OnRearrangingDone = [&](TFileListViewCore&) { ++moved; };
+    view.HandleItemDrop(true, TBooleanArray{true, false, false}, 2);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(names().size(), 3);
+    EXPECT_NE(names().front(), "a.txt");
+}
