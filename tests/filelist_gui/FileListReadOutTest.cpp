@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -650,6 +651,84 @@ TEST(ReadOutCheckSums, RealTextAndVolumeReaders)
     EXPECT_EQ(text.Words, 3);
     EXPECT_EQ(text.LineBreak, 10u);
     EXPECT_TRUE(list.VolumeInfos[static_cast<std::size_t>(list.Items()[0].VolumeInfoIndex)].Done);
+}
+
+} // namespace
+
+namespace {
+
+// Which read-outs the shown columns switch on (over the loaded base flags).
+TEST(ReadOutLaunchers, ReadOutFlagsFromColumns)
+{
+    struct TCase {
+        std::initializer_list<TFileListViewColumnType> Columns;
+        // text, image, audio, video, document, folder, checksums, attributes, volume
+        std::array<bool, 9> Flags;
+    };
+    const TCase cases[] = {
+        {{flvColName, flvColSize, flvColAttributeHidden, flvColAttributeReadOnly}, {}},
+        {{flvColTextWordCount, flvColVolumeName}, {true, false, false, false, false, false, false, false, true}},
+        {{flvColCombinedDuration}, {false, false, true, true, false, false, false, false, false}},
+        {{flvColCombinedWidth, flvColFolderDeepness}, {false, true, false, true, false, true, false, false, false}},
+        {{flvColDocumentPageCount, flvColAttributeLink, flvColCheckSumSHA1},
+         {false, false, false, false, true, false, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        TFileListViewCore list;
+        ShowColumns(list, c.Columns);
+        list.SetReadOutFlagsFromColumns();
+        const std::array<bool, 9> flags = {list.ReadOutTextInfo,     list.ReadOutImageInfo,   list.ReadOutAudioInfo,
+                                           list.ReadOutVideoInfo,    list.ReadOutDocumentInfo, list.ReadOutFolderInfo,
+                                           list.ReadOutCheckSums,    list.ReadOutAttributes,  list.ReadOutVolumeInfo};
+        EXPECT_EQ(flags, c.Flags) << c.Columns.begin()[0];
+    }
+    TFileListViewCore list;
+    list.ReadOutBaseFlags[0] = true;
+    ShowColumns(list, {flvColName});
+    list.SetReadOutFlagsFromColumns();
+    EXPECT_TRUE(list.ReadOutTextInfo);
+}
+
+// Folder figures added with the read-out off are read when it is switched on;
+// a folder that is gone keeps its mark and is tried again later.
+TEST(ReadOutLaunchers, FolderFiguresOnSwitchingOn)
+{
+    TTempFolder dir;
+    std::filesystem::create_directories(dir.File("a/b"));
+    WriteBytes(dir.File("a/one.txt"), "12345");
+    WriteBytes(dir.File("a/b/two.txt"), "123");
+    std::filesystem::create_directory(dir.File("gone"));
+    TFileListViewCore list;
+    list.ReadOutFolderInfo = false;
+    list.AddFolders = true;
+    list.AddFilesFromFolders = false;
+    list.AddPaths({dir.File("a"), dir.File("gone")}, true);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    std::filesystem::remove(dir.File("gone"));
+    list.SetReadOutFolderInfo(true);
+    ASSERT_EQ(list.Items()[0].FolderInfoIndex, 0);
+    EXPECT_EQ(list.FolderInfos[0].FileCountAll, 2);
+    EXPECT_EQ(list.FolderInfos[0].FileCountDirect, 1);
+    EXPECT_EQ(list.Items()[0].Size, 8);
+    EXPECT_EQ(list.Items()[1].FolderInfoIndex, flvReadOutWasOff);
+}
+
+// The checksum hasher opens regular files only: a FIFO gives no digest at
+// once instead of waiting for a writer.
+TEST(ReadOutCheckSums, HasherOpensRegularFilesOnly)
+{
+    TTempFolder dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> stop{false};
+    const TFileListCheckSumHasher hasher = FileCheckSumHasher();
+    EXPECT_EQ(hasher(fifo, haMD5, stop), "");
+    EXPECT_EQ(hasher(dir.Path(), haMD5, stop), "");
+    EXPECT_EQ(hasher(dir.File("missing"), haMD5, stop), "");
+    WriteBytes(dir.File("abc"), "abc");
+    EXPECT_EQ(hasher(dir.File("abc"), haMD5, stop), "900150983CD24FB0D6963F7D28E17F72");
+    stop = true;
+    EXPECT_ANY_THROW(hasher(dir.File("abc"), haMD5, stop));
 }
 
 } // namespace
