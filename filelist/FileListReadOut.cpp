@@ -160,6 +160,14 @@ struct TCheckSumResult {
 
 using TAlgorithmSlots = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
+// A FIFO, socket or device where a file was listed: never handed to a reader,
+// reading it could block for ever.
+bool IsSpecialFile(const std::string& APath)
+{
+    struct stat st {};
+    return ::stat(APath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 // What a reader thread knows of its run and its list. The list pointer is
 // only used inside the queued calls, which run on the GUI thread.
 struct TReadOutWorker {
@@ -239,7 +247,7 @@ void RunRecordReader(const TReadOutWorker& AWorker, const TFileListViewThreadFil
         std::uint64_t t0 = AWorker.Tick();
         for (std::size_t pos = 0; pos < AQueue.size() && !AWorker.Stopped(); ++pos) {
             const TFileListViewThreadFileRec& file = AQueue[pos];
-            if (reader) {
+            if (reader && !IsSpecialFile(file.FilePath)) {
                 try {
                     TRecord result;
                     if (reader->Read(file.FilePath, result))

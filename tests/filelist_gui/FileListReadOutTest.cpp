@@ -732,3 +732,26 @@ TEST(ReadOutCheckSums, HasherOpensRegularFilesOnly)
 }
 
 } // namespace
+
+namespace {
+
+// A listed file replaced by a FIFO: no reader opens it, the run ends.
+TEST(ReadOutThreads, FifoInPlaceOfAListedFile)
+{
+    TTempFolder dir;
+    const TStrArray files = MakeFiles(dir, {1, 2});
+    TFileListViewCore list;
+    list.AddPaths(files, true);
+    std::filesystem::remove(files[0]);
+    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
+    int done = 0;
+    list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+    list.SetReadOutTextInfo(true);
+    ASSERT_TRUE(WaitForReadOuts(list, 5000));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(list.TextInfos[0].Done);
+    EXPECT_TRUE(list.TextInfos[1].Done);
+    EXPECT_EQ(list.TextInfos[1].Chars, 2);
+}
+
+} // namespace
