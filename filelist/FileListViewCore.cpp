@@ -1,5 +1,7 @@
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/FileListReadOutState.h"
+
 #include "filelist/KelFileFinderObjects.h"
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelDateTime.h"
@@ -124,6 +126,16 @@ TFileListViewCore::TFileListViewCore()
       FBloomFilter(std::make_unique<TBloomFilter>(kInitialBloomBits)),
       FBloomThreshold(kInitialBloomThreshold)
 {
+    FReadOut = std::make_unique<TReadOutState>();
+    AudioReaderFactory = NoReaderFactory<TFileListViewAudioInfo>();
+    VideoReaderFactory = NoReaderFactory<TFileListViewVideoInfo>();
+    ImageReaderFactory = NoReaderFactory<TFileListViewImageInfo>();
+    DocumentReaderFactory = NoReaderFactory<TFileListViewDocumentInfo>();
+    AttributeReaderFactory = NoReaderFactory<TFileListViewAttributeInfo>();
+    TextInfoReaderFactory = TextReaderFactory();
+    VolumeInfoReaderFactory = VolumeReaderFactory();
+    CheckSumHasher = FileCheckSumHasher();
+    ReadOutTickCount = SteadyTickCount();
     LastUsedFolder = GetProgramFolder();
     DateFormat = BuildListDateFormat(FormatSettings.ShortDateFormat, FormatSettings.LongTimeFormat);
     ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
@@ -141,7 +153,11 @@ TFileListViewCore::TFileListViewCore()
         ExportColumnInfo[static_cast<std::size_t>(k)] = GetDefaultExportColumn(static_cast<TFileListViewColumnType>(k));
 }
 
-TFileListViewCore::~TFileListViewCore() = default;
+TFileListViewCore::~TFileListViewCore()
+{
+    // No reader may hand over to a list that is gone.
+    StopReadOuts();
+}
 
 // --- Rows ----------------------------------------------------------------------
 
@@ -200,11 +216,7 @@ bool TFileListViewCore::IsReadingOutDone() const
 void TFileListViewCore::EndAdding()
 {
     RefreshItems();
-    // Starting the readers joins here; the list reports what was added.
-    const TIntArray added = std::move(RecentlyAdded);
-    RecentlyAdded.clear();
-    if (OnAddingDone)
-        OnAddingDone(*this, added);
+    StartReadOuts();
 }
 
 void TFileListViewCore::EndAddingAfterError() noexcept

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "filelist/FileListColumns.h"
+#include "filelist/FileListReadOut.h"
 #include "filelist/FileListTypes.h"
 #include "filelist/FileListViewFilter.h"
 #include "filelist/KelFileFilterObjects.h"
@@ -377,6 +378,90 @@ public:
     // ==== End of view settings ===================================================
 
     // ==== Reading out (FileListReadOut.cpp) ======================================
+    // One reader thread per kind reads in the background; results come back
+    // by queued calls on the GUI thread, which alone writes the records. A
+    // run's results are dropped when the list was emptied since its launch.
+    // The list stops and joins its threads before it goes away.
+public:
+    // Status captions by kind; the language switch sets all but the volume's.
+    std::array<std::string, flvReaderKindCount> ReaderCaption = {
+        "Audio Files", "Videos", "Images", "Text Files", "Documents", "Attributes", "Check Sums", "Data Medium"};
+    // The read-out flags as loaded (text, image, audio, video, document,
+    // folder, checksums, attributes, volume); the columns' needs are or-ed in.
+    std::array<bool, 9> ReadOutBaseFlags{};
+
+    // Readers by kind, made on the reader thread for each run. Audio, video,
+    // image, document and attributes deliver nothing until their readers exist.
+    TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioReaderFactory;
+    TFileListPropertyReaderFactory<TFileListViewVideoInfo> VideoReaderFactory;
+    TFileListPropertyReaderFactory<TFileListViewImageInfo> ImageReaderFactory;
+    TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory;
+    TFileListPropertyReaderFactory<TFileListViewTextInfo> TextInfoReaderFactory;
+    TFileListPropertyReaderFactory<TFileListViewAttributeInfo> AttributeReaderFactory;
+    TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeInfoReaderFactory;
+    TFileListCheckSumHasher CheckSumHasher;
+    // The threads' clock for the hand-over interval (tests inject their own).
+    TFileListTickCount ReadOutTickCount;
+
+    std::function<void(TFileListViewCore& ASender, std::int32_t AFileCurrent, std::int32_t AFileCount,
+                       const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr)>
+        OnReadingOutStatus;
+    std::function<void(TFileListViewCore& ASender)> OnReadingOutDone;
+
+    // Fires OnAddingDone, empties the recently added list and launches every
+    // read-out that is on.
+    void StartReadOuts();
+    void StartReadOutAudio(bool ARescan);
+    void StartReadOutVideo(bool ARescan);
+    void StartReadOutImage(bool ARescan);
+    void StartReadOutDocument(bool ARescan);
+    void StartReadOutText(bool ARescan);
+    void StartReadOutAttributes(bool ARescan);
+    void StartReadOutVolume(bool ARescan);
+    void StartReadOutCheckSums(bool ARescan);
+    // Read-out property writers: a change to true launches the kind (rescan);
+    // volume launches and folder figures are read on every write of true.
+    void SetReadOutAudioInfo(bool AValue);
+    void SetReadOutVideoInfo(bool AValue);
+    void SetReadOutImageInfo(bool AValue);
+    void SetReadOutDocumentInfo(bool AValue);
+    void SetReadOutTextInfo(bool AValue);
+    void SetReadOutAttributes(bool AValue);
+    void SetReadOutCheckSums(bool AValue);
+    void SetReadOutVolumeInfo(bool AValue);
+    void SetReadOutFolderInfo(bool AValue);
+    void SetReadOutFlagsFromColumns();
+    // Folder figures of the folder entries still lacking them (GUI thread).
+    void ReadFolderInfos();
+    static std::int32_t AddThreadFile(TFileListViewThreadFileList& AQueue, const std::string& AFilePath,
+                                      std::int32_t ARecordIndex);
+    void ReportReadingOutStatus();
+    void CheckReadingOutDone();
+    // Results of runs launched before this call are dropped (the list was
+    // emptied); the code that empties the list calls it.
+    void ReadOutListEmptied();
+    // Stops every reader thread and waits for it; pending results are dropped.
+    void StopReadOuts() noexcept;
+
+    struct TReadOutState;
+    // Hand-over entry points of the threads' queued calls (GUI thread).
+    void ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t ALastRecordIndex);
+    void ReadOutRunDone(TFileListViewReaderKind AKind, std::uint64_t ARunID);
+    TReadOutState& ReadOutState() { return *FReadOut; }
+
+protected:
+    // The widget redraws its visible rows after a hand-over.
+    virtual void DoReadOutResults() {}
+
+private:
+    template <typename TRecord>
+    void LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, std::vector<TRecord>& ARecords,
+                           std::int32_t TFileListViewItem::*AIndexField, std::int32_t ACreateMark,
+                           const std::function<bool(const TFileListViewItem&)>& AOfKind,
+                           const TFileListPropertyReaderFactory<TRecord>& AFactory);
+    bool BeginLaunch(TFileListViewReaderKind AKind);
+    std::unique_ptr<TReadOutState> FReadOut;
+
 public:
 
     // ==== End of reading out =====================================================

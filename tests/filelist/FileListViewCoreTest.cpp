@@ -227,13 +227,13 @@ TEST(FileListViewCore, EntryFieldsAndRecords)
     EXPECT_EQ(items[4].FileExt, "PNG");
     EXPECT_EQ(items[4].TypeCategory, ftcImage);
     EXPECT_EQ(items[0].DocumentInfoIndex, flvNoRecord);
-    // Text records wait for their read-out while it is on; the others exist from the start.
-    EXPECT_EQ(items[0].TextInfoIndex, flvNoRecord);
+    // Text records wait for their read-out while it is on (the launch at the end of adding makes them).
+    EXPECT_EQ(items[0].TextInfoIndex, 0);
     EXPECT_EQ(items[0].AttributeInfoIndex, 0);
     EXPECT_EQ(items[5].VolumeInfoIndex, 5);
     EXPECT_EQ(items[5].CheckSumInfoIndex, flvNoRecord);
     EXPECT_EQ(list.VolumeInfos.size(), 6u);
-    EXPECT_TRUE(list.TextInfos.empty());
+    EXPECT_EQ(list.TextInfos.size(), 6u);
 
     EXPECT_TRUE(items[5].ReadOnly);
     EXPECT_FALSE(items[4].ReadOnly);

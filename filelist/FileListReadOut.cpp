@@ -1,0 +1,949 @@
+#include "filelist/FileListReadOutState.h"
+
+#include "filelist/KelFileFilterObjects.h"
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelErrors.h"
+#include "foundation/KelFileAndDirFuncs.h"
+#include "hashing/KelFileHash.h"
+#include "readers/KelTextInfo.h"
+#include "readers/KelVolumeInfo.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint64_t kHandOverIntervalMs = 1500;
+constexpr std::uint32_t kReaderStackSize = 4 * 1024 * 1024;
+
+// Audio files that get a record: the same list as when adding.
+const char* const kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF"};
+
+struct TCheckSumColumn {
+    TFileListViewColumnType Kind;
+    std::int32_t AlgorithmID;
+};
+const TCheckSumColumn kCheckSumColumns[8] = {
+    {flvColCheckSumMD5, haMD5},           {flvColCheckSumCRC32, haCRC32_BZIP2_Reversed},
+    {flvColCheckSumCRC32B, haCRC32_PKZIP}, {flvColCheckSumSHA1, haSHA1},
+    {flvColCheckSumSHA2_224, haSHA2_224},  {flvColCheckSumSHA2_256, haSHA2_256},
+    {flvColCheckSumSHA2_384, haSHA2_384},  {flvColCheckSumSHA2_512, haSHA2_512},
+};
+
+// Thrown inside a hash when the list stops its readers.
+struct TReadOutStopped {};
+
+class TStoppableStream : public THashInputStream {
+public:
+    TStoppableStream(THashInputStream& AStream, const std::atomic<bool>& AStop) : FStream(AStream), FStop(AStop) {}
+    std::int64_t GetPosition() const override { return FStream.GetPosition(); }
+    std::int64_t GetSize() const override { return FStream.GetSize(); }
+    std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
+    {
+        if (FStop.load(std::memory_order_relaxed))
+            throw TReadOutStopped();
+        return FStream.Read(ABuffer, ACount);
+    }
+
+private:
+    THashInputStream& FStream;
+    const std::atomic<bool>& FStop;
+};
+
+class TTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
+public:
+    bool Read(const std::string& APath, TFileListViewTextInfo& AResult) override
+    {
+        TTextInfo info;
+        info.Read(APath);
+        AResult.Encoding = info.Encoding();
+        AResult.LineBreak = info.LineBreak();
+        AResult.Lines = info.Lines();
+        AResult.Chars = info.Chars();
+        AResult.Words = info.Words();
+        AResult.BOM = info.BOM();
+        return true;
+    }
+};
+
+class TVolumeReader : public TFileListPropertyReader<TFileListViewVolumeInfo> {
+public:
+    bool Read(const std::string& APath, TFileListViewVolumeInfo& AResult) override
+    {
+        TVolumeInfo info;
+        info.Load(APath);
+        AResult.VolumeName = info.VolumeName();
+        return true;
+    }
+};
+
+// --- Records by kind ------------------------------------------------------------
+
+template <typename TRecord>
+struct TKindOf;
+template <>
+struct TKindOf<TFileListViewAudioInfo> {
+    static constexpr TFileListViewReaderKind Kind = flvReaderAudio;
+    static auto& Records(TFileListViewCore& AList) { return AList.AudioInfos; }
+};
+template <>
+struct TKindOf<TFileListViewVideoInfo> {
+    static constexpr TFileListViewReaderKind Kind = flvReaderVideo;
+    static auto& Records(TFileListViewCore& AList) { return AList.VideoInfos; }
+};
+template <>
+struct TKindOf<TFileListViewImageInfo> {
+    static constexpr TFileListViewReaderKind Kind = flvReaderImage;
+    static auto& Records(TFileListViewCore& AList) { return AList.ImageInfos; }
+};
+template <>
+struct TKindOf<TFileListViewTextInfo> {
+    static constexpr TFileListViewReaderKind Kind = flvReaderText;
+    static auto& Records(TFileListViewCore& AList) { return AList.TextInfos; }
+};
+template <>
+struct TKindOf<TFileListViewDocumentInfo> {
+    static constexpr TFileListViewReaderKind Kind = flvReaderDocument;
+    static auto& Records(TFileListViewCore& AList) { return AList.DocumentInfos; }
+};
+template <>
+struct TKindOf<TFileListViewAttributeInfo> {
+    static constexpr TFileListViewReaderKind Kind = flvReaderAttributes;
+    static auto& Records(TFileListViewCore& AList) { return AList.AttributeInfos; }
+};
+template <>
+struct TKindOf<TFileListViewVolumeInfo> {
+    static constexpr TFileListViewReaderKind Kind = flvReaderVolume;
+    static auto& Records(TFileListViewCore& AList) { return AList.VolumeInfos; }
+};
+
+// Copies a reader's result into a record; the record keeps its own path (and
+// the attribute record its index).
+template <typename TRecord>
+void CopyResult(TRecord& ARecord, TRecord&& AResult)
+{
+    std::string path = std::move(ARecord.FilePath);
+    ARecord = std::move(AResult);
+    ARecord.FilePath = std::move(path);
+    ARecord.Done = true;
+}
+
+void CopyResult(TFileListViewAttributeInfo& ARecord, TFileListViewAttributeInfo&& AResult)
+{
+    const std::int32_t index = ARecord.RecordIndex;
+    std::string path = std::move(ARecord.FilePath);
+    ARecord = std::move(AResult);
+    ARecord.FilePath = std::move(path);
+    ARecord.RecordIndex = index;
+    ARecord.Done = true;
+}
+
+template <typename TRecord>
+struct TReadResult {
+    std::int32_t RecordIndex = 0;
+    std::string FilePath;
+    TRecord Result;
+};
+
+struct TCheckSumResult {
+    TFileListViewCheckSumTempInfo Item;
+    bool Failed = false;
+};
+
+using TAlgorithmSlots = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// A FIFO, socket or device where a file was listed: never handed to a reader,
+// reading it could block for ever.
+bool IsSpecialFile(const std::string& APath)
+{
+    struct stat st {};
+    return ::stat(APath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// What a reader thread knows of its run and its list. The list pointer is
+// only used inside the queued calls, which run on the GUI thread.
+struct TReadOutWorker {
+    TFileListViewCore* List = nullptr;
+    QObject* Context = nullptr;
+    TFileListViewReaderKind Kind = flvReaderAudio;
+    std::uint64_t RunID = 0;
+    std::uint64_t Generation = 0;
+    std::shared_ptr<std::atomic<bool>> Stop;
+    TFileListTickCount Tick;
+
+    bool Stopped() const { return Stop->load(std::memory_order_relaxed); }
+
+    template <typename TFunc>
+    void Post(TFunc AFunc) const
+    {
+        QMetaObject::invokeMethod(Context, std::move(AFunc), Qt::QueuedConnection);
+    }
+
+    // The run is over: the done step runs on the GUI thread after every
+    // hand-over posted before it.
+    void PostDone() const
+    {
+        TFileListViewCore* list = List;
+        const TFileListViewReaderKind kind = Kind;
+        const std::uint64_t runID = RunID;
+        Post([list, kind, runID] { list->ReadOutRunDone(kind, runID); });
+    }
+};
+
+bool RunIsCurrent(TFileListViewCore& AList, TFileListViewReaderKind AKind, std::uint64_t ARunID,
+                  std::uint64_t AGeneration)
+{
+    auto& state = AList.ReadOutState();
+    return state.Runs[static_cast<std::size_t>(AKind)].ID == ARunID && state.ListGeneration == AGeneration;
+}
+
+template <typename TRecord>
+void HandOverRecords(TFileListViewCore& AList, std::uint64_t ARunID, std::uint64_t AGeneration,
+                     std::vector<TReadResult<TRecord>>& ABatch)
+{
+    constexpr TFileListViewReaderKind kind = TKindOf<TRecord>::Kind;
+    if (ABatch.empty() || !RunIsCurrent(AList, kind, ARunID, AGeneration))
+        return;
+    auto& records = TKindOf<TRecord>::Records(AList);
+    for (auto& result : ABatch) {
+        const auto index = static_cast<std::size_t>(result.RecordIndex);
+        // A record of another file means the list changed under the run.
+        if (result.RecordIndex >= 0 && index < records.size() && records[index].FilePath == result.FilePath)
+            CopyResult(records[index], std::move(result.Result));
+    }
+    AList.ReadOutHandedOver(kind, ABatch.back().RecordIndex);
+}
+
+// The body of the record readers (all kinds but checksums). With
+// AByRecordIndex (audio) the hand-over is tested after odd record indexes,
+// otherwise after odd queue positions.
+template <typename TRecord>
+void RunRecordReader(const TReadOutWorker& AWorker, const TFileListViewThreadFileList& AQueue,
+                     const TFileListPropertyReaderFactory<TRecord>& AFactory, bool AByRecordIndex)
+{
+    using TBatch = std::vector<TReadResult<TRecord>>;
+    const auto handOver = [&AWorker](std::shared_ptr<TBatch> ABatch) {
+        TFileListViewCore* list = AWorker.List;
+        const std::uint64_t runID = AWorker.RunID, generation = AWorker.Generation;
+        AWorker.Post([list, runID, generation, ABatch] { HandOverRecords<TRecord>(*list, runID, generation, *ABatch); });
+    };
+    try {
+        std::unique_ptr<TFileListPropertyReader<TRecord>> reader;
+        try {
+            if (AFactory)
+                reader = AFactory();
+        } catch (...) {
+            // No reader: the run delivers nothing.
+        }
+        auto batch = std::make_shared<TBatch>();
+        std::uint64_t t0 = AWorker.Tick();
+        for (std::size_t pos = 0; pos < AQueue.size() && !AWorker.Stopped(); ++pos) {
+            const TFileListViewThreadFileRec& file = AQueue[pos];
+            if (reader && !IsSpecialFile(file.FilePath)) {
+                try {
+                    TRecord result;
+                    if (reader->Read(file.FilePath, result))
+                        batch->push_back({file.RecordIndex, file.FilePath, std::move(result)});
+                } catch (...) {
+                    // This file gets no result; the run goes on.
+                }
+            }
+            const bool test = AByRecordIndex ? (file.RecordIndex % 2 != 0) : (pos % 2 != 0);
+            if (test && !batch->empty() && AWorker.Tick() - t0 > kHandOverIntervalMs) {
+                handOver(std::move(batch));
+                batch = std::make_shared<TBatch>();
+                t0 = AWorker.Tick();
+            }
+        }
+        if (!batch->empty() && !AWorker.Stopped())
+            handOver(std::move(batch));
+    } catch (...) {
+        // Out of memory or the like: the done step still comes.
+    }
+    AWorker.PostDone();
+}
+
+void HandOverCheckSums(TFileListViewCore& AList, std::uint64_t ARunID, std::uint64_t AGeneration,
+                       const TAlgorithmSlots& AAlgorithms, std::vector<TCheckSumResult>& ABatch)
+{
+    if (ABatch.empty() || !RunIsCurrent(AList, flvReaderCheckSums, ARunID, AGeneration))
+        return;
+    auto& state = AList.ReadOutState();
+    for (auto& result : ABatch) {
+        const auto index = static_cast<std::size_t>(result.Item.RecordIndex);
+        if (result.Item.RecordIndex < 0 || index >= AList.CheckSumInfos.size() || index >= state.CheckSumPaths.size() ||
+            state.CheckSumPaths[index] != result.Item.FilePath)
+            continue;
+        for (const auto& [id, slot] : AAlgorithms)
+            AList.CheckSumInfos[index].CheckSums[slot] = std::move(result.Item.CheckSums.CheckSums[slot]);
+        if (result.Failed)
+            state.CheckSumFailed.insert(result.Item.RecordIndex);
+    }
+    AList.ReadOutHandedOver(flvReaderCheckSums, ABatch.back().Item.RecordIndex);
+}
+
+void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempInfoArray& AQueue,
+                       const std::shared_ptr<const TAlgorithmSlots>& AAlgorithms, const TFileListCheckSumHasher& AHasher)
+{
+    using TBatch = std::vector<TCheckSumResult>;
+    const auto handOver = [&AWorker, &AAlgorithms](std::shared_ptr<TBatch> ABatch) {
+        TFileListViewCore* list = AWorker.List;
+        const std::uint64_t runID = AWorker.RunID, generation = AWorker.Generation;
+        std::shared_ptr<const TAlgorithmSlots> algorithms = AAlgorithms;
+        AWorker.Post([list, runID, generation, algorithms, ABatch] {
+            HandOverCheckSums(*list, runID, generation, *algorithms, *ABatch);
+        });
+    };
+    try {
+        auto batch = std::make_shared<TBatch>();
+        std::uint64_t t0 = AWorker.Tick();
+        for (auto& item : AQueue) {
+            if (AWorker.Stopped())
+                break;
+            bool failed = false;
+            for (const auto& [id, slot] : *AAlgorithms) {
+                std::string& digest = item.CheckSums.CheckSums[slot];
+                if (!digest.empty())
+                    continue;
+                try {
+                    digest = AHasher ? AHasher(item.FilePath, id, *AWorker.Stop) : std::string();
+                } catch (...) {
+                    digest.clear();
+                }
+                if (digest.empty()) {
+                    // Gone, unreadable or stopped: no digest will come this run.
+                    failed = true;
+                    break;
+                }
+            }
+            item.Done = true;
+            batch->push_back({std::move(item), failed});
+            if (AWorker.Tick() - t0 > kHandOverIntervalMs) {
+                handOver(std::move(batch));
+                batch = std::make_shared<TBatch>();
+                t0 = AWorker.Tick();
+            }
+        }
+        if (!batch->empty() && !AWorker.Stopped())
+            handOver(std::move(batch));
+    } catch (...) {
+    }
+    AWorker.PostDone();
+}
+
+bool IsAudioRecordExt(const std::string& AExt)
+{
+    for (const char* ext : kAudioRecordExts)
+        if (AExt == ext)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// --- Public helpers --------------------------------------------------------------
+
+TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory()
+{
+    return [] { return std::make_unique<TTextReader>(); };
+}
+
+TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory()
+{
+    return [] { return std::make_unique<TVolumeReader>(); };
+}
+
+TFileListCheckSumHasher FileCheckSumHasher()
+{
+    return [](const std::string& APath, std::int32_t AAlgorithmID, const std::atomic<bool>& AStop) -> std::string {
+        struct stat st {};
+        if (APath.empty() || ::stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return {};
+        // Non-blocking open: a name that turned into a FIFO meanwhile must not
+        // wait for a writer; fstat below refuses it.
+        const int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0) {
+            const int error = errno;
+            throw EFileOpenError("Cannot open file \"" + APath + "\": " + std::strerror(error), APath, error);
+        }
+        TFileHashStream stream(fd, APath);
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return {};
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        TStoppableStream stoppable(stream, AStop);
+        return GetStreamHash(stoppable, AAlgorithmID, 16);
+    };
+}
+
+TFileListTickCount SteadyTickCount()
+{
+    return [] {
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    };
+}
+
+bool CheckSumColumnAlgorithm(TFileListViewColumnType AKind, std::int32_t& AAlgorithmID, std::int32_t& ASlot)
+{
+    for (std::int32_t slot = 0; slot < 8; ++slot)
+        if (kCheckSumColumns[slot].Kind == AKind) {
+            AAlgorithmID = kCheckSumColumns[slot].AlgorithmID;
+            ASlot = slot;
+            return true;
+        }
+    return false;
+}
+
+// --- Launching ------------------------------------------------------------------------
+
+namespace {
+
+// Starts a reader thread for a kind; the body runs on it.
+void StartRun(TFileListViewCore& AList, TFileListViewReaderKind AKind,
+              std::function<void(const TReadOutWorker&)> ABody)
+{
+    auto& state = AList.ReadOutState();
+    auto& run = state.Runs[static_cast<std::size_t>(AKind)];
+    TReadOutWorker worker;
+    worker.List = &AList;
+    worker.Context = state.Context.get();
+    worker.Kind = AKind;
+    worker.RunID = state.NextRunID++;
+    worker.Generation = state.ListGeneration;
+    worker.Stop = std::make_shared<std::atomic<bool>>(false);
+    worker.Tick = AList.ReadOutTickCount ? AList.ReadOutTickCount : SteadyTickCount();
+    run.ID = worker.RunID;
+    run.Stop = worker.Stop;
+    run.Thread.reset(QThread::create([worker, body = std::move(ABody)] { body(worker); }));
+    run.Thread->setStackSize(kReaderStackSize);
+    AList.ReaderBusy[static_cast<std::size_t>(AKind)] = true;
+    // This run sees everything asked for so far.
+    AList.ReaderRestartPending[static_cast<std::size_t>(AKind)] = false;
+    run.Thread->start();
+}
+
+} // namespace
+
+bool TFileListViewCore::BeginLaunch(TFileListViewReaderKind AKind)
+{
+    const auto k = static_cast<std::size_t>(AKind);
+    if (FItems.empty()) {
+        ReaderRestartPending[k] = false;
+        // Whatever a running reader still delivers belongs to gone entries.
+        ReadOutListEmptied();
+        return false;
+    }
+    if (ReaderBusy[k]) {
+        ReaderRestartPending[k] = true;
+        return false;
+    }
+    return true;
+}
+
+template <typename TRecord>
+void TFileListViewCore::LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, std::vector<TRecord>& ARecords,
+                                          std::int32_t TFileListViewItem::*AIndexField, std::int32_t ACreateMark,
+                                          const std::function<bool(const TFileListViewItem&)>& AOfKind,
+                                          const TFileListPropertyReaderFactory<TRecord>& AFactory)
+{
+    if (!BeginLaunch(AKind))
+        return;
+    const auto count = static_cast<std::int32_t>(FItems.size());
+    const auto hasRecord = [&ARecords](std::int32_t AIndex) {
+        return AIndex >= 0 && static_cast<std::size_t>(AIndex) < ARecords.size();
+    };
+    std::int32_t start = -1;
+    if (ARescan) {
+        start = 0;
+    } else {
+        for (std::int32_t i = count - 1; i >= 0; --i) {
+            const TFileListViewItem& item = FItems[static_cast<std::size_t>(i)];
+            if (!AOfKind(item))
+                continue;
+            const std::int32_t index = item.*AIndexField;
+            if (hasRecord(index) && ARecords[static_cast<std::size_t>(index)].Done)
+                break;
+            if (index == ACreateMark || hasRecord(index))
+                start = i;
+        }
+    }
+    TFileListViewThreadFileList queue;
+    for (std::int32_t i = std::max(start, 0); start >= 0 && i < count; ++i) {
+        TFileListViewItem& item = FItems[static_cast<std::size_t>(i)];
+        if (!AOfKind(item))
+            continue;
+        std::int32_t& index = item.*AIndexField;
+        if (index == ACreateMark) {
+            TRecord record;
+            record.FilePath = item.FilePath;
+            ARecords.push_back(std::move(record));
+            index = static_cast<std::int32_t>(ARecords.size() - 1);
+            AddThreadFile(queue, item.FilePath, index);
+        } else if (hasRecord(index) && !ARecords[static_cast<std::size_t>(index)].Done) {
+            AddThreadFile(queue, ARecords[static_cast<std::size_t>(index)].FilePath, index);
+        }
+    }
+    if (queue.empty()) {
+        ReaderRestartPending[static_cast<std::size_t>(AKind)] = false;
+        return;
+    }
+    StartRun(*this, AKind, [queue = std::move(queue), factory = AFactory](const TReadOutWorker& AWorker) {
+        RunRecordReader<TRecord>(AWorker, queue, factory, false);
+    });
+}
+
+std::int32_t TFileListViewCore::AddThreadFile(TFileListViewThreadFileList& AQueue, const std::string& AFilePath,
+                                              std::int32_t ARecordIndex)
+{
+    AQueue.push_back({AFilePath, ARecordIndex});
+    return static_cast<std::int32_t>(AQueue.size() - 1);
+}
+
+void TFileListViewCore::StartReadOuts()
+{
+    const TIntArray added = std::move(RecentlyAdded);
+    RecentlyAdded.clear();
+    if (OnAddingDone)
+        OnAddingDone(*this, added);
+    if (ReadOutAudioInfo)
+        StartReadOutAudio(false);
+    if (ReadOutVideoInfo)
+        StartReadOutVideo(false);
+    if (ReadOutTextInfo)
+        StartReadOutText(false);
+    if (ReadOutCheckSums)
+        StartReadOutCheckSums(false);
+    if (ReadOutImageInfo)
+        StartReadOutImage(false);
+    if (ReadOutDocumentInfo)
+        StartReadOutDocument(false);
+    if (ReadOutAttributes)
+        StartReadOutAttributes(false);
+    if (ReadOutVolumeInfo)
+        StartReadOutVolume(false);
+}
+
+void TFileListViewCore::StartReadOutAudio(bool ARescan)
+{
+    if (!BeginLaunch(flvReaderAudio))
+        return;
+    if (ARescan) {
+        for (TFileListViewItem& item : FItems) {
+            if (item.AudioInfoIndex != flvReadOutWasOff)
+                continue;
+            if (!IsAudioRecordExt(item.FileExt)) {
+                item.AudioInfoIndex = flvNoRecord;
+                continue;
+            }
+            TFileListViewAudioInfo audio;
+            audio.FilePath = item.FilePath;
+            // Artist and title from the name until the tags are read.
+            const std::string name = ExtractFileNameNoExt(item.FilePath);
+            const auto dash = name.find(" - ");
+            if (dash != std::string::npos) {
+                audio.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
+                audio.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
+            } else {
+                audio.Title = name;
+            }
+            AudioInfos.push_back(std::move(audio));
+            item.AudioInfoIndex = static_cast<std::int32_t>(AudioInfos.size() - 1);
+        }
+    }
+    if (AudioInfos.empty() || AudioInfos.back().Done) {
+        ReaderRestartPending[flvReaderAudio] = false;
+        return;
+    }
+    std::size_t start = AudioInfos.size();
+    while (start > 0 && !AudioInfos[start - 1].Done)
+        --start;
+    TFileListViewThreadFileList queue;
+    for (std::size_t i = start; i < AudioInfos.size(); ++i)
+        AddThreadFile(queue, AudioInfos[i].FilePath, static_cast<std::int32_t>(i));
+    StartRun(*this, flvReaderAudio, [queue = std::move(queue), factory = AudioReaderFactory](const TReadOutWorker& AWorker) {
+        RunRecordReader<TFileListViewAudioInfo>(AWorker, queue, factory, true);
+    });
+}
+
+void TFileListViewCore::StartReadOutVideo(bool ARescan)
+{
+    LaunchQueueReader<TFileListViewVideoInfo>(
+        flvReaderVideo, ARescan, VideoInfos, &TFileListViewItem::VideoInfoIndex, flvReadOutWasOff,
+        [](const TFileListViewItem& AItem) { return AItem.TypeCategory == ftcVideo; }, VideoReaderFactory);
+}
+
+void TFileListViewCore::StartReadOutImage(bool ARescan)
+{
+    LaunchQueueReader<TFileListViewImageInfo>(
+        flvReaderImage, ARescan, ImageInfos, &TFileListViewItem::ImageInfoIndex, flvReadOutWasOff,
+        [](const TFileListViewItem& AItem) { return AItem.TypeCategory == ftcImage; }, ImageReaderFactory);
+}
+
+void TFileListViewCore::StartReadOutDocument(bool ARescan)
+{
+    LaunchQueueReader<TFileListViewDocumentInfo>(
+        flvReaderDocument, ARescan, DocumentInfos, &TFileListViewItem::DocumentInfoIndex, flvReadOutWasOff,
+        [](const TFileListViewItem& AItem) {
+            return AItem.TypeCategory == ftcDocument || AItem.TypeCategory == ftcWebsite;
+        },
+        DocumentReaderFactory);
+}
+
+void TFileListViewCore::StartReadOutText(bool ARescan)
+{
+    // Folders have no text to count.
+    LaunchQueueReader<TFileListViewTextInfo>(
+        flvReaderText, ARescan, TextInfos, &TFileListViewItem::TextInfoIndex, flvNoRecord,
+        [](const TFileListViewItem& AItem) { return !AItem.IsFolder; }, TextInfoReaderFactory);
+}
+
+void TFileListViewCore::StartReadOutAttributes(bool ARescan)
+{
+    LaunchQueueReader<TFileListViewAttributeInfo>(
+        flvReaderAttributes, ARescan, AttributeInfos, &TFileListViewItem::AttributeInfoIndex, flvNoRecord,
+        [](const TFileListViewItem&) { return true; }, AttributeReaderFactory);
+}
+
+void TFileListViewCore::StartReadOutVolume(bool ARescan)
+{
+    LaunchQueueReader<TFileListViewVolumeInfo>(
+        flvReaderVolume, ARescan, VolumeInfos, &TFileListViewItem::VolumeInfoIndex, flvNoRecord,
+        [](const TFileListViewItem&) { return true; }, VolumeInfoReaderFactory);
+}
+
+void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
+{
+    auto& state = *FReadOut;
+    const bool followUp = state.CheckSumFollowUp;
+    state.CheckSumFollowUp = false;
+    if (!BeginLaunch(flvReaderCheckSums))
+        return;
+    // Checksum records are only appended here; fewer of them than known
+    // paths means the list was emptied.
+    if (state.CheckSumPaths.size() > CheckSumInfos.size())
+        ReadOutListEmptied();
+    state.CheckSumPaths.resize(CheckSumInfos.size());
+
+    auto algorithms = std::make_shared<TAlgorithmSlots>();
+    for (std::int32_t column : ShownColumns) {
+        if (column < 0 || static_cast<std::size_t>(column) >= FColumnInfos.size())
+            continue;
+        std::int32_t id = 0, slot = 0;
+        if (CheckSumColumnAlgorithm(FColumnInfos[static_cast<std::size_t>(column)].ColumnType, id, slot) &&
+            std::none_of(algorithms->begin(), algorithms->end(), [slot](const auto& p) { return p.second == slot; }))
+            algorithms->emplace_back(id, slot);
+    }
+    const auto count = static_cast<std::int32_t>(FItems.size());
+    std::int32_t start = 0;
+    if (!ARescan) {
+        start = count;
+        while (start > 0 && FItems[static_cast<std::size_t>(start - 1)].CheckSumInfoIndex == flvNoRecord)
+            --start;
+    }
+    TFileListViewCheckSumTempInfoArray queue;
+    if (!algorithms->empty() && start < count) {
+        // Small files first: one stable ordering by size in steps of 100 bytes.
+        TIntArray order;
+        order.reserve(static_cast<std::size_t>(count - start));
+        for (std::int32_t i = start; i < count; ++i)
+            if (!FItems[static_cast<std::size_t>(i)].IsFolder)
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(), [this](std::int32_t a, std::int32_t b) {
+            return FItems[static_cast<std::size_t>(a)].Size / 100 < FItems[static_cast<std::size_t>(b)].Size / 100;
+        });
+        for (std::int32_t i : order) {
+            TFileListViewItem& item = FItems[static_cast<std::size_t>(i)];
+            if (item.CheckSumInfoIndex == flvNoRecord) {
+                CheckSumInfos.emplace_back();
+                state.CheckSumPaths.push_back(item.FilePath);
+                item.CheckSumInfoIndex = static_cast<std::int32_t>(CheckSumInfos.size() - 1);
+                TFileListViewCheckSumTempInfo temp;
+                temp.FilePath = item.FilePath;
+                temp.RecordIndex = item.CheckSumInfoIndex;
+                queue.push_back(std::move(temp));
+                continue;
+            }
+            const std::int32_t index = item.CheckSumInfoIndex;
+            if (index < 0 || static_cast<std::size_t>(index) >= CheckSumInfos.size())
+                continue;
+            // A file that just failed would only fail again.
+            if (followUp && state.CheckSumFailedLastRun.count(index))
+                continue;
+            const TFileListViewCheckSumInfo& record = CheckSumInfos[static_cast<std::size_t>(index)];
+            bool missing = false;
+            TFileListViewCheckSumTempInfo temp;
+            for (const auto& [id, slot] : *algorithms) {
+                if (record.CheckSums[slot].empty())
+                    missing = true;
+                else
+                    temp.CheckSums.CheckSums[slot] = record.CheckSums[slot];
+            }
+            if (!missing)
+                continue;
+            temp.FilePath = item.FilePath;
+            temp.RecordIndex = index;
+            queue.push_back(std::move(temp));
+        }
+    }
+    state.CheckSumFailedLastRun.clear();
+    if (queue.empty()) {
+        ReaderRestartPending[flvReaderCheckSums] = false;
+        return;
+    }
+    state.CheckSumFailed.clear();
+    StartRun(*this, flvReaderCheckSums,
+             [queue = std::move(queue), algorithms = std::shared_ptr<const TAlgorithmSlots>(algorithms),
+              hasher = CheckSumHasher](const TReadOutWorker& AWorker) mutable {
+                 RunCheckSumReader(AWorker, queue, algorithms, hasher);
+             });
+}
+
+// --- Hand-over, done step, status ----------------------------------------------------
+
+void TFileListViewCore::ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t ALastRecordIndex)
+{
+    LastReadOutIndex[static_cast<std::size_t>(AKind)] = ALastRecordIndex;
+    ReportReadingOutStatus();
+    DoReadOutResults();
+}
+
+void TFileListViewCore::ReadOutRunDone(TFileListViewReaderKind AKind, std::uint64_t ARunID)
+{
+    const auto k = static_cast<std::size_t>(AKind);
+    auto& run = FReadOut->Runs[k];
+    if (run.ID != ARunID)
+        return;
+    if (run.Thread) {
+        // The body has posted its last call and is returning.
+        run.Thread->wait();
+        run.Thread.reset();
+    }
+    run.ID = 0;
+    run.Stop.reset();
+    ReaderBusy[k] = false;
+    if (AKind == flvReaderCheckSums) {
+        FReadOut->CheckSumFailedLastRun = std::move(FReadOut->CheckSumFailed);
+        FReadOut->CheckSumFailed.clear();
+    }
+    if (ReaderRestartPending[k]) {
+        switch (AKind) {
+        case flvReaderAudio: StartReadOutAudio(true); break;
+        case flvReaderVideo: StartReadOutVideo(true); break;
+        case flvReaderImage: StartReadOutImage(true); break;
+        case flvReaderText: StartReadOutText(true); break;
+        case flvReaderDocument: StartReadOutDocument(true); break;
+        case flvReaderAttributes: StartReadOutAttributes(true); break;
+        case flvReaderCheckSums:
+            FReadOut->CheckSumFollowUp = true;
+            StartReadOutCheckSums(true);
+            break;
+        case flvReaderVolume: StartReadOutVolume(true); break;
+        }
+    }
+    CheckReadingOutDone();
+}
+
+void TFileListViewCore::ReportReadingOutStatus()
+{
+    if (!OnReadingOutStatus)
+        return;
+    const std::size_t counts[flvReaderKindCount] = {AudioInfos.size(), VideoInfos.size(),    ImageInfos.size(),
+                                                    TextInfos.size(),  DocumentInfos.size(), AttributeInfos.size(),
+                                                    CheckSumInfos.size(), VolumeInfos.size()};
+    TFileListViewReadingOutStatusInfoArray status;
+    std::int32_t current = 0, total = 0;
+    for (std::size_t k = 0; k < flvReaderKindCount; ++k) {
+        if (!ReaderBusy[k])
+            continue;
+        TFileListViewReadingOutStatusInfoRec rec;
+        rec.Caption = ReaderCaption[k];
+        rec.FileCurrent = LastReadOutIndex[k];
+        rec.FileCount = static_cast<std::int32_t>(std::min<std::size_t>(counts[k], INT32_MAX));
+        current += rec.FileCurrent;
+        total += rec.FileCount;
+        status.push_back(std::move(rec));
+    }
+    if (!status.empty())
+        OnReadingOutStatus(*this, current, total, status);
+}
+
+void TFileListViewCore::CheckReadingOutDone()
+{
+    if (!IsReadingOutDone())
+        return;
+    if (OnReadingOutDone)
+        OnReadingOutDone(*this);
+    DoReadOutResults();
+}
+
+void TFileListViewCore::ReadOutListEmptied()
+{
+    ++FReadOut->ListGeneration;
+}
+
+void TFileListViewCore::StopReadOuts() noexcept
+{
+    if (!FReadOut)
+        return;
+    for (auto& run : FReadOut->Runs)
+        if (run.Stop)
+            run.Stop->store(true);
+    for (std::size_t k = 0; k < FReadOut->Runs.size(); ++k) {
+        auto& run = FReadOut->Runs[k];
+        if (run.Thread) {
+            run.Thread->wait();
+            run.Thread.reset();
+        }
+        run.ID = 0;
+        run.Stop.reset();
+        ReaderBusy[k] = false;
+        ReaderRestartPending[k] = false;
+    }
+    // Hand-overs and done steps still queued must not arrive.
+    try {
+        FReadOut->Context = std::make_unique<QObject>();
+    } catch (...) {
+        FReadOut->Context.reset();
+    }
+}
+
+// --- Read-out properties ---------------------------------------------------------------
+
+namespace {
+
+// Stores a flag; true when it changed to true.
+bool ChangedToTrue(bool& AFlag, bool AValue)
+{
+    const bool launch = AValue && !AFlag;
+    AFlag = AValue;
+    return launch;
+}
+
+} // namespace
+
+void TFileListViewCore::SetReadOutAudioInfo(bool AValue)
+{
+    if (ChangedToTrue(ReadOutAudioInfo, AValue))
+        StartReadOutAudio(true);
+}
+
+void TFileListViewCore::SetReadOutVideoInfo(bool AValue)
+{
+    if (ChangedToTrue(ReadOutVideoInfo, AValue))
+        StartReadOutVideo(true);
+}
+
+void TFileListViewCore::SetReadOutImageInfo(bool AValue)
+{
+    if (ChangedToTrue(ReadOutImageInfo, AValue))
+        StartReadOutImage(true);
+}
+
+void TFileListViewCore::SetReadOutDocumentInfo(bool AValue)
+{
+    if (ChangedToTrue(ReadOutDocumentInfo, AValue))
+        StartReadOutDocument(true);
+}
+
+void TFileListViewCore::SetReadOutTextInfo(bool AValue)
+{
+    if (ChangedToTrue(ReadOutTextInfo, AValue))
+        StartReadOutText(true);
+}
+
+void TFileListViewCore::SetReadOutAttributes(bool AValue)
+{
+    if (ChangedToTrue(ReadOutAttributes, AValue))
+        StartReadOutAttributes(true);
+}
+
+void TFileListViewCore::SetReadOutCheckSums(bool AValue)
+{
+    if (ChangedToTrue(ReadOutCheckSums, AValue))
+        StartReadOutCheckSums(true);
+}
+
+void TFileListViewCore::SetReadOutVolumeInfo(bool AValue)
+{
+    ReadOutVolumeInfo = AValue;
+    if (AValue)
+        StartReadOutVolume(true);
+}
+
+void TFileListViewCore::SetReadOutFolderInfo(bool AValue)
+{
+    ReadOutFolderInfo = AValue;
+    if (AValue)
+        ReadFolderInfos();
+}
+
+void TFileListViewCore::SetReadOutFlagsFromColumns()
+{
+    enum { fText, fImage, fAudio, fVideo, fDocument, fFolder, fCheckSums, fAttributes, fVolume };
+    std::array<bool, 9> flags = ReadOutBaseFlags;
+    for (std::int32_t column : ShownColumns) {
+        if (column < 0 || static_cast<std::size_t>(column) >= FColumnInfos.size())
+            continue;
+        const std::int32_t kind = FColumnInfos[static_cast<std::size_t>(column)].ColumnType;
+        if ((kind >= 9 && kind <= 12) || kind == 15)
+            flags[fFolder] = true;
+        else if (kind == 16)
+            flags[fVolume] = true;
+        else if (kind >= 20 && kind <= 26)
+            flags[fText] = true;
+        else if (kind >= 27 && kind <= 33)
+            flags[fImage] = true;
+        else if (kind >= 34 && kind <= 44)
+            flags[fAudio] = true;
+        else if (kind >= 45 && kind <= 49)
+            flags[fVideo] = true;
+        else if (kind >= 50 && kind <= 52)
+            flags[fDocument] = true;
+        else if (kind == 55 || kind == 56)
+            flags[fAttributes] = true;
+        else if (kind >= 57 && kind <= 64)
+            flags[fCheckSums] = true;
+        else if (kind >= 65 && kind <= 67)
+            flags[fImage] = flags[fVideo] = true;
+        else if (kind == 68)
+            flags[fAudio] = flags[fVideo] = true;
+    }
+    SetReadOutAttributes(flags[fAttributes]);
+    SetReadOutTextInfo(flags[fText]);
+    SetReadOutImageInfo(flags[fImage]);
+    SetReadOutAudioInfo(flags[fAudio]);
+    SetReadOutVideoInfo(flags[fVideo]);
+    SetReadOutDocumentInfo(flags[fDocument]);
+    SetReadOutFolderInfo(flags[fFolder]);
+    SetReadOutCheckSums(flags[fCheckSums]);
+    SetReadOutVolumeInfo(flags[fVolume]);
+}
+
+void TFileListViewCore::ReadFolderInfos()
+{
+    const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : v); };
+    for (TFileListViewItem& item : FItems) {
+        if (item.TypeCategory != ftcFolder || item.FolderInfoIndex != flvReadOutWasOff)
+            continue;
+        std::int64_t filesAll = 0, filesDirect = 0, foldersAll = 0, foldersDirect = 0, size = 0;
+        std::int32_t depth = 0;
+        if (!GetFolderStats(item.FilePath, filesAll, filesDirect, foldersAll, foldersDirect, size, depth))
+            continue;
+        FolderInfos.push_back(
+            {clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect), depth});
+        item.FolderInfoIndex = static_cast<std::int32_t>(FolderInfos.size() - 1);
+        item.Size = size;
+    }
+}

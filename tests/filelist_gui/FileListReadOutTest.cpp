@@ -1,0 +1,757 @@
+// The list's reader threads, hand-over and launchers, driven through the list
+// core with the event loop of the test's QApplication (no window).
+#include "filelist/FileListViewCore.h"
+
+#include "foundation/KelErrors.h"
+#include "hashing/KelFileHash.h"
+#include "tests/foundation/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// Lets reader threads wait until the test opens it.
+class TGate {
+public:
+    void Open()
+    {
+        std::lock_guard lock(FMutex);
+        FOpen = true;
+        FChanged.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(FMutex);
+        FEntered = true;
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return FOpen; });
+    }
+    void WaitEntered()
+    {
+        std::unique_lock lock(FMutex);
+        FChanged.wait_for(lock, std::chrono::seconds(10), [this] { return FEntered; });
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    bool FOpen = false;
+    bool FEntered = false;
+};
+
+// Runs the event loop until every reader is idle (and the queued calls are in).
+bool WaitForReadOuts(TFileListViewCore& AList, int ATimeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ATimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (AList.IsReadingOutDone()) {
+            QCoreApplication::processEvents();
+            return AList.IsReadingOutDone();
+        }
+    }
+    return false;
+}
+
+void ShowColumns(TFileListViewCore& AList, std::initializer_list<TFileListViewColumnType> AKinds)
+{
+    AList.ShownColumns.clear();
+    for (TFileListViewColumnType kind : AKinds)
+        for (std::size_t i = 0; i < AList.ColumnInfos().size(); ++i)
+            if (AList.ColumnInfos()[i].ColumnType == kind && AList.ColumnInfos()[i].Number == 0)
+                AList.ShownColumns.push_back(static_cast<std::int32_t>(i));
+}
+
+// A text reader for tests: the record's Lines tell which file it read.
+class TFakeTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
+public:
+    std::function<void(const std::string&)> Before;
+    bool Read(const std::string& APath, TFileListViewTextInfo& AResult) override
+    {
+        if (Before)
+            Before(APath);
+        AResult.Lines = static_cast<std::int32_t>(std::filesystem::file_size(APath));
+        AResult.LineBreak = 10;
+        return true;
+    }
+};
+
+TFileListPropertyReaderFactory<TFileListViewTextInfo> FakeText(std::function<void(const std::string&)> ABefore)
+{
+    return [ABefore] {
+        auto reader = std::make_unique<TFakeTextReader>();
+        reader->Before = ABefore;
+        return reader;
+    };
+}
+
+std::string Name(const std::string& APath)
+{
+    return std::filesystem::path(APath).filename().string();
+}
+
+// Files of the given sizes, named f0, f1, ...
+TStrArray MakeFiles(const TTempFolder& ADir, std::initializer_list<std::size_t> ASizes, const std::string& AExt = ".txt")
+{
+    TStrArray paths;
+    std::size_t n = 0;
+    for (std::size_t size : ASizes) {
+        paths.push_back(ADir.File("f" + std::to_string(n++) + AExt));
+        WriteBytes(paths.back(), std::string(size, 'x'));
+    }
+    return paths;
+}
+
+// --- Hand-over timing ------------------------------------------------------------
+
+// Every file read moves the injected clock on by 700 ms. The hand-over test
+// comes after odd queue positions (every file for checksums, odd record
+// indexes for audio) and fires when more than 1,500 ms have passed.
+TEST(ReadOutThreads, HandOverTimingWithInjectedClock)
+{
+    TTempFolder dir;
+    std::atomic<std::uint64_t> clock{0};
+    const auto tick = [&clock] { return clock.load(); };
+    const auto advance = [&clock](const std::string&) { clock += 700; };
+
+    struct TCase {
+        const char* Name;
+        TFileListViewReaderKind Kind;
+        std::vector<std::int32_t> HandOvers; // FileCurrent of the kind at each hand-over
+    };
+    const TCase cases[] = {
+        // Positions 1 (1,400 ms), 3 (2,800 ms: over), 5 (1,400 ms since); the final one.
+        {"queue reader", flvReaderText, {3, 5}},
+        // Every file: 2,100 ms after file 2, again after file 5.
+        {"checksums", flvReaderCheckSums, {2, 5}},
+        // Records 1..6 (record 0 done): tests after 1, 3, 5; hands over after 3, then finally.
+        {"audio", flvReaderAudio, {3, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        clock = 0;
+        TFileListViewCore list;
+        list.ReadOutTickCount = tick;
+        std::vector<std::int32_t> handOvers;
+        list.OnReadingOutStatus = [&](TFileListViewCore&, std::int32_t, std::int32_t,
+                                      const TFileListViewReadingOutStatusInfoArray& AStatus) {
+            for (const auto& rec : AStatus)
+                if (rec.Caption == list.ReaderCaption[c.Kind])
+                    handOvers.push_back(rec.FileCurrent);
+        };
+        int done = 0;
+        list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+        if (c.Kind == flvReaderText) {
+            list.TextInfoReaderFactory = FakeText(advance);
+            list.ReadOutTextInfo = true;
+            list.AddPaths(MakeFiles(dir, {1, 2, 3, 4, 5, 6}), true);
+        } else if (c.Kind == flvReaderCheckSums) {
+            list.CheckSumHasher = [&clock](const std::string&, std::int32_t, const std::atomic<bool>&) {
+                clock += 700;
+                return std::string("AB");
+            };
+            ShowColumns(list, {flvColName, flvColCheckSumMD5});
+            list.ReadOutCheckSums = true;
+            list.AddPaths(MakeFiles(dir, {1, 1, 1, 1, 1, 1}), true);
+        } else {
+            struct TAudio : TFileListPropertyReader<TFileListViewAudioInfo> {
+                std::atomic<std::uint64_t>* Clock = nullptr;
+                bool Read(const std::string&, TFileListViewAudioInfo& AResult) override
+                {
+                    *Clock += 700;
+                    AResult.BitRate = 128;
+                    return true;
+                }
+            };
+            list.AudioReaderFactory = [&clock] {
+                auto reader = std::make_unique<TAudio>();
+                reader->Clock = &clock;
+                return reader;
+            };
+            list.ReadOutAudioInfo = true;
+            const TStrArray files = MakeFiles(dir, {1, 1, 1, 1, 1, 1, 1}, ".mp3");
+            list.AddPaths(TStrArray(files.begin(), files.end() - 1), false);
+            list.AudioInfos[0].Done = true;
+            list.AddFile(files.back(), true);
+        }
+        ASSERT_TRUE(WaitForReadOuts(list));
+        EXPECT_EQ(handOvers, c.HandOvers);
+        EXPECT_EQ(done, 1);
+    }
+}
+
+TEST(ReadOutThreads, OneFileHandsOverOnlyAtTheEnd)
+{
+    TTempFolder dir;
+    std::atomic<std::uint64_t> clock{0};
+    TFileListViewCore list;
+    list.ReadOutTickCount = [&clock] { return clock.load(); };
+    list.TextInfoReaderFactory = FakeText([&clock](const std::string&) { clock += 5000; });
+    int statusCalls = 0;
+    list.OnReadingOutStatus = [&](TFileListViewCore&, std::int32_t, std::int32_t,
+                                  const TFileListViewReadingOutStatusInfoArray&) { ++statusCalls; };
+    list.ReadOutTextInfo = true;
+    list.AddPaths(MakeFiles(dir, {3}), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_EQ(statusCalls, 1);
+    ASSERT_EQ(list.TextInfos.size(), 1u);
+    EXPECT_TRUE(list.TextInfos[0].Done);
+    EXPECT_EQ(list.TextInfos[0].Lines, 3);
+}
+
+// Two kinds busy: the report lists them in the fixed kind order and sums
+// their figures.
+TEST(ReadOutThreads, StatusListsBusyKindsInKindOrder)
+{
+    TTempFolder dir;
+    TGate volumeGate;
+    TFileListViewCore list;
+    std::atomic<std::uint64_t> clock{0};
+    list.ReadOutTickCount = [&clock] { return clock.load(); };
+    list.TextInfoReaderFactory = FakeText([&clock](const std::string&) { clock += 2000; });
+    struct TVolume : TFileListPropertyReader<TFileListViewVolumeInfo> {
+        TGate* Gate = nullptr;
+        bool Read(const std::string&, TFileListViewVolumeInfo& AResult) override
+        {
+            Gate->Wait();
+            AResult.VolumeName = "VOL";
+            return true;
+        }
+    };
+    list.VolumeInfoReaderFactory = [&volumeGate] {
+        auto reader = std::make_unique<TVolume>();
+        reader->Gate = &volumeGate;
+        return reader;
+    };
+    std::vector<TFileListViewReadingOutStatusInfoArray> reports;
+    std::vector<std::pair<std::int32_t, std::int32_t>> sums;
+    list.OnReadingOutStatus = [&](TFileListViewCore&, std::int32_t ACurrent, std::int32_t ACount,
+                                  const TFileListViewReadingOutStatusInfoArray& AStatus) {
+        reports.push_back(AStatus);
+        sums.emplace_back(ACurrent, ACount);
+    };
+    list.ReadOutVolumeInfo = true;
+    list.ReadOutTextInfo = true;
+    list.AddPaths(MakeFiles(dir, {1, 2, 3, 4}), true);
+    volumeGate.WaitEntered();
+    // The text reader finishes while the volume reader waits.
+    QElapsedTimer timer;
+    timer.start();
+    while (list.ReaderBusy[flvReaderText] && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(list.ReaderBusy[flvReaderText]);
+    ASSERT_FALSE(reports.empty());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        ASSERT_EQ(reports[i].size(), 2u);
+        EXPECT_EQ(reports[i][0].Caption, "Text Files");
+        EXPECT_EQ(reports[i][1].Caption, "Data Medium");
+        EXPECT_EQ(reports[i][1].FileCount, 4);
+        EXPECT_EQ(sums[i].first, reports[i][0].FileCurrent + reports[i][1].FileCurrent);
+        EXPECT_EQ(sums[i].second, 8);
+    }
+    EXPECT_EQ(reports.back()[0].FileCurrent, 3);
+    volumeGate.Open();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_EQ(reports.back().size(), 1u);
+    EXPECT_EQ(list.VolumeInfos[3].VolumeName, "VOL");
+}
+
+// The list is emptied and refilled while a reader runs: the old run's
+// results must not land in the new entries' records; the relaunch reads them.
+TEST(ReadOutThreads, RefillDuringReadOut)
+{
+    TTempFolder dir;
+    TTempFolder other;
+    TGate gate;
+    std::atomic<int> calls{0};
+    TFileListViewCore list;
+    list.TextInfoReaderFactory = FakeText([&](const std::string&) {
+        if (calls++ == 0)
+            gate.Wait();
+    });
+    int done = 0;
+    list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+    list.ReadOutTextInfo = true;
+    list.AddPaths(MakeFiles(dir, {10, 20}), true);
+    gate.WaitEntered();
+    list.Items().clear();
+    list.RefreshItems();
+    list.AddPaths(MakeFiles(other, {1, 2, 3}), true);
+    EXPECT_TRUE(list.ReaderRestartPending[flvReaderText]);
+    gate.Open();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(list.TextInfos.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(list.TextInfos[i].Done);
+        EXPECT_EQ(list.TextInfos[i].Lines, static_cast<std::int32_t>(i + 1));
+    }
+}
+
+// A reader that throws on one file: that file gets no result, the rest of
+// the run goes on, and the kind is free again.
+TEST(ReadOutThreads, ExceptionInOneFile)
+{
+    TTempFolder dir;
+    TFileListViewCore list;
+    list.TextInfoReaderFactory = FakeText([](const std::string& APath) {
+        if (Name(APath) == "f1.txt")
+            throw EFileOpenError("held by another program", APath, 13);
+    });
+    std::atomic<int> hashes{0};
+    list.CheckSumHasher = [&hashes](const std::string& APath, std::int32_t, const std::atomic<bool>&) {
+        ++hashes;
+        if (Name(APath) == "f2.txt")
+            throw EFileReadError("bad sector", APath, 5);
+        return std::string("00");
+    };
+    ShowColumns(list, {flvColName, flvColCheckSumMD5});
+    int done = 0;
+    list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+    list.ReadOutTextInfo = true;
+    list.ReadOutCheckSums = true;
+    list.AddPaths(MakeFiles(dir, {1, 2, 3}), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(list.TextInfos[0].Done);
+    EXPECT_FALSE(list.TextInfos[1].Done);
+    EXPECT_TRUE(list.TextInfos[2].Done);
+    EXPECT_EQ(list.TextInfos[2].Lines, 3);
+    EXPECT_EQ(list.CheckSumInfos[static_cast<std::size_t>(list.Items()[2].CheckSumInfoIndex)].CheckSums[0], "");
+    EXPECT_EQ(list.CheckSumInfos[static_cast<std::size_t>(list.Items()[0].CheckSumInfoIndex)].CheckSums[0], "00");
+    EXPECT_EQ(hashes, 3);
+    // Later launches of the kind still run.
+    list.AddPaths(MakeFiles(dir, {1, 2, 3, 4}), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_EQ(done, 2);
+}
+
+// The list goes away while its readers run: it stops them, waits for them,
+// and nothing reaches the destroyed list.
+TEST(ReadOutThreads, DestroyingTheListDuringReadOut)
+{
+    TTempFolder dir;
+    auto events = std::make_shared<std::atomic<int>>(0);
+    std::atomic<int> textReads{0};
+    {
+        TFileListViewCore list;
+        list.OnReadingOutDone = [events](TFileListViewCore&) { ++*events; };
+        list.OnReadingOutStatus = [events](TFileListViewCore&, std::int32_t, std::int32_t,
+                                           const TFileListViewReadingOutStatusInfoArray&) { ++*events; };
+        list.ReadOutTickCount = [] { return std::uint64_t(0); };
+        list.TextInfoReaderFactory = FakeText([&textReads](const std::string&) {
+            ++textReads;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        });
+        // The real hasher on a large sparse file: the stop must cut the digest short.
+        const std::string big = dir.File("big.bin");
+        WriteBytes(big, "x");
+        std::filesystem::resize_file(big, std::uintmax_t(8) << 30);
+        ShowColumns(list, {flvColName, flvColCheckSumSHA2_512});
+        list.ReadOutTextInfo = true;
+        list.ReadOutCheckSums = true;
+        TStrArray files = MakeFiles(dir, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+        files.push_back(big);
+        list.AddPaths(files, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QElapsedTimer timer;
+        timer.start();
+        // Leaves hand-overs and done steps queued behind.
+        list.~TFileListViewCore();
+        EXPECT_LT(timer.elapsed(), 3000);
+        new (&list) TFileListViewCore();
+    }
+    EXPECT_LT(textReads, 21);
+    const int before = events->load();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(events->load(), before);
+}
+
+// --- Launchers --------------------------------------------------------------------
+
+TEST(ReadOutLaunchers, EmptyListOnlyClearsRestartFlags)
+{
+    TFileListViewCore list;
+    list.ReaderRestartPending.fill(true);
+    list.ReadOutCheckSums = true;
+    ShowColumns(list, {flvColCheckSumMD5});
+    list.StartReadOutAudio(true);
+    list.StartReadOutVideo(true);
+    list.StartReadOutImage(true);
+    list.StartReadOutDocument(true);
+    list.StartReadOutText(true);
+    list.StartReadOutAttributes(true);
+    list.StartReadOutVolume(true);
+    list.StartReadOutCheckSums(true);
+    for (std::size_t k = 0; k < flvReaderKindCount; ++k) {
+        EXPECT_FALSE(list.ReaderRestartPending[k]) << k;
+        EXPECT_FALSE(list.ReaderBusy[k]) << k;
+    }
+}
+
+// Scenarios of launches, with what each reader was asked to read.
+TEST(ReadOutLaunchers, Scenarios)
+{
+    struct TScenario {
+        const char* Name;
+        std::function<void(TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate& AGate)> Run;
+        TStrArray Expected; // names read, in order
+        std::function<void(TFileListViewCore& AList)> Check;
+    };
+    struct TImage : TFileListPropertyReader<TFileListViewImageInfo> {
+        TStrArray* Read_ = nullptr;
+        std::mutex* Mutex = nullptr;
+        bool Read(const std::string& APath, TFileListViewImageInfo& AResult) override
+        {
+            std::lock_guard lock(*Mutex);
+            Read_->push_back(Name(APath));
+            AResult.Width = 1;
+            return true;
+        }
+    };
+    static std::mutex readMutex;
+    const auto images = [](TFileListViewCore& AList, TStrArray& ARead) {
+        AList.ImageReaderFactory = [&ARead] {
+            auto reader = std::make_unique<TImage>();
+            reader->Read_ = &ARead;
+            reader->Mutex = &readMutex;
+            return reader;
+        };
+    };
+    const auto hashes = [](TFileListViewCore& AList, TStrArray& ARead, TGate* AGate) {
+        AList.CheckSumHasher = [&ARead, AGate](const std::string& APath, std::int32_t AID, const std::atomic<bool>&) {
+            if (AGate)
+                AGate->Wait();
+            std::lock_guard lock(readMutex);
+            ARead.push_back(Name(APath) + ":" + std::to_string(AID));
+            return Name(APath) == "gone.txt" ? std::string() : std::to_string(AID);
+        };
+    };
+
+    const TScenario scenarios[] = {
+        {"ten images, first five done: only the rest",
+         [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate&) {
+             images(AList, ARead);
+             AList.ReadOutImageInfo = true;
+             AList.AddPaths(MakeFiles(ADir, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, ".png"), false);
+             for (std::size_t i = 0; i < 5; ++i)
+                 AList.ImageInfos[i].Done = true;
+             AList.StartReadOutImage(false);
+         },
+         {"f5.png", "f6.png", "f7.png", "f8.png", "f9.png"},
+         nullptr},
+        {"images added with the read-out off: switching it on reads all",
+         [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate&) {
+             images(AList, ARead);
+             AList.AddPaths(MakeFiles(ADir, {1, 1, 1}, ".png"), true);
+             EXPECT_EQ(AList.Items()[0].ImageInfoIndex, flvReadOutWasOff);
+             AList.SetReadOutImageInfo(true);
+         },
+         {"f0.png", "f1.png", "f2.png"},
+         [](TFileListViewCore& AList) {
+             EXPECT_EQ(AList.ImageInfos.size(), 3u);
+             EXPECT_EQ(AList.ImageInfos[2].Width, 1);
+         }},
+        {"audio switched on later: the eleven extensions of adding",
+         [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray&, TGate&) {
+             for (const char* name : {"a.ape", "b.mp3", "c.aac", "d.bwf"})
+                 WriteBytes(ADir.File(name), "x");
+             AList.AddPaths({ADir.File("a.ape"), ADir.File("b.mp3"), ADir.File("c.aac"), ADir.File("d.bwf")}, true);
+             EXPECT_EQ(AList.Items()[0].AudioInfoIndex, flvReadOutWasOff);
+             AList.SetReadOutAudioInfo(true);
+         },
+         {},
+         [](TFileListViewCore& AList) {
+             EXPECT_EQ(AList.Items()[0].AudioInfoIndex, 0);
+             EXPECT_EQ(AList.Items()[1].AudioInfoIndex, 1);
+             EXPECT_EQ(AList.Items()[2].AudioInfoIndex, flvNoRecord);
+             EXPECT_EQ(AList.Items()[3].AudioInfoIndex, 2);
+             EXPECT_EQ(AList.AudioInfos[0].Title, "a");
+         }},
+        {"checksums of 50, 150 and 20 bytes: small ones first",
+         [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate&) {
+             hashes(AList, ARead, nullptr);
+             ShowColumns(AList, {flvColCheckSumMD5});
+             AList.ReadOutCheckSums = true;
+             AList.AddPaths(MakeFiles(ADir, {50, 150, 20}), true);
+         },
+         {"f0.txt:5003", "f2.txt:5003", "f1.txt:5003"},
+         [](TFileListViewCore& AList) {
+             EXPECT_EQ(AList.Items()[0].CheckSumInfoIndex, 0);
+             EXPECT_EQ(AList.Items()[2].CheckSumInfoIndex, 1);
+             EXPECT_EQ(AList.Items()[1].CheckSumInfoIndex, 2);
+         }},
+        {"a second checksum column computes only the new digest",
+         [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate&) {
+             hashes(AList, ARead, nullptr);
+             ShowColumns(AList, {flvColCheckSumMD5});
+             AList.ReadOutCheckSums = true;
+             AList.AddPaths(MakeFiles(ADir, {1, 2}), true);
+             ASSERT_TRUE(WaitForReadOuts(AList));
+             ShowColumns(AList, {flvColCheckSumMD5, flvColCheckSumSHA1});
+             AList.StartReadOutCheckSums(true);
+         },
+         {"f0.txt:5003", "f1.txt:5003", "f0.txt:7001", "f1.txt:7001"},
+         [](TFileListViewCore& AList) {
+             EXPECT_EQ(AList.CheckSumInfos[1].CheckSums[0], "5003");
+             EXPECT_EQ(AList.CheckSumInfos[1].CheckSums[3], "7001");
+         }},
+        {"a folder entry and a pending restart terminates with OnReadingOutDone",
+         [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate& AGate) {
+             hashes(AList, ARead, &AGate);
+             ShowColumns(AList, {flvColCheckSumMD5});
+             AList.ReadOutCheckSums = true;
+             std::filesystem::create_directory(ADir.File("sub"));
+             WriteBytes(ADir.File("gone.txt"), "x");
+             AList.AddFolders = true;
+             AList.AddPaths({ADir.File("sub"), ADir.File("gone.txt")}, false);
+             AList.AddPaths(MakeFiles(ADir, {1}), true);
+             AGate.WaitEntered();
+             AList.StartReadOutCheckSums(true);
+             EXPECT_TRUE(AList.ReaderRestartPending[flvReaderCheckSums]);
+             AGate.Open();
+         },
+         // The follow-up run finds nothing: not the folder, not the file without a digest.
+         {"gone.txt:5003", "f0.txt:5003"},
+         [](TFileListViewCore& AList) {
+             EXPECT_EQ(AList.Items()[0].CheckSumInfoIndex, flvNoRecord);
+             EXPECT_FALSE(AList.ReaderRestartPending[flvReaderCheckSums]);
+         }},
+        {"a launch while busy: the done step rescans and reads what came meanwhile",
+         [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate& AGate) {
+             AList.TextInfoReaderFactory = FakeText([&ARead, &AGate](const std::string& APath) {
+                 AGate.Wait();
+                 std::lock_guard lock(readMutex);
+                 ARead.push_back(Name(APath));
+             });
+             AList.ReadOutTextInfo = true;
+             AList.AddPaths(MakeFiles(ADir, {1}), true);
+             AGate.WaitEntered();
+             WriteBytes(ADir.File("late.txt"), "ab");
+             std::filesystem::create_directory(ADir.File("folder"));
+             AList.AddFolders = true;
+             AList.AddPaths({ADir.File("late.txt"), ADir.File("folder")}, true);
+             EXPECT_TRUE(AList.ReaderRestartPending[flvReaderText]);
+             AGate.Open();
+         },
+         {"f0.txt", "late.txt"},
+         [](TFileListViewCore& AList) {
+             EXPECT_TRUE(AList.TextInfos[static_cast<std::size_t>(AList.Items()[1].TextInfoIndex)].Done);
+             // Folders are not read as text.
+             EXPECT_EQ(AList.Items()[2].TextInfoIndex, flvNoRecord);
+         }},
+    };
+    for (const auto& s : scenarios) {
+        SCOPED_TRACE(s.Name);
+        TTempFolder dir;
+        TGate gate;
+        TStrArray read;
+        TFileListViewCore list;
+        int done = 0;
+        list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+        s.Run(list, dir, read, gate);
+        ASSERT_TRUE(WaitForReadOuts(list));
+        EXPECT_GE(done, 1);
+        if (!s.Expected.empty() || s.Check == nullptr) {
+            EXPECT_EQ(read, s.Expected);
+        }
+        if (s.Check)
+            s.Check(list);
+    }
+}
+
+// --- Checksums of real files ------------------------------------------------------
+
+// Expected digests from md5sum, sha1sum, sha224sum, sha256sum, sha384sum,
+// sha512sum and "rhash --crc32" (the CRC32B column). The CRC32 column is the
+// CRC-32/BZIP2 with its bytes reversed: taken from the block CRC that
+// "bzip2 -c FILE" stores at bytes 10..13 ("123456789" gives FC891918 there).
+TEST(ReadOutCheckSums, FixtureFolderEqualsTheTools)
+{
+    struct TExpected {
+        const char* File;
+        const char* Digests[8];
+    };
+    const TExpected expected[] = {
+        {"abc.txt",
+         {"900150983CD24FB0D6963F7D28E17F72", "73BB8C64", "352441C2", "A9993E364706816ABA3E25717850C26C9CD0D89D",
+          "23097D223405D8228642A477BDA255B32AADBCE4BDA0B3F7E36C9DA7",
+          "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD",
+          "CB00753F45A35E8BB5A03D699AC65007272C32AB0EDED1631A8B605A43FF5BED8086072BA1E7CC2358BAECA134C825A7",
+          "DDAF35A193617ABACC417349AE20413112E6FA4E89A97EA20A9EEEE64B55D39A2192992A274FC1A836BA3C23A3FEEBBD454D4423643CE80E2A9AC94FA54CA49F"}},
+        {"bytes.bin",
+         {"E6899EAAF06FD702F3ED3F988EB19362", "CC6BE0ED", "B0C0DF2A", "AC2A264C8EC1F4232A40854E8239BC3A697AB1D2",
+          "591B51555CC8C83F6951D9EC73D834D6D17865FECDB543605471A562",
+          "F3A25AA93AA2FBBA28D79260535BBD6A5EB0FC1C24A8B0F04E12B484C1DFE363",
+          "6BEE04118003CF5630CCB22CDB53F78DC079231C7D09209955DFC34234CBAB03D41DA198E30BF1E77EF8B289DDD794EC",
+          "F1721F49518EE462A3D81DEF26D81037CD474B4254B85AD7C8F1509594D0177BBB996EE9625813852BACAC108C2A72C83A8587050FEC1DCDA64730D6470953E6"}},
+        {"empty",
+         {"D41D8CD98F00B204E9800998ECF8427E", "00000000", "00000000", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
+          "D14A028C2A3A2BC9476102BB288234C415A2B01F828EA62AC5B3E42F",
+          "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
+          "38B060A751AC96384CD9327EB1B1E36A21FDB71114BE07434C0CC7BF63F6E1DA274EDEBFE76F65FBD51AD2F14898B95B",
+          "CF83E1357EEFB8BDF1542850D66D8007D620E4050B5715DC83F4A921D36CE9CE47D0D13C5D85F2B0FF8318D2877EEC2F63B931BD47417A81A538327AF927DA3E"}},
+        {"fox.txt",
+         {"32B2A2CEE6B73E62E8E0CE0130BE8C27", "C29994C5", "340878C7", "99C5F2B52D039F930777146FC7510E81ACA96FEB",
+          "625321AEDC9ADABFD4EC02B1704B10E500C5681D8B8527D1F06C8BC5",
+          "D243E7ED44C77BBFCE9069DDCE64B6F5E82B55B7CB329F75D5973481D5178B7D",
+          "857D2DD999447FA1FF2D8C128FC83971FE97505F15E9E787EAE3A77455A3A2E85C52F9F2A5A6F21804D885D9AF60C6E3",
+          "162113554E91888DC3376B4264A14F71BBE7ED20D090083349D3F0EDCB1D41F72E8F398B117806BBB0AF02F381E534E22CB5E967BDA728A383408EA6B290713D"}},
+    };
+    TFileListViewCore list;
+    ShowColumns(list, {flvColName, flvColCheckSumMD5, flvColCheckSumCRC32, flvColCheckSumCRC32B, flvColCheckSumSHA1,
+                       flvColCheckSumSHA2_224, flvColCheckSumSHA2_256, flvColCheckSumSHA2_384,
+                       flvColCheckSumSHA2_512});
+    list.ReadOutCheckSums = true;
+    const std::string folder = std::string(DORVANE_TEST_DATA_DIR) + "/checksums";
+    for (const auto& e : expected)
+        list.AddFile(folder + "/" + e.File, false);
+    list.EndAdding();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].File);
+        const auto& item = list.Items()[i];
+        ASSERT_GE(item.CheckSumInfoIndex, 0);
+        const auto& record = list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)];
+        for (int slot = 0; slot < 8; ++slot)
+            EXPECT_EQ(record.CheckSums[slot], expected[i].Digests[slot]) << "slot " << slot;
+    }
+}
+
+// The real text and volume readers through the list.
+TEST(ReadOutCheckSums, RealTextAndVolumeReaders)
+{
+    TTempFolder dir;
+    WriteBytes(dir.File("a.txt"), "one two\nthree\n");
+    TFileListViewCore list;
+    list.ReadOutTextInfo = true;
+    list.ReadOutVolumeInfo = true;
+    list.AddFile(dir.File("a.txt"), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    const auto& text = list.TextInfos[static_cast<std::size_t>(list.Items()[0].TextInfoIndex)];
+    EXPECT_TRUE(text.Done);
+    EXPECT_EQ(text.Lines, 3);
+    EXPECT_EQ(text.Words, 3);
+    EXPECT_EQ(text.LineBreak, 10u);
+    EXPECT_TRUE(list.VolumeInfos[static_cast<std::size_t>(list.Items()[0].VolumeInfoIndex)].Done);
+}
+
+} // namespace
+
+namespace {
+
+// Which read-outs the shown columns switch on (over the loaded base flags).
+TEST(ReadOutLaunchers, ReadOutFlagsFromColumns)
+{
+    struct TCase {
+        std::initializer_list<TFileListViewColumnType> Columns;
+        // text, image, audio, video, document, folder, checksums, attributes, volume
+        std::array<bool, 9> Flags;
+    };
+    const TCase cases[] = {
+        {{flvColName, flvColSize, flvColAttributeHidden, flvColAttributeReadOnly}, {}},
+        {{flvColTextWordCount, flvColVolumeName}, {true, false, false, false, false, false, false, false, true}},
+        {{flvColCombinedDuration}, {false, false, true, true, false, false, false, false, false}},
+        {{flvColCombinedWidth, flvColFolderDeepness}, {false, true, false, true, false, true, false, false, false}},
+        {{flvColDocumentPageCount, flvColAttributeLink, flvColCheckSumSHA1},
+         {false, false, false, false, true, false, true, true, false}},
+    };
+    for (const auto& c : cases) {
+        TFileListViewCore list;
+        ShowColumns(list, c.Columns);
+        list.SetReadOutFlagsFromColumns();
+        const std::array<bool, 9> flags = {list.ReadOutTextInfo,     list.ReadOutImageInfo,   list.ReadOutAudioInfo,
+                                           list.ReadOutVideoInfo,    list.ReadOutDocumentInfo, list.ReadOutFolderInfo,
+                                           list.ReadOutCheckSums,    list.ReadOutAttributes,  list.ReadOutVolumeInfo};
+        EXPECT_EQ(flags, c.Flags) << c.Columns.begin()[0];
+    }
+    TFileListViewCore list;
+    list.ReadOutBaseFlags[0] = true;
+    ShowColumns(list, {flvColName});
+    list.SetReadOutFlagsFromColumns();
+    EXPECT_TRUE(list.ReadOutTextInfo);
+}
+
+// Folder figures added with the read-out off are read when it is switched on;
+// a folder that is gone keeps its mark and is tried again later.
+TEST(ReadOutLaunchers, FolderFiguresOnSwitchingOn)
+{
+    TTempFolder dir;
+    std::filesystem::create_directories(dir.File("a/b"));
+    WriteBytes(dir.File("a/one.txt"), "12345");
+    WriteBytes(dir.File("a/b/two.txt"), "123");
+    std::filesystem::create_directory(dir.File("gone"));
+    TFileListViewCore list;
+    list.ReadOutFolderInfo = false;
+    list.AddFolders = true;
+    list.AddFilesFromFolders = false;
+    list.AddPaths({dir.File("a"), dir.File("gone")}, true);
+    ASSERT_EQ(list.GetItemCount(), 2);
+    std::filesystem::remove(dir.File("gone"));
+    list.SetReadOutFolderInfo(true);
+    ASSERT_EQ(list.Items()[0].FolderInfoIndex, 0);
+    EXPECT_EQ(list.FolderInfos[0].FileCountAll, 2);
+    EXPECT_EQ(list.FolderInfos[0].FileCountDirect, 1);
+    EXPECT_EQ(list.Items()[0].Size, 8);
+    EXPECT_EQ(list.Items()[1].FolderInfoIndex, flvReadOutWasOff);
+}
+
+// The checksum hasher opens regular files only: a FIFO gives no digest at
+// once instead of waiting for a writer.
+TEST(ReadOutCheckSums, HasherOpensRegularFilesOnly)
+{
+    TTempFolder dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> stop{false};
+    const TFileListCheckSumHasher hasher = FileCheckSumHasher();
+    EXPECT_EQ(hasher(fifo, haMD5, stop), "");
+    EXPECT_EQ(hasher(dir.Path(), haMD5, stop), "");
+    EXPECT_EQ(hasher(dir.File("missing"), haMD5, stop), "");
+    WriteBytes(dir.File("abc"), "abc");
+    EXPECT_EQ(hasher(dir.File("abc"), haMD5, stop), "900150983CD24FB0D6963F7D28E17F72");
+    stop = true;
+    EXPECT_ANY_THROW(hasher(dir.File("abc"), haMD5, stop));
+}
+
+} // namespace
+
+namespace {
+
+// A listed file replaced by a FIFO: no reader opens it, the run ends.
+TEST(ReadOutThreads, FifoInPlaceOfAListedFile)
+{
+    TTempFolder dir;
+    const TStrArray files = MakeFiles(dir, {1, 2});
+    TFileListViewCore list;
+    list.AddPaths(files, true);
+    std::filesystem::remove(files[0]);
+    ASSERT_EQ(::mkfifo(files[0].c_str(), 0600), 0);
+    int done = 0;
+    list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+    list.SetReadOutTextInfo(true);
+    ASSERT_TRUE(WaitForReadOuts(list, 5000));
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(list.TextInfos[0].Done);
+    EXPECT_TRUE(list.TextInfos[1].Done);
+    EXPECT_EQ(list.TextInfos[1].Chars, 2);
+}
+
+} // namespace
