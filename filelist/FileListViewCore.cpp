@@ -151,6 +151,7 @@ TFileListViewCore::TFileListViewCore()
     }
     for (std::int32_t k = 0; k <= flvColMax; ++k)
         ExportColumnInfo[static_cast<std::size_t>(k)] = GetDefaultExportColumn(static_cast<TFileListViewColumnType>(k));
+    ResetSettings();
 }
 
 TFileListViewCore::~TFileListViewCore()
@@ -182,6 +183,8 @@ void TFileListViewCore::RefreshItems()
 {
     if (FItems.empty()) {
         FPathCounts.clear();
+        // Results still on their way belong to entries that are gone.
+        ReadOutListEmptied();
         FolderInfos.clear();
         VolumeInfos.clear();
         TextInfos.clear();

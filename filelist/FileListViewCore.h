@@ -366,7 +366,7 @@ protected:
     // The header is to be rebuilt from ShownColumns: in full, or the widths only.
     virtual void DoRebuildHeader(bool /*AFull*/) {}
     // A loaded column set changed the shown columns: the read-outs follow them.
-    virtual void DoShownColumnsLoaded() {}
+    virtual void DoShownColumnsLoaded() { SetReadOutFlagsFromColumns(); }
 
 private:
     std::int32_t FindColumnInfoIndex(TFileListViewColumnType AColumnType, std::int32_t ANumber) const;

@@ -152,7 +152,9 @@ TFileListView::TFileListView(QWidget* AParent)
 
 TFileListView::~TFileListView()
 {
-    // The core's hooks must not reach a half-destroyed view.
+    // Readers are joined while the view is still whole; then the core's hooks
+    // must not reach a half-destroyed view.
+    StopReadOuts();
     IconIndexProvider = nullptr;
     SearchProgressFactory = nullptr;
 }
@@ -191,6 +193,12 @@ void TFileListView::DoRebuildHeader(bool AFull)
     }
     for (std::size_t i = 0; i < ShownColumns.size(); ++i)
         setColumnWidth(static_cast<int>(i), ColumnInfos()[static_cast<std::size_t>(ShownColumns[i])].Width);
+}
+
+void TFileListView::DoReadOutResults()
+{
+    // New results: the visible cells ask for their texts again.
+    viewport()->update();
 }
 
 void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent)

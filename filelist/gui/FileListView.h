@@ -53,6 +53,7 @@ protected:
     void DoColumnCaptionsChanged() override;
     TIntArray GetHeaderColumnWidths() const override;
     void DoRebuildHeader(bool AFull) override;
+    void DoReadOutResults() override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
