@@ -11,13 +11,10 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,25 +36,6 @@ const TCheckSumColumn kCheckSumColumns[8] = {
 };
 
 // Thrown inside a hash when the list stops its readers.
-struct TReadOutStopped {};
-
-class TStoppableStream : public THashInputStream {
-public:
-    TStoppableStream(THashInputStream& AStream, const std::atomic<bool>& AStop) : FStream(AStream), FStop(AStop) {}
-    std::int64_t GetPosition() const override { return FStream.GetPosition(); }
-    std::int64_t GetSize() const override { return FStream.GetSize(); }
-    std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
-    {
-        if (FStop.load(std::memory_order_relaxed))
-            throw TReadOutStopped();
-        return FStream.Read(ABuffer, ACount);
-    }
-
-private:
-    THashInputStream& FStream;
-    const std::atomic<bool>& FStop;
-};
-
 class TTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
 public:
     bool Read(const std::string& APath, TFileListViewTextInfo& AResult) override
@@ -363,26 +341,8 @@ TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory()
 
 TFileListCheckSumHasher FileCheckSumHasher()
 {
-    return [](const std::string& APath, std::int32_t AAlgorithmID, const std::atomic<bool>& AStop) -> std::string {
-        struct stat st {};
-        if (APath.empty() || ::stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return {};
-        // Non-blocking open: a name that turned into a FIFO meanwhile must not
-        // wait for a writer; fstat below refuses it.
-        const int fd = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) {
-            const int error = errno;
-            throw EFileOpenError("Cannot open file \"" + APath + "\": " + std::strerror(error), APath, error);
-        }
-        TFileHashStream stream(fd, APath);
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-            return {};
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        TStoppableStream stoppable(stream, AStop);
-        return GetStreamHash(stoppable, AAlgorithmID, 16);
+    return [](const std::string& APath, std::int32_t AAlgorithmID, const std::atomic<bool>& AStop) {
+        return GetFileHash(APath, AAlgorithmID, 16, AStop);
     };
 }
 

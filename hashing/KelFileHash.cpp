@@ -111,7 +111,27 @@ std::size_t TFileHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
 
 // --- GetFileHash ---------------------------------------------------------------------------
 
-std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase)
+namespace {
+
+class TStoppableStream : public THashInputStream {
+public:
+    TStoppableStream(THashInputStream& AStream, const std::atomic<bool>* AStop) : FStream(AStream), FStop(AStop) {}
+    std::int64_t GetPosition() const override { return FStream.GetPosition(); }
+    std::int64_t GetSize() const override { return FStream.GetSize(); }
+    std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
+    {
+        if (FStop && FStop->load(std::memory_order_relaxed))
+            throw EHashCanceled("HASHING CANCELED");
+        return FStream.Read(ABuffer, ACount);
+    }
+
+private:
+    THashInputStream& FStream;
+    const std::atomic<bool>* FStop;
+};
+
+std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
+                     const std::atomic<bool>* AStop)
 {
     CheckOutputBase(ABase);
     const std::string path(AFileName);
@@ -132,5 +152,19 @@ std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, s
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return HashStream(stream, AAlgorithmID, ABase, kFileChunkSize);
+    TStoppableStream stoppable(stream, AStop);
+    return HashStream(stoppable, AAlgorithmID, ABase, kFileChunkSize);
+}
+
+} // namespace
+
+std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase)
+{
+    return HashFile(AFileName, AAlgorithmID, ABase, nullptr);
+}
+
+std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
+                        const std::atomic<bool>& AStop)
+{
+    return HashFile(AFileName, AAlgorithmID, ABase, &AStop);
 }

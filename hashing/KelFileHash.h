@@ -5,6 +5,9 @@
 
 #include "hashing/KelHash64Funcs.h"
 
+#include "foundation/KelErrors.h"
+
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +52,17 @@ std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, 
 // cannot be opened raises EFileOpenError, a failing read EFileReadError: a
 // truncated read never passes for the file's checksum.
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase);
+
+// Raised by the stoppable GetFileHash when its stop flag is set while it reads.
+class EHashCanceled : public EDorvaneError {
+public:
+    using EDorvaneError::EDorvaneError;
+};
+
+// The same, tested before every read against AStop (set from another
+// thread), so a long digest ends within one chunk when its reader must stop.
+std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
+                        const std::atomic<bool>& AStop);
 
 // A read-only stream over an open file descriptor, which it owns and closes.
 // Reads are retried on EINTR; a failing read raises EFileReadError.
