@@ -17,7 +17,7 @@ bool HasFileExt(std::string_view AFileName, std::string_view AExtension);
 bool HasFileExt2(std::string_view AFileName, std::string_view AExtension1, std::string_view AExtension2);
 std::string ExtractFileNameNoExt(std::string_view APath);
 bool SplitNameAndExt(std::string_view AFileName, std::string& AName, std::string& AExt);
-// Splits at the last "/" (the name is kept from the original program).
+// Splits at the last "/" (the name speaks of the other delimiter; callers use it by that name).
 bool SplitAtLastBackslash(std::string_view APath, std::string& AFolder, std::string& AName);
 bool SplitPathNameExt(std::string_view APath, std::string& AFolder, std::string& AName, std::string& AExt);
 
