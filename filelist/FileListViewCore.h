@@ -365,8 +365,12 @@ protected:
     virtual TIntArray GetHeaderColumnWidths() const { return {}; }
     // The header is to be rebuilt from ShownColumns: in full, or the widths only.
     virtual void DoRebuildHeader(bool /*AFull*/) {}
-    // A loaded column set changed the shown columns: the read-outs follow them.
-    virtual void DoShownColumnsLoaded() { SetReadOutFlagsFromColumns(); }
+    // A loaded column set changed the shown columns: the read-outs follow
+    // them, and checksum columns that are new get their digests.
+    virtual void DoShownColumnsLoaded() { ShownColumnsChanged(); }
+    // The read-out flags follow ShownColumns; while the checksum read-out
+    // stays on, a rescan computes the digests of newly shown checksum columns.
+    void ShownColumnsChanged();
 
 private:
     std::int32_t FindColumnInfoIndex(TFileListViewColumnType AColumnType, std::int32_t ANumber) const;

@@ -79,7 +79,7 @@ void ShowColumns(TFileListViewCore& AList, std::initializer_list<TFileListViewCo
 class TFakeTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
 public:
     std::function<void(const std::string&)> Before;
-    bool Read(const std::string& APath, TFileListViewTextInfo& AResult) override
+    bool Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>&) override
     {
         if (Before)
             Before(APath);
@@ -169,7 +169,7 @@ TEST(ReadOutThreads, HandOverTimingWithInjectedClock)
         } else {
             struct TAudio : TFileListPropertyReader<TFileListViewAudioInfo> {
                 std::atomic<std::uint64_t>* Clock = nullptr;
-                bool Read(const std::string&, TFileListViewAudioInfo& AResult) override
+                bool Read(const std::string&, TFileListViewAudioInfo& AResult, const std::atomic<bool>&) override
                 {
                     *Clock += 700;
                     AResult.BitRate = 128;
@@ -224,7 +224,7 @@ TEST(ReadOutThreads, StatusListsBusyKindsInKindOrder)
     list.TextInfoReaderFactory = FakeText([&clock](const std::string&) { clock += 2000; });
     struct TVolume : TFileListPropertyReader<TFileListViewVolumeInfo> {
         TGate* Gate = nullptr;
-        bool Read(const std::string&, TFileListViewVolumeInfo& AResult) override
+        bool Read(const std::string&, TFileListViewVolumeInfo& AResult, const std::atomic<bool>&) override
         {
             Gate->Wait();
             AResult.VolumeName = "VOL";
@@ -418,7 +418,7 @@ TEST(ReadOutLaunchers, Scenarios)
     struct TImage : TFileListPropertyReader<TFileListViewImageInfo> {
         TStrArray* Read_ = nullptr;
         std::mutex* Mutex = nullptr;
-        bool Read(const std::string& APath, TFileListViewImageInfo& AResult) override
+        bool Read(const std::string& APath, TFileListViewImageInfo& AResult, const std::atomic<bool>&) override
         {
             std::lock_guard lock(*Mutex);
             Read_->push_back(Name(APath));
