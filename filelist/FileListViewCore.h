@@ -368,9 +368,6 @@ protected:
     // A loaded column set changed the shown columns: the read-outs follow
     // them, and checksum columns that are new get their digests.
     virtual void DoShownColumnsLoaded() { ShownColumnsChanged(); }
-    // The read-out flags follow ShownColumns; while the checksum read-out
-    // stays on, a rescan computes the digests of newly shown checksum columns.
-    void ShownColumnsChanged();
 
 private:
     std::int32_t FindColumnInfoIndex(TFileListViewColumnType AColumnType, std::int32_t ANumber) const;
@@ -435,6 +432,10 @@ public:
     void SetReadOutVolumeInfo(bool AValue);
     void SetReadOutFolderInfo(bool AValue);
     void SetReadOutFlagsFromColumns();
+    // After ShownColumns changed: the read-out flags follow them and, while
+    // the checksum read-out stays on, a rescan computes the digests of newly
+    // shown checksum columns.
+    void ShownColumnsChanged();
     // Folder figures of the folder entries still lacking them (GUI thread).
     void ReadFolderInfos();
     static std::int32_t AddThreadFile(TFileListViewThreadFileList& AQueue, const std::string& AFilePath,
