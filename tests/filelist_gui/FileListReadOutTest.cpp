@@ -935,7 +935,7 @@ TEST(ReadOutThreads, DestroyingTheListDuringALargeTextRead)
         QElapsedTimer timer;
         timer.start();
         list.reset();
-        EXPECT_LT(timer.elapsed(), 500);
+        EXPECT_LT(timer.elapsed(), 300);
     }
 }
 
