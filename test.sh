@@ -6,3 +6,5 @@ cd "$(dirname "$0")"
 dorvane_install_packages
 dorvane_build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+# The reader threads once more under the address and undefined-behaviour sanitizers.
+scripts/asan.sh

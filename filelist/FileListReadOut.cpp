@@ -15,14 +15,11 @@
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
 constexpr std::uint64_t kHandOverIntervalMs = 1500;
-constexpr std::uint32_t kReaderStackSize = 4 * 1024 * 1024;
-
-// Audio files that get a record: the same list as when adding.
-const char* const kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF"};
 
 struct TCheckSumColumn {
     TFileListViewColumnType Kind;
@@ -35,13 +32,12 @@ const TCheckSumColumn kCheckSumColumns[8] = {
     {flvColCheckSumSHA2_384, haSHA2_384},  {flvColCheckSumSHA2_512, haSHA2_512},
 };
 
-// Thrown inside a hash when the list stops its readers.
 class TTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
 public:
-    bool Read(const std::string& APath, TFileListViewTextInfo& AResult) override
+    bool Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>& AStop) override
     {
         TTextInfo info;
-        info.Read(APath);
+        info.Read(APath, AStop);
         AResult.Encoding = info.Encoding();
         AResult.LineBreak = info.LineBreak();
         AResult.Lines = info.Lines();
@@ -54,7 +50,7 @@ public:
 
 class TVolumeReader : public TFileListPropertyReader<TFileListViewVolumeInfo> {
 public:
-    bool Read(const std::string& APath, TFileListViewVolumeInfo& AResult) override
+    bool Read(const std::string& APath, TFileListViewVolumeInfo& AResult, const std::atomic<bool>&) override
     {
         TVolumeInfo info;
         info.Load(APath);
@@ -129,6 +125,8 @@ struct TReadResult {
     std::int32_t RecordIndex = 0;
     std::string FilePath;
     TRecord Result;
+    // False: the reader had nothing for the file; the record keeps its values.
+    bool Delivered = false;
 };
 
 struct TCheckSumResult {
@@ -166,13 +164,21 @@ struct TReadOutWorker {
     }
 
     // The run is over: the done step runs on the GUI thread after every
-    // hand-over posted before it.
-    void PostDone() const
+    // hand-over posted before it. Without it the kind would stay busy for
+    // good, so a post that fails for want of memory is tried again a while.
+    void PostDone() const noexcept
     {
         TFileListViewCore* list = List;
         const TFileListViewReaderKind kind = Kind;
         const std::uint64_t runID = RunID;
-        Post([list, kind, runID] { list->ReadOutRunDone(kind, runID); });
+        for (int attempt = 0; attempt < 100 && !Stopped(); ++attempt) {
+            try {
+                Post([list, kind, runID] { list->ReadOutRunDone(kind, runID); });
+                return;
+            } catch (...) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
     }
 };
 
@@ -194,8 +200,12 @@ void HandOverRecords(TFileListViewCore& AList, std::uint64_t ARunID, std::uint64
     for (auto& result : ABatch) {
         const auto index = static_cast<std::size_t>(result.RecordIndex);
         // A record of another file means the list changed under the run.
-        if (result.RecordIndex >= 0 && index < records.size() && records[index].FilePath == result.FilePath)
+        if (result.RecordIndex < 0 || index >= records.size() || records[index].FilePath != result.FilePath)
+            continue;
+        if (result.Delivered)
             CopyResult(records[index], std::move(result.Result));
+        else
+            records[index].Done = true;
     }
     AList.ReadOutHandedOver(kind, ABatch.back().RecordIndex);
 }
@@ -215,21 +225,27 @@ void RunRecordReader(const TReadOutWorker& AWorker, const TFileListViewThreadFil
     };
     try {
         std::unique_ptr<TFileListPropertyReader<TRecord>> reader;
+        bool factoryFailed = false;
         try {
             if (AFactory)
                 reader = AFactory();
         } catch (...) {
-            // No reader: the run delivers nothing.
+            // No reader this run: the records stay unread for a later one.
+            factoryFailed = true;
         }
         auto batch = std::make_shared<TBatch>();
         std::uint64_t t0 = AWorker.Tick();
         for (std::size_t pos = 0; pos < AQueue.size() && !AWorker.Stopped(); ++pos) {
             const TFileListViewThreadFileRec& file = AQueue[pos];
-            if (reader && !IsSpecialFile(file.FilePath)) {
+            if (!factoryFailed && !IsSpecialFile(file.FilePath)) {
                 try {
-                    TRecord result;
-                    if (reader->Read(file.FilePath, result))
-                        batch->push_back({file.RecordIndex, file.FilePath, std::move(result)});
+                    TReadResult<TRecord> result{file.RecordIndex, file.FilePath, TRecord(), false};
+                    // A kind without a reader has nothing to deliver; the
+                    // record is read all the same, or every launch would
+                    // queue it again.
+                    if (reader)
+                        result.Delivered = reader->Read(file.FilePath, result.Result, *AWorker.Stop);
+                    batch->push_back(std::move(result));
                 } catch (...) {
                     // This file gets no result; the run goes on.
                 }
@@ -317,15 +333,15 @@ void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempI
     AWorker.PostDone();
 }
 
-bool IsAudioRecordExt(const std::string& AExt)
+} // namespace
+
+bool IsAudioRecordExt(std::string_view AExt)
 {
-    for (const char* ext : kAudioRecordExts)
+    for (std::string_view ext : kAudioRecordExts)
         if (AExt == ext)
             return true;
     return false;
 }
-
-} // namespace
 
 // --- Public helpers --------------------------------------------------------------
 
@@ -387,11 +403,15 @@ void StartRun(TFileListViewCore& AList, TFileListViewReaderKind AKind,
     run.ID = worker.RunID;
     run.Stop = worker.Stop;
     run.Thread.reset(QThread::create([worker, body = std::move(ABody)] { body(worker); }));
-    run.Thread->setStackSize(kReaderStackSize);
+    run.Thread->setStackSize(state.ReaderStackSize);
     AList.ReaderBusy[static_cast<std::size_t>(AKind)] = true;
     // This run sees everything asked for so far.
     AList.ReaderRestartPending[static_cast<std::size_t>(AKind)] = false;
     run.Thread->start();
+    // Neither running nor finished: no thread could be made (out of
+    // resources). The run ends at once, or the kind would stay busy for good.
+    if (!run.Thread->isRunning() && !run.Thread->isFinished())
+        AList.ReadOutRunDone(AKind, worker.RunID);
 }
 
 } // namespace
@@ -590,10 +610,8 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
     state.CheckSumFollowUp = false;
     if (!BeginLaunch(flvReaderCheckSums))
         return;
-    // Checksum records are only appended here; fewer of them than known
-    // paths means the list was emptied.
-    if (state.CheckSumPaths.size() > CheckSumInfos.size())
-        ReadOutListEmptied();
+    // Emptying the list dropped the paths with the records; records made
+    // elsewhere get no path and so no result.
     state.CheckSumPaths.resize(CheckSumInfos.size());
 
     auto algorithms = std::make_shared<TAlgorithmSlots>();
@@ -751,6 +769,9 @@ void TFileListViewCore::CheckReadingOutDone()
 void TFileListViewCore::ReadOutListEmptied()
 {
     ++FReadOut->ListGeneration;
+    FReadOut->CheckSumPaths.clear();
+    FReadOut->CheckSumFailed.clear();
+    FReadOut->CheckSumFailedLastRun.clear();
 }
 
 void TFileListViewCore::StopReadOuts() noexcept
@@ -889,6 +910,15 @@ void TFileListViewCore::SetReadOutFlagsFromColumns()
     SetReadOutFolderInfo(flags[fFolder]);
     SetReadOutCheckSums(flags[fCheckSums]);
     SetReadOutVolumeInfo(flags[fVolume]);
+}
+
+void TFileListViewCore::ShownColumnsChanged()
+{
+    // A change of the flag to true launches a rescan already.
+    const bool checkSumsWereOn = ReadOutCheckSums;
+    SetReadOutFlagsFromColumns();
+    if (checkSumsWereOn && ReadOutCheckSums)
+        StartReadOutCheckSums(true);
 }
 
 void TFileListViewCore::ReadFolderInfos()

@@ -11,7 +11,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Extensions (upper case) of the audio files that get an audio record, when
+// added with the read-out on and when a rescan finds them.
+inline constexpr std::string_view kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WAV",  "WAVE", "FLAC",
+                                                         "OPUS", "SPX", "APE", "WV", "BWF"};
+bool IsAudioRecordExt(std::string_view AExt);
 
 // One file of a reader's queue: the path and the index of its result record.
 struct TFileListViewThreadFileRec {
@@ -42,13 +49,15 @@ using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingO
 // reader thread at the start of a run, used for every file of the run, freed
 // at its end. Read fills the result fields of AResult (its FilePath and Done
 // are not looked at) and gives false when it has nothing to deliver for the
-// file, whose record then stays as it is. It may throw: the thread catches
-// per file, and that file gets no result.
+// file, whose record then keeps its values. Either way the record counts as
+// read and is not queued again. It may throw: the thread catches per file,
+// and that file gets no result. AStop is set (from the GUI thread) when the
+// list stops its readers; a long read should give up (throw) soon after.
 template <typename TRecord>
 class TFileListPropertyReader {
 public:
     virtual ~TFileListPropertyReader() = default;
-    virtual bool Read(const std::string& APath, TRecord& AResult) = 0;
+    virtual bool Read(const std::string& APath, TRecord& AResult, const std::atomic<bool>& AStop) = 0;
 };
 
 template <typename TRecord>
@@ -59,7 +68,7 @@ using TFileListPropertyReaderFactory = std::function<std::unique_ptr<TFileListPr
 template <typename TRecord>
 class TFileListNoReader : public TFileListPropertyReader<TRecord> {
 public:
-    bool Read(const std::string&, TRecord&) override { return false; }
+    bool Read(const std::string&, TRecord&, const std::atomic<bool>&) override { return false; }
 };
 
 template <typename TRecord>

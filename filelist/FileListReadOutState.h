@@ -29,6 +29,8 @@ struct TFileListViewCore::TReadOutState {
     std::unique_ptr<QObject> Context;
     std::array<TRun, flvReaderKindCount> Runs;
     std::uint64_t NextRunID = 1;
+    // Stack of each reader thread, in bytes.
+    std::uint32_t ReaderStackSize = 4 * 1024 * 1024;
     // Raised whenever the list is emptied; a run keeps the value of its launch.
     std::uint64_t ListGeneration = 0;
     // The path of each checksum record (the records themselves keep none), so

@@ -49,7 +49,6 @@ TDateTime LocalTime(const TPlatformTime& ATime)
     return ATime.Valid ? UnixTimeToLocalDateTime(ATime.Seconds, ATime.NanoSeconds) : 0.0;
 }
 
-const std::string kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WAV", "WAVE", "FLAC", "OPUS", "SPX", "APE", "WV", "BWF"};
 const std::string kVideoRecordExts[] = {"AVI", "MP4", "FLV", "M4V", "F4V", "MOV"};
 
 template <std::size_t N>
@@ -373,7 +372,7 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
     if (entry.TypeCategory == ftcAudio) {
         if (!ReadOutAudioInfo) {
             entry.AudioInfoIndex = flvReadOutWasOff;
-        } else if (OneOf(entry.FileExt, kAudioRecordExts)) {
+        } else if (IsAudioRecordExt(entry.FileExt)) {
             TFileListViewAudioInfo audio;
             audio.FilePath = APath;
             // Artist and title from the name until the tags are read.

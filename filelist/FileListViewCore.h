@@ -365,8 +365,9 @@ protected:
     virtual TIntArray GetHeaderColumnWidths() const { return {}; }
     // The header is to be rebuilt from ShownColumns: in full, or the widths only.
     virtual void DoRebuildHeader(bool /*AFull*/) {}
-    // A loaded column set changed the shown columns: the read-outs follow them.
-    virtual void DoShownColumnsLoaded() { SetReadOutFlagsFromColumns(); }
+    // A loaded column set changed the shown columns: the read-outs follow
+    // them, and checksum columns that are new get their digests.
+    virtual void DoShownColumnsLoaded() { ShownColumnsChanged(); }
 
 private:
     std::int32_t FindColumnInfoIndex(TFileListViewColumnType AColumnType, std::int32_t ANumber) const;
@@ -431,6 +432,10 @@ public:
     void SetReadOutVolumeInfo(bool AValue);
     void SetReadOutFolderInfo(bool AValue);
     void SetReadOutFlagsFromColumns();
+    // After ShownColumns changed: the read-out flags follow them and, while
+    // the checksum read-out stays on, a rescan computes the digests of newly
+    // shown checksum columns.
+    void ShownColumnsChanged();
     // Folder figures of the folder entries still lacking them (GUI thread).
     void ReadFolderInfos();
     static std::int32_t AddThreadFile(TFileListViewThreadFileList& AQueue, const std::string& AFilePath,

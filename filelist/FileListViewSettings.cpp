@@ -381,6 +381,9 @@ void TFileListViewCore::ResetSettings()
     if (AllowColumnCustomization) {
         ApplyDefaultColumnSet();
         DoRebuildHeader(true);
+        // Checksum columns the default set shows get their digests.
+        if (ReadOutCheckSums)
+            StartReadOutCheckSums(true);
     } else if (widthChanged) {
         DoRebuildHeader(false);
     }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace {
@@ -34,10 +35,24 @@ std::int32_t Clamp32(std::int64_t AValue)
                                                              : static_cast<std::int32_t>(AValue);
 }
 
+// The end of the longest start of AText that the whole-text walk over
+// characters (Utf8SeqLen) also splits there: every sequence before it was
+// decided with four bytes of look-ahead. Never after a CR, whose LF may follow.
+std::size_t SequenceCut(std::string_view AText)
+{
+    std::size_t pos = 0;
+    while (pos + 4 <= AText.size())
+        pos += Utf8SeqLen(AText, pos);
+    if (pos > 0 && AText[pos - 1] == '\r')
+        --pos;
+    return pos;
+}
+
 // Counts decoded UTF-8 text handed in pieces with the same results as the
 // whole-text routines. Pieces are processed up to the last ASCII byte that is
 // not CR: no character, no line break (CR LF included) and no word spans
-// such a cut.
+// such a cut. Text without such a byte is cut at a character boundary once
+// it grows long.
 class TTextCounter {
 public:
     TTextCounter()
@@ -60,7 +75,7 @@ public:
         if (cut == 0 && FPending.size() < kMaxPending)
             return true;
         if (cut == 0)
-            cut = FPending.size();
+            cut = SequenceCut(FPending);
         Count(std::string_view(FPending).substr(0, cut));
         FPending.erase(0, cut);
         return !FBinary;
@@ -117,16 +132,182 @@ private:
     std::array<std::int64_t, kBreakChars.size()> FBreakCounts{};
 };
 
-[[noreturn]] void ThrowOpenError(const std::string& AName, int AError)
+std::string ErrorText(int AErrorCode)
 {
-    throw EFileOpenError("Cannot open file \"" + AName + "\": " + std::strerror(AError), AName, AError);
+    return AErrorCode != 0 ? std::generic_category().message(AErrorCode) : "unknown error";
+}
+
+// The file, opened; false when it is missing (or no regular file).
+bool OpenText(TPlatformInputFile& AFile, const std::string& AName)
+{
+    const TPlatformFileResult opened = AFile.Open(AName);
+    if (opened.Status == pfsMissing)
+        return false;
+    if (opened.Status != pfsOk)
+        throw EFileOpenError("Cannot open file \"" + AName + "\": " + ErrorText(opened.ErrorCode), AName,
+                             opened.ErrorCode);
+    return true;
+}
+
+// The next chunk of up to ACount bytes; empty at the end. Stops first when asked to.
+void ReadChunk(TPlatformInputFile& AFile, std::string& AChunk, std::size_t ACount, const std::string& AName,
+               const std::atomic<bool>& AStop)
+{
+    if (AStop.load(std::memory_order_relaxed))
+        throw ETextReadCanceled("Reading \"" + AName + "\" was stopped");
+    TPlatformFileResult result;
+    if (!AFile.Read(AChunk, ACount, result))
+        throw EFileReadError("Cannot read file \"" + AName + "\": " + ErrorText(result.ErrorCode), AName,
+                             result.ErrorCode);
+}
+
+// The code page of the mark or signature at the start of a file of AFileSize
+// bytes (AHead: its first five bytes), 0 without one. Gives what the text
+// files' detection gives; a test holds the two together.
+std::int32_t MarkCodePage(std::string_view AHead, std::uint64_t AFileSize)
+{
+    unsigned char b[5] = {0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < 5 && i < AHead.size(); ++i)
+        b[i] = static_cast<unsigned char>(AHead[i]);
+    const auto is = [&b](std::initializer_list<unsigned char> AMark) {
+        std::size_t i = 0;
+        for (unsigned char m : AMark)
+            if (b[i++] != m)
+                return false;
+        return true;
+    };
+    if (is({0xEF, 0xBB, 0xBF}))
+        return 65002;
+    if (is({0x2B, 0x2F, 0x76}) && (b[3] == 0x2B || b[3] == 0x2F || b[3] == 0x38 || b[3] == 0x39))
+        return 65000;
+    if (is({0xFF, 0xFE, 0x00, 0x00}) && AFileSize >= 4)
+        return 12000;
+    if (is({0x00, 0x00, 0xFE, 0xFF}))
+        return 12001;
+    if (is({0xFF, 0xFE}))
+        return 1200;
+    if (is({0xFE, 0xFF}))
+        return 1201;
+    if (is({0xF7, 0x64, 0x4C}))
+        return 100;
+    if (is({0x0E, 0xFE, 0xFF}))
+        return 101;
+    if (is({0xFB, 0xEE, 0x28}))
+        return 102;
+    if (is({0xDD, 0x73, 0x66, 0x73}))
+        return 103;
+    if (is({0x84, 0x31, 0x95, 0x33}))
+        return 54936;
+    return 0;
+}
+
+// The code page as DetectCodePageAndBOM finds it, stoppable between chunks:
+// by the mark, else 0 for 7-bit text, 65001 for well-formed UTF-8 and 1 (ANSI)
+// for anything else.
+std::int32_t DetectCodePageStoppable(const std::string& AName, bool& AHasBOM, const std::atomic<bool>& AStop)
+{
+    AHasBOM = false;
+    TPlatformInputFile file;
+    if (!OpenText(file, AName) || file.Size() < 2)
+        return 0;
+    std::string chunk;
+    ReadChunk(file, chunk, 5, AName, AStop);
+    if (chunk.size() < 2)
+        return 0;
+    if (const std::int32_t marked = MarkCodePage(chunk, file.Size())) {
+        AHasBOM = true;
+        return marked;
+    }
+    int pending = 0;
+    bool high = false;
+    do {
+        for (char ch : chunk) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (pending > 0) {
+                if ((b & 0xC0) != 0x80)
+                    return 1;
+                --pending;
+            } else if (b >= 0x80) {
+                high = true;
+                if (b >= 0xC0 && b <= 0xDF)
+                    pending = 1;
+                else if (b >= 0xE0 && b <= 0xEF)
+                    pending = 2;
+                else if (b >= 0xF0 && b <= 0xF7)
+                    pending = 3;
+                else
+                    return 1;
+            }
+        }
+        ReadChunk(file, chunk, kChunkSize, AName, AStop);
+    } while (!chunk.empty());
+    return pending > 0 ? 1 : high ? 65001 : 0;
 }
 
 // Code pages whose bytes decode one by one, so the file can be decoded in
-// chunks of any size; the others are decoded whole.
+// chunks of any size.
 bool DecodesByteWise(std::int32_t ACodePage)
 {
     return ACodePage == 0 || ACodePage == 1 || ACodePage == 88591 || ACodePage == 65001 || ACodePage == 65002;
+}
+
+// The byte-order mark of a UTF-16 or UTF-32 code page; empty for others.
+std::string_view WideMark(std::int32_t ACodePage)
+{
+    switch (ACodePage) {
+    case 1200: return {"\xFF\xFE", 2};
+    case 1201: return {"\xFE\xFF", 2};
+    case 12000: return {"\xFF\xFE\x00\x00", 4};
+    case 12001: return {"\x00\x00\xFE\xFF", 4};
+    default: return {};
+    }
+}
+
+// Feeds the decoded file to the counter chunk by chunk. UTF-16 and UTF-32
+// chunks stay aligned to whole units (the chunk size is a multiple of 4);
+// a high surrogate at the end of a chunk waits for its partner.
+void CountStreamed(const std::string& AName, std::int32_t ACodePage, TTextCounter& ACounter,
+                   const std::atomic<bool>& AStop)
+{
+    TPlatformInputFile file;
+    if (!OpenText(file, AName))
+        return;
+    const std::string_view mark = WideMark(ACodePage);
+    const bool bigEndian = ACodePage == 1201;
+    std::string chunk, carry, bytes;
+    bool first = true;
+    for (;;) {
+        ReadChunk(file, chunk, kChunkSize, AName, AStop);
+        if (chunk.empty() && carry.empty())
+            break;
+        std::string text;
+        if (mark.empty()) {
+            if (chunk.empty())
+                break;
+            // Only the first chunk can start with the mark.
+            text = first || (ACodePage != 65001 && ACodePage != 65002) ? DecodeTextInCodePage(chunk, ACodePage)
+                                                                         : std::move(chunk);
+        } else {
+            // The decoder skips a mark at the start of what it gets: later
+            // chunks get one of ours, so a U+FEFF that begins one stays text.
+            bytes.assign(first ? std::string_view() : mark);
+            bytes += carry;
+            bytes += chunk;
+            carry.clear();
+            if (chunk.size() == kChunkSize && (ACodePage == 1200 || ACodePage == 1201)) {
+                const auto hi = static_cast<unsigned char>(bytes[bytes.size() - (bigEndian ? 2 : 1)]);
+                if (hi >= 0xD8 && hi <= 0xDB) {
+                    carry.assign(bytes, bytes.size() - 2, 2);
+                    bytes.resize(bytes.size() - 2);
+                }
+            }
+            text = DecodeTextInCodePage(bytes, ACodePage);
+        }
+        first = false;
+        if (!ACounter.Feed(text))
+            break;
+        chunk.clear();
+    }
 }
 
 } // namespace
@@ -149,44 +330,24 @@ void TTextInfo::Clear()
 
 bool TTextInfo::Read(std::string_view AFileName)
 {
+    static const std::atomic<bool> kNeverStop{false};
+    return Read(AFileName, kNeverStop);
+}
+
+bool TTextInfo::Read(std::string_view AFileName, const std::atomic<bool>& AStop)
+{
     const std::string name(AFileName);
     if (!PlatformIsRegularFile(name))
         return false;
     Clear();
-    std::int32_t codePage = 0;
-    DetectCodePageAndBOM(name, codePage, FBOM);
+    const std::int32_t codePage = DetectCodePageStoppable(name, FBOM, AStop);
     FEncoding = static_cast<std::uint32_t>(codePage);
 
     TTextCounter counter;
-    if (DecodesByteWise(codePage)) {
-        TPlatformInputFile file;
-        const TPlatformFileResult opened = file.Open(name);
-        if (opened.Status == pfsMissing)
-            return false;
-        if (opened.Status != pfsOk)
-            ThrowOpenError(name, opened.ErrorCode);
-        std::string chunk;
-        bool first = true;
-        for (;;) {
-            TPlatformFileResult result;
-            if (!file.Read(chunk, kChunkSize, result))
-                throw EFileReadError("Cannot read file \"" + name + "\": " + std::strerror(result.ErrorCode), name,
-                                     result.ErrorCode);
-            if (chunk.empty())
-                break;
-            // Only the first chunk can start with the mark.
-            std::string text = first ? DecodeTextInCodePage(chunk, codePage)
-                                     : (codePage == 65001 || codePage == 65002
-                                            ? std::move(chunk)
-                                            : DecodeTextInCodePage(chunk, codePage));
-            first = false;
-            if (!counter.Feed(text))
-                break;
-            chunk.clear();
-        }
-    } else {
+    if (DecodesByteWise(codePage) || !WideMark(codePage).empty())
+        CountStreamed(name, codePage, counter, AStop);
+    else
         counter.Feed(ReadTextFileInCodePage(name, codePage));
-    }
     counter.Finish();
 
     if (counter.Binary()) {

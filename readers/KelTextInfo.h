@@ -6,9 +6,18 @@
 // list creates one per file on its own thread.
 #pragma once
 
+#include "foundation/KelErrors.h"
+
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+// Raised by the stoppable Read when its stop flag is set while it reads.
+class ETextReadCanceled : public EDorvaneError {
+public:
+    using EDorvaneError::EDorvaneError;
+};
 
 class TTextInfo {
 public:
@@ -19,8 +28,13 @@ public:
     // True when the file was read as text. A missing path or a folder (or
     // anything but a regular file) gives false and leaves the results alone.
     // A file that exists but cannot be opened or read raises EFileOpenError
-    // or EFileReadError.
+    // or EFileReadError. The file is read in chunks of 1 MiB; only UTF-7 and the
+    // signature code pages (UTF-EBCDIC, SCSU, BOCU-1, UTF-1, GB18030) are read whole.
     bool Read(std::string_view AFileName);
+    // The same, tested before every chunk against AStop (set from another
+    // thread): raises ETextReadCanceled soon after it is set, the results
+    // then being incomplete.
+    bool Read(std::string_view AFileName, const std::atomic<bool>& AStop);
 
     std::uint32_t Encoding() const { return FEncoding; }
     std::uint32_t LineBreak() const { return FLineBreak; }

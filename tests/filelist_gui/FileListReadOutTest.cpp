@@ -1,8 +1,10 @@
 // The list's reader threads, hand-over and launchers, driven through the list
 // core with the event loop of the test's QApplication (no window).
 #include "filelist/FileListViewCore.h"
+#include "filelist/FileListReadOutState.h"
 
 #include "foundation/KelErrors.h"
+#include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -16,7 +18,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -79,7 +83,7 @@ void ShowColumns(TFileListViewCore& AList, std::initializer_list<TFileListViewCo
 class TFakeTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
 public:
     std::function<void(const std::string&)> Before;
-    bool Read(const std::string& APath, TFileListViewTextInfo& AResult) override
+    bool Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>&) override
     {
         if (Before)
             Before(APath);
@@ -169,7 +173,7 @@ TEST(ReadOutThreads, HandOverTimingWithInjectedClock)
         } else {
             struct TAudio : TFileListPropertyReader<TFileListViewAudioInfo> {
                 std::atomic<std::uint64_t>* Clock = nullptr;
-                bool Read(const std::string&, TFileListViewAudioInfo& AResult) override
+                bool Read(const std::string&, TFileListViewAudioInfo& AResult, const std::atomic<bool>&) override
                 {
                     *Clock += 700;
                     AResult.BitRate = 128;
@@ -224,7 +228,7 @@ TEST(ReadOutThreads, StatusListsBusyKindsInKindOrder)
     list.TextInfoReaderFactory = FakeText([&clock](const std::string&) { clock += 2000; });
     struct TVolume : TFileListPropertyReader<TFileListViewVolumeInfo> {
         TGate* Gate = nullptr;
-        bool Read(const std::string&, TFileListViewVolumeInfo& AResult) override
+        bool Read(const std::string&, TFileListViewVolumeInfo& AResult, const std::atomic<bool>&) override
         {
             Gate->Wait();
             AResult.VolumeName = "VOL";
@@ -418,7 +422,7 @@ TEST(ReadOutLaunchers, Scenarios)
     struct TImage : TFileListPropertyReader<TFileListViewImageInfo> {
         TStrArray* Read_ = nullptr;
         std::mutex* Mutex = nullptr;
-        bool Read(const std::string& APath, TFileListViewImageInfo& AResult) override
+        bool Read(const std::string& APath, TFileListViewImageInfo& AResult, const std::atomic<bool>&) override
         {
             std::lock_guard lock(*Mutex);
             Read_->push_back(Name(APath));
@@ -752,6 +756,297 @@ TEST(ReadOutThreads, FifoInPlaceOfAListedFile)
     EXPECT_FALSE(list.TextInfos[0].Done);
     EXPECT_TRUE(list.TextInfos[1].Done);
     EXPECT_EQ(list.TextInfos[1].Chars, 2);
+}
+
+} // namespace
+
+namespace {
+
+// Emptied and refilled after checksum records existed: every read-out of
+// the refill delivers (the checksum launch must not drop the text run that
+// started just before it).
+TEST(ReadOutThreads, RefillAfterCheckSumsKeepsTextResults)
+{
+    TTempFolder dir;
+    TTempFolder other;
+    TFileListViewCore list;
+    list.TextInfoReaderFactory = FakeText(nullptr);
+    list.CheckSumHasher = [](const std::string&, std::int32_t, const std::atomic<bool>&) { return std::string("AA"); };
+    ShowColumns(list, {flvColName, flvColCheckSumMD5});
+    list.ReadOutTextInfo = true;
+    list.ReadOutCheckSums = true;
+    list.AddPaths(MakeFiles(dir, {1, 2}), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    list.Items().clear();
+    list.RefreshItems();
+    list.AddPaths(MakeFiles(other, {3, 4, 5}), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    ASSERT_EQ(list.GetItemCount(), 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& item = list.Items()[i];
+        const auto& text = list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)];
+        EXPECT_TRUE(text.Done);
+        EXPECT_EQ(text.Lines, static_cast<std::int32_t>(Name(item.FilePath)[1] - '0' + 3));
+        EXPECT_EQ(list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)].CheckSums[0], "AA");
+    }
+}
+
+// Counts the reads of a kind and delivers nothing, as the stand-ins do.
+template <typename TRecord>
+struct TCountingNoReader : TFileListPropertyReader<TRecord> {
+    std::atomic<int>* Reads = nullptr;
+    bool Read(const std::string&, TRecord&, const std::atomic<bool>&) override
+    {
+        ++*Reads;
+        return false;
+    }
+};
+
+template <typename TRecord>
+TFileListPropertyReaderFactory<TRecord> CountingNoReader(std::atomic<int>& AReads)
+{
+    return [&AReads] {
+        auto reader = std::make_unique<TCountingNoReader<TRecord>>();
+        reader->Reads = &AReads;
+        return reader;
+    };
+}
+
+// A reader with nothing to deliver still marks its records read: adding one
+// file to a list reads that one file, not every earlier one again.
+TEST(ReadOutThreads, ReadersWithoutResultsReadEachFileOnce)
+{
+    struct TCase {
+        const char* Name;
+        const char* Ext;
+        std::function<void(TFileListViewCore&, std::atomic<int>&)> Setup;
+        std::function<std::vector<bool>(const TFileListViewCore&)> DoneFlags;
+    };
+    const auto flags = [](const auto& ARecords) {
+        std::vector<bool> done;
+        for (const auto& r : ARecords)
+            done.push_back(r.Done);
+        return done;
+    };
+    const TCase cases[] = {
+        {"audio", ".mp3",
+         [](TFileListViewCore& AList, std::atomic<int>& AReads) {
+             AList.AudioReaderFactory = CountingNoReader<TFileListViewAudioInfo>(AReads);
+             AList.ReadOutAudioInfo = true;
+         },
+         [&](const TFileListViewCore& AList) { return flags(AList.AudioInfos); }},
+        {"image", ".png",
+         [](TFileListViewCore& AList, std::atomic<int>& AReads) {
+             AList.ImageReaderFactory = CountingNoReader<TFileListViewImageInfo>(AReads);
+             AList.ReadOutImageInfo = true;
+         },
+         [&](const TFileListViewCore& AList) { return flags(AList.ImageInfos); }},
+        {"video", ".mp4",
+         [](TFileListViewCore& AList, std::atomic<int>& AReads) {
+             AList.VideoReaderFactory = CountingNoReader<TFileListViewVideoInfo>(AReads);
+             AList.ReadOutVideoInfo = true;
+         },
+         [&](const TFileListViewCore& AList) { return flags(AList.VideoInfos); }},
+        {"document", ".pdf",
+         [](TFileListViewCore& AList, std::atomic<int>& AReads) {
+             AList.DocumentReaderFactory = CountingNoReader<TFileListViewDocumentInfo>(AReads);
+             AList.ReadOutDocumentInfo = true;
+         },
+         [&](const TFileListViewCore& AList) { return flags(AList.DocumentInfos); }},
+        {"attributes", ".lnk",
+         [](TFileListViewCore& AList, std::atomic<int>& AReads) {
+             AList.AttributeReaderFactory = CountingNoReader<TFileListViewAttributeInfo>(AReads);
+             AList.ReadOutAttributes = true;
+         },
+         [&](const TFileListViewCore& AList) { return flags(AList.AttributeInfos); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder dir;
+        std::atomic<int> reads{0};
+        TFileListViewCore list;
+        c.Setup(list, reads);
+        const TStrArray files = MakeFiles(dir, {1, 1, 1, 1, 1, 1}, c.Ext);
+        list.AddPaths(TStrArray(files.begin(), files.begin() + 3), true);
+        ASSERT_TRUE(WaitForReadOuts(list));
+        for (std::size_t i = 3; i < files.size(); ++i) {
+            list.AddFile(files[i], true);
+            ASSERT_TRUE(WaitForReadOuts(list));
+        }
+        EXPECT_EQ(reads, 6);
+        EXPECT_EQ(c.DoneFlags(list), std::vector<bool>(6, true));
+    }
+    // The built-in stand-ins behave the same.
+    TTempFolder dir;
+    TFileListViewCore list;
+    list.ReadOutAudioInfo = true;
+    list.AddPaths(MakeFiles(dir, {1, 1}, ".mp3"), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    ASSERT_EQ(list.AudioInfos.size(), 2u);
+    EXPECT_TRUE(list.AudioInfos[0].Done && list.AudioInfos[1].Done);
+    // Nothing delivered: the title taken from the name stays.
+    EXPECT_EQ(list.AudioInfos[1].Title, "f1");
+}
+
+// The real text reader in the middle of a large file when the list goes
+// away: it gives up within a chunk. The sparse file is read by the code-page
+// detection (all of it, had it no stop); the text file by the counting.
+TEST(ReadOutThreads, DestroyingTheListDuringALargeTextRead)
+{
+    TTempFolder dir;
+    const std::string sparse = dir.File("sparse.txt");
+    WriteBytes(sparse, "x");
+    std::filesystem::resize_file(sparse, std::uintmax_t(32) << 30);
+    const std::string text = dir.File("text.txt");
+    {
+        std::string block = "\xEF\xBB\xBF";
+        while (block.size() < (1u << 20))
+            block += "Words and more words, line after line.\n";
+        std::ofstream out(text, std::ios::binary);
+        for (int i = 0; i < 256; ++i)
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    for (const std::string& path : {sparse, text}) {
+        SCOPED_TRACE(Name(path));
+        auto entered = std::make_shared<TGate>();
+        std::optional<TFileListViewCore> list(std::in_place);
+        // The real reader, behind a gate that tells when it has begun.
+        struct TSignalling : TFileListPropertyReader<TFileListViewTextInfo> {
+            std::unique_ptr<TFileListPropertyReader<TFileListViewTextInfo>> Real = TextReaderFactory()();
+            std::shared_ptr<TGate> Entered;
+            bool Read(const std::string& APath, TFileListViewTextInfo& AResult,
+                      const std::atomic<bool>& AStop) override
+            {
+                Entered->Open();
+                return Real->Read(APath, AResult, AStop);
+            }
+        };
+        list->TextInfoReaderFactory = [entered] {
+            auto reader = std::make_unique<TSignalling>();
+            reader->Entered = entered;
+            return reader;
+        };
+        list->ReadOutTextInfo = true;
+        list->AddFile(path, true);
+        entered->Wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(list->ReaderBusy[flvReaderText]);
+        QElapsedTimer timer;
+        timer.start();
+        list.reset();
+        EXPECT_LT(timer.elapsed(), 300);
+    }
+}
+
+// No reader thread can be made: the run ends at once instead of leaving
+// the kind busy for good, and a later launch still runs.
+TEST(ReadOutThreads, ThreadThatCannotStartEndsTheRun)
+{
+    TTempFolder dir;
+    TFileListViewCore list;
+    list.TextInfoReaderFactory = FakeText(nullptr);
+    int done = 0;
+    list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+    list.ReadOutTextInfo = true;
+    // Below any system's smallest stack: the thread cannot be created.
+    list.ReadOutState().ReaderStackSize = 1;
+    list.AddPaths(MakeFiles(dir, {1}), true);
+    EXPECT_FALSE(list.ReaderBusy[flvReaderText]);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(list.TextInfos[0].Done);
+    list.ReadOutState().ReaderStackSize = 4 * 1024 * 1024;
+    list.StartReadOutText(true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_TRUE(list.TextInfos[0].Done);
+}
+
+// The extensions that get audio records are the same when adding with the
+// read-out on and when it is switched on later.
+TEST(ReadOutLaunchers, AudioRecordExtensionsOfAddingAndRescans)
+{
+    for (const bool onWhenAdding : {true, false}) {
+        SCOPED_TRACE(onWhenAdding);
+        TTempFolder dir;
+        TStrArray files;
+        for (std::string_view ext : kAudioRecordExts)
+            files.push_back(dir.File("a." + Utf8LowerCase(ext)));
+        files.push_back(dir.File("a.aac"));
+        for (const auto& f : files)
+            WriteBytes(f, "x");
+        TFileListViewCore list;
+        list.ReadOutAudioInfo = onWhenAdding;
+        list.AddPaths(files, true);
+        list.SetReadOutAudioInfo(true);
+        ASSERT_TRUE(WaitForReadOuts(list));
+        for (std::size_t i = 0; i + 1 < files.size(); ++i)
+            EXPECT_GE(list.Items()[i].AudioInfoIndex, 0) << files[i];
+        EXPECT_LT(list.Items().back().AudioInfoIndex, 0);
+        EXPECT_EQ(list.AudioInfos.size(), std::size(kAudioRecordExts));
+    }
+}
+
+// A checksum column that a loaded column set or the default set adds while
+// the checksum read-out is on already is computed for every entry.
+TEST(ReadOutCheckSums, ColumnShownWhileTheReadOutIsOn)
+{
+    const auto info = [](TFileListViewCore& AList, TFileListViewColumnType AKind) -> TFileListViewColumnInfo& {
+        auto& infos = const_cast<TFileListViewColumnInfos&>(AList.ColumnInfos());
+        return *std::find_if(infos.begin(), infos.end(), [AKind](const TFileListViewColumnInfo& AInfo) {
+            return AInfo.ColumnType == AKind && AInfo.Number == 0;
+        });
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void(TFileListViewCore&)> ShowSha256;
+    };
+    const TCase cases[] = {
+        {"loaded column set",
+         [&](TFileListViewCore& AList) {
+             for (auto kind : {flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256})
+                 info(AList, kind).Selectable = true;
+             ShowColumns(AList, {flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256});
+             TDocINI withSha;
+             AList.SaveSettings(withSha, false, "list");
+             ShowColumns(AList, {flvColName, flvColCheckSumMD5});
+             AList.LoadSettings(withSha, "list");
+         }},
+        {"reset to the default set",
+         [&](TFileListViewCore& AList) {
+             for (auto& column : const_cast<TFileListViewColumnInfos&>(AList.ColumnInfos()))
+                 column.Selectable = false;
+             std::int32_t position = 0;
+             for (auto kind : {flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256}) {
+                 info(AList, kind).Selectable = info(AList, kind).DefaultVisible = true;
+                 info(AList, kind).DefaultPosition = position++;
+             }
+             AList.ResetSettings();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder dir;
+        TFileListViewCore list;
+        list.AllowColumnCustomization = true;
+        std::atomic<int> hashes{0};
+        list.CheckSumHasher = [&hashes](const std::string&, std::int32_t AID, const std::atomic<bool>&) {
+            ++hashes;
+            return std::to_string(AID);
+        };
+        ShowColumns(list, {flvColName, flvColCheckSumMD5});
+        list.SetReadOutFlagsFromColumns();
+        ASSERT_TRUE(list.ReadOutCheckSums);
+        list.AddPaths(MakeFiles(dir, {1, 2}), true);
+        ASSERT_TRUE(WaitForReadOuts(list));
+        ASSERT_EQ(hashes, 2);
+        c.ShowSha256(list);
+        ASSERT_TRUE(WaitForReadOuts(list));
+        EXPECT_EQ(hashes, 4);
+        for (const auto& record : list.CheckSumInfos) {
+            EXPECT_EQ(record.CheckSums[0], "5003");
+            EXPECT_EQ(record.CheckSums[5], "7003");
+        }
+    }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "readers/KelTextInfo.h"
 #include "readers/KelVolumeInfo.h"
 
+#include "foundation/KelBasic.h"
 #include "foundation/KelErrors.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
 #include "platform/PlatformVolumes.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -66,6 +69,118 @@ TEST(TextInfo, StatisticsTable)
         EXPECT_EQ(info.Words(), c.Words);
         EXPECT_EQ(info.BOM(), c.BOM);
     }
+}
+
+std::string Repeat(std::string_view AUnit, std::size_t ACount)
+{
+    std::string s;
+    s.reserve(AUnit.size() * ACount);
+    for (std::size_t i = 0; i < ACount; ++i)
+        s += AUnit;
+    return s;
+}
+
+// UTF-16 and UTF-32 of UTF-8 text, with their marks.
+std::string Utf16(std::string_view AText, bool ABigEndian)
+{
+    return EncodeTextInCodePage(AText, ABigEndian ? 1201 : 1200, true);
+}
+
+// Large texts read in chunks count as the whole-text routines count the
+// same bytes decoded at once (the expected values come from those routines).
+// Each case puts something that must not be cut at a chunk or cut edge.
+TEST(TextInfo, StreamedCountsEqualTheWholeText)
+{
+    constexpr std::size_t kMiB = 1 << 20;
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        std::uint32_t Encoding;
+    };
+    // Fills up to one byte short of AEdge with three-byte letters (AEdge - 1
+    // is a multiple of 3 for the edges used), then ATail.
+    const auto upTo = [](std::size_t AEdge, std::string_view ATail) {
+        return Repeat("\xE4\xB8\xAD", (AEdge - 1) / 3) + std::string(ATail);
+    };
+    const TCase cases[] = {
+        // 5 MiB of one CJK letter, no ASCII byte: the long run is cut anyway.
+        {"cjk", Repeat("\xE4\xB8\xAD", 1747627), 65001},
+        {"nel", Repeat("\xE4\xB8\xAD\xE4\xB8\xAD\xC2\x85", 500000), 65001},
+        {"ls", Repeat("\xE4\xB8\xAD\xE2\x80\xA8", 900000), 65001},
+        {"ps", Repeat("\xC3\xA4\xE2\x80\xA9", 1100000), 65001},
+        // A CR as the last byte of the cut run, its LF in the next chunk.
+        {"cr lf at the cut", upTo(4 * kMiB, "\r\n") + Repeat("\xE4\xB8\xAD", 1000) + "\r\n", 65001},
+        // A surrogate pair across the first chunk edge, U+FEFF at the start
+        // of the second chunk, a lone high surrogate at the very end.
+        {"utf16le pair at the edge",
+         std::string("\xFF\xFE") + Utf16(Repeat("ab ", (kMiB - 4) / 6), false).substr(2) +
+             std::string("\x3D\xD8\x00\xDE\xFF\xFE", 6) + Utf16(Repeat("c\n", 300000), false).substr(2) +
+             std::string("\x3D\xD8", 2),
+         1200},
+        {"utf16be", Utf16(Repeat("\xF0\x9F\x98\x80 x\r\n", 400000), true), 1201},
+        {"utf32le", EncodeTextInCodePage(Repeat("\xE4\xB8\xAD w.\n", 200000), 12000, true), 12000},
+        {"utf32be with U+FEFF at a chunk start",
+         EncodeTextInCodePage(Repeat("ab", (kMiB - 4) / 8) + "\xEF\xBB\xBF" + Repeat("z ", 100000), 12001, true),
+         12001},
+    };
+    TTempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_GT(c.Bytes.size(), kMiB);
+        const std::string path = dir.File("big.txt");
+        Write(path, c.Bytes);
+        const std::string text = DecodeTextInCodePage(c.Bytes, static_cast<std::int32_t>(c.Encoding));
+        const std::int32_t breakID = DetectLineBreak(text);
+        TTextInfo info;
+        ASSERT_TRUE(info.Read(path));
+        EXPECT_EQ(info.Encoding(), c.Encoding);
+        EXPECT_EQ(info.LineBreak(), static_cast<std::uint32_t>(breakID));
+        EXPECT_EQ(info.Lines(), breakID == 0 ? 1 : CountLineBreaks(text, breakID) + 1);
+        EXPECT_EQ(info.Chars(), static_cast<std::int32_t>(Utf8Length(text)));
+        EXPECT_EQ(info.Words(), CountWords(text));
+    }
+    // python3: len(("\u4e2d" * 1747627).encode("utf-8").decode("utf-8")) == 1747627
+    Write(dir.File("cjk.txt"), cases[0].Bytes);
+    EXPECT_EQ(TTextInfo(dir.File("cjk.txt")).Chars(), 1747627);
+}
+
+// The reader's own code-page detection finds what the text files' detection
+// finds, marks included.
+TEST(TextInfo, CodePageDetectionEqualsTheTextFiles)
+{
+    const std::string cases[] = {
+        "a", "ab", "\xC3\xA4x", "x\xC3", "\xF8" "ab", "\xE9t\xE9", "\xEF\xBB\xBF" "ab", "+/v8-ab", "+/v+",
+        std::string("\xFF\xFE\0\0a\0\0\0", 8), std::string("\xFF\xFE\0\0", 4), std::string("\0\0\xFE\xFF\0\0\0a", 8),
+        std::string("\xFF\xFE" "a\0", 4), "\xFF\xFE", std::string("\xFE\xFF\0a", 4), "\xF7\x64\x4C ab",
+        "\x0E\xFE\xFF ab", "\xFB\xEE\x28 ab", "\xDD\x73\x66\x73 ab", "\x84\x31\x95\x33 ab",
+    };
+    TTempFolder dir;
+    for (const auto& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        const std::string path = dir.File("t");
+        Write(path, bytes);
+        std::int32_t codePage = 0;
+        bool bom = false;
+        DetectCodePageAndBOM(path, codePage, bom);
+        TTextInfo info;
+        if (info.Read(path)) {
+            EXPECT_EQ(info.Encoding(), static_cast<std::uint32_t>(codePage));
+        }
+        EXPECT_EQ(info.BOM(), bom);
+    }
+}
+
+// A set stop flag ends the read at its next chunk.
+TEST(TextInfo, StopFlagEndsTheRead)
+{
+    TTempFolder dir;
+    Write(dir.File("a.txt"), "one two\n");
+    std::atomic<bool> stop{true};
+    TTextInfo info;
+    EXPECT_THROW(info.Read(dir.File("a.txt"), stop), ETextReadCanceled);
+    stop = false;
+    EXPECT_TRUE(info.Read(dir.File("a.txt"), stop));
+    EXPECT_EQ(info.Words(), 2);
 }
 
 TEST(TextInfo, MissingFileFolderAndFifoLeaveResults)
