@@ -5,6 +5,6 @@ cd "$(dirname "$0")"
 . scripts/common.sh
 dorvane_install_packages
 dorvane_build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 # The reader threads once more under the address and undefined-behaviour sanitizers.
 scripts/asan.sh
+ctest --test-dir build --output-on-failure --parallel "$(nproc)"

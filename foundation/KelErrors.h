@@ -35,6 +35,12 @@ public:
     using EFileError::EFileError;
 };
 
+// A long read was stopped through its stop flag (a reader thread that must end).
+class EReadCanceled : public EDorvaneError {
+public:
+    using EDorvaneError::EDorvaneError;
+};
+
 // A regular expression that does not compile or exceeds its match limits.
 class ERegExError : public EDorvaneError {
 public:

@@ -392,13 +392,20 @@ std::string EncodeTextInCodePage(std::string_view AText, std::int32_t ACodePage,
 
 // --- Files ---------------------------------------------------------------
 
-std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag)
+namespace {
+
+std::int32_t DetectCodePageStoppable(std::string_view AFileName, bool AAddMarkFlag, const std::atomic<bool>* AStop)
 {
     const std::string name(AFileName);
+    const auto stopPoint = [&] {
+        if (AStop && AStop->load(std::memory_order_relaxed))
+            throw EReadCanceled("Reading \"" + name + "\" was stopped");
+    };
     TPlatformInputFile file;
     if (!OpenForReading(file, name) || file.Size() < 2)
         return 0;
     std::string chunk;
+    stopPoint();
     ReadChunk(file, chunk, kHeadSize, name);
     if (chunk.size() < 2)
         return 0;
@@ -408,18 +415,35 @@ std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag)
     do {
         if (!scan.Feed(chunk))
             return 1;
+        stopPoint();
         ReadChunk(file, chunk, kScanChunk, name);
     } while (!chunk.empty());
     return scan.Result();
 }
 
+bool SplitMark(std::int32_t ADetected, std::int32_t& ACodePage, bool& AHasBOM)
+{
+    AHasBOM = ADetected > 100000;
+    ACodePage = AHasBOM ? ADetected - 100000 : ADetected;
+    return true;
+}
+
+} // namespace
+
+std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag)
+{
+    return DetectCodePageStoppable(AFileName, AAddMarkFlag, nullptr);
+}
+
 bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM)
 {
-    ACodePage = DetectCodePage(AFileName, true);
-    AHasBOM = ACodePage > 100000;
-    if (AHasBOM)
-        ACodePage -= 100000;
-    return true;
+    return SplitMark(DetectCodePageStoppable(AFileName, true, nullptr), ACodePage, AHasBOM);
+}
+
+bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
+                          const std::atomic<bool>& AStop)
+{
+    return SplitMark(DetectCodePageStoppable(AFileName, true, &AStop), ACodePage, AHasBOM);
 }
 
 std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACodePage)

@@ -11,6 +11,7 @@
 // is complete (temporary file in the same folder, renamed over the target).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag);
 // DetectCodePage split into the code page and whether a mark was found.
 // Always true.
 bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM);
+// The same, tested before every chunk against AStop (set from another thread):
+// raises EReadCanceled soon after it is set.
+bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
+                          const std::atomic<bool>& AStop);
 // True when the text ReadTextFile gives holds a binary control character
 // (ContainsBinaryChars). Files without a mark are scanned only up to the first
 // such byte.

@@ -121,7 +121,7 @@ public:
     std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
     {
         if (FStop && FStop->load(std::memory_order_relaxed))
-            throw EHashCanceled("HASHING CANCELED");
+            throw EReadCanceled("HASHING CANCELED");
         return FStream.Read(ABuffer, ACount);
     }
 

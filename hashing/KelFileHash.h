@@ -53,14 +53,9 @@ std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, 
 // truncated read never passes for the file's checksum.
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase);
 
-// Raised by the stoppable GetFileHash when its stop flag is set while it reads.
-class EHashCanceled : public EDorvaneError {
-public:
-    using EDorvaneError::EDorvaneError;
-};
-
 // The same, tested before every read against AStop (set from another
-// thread), so a long digest ends within one chunk when its reader must stop.
+// thread), so a long digest ends within one chunk when its reader must stop
+// (EReadCanceled).
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
                         const std::atomic<bool>& AStop);
 

@@ -154,94 +154,11 @@ void ReadChunk(TPlatformInputFile& AFile, std::string& AChunk, std::size_t ACoun
                const std::atomic<bool>& AStop)
 {
     if (AStop.load(std::memory_order_relaxed))
-        throw ETextReadCanceled("Reading \"" + AName + "\" was stopped");
+        throw EReadCanceled("Reading \"" + AName + "\" was stopped");
     TPlatformFileResult result;
     if (!AFile.Read(AChunk, ACount, result))
         throw EFileReadError("Cannot read file \"" + AName + "\": " + ErrorText(result.ErrorCode), AName,
                              result.ErrorCode);
-}
-
-// The code page of the mark or signature at the start of a file of AFileSize
-// bytes (AHead: its first five bytes), 0 without one. Gives what the text
-// files' detection gives; a test holds the two together.
-std::int32_t MarkCodePage(std::string_view AHead, std::uint64_t AFileSize)
-{
-    unsigned char b[5] = {0, 0, 0, 0, 0};
-    for (std::size_t i = 0; i < 5 && i < AHead.size(); ++i)
-        b[i] = static_cast<unsigned char>(AHead[i]);
-    const auto is = [&b](std::initializer_list<unsigned char> AMark) {
-        std::size_t i = 0;
-        for (unsigned char m : AMark)
-            if (b[i++] != m)
-                return false;
-        return true;
-    };
-    if (is({0xEF, 0xBB, 0xBF}))
-        return 65002;
-    if (is({0x2B, 0x2F, 0x76}) && (b[3] == 0x2B || b[3] == 0x2F || b[3] == 0x38 || b[3] == 0x39))
-        return 65000;
-    if (is({0xFF, 0xFE, 0x00, 0x00}) && AFileSize >= 4)
-        return 12000;
-    if (is({0x00, 0x00, 0xFE, 0xFF}))
-        return 12001;
-    if (is({0xFF, 0xFE}))
-        return 1200;
-    if (is({0xFE, 0xFF}))
-        return 1201;
-    if (is({0xF7, 0x64, 0x4C}))
-        return 100;
-    if (is({0x0E, 0xFE, 0xFF}))
-        return 101;
-    if (is({0xFB, 0xEE, 0x28}))
-        return 102;
-    if (is({0xDD, 0x73, 0x66, 0x73}))
-        return 103;
-    if (is({0x84, 0x31, 0x95, 0x33}))
-        return 54936;
-    return 0;
-}
-
-// The code page as DetectCodePageAndBOM finds it, stoppable between chunks:
-// by the mark, else 0 for 7-bit text, 65001 for well-formed UTF-8 and 1 (ANSI)
-// for anything else.
-std::int32_t DetectCodePageStoppable(const std::string& AName, bool& AHasBOM, const std::atomic<bool>& AStop)
-{
-    AHasBOM = false;
-    TPlatformInputFile file;
-    if (!OpenText(file, AName) || file.Size() < 2)
-        return 0;
-    std::string chunk;
-    ReadChunk(file, chunk, 5, AName, AStop);
-    if (chunk.size() < 2)
-        return 0;
-    if (const std::int32_t marked = MarkCodePage(chunk, file.Size())) {
-        AHasBOM = true;
-        return marked;
-    }
-    int pending = 0;
-    bool high = false;
-    do {
-        for (char ch : chunk) {
-            const auto b = static_cast<unsigned char>(ch);
-            if (pending > 0) {
-                if ((b & 0xC0) != 0x80)
-                    return 1;
-                --pending;
-            } else if (b >= 0x80) {
-                high = true;
-                if (b >= 0xC0 && b <= 0xDF)
-                    pending = 1;
-                else if (b >= 0xE0 && b <= 0xEF)
-                    pending = 2;
-                else if (b >= 0xF0 && b <= 0xF7)
-                    pending = 3;
-                else
-                    return 1;
-            }
-        }
-        ReadChunk(file, chunk, kChunkSize, AName, AStop);
-    } while (!chunk.empty());
-    return pending > 0 ? 1 : high ? 65001 : 0;
 }
 
 // Code pages whose bytes decode one by one, so the file can be decoded in
@@ -340,7 +257,8 @@ bool TTextInfo::Read(std::string_view AFileName, const std::atomic<bool>& AStop)
     if (!PlatformIsRegularFile(name))
         return false;
     Clear();
-    const std::int32_t codePage = DetectCodePageStoppable(name, FBOM, AStop);
+    std::int32_t codePage = 0;
+    DetectCodePageAndBOM(name, codePage, FBOM, AStop);
     FEncoding = static_cast<std::uint32_t>(codePage);
 
     TTextCounter counter;

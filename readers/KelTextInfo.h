@@ -13,12 +13,6 @@
 #include <string>
 #include <string_view>
 
-// Raised by the stoppable Read when its stop flag is set while it reads.
-class ETextReadCanceled : public EDorvaneError {
-public:
-    using EDorvaneError::EDorvaneError;
-};
-
 class TTextInfo {
 public:
     explicit TTextInfo(std::string_view AFileName = {});
@@ -32,7 +26,7 @@ public:
     // signature code pages (UTF-EBCDIC, SCSU, BOCU-1, UTF-1, GB18030) are read whole.
     bool Read(std::string_view AFileName);
     // The same, tested before every chunk against AStop (set from another
-    // thread): raises ETextReadCanceled soon after it is set, the results
+    // thread): raises EReadCanceled soon after it is set, the results
     // then being incomplete.
     bool Read(std::string_view AFileName, const std::atomic<bool>& AStop);
 

@@ -146,7 +146,7 @@ TEST(TextInfo, StreamedCountsEqualTheWholeText)
 
 // The reader's own code-page detection finds what the text files' detection
 // finds, marks included.
-TEST(TextInfo, CodePageDetectionEqualsTheTextFiles)
+TEST(TextInfo, EncodingAndMarkAreTheDetectedOnes)
 {
     const std::string cases[] = {
         "a", "ab", "\xC3\xA4x", "x\xC3", "\xF8" "ab", "\xE9t\xE9", "\xEF\xBB\xBF" "ab", "+/v8-ab", "+/v+",
@@ -177,7 +177,7 @@ TEST(TextInfo, StopFlagEndsTheRead)
     Write(dir.File("a.txt"), "one two\n");
     std::atomic<bool> stop{true};
     TTextInfo info;
-    EXPECT_THROW(info.Read(dir.File("a.txt"), stop), ETextReadCanceled);
+    EXPECT_THROW(info.Read(dir.File("a.txt"), stop), EReadCanceled);
     stop = false;
     EXPECT_TRUE(info.Read(dir.File("a.txt"), stop));
     EXPECT_EQ(info.Words(), 2);
