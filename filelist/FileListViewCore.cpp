@@ -78,6 +78,18 @@ std::int32_t AppendRecord(std::vector<TRecord>& ARecords, const std::string& APa
 
 } // namespace
 
+// An update block of the rows for the lifetime of a scope.
+class TUpdateScope {
+public:
+    explicit TUpdateScope(TFileListViewCore& AList) : FList(AList) { FList.BeginUpdate(); }
+    ~TUpdateScope() { FList.EndUpdate(); }
+    TUpdateScope(const TUpdateScope&) = delete;
+    TUpdateScope& operator=(const TUpdateScope&) = delete;
+
+private:
+    TFileListViewCore& FList;
+};
+
 // What the adding procedure knows of a directory entry.
 struct TFileListViewCore::TEntryFacts {
     bool IsFolder = false;
@@ -221,6 +233,43 @@ void TFileListViewCore::EndAdding()
     StartReadOuts();
 }
 
+// The folder-search flag and progress window of one walk, restored after it.
+struct TFileListViewCore::TSearchScope {
+    TSearchScope(TFileListViewCore& AList, TFileSearchProgress* AProgress)
+        : List(AList), OuterProgress(AList.FSearchProgress), OuterSearch(AList.FFolderSearchRunning)
+    {
+        List.FSearchProgress = AProgress;
+        List.FFolderSearchRunning = true;
+    }
+    ~TSearchScope()
+    {
+        List.FSearchProgress = OuterProgress;
+        List.FFolderSearchRunning = OuterSearch;
+    }
+    TSearchScope(const TSearchScope&) = delete;
+    TSearchScope& operator=(const TSearchScope&) = delete;
+
+    TFileListViewCore& List;
+    TFileSearchProgress* OuterProgress;
+    bool OuterSearch;
+};
+
+template <typename TBody>
+void TFileListViewCore::RunAdding(bool ARefresh, TBody&& ABody)
+{
+    // A run that fails still ends as EndAdding ends it; the first error is
+    // the one the caller sees.
+    try {
+        ABody();
+    } catch (...) {
+        if (ARefresh)
+            EndAddingAfterError();
+        throw;
+    }
+    if (ARefresh)
+        EndAdding();
+}
+
 void TFileListViewCore::EndAddingAfterError() noexcept
 {
     try {
@@ -258,15 +307,7 @@ TStrArray TFileListViewCore::GetHeaderCaptions() const
 
 void TFileListViewCore::AddFile(std::string_view APath, bool ARefresh)
 {
-    try {
-        AddFileInternal(APath);
-    } catch (...) {
-        if (ARefresh)
-            EndAddingAfterError();
-        throw;
-    }
-    if (ARefresh)
-        EndAdding();
+    RunAdding(ARefresh, [&] { AddFileInternal(APath); });
 }
 
 void TFileListViewCore::AddFileInternal(std::string_view APath)
@@ -461,25 +502,13 @@ void TFileListViewCore::AddFilesAndFolders(const TStrArray& AFiles, const TStrAr
 {
     if (AFiles.empty() && AFolders.empty())
         return;
-    try {
-        BeginUpdate();
-        try {
-            for (const auto& path : AFolders)
-                AddFileInternal(path);
-            for (const auto& path : AFiles)
-                AddFileInternal(path);
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
-    } catch (...) {
-        if (ARefresh)
-            EndAddingAfterError();
-        throw;
-    }
-    if (ARefresh)
-        EndAdding();
+    RunAdding(ARefresh, [&] {
+        TUpdateScope update(*this);
+        for (const auto& path : AFolders)
+            AddFileInternal(path);
+        for (const auto& path : AFiles)
+            AddFileInternal(path);
+    });
 }
 
 void TFileListViewCore::AddFolder(std::string_view APath)
@@ -491,7 +520,7 @@ void TFileListViewCore::AddFolderContents(std::string_view APath, bool ARecursiv
 {
     if (!AddFiles && !AddFolders)
         return;
-    try {
+    RunAdding(ARefresh, [&] {
         std::unique_ptr<TFileSearchProgress> progress;
         if (ShowFileSearchProgressDialog && SearchProgressFactory)
             progress = SearchProgressFactory();
@@ -499,24 +528,10 @@ void TFileListViewCore::AddFolderContents(std::string_view APath, bool ARecursiv
             progress->Start(AddFolders ? Texts.SearchFolder : Texts.AddFiles, Texts.Found + ":",
                             Texts.LastFound + ":", Texts.CurrentFolder + ":", Texts.SearchedFiles + ":",
                             Texts.SearchedFolders + ":", Texts.Cancel);
-        // Restored however the walk ends.
-        TFileSearchProgress* const outerProgress = FSearchProgress;
-        const bool outerSearch = FFolderSearchRunning;
-        struct TRestore {
-            TFileListViewCore& List;
-            TFileSearchProgress* Progress;
-            bool Search;
-            ~TRestore()
-            {
-                List.FSearchProgress = Progress;
-                List.FFolderSearchRunning = Search;
-                List.EndUpdate();
-            }
-        };
-        FSearchProgress = progress.get();
-        FFolderSearchRunning = true;
-        BeginUpdate();
-        TRestore restore{*this, outerProgress, outerSearch};
+        // However the walk ends: the update block ends, the search flag is
+        // cleared, then the progress window goes.
+        TSearchScope search(*this, progress.get());
+        TUpdateScope update(*this);
 
         TFileFinderObj finder(std::string(APath), ARecursive);
         finder.SearchFiles = AddFiles;
@@ -540,18 +555,17 @@ void TFileListViewCore::AddFolderContents(std::string_view APath, bool ARecursiv
                                           std::int32_t /*AFilesFound*/, std::int32_t AFilesSearched,
                                           std::int32_t /*AFoldersFound*/, std::int32_t AFoldersSearched) {
                 FSearchProgress->ShowFolder(AFolder, AFilesSearched, AFoldersSearched);
-                FSearchProgress->Refresh();
-                if (FSearchProgress->Canceled())
-                    AFinder.Canceled = true;
+                RefreshSearchProgress(AFinder);
             };
         finder.Find();
-    } catch (...) {
-        if (ARefresh)
-            EndAddingAfterError();
-        throw;
-    }
-    if (ARefresh)
-        EndAdding();
+    });
+}
+
+void TFileListViewCore::RefreshSearchProgress(TFileFinderObj& AFinder)
+{
+    FSearchProgress->Refresh();
+    if (FSearchProgress->Canceled())
+        AFinder.Canceled = true;
 }
 
 void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
@@ -561,9 +575,7 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::stri
         Fill(APath, AFacts);
     if (FSearchProgress) {
         FSearchProgress->ShowFound(APath, AFilesSearched, AFoldersSearched);
-        FSearchProgress->Refresh();
-        if (FSearchProgress->Canceled())
-            AFinder.Canceled = true;
+        RefreshSearchProgress(AFinder);
     }
 }
 
@@ -592,15 +604,7 @@ bool TFileListViewCore::ImportFileList(std::string_view AFileName, bool ARefresh
     TPlatformFileInfo info;
     if (!PlatformGetFileInfo(std::string(AFileName), info) || info.Kind != pfkFile)
         return false;
-    try {
-        ImportFileListInternal(std::string(AFileName));
-    } catch (...) {
-        if (ARefresh)
-            EndAddingAfterError();
-        throw;
-    }
-    if (ARefresh)
-        EndAdding();
+    RunAdding(ARefresh, [&] { ImportFileListInternal(std::string(AFileName)); });
     return true;
 }
 
@@ -637,15 +641,9 @@ bool TFileListViewCore::ImportFileLists(const TStrArray& AFileNames, bool ARefre
 {
     if (AFileNames.empty())
         return false;
-    try {
+    RunAdding(ARefresh, [&] {
         for (const auto& name : AFileNames)
             ImportFileList(name, false);
-    } catch (...) {
-        if (ARefresh)
-            EndAddingAfterError();
-        throw;
-    }
-    if (ARefresh)
-        EndAdding();
+    });
     return true;
 }

@@ -488,6 +488,12 @@ private:
     void FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
                          std::int32_t AFilesSearched, std::int32_t AFoldersSearched);
     void EndAddingAfterError() noexcept;
+    // Runs an adding step; with ARefresh the run ends with EndAdding, also
+    // when the step fails.
+    template <typename TBody>
+    void RunAdding(bool ARefresh, TBody&& ABody);
+    void RefreshSearchProgress(TFileFinderObj& AFinder);
+    struct TSearchScope;
 
     TFileListViewItems FItems;
     TFileListViewColumnInfos FColumnInfos;
