@@ -343,6 +343,21 @@ bool IsAudioRecordExt(std::string_view AExt)
     return false;
 }
 
+TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath)
+{
+    TFileListViewAudioInfo audio;
+    audio.FilePath = AFilePath;
+    const std::string name = ExtractFileNameNoExt(AFilePath);
+    const auto dash = name.find(" - ");
+    if (dash != std::string::npos) {
+        audio.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
+        audio.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
+    } else {
+        audio.Title = name;
+    }
+    return audio;
+}
+
 // --- Public helpers --------------------------------------------------------------
 
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory()
@@ -527,18 +542,7 @@ void TFileListViewCore::StartReadOutAudio(bool ARescan)
                 item.AudioInfoIndex = flvNoRecord;
                 continue;
             }
-            TFileListViewAudioInfo audio;
-            audio.FilePath = item.FilePath;
-            // Artist and title from the name until the tags are read.
-            const std::string name = ExtractFileNameNoExt(item.FilePath);
-            const auto dash = name.find(" - ");
-            if (dash != std::string::npos) {
-                audio.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
-                audio.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
-            } else {
-                audio.Title = name;
-            }
-            AudioInfos.push_back(std::move(audio));
+            AudioInfos.push_back(NewAudioRecord(item.FilePath));
             item.AudioInfoIndex = static_cast<std::int32_t>(AudioInfos.size() - 1);
         }
     }

@@ -19,6 +19,9 @@
 inline constexpr std::string_view kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WAV",  "WAVE", "FLAC",
                                                          "OPUS", "SPX", "APE", "WV", "BWF"};
 bool IsAudioRecordExt(std::string_view AExt);
+// A new, unread audio record for a file: artist and title taken from the name
+// ("artist - title") until the tags are read.
+TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath);
 
 // One file of a reader's queue: the path and the index of its result record.
 struct TFileListViewThreadFileRec {

@@ -414,18 +414,7 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
         if (!ReadOutAudioInfo) {
             entry.AudioInfoIndex = flvReadOutWasOff;
         } else if (IsAudioRecordExt(entry.FileExt)) {
-            TFileListViewAudioInfo audio;
-            audio.FilePath = APath;
-            // Artist and title from the name until the tags are read.
-            const std::string name = ExtractFileNameNoExt(APath);
-            const auto dash = name.find(" - ");
-            if (dash != std::string::npos) {
-                audio.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
-                audio.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
-            } else {
-                audio.Title = name;
-            }
-            entry.AudioInfoIndex = AppendRecord(AudioInfos, std::move(audio));
+            entry.AudioInfoIndex = AppendRecord(AudioInfos, NewAudioRecord(APath));
         }
     }
     if (entry.TypeCategory == ftcVideo) {
