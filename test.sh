@@ -7,4 +7,4 @@ dorvane_install_packages
 dorvane_build
 # The reader threads once more under the address and undefined-behaviour sanitizers.
 scripts/asan.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build --output-on-failure --parallel "${DORVANE_JOBS:-$(nproc)}"

@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVANE_WERROR="$werror" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build build-asan --parallel "$(nproc)" --target test_filelist test_filelist_gui
+cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_filelist test_filelist_gui
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

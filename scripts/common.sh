@@ -29,8 +29,8 @@ dorvane_install_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  dorvane_as_root apt-get update -q
-  dorvane_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  dorvane_as_root apt-get -o DPkg::Lock::Timeout=900 update -q
+  dorvane_as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # dorvane_build [ninja targets...]
@@ -38,5 +38,5 @@ dorvane_build() {
   local werror=OFF
   [ -n "${CI:-}" ] && werror=ON
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDORVANE_WERROR="$werror"
-  cmake --build build --parallel "$(nproc)" ${1:+--target "$@"}
+  cmake --build build --parallel "${DORVANE_JOBS:-$(nproc)}" ${1:+--target "$@"}
 }
