@@ -83,6 +83,8 @@ public:
     // Over ABytes, which must outlive the reader. AStop, when given, is
     // tested by CheckStop only (memory needs no refills).
     explicit TByteReader(std::string_view ABytes, const std::atomic<bool>* AStop = nullptr);
+    // A temporary string would be gone before the first read.
+    explicit TByteReader(std::string&& ABytes, const std::atomic<bool>* AStop = nullptr) = delete;
     // Over nothing until OpenFile.
     TByteReader();
     ~TByteReader();
