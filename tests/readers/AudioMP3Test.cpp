@@ -1,5 +1,7 @@
 #include "readers/KelAudioInfoMP3.h"
 
+#include "tests/foundation/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -397,6 +399,34 @@ TEST(MpegInfo, ScanStartsAtThePositionAndCountsTheRestOfTheFile)
     EXPECT_DOUBLE_EQ(info.Duration, 62.5);
     EXPECT_EQ(info.Frames, 1000000 / 417);
     EXPECT_EQ(info.GetChannels(), aicStereo);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MpegInfo, LongScanGivesUpWhenStopped)
+{
+    // 4 MiB without a frame: the scan refills its window and sees the flag.
+    TTempFolder dir;
+    const std::string path = dir.File("silence.mp3");
+    WriteBytes(path, std::string(4u << 20, '\0'));
+    std::atomic<bool> stop{true};
+    TByteReader reader;
+    ASSERT_TRUE(reader.OpenFile(path, &stop));
+    TMpegInfo info;
+    EXPECT_THROW(info.ReadFromStream(reader), EReadCanceled);
+    stop = false;
+    reader.Seek(0);
+    EXPECT_EQ(info.ReadFromStream(reader), kMpegNoFrame);
+    // ID3 readers report their codes but let a stop through.
+    stop = true;
+    TID3v2Tag tag;
+    const std::string tagged = "ID3\3\0\0" + std::string("\0\0\x7F\x7F", 4);
+    WriteBytes(path, tagged + std::string(1u << 20, 'A'));
+    TByteReader second;
+    ASSERT_TRUE(second.OpenFile(path, &stop));
+    EXPECT_THROW(tag.ReadFromStream(second), EReadCanceled);
 }
 
 } // namespace
