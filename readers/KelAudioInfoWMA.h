@@ -13,8 +13,10 @@ public:
     TWMATag() { ResetData(); }
     void ResetData();
     // True when the file could be opened and its header walked without
-    // error, ASF or not; Valid tells whether it held plausible ASF audio.
-    // Only a stop request raises (EReadCanceled).
+    // error, ASF or not; Valid tells whether it held plausible ASF audio
+    // (the audio front end counts only a Valid read as a WMA file, so an MP3
+    // named .wma still reaches the MP3 reader). Only a stop request raises
+    // (EReadCanceled).
     bool ReadFromFile(const std::string& AFileName);
     // The same on any bytes.
     bool ReadFromStream(TByteReader& AReader);
