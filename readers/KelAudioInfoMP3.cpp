@@ -129,6 +129,22 @@ bool DecodeMpegHeader(const unsigned char* H, TMpegHeader& AOut, std::int32_t& A
     return ALength != 0;
 }
 
+// The body's code, or the tag readers' codes for a read past the end (6)
+// and any other failure (11); a stop request goes on to the caller.
+template <typename TBody>
+std::int32_t WithID3Codes(TBody ABody)
+{
+    try {
+        return ABody();
+    } catch (const EReadCanceled&) {
+        throw;
+    } catch (const EReadPastEnd&) {
+        return kID3ShortRead;
+    } catch (const EDorvaneError&) {
+        return kID3Error;
+    }
+}
+
 } // namespace
 
 std::string_view ID3GenreName(std::int32_t AIndex)
@@ -169,7 +185,7 @@ std::string TID3v1Tag::GetGenreText() const
 std::int32_t TID3v1Tag::ReadFromStream(TByteReader& AReader)
 {
     ResetData();
-    try {
+    return WithID3Codes([&]() -> std::int32_t {
         // Never before the start of a short file.
         if (AReader.Size() < 128)
             return kID3ShortRead;
@@ -196,13 +212,7 @@ std::int32_t TID3v1Tag::ReadFromStream(TByteReader& AReader)
         }
         GenreID = b[127];
         return kID3Read;
-    } catch (const EReadCanceled&) {
-        throw;
-    } catch (const EReadPastEnd&) {
-        return kID3ShortRead;
-    } catch (const EDorvaneError&) {
-        return kID3Error;
-    }
+    });
 }
 
 // --- ID3v2 -------------------------------------------------------------------
@@ -236,7 +246,7 @@ std::int32_t TID3v2Tag::ReadFromStream(TByteReader& AReader)
 
 std::int32_t TID3v2Tag::ReadHeader(TByteReader& AReader)
 {
-    try {
+    return WithID3Codes([&]() -> std::int32_t {
         AReader.Seek(0);
         unsigned char h[10];
         AReader.Read(h, sizeof h);
@@ -266,20 +276,14 @@ std::int32_t TID3v2Tag::ReadHeader(TByteReader& AReader)
             AReader.Skip(static_cast<std::uint64_t>(rest));
         }
         return kID3Read;
-    } catch (const EReadCanceled&) {
-        throw;
-    } catch (const EReadPastEnd&) {
-        return kID3ShortRead;
-    } catch (const EDorvaneError&) {
-        return kID3Error;
-    }
+    });
 }
 
 std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
 {
     const std::size_t headerLength = VersionID == 2 ? 6 : 10;
     const std::size_t idLength = VersionID == 2 ? 3 : 4;
-    try {
+    return WithID3Codes([&]() -> std::int32_t {
         while (std::int64_t(AReader.Pos()) < std::int64_t(Size) - PaddingSize && AReader.Pos() < AReader.Size()) {
             std::string header = AReader.ReadBytes(headerLength);
             bool validID = true;
@@ -308,13 +312,7 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
             Frames.push_back(std::move(frame));
         }
         return kID3Read;
-    } catch (const EReadCanceled&) {
-        throw;
-    } catch (const EReadPastEnd&) {
-        return kID3ShortRead;
-    } catch (const EDorvaneError&) {
-        return kID3Error;
-    }
+    });
 }
 
 const TID3v2Frame* TID3v2Tag::LastFrame(std::int32_t ASlot) const

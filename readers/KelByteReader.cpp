@@ -10,6 +10,14 @@ std::string ErrorText(int AErrorCode)
     return std::generic_category().message(AErrorCode);
 }
 
+template <std::size_t N, typename TLoad>
+auto ReadNumber(TByteReader& AReader, TLoad ALoad)
+{
+    unsigned char bytes[N];
+    AReader.Read(bytes, N);
+    return ALoad(bytes);
+}
+
 } // namespace
 
 TByteReader::TByteReader(std::string_view ABytes, const std::atomic<bool>* AStop)
@@ -178,51 +186,10 @@ std::uint8_t TByteReader::U8()
     return b;
 }
 
-std::uint16_t TByteReader::U16LE()
-{
-    unsigned char b[2];
-    Read(b, 2);
-    return LoadU16LE(b);
-}
-
-std::uint16_t TByteReader::U16BE()
-{
-    unsigned char b[2];
-    Read(b, 2);
-    return LoadU16BE(b);
-}
-
-std::uint32_t TByteReader::U24BE()
-{
-    unsigned char b[3];
-    Read(b, 3);
-    return LoadU24BE(b);
-}
-
-std::uint32_t TByteReader::U32LE()
-{
-    unsigned char b[4];
-    Read(b, 4);
-    return LoadU32LE(b);
-}
-
-std::uint32_t TByteReader::U32BE()
-{
-    unsigned char b[4];
-    Read(b, 4);
-    return LoadU32BE(b);
-}
-
-std::uint64_t TByteReader::U64LE()
-{
-    unsigned char b[8];
-    Read(b, 8);
-    return LoadU64LE(b);
-}
-
-std::uint32_t TByteReader::Synchsafe32()
-{
-    unsigned char b[4];
-    Read(b, 4);
-    return LoadSynchsafe32(b);
-}
+std::uint16_t TByteReader::U16LE() { return ReadNumber<2>(*this, LoadU16LE); }
+std::uint16_t TByteReader::U16BE() { return ReadNumber<2>(*this, LoadU16BE); }
+std::uint32_t TByteReader::U24BE() { return ReadNumber<3>(*this, LoadU24BE); }
+std::uint32_t TByteReader::U32LE() { return ReadNumber<4>(*this, LoadU32LE); }
+std::uint32_t TByteReader::U32BE() { return ReadNumber<4>(*this, LoadU32BE); }
+std::uint64_t TByteReader::U64LE() { return ReadNumber<8>(*this, LoadU64LE); }
+std::uint32_t TByteReader::Synchsafe32() { return ReadNumber<4>(*this, LoadSynchsafe32); }
