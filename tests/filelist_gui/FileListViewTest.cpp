@@ -142,3 +142,16 @@ TEST(FileListView, HeaderClickReachesOnColumnClickAfterSorting)
     EXPECT_EQ(clicks, expected);
     EXPECT_EQ(selectedAtClick, (std::vector<int>{0, 0, 0}));
 }
+
+// The header loses its columns with the entries.
+TEST(FileListView, ClearItemsAndColumnsEmptiesTheHeader)
+{
+    TTempFolder temp;
+    WriteBytes(temp.File("a.txt"), "a");
+    TFileListView view;
+    view.AddFile(temp.File("a.txt"), true);
+    ASSERT_EQ(view.horizontalHeader()->count(), 4);
+    view.ClearItemsAndColumns();
+    EXPECT_EQ(view.horizontalHeader()->count(), 0);
+    EXPECT_EQ(view.model()->rowCount(), 0);
+}
