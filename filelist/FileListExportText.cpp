@@ -79,6 +79,33 @@ std::size_t EstimateSize(const TColumnLayout& ALayout, std::size_t ARows)
     return static_cast<std::size_t>(ALayout.TotalWidth + 2) * (ARows + 4);
 }
 
+// Room for a text made of these rows with APerCell bytes of markup around
+// each cell, so that the text is not copied while it grows.
+std::size_t EstimateSize(const TStrArray2D& ARows, std::size_t APerCell)
+{
+    std::size_t bytes = 0;
+    for (const TStrArray& row : ARows) {
+        bytes += 2 + row.size() * APerCell;
+        for (const std::string& cell : row)
+            bytes += cell.size() + cell.size() / 8;
+    }
+    return bytes;
+}
+
+std::size_t EstimateSize(const TFileListViewExportGroupArray& AGroups, std::size_t APerCell)
+{
+    std::size_t bytes = 0;
+    for (const auto& group : AGroups)
+        bytes += 64 + group.Caption.size() + EstimateSize(group.Rows, APerCell);
+    return bytes;
+}
+
+// Markup around an HTML cell: the widest opening tag and its end, and room for a link.
+std::size_t HTMLCellMarkup(const TFileListViewCore& AList)
+{
+    return 40 + (AList.ExportFormatInfo.NameAsLink ? 64 / std::max<std::size_t>(1, AList.ExportColumns.size()) : 0);
+}
+
 std::string WriteTXTFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
@@ -197,6 +224,7 @@ std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportG
 std::string WriteCSVFlat(const TFileListViewCore& AList, const TStrArray2D& ATable, const TCSVFormat& ACSV)
 {
     std::string out;
+    out.reserve(EstimateSize(ATable, ACSV.Separator.size() + 2));
     if (AList.ExportFormatInfo.HeaderRow) {
         TFileListViewExportColumnFormatInfoArray infos;
         AList.GetExportColumnFormatInfos(infos);
@@ -213,7 +241,9 @@ std::string WriteCSVFlat(const TFileListViewCore& AList, const TStrArray2D& ATab
 std::string WriteCSVGrouped(const TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups,
                             const TCSVFormat& ACSV)
 {
-    std::string out = WriteCSVFlat(AList, {}, ACSV);
+    std::string out;
+    out.reserve(EstimateSize(AGroups, ACSV.Separator.size() + 2));
+    out += WriteCSVFlat(AList, {}, ACSV);
     for (const auto& group : AGroups) {
         out += kCRLF;
         // By the cell rule: a caption holding the enclosure would swallow the rows after it.
@@ -313,7 +343,9 @@ std::string WriteHTMLFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
     const std::int32_t level = f.HTMLFormattingLevel;
     TFileListViewExportColumnFormatInfoArray infos;
     AList.GetExportColumnFormatInfos(infos);
-    std::string out = HTMLHead(AList);
+    std::string out;
+    out.reserve(EstimateSize(ATable, HTMLCellMarkup(AList)));
+    out += HTMLHead(AList);
     out += TableOpen(level);
     if (f.HeaderRow) {
         out += "<tr>";
@@ -367,7 +399,9 @@ std::string WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExport
     }
     captionRow += "</tr>\r\n";
 
-    std::string out = HTMLHead(AList);
+    std::string out;
+    out.reserve(EstimateSize(AGroups, HTMLCellMarkup(AList)) + AGroups.size() * captionRow.size());
+    out += HTMLHead(AList);
     const bool summaries = AList.HasSummary() && f.GroupSummaries;
     for (const auto& group : AGroups) {
         if (f.GroupTitles) {
