@@ -15,22 +15,6 @@
 
 namespace {
 
-template <typename TArray>
-const typename TArray::value_type* RecordAt(const TArray& AArray, std::int32_t AIndex)
-{
-    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= AArray.size())
-        return nullptr;
-    return &AArray[static_cast<std::size_t>(AIndex)];
-}
-
-std::string DateText(const std::string& APattern, TDateTime AValue)
-{
-    TDateTimeFields fields;
-    if (!DecodeDateTime(AValue, fields))
-        return std::string();
-    return FormatDateTime(APattern, AValue);
-}
-
 // Cut before the last "."; a name without one stays whole.
 std::string WithoutExtension(std::string_view AName)
 {
@@ -85,6 +69,31 @@ bool KeyUsesCellText(TFileListViewColumnType AKind)
     case flvColStatus: return true;
     default: return false;
     }
+}
+
+// One count of the text records summed over the whole list.
+std::int64_t SumTextCounts(const TFileListViewCore& AList, std::int32_t TFileListViewTextInfo::*ACount)
+{
+    std::int64_t total = 0;
+    for (const auto& item : AList.Items())
+        if (const auto* text = RecordAt(AList.TextInfos, item.TextInfoIndex))
+            total += text->*ACount;
+    return total;
+}
+
+// A side of the image record, else of the video record; "" with neither.
+std::string CombinedSide(const TFileListViewCore& AList, std::int32_t AIndex,
+                         std::int32_t TFileListViewImageInfo::*AImageSide,
+                         std::int32_t TFileListViewVideoInfo::*AVideoSide)
+{
+    if (AIndex < 0 || AIndex >= AList.GetItemCount())
+        return std::string();
+    const TFileListViewItem& item = AList.Items()[static_cast<std::size_t>(AIndex)];
+    if (const auto* image = RecordAt(AList.ImageInfos, item.ImageInfoIndex))
+        return std::to_string(image->*AImageSide);
+    if (const auto* video = RecordAt(AList.VideoInfos, item.VideoInfoIndex))
+        return std::to_string(video->*AVideoSide);
+    return std::string();
 }
 
 // "1 File" or "2 Files": the count, a blank and the singular word for exactly one.
@@ -177,26 +186,12 @@ std::string TFileListViewCore::GetExportEncodingText(std::int32_t ATextInfoIndex
 
 std::string TFileListViewCore::GetExportCombinedWidthText(std::int32_t AIndex) const
 {
-    if (AIndex < 0 || AIndex >= GetItemCount())
-        return std::string();
-    const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
-    if (const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex))
-        return std::to_string(image->Width);
-    if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
-        return std::to_string(video->Width);
-    return std::string();
+    return CombinedSide(*this, AIndex, &TFileListViewImageInfo::Width, &TFileListViewVideoInfo::Width);
 }
 
 std::string TFileListViewCore::GetExportCombinedHeightText(std::int32_t AIndex) const
 {
-    if (AIndex < 0 || AIndex >= GetItemCount())
-        return std::string();
-    const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
-    if (const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex))
-        return std::to_string(image->Height);
-    if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
-        return std::to_string(video->Height);
-    return std::string();
+    return CombinedSide(*this, AIndex, &TFileListViewImageInfo::Height, &TFileListViewVideoInfo::Height);
 }
 
 std::string TFileListViewCore::GetExportCombinedAspectRatioText(std::int32_t AIndex) const
@@ -273,15 +268,15 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColExt: return item.FileExt;
     case flvColType: return GetFileTypeName(item.TypeCategory, false);
     case flvColSize: return SizeText(item.Size, f);
-    case flvColDate: return DateText(ADatePattern, item.Date);
+    case flvColDate: return FileDateToText(ADatePattern, item.Date);
     case flvColPath: return GetExportPathText(item.FilePath);
     case flvColFolder: return GetFolderNameByLevel(item.FilePath, f.FolderLevel);
     case flvColNumbering: return std::to_string(static_cast<std::int64_t>(AIndex) + 1);
     case flvColPathLength: return std::to_string(item.PathLength);
     case flvColFolderLevel: return std::to_string(item.FolderLevel);
-    case flvColDateModified: return DateText(ADatePattern, item.DateModified);
-    case flvColDateAccessed: return DateText(ADatePattern, item.DateAccessed);
-    case flvColDateCreated: return DateText(ADatePattern, item.DateCreated);
+    case flvColDateModified: return FileDateToText(ADatePattern, item.DateModified);
+    case flvColDateAccessed: return FileDateToText(ADatePattern, item.DateAccessed);
+    case flvColDateCreated: return FileDateToText(ADatePattern, item.DateCreated);
     case flvColAttributeHidden: return item.Hidden ? f.HiddenYesText : f.HiddenNoText;
     case flvColAttributeReadOnly: return item.ReadOnly ? f.ReadOnlyYesText : f.ReadOnlyNoText;
     case flvColStatus: return GetStatusText(item.Status);
@@ -570,29 +565,17 @@ double TFileListViewCore::GetTotalDuration() const
 
 std::int64_t TFileListViewCore::GetTotalLineCount() const
 {
-    std::int64_t total = 0;
-    for (const auto& item : FItems)
-        if (const auto* text = RecordAt(TextInfos, item.TextInfoIndex))
-            total += text->Lines;
-    return total;
+    return SumTextCounts(*this, &TFileListViewTextInfo::Lines);
 }
 
 std::int64_t TFileListViewCore::GetTotalCharCount() const
 {
-    std::int64_t total = 0;
-    for (const auto& item : FItems)
-        if (const auto* text = RecordAt(TextInfos, item.TextInfoIndex))
-            total += text->Chars;
-    return total;
+    return SumTextCounts(*this, &TFileListViewTextInfo::Chars);
 }
 
 std::int64_t TFileListViewCore::GetTotalWordCount() const
 {
-    std::int64_t total = 0;
-    for (const auto& item : FItems)
-        if (const auto* text = RecordAt(TextInfos, item.TextInfoIndex))
-            total += text->Words;
-    return total;
+    return SumTextCounts(*this, &TFileListViewTextInfo::Words);
 }
 
 std::string TFileListViewCore::GetSummaryText() const

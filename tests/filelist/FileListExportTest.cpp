@@ -4,6 +4,7 @@
 
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
+#include "tests/filelist/FileListTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,39 +13,8 @@
 
 namespace {
 
-TDateTime Stamp(std::int32_t AYear, std::int32_t AMonth, std::int32_t ADay, std::int32_t AHour, std::int32_t AMinute,
-                std::int32_t ASecond)
-{
-    TDateTimeFields f;
-    f.Year = AYear;
-    f.Month = AMonth;
-    f.Day = ADay;
-    f.Hour = AHour;
-    f.Minute = AMinute;
-    f.Second = ASecond;
-    TDateTime value = 0;
-    EXPECT_TRUE(TryEncodeDateTime(f, value));
-    return value;
-}
-
-// Separators unlike the defaults, so a text that ignores them shows; the list
-// is made after they are set, so its date pattern is built from them.
-class ExportTable : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSaved = FormatSettings;
-        FormatSettings = DefaultFormatSettings();
-        FormatSettings.DecimalSeparator = ",";
-        FormatSettings.ThousandSeparator = ".";
-        FormatSettings.ShortDateFormat = "dd.mm.yyyy";
-        FormatSettings.LongTimeFormat = "hh:nn:ss";
-    }
-    void TearDown() override { FormatSettings = FSaved; }
-
-private:
-    TFormatSettings FSaved;
-};
+// A list made inside a test builds its date pattern from the pinned settings.
+class ExportTable : public TPinnedFormatTest {};
 
 // Entry 0 has a record of every kind; entry 1, a folder, has none.
 void AddFullAndBareEntries(TFileListViewCore& AList)
@@ -57,10 +27,10 @@ void AddFullAndBareEntries(TFileListViewCore& AList)
     full.Size = 1536;
     full.PathLength = 29;
     full.FolderLevel = 2;
-    full.Date = Stamp(2024, 2, 29, 13, 5, 9);
-    full.DateModified = Stamp(2024, 2, 29, 13, 5, 9);
-    full.DateAccessed = Stamp(2025, 12, 1, 0, 0, 0);
-    full.DateCreated = Stamp(2020, 1, 2, 3, 4, 5);
+    full.Date = MakeDate(2024, 2, 29, 13, 5, 9);
+    full.DateModified = MakeDate(2024, 2, 29, 13, 5, 9);
+    full.DateAccessed = MakeDate(2025, 12, 1, 0, 0, 0);
+    full.DateCreated = MakeDate(2020, 1, 2, 3, 4, 5);
     full.ReadOnly = true;
     full.Status = 1;
     full.FolderInfoIndex = full.VolumeInfoIndex = full.TextInfoIndex = full.ImageInfoIndex = 0;
@@ -83,51 +53,9 @@ void AddFullAndBareEntries(TFileListViewCore& AList)
     bare.TextInfoIndex = flvReadOutWasOff;
     AList.Items().push_back(bare);
 
-    AList.FolderInfos.push_back({12, 3, 4, 2, 2});
-    AList.VolumeInfos.push_back({true, "/Data", "DATA"});
-    TFileListViewTextInfo text;
-    text.Encoding = 65001;
-    text.LineBreak = 10;
-    text.Lines = 42;
-    text.Chars = 12345;
-    text.Words = 200;
-    text.BOM = true;
-    AList.TextInfos.push_back(text);
-    TFileListViewImageInfo image;
-    image.Width = 3000;
-    image.Height = 2000;
-    image.ColorDepth = 24;
-    image.ImageCount = 1;
-    image.ResolutionHoriz = 300;
-    image.ResolutionVert = 300;
-    image.ResolutionUnit = 1;
-    AList.ImageInfos.push_back(image);
-    TFileListViewAudioInfo audio;
-    audio.Artist = "\xC3\x84rger & Co";
-    audio.Title = "Titel";
-    audio.Album = "Album";
-    audio.Track = "03/12";
-    audio.Year = "1999";
-    audio.Genre = "Rock";
-    audio.Comment = "line1\nline2";
-    audio.Channels = aicStereo;
-    audio.SampleRate = 44100;
-    audio.BitRate = 320;
-    audio.Duration = 245.5;
-    AList.AudioInfos.push_back(audio);
-    TFileListViewVideoInfo video;
-    video.Width = 1920;
-    video.Height = 1080;
-    video.Duration = 3725.25;
-    video.FramesPerSecond = 29.970;
-    AList.VideoInfos.push_back(video);
-    AList.DocumentInfos.push_back({true, 12, "A. Autor", "Bericht", ""});
-    AList.AttributeInfos.push_back({true, "/target/file", 4, "", 0});
-    TFileListViewCheckSumInfo sums;
-    sums.CheckSums[0] = "D41D8CD98F00B204E9800998ECF8427E";
-    sums.CheckSums[1] = "00000000";
-    sums.CheckSums[7] = "CF83E135";
-    AList.CheckSumInfos.push_back(sums);
+    AddOneRecordOfEachKind(AList);
+    AList.ImageInfos[0].ResolutionVert = 300;
+    AList.AudioInfos[0].Comment = "line1\nline2";
 }
 
 TStrArray Column(const TStrArray2D& ATable, std::size_t AColumn)
@@ -625,8 +553,9 @@ TEST_F(ExportTable, FlatTableRowsByRequestAndOption)
             EXPECT_EQ(table.front()[0], c.First);
             EXPECT_EQ(table.back()[0], c.Last);
         }
-        if (c.WithTitleRow && c.Summary && c.Rows > 0)
+        if (c.WithTitleRow && c.Summary && c.Rows > 0) {
             EXPECT_EQ(table.back()[1] + table.back()[2] + table.back()[3], "");
+        }
     }
 }
 
