@@ -441,6 +441,11 @@ TEST_F(ExportTable, CellTextsFollowTheOutputOptions)
         c.Setup(list);
         EXPECT_EQ(list.GetExportCellText(0, c.Kind), c.Expected);
     }
+    // Folders lose what follows their last dot too.
+    TFileListViewCore list;
+    AddFullAndBareEntries(list);
+    list.ExportFormatInfo.NameWithExtension = false;
+    EXPECT_EQ(list.GetExportCellText(1, flvColName), "Photos");
 }
 
 TEST_F(ExportTable, SummaryLine)

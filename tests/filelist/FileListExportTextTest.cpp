@@ -231,6 +231,16 @@ TEST_F(ExportText, TabSeparatedLeavesTheOptionsAlone)
     }
 }
 
+TEST_F(ExportText, GroupedCSVEnclosesCaptionsLikeCells)
+{
+    FList.GroupingColumns = {flvColAudioArtist};
+    FList.ExportColumns = {{flvColNumbering, 0}};
+    FList.ExportFormatInfo.HeaderRow = false;
+    // An unenclosed quote in a caption would swallow the rows after it.
+    EXPECT_EQ(Export(1, true), "\r\n\r\n2\r\n4\r\n5\r\n\r\n\"\"\"Q\"\" & 'A'; x\"\r\n1\r\n"
+                               "\r\n\"line1\nline2\"\r\n3\r\n");
+}
+
 TEST_F(ExportText, TextTableFraming)
 {
     FList.ExportColumns = {{flvColNumbering, 0}, {flvColType, 0}};
