@@ -7,7 +7,7 @@
 #include "foundation/KelColors.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 namespace {
 
@@ -370,15 +370,13 @@ std::string WriteHTMLFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
     return out;
 }
 
-// "12.34": two decimals and a point whatever the locale.
+// "12.34": two decimals and a point, in integers so no locale can change it.
 std::string Percent(std::int64_t AWidth, std::int64_t ATotal)
 {
-    const double share = ATotal > 0 ? static_cast<double>(AWidth) * 100.0 / static_cast<double>(ATotal) : 0.0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", share);
-    std::string text = buffer;
-    std::replace(text.begin(), text.end(), ',', '.');
-    return text;
+    const std::int64_t hundredths =
+        ATotal > 0 ? std::llround(static_cast<double>(AWidth) * 10000.0 / static_cast<double>(ATotal)) : 0;
+    const std::int64_t fraction = hundredths % 100;
+    return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
 }
 
 std::string WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups)
