@@ -162,6 +162,7 @@ TFileListViewCore::TFileListViewCore()
     }
     InitExportFormatInfo();
     ResetSettings();
+    StoreReadOutBaseFlags();
 }
 
 TFileListViewCore::~TFileListViewCore()
