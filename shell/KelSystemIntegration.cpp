@@ -547,14 +547,16 @@ bool RemoveFileAssociation(std::string_view AExtension, bool ANotify)
 
     // Extensions of one type share its default: it goes with the last of them.
     const bool typeStillUsed = OtherOwnExtensionHasType(extension, mimeType);
+    const TStrArray otherDefaults = WithoutItem(defaults, handlerID);
     if (!typeStillUsed) {
-        text = SetMimeAppsListItems(text, kDefaultGroup, mimeType, WithoutItem(defaults, handlerID));
+        text = SetMimeAppsListItems(text, kDefaultGroup, mimeType, otherDefaults);
         text = SetMimeAppsListItems(text, kAddedGroup, mimeType,
                                     WithoutItem(MimeAppsListItems(text, kAddedGroup, mimeType), handlerID));
         if (PlatformWriteFileReplacing(mimeApps, text, false).Status != pfsOk)
             return false;
     }
-    if (!RemoveFile(OwnPackagePath(extension)))
+    // The glob stays while an earlier default still needs the type.
+    if ((typeStillUsed || otherDefaults.empty()) && !RemoveFile(OwnPackagePath(extension)))
         return false;
 
     if (MimeAppsListKeysNaming(text, kDefaultGroup, handlerID).empty()) {

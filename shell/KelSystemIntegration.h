@@ -80,9 +80,10 @@ std::string DefaultDesktopEntryID(std::string_view AMimeType);
 // and the default in $XDG_CONFIG_HOME/mimeapps.list.
 bool AssociateFileExtension(std::string_view AExtension, std::string_view ATypeDescription,
                             std::string_view AProgramPath, const TFileAssociationOptions& AOptions);
-// Removes this extension's default, its glob and, when no association uses
-// it any more, the handler entry. False without changes when the
-// extension's type has no default of the user's.
+// Removes this extension's default, its glob (kept while an earlier default
+// of another program still needs the type) and, when no association uses it
+// any more, the handler entry. False without changes when the extension's
+// type has no default of the user's.
 bool RemoveFileAssociation(std::string_view AExtension, bool ANotify);
 // The program of the default handler of the extension's type; the NUL
 // marker when there is none.
