@@ -166,20 +166,7 @@ bool ParseExecValue(std::string_view AExec, TStrArray& AArguments)
     bool quoted = false;
     for (std::size_t i = 0; i < AExec.size(); ++i) {
         const char c = AExec[i];
-        if (quoted) {
-            if (c == '"') {
-                quoted = false;
-            } else if (c == '\\' && i + 1 < AExec.size()) {
-                current += AExec[++i];
-            } else if (c == '%' && i + 1 < AExec.size() && AExec[i + 1] == '%') {
-                current += '%';
-                ++i;
-            } else {
-                current += c;
-            }
-            continue;
-        }
-        if (c == ' ' || c == '\t') {
+        if (!quoted && (c == ' ' || c == '\t')) {
             if (inArgument)
                 arguments.push_back(std::move(current));
             current.clear();
@@ -188,7 +175,7 @@ bool ParseExecValue(std::string_view AExec, TStrArray& AArguments)
         }
         inArgument = true;
         if (c == '"') {
-            quoted = true;
+            quoted = !quoted;
         } else if (c == '\\' && i + 1 < AExec.size()) {
             current += AExec[++i];
         } else if (c == '%' && i + 1 < AExec.size() && AExec[i + 1] == '%') {

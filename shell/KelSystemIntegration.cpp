@@ -283,8 +283,9 @@ void RunTool(const char* AProgram, const std::string& AFolder)
     if (program.isEmpty() || !PathExists(AFolder))
         return;
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Their reports are of no use to the user; a failure only leaves the old database.
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, QStringList{QString::fromStdString(AFolder)});
     if (process.waitForStarted())
         process.waitForFinished(kToolTimeoutMs);
