@@ -154,8 +154,9 @@ TEST_F(SystemIntegration, ShortcutsByFolderKind)
         }
         EXPECT_EQ(DeleteShortcut("Dorvane", c.Kind, c.Given), built);
         EXPECT_FALSE(ShortcutExists("Dorvane", c.Kind, c.Given));
-        if (built)
+        if (built) {
             EXPECT_TRUE(DeleteShortcut("Dorvane", c.Kind, c.Given)) << "absent already";
+        }
     }
 }
 
