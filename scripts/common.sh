@@ -8,6 +8,7 @@ DORVANE_PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev
   fonts-dejavu-core fonts-liberation tzdata dbus-daemon
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
+  clang libclang-rt-14-dev
 )
 
 dorvane_as_root() {

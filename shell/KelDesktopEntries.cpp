@@ -4,6 +4,7 @@
 #include "platform/PlatformSafeFile.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -78,8 +79,8 @@ bool EscapeDesktopEntryValue(std::string_view AValue, std::string& AEscaped)
         case '\t': out += "\\t"; break;
         case '\r': out += "\\r"; break;
         case ' ':
-            // Readers trim the blanks around "=": a leading one must be escaped.
-            out += i == 0 ? "\\s" : " ";
+            // Readers trim the blanks around a value: the outer ones are escaped.
+            out += i == 0 || i + 1 == AValue.size() ? "\\s" : " ";
             break;
         default:
             if (IsControl(static_cast<unsigned char>(c)))
@@ -222,10 +223,15 @@ bool ReadDesktopEntryFile(const std::string& APath, TDesktopEntryKeys& AKeys)
     // Desktop entries are small; a huge file is no entry of ours.
     if (PlatformReadFile(APath, text, 1 << 20).Status != pfsOk)
         return false;
+    return ParseDesktopEntryText(text, AKeys);
+}
+
+bool ParseDesktopEntryText(std::string_view AText, TDesktopEntryKeys& AKeys)
+{
     AKeys.clear();
     bool inGroup = false;
     bool found = false;
-    for (const auto line : Lines(text)) {
+    for (const auto line : Lines(AText)) {
         if (IsGroupLine(line)) {
             inGroup = TrimLine(line) == kEntryGroup;
             found = found || inGroup;
@@ -373,4 +379,29 @@ TStrArray MimeAppsListKeysNaming(std::string_view AText, std::string_view AGroup
             keys.emplace_back(key);
     }
     return keys;
+}
+
+std::string GlobsMimeType(std::string_view AText, std::string_view AExtension, int& AWeight)
+{
+    const std::string pattern = "*." + std::string(AExtension);
+    std::string best;
+    for (const auto line : Lines(AText)) {
+        if (line.empty() || line.front() == '#')
+            continue;
+        // weight:type:glob[:flags[:...]]
+        TStrArray fields;
+        SplitAtCharSet(fields, TCharSet(":"), TrimLine(line), false);
+        if (fields.size() < 3)
+            continue;
+        const bool caseSensitive = fields.size() > 3 && fields[3].find("cs") != std::string::npos;
+        if (caseSensitive ? fields[2] != pattern : Utf8LowerCase(fields[2]) != pattern)
+            continue;
+        int weight = 50;
+        std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), weight);
+        if (weight > AWeight) {
+            AWeight = weight;
+            best = fields[1];
+        }
+    }
+    return best;
 }

@@ -16,7 +16,7 @@
 using TDesktopEntryKeys = std::vector<std::pair<std::string, std::string>>;
 
 // The string escapes of desktop-entry values: "\\", "\n", "\t", "\r", and
-// "\s" for a leading blank. False (nothing appended) for text that cannot be
+// "\s" for a leading or trailing blank. False (nothing appended) for text that cannot be
 // a value: invalid UTF-8 or control characters other than the escaped ones.
 bool EscapeDesktopEntryValue(std::string_view AValue, std::string& AEscaped);
 std::string UnescapeDesktopEntryValue(std::string_view AValue);
@@ -44,9 +44,10 @@ bool DesktopEntryText(const TDesktopEntryKeys& AKeys, std::string& AText);
 // is created only with ACreateFolder. False when nothing could be written.
 bool WriteDesktopEntryFile(const std::string& APath, const TDesktopEntryKeys& AKeys, bool ACreateFolder);
 
-// The keys of the [Desktop Entry] group of a file (unescaped, localized keys
-// such as "Name[de]" kept as they are); false when the file cannot be read
-// or has no such group.
+// The keys of the [Desktop Entry] group (unescaped, localized keys such as
+// "Name[de]" kept as they are); false when there is no such group or the
+// file cannot be read.
+bool ParseDesktopEntryText(std::string_view AText, TDesktopEntryKeys& AKeys);
 bool ReadDesktopEntryFile(const std::string& APath, TDesktopEntryKeys& AKeys);
 std::string DesktopEntryValue(const TDesktopEntryKeys& AKeys, std::string_view AKey);
 
@@ -62,3 +63,9 @@ std::string SetMimeAppsListItems(std::string_view AText, std::string_view AGroup
                                  const TStrArray& AItems);
 // Keys of a group that list AItem.
 TStrArray MimeAppsListKeysNaming(std::string_view AText, std::string_view AGroup, std::string_view AItem);
+
+// The shared MIME database's globs2 text: the type of the highest weight
+// above AWeight whose glob is "*.<extension>" (the extension in lower case;
+// case-sensitive globs must match it exactly). AWeight receives that weight;
+// "" when no glob matches.
+std::string GlobsMimeType(std::string_view AText, std::string_view AExtension, int& AWeight);

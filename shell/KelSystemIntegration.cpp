@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,31 +164,12 @@ bool WriteOwnPackage(const std::string& APath, std::string_view AMimeType, std::
 // of precedence, the highest weight winning.
 std::string DatabaseMimeType(std::string_view AExtension)
 {
-    const std::string pattern = "*." + std::string(AExtension);
     std::string best;
     int bestWeight = -1;
     for (const auto& dir : DataFolders()) {
-        const std::string text = ReadSmallFile(dir + "/mime/globs2");
-        TStrArray lines;
-        SplitAtLineBreaks(lines, text);
-        for (const auto& line : lines) {
-            if (line.empty() || line.front() == '#')
-                continue;
-            TStrArray fields;
-            SplitAtCharSet(fields, TCharSet(":"), line, false);
-            if (fields.size() < 3)
-                continue;
-            const bool caseSensitive = fields.size() > 3 && fields[3].find("cs") != std::string::npos;
-            const bool match = caseSensitive ? fields[2] == pattern : Utf8LowerCase(fields[2]) == pattern;
-            if (!match)
-                continue;
-            int weight = 50;
-            std::from_chars(fields[0].data(), fields[0].data() + fields[0].size(), weight);
-            if (weight > bestWeight) {
-                bestWeight = weight;
-                best = fields[1];
-            }
-        }
+        if (std::string type = GlobsMimeType(ReadSmallFile(dir + "/mime/globs2"), AExtension, bestWeight);
+            !type.empty())
+            best = std::move(type);
     }
     return best;
 }

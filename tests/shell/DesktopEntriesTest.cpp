@@ -69,13 +69,20 @@ TEST(DesktopEntries, ValuesThatCannotBeWrittenAreRefused)
 
 TEST(DesktopEntries, StringEscapesRoundTrip)
 {
-    const std::string values[] = {" leading blank", "line\nbreak", "back\\slash", "tab\tand\rcr", "plain"};
+    const std::string values[] = {" leading blank", "trailing blank ", " ", "line\nbreak", "back\\slash",
+                                  "tab\tand\rcr", "plain"};
     for (const auto& value : values) {
         std::string escaped;
         ASSERT_TRUE(EscapeDesktopEntryValue(value, escaped));
         EXPECT_EQ(escaped.find('\n'), std::string::npos);
         EXPECT_NE(escaped.front(), ' ');
         EXPECT_EQ(UnescapeDesktopEntryValue(escaped), value);
+        // Through a file, whose reader trims the blanks around values.
+        TTempFolder folder;
+        ASSERT_TRUE(WriteDesktopEntryFile(folder.File("v.desktop"), {{"Name", value}}, false));
+        TDesktopEntryKeys keys;
+        ASSERT_TRUE(ReadDesktopEntryFile(folder.File("v.desktop"), keys));
+        EXPECT_EQ(DesktopEntryValue(keys, "Name"), value);
     }
 }
 
