@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::string_view kEntryGroup = "[Desktop Entry]";
+constexpr std::string_view kEntryGroup = "Desktop Entry";
 // Characters an unquoted Exec argument must not hold.
 constexpr std::string_view kExecReserved = " \t\n\"'\\><~|&;$*?#()`";
 
@@ -51,6 +51,12 @@ bool IsGroupLine(std::string_view ALine)
     return !ALine.empty() && ALine.front() == '[';
 }
 
+bool IsNamedGroup(std::string_view AGroupLine, std::string_view AName)
+{
+    const std::string_view group = TrimLine(AGroupLine);
+    return group.size() == AName.size() + 2 && group.substr(1, AName.size()) == AName;
+}
+
 // The key of a "key=value" line ("" for comments, groups and other lines).
 std::string_view LineKey(std::string_view ALine, std::string_view& AValue)
 {
@@ -62,6 +68,27 @@ std::string_view LineKey(std::string_view ALine, std::string_view& AValue)
         return {};
     AValue = TrimLine(ALine.substr(eq + 1));
     return TrimLine(ALine.substr(0, eq));
+}
+
+// Calls AVisit(key, raw value) for every key line of the group AGroup until
+// it returns false; true when the group was found.
+template <typename TVisit>
+bool ForEachGroupKey(std::string_view AText, std::string_view AGroup, TVisit AVisit)
+{
+    bool inGroup = false;
+    bool found = false;
+    for (const auto line : Lines(AText)) {
+        if (IsGroupLine(line)) {
+            inGroup = IsNamedGroup(line, AGroup);
+            found = found || inGroup;
+            continue;
+        }
+        std::string_view value;
+        const std::string_view key = LineKey(line, value);
+        if (inGroup && !key.empty() && !AVisit(key, value))
+            break;
+    }
+    return found;
 }
 
 } // namespace
@@ -196,8 +223,7 @@ bool ParseExecValue(std::string_view AExec, TStrArray& AArguments)
 
 bool DesktopEntryText(const TDesktopEntryKeys& AKeys, std::string& AText)
 {
-    std::string text(kEntryGroup);
-    text += '\n';
+    std::string text = "[" + std::string(kEntryGroup) + "]\n";
     for (const auto& [key, value] : AKeys) {
         text += key;
         text += '=';
@@ -229,20 +255,10 @@ bool ReadDesktopEntryFile(const std::string& APath, TDesktopEntryKeys& AKeys)
 bool ParseDesktopEntryText(std::string_view AText, TDesktopEntryKeys& AKeys)
 {
     AKeys.clear();
-    bool inGroup = false;
-    bool found = false;
-    for (const auto line : Lines(AText)) {
-        if (IsGroupLine(line)) {
-            inGroup = TrimLine(line) == kEntryGroup;
-            found = found || inGroup;
-            continue;
-        }
-        std::string_view value;
-        const std::string_view key = LineKey(line, value);
-        if (inGroup && !key.empty())
-            AKeys.emplace_back(std::string(key), UnescapeDesktopEntryValue(value));
-    }
-    return found;
+    return ForEachGroupKey(AText, kEntryGroup, [&](std::string_view AKey, std::string_view AValue) {
+        AKeys.emplace_back(std::string(AKey), UnescapeDesktopEntryValue(AValue));
+        return true;
+    });
 }
 
 std::string DesktopEntryValue(const TDesktopEntryKeys& AKeys, std::string_view AKey)
@@ -288,18 +304,14 @@ std::string JoinDesktopEntryList(const TStrArray& AItems)
 
 TStrArray MimeAppsListItems(std::string_view AText, std::string_view AGroup, std::string_view AKey)
 {
-    bool inGroup = false;
-    for (const auto line : Lines(AText)) {
-        if (IsGroupLine(line)) {
-            const std::string_view group = TrimLine(line);
-            inGroup = group.size() == AGroup.size() + 2 && group.substr(1, AGroup.size()) == AGroup;
-            continue;
-        }
-        std::string_view value;
-        if (inGroup && LineKey(line, value) == AKey && !AKey.empty())
-            return SplitDesktopEntryList(UnescapeDesktopEntryValue(value));
-    }
-    return {};
+    TStrArray items;
+    ForEachGroupKey(AText, AGroup, [&](std::string_view AFound, std::string_view AValue) {
+        if (AFound != AKey)
+            return true;
+        items = SplitDesktopEntryList(UnescapeDesktopEntryValue(AValue));
+        return false;
+    });
+    return items;
 }
 
 std::string SetMimeAppsListItems(std::string_view AText, std::string_view AGroup, std::string_view AKey,
@@ -316,9 +328,8 @@ std::string SetMimeAppsListItems(std::string_view AText, std::string_view AGroup
     std::vector<std::string> result;
     for (const auto line : lines) {
         if (IsGroupLine(line)) {
-            const std::string_view group = TrimLine(line);
             const bool wasInGroup = inGroup;
-            inGroup = group.size() == AGroup.size() + 2 && group.substr(1, AGroup.size()) == AGroup;
+            inGroup = IsNamedGroup(line, AGroup);
             if (wasInGroup && !written && insertAfter != std::string::npos) {
                 result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAfter) + 1, newLine);
                 written = true;
@@ -363,21 +374,12 @@ std::string SetMimeAppsListItems(std::string_view AText, std::string_view AGroup
 TStrArray MimeAppsListKeysNaming(std::string_view AText, std::string_view AGroup, std::string_view AItem)
 {
     TStrArray keys;
-    bool inGroup = false;
-    for (const auto line : Lines(AText)) {
-        if (IsGroupLine(line)) {
-            const std::string_view group = TrimLine(line);
-            inGroup = group.size() == AGroup.size() + 2 && group.substr(1, AGroup.size()) == AGroup;
-            continue;
-        }
-        std::string_view value;
-        const std::string_view key = LineKey(line, value);
-        if (!inGroup || key.empty())
-            continue;
-        const TStrArray items = SplitDesktopEntryList(UnescapeDesktopEntryValue(value));
+    ForEachGroupKey(AText, AGroup, [&](std::string_view AKey, std::string_view AValue) {
+        const TStrArray items = SplitDesktopEntryList(UnescapeDesktopEntryValue(AValue));
         if (std::find(items.begin(), items.end(), AItem) != items.end())
-            keys.emplace_back(key);
-    }
+            keys.emplace_back(AKey);
+        return true;
+    });
     return keys;
 }
 
