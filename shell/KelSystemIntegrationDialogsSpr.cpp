@@ -8,7 +8,6 @@
 #include "foundation/KelUnicode.h"
 #include "localization/SprResGlobal.h"
 #include "shell/KelSystemIntegration.h"
-#include "shell/ShellMessageBoxes.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@ namespace {
 constexpr const char* kTagProperty = "tag";
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::string_view kTrayParameter = "-tray";
+constexpr std::int32_t kTextOK = 145;
 
 TSystemIntegrationDialogRunner& Runner()
 {
@@ -242,9 +242,9 @@ void RunAutostartDialog(std::string_view AProgName, std::string_view AProgPath, 
             result = SetAutostartRegistry(name, AProgPath, tray ? kTrayParameter : "", false, allUsers);
     }
     if (result)
-        ShowShellMessage(SprTable[1], SprTable[637], smkInformation);
+        ShowMessageDialog(SprTable[1], SprTable[637], SprTable[kTextOK]);
     else
-        ShowShellMessage(SprTable[7], SprTable[638], smkError);
+        ShowMessageDialog(SprTable[7], SprTable[638], SprTable[kTextOK]);
 }
 
 bool EnsureAdminOrRestart(std::string_view)
@@ -354,9 +354,9 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick()
         const bool removed = RemoveFileAssociation(row.Extension, true);
         RefreshFileAssociationStatus(*this, index);
         if (removed)
-            ShowShellMessage(SprTable[1], SprTable[623], smkInformation);
+            ShowMessageDialog(SprTable[1], SprTable[623], SprTable[kTextOK]);
         else
-            ShowShellMessage(SprTable[7], SprTable[624], smkError);
+            ShowMessageDialog(SprTable[7], SprTable[624], SprTable[kTextOK]);
         return;
     }
     const std::string current = GetAssociatedProgram(row.Extension);
@@ -372,9 +372,9 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick()
     const bool associated = AssociateFileExtension(row.Extension, FProgName + " " + row.Description, FProgPath, options);
     RefreshFileAssociationStatus(*this, index);
     if (associated)
-        ShowShellMessage(SprTable[1], ReplaceExt(621, extUpper), smkInformation);
+        ShowMessageDialog(SprTable[1], ReplaceExt(621, extUpper), SprTable[kTextOK]);
     else
-        ShowShellMessage(SprTable[7], ReplaceExt(622, extUpper), smkError);
+        ShowMessageDialog(SprTable[7], ReplaceExt(622, extUpper), SprTable[kTextOK]);
 }
 
 void RunFileAssociationsDialog(std::string_view AProgName, std::string_view AProgPath,

@@ -10,11 +10,9 @@
 #include "platform/PlatformSafeFile.h"
 #include "shell/KelDesktopEntries.h"
 #include "shell/KelSystemIntegration.h"
-#include "shell/ShellMessageBoxes.h"
 #include "tests/shell/XdgSandbox.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -40,23 +38,24 @@ protected:
     {
         TXdgSandbox::SetUp();
         SwitchLanguage(0);
-        SetShellMessageRunner([this](QMessageBox& ABox) {
-            Messages.push_back({ABox.windowTitle().toStdString(), ABox.text().toStdString(),
-                                ABox.icon() == QMessageBox::Critical});
-        });
+        // Messages and questions are code-built dialogs: recorded, then answered.
         SetCodeDialogRunner([this](TCodeDialog& ADialog) {
             std::string text;
             for (const QLabel* label : ADialog.findChildren<QLabel*>())
                 text += label->text().toStdString();
-            // The dialog wraps long lines; the words are what counts.
+            // The dialogs wrap long lines; the words are what counts.
             std::replace(text.begin(), text.end(), '\n', ' ');
-            Questions.push_back(ADialog.windowTitle().toStdString() + "|" + text);
+            const std::string caption = ADialog.windowTitle().toStdString();
+            if (ADialog.objectName() == "MessageDialog") {
+                Messages.push_back({caption, text, caption == "Error"});
+                return mrOK;
+            }
+            Questions.push_back(caption + "|" + text);
             return AnswerYes ? mrYes : mrNo;
         });
     }
     void TearDown() override
     {
-        SetShellMessageRunner(nullptr);
         SetCodeDialogRunner(nullptr);
         SetSystemIntegrationDialogRunner(nullptr);
         ResetPlatformWriteCallsForTest();
