@@ -281,6 +281,28 @@ TEST_F(SystemIntegration, TypeKnownToTheDatabaseKeepsTheOtherPrograms)
     EXPECT_FALSE(fs::exists(DataHome() + "/applications/DorvaneText.desktop"));
 }
 
+// Our type made for another program's association stays while that program
+// is still a default for it.
+TEST_F(SystemIntegration, RemovingGivesTheExtensionBackToTheEarlierDefault)
+{
+    ASSERT_TRUE(AssociateFileExtension(".dvo", "Other Viewer", "/usr/bin/other", Quiet()));
+    ASSERT_TRUE(AssociateFileExtension(".dvo", "Dorvane Output", Program, Quiet()));
+    EXPECT_EQ(AssociationMimeType("dvo"), "application/x-otherviewer");
+    EXPECT_EQ(GetAssociatedProgram("dvo"), Program);
+    EXPECT_NE(MimeApps().find("application/x-otherviewer=DorvaneOutput.desktop;OtherViewer.desktop;\n"),
+              std::string::npos);
+
+    ASSERT_TRUE(RemoveFileAssociation("dvo", false));
+    EXPECT_EQ(GetAssociatedProgram("dvo"), "/usr/bin/other");
+    EXPECT_TRUE(fs::exists(DataHome() + "/mime/packages/extension-dvo.xml"));
+    EXPECT_FALSE(fs::exists(DataHome() + "/applications/DorvaneOutput.desktop"));
+
+    ASSERT_TRUE(RemoveFileAssociation("dvo", false));
+    EXPECT_TRUE(IsNulMarker(GetAssociatedProgram("dvo")));
+    EXPECT_FALSE(fs::exists(DataHome() + "/mime/packages/extension-dvo.xml"));
+    EXPECT_FALSE(fs::exists(DataHome() + "/applications/OtherViewer.desktop"));
+}
+
 TEST_F(SystemIntegration, FailedAssociationLeavesNothingBehind)
 {
     TPlatformWriteCalls calls;
