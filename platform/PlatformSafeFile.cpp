@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -289,6 +290,75 @@ TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_v
         ok = false;
     }
     return ok ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
+}
+
+bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder)
+{
+    AFolder.clear();
+    const std::string target = ResolveTarget(APath);
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return false;
+    AFolder = pattern;
+    return true;
+}
+
+bool PlatformRemoveFolderTree(const std::string& AFolder)
+{
+    struct stat st {};
+    if (::lstat(AFolder.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(AFolder.c_str()) == 0;
+    bool ok = true;
+    if (DIR* dir = ::opendir(AFolder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            ok = PlatformRemoveFolderTree(AFolder + "/" + name) && ok;
+        }
+        ::closedir(dir);
+    } else {
+        ok = false;
+    }
+    return ::rmdir(AFolder.c_str()) == 0 && ok;
+}
+
+TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const std::string& APath)
+{
+    const std::string target = ResolveTarget(APath);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const int handle = ::open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return Failed(pfsOpenFailed, errno);
+    if (exists)
+        (void)::fchmod(handle, st.st_mode & 07777);
+    int error = 0;
+    bool ok = true;
+    if (CallSync(handle) != 0) {
+        error = errno;
+        ok = false;
+    }
+    ::close(handle);
+    if (ok && CallRename(ASource.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok)
+        return Failed(pfsIOFailed, error);
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return {};
 }
 
 void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls)
