@@ -7,6 +7,7 @@ DORVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev
   fonts-dejavu-core fonts-liberation tzdata dbus-daemon
+  python3-openpyxl python3-odf libreoffice-calc-nogui
 )
 
 dorvane_as_root() {
