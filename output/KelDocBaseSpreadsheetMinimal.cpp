@@ -188,6 +188,17 @@ TCSWidthType TDocBaseSpreadsheetMinimal::ColumnWidthType(std::int32_t AColumn, d
     return type;
 }
 
+std::size_t TDocBaseSpreadsheetMinimal::EstimatedXMLSize(std::size_t ACellOverhead) const
+{
+    std::size_t size = 4096;
+    for (const TStrArray& row : FData) {
+        size += 40;
+        for (const std::string& cell : row)
+            size += ACellOverhead + cell.size() + cell.size() / 8;
+    }
+    return size;
+}
+
 std::size_t TDocBaseSpreadsheetMinimal::LongestCellLength(std::int32_t AColumn) const
 {
     std::size_t longest = 0;
@@ -209,7 +220,7 @@ bool TDocBaseSpreadsheetMinimal::SavePackage(const std::string& AFileName, const
         const std::string path = work + "/" + part.Name;
         std::string text = part.WithBOM ? std::string("\xEF\xBB\xBF") : std::string();
         part.Append(text);
-        if (PlatformWriteFileReplacing(path, text, true).Status != pfsOk)
+        if (PlatformWriteNewFile(path, text, true).Status != pfsOk)
             return false;
         files.push_back(path);
     }

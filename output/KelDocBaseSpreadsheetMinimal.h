@@ -70,6 +70,9 @@ protected:
     bool ColumnSectionWanted() const;
     // The width type of column c, csWidthDynamic or csWidthDefault without a record.
     TCSWidthType ColumnWidthType(std::int32_t AColumn, double& AWidth) const;
+    // Room for the XML of the table with ACellOverhead bytes of markup per
+    // cell, so that a large part is allocated once and never doubled.
+    std::size_t EstimatedXMLSize(std::size_t ACellOverhead) const;
     // The most characters of any cell of the column.
     std::size_t LongestCellLength(std::int32_t AColumn) const;
 

@@ -74,6 +74,7 @@ void TDocODSMinimal::GetContentXML(std::string& AText) const
 
 void TDocODSMinimal::AppendContentXML(std::string& AOut) const
 {
+    AOut.reserve(AOut.size() + EstimatedXMLSize(72));
     AOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
             "<office:document-content office:version=\"1.2\""
             " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""

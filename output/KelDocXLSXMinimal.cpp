@@ -18,8 +18,8 @@ constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/office
 constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr const char* kSheetMainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 
-void AppendCell(std::string& AOut, std::size_t AColumn, std::size_t ARow, const std::string& AText,
-                TCSDataType AType, TCSAlignment AAlign)
+void AppendCell(std::string& AOut, const std::string& AColumnLetters, const std::string& ARowNumber,
+                const std::string& AText, TCSDataType AType, TCSAlignment AAlign)
 {
     const char* type = "inlineStr";
     std::string number;
@@ -58,8 +58,8 @@ void AppendCell(std::string& AOut, std::size_t AColumn, std::size_t ARow, const 
         break;
     }
     AOut += "<c r=\"";
-    AOut += NumberToLetters(static_cast<std::int64_t>(AColumn) + 1, true);
-    AOut += std::to_string(ARow + 1);
+    AOut += AColumnLetters;
+    AOut += ARowNumber;
     AOut += "\" t=\"";
     AOut += type;
     AOut += '"';
@@ -190,6 +190,7 @@ void TDocXLSXMinimal::GetSheetXML(std::string& AText) const
 
 void TDocXLSXMinimal::AppendSheetXML(std::string& AOut) const
 {
+    AOut.reserve(AOut.size() + EstimatedXMLSize(56));
     AOut += kDeclaration;
     AOut += "<worksheet xmlns=\"";
     AOut += kMainNamespace;
@@ -220,15 +221,24 @@ void TDocXLSXMinimal::AppendSheetXML(std::string& AOut) const
     TCSAlignmentArr aligns;
     GetColumnDataTypes(types);
     GetColumnAlignments(aligns);
+    TStrArray letters(static_cast<std::size_t>(columns));
+    for (std::size_t c = 0; c < letters.size(); ++c)
+        letters[c] = NumberToLetters(static_cast<std::int64_t>(c) + 1, true);
     AOut += "<sheetData>";
     const TStrArray2D& data = Data();
     for (std::size_t r = 0; r < data.size(); ++r) {
-        if (section)
-            AOut += "<row r=\"" + std::to_string(r + 1) + "\" spans=\"1:" + std::to_string(data[r].size()) + "\">";
-        else
+        const std::string number = std::to_string(r + 1);
+        if (section) {
+            AOut += "<row r=\"";
+            AOut += number;
+            AOut += "\" spans=\"1:";
+            AOut += std::to_string(data[r].size());
+            AOut += "\">";
+        } else {
             AOut += "<row>";
+        }
         for (std::size_t c = 0; c < data[r].size(); ++c)
-            AppendCell(AOut, c, r, data[r][c], types[c], aligns[c]);
+            AppendCell(AOut, letters[c], number, data[r][c], types[c], aligns[c]);
         AOut += "</row>";
     }
     AOut += "</sheetData></worksheet>";

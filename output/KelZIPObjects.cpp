@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr zip_uint32_t kDeflateDefaultLevel = 6;
+
 struct TArchiveCloser {
     void operator()(zip_t* AArchive) const { zip_discard(AArchive); }
 };
@@ -115,7 +117,10 @@ bool TZipperFilelist::Zip()
                                   FZipFileName, SystemCode(error));
         }
         const zip_int32_t method = first && FirstEntryStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, 0) != 0) {
+        // zlib's default level; libzip's own default is level 9, several times
+        // slower on large sheets for a few per cent of size.
+        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? kDeflateDefaultLevel : 0;
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, level) != 0) {
             zip_error_t* error = zip_get_error(archive.get());
             throw EFileWriteError(std::string("Cannot set the compression: ") + zip_error_strerror(error),
                                   FZipFileName, SystemCode(error));

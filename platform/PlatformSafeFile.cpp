@@ -292,6 +292,26 @@ TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_v
     return ok ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
 }
 
+TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
+{
+    if (ACreateFolders && !MakeFolders(FolderOf(APath)))
+        return Failed(pfsOpenFailed, errno);
+    const int handle = CallOpen(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle < 0)
+        return Failed(pfsOpenFailed, errno);
+    int error = 0;
+    bool ok = WriteAll(handle, AData, error);
+    if (CallClose(handle) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(APath.c_str());
+        return Failed(pfsIOFailed, error);
+    }
+    return {};
+}
+
 bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder)
 {
     AFolder.clear();

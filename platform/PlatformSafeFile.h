@@ -64,6 +64,11 @@ TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::st
 TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData,
                                          bool ACreateFolders);
 
+// Creates APath, which must not exist yet, and writes AData, every write and
+// the close checked, without a flush to the disk: for the work files of a
+// writer, which never outlive it. On failure the partial file is removed.
+TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders);
+
 // A new folder of its own beside APath (beside the file a symbolic link
 // points to), named ".<name>.XXXXXX", for writers that build several files
 // before one of them replaces APath. False when it cannot be made.
