@@ -107,6 +107,17 @@ bool WriteAll(int AHandle, std::string_view AData, int& AErrorCode)
     return true;
 }
 
+// Writes AData and closes AHandle in any case; false with the first error.
+bool WriteAllAndClose(int AHandle, std::string_view AData, int& AErrorCode)
+{
+    bool ok = WriteAll(AHandle, AData, AErrorCode);
+    if (CallClose(AHandle) != 0 && ok) {
+        AErrorCode = errno;
+        ok = false;
+    }
+    return ok;
+}
+
 std::string TemporaryName(const std::string& ATarget)
 {
     static std::atomic<unsigned> counter{0};
@@ -284,12 +295,7 @@ TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_v
     if (handle < 0)
         return Failed(pfsOpenFailed, errno);
     int error = 0;
-    bool ok = WriteAll(handle, AData, error);
-    if (CallClose(handle) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    return ok ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
+    return WriteAllAndClose(handle, AData, error) ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
 }
 
 TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
@@ -300,12 +306,7 @@ TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_v
     if (handle < 0)
         return Failed(pfsOpenFailed, errno);
     int error = 0;
-    bool ok = WriteAll(handle, AData, error);
-    if (CallClose(handle) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) {
+    if (!WriteAllAndClose(handle, AData, error)) {
         ::unlink(APath.c_str());
         return Failed(pfsIOFailed, error);
     }
