@@ -60,19 +60,19 @@ TEST_F(DocDIF, FilesInUTF8WithoutMarkAndInWindows1252)
     ASSERT_TRUE(dif.SaveToFile(utf8));
     std::string expected;
     dif.GetText(expected);
-    EXPECT_EQ(ReadWholeFile(utf8), expected);
+    EXPECT_EQ(ReadBytes(utf8), expected);
 
     dif.Encoding = 1252;
     const std::string ansi = FFolder + "ansi.dif";
     ASSERT_TRUE(dif.SaveToFile(ansi));
-    EXPECT_EQ(ReadWholeFile(ansi), StrReplaceAll(expected, "K\xC3\xA4se \xE2\x82\xAC", "K\xE4se \x80"));
+    EXPECT_EQ(ReadBytes(ansi), StrReplaceAll(expected, "K\xC3\xA4se \xE2\x82\xAC", "K\xE4se \x80"));
 
     // An existing file is replaced.
     dif.Encoding = 65001;
     dif.SetData(TStrArray2D{{"new"}});
     ASSERT_TRUE(dif.SaveToFile(ansi));
-    EXPECT_NE(ReadWholeFile(ansi).find("\"new\""), std::string::npos);
+    EXPECT_NE(ReadBytes(ansi).find("\"new\""), std::string::npos);
     // A folder that cannot be made gives False.
-    WriteWholeFile(FFolder + "plain", "x");
+    WriteBytes(FFolder + "plain", "x");
     EXPECT_FALSE(dif.SaveToFile(FFolder + "plain/sub/list.dif"));
 }

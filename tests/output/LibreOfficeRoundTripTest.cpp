@@ -111,7 +111,7 @@ TEST_F(LibreOffice, ReadsBackTheValuesOfEveryFormat)
         add("typed-dif.dif", kTyped);
     }
     expected += "}";
-    WriteWholeFile(FFolder + "expected.json", expected);
+    WriteBytes(FFolder + "expected.json", expected);
     std::vector<std::string> args = {FFolder.substr(0, FFolder.size() - 1), FFolder + "expected.json"};
     args.insert(args.end(), files.begin(), files.end());
     DORVANE_EXPECT_CHECKER_OK(RunChecker("libreoffice_check.py", args));

@@ -2,6 +2,8 @@
 // output tests.
 #pragma once
 
+#include "tests/foundation/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -19,16 +19,12 @@ namespace outputtest {
 
 inline std::string ReadWholeFile(const std::string& APath)
 {
-    std::ifstream in(APath, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return ReadBytes(APath);
 }
 
 inline void WriteWholeFile(const std::string& APath, const std::string& AData)
 {
-    std::ofstream out(APath, std::ios::binary | std::ios::trunc);
-    out << AData;
+    WriteBytes(APath, AData);
 }
 
 inline std::string DataPath(const std::string& AName)
@@ -103,17 +99,6 @@ inline std::string JsonString(const std::string& AText)
 
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "dorvane-output-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        FFolder = pattern + "/";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(FFolder, ec);
-    }
     // Names in the folder, sorted.
     std::vector<std::string> FolderNames() const
     {
@@ -123,7 +108,9 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string FFolder;
+    TTempFolder FTemp;
+    // With a trailing "/".
+    const std::string FFolder = FTemp.Path();
 };
 
 } // namespace outputtest

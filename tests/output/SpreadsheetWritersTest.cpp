@@ -103,16 +103,16 @@ protected:
             const std::string reference = DataPath("reference/" + AFolder + "/" + member);
             if (std::getenv("DORVANE_WRITE_REFERENCES") != nullptr) {
                 std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
-                WriteWholeFile(reference, content);
+                WriteBytes(reference, content);
             }
-            EXPECT_EQ(content, ReadWholeFile(reference)) << AFolder << "/" << member;
+            EXPECT_EQ(content, ReadBytes(reference)) << AFolder << "/" << member;
         }
     }
 
     std::string WriteExpected(const std::string& AJson)
     {
         const std::string path = FFolder + "expected.json";
-        WriteWholeFile(path, AJson);
+        WriteBytes(path, AJson);
         return path;
     }
 };
@@ -243,25 +243,25 @@ TEST_F(SpreadsheetWriters, SectionsFollowTheSwitchesAndRecords)
 TEST_F(SpreadsheetWriters, ReplacesTheTargetAndKeepsAFolderNamedLikeTheOldWorkFolder)
 {
     const std::string target = FFolder + "list.xlsx";
-    WriteWholeFile(target, "old file");
+    WriteBytes(target, "old file");
     std::filesystem::create_directory(target + ".temp");
-    WriteWholeFile(target + ".temp/mine.txt", "user's own");
+    WriteBytes(target + ".temp/mine.txt", "user's own");
     TDocXLSXMinimal xlsx;
     FillPlain(xlsx);
     ASSERT_TRUE(xlsx.SaveToFile(target));
-    EXPECT_EQ(ReadWholeFile(target).substr(0, 2), "PK");
-    EXPECT_EQ(ReadWholeFile(target + ".temp/mine.txt"), "user's own");
+    EXPECT_EQ(ReadBytes(target).substr(0, 2), "PK");
+    EXPECT_EQ(ReadBytes(target + ".temp/mine.txt"), "user's own");
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"list.xlsx", "list.xlsx.temp"}));
 
     // A symbolic link keeps its link; the file it points to is replaced.
     const std::string real = FFolder + "real.ods";
-    WriteWholeFile(real, "old ods");
+    WriteBytes(real, "old ods");
     std::filesystem::create_symlink(real, FFolder + "link.ods");
     TDocODSMinimal ods;
     FillPlain(ods);
     ASSERT_TRUE(ods.SaveToFile(FFolder + "link.ods"));
     EXPECT_TRUE(std::filesystem::is_symlink(FFolder + "link.ods"));
-    EXPECT_EQ(ReadWholeFile(real).substr(30, 8), "mimetype");
+    EXPECT_EQ(ReadBytes(real).substr(30, 8), "mimetype");
 
     // A folder as target, or a missing folder, gives False.
     std::filesystem::create_directory(FFolder + "folder.ods");
@@ -312,7 +312,7 @@ TEST_F(SpreadsheetWriters, AFailingStepLeavesTheOldTargetAndNothingElse)
          }},
     };
     for (const TCase& c : cases) {
-        WriteWholeFile(target, "old bytes \x01\x02");
+        WriteBytes(target, "old bytes \x01\x02");
         std::filesystem::create_directories(target + ".temp");
         c.Inject();
         TDocODSMinimal ods;
@@ -326,7 +326,7 @@ TEST_F(SpreadsheetWriters, AFailingStepLeavesTheOldTargetAndNothingElse)
         ResetPlatformWriteCallsForTest();
         SetSpreadsheetZipStepForTest(nullptr);
         EXPECT_FALSE(result) << c.Step;
-        EXPECT_EQ(ReadWholeFile(target), "old bytes \x01\x02") << c.Step;
+        EXPECT_EQ(ReadBytes(target), "old bytes \x01\x02") << c.Step;
         EXPECT_EQ(FolderNames(), (std::vector<std::string>{"list.ods", "list.ods.temp"})) << c.Step;
     }
     EXPECT_GE(writes, 2);

@@ -25,9 +25,9 @@ TEST_F(ZIPObjects, PacksInOrderWithTheFirstEntryStored)
 {
     const std::string base = FFolder + "w";
     std::filesystem::create_directories(base + "/META-INF");
-    WriteWholeFile(base + "/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-    WriteWholeFile(base + "/content.xml", std::string(3000, 'c'));
-    WriteWholeFile(base + "/META-INF/manifest.xml", "<m/>");
+    WriteBytes(base + "/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+    WriteBytes(base + "/content.xml", std::string(3000, 'c'));
+    WriteBytes(base + "/META-INF/manifest.xml", "<m/>");
     TZipperFilelist zipper(FFolder + "out.zip", {base + "/mimetype", base + "/missing.xml", base + "/content.xml",
                                                  base + "/META-INF/manifest.xml"});
     EXPECT_EQ(zipper.BaseFolder(), base + "/");
@@ -54,8 +54,8 @@ TEST_F(ZIPObjects, PacksInOrderWithTheFirstEntryStored)
 
 TEST_F(ZIPObjects, AllEntriesDeflatedWithoutTheSwitch)
 {
-    WriteWholeFile(FFolder + "a.txt", "alpha");
-    WriteWholeFile(FFolder + "b.txt", "beta");
+    WriteBytes(FFolder + "a.txt", "alpha");
+    WriteBytes(FFolder + "b.txt", "beta");
     TZipperFilelist zipper(FFolder + "out.zip", {FFolder + "a.txt", FFolder + "b.txt"});
     ASSERT_TRUE(zipper.Zip());
     const TPythonResult result = RunChecker("zip_check.py", {FFolder + "out.zip"});
@@ -66,11 +66,11 @@ TEST_F(ZIPObjects, AllEntriesDeflatedWithoutTheSwitch)
 
 TEST_F(ZIPObjects, AnExistingTargetIsLeftUntouched)
 {
-    WriteWholeFile(FFolder + "a.txt", "alpha");
-    WriteWholeFile(FFolder + "out.zip", "old contents");
+    WriteBytes(FFolder + "a.txt", "alpha");
+    WriteBytes(FFolder + "out.zip", "old contents");
     TZipperFilelist zipper(FFolder + "out.zip", {FFolder + "a.txt"});
     EXPECT_FALSE(zipper.Zip());
-    EXPECT_EQ(ReadWholeFile(FFolder + "out.zip"), "old contents");
+    EXPECT_EQ(ReadBytes(FFolder + "out.zip"), "old contents");
     // Nothing to pack gives no archive.
     TZipperFilelist nothing(FFolder + "none.zip", {FFolder + "missing.txt"});
     EXPECT_FALSE(nothing.Zip());
