@@ -17,16 +17,6 @@
 
 namespace outputtest {
 
-inline std::string ReadWholeFile(const std::string& APath)
-{
-    return ReadBytes(APath);
-}
-
-inline void WriteWholeFile(const std::string& APath, const std::string& AData)
-{
-    WriteBytes(APath, AData);
-}
-
 inline std::string DataPath(const std::string& AName)
 {
     return std::string(DORVANE_TEST_DATA_DIR) + "/" + AName;
