@@ -39,11 +39,11 @@ struct TPythonResult {
     std::string Output;
 };
 
-// Runs Debian's python3 on a checker script of data/ with the given
-// arguments; stdout and stderr together.
-inline TPythonResult RunChecker(const std::string& AScript, const std::vector<std::string>& AArgs)
+// Runs Debian's python3 on a checker script with the given arguments;
+// stdout and stderr together.
+inline TPythonResult RunCheckerAt(const std::string& AScriptPath, const std::vector<std::string>& AArgs)
 {
-    std::string command = "/usr/bin/python3 " + ShellQuote(DataPath(AScript));
+    std::string command = "/usr/bin/python3 " + ShellQuote(AScriptPath);
     for (const std::string& arg : AArgs)
         command += " " + ShellQuote(arg);
     command += " 2>&1";
@@ -58,6 +58,12 @@ inline TPythonResult RunChecker(const std::string& AScript, const std::vector<st
     const int status = ::pclose(pipe);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// The same for a checker of this folder's data/.
+inline TPythonResult RunChecker(const std::string& AScript, const std::vector<std::string>& AArgs)
+{
+    return RunCheckerAt(DataPath(AScript), AArgs);
 }
 
 // The checkers exit with 77 when a module they need is missing.
