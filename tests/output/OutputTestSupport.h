@@ -66,12 +66,14 @@ inline TPythonResult RunChecker(const std::string& AScript, const std::vector<st
     return RunCheckerAt(DataPath(AScript), AArgs);
 }
 
-// The checkers exit with 77 when a module they need is missing.
-#define DORVANE_EXPECT_CHECKER_OK(result)                                                                              \
+// The checkers exit with 77 when a module they need is missing. The checker
+// runs once.
+#define DORVANE_EXPECT_CHECKER_OK(run)                                                                                 \
     do {                                                                                                               \
-        if ((result).ExitCode == 77)                                                                                   \
-            GTEST_SKIP() << "checker module missing: " << (result).Output;                                           \
-        EXPECT_EQ((result).ExitCode, 0) << (result).Output;                                                            \
+        const ::outputtest::TPythonResult checked_ = (run);                                                           \
+        if (checked_.ExitCode == 77)                                                                                   \
+            GTEST_SKIP() << "checker module missing: " << checked_.Output;                                           \
+        EXPECT_EQ(checked_.ExitCode, 0) << checked_.Output;                                                            \
     } while (false)
 
 // A JSON string literal for the expected values handed to the checkers.
