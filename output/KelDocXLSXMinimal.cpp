@@ -198,7 +198,8 @@ void TDocXLSXMinimal::AppendSheetXML(std::string& AOut) const
     AOut += kRelationshipsNamespace;
     AOut += "\">";
     const std::int32_t columns = ColumnCount();
-    const bool section = ColumnSectionWanted();
+    // An empty <cols> breaks the schema (it needs one <col>).
+    const bool section = ColumnSectionWanted() && columns > 0;
     if (section) {
         AOut += "<cols>";
         for (std::int32_t c = 0; c < columns; ++c) {

@@ -227,6 +227,13 @@ TEST_F(SpreadsheetWriters, SectionsFollowTheSwitchesAndRecords)
     wide.GetSheetXML(sheet);
     EXPECT_NE(sheet.find("<c r=\"AAA1\""), std::string::npos);
 
+    // Without cells there is no column section to write.
+    TDocXLSXMinimal emptyXLSX;
+    emptyXLSX.DynamicColumnWidth = true;
+    emptyXLSX.GetSheetXML(sheet);
+    EXPECT_EQ(sheet.find("<cols>"), std::string::npos);
+    EXPECT_NE(sheet.find("<sheetData></sheetData>"), std::string::npos);
+
     TDocODSMinimal ods;
     ods.SetData(TStrArray2D{{"a"}});
     std::string content;
