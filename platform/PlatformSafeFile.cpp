@@ -127,6 +127,16 @@ bool WriteAll(int AHandle, std::string_view AData, int& AErrorCode)
     return true;
 }
 
+// Makes a rename in the folder of APath durable; a failure here loses nothing.
+void SyncFolderOf(const std::string& APath)
+{
+    const int folder = ::open(FolderOf(APath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
 // Writes AData and closes AHandle in any case; false with the first error.
 bool WriteAllAndClose(int AHandle, std::string_view AData, int& AErrorCode)
 {
@@ -295,12 +305,7 @@ TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::st
         ::unlink(temp.c_str());
         return Failed(pfsIOFailed, error);
     }
-    // Make the rename itself durable; a failure here loses nothing.
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolderOf(target);
     return {};
 }
 
@@ -394,11 +399,7 @@ TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const st
     }
     if (!ok)
         return Failed(pfsIOFailed, error);
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolderOf(target);
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/KelFormatSettings.h"
 #include "output/KelZIPObjects.h"
+#include "tests/filelist/ExportReference.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output/OutputTestSupport.h"
 
@@ -95,15 +96,6 @@ private:
     TFormatSettings FSaved;
 };
 
-void ExpectReference(const std::string& AName, const std::string& AActual)
-{
-    const std::string path = kDataDir + "/output/" + AName;
-    if (std::getenv("DORVANE_UPDATE_REFERENCES")) {
-        WriteBytes(path, AActual);
-        return;
-    }
-    EXPECT_EQ(ReadBytes(path), AActual) << AName;
-}
 
 } // namespace
 
