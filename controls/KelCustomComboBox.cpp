@@ -72,7 +72,16 @@ void TCustomComboBox::SetItemText(std::int32_t AIndex, std::string_view AText)
 
 void TCustomComboBox::AddItemText(std::string_view AText)
 {
+    // Qt selects the first item added to an empty box; adding selects nothing
+    // here, and a typed text stays.
+    const int index = currentIndex();
+    const QString text = currentText();
     addItem(ToQ(AText));
+    if (currentIndex() != index) {
+        setCurrentIndex(index);
+        if (isEditable())
+            setEditText(text);
+    }
 }
 
 void TCustomComboBox::ClearItems()

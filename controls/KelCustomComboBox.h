@@ -38,6 +38,7 @@ public:
     std::int32_t ItemCount() const { return count(); }
     std::string ItemText(std::int32_t AIndex) const;
     void SetItemText(std::int32_t AIndex, std::string_view AText);
+    // Appends an item; the selection and a typed text stay as they are.
     void AddItemText(std::string_view AText);
     // Removes every item; the selection is cleared.
     void ClearItems();
