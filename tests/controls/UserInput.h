@@ -19,12 +19,18 @@ inline void UserPick(QComboBox& ABox, int AIndex)
     emit ABox.activated(AIndex);
 }
 
-// Replaces the edit's text by typing AText, as a user who selects all first.
+
+// Replaces a line edit's text by typing, as a user who selects all first.
+inline void UserInputTypeInto(QLineEdit* AEdit, const QString& AText)
+{
+    AEdit->selectAll();
+    QTest::keyClicks(AEdit, AText);
+}
+
+// The same in an editable combo box's edit.
 inline void UserType(QComboBox& ABox, const QString& AText)
 {
-    QLineEdit* edit = ABox.lineEdit();
-    edit->selectAll();
-    QTest::keyClicks(edit, AText);
+    UserInputTypeInto(ABox.lineEdit(), AText);
 }
 
 // The events of a control in the order they came.
