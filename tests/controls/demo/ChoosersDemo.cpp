@@ -8,7 +8,9 @@
 #include "controls/DateTimeEdit.h"
 #include "controls/EditWithButton.h"
 #include "controls/FileFormatComboBox.h"
+#include "controls/FontNameEditSpr.h"
 #include "controls/IDComboBox.h"
+#include "controls/KelFontSelectDialogSpr.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/NumberComboBox.h"
 #include "controls/SizeTypeComboBox.h"
@@ -132,8 +134,28 @@ QWidget* BuildChoosersWindow(bool AOpenImageList)
     auto* light = new TColorEdit;
     light->SetColorAsHexColor("F5E663");
     form->addRow(QStringLiteral("Colour (light)"), light);
+    auto* font = new TFontNameEditSpr;
+    font->SetFontName("DejaVu Serif");
+    QObject::connect(font, &TFontNameEditSpr::OnChange, events,
+                     [font, report] { report(QStringLiteral("font ") + Str(font->FontName())); });
+    form->addRow(QStringLiteral("Font name"), font);
     form->addRow(events);
     if (AOpenImageList)
         QTimer::singleShot(500, image, [image] { image->showPopup(); });
     return window;
+}
+
+void ShowFontDialogWithOptions()
+{
+    // The modal runner, after the options are opened.
+    SetFontSelectDialogRunner([](TFontSelectDialog& ADialog) {
+        ADialog.AdvancedClick();
+        ADialog.ExampleTextEdit->setText(QStringLiteral("%name% 123"));
+        ADialog.Window->move(0, 0);
+        return ADialog.Window->exec();
+    });
+    TFontSelectDialogSpr dialog(true);
+    dialog.InitialFont = "DejaVu Sans";
+    dialog.Execute();
+    SetFontSelectDialogRunner(nullptr);
 }

@@ -8,3 +8,6 @@ class QWidget;
 // and the date layout to German. AOpenImageList drops down the image formats
 // once the window shows, for a screenshot.
 QWidget* BuildChoosersWindow(bool AOpenImageList);
+
+// Runs the font selection dialog with its options open (modal).
+void ShowFontDialogWithOptions();

@@ -6,7 +6,8 @@
 //                                     so that a screenshot catches them all
 //   dorvane_controls_demo --narrow    a narrow window, to see captions wrap
 //   dorvane_controls_demo --choosers  the combo boxes, date-time and button edits
-//                                     (--choosers-open: the image list dropped down)
+//                                     (--choosers-open: the image list dropped down;
+//                                     --fonts: the font dialog with its options)
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/ColumnLabel.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -224,6 +226,8 @@ int main(int argc, char* argv[])
         choosers->resize(620, 560);
         choosers->move(0, 0);
         choosers->show();
+        if (app.arguments().contains(QStringLiteral("--fonts")))
+            QTimer::singleShot(300, [] { ShowFontDialogWithOptions(); });
     } else {
         window.show();
     }
