@@ -2,40 +2,14 @@
 
 #include "foundation/KelUnicode.h"
 
-TAlignmentVerticalComboBox::TAlignmentVerticalComboBox(QWidget* AParent) : TCustomComboBox(AParent)
+TAlignmentVerticalComboBox::TAlignmentVerticalComboBox(QWidget* AParent)
+    : TChoiceComboBox({tavTop, tavBottom, tavCenter}, {"Top", "Bottom", "Center"}, AParent)
 {
-    SetReadOnly(true);
-    SetStyle(csDropDownList);
-    SetDropDownCount(3);
-    FIndexTop = ItemCount();
-    AddItemText(FStrAlignTop);
-    FIndexBottom = ItemCount();
-    AddItemText(FStrAlignBottom);
-    FIndexCenter = ItemCount();
-    AddItemText(FStrAlignCenter);
-    SetItemIndex(0);
-}
-
-std::int32_t TAlignmentVerticalComboBox::IndexOf(TAlignmentVertical AValue) const
-{
-    switch (AValue) {
-    case tavBottom: return FIndexBottom;
-    case tavCenter: return FIndexCenter;
-    default: return FIndexTop;
-    }
-}
-
-void TAlignmentVerticalComboBox::SetAlignment(TAlignmentVertical AValue)
-{
-    if (AValue == FAlignment)
-        return;
-    FAlignment = AValue;
-    SetItemIndex(IndexOf(AValue));
 }
 
 std::string TAlignmentVerticalComboBox::AlignmentAsText() const
 {
-    switch (FAlignment) {
+    switch (Alignment()) {
     case tavBottom: return "bottom";
     case tavCenter: return "center";
     default: return "top";
@@ -44,36 +18,8 @@ std::string TAlignmentVerticalComboBox::AlignmentAsText() const
 
 void TAlignmentVerticalComboBox::SetAlignmentAsText(std::string_view AText)
 {
-    if (AText == "top")
-        SetAlignment(tavTop);
-    else if (AText == "center")
-        SetAlignment(tavCenter);
-    else if (AText == "bottom")
-        SetAlignment(tavBottom);
-}
-
-void TAlignmentVerticalComboBox::SetStrAlignTop(std::string_view AText)
-{
-    if (AText == FStrAlignTop)
-        return;
-    FStrAlignTop = AText;
-    SetItemText(FIndexTop, AText);
-}
-
-void TAlignmentVerticalComboBox::SetStrAlignBottom(std::string_view AText)
-{
-    if (AText == FStrAlignBottom)
-        return;
-    FStrAlignBottom = AText;
-    SetItemText(FIndexBottom, AText);
-}
-
-void TAlignmentVerticalComboBox::SetStrAlignCenter(std::string_view AText)
-{
-    if (AText == FStrAlignCenter)
-        return;
-    FStrAlignCenter = AText;
-    SetItemText(FIndexCenter, AText);
+    // An unknown text gives the current value, which does nothing.
+    SetAlignment(StrToAlignmentVertical(AText, Alignment()));
 }
 
 void TAlignmentVerticalComboBox::SetCaptions(std::string_view ATop, std::string_view ABottom,
@@ -82,21 +28,6 @@ void TAlignmentVerticalComboBox::SetCaptions(std::string_view ATop, std::string_
     SetStrAlignTop(ATop);
     SetStrAlignBottom(ABottom);
     SetStrAlignCenter(ACenter);
-}
-
-void TAlignmentVerticalComboBox::Change()
-{
-    const std::int32_t i = ItemIndex();
-    if (i < 0)
-        return;
-    if (i == FIndexBottom)
-        FAlignment = tavBottom;
-    else if (i == FIndexCenter)
-        FAlignment = tavCenter;
-    else
-        FAlignment = tavTop;
-    emit OnSelectionChange(FAlignment);
-    TCustomComboBox::Change();
 }
 
 TAlignmentVertical StrToAlignmentVertical(std::string_view AText, TAlignmentVertical ADefault)

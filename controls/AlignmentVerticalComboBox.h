@@ -5,48 +5,41 @@
 // routines are stateless).
 #pragma once
 
-#include "controls/KelCustomComboBox.h"
+#include "controls/KelChoiceComboBox.h"
 #include "foundation/KelBasic.h"
 
 #include <string>
 #include <string_view>
 
-class TAlignmentVerticalComboBox : public TCustomComboBox {
+class TAlignmentVerticalComboBox : public TChoiceComboBox {
     Q_OBJECT
 public:
+    // Items: top, bottom, center (the centre last).
     explicit TAlignmentVerticalComboBox(QWidget* AParent = nullptr);
 
-    TAlignmentVertical Alignment() const { return FAlignment; }
+    TAlignmentVertical Alignment() const { return static_cast<TAlignmentVertical>(ChoiceValue()); }
     // Selects the value's item; the current value does nothing. No event.
-    void SetAlignment(TAlignmentVertical AValue);
+    void SetAlignment(TAlignmentVertical AValue) { SetChoiceValue(AValue); }
     std::string AlignmentAsText() const;
     // "top", "center" or "bottom", case counts; any other text is ignored.
     void SetAlignmentAsText(std::string_view AText);
 
-    const std::string& StrAlignTop() const { return FStrAlignTop; }
-    const std::string& StrAlignBottom() const { return FStrAlignBottom; }
-    const std::string& StrAlignCenter() const { return FStrAlignCenter; }
-    void SetStrAlignTop(std::string_view AText);
-    void SetStrAlignBottom(std::string_view AText);
-    void SetStrAlignCenter(std::string_view AText);
+    const std::string& StrAlignTop() const { return Caption(0); }
+    const std::string& StrAlignBottom() const { return Caption(1); }
+    const std::string& StrAlignCenter() const { return Caption(2); }
+    void SetStrAlignTop(std::string_view AText) { SetCaption(0, AText); }
+    void SetStrAlignBottom(std::string_view AText) { SetCaption(1, AText); }
+    void SetStrAlignCenter(std::string_view AText) { SetCaption(2, AText); }
     void SetCaptions(std::string_view ATop, std::string_view ABottom, std::string_view ACenter);
 
 signals:
     void OnSelectionChange(TAlignmentVertical AVerticalAlignment);
 
 protected:
-    void Change() override;
-
-private:
-    std::int32_t IndexOf(TAlignmentVertical AValue) const;
-
-    TAlignmentVertical FAlignment = tavTop;
-    std::int32_t FIndexTop = 0;
-    std::int32_t FIndexBottom = 1;
-    std::int32_t FIndexCenter = 2;
-    std::string FStrAlignCenter = "Center";
-    std::string FStrAlignTop = "Top";
-    std::string FStrAlignBottom = "Bottom";
+    void SelectionChanged(std::int32_t AValue) override
+    {
+        emit OnSelectionChange(static_cast<TAlignmentVertical>(AValue));
+    }
 };
 
 // "top", "center", "bottom" exactly; any other text gives ADefault.

@@ -22,6 +22,17 @@ bool IsQuote(char AChar)
     return AChar == '\'' || AChar == '"';
 }
 
+// Follows the quotes of a pattern character by character: true while AChar
+// stands in quoted text (its opening quote included, the closing one not).
+bool InQuotes(char AChar, char& AQuote)
+{
+    if (AQuote == 0 && IsQuote(AChar))
+        AQuote = AChar;
+    else if (AQuote != 0 && AChar == AQuote)
+        AQuote = 0;
+    return AQuote != 0;
+}
+
 char LowerAscii(char AChar)
 {
     return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar - 'A' + 'a') : AChar;
@@ -36,11 +47,7 @@ std::string StripHalfDayMarkers(std::string_view APattern)
     std::size_t i = 0;
     while (i < APattern.size()) {
         const char c = APattern[i];
-        if (quote == 0 && IsQuote(c))
-            quote = c;
-        else if (quote != 0 && c == quote)
-            quote = 0;
-        if (quote == 0 && LowerAscii(c) == 'a') {
+        if (!InQuotes(c, quote) && LowerAscii(c) == 'a') {
             std::size_t len = 0;
             std::string lower;
             for (std::size_t k = i; k < APattern.size() && k < i + 5; ++k)
@@ -74,18 +81,11 @@ std::string FixFieldWidths(std::string_view APattern)
     std::size_t i = 0;
     while (i < APattern.size()) {
         const char c = APattern[i];
-        if (quote == 0 && IsQuote(c))
-            quote = c;
-        else if (quote != 0 && c == quote)
-            quote = 0;
+        const bool quoted = InQuotes(c, quote);
         std::size_t run = 1;
-        if (quote == 0) {
-            while (i + run < APattern.size() && APattern[i + run] == c)
-                ++run;
-        }
-        if (quote == 0 && (c == 'h' || c == 'n' || c == 's') && run == 1)
-            out.append(2, c);
-        else if (quote == 0 && c == 'm' && run >= 3)
+        while (!quoted && i + run < APattern.size() && APattern[i + run] == c)
+            ++run;
+        if (!quoted && (((c == 'h' || c == 'n' || c == 's') && run == 1) || (c == 'm' && run >= 3)))
             out.append(2, c);
         else
             out.append(run, c);

@@ -1,6 +1,7 @@
 #include "controls/DateTimeEdit.h"
 #include "controls/KelTextMeasurer.h"
 #include "foundation/KelFormatSettings.h"
+#include "tests/DateTimeTestSupport.h"
 
 #include <QFocusEvent>
 #include <QLocale>
@@ -31,20 +32,6 @@ public:
 private:
     TFormatSettings FSaved;
 };
-
-TDateTime DT(int AYear, int AMonth, int ADay, int AHour, int AMinute, int ASecond)
-{
-    TDateTimeFields f;
-    f.Year = AYear;
-    f.Month = AMonth;
-    f.Day = ADay;
-    f.Hour = AHour;
-    f.Minute = AMinute;
-    f.Second = ASecond;
-    TDateTime result = 0;
-    EXPECT_TRUE(TryEncodeDateTime(f, result));
-    return result;
-}
 
 TFormatSettings GermanSettings()
 {
@@ -88,7 +75,7 @@ TEST(DateTimeEdit, PatternAndMaskFromTheLocale)
         {"quoted", quoted, "yyyy-mm-dd hh'h'nn", "9999-99-99 99\\h99;_"},
     };
     // 19 h: the hour needs two places and a 24-hour clock.
-    const TDateTime sample = DT(2021, 2, 1, 19, 5, 0);
+    const TDateTime sample = MakeDate(2021, 2, 1, 19, 5, 0);
     for (const Case& c : cases) {
         std::string pattern, mask;
         DateTimeEditPatternAndMask(c.Settings.ShortDateFormat, c.Settings.LongTimeFormat, pattern, mask);
@@ -115,9 +102,9 @@ TEST(DateTimeEdit, NewEditShowsNowAndSameValueKeepsTheText)
     EXPECT_EQ(edit.Pattern(), "dd.mm.yyyy hh:nn:ss");
     EXPECT_EQ(FromQ(edit.text()), FormatDateTime("dd.mm.yyyy hh:nn:ss", edit.DateTime()));
 
-    edit.SetDateTime(DT(2020, 11, 3, 14, 15, 16));
+    edit.SetDateTime(MakeDate(2020, 11, 3, 14, 15, 16));
     edit.setText(QStringLiteral("01.01.2000 00:00:00"));
-    edit.SetDateTime(DT(2020, 11, 3, 14, 15, 16));
+    edit.SetDateTime(MakeDate(2020, 11, 3, 14, 15, 16));
     EXPECT_EQ(FromQ(edit.text()), "01.01.2000 00:00:00");
 }
 
@@ -128,16 +115,16 @@ TEST(DateTimeEdit, Stamps)
     QSignalSpy changes(&edit, &TDateTimeEdit::OnChange);
     QSignalSpy dateChanges(&edit, &TDateTimeEdit::OnDateTimeChange);
     edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20201103141516");
-    EXPECT_EQ(edit.DateTime(), DT(2020, 11, 3, 14, 15, 16));
+    EXPECT_EQ(edit.DateTime(), MakeDate(2020, 11, 3, 14, 15, 16));
     EXPECT_EQ(FromQ(edit.text()), "03.11.2020 14:15:16");
     // Completed with zeros on the right.
     edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("2021020109");
-    EXPECT_EQ(edit.DateTime(), DT(2021, 2, 1, 9, 0, 0));
+    EXPECT_EQ(edit.DateTime(), MakeDate(2021, 2, 1, 9, 0, 0));
     for (const char* refused : {"2020110314151x", "202011031415160", "20201303141516", "20201103251516", ""}) {
         edit.SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(refused);
-        EXPECT_EQ(edit.DateTime(), DT(2021, 2, 1, 9, 0, 0)) << refused;
+        EXPECT_EQ(edit.DateTime(), MakeDate(2021, 2, 1, 9, 0, 0)) << refused;
     }
-    edit.SetDateTime(DT(2021, 2, 1, 9, 5, 0));
+    edit.SetDateTime(MakeDate(2021, 2, 1, 9, 5, 0));
     EXPECT_EQ(edit.DateTimeAsYYYYMMDDHHIISSStringWithoutSeparator(), "20210201090500");
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(dateChanges.count(), 0);
@@ -147,7 +134,7 @@ TEST(DateTimeEdit, TypingFollowsAtTheLastDigitAndReportsAtTheEnd)
 {
     TFormatSettingsScope scope(GermanSettings());
     TDateTimeEdit edit;
-    const TDateTime start = DT(2020, 11, 3, 14, 15, 16);
+    const TDateTime start = MakeDate(2020, 11, 3, 14, 15, 16);
     edit.SetDateTime(start);
     QSignalSpy changes(&edit, &TDateTimeEdit::OnChange);
     QSignalSpy dateChanges(&edit, &TDateTimeEdit::OnDateTimeChange);
@@ -165,13 +152,13 @@ TEST(DateTimeEdit, TypingFollowsAtTheLastDigitAndReportsAtTheEnd)
     }
     QTest::keyClicks(&edit, QString(QChar(digits.back())));
     EXPECT_EQ(FromQ(edit.text()), "01.02.2021 09:05:00");
-    EXPECT_EQ(edit.DateTime(), DT(2021, 2, 1, 9, 5, 0));
+    EXPECT_EQ(edit.DateTime(), MakeDate(2021, 2, 1, 9, 5, 0));
     EXPECT_EQ(changes.count(), 15);
     EXPECT_EQ(dateChanges.count(), 0);
 
     QTest::keyClick(&edit, Qt::Key_Return);
     ASSERT_EQ(dateChanges.count(), 1);
-    EXPECT_EQ(dateChanges.at(0).at(0).toDouble(), DT(2021, 2, 1, 9, 5, 0));
+    EXPECT_EQ(dateChanges.at(0).at(0).toDouble(), MakeDate(2021, 2, 1, 9, 5, 0));
     EXPECT_EQ(done.count(), 1);
     // Leaving the field afterwards reports no second change.
     QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
@@ -182,7 +169,7 @@ TEST(DateTimeEdit, TypingFollowsAtTheLastDigitAndReportsAtTheEnd)
     // Changed and changed back before the end: no new value.
     edit.setCursorPosition(0);
     QTest::keyClicks(&edit, QStringLiteral("2"));
-    EXPECT_EQ(edit.DateTime(), DT(2021, 2, 21, 9, 5, 0));
+    EXPECT_EQ(edit.DateTime(), MakeDate(2021, 2, 21, 9, 5, 0));
     edit.setCursorPosition(0);
     QTest::keyClicks(&edit, QStringLiteral("0"));
     QApplication::sendEvent(&edit, &focusOut);
@@ -195,11 +182,11 @@ TEST(DateTimeEdit, TypingFollowsAtTheLastDigitAndReportsAtTheEnd)
     QTest::keyClick(&edit, Qt::Key_Enter);
     EXPECT_EQ(done.count(), 4);
     EXPECT_EQ(dateChanges.count(), 1);
-    EXPECT_EQ(edit.DateTime(), DT(2021, 2, 1, 9, 5, 0));
+    EXPECT_EQ(edit.DateTime(), MakeDate(2021, 2, 1, 9, 5, 0));
     // A typed invalid date (31 February) keeps the last value.
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_Delete);
     QTest::keyClicks(&edit, QStringLiteral("31022021090500"));
     EXPECT_TRUE(edit.hasAcceptableInput());
-    EXPECT_EQ(edit.DateTime(), DT(2021, 2, 1, 9, 5, 0));
+    EXPECT_EQ(edit.DateTime(), MakeDate(2021, 2, 1, 9, 5, 0));
 }
