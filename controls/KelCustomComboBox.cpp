@@ -43,7 +43,10 @@ std::int32_t TCustomComboBox::ItemIndex() const
 {
     if (!isEditable())
         return currentIndex();
+    // A pick shows the picked item's caption, which another item may share.
     const QString text = currentText();
+    if (currentIndex() >= 0 && itemText(currentIndex()) == text)
+        return currentIndex();
     for (int i = 0; i < count(); ++i) {
         if (itemText(i) == text)
             return i;

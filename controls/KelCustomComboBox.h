@@ -30,8 +30,8 @@ public:
     void SetDropDownCount(std::int32_t AValue) { setMaxVisibleItems(AValue); }
 
     // The selected item. While the user types into an editable box Qt keeps
-    // the old index; then it is the first item whose caption equals the text,
-    // else -1.
+    // the old index; then it is Qt's item when its caption is the text, else
+    // the first item whose caption equals the text, else -1.
     std::int32_t ItemIndex() const;
     // Selects an item (-1: none) without firing anything.
     void SetItemIndex(std::int32_t AIndex);

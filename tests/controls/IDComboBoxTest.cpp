@@ -81,6 +81,19 @@ TEST(IDComboBoxes, DuplicateIntegerIDSelectsTheFirst)
     EXPECT_EQ(box.SelectedIntId(), 5);
 }
 
+TEST(IDComboBoxes, PickingOneOfTwoEqualCaptionsTakesThePickedEntry)
+{
+    // Before the owner sets the captions every item reads "".
+    TIDComboBox box;
+    box.AddItemByTextID(10, "first", 1);
+    box.AddItemByTextID(11, "second", 2);
+    QSignalSpy selections(&box, &TIDComboBox::OnSelectionChange);
+    UserPick(box, 1);
+    EXPECT_EQ(box.ItemIndex(), 1);
+    EXPECT_EQ(box.SelectedStrId(), "second");
+    ASSERT_EQ(selections.count(), 1);
+}
+
 TEST(IDComboBoxes, UserPickFiresSelectionChangeThenChange)
 {
     TComboBoxSpr box;
