@@ -4,6 +4,7 @@
 
 #include "UserInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +121,32 @@ TEST(FontSelectDialog, ExampleTextFilterAndClasses)
     EXPECT_TRUE(dialog.Execute());
     // The manager keeps its filter; a new window starts from FilterNameStr.
     EXPECT_EQ(dialog.FontManager().Filter(), "serif,-bold");
+}
+
+TEST(FontSelectDialog, AClickTakesTheFocusSoTheNameEditFollows)
+{
+    TFontSelectDialog dialog(true, kFamilies, ClassByName);
+    bool active = true;
+    TRunnerScope runner([&active](TFontSelectDialog& ADialog) {
+        ADialog.Window->show();
+        ADialog.Window->activateWindow();
+        active = QTest::qWaitForWindowActive(ADialog.Window);
+        if (active) {
+            ADialog.FontNameEdit->setFocus();
+            QApplication::processEvents();
+            EXPECT_TRUE(ADialog.FontNameEdit->hasFocus());
+            // The first paint measures the items the click is placed by.
+            ADialog.FontList->viewport()->repaint();
+            QTest::mouseClick(ADialog.FontList->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+            EXPECT_TRUE(ADialog.FontList->hasFocus());
+            EXPECT_EQ(FromQ(ADialog.FontNameEdit->text()), "Alpha Sans");
+        }
+        return Press(ADialog.OkButton, ADialog);
+    });
+    EXPECT_TRUE(dialog.Execute());
+    if (!active)
+        GTEST_SKIP() << "the platform gives no window the focus";
+    EXPECT_EQ(dialog.InitialFont, "Alpha Sans");
 }
 
 TEST(FontSelectDialog, WithoutTheAdvancedButton)
