@@ -5,7 +5,6 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
-#include "platform/PlatformSafeFile.h"
 #include "readers/KelByteReader.h"
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfoPDF.h"
@@ -13,14 +12,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string UpperAscii(std::string AText)
-{
-    for (char& c : AText)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return AText;
-}
 
 bool FileExists(const std::string& AFileName)
 {
@@ -98,7 +89,7 @@ void TDocumentInfo::Clear()
 bool TDocumentInfo::Read(const std::string& AFileName)
 {
     Clear();
-    const std::string ext = UpperAscii(ExtractFileExtNoDot(AFileName));
+    const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(AFileName));
     if (!FileExists(AFileName))
         return false;
     FileName = AFileName;
