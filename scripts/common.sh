@@ -6,7 +6,7 @@ DORVANE_PACKAGES=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev
-  fonts-dejavu-core fonts-liberation tzdata dbus-daemon
+  fonts-dejavu-core fonts-liberation fonts-wqy-zenhei tzdata dbus-daemon
 )
 
 dorvane_as_root() {
