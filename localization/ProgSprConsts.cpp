@@ -133,13 +133,17 @@ constexpr TSprText kGermanProgramTexts[] = {
 #include "localization/ProgSprConstsGerman.inc"
 };
 
+constexpr TSprText kSpanishProgramTexts[] = {
+#include "localization/ProgSprConstsSpanish.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
     kGermanProgramTexts,
     {},
     {},
-    {},
+    kSpanishProgramTexts,
     {},
     {},
     {},

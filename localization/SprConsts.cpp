@@ -112,13 +112,17 @@ constexpr TSprText kGermanGeneralTexts[] = {
 #include "localization/SprConstsGerman.inc"
 };
 
+constexpr TSprText kSpanishGeneralTexts[] = {
+#include "localization/SprConstsSpanish.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
     kGermanGeneralTexts,
     {},
     {},
-    {},
+    kSpanishGeneralTexts,
     {},
     {},
     {},

@@ -104,6 +104,13 @@ const TLanguageCase kLanguages[] = {
      {"Deutsch", "Ελληνικά (Griechisch)", "English (Englisch)", "Español (Spanisch)",
       "Français (Französisch)", "Русский (Russisch)"},
      "JA", "NEIN"},
+    {4, "60, 97, 238, 270", "786", 663, 71,
+     {"Información", "Configuración", "Idioma", "OK", "Cancelar", "Guardar", "Lista de archivos",
+      "Guardar lista", "Combinaciones"},
+     {"Griego", "Inglés", "Alemán", "Francés", "Español", "Ruso"},
+     {"Deutsch (Alemán)", "Ελληνικά (Griego)", "English (Inglés)", "Español", "Français (Francés)",
+      "Русский (Ruso)"},
+     "SÍ", "NO"},
 };
 
 // The same rows in English, for the comparison of what code relies on.
