@@ -137,6 +137,10 @@ constexpr TSprText kSpanishProgramTexts[] = {
 #include "localization/ProgSprConstsSpanish.inc"
 };
 
+constexpr TSprText kFrenchProgramTexts[] = {
+#include "localization/ProgSprConstsFrench.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
@@ -145,7 +149,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
     {},
     kSpanishProgramTexts,
     {},
-    {},
+    kFrenchProgramTexts,
     {},
     {},
     {},

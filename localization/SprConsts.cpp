@@ -116,6 +116,10 @@ constexpr TSprText kSpanishGeneralTexts[] = {
 #include "localization/SprConstsSpanish.inc"
 };
 
+constexpr TSprText kFrenchGeneralTexts[] = {
+#include "localization/SprConstsFrench.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
@@ -124,7 +128,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations =
     {},
     kSpanishGeneralTexts,
     {},
-    {},
+    kFrenchGeneralTexts,
     {},
     {},
     {},

@@ -111,6 +111,11 @@ const TLanguageCase kLanguages[] = {
      {"Deutsch (Alemán)", "Ελληνικά (Griego)", "English (Inglés)", "Español", "Français (Francés)",
       "Русский (Ruso)"},
      "SÍ", "NO"},
+    {6, "60, 97, 218-219, 238, 270", "786", 661, 71,
+     {"Information", "Paramètres", "Langue", "OK", "Annuler", "Sauver", "Liste des Fichiers", "Enregistrer la Liste", "Combinaisons"},
+     {"Grecque", "Anglais", "Allemand", "Française", "Espagnol", "Russe"},
+     {"Deutsch (Allemand)", "Ελληνικά (Grecque)", "English (Anglais)", "Español (Espagnol)", "Français (Française)", "Русский (Russe)"},
+     "OUI", "NON"},
 };
 
 // The same rows in English, for the comparison of what code relies on.
