@@ -141,6 +141,10 @@ constexpr TSprText kFrenchProgramTexts[] = {
 #include "localization/ProgSprConstsFrench.inc"
 };
 
+constexpr TSprText kRussianProgramTexts[] = {
+#include "localization/ProgSprConstsRussian.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
@@ -150,7 +154,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
     kSpanishProgramTexts,
     {},
     kFrenchProgramTexts,
-    {},
+    kRussianProgramTexts,
     {},
     {},
     {},

@@ -120,6 +120,10 @@ constexpr TSprText kFrenchGeneralTexts[] = {
 #include "localization/SprConstsFrench.inc"
 };
 
+constexpr TSprText kRussianGeneralTexts[] = {
+#include "localization/SprConstsRussian.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
@@ -129,7 +133,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations =
     kSpanishGeneralTexts,
     {},
     kFrenchGeneralTexts,
-    {},
+    kRussianGeneralTexts,
     {},
     {},
     {},

@@ -116,6 +116,11 @@ const TLanguageCase kLanguages[] = {
      {"Grecque", "Anglais", "Allemand", "Française", "Espagnol", "Russe"},
      {"Deutsch (Allemand)", "Ελληνικά (Grecque)", "English (Anglais)", "Español (Espagnol)", "Français (Française)", "Русский (Russe)"},
      "OUI", "NON"},
+    {7, "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769", "781, 786, 793-795, 797-805, 808-813", 652, 52,
+     {"Информация", "Параметры", "Язык", "OK", "Отмена", "Сохранить", "Список файлов", "Сохранить список", "Комбинации"},
+     {"Греческий", "Английский", "Немецкий", "Французкий", "Испанский", "Русский"},
+     {"Deutsch (Немецкий)", "Ελληνικά (Греческий)", "English (Английский)", "Español (Испанский)", "Français (Французкий)", "Русский"},
+     "ДА", "НЕТ"},
 };
 
 // The same rows in English, for the comparison of what code relies on.
