@@ -145,6 +145,10 @@ constexpr TSprText kRussianProgramTexts[] = {
 #include "localization/ProgSprConstsRussian.inc"
 };
 
+constexpr TSprText kSimplifiedChineseProgramTexts[] = {
+#include "localization/ProgSprConstsSimplifiedChinese.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
@@ -152,7 +156,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
     {},
     {},
     kSpanishProgramTexts,
-    {},
+    kSimplifiedChineseProgramTexts,
     kFrenchProgramTexts,
     kRussianProgramTexts,
     {},

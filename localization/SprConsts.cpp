@@ -124,6 +124,10 @@ constexpr TSprText kRussianGeneralTexts[] = {
 #include "localization/SprConstsRussian.inc"
 };
 
+constexpr TSprText kSimplifiedChineseGeneralTexts[] = {
+#include "localization/SprConstsSimplifiedChinese.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
@@ -131,7 +135,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations =
     {},
     {},
     kSpanishGeneralTexts,
-    {},
+    kSimplifiedChineseGeneralTexts,
     kFrenchGeneralTexts,
     kRussianGeneralTexts,
     {},
