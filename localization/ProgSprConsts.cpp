@@ -149,6 +149,10 @@ constexpr TSprText kSimplifiedChineseProgramTexts[] = {
 #include "localization/ProgSprConstsSimplifiedChinese.inc"
 };
 
+constexpr TSprText kJapaneseProgramTexts[] = {
+#include "localization/ProgSprConstsJapanese.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
@@ -161,7 +165,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
     kRussianProgramTexts,
     {},
     {},
-    {},
+    kJapaneseProgramTexts,
     {},
     {},
 }};

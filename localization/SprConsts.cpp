@@ -128,6 +128,10 @@ constexpr TSprText kSimplifiedChineseGeneralTexts[] = {
 #include "localization/SprConstsSimplifiedChinese.inc"
 };
 
+constexpr TSprText kJapaneseGeneralTexts[] = {
+#include "localization/SprConstsJapanese.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
@@ -140,7 +144,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations =
     kRussianGeneralTexts,
     {},
     {},
-    {},
+    kJapaneseGeneralTexts,
     {},
     {},
 }};
