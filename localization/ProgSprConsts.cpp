@@ -153,6 +153,10 @@ constexpr TSprText kJapaneseProgramTexts[] = {
 #include "localization/ProgSprConstsJapanese.inc"
 };
 
+constexpr TSprText kItalianProgramTexts[] = {
+#include "localization/ProgSprConstsItalian.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
@@ -164,7 +168,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
     kFrenchProgramTexts,
     kRussianProgramTexts,
     {},
-    {},
+    kItalianProgramTexts,
     kJapaneseProgramTexts,
     {},
     {},

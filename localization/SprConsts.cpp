@@ -132,6 +132,10 @@ constexpr TSprText kJapaneseGeneralTexts[] = {
 #include "localization/SprConstsJapanese.inc"
 };
 
+constexpr TSprText kItalianGeneralTexts[] = {
+#include "localization/SprConstsItalian.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
@@ -143,7 +147,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations =
     kFrenchGeneralTexts,
     kRussianGeneralTexts,
     {},
-    {},
+    kItalianGeneralTexts,
     kJapaneseGeneralTexts,
     {},
     {},

@@ -131,6 +131,11 @@ const TLanguageCase kLanguages[] = {
      {"ギリシャ", "英語", "ドイツ語", "フランス語", "スペイン語", "ロシア語"},
      {"Deutsch (ドイツ語)", "Ελληνικά (ギリシャ)", "English (英語)", "Español (スペイン語)", "Français (フランス語)", "Русский (ロシア語)"},
      "はい", "いいえ"},
+    {9, "17, 49, 60, 65-66, 70, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 216-217, 238-240, 243-246, 255, 263, 265, 267, 270-271, 281-282, 293, 300, 346-350, 354-356, 371, 395, 444-448, 475-476, 527, 547, 576, 578, 580-587, 598-602, 607, 639, 641-642, 766-769", "781, 783, 786, 793-795, 797-805, 808-813", 589, 51,
+     {"Informazione", "Impostazioni", "Lingua", "OK", "Cancella", "Salva", "Elenco dei File", "Salva Lista", "Combinazioni"},
+     {"Greco", "Inglese", "Tedesco", "Francese", "Spagnolo", "Russo"},
+     {"Deutsch (Tedesco)", "Ελληνικά (Greco)", "English (Inglese)", "Español (Spagnolo)", "Français (Francese)", "Русский (Russo)"},
+     "SÌ", "NO"},
 };
 
 // The same rows in English, for the comparison of what code relies on.
