@@ -157,12 +157,16 @@ constexpr TSprText kItalianProgramTexts[] = {
 #include "localization/ProgSprConstsItalian.inc"
 };
 
+constexpr TSprText kBrazilianPortugueseProgramTexts[] = {
+#include "localization/ProgSprConstsBrazilianPortuguese.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
     kGermanProgramTexts,
     {},
-    {},
+    kBrazilianPortugueseProgramTexts,
     kSpanishProgramTexts,
     kSimplifiedChineseProgramTexts,
     kFrenchProgramTexts,

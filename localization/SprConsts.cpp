@@ -136,12 +136,16 @@ constexpr TSprText kItalianGeneralTexts[] = {
 #include "localization/SprConstsItalian.inc"
 };
 
+constexpr TSprText kBrazilianPortugueseGeneralTexts[] = {
+#include "localization/SprConstsBrazilianPortuguese.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
     kGermanGeneralTexts,
     {},
-    {},
+    kBrazilianPortugueseGeneralTexts,
     kSpanishGeneralTexts,
     kSimplifiedChineseGeneralTexts,
     kFrenchGeneralTexts,
