@@ -161,6 +161,10 @@ constexpr TSprText kBrazilianPortugueseProgramTexts[] = {
 #include "localization/ProgSprConstsBrazilianPortuguese.inc"
 };
 
+constexpr TSprText kDutchProgramTexts[] = {
+#include "localization/ProgSprConstsDutch.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
@@ -171,7 +175,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
     kSimplifiedChineseProgramTexts,
     kFrenchProgramTexts,
     kRussianProgramTexts,
-    {},
+    kDutchProgramTexts,
     kItalianProgramTexts,
     kJapaneseProgramTexts,
     {},

@@ -140,6 +140,10 @@ constexpr TSprText kBrazilianPortugueseGeneralTexts[] = {
 #include "localization/SprConstsBrazilianPortuguese.inc"
 };
 
+constexpr TSprText kDutchGeneralTexts[] = {
+#include "localization/SprConstsDutch.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
@@ -150,7 +154,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations =
     kSimplifiedChineseGeneralTexts,
     kFrenchGeneralTexts,
     kRussianGeneralTexts,
-    {},
+    kDutchGeneralTexts,
     kItalianGeneralTexts,
     kJapaneseGeneralTexts,
     {},

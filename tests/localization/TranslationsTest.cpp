@@ -141,6 +141,11 @@ const TLanguageCase kLanguages[] = {
      {"Greek", "English", "German", "French", "Spanish", "Russian"},
      {"Deutsch (German)", "Ελληνικά (Greek)", "English", "Español (Spanish)", "Français (French)", "Русский (Russian)"},
      "SIM", "NÃO"},
+    {8, "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, 267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769", "781, 786, 793-795, 797-805, 808-813", 615, 52,
+     {"Informatie", "Instellingen", "Taal", "OK", "Annuleer", "Sla op", "Bestandslijst", "Lijst Opslaan", "Combinaties"},
+     {"Grieks", "Engels", "Duits", "Frans", "Spaans", "Russisch"},
+     {"Deutsch (Duits)", "Ελληνικά (Grieks)", "English (Engels)", "Español (Spaans)", "Français (Frans)", "Русский (Russisch)"},
+     "JA", "NEE"},
 };
 
 // The same rows in English, for the comparison of what code relies on.
