@@ -165,6 +165,10 @@ constexpr TSprText kDutchProgramTexts[] = {
 #include "localization/ProgSprConstsDutch.inc"
 };
 
+constexpr TSprText kPolishProgramTexts[] = {
+#include "localization/ProgSprConstsPolish.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
@@ -179,7 +183,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
     kItalianProgramTexts,
     kJapaneseProgramTexts,
     {},
-    {},
+    kPolishProgramTexts,
 }};
 
 // What the hook writes; tests may put other tables in.

@@ -144,6 +144,10 @@ constexpr TSprText kDutchGeneralTexts[] = {
 #include "localization/SprConstsDutch.inc"
 };
 
+constexpr TSprText kPolishGeneralTexts[] = {
+#include "localization/SprConstsPolish.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
@@ -158,7 +162,7 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations =
     kItalianGeneralTexts,
     kJapaneseGeneralTexts,
     {},
-    {},
+    kPolishGeneralTexts,
 }};
 
 // What the switch writes; tests may put other tables in.

@@ -146,6 +146,11 @@ const TLanguageCase kLanguages[] = {
      {"Grieks", "Engels", "Duits", "Frans", "Spaans", "Russisch"},
      {"Deutsch (Duits)", "Ελληνικά (Grieks)", "English (Engels)", "Español (Spaans)", "Français (Frans)", "Русский (Russisch)"},
      "JA", "NEE"},
+    {12, "79, 106, 238, 245-246, 270, 371, 576", "781, 786, 793-795, 797-805, 808-813", 659, 52,
+     {"Informacja", "Ustawienia", "Język", "OK", "Anuluj", "Zapisz", "Lista plików", "Zapisz listę", "Kombinacje"},
+     {"Greka", "Angielski", "Niemiecki", "Francuski", "Hiszpański", "Rosyjski"},
+     {"Deutsch (Niemiecki)", "Ελληνικά (Greka)", "English (Angielski)", "Español (Hiszpański)", "Français (Francuski)", "Русский (Rosyjski)"},
+     "TAK", "NIE"},
 };
 
 // The same rows in English, for the comparison of what code relies on.
