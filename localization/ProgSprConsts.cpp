@@ -169,11 +169,15 @@ constexpr TSprText kPolishProgramTexts[] = {
 #include "localization/ProgSprConstsPolish.inc"
 };
 
+constexpr TSprText kDanishProgramTexts[] = {
+#include "localization/ProgSprConstsDanish.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
     {},
     kGermanProgramTexts,
-    {},
+    kDanishProgramTexts,
     kBrazilianPortugueseProgramTexts,
     kSpanishProgramTexts,
     kSimplifiedChineseProgramTexts,

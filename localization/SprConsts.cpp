@@ -148,11 +148,15 @@ constexpr TSprText kPolishGeneralTexts[] = {
 #include "localization/SprConstsPolish.inc"
 };
 
+constexpr TSprText kDanishGeneralTexts[] = {
+#include "localization/SprConstsDanish.inc"
+};
+
 // By language number; English (0) and Serbian (11) have none.
 constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
     {},
     kGermanGeneralTexts,
-    {},
+    kDanishGeneralTexts,
     kBrazilianPortugueseGeneralTexts,
     kSpanishGeneralTexts,
     kSimplifiedChineseGeneralTexts,

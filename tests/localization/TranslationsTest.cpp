@@ -22,7 +22,8 @@ TIDSet ParseRanges(const std::string& AText)
 {
     TIDSet ids;
     const std::regex piece(R"((\d+)(?:-(\d+))?)");
-    for (auto it = std::sregex_iterator(AText.begin(), AText.end(), piece); it != std::sregex_iterator(); ++it) {
+    const auto end = std::sregex_iterator();
+    for (auto it = std::sregex_iterator(AText.begin(), AText.end(), piece); it != end; ++it) {
         const int first = std::stoi((*it)[1]);
         const int last = (*it)[2].matched ? std::stoi((*it)[2]) : first;
         for (int i = first; i <= last; ++i)
@@ -97,59 +98,134 @@ const std::array<std::int32_t, 9> kSampleIDs = {1, 11, 12, 145, 153, 156, 203, 7
 const std::array<std::int32_t, 6> kWordIDs = {369, 372, 373, 374, 375, 376};
 
 const TLanguageCase kLanguages[] = {
-    {1, "238", "", 666, 72,
+    // German
+    {1,
+     "238",
+     "",
+     666, 72,
      {"Information", "Einstellungen", "Sprache", "OK", "Abbrechen", "Speichern", "Dateiliste",
       "Liste speichern", "Kombinationen"},
      {"Griechisch", "Englisch", "Deutsch", "Französisch", "Spanisch", "Russisch"},
      {"Deutsch", "Ελληνικά (Griechisch)", "English (Englisch)", "Español (Spanisch)",
       "Français (Französisch)", "Русский (Russisch)"},
      "JA", "NEIN"},
-    {4, "60, 97, 238, 270", "786", 663, 71,
+    // Danish
+    {2,
+     "13, 17-18, 27, 41, 44, 46-47, 49-51, 56, 58-60, 65-66, 70, 75, 77-81, 89-90, 97, 102-113, "
+     "118, 150-152, 155, 158, 160-161, 166, 170, 187-188, 194, 196, 198, 204, 206-207, 216-227, "
+     "229-231, 235, 238-246, 249, 254-255, 263, 265, 267, 270-271, 277-278, 281-282, 289, 293, "
+     "300, 318-319, 324, 346-350, 354-356, 366-378, 395-396, 410, 415-417, 432, 434, 444-448, "
+     "457, 471, 475-476, 527, 532, 535-536, 540-548, 562, 566-569, 573-576, 578-587, 598-602, "
+     "606-609, 629-630, 641-642, 659, 766-769",
+     "781, 783, 786-791, 793-795, 797-805, 808-813",
+     479, 46,
+     {"Information", "Indstillinger", "Sprog", "OK", "Annuller", "Gem", "Filliste", "Gem liste",
+      nullptr},
+     {"Greek", "English", "German", "French", "Spanish", "Russian"},
+     {"Deutsch (German)", "Ελληνικά (Greek)", "English", "Español (Spanish)", "Français (French)",
+      "Русский (Russian)"},
+     "JA", "NEJ"},
+    // Brazilian Portuguese
+    {3,
+     "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, "
+     "267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769",
+     "781, 786, 793-795, 797-805, 808-813",
+     615, 52,
+     {"Informação", "Configurações", "Linguagem", "OK", "Cancelar", "Salvar", "Lista de Arquivos",
+      "Salvar Lista", "Combinações"},
+     {"Greek", "English", "German", "French", "Spanish", "Russian"},
+     {"Deutsch (German)", "Ελληνικά (Greek)", "English", "Español (Spanish)", "Français (French)",
+      "Русский (Russian)"},
+     "SIM", "NÃO"},
+    // Spanish
+    {4,
+     "60, 97, 238, 270",
+     "786",
+     663, 71,
      {"Información", "Configuración", "Idioma", "OK", "Cancelar", "Guardar", "Lista de archivos",
       "Guardar lista", "Combinaciones"},
      {"Griego", "Inglés", "Alemán", "Francés", "Español", "Ruso"},
      {"Deutsch (Alemán)", "Ελληνικά (Griego)", "English (Inglés)", "Español", "Français (Francés)",
       "Русский (Ruso)"},
      "SÍ", "NO"},
-    {6, "60, 97, 218-219, 238, 270", "786", 661, 71,
-     {"Information", "Paramètres", "Langue", "OK", "Annuler", "Sauver", "Liste des Fichiers", "Enregistrer la Liste", "Combinaisons"},
-     {"Grecque", "Anglais", "Allemand", "Française", "Espagnol", "Russe"},
-     {"Deutsch (Allemand)", "Ελληνικά (Grecque)", "English (Anglais)", "Español (Espagnol)", "Français (Française)", "Русский (Russe)"},
-     "OUI", "NON"},
-    {7, "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769", "781, 786, 793-795, 797-805, 808-813", 652, 52,
-     {"Информация", "Параметры", "Язык", "OK", "Отмена", "Сохранить", "Список файлов", "Сохранить список", "Комбинации"},
-     {"Греческий", "Английский", "Немецкий", "Французкий", "Испанский", "Русский"},
-     {"Deutsch (Немецкий)", "Ελληνικά (Греческий)", "English (Английский)", "Español (Испанский)", "Français (Французкий)", "Русский"},
-     "ДА", "НЕТ"},
-    {5, "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769", "781, 786, 793-795, 797-805, 808-813", 652, 52,
+    // Simplified Chinese
+    {5,
+     "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769",
+     "781, 786, 793-795, 797-805, 808-813",
+     652, 52,
      {"信息", "设置", "语言", "确定", "取消", "保存", "文件列表", "保存列表", "组合"},
      {"希腊语", "英语", "德语", "法语", "西班牙语", "俄语"},
-     {"Deutsch (德语)", "Ελληνικά (希腊语)", "English (英语)", "Español (西班牙语)", "Français (法语)", "Русский (俄语)"},
+     {"Deutsch (德语)", "Ελληνικά (希腊语)", "English (英语)", "Español (西班牙语)", "Français (法语)",
+      "Русский (俄语)"},
      "是", "否"},
-    {10, "17, 60, 65-66, 77-79, 106, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, 267, 270, 281-282, 293, 346-350, 371, 395, 576, 766-769", "781, 786, 793-795, 797-805, 808-813", 631, 52,
+    // French
+    {6,
+     "60, 97, 218-219, 238, 270",
+     "786",
+     661, 71,
+     {"Information", "Paramètres", "Langue", "OK", "Annuler", "Sauver", "Liste des Fichiers",
+      "Enregistrer la Liste", "Combinaisons"},
+     {"Grecque", "Anglais", "Allemand", "Française", "Espagnol", "Russe"},
+     {"Deutsch (Allemand)", "Ελληνικά (Grecque)", "English (Anglais)", "Español (Espagnol)",
+      "Français (Française)", "Русский (Russe)"},
+     "OUI", "NON"},
+    // Russian
+    {7,
+     "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769",
+     "781, 786, 793-795, 797-805, 808-813",
+     652, 52,
+     {"Информация", "Параметры", "Язык", "OK", "Отмена", "Сохранить", "Список файлов",
+      "Сохранить список", "Комбинации"},
+     {"Греческий", "Английский", "Немецкий", "Французкий", "Испанский", "Русский"},
+     {"Deutsch (Немецкий)", "Ελληνικά (Греческий)", "English (Английский)", "Español (Испанский)",
+      "Français (Французкий)", "Русский"},
+     "ДА", "НЕТ"},
+    // Dutch
+    {8,
+     "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, "
+     "267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769",
+     "781, 786, 793-795, 797-805, 808-813",
+     615, 52,
+     {"Informatie", "Instellingen", "Taal", "OK", "Annuleer", "Sla op", "Bestandslijst",
+      "Lijst Opslaan", "Combinaties"},
+     {"Grieks", "Engels", "Duits", "Frans", "Spaans", "Russisch"},
+     {"Deutsch (Duits)", "Ελληνικά (Grieks)", "English (Engels)", "Español (Spaans)",
+      "Français (Frans)", "Русский (Russisch)"},
+     "JA", "NEE"},
+    // Italian
+    {9,
+     "17, 49, 60, 65-66, 70, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 216-217, 238-240, "
+     "243-246, 255, 263, 265, 267, 270-271, 281-282, 293, 300, 346-350, 354-356, 371, 395, "
+     "444-448, 475-476, 527, 547, 576, 578, 580-587, 598-602, 607, 639, 641-642, 766-769",
+     "781, 783, 786, 793-795, 797-805, 808-813",
+     589, 51,
+     {"Informazione", "Impostazioni", "Lingua", "OK", "Cancella", "Salva", "Elenco dei File",
+      "Salva Lista", "Combinazioni"},
+     {"Greco", "Inglese", "Tedesco", "Francese", "Spagnolo", "Russo"},
+     {"Deutsch (Tedesco)", "Ελληνικά (Greco)", "English (Inglese)", "Español (Spagnolo)",
+      "Français (Francese)", "Русский (Russo)"},
+     "SÌ", "NO"},
+    // Japanese
+    {10,
+     "17, 60, 65-66, 77-79, 106, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, 267, 270, "
+     "281-282, 293, 346-350, 371, 395, 576, 766-769",
+     "781, 786, 793-795, 797-805, 808-813",
+     631, 52,
      {"インフォメーション", "設定", "言語", "大丈夫", "キャンセル", "保存する", "ファイルリスト", "リストの保存", "複合"},
      {"ギリシャ", "英語", "ドイツ語", "フランス語", "スペイン語", "ロシア語"},
-     {"Deutsch (ドイツ語)", "Ελληνικά (ギリシャ)", "English (英語)", "Español (スペイン語)", "Français (フランス語)", "Русский (ロシア語)"},
+     {"Deutsch (ドイツ語)", "Ελληνικά (ギリシャ)", "English (英語)", "Español (スペイン語)", "Français (フランス語)",
+      "Русский (ロシア語)"},
      "はい", "いいえ"},
-    {9, "17, 49, 60, 65-66, 70, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 216-217, 238-240, 243-246, 255, 263, 265, 267, 270-271, 281-282, 293, 300, 346-350, 354-356, 371, 395, 444-448, 475-476, 527, 547, 576, 578, 580-587, 598-602, 607, 639, 641-642, 766-769", "781, 783, 786, 793-795, 797-805, 808-813", 589, 51,
-     {"Informazione", "Impostazioni", "Lingua", "OK", "Cancella", "Salva", "Elenco dei File", "Salva Lista", "Combinazioni"},
-     {"Greco", "Inglese", "Tedesco", "Francese", "Spagnolo", "Russo"},
-     {"Deutsch (Tedesco)", "Ελληνικά (Greco)", "English (Inglese)", "Español (Spagnolo)", "Français (Francese)", "Русский (Russo)"},
-     "SÌ", "NO"},
-    {3, "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, 267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769", "781, 786, 793-795, 797-805, 808-813", 615, 52,
-     {"Informação", "Configurações", "Linguagem", "OK", "Cancelar", "Salvar", "Lista de Arquivos", "Salvar Lista", "Combinações"},
-     {"Greek", "English", "German", "French", "Spanish", "Russian"},
-     {"Deutsch (German)", "Ελληνικά (Greek)", "English", "Español (Spanish)", "Français (French)", "Русский (Russian)"},
-     "SIM", "NÃO"},
-    {8, "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, 267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769", "781, 786, 793-795, 797-805, 808-813", 615, 52,
-     {"Informatie", "Instellingen", "Taal", "OK", "Annuleer", "Sla op", "Bestandslijst", "Lijst Opslaan", "Combinaties"},
-     {"Grieks", "Engels", "Duits", "Frans", "Spaans", "Russisch"},
-     {"Deutsch (Duits)", "Ελληνικά (Grieks)", "English (Engels)", "Español (Spaans)", "Français (Frans)", "Русский (Russisch)"},
-     "JA", "NEE"},
-    {12, "79, 106, 238, 245-246, 270, 371, 576", "781, 786, 793-795, 797-805, 808-813", 659, 52,
-     {"Informacja", "Ustawienia", "Język", "OK", "Anuluj", "Zapisz", "Lista plików", "Zapisz listę", "Kombinacje"},
+    // Polish
+    {12,
+     "79, 106, 238, 245-246, 270, 371, 576",
+     "781, 786, 793-795, 797-805, 808-813",
+     659, 52,
+     {"Informacja", "Ustawienia", "Język", "OK", "Anuluj", "Zapisz", "Lista plików", "Zapisz listę",
+      "Kombinacje"},
      {"Greka", "Angielski", "Niemiecki", "Francuski", "Hiszpański", "Rosyjski"},
-     {"Deutsch (Niemiecki)", "Ελληνικά (Greka)", "English (Angielski)", "Español (Hiszpański)", "Français (Francuski)", "Русский (Rosyjski)"},
+     {"Deutsch (Niemiecki)", "Ελληνικά (Greka)", "English (Angielski)", "Español (Hiszpański)",
+      "Français (Francuski)", "Русский (Rosyjski)"},
      "TAK", "NIE"},
 };
 
@@ -219,12 +295,14 @@ TEST_F(Translations, SampleRowsLanguageWordsAndDerivedCaptions)
         ASSERT_EQ(SprTable.Count(), 944) << c.Number;
         for (std::size_t k = 0; k < kSampleIDs.size(); ++k) {
             const std::int32_t id = kSampleIDs[k];
-            EXPECT_EQ(SprTable[id], c.Samples[k] ? std::string(c.Samples[k]) : english[id]) << c.Number << " " << id;
+            const std::string expected = c.Samples[k] ? std::string(c.Samples[k]) : english[id];
+            EXPECT_EQ(SprTable[id], expected) << c.Number << " " << id;
         }
         for (std::size_t k = 0; k < kWordIDs.size(); ++k)
             EXPECT_EQ(SprTable[kWordIDs[k]], c.Words[k]) << c.Number << " " << kWordIDs[k];
         for (std::int32_t k = 0; k < 6; ++k)
-            EXPECT_EQ(SprTable[758 + k], c.Captions[static_cast<std::size_t>(k)]) << c.Number << " " << 758 + k;
+            EXPECT_EQ(SprTable[758 + k], c.Captions[static_cast<std::size_t>(k)])
+                << c.Number << " " << 758 + k;
         EXPECT_EQ(SprTable[908], c.Yes) << c.Number;
         EXPECT_EQ(SprTable[909], c.No) << c.Number;
         EXPECT_EQ(SprTable[433], SprTable[432] + "...") << c.Number;
