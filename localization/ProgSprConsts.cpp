@@ -133,8 +133,20 @@ constexpr TSprText kGermanProgramTexts[] = {
 #include "localization/ProgSprConstsGerman.inc"
 };
 
+constexpr TSprText kDanishProgramTexts[] = {
+#include "localization/ProgSprConstsDanish.inc"
+};
+
+constexpr TSprText kBrazilianPortugueseProgramTexts[] = {
+#include "localization/ProgSprConstsBrazilianPortuguese.inc"
+};
+
 constexpr TSprText kSpanishProgramTexts[] = {
 #include "localization/ProgSprConstsSpanish.inc"
+};
+
+constexpr TSprText kSimplifiedChineseProgramTexts[] = {
+#include "localization/ProgSprConstsSimplifiedChinese.inc"
 };
 
 constexpr TSprText kFrenchProgramTexts[] = {
@@ -145,32 +157,20 @@ constexpr TSprText kRussianProgramTexts[] = {
 #include "localization/ProgSprConstsRussian.inc"
 };
 
-constexpr TSprText kSimplifiedChineseProgramTexts[] = {
-#include "localization/ProgSprConstsSimplifiedChinese.inc"
-};
-
-constexpr TSprText kJapaneseProgramTexts[] = {
-#include "localization/ProgSprConstsJapanese.inc"
+constexpr TSprText kDutchProgramTexts[] = {
+#include "localization/ProgSprConstsDutch.inc"
 };
 
 constexpr TSprText kItalianProgramTexts[] = {
 #include "localization/ProgSprConstsItalian.inc"
 };
 
-constexpr TSprText kBrazilianPortugueseProgramTexts[] = {
-#include "localization/ProgSprConstsBrazilianPortuguese.inc"
-};
-
-constexpr TSprText kDutchProgramTexts[] = {
-#include "localization/ProgSprConstsDutch.inc"
+constexpr TSprText kJapaneseProgramTexts[] = {
+#include "localization/ProgSprConstsJapanese.inc"
 };
 
 constexpr TSprText kPolishProgramTexts[] = {
 #include "localization/ProgSprConstsPolish.inc"
-};
-
-constexpr TSprText kDanishProgramTexts[] = {
-#include "localization/ProgSprConstsDanish.inc"
 };
 
 // By language number; English (0) and Serbian (11) have none.

@@ -112,8 +112,20 @@ constexpr TSprText kGermanGeneralTexts[] = {
 #include "localization/SprConstsGerman.inc"
 };
 
+constexpr TSprText kDanishGeneralTexts[] = {
+#include "localization/SprConstsDanish.inc"
+};
+
+constexpr TSprText kBrazilianPortugueseGeneralTexts[] = {
+#include "localization/SprConstsBrazilianPortuguese.inc"
+};
+
 constexpr TSprText kSpanishGeneralTexts[] = {
 #include "localization/SprConstsSpanish.inc"
+};
+
+constexpr TSprText kSimplifiedChineseGeneralTexts[] = {
+#include "localization/SprConstsSimplifiedChinese.inc"
 };
 
 constexpr TSprText kFrenchGeneralTexts[] = {
@@ -124,32 +136,20 @@ constexpr TSprText kRussianGeneralTexts[] = {
 #include "localization/SprConstsRussian.inc"
 };
 
-constexpr TSprText kSimplifiedChineseGeneralTexts[] = {
-#include "localization/SprConstsSimplifiedChinese.inc"
-};
-
-constexpr TSprText kJapaneseGeneralTexts[] = {
-#include "localization/SprConstsJapanese.inc"
+constexpr TSprText kDutchGeneralTexts[] = {
+#include "localization/SprConstsDutch.inc"
 };
 
 constexpr TSprText kItalianGeneralTexts[] = {
 #include "localization/SprConstsItalian.inc"
 };
 
-constexpr TSprText kBrazilianPortugueseGeneralTexts[] = {
-#include "localization/SprConstsBrazilianPortuguese.inc"
-};
-
-constexpr TSprText kDutchGeneralTexts[] = {
-#include "localization/SprConstsDutch.inc"
+constexpr TSprText kJapaneseGeneralTexts[] = {
+#include "localization/SprConstsJapanese.inc"
 };
 
 constexpr TSprText kPolishGeneralTexts[] = {
 #include "localization/SprConstsPolish.inc"
-};
-
-constexpr TSprText kDanishGeneralTexts[] = {
-#include "localization/SprConstsDanish.inc"
 };
 
 // By language number; English (0) and Serbian (11) have none.
