@@ -82,20 +82,22 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
                                                                        const std::string& APrinterName,
                                                                        QPrinter* APrinter)
 {
+    if (!AAsImage && !APrinter)
+        throw EPrintJobError("NO PRINTER GIVEN");
     std::unique_ptr<TImageAndPrintObj> obj(new TImageAndPrintObj(AAsImage ? ipoTargetPrintLayout : ipoTargetPrinter));
     if (AAsImage) {
         obj->ResizeBitmap(1, 1);
         obj->AutoSize = true;
     } else {
-        if (!APrinter)
-            throw EPrintJobError("NO PRINTER GIVEN");
         QPrinter& printer = *APrinter;
         printer.setDocName(Q(AJobTitle));
         if (!APrinterName.empty() && QPrinterInfo::availablePrinterNames().contains(Q(APrinterName)))
             printer.setPrinterName(Q(APrinterName));
         obj->FPrinter = APrinter;
-        if (!obj->FPainter.begin(APrinter))
+        if (!obj->FPainter.begin(APrinter)) {
+            obj->FEnded = true;
             throw EPrintJobError("PRINT JOB DID NOT START");
+        }
         QSize size = printer.pageLayout().paintRectPixels(printer.resolution()).size();
         if (size.width() <= 0 || size.height() <= 0)
             size = QSize(printer.width(), printer.height());
