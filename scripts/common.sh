@@ -7,7 +7,7 @@ DORVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev
   fonts-dejavu-core fonts-liberation tzdata dbus-daemon
-  python3 python3-html5lib
+  python3 python3-html5lib python3-pil poppler-utils imagemagick
 )
 
 dorvane_as_root() {
