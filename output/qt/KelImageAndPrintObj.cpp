@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -41,6 +42,33 @@ std::int32_t RoundToPixels(double AValue)
     if (rounded > INT32_MAX)
         return INT32_MAX;
     return static_cast<std::int32_t>(rounded);
+}
+
+void FreeImageBuffer(void* ABuffer)
+{
+    std::free(ABuffer);
+}
+
+// Pictures of long lists run to hundreds of megabytes, written once from top
+// to bottom: huge pages save most of the page faults of the first touch.
+QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight)
+{
+    constexpr std::size_t kHugePage = 2U << 20;
+    const auto bytesPerLine = static_cast<std::size_t>(AWidth) * 4;
+    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(AHeight);
+    if (bytes < 4 * kHugePage) {
+        QImage image(AWidth, AHeight, QImage::Format_RGB32);
+        if (image.isNull())
+            throw std::bad_alloc();
+        return image;
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* buffer = std::aligned_alloc(kHugePage, rounded);
+    if (!buffer)
+        throw std::bad_alloc();
+    ::madvise(buffer, rounded, MADV_HUGEPAGE); // advice only; failure changes nothing
+    return QImage(static_cast<uchar*>(buffer), AWidth, AHeight, static_cast<qsizetype>(bytesPerLine),
+                  QImage::Format_RGB32, FreeImageBuffer, buffer);
 }
 
 bool EqualsIgnoreCaseASCII(std::string_view A, std::string_view B)
@@ -181,18 +209,23 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
         throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight);
     QImage image;
     if (AWidth > 0 && AHeight > 0) {
-        image = QImage(AWidth, AHeight, QImage::Format_RGB32);
-        if (image.isNull())
-            throw std::bad_alloc();
-        image.fill(ToQColor(FColorBackground));
+        image = NewRGB32Image(AWidth, AHeight);
         // The painter must not be active on a bitmap that goes away.
         if (FPainter.isActive())
             FPainter.end();
-        if (!FBitmap.isNull()) {
-            const int rows = std::min(AHeight, FBitmap.height());
-            const auto bytes = static_cast<std::size_t>(std::min(AWidth, FBitmap.width())) * 4;
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(image.scanLine(y), FBitmap.constScanLine(y), bytes);
+        // Old rows are copied, only the new strips are filled (one pass over
+        // the memory: a long list makes pictures of hundreds of megabytes).
+        const std::uint32_t fill = ToQColor(FColorBackground).rgb();
+        const int oldRows = FBitmap.isNull() ? 0 : std::min(AHeight, FBitmap.height());
+        const int oldColumns = FBitmap.isNull() ? 0 : std::min(AWidth, FBitmap.width());
+        for (int y = 0; y < AHeight; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            int x = 0;
+            if (y < oldRows) {
+                std::memcpy(line, FBitmap.constScanLine(y), static_cast<std::size_t>(oldColumns) * 4);
+                x = oldColumns;
+            }
+            std::fill(line + x, line + AWidth, fill);
         }
         image.setDotsPerMeterX(kDotsPerMeter96);
         image.setDotsPerMeterY(kDotsPerMeter96);

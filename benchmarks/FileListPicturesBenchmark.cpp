@@ -1,0 +1,115 @@
+// The list as pictures and printed pages: 3,000 entries by 8 columns saved as
+// PNG, JPEG and BMP (the picture is about 1,900 x 57,000 px, within the size
+// limits), and 100,000 entries printed to a PDF file. The files stay in
+// $TMPDIR/dorvane-bench-pictures/ for looking at. For peak memory run one case
+// per process, e.g.
+//   /usr/bin/time -v build/benchmarks/bench_filelist_pictures --benchmark_filter='BM_Save/1$'
+// Args of BM_Save: 0 PNG, 1 JPEG, 2 BMP, 3 drawing only.
+#include "filelist/gui/FileListView.h"
+#include "output/qt/KelImageAndPrintObj.h"
+
+#include <QApplication>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string OutputFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / "dorvane-bench-pictures";
+    std::filesystem::create_directories(folder);
+    return folder.string() + "/";
+}
+
+void Fill(TFileListView& AList, std::int32_t ACount)
+{
+    std::mt19937 random(2026);
+    const char* words[] = {"holiday", "Report", "INVOICE", "photo", "Song", "draft", "\xC3\x9C" "bersicht", "notes"};
+    const char* exts[] = {"jpg", "txt", "mp3", "pdf", "docx", "mkv", "zip"};
+    const std::int32_t types[] = {2, 1, 3, 5, 5, 4, 10};
+    auto& items = AList.Items();
+    items.reserve(static_cast<std::size_t>(ACount));
+    for (std::int32_t i = 0; i < ACount; ++i) {
+        TFileListViewItem item;
+        const auto kind = random() % 7;
+        item.FileName = std::string(words[random() % 8]) + " " + words[random() % 8] + " " +
+                        std::to_string(random() % 10000) + "." + exts[kind];
+        item.FilePath = "/home/user/files/folder" + std::to_string(random() % 1000) + "/" + item.FileName;
+        item.FileExt = exts[kind];
+        item.TypeCategory = types[kind];
+        item.Size = static_cast<std::int64_t>(random() % 5000000);
+        item.Date = 45000 + (random() % 100000) / 1000.0;
+        items.push_back(std::move(item));
+    }
+    AList.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}, {flvColExt, 0}, {flvColType, 0},
+                           {flvColSize, 0},      {flvColDate, 0}, {flvColFolder, 0}, {flvColPath, 0}};
+    AList.ExportFormatInfo.TitleLine = true;
+    AList.Texts.File = "File";
+    AList.Texts.Files = "Files";
+}
+
+void BM_Save(benchmark::State& AState)
+{
+    TFileListView list;
+    Fill(list, 3000);
+    const std::string folder = OutputFolder();
+    const auto kind = AState.range(0);
+    for (auto _ : AState) {
+        bool ok = true;
+        switch (kind) {
+        case 0: ok = list.SaveToPNGFile(folder + "list.png"); break;
+        case 1: ok = list.SaveToJPGFile(folder + "list.jpg"); break;
+        case 2: ok = list.SaveToBMPFile(folder + "list.bmp"); break;
+        default: benchmark::DoNotOptimize(list.CreateImageAndPrintObj(0)->GetBitmap().width());
+        }
+        if (!ok)
+            AState.SkipWithError("save failed");
+    }
+    const auto obj = list.CreateImageAndPrintObj(0);
+    AState.counters["width"] = obj->Width();
+    AState.counters["height"] = obj->Height();
+    AState.SetItemsProcessed(AState.iterations() * 3000);
+}
+
+void BM_PrintToPdf(benchmark::State& AState)
+{
+    TFileListView list;
+    Fill(list, static_cast<std::int32_t>(AState.range(0)));
+    const std::string file = OutputFolder() + "list.pdf";
+    for (auto _ : AState) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(file));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        list.Printer = &printer;
+        if (!list.Print("File List", ""))
+            AState.SkipWithError("print failed");
+        list.Printer = nullptr;
+    }
+    AState.counters["pdf_MiB"] = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
+    AState.SetItemsProcessed(AState.iterations() * AState.range(0));
+}
+
+BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintToPdf)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
