@@ -737,7 +737,7 @@ void TImageAndPrintObj::DrawFooter()
 
 // --- Files -----------------------------------------------------------------------
 
-bool TImageAndPrintObj::SaveEncoded(const std::string& AFileName, const std::string& AData) const
+bool TImageAndPrintObj::SaveEncoded(const std::string& AFileName, std::string_view AData) const
 {
     return PlatformWriteFileReplacing(AFileName, AData, false).Status == pfsOk;
 }
@@ -747,11 +747,14 @@ bool TImageAndPrintObj::SaveToBMPFile(const std::string& AFileName) const
     if (AFileName.empty() || FBitmap.isNull())
         return false;
     QByteArray bytes;
+    // Room for the whole file at once (24-bit rows padded to 4 bytes).
+    bytes.reserve(static_cast<qsizetype>(64 + static_cast<std::int64_t>((FBitmap.width() * 3 + 3) / 4 * 4) *
+                                                  FBitmap.height()));
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!FBitmap.save(&buffer, "BMP"))
         return false;
-    return SaveEncoded(AFileName, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return SaveEncoded(AFileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPrinter;
@@ -186,7 +187,7 @@ private:
     void DrawHeaderGraphic(const std::string& AFileName, std::int32_t AX, TAlignment AAlignment,
                            std::int32_t AHeight, std::int32_t AWidth, std::int32_t AY);
     std::string ReplacePageNumber(const std::string& AText) const;
-    bool SaveEncoded(const std::string& AFileName, const std::string& AData) const;
+    bool SaveEncoded(const std::string& AFileName, std::string_view AData) const;
     double PixelsPerUnitX() const;
     double PixelsPerUnitY() const;
 
