@@ -6,9 +6,11 @@
 //   /usr/bin/time -v build/benchmarks/bench_filelist_pictures --benchmark_filter='BM_Save/1$'
 // Args of BM_Save: 0 PNG, 1 JPEG, 2 BMP, 3 drawing only.
 #include "filelist/gui/FileListView.h"
+#include "output/KelImageEncoders.h"
 #include "output/qt/KelImageAndPrintObj.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QPageSize>
 #include <QPrinter>
 
@@ -98,6 +100,39 @@ void BM_PrintToPdf(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 
+// Encoding alone, in memory, of the same 3,000-entry picture: ours (libpng,
+// libjpeg) beside Qt's own writers as the peer. Args: 0 PNG, 1 JPEG (quality 100).
+void BM_Encode(benchmark::State& AState, bool AQt)
+{
+    TFileListView list;
+    Fill(list, 3000);
+    const auto obj = list.CreateImageAndPrintObj(0);
+    const QImage& image = obj->GetBitmap();
+    const TRGB32Pixels pixels{image.constBits(), image.width(), image.height(),
+                              static_cast<std::size_t>(image.bytesPerLine())};
+    const bool jpeg = AState.range(0) == 1;
+    std::size_t bytes = 0;
+    for (auto _ : AState) {
+        if (AQt) {
+            QByteArray data;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, jpeg ? "JPEG" : "PNG", jpeg ? 100 : -1);
+            bytes = static_cast<std::size_t>(data.size());
+        } else {
+            std::string data;
+            if (jpeg)
+                EncodeJPEG(pixels, 100, data);
+            else
+                EncodePNG(pixels, data);
+            bytes = data.size();
+        }
+    }
+    AState.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
+}
+
+BENCHMARK_CAPTURE(BM_Encode, ours, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Encode, qt, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrintToPdf)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
