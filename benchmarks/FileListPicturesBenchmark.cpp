@@ -5,6 +5,7 @@
 // per process, e.g.
 //   /usr/bin/time -v build/benchmarks/bench_filelist_pictures --benchmark_filter='BM_Save/1$'
 // Args of BM_Save: 0 PNG, 1 JPEG, 2 BMP, 3 drawing only.
+#include "benchmarks/BenchmarkLists.h"
 #include "filelist/gui/FileListView.h"
 #include "output/KelImageEncoders.h"
 #include "output/qt/KelImageAndPrintObj.h"
@@ -18,7 +19,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
@@ -33,29 +33,9 @@ std::string OutputFolder()
 
 void Fill(TFileListView& AList, std::int32_t ACount)
 {
-    std::mt19937 random(2026);
-    const char* words[] = {"holiday", "Report", "INVOICE", "photo", "Song", "draft", "\xC3\x9C" "bersicht", "notes"};
-    const char* exts[] = {"jpg", "txt", "mp3", "pdf", "docx", "mkv", "zip"};
-    const std::int32_t types[] = {2, 1, 3, 5, 5, 4, 10};
-    auto& items = AList.Items();
-    items.reserve(static_cast<std::size_t>(ACount));
-    for (std::int32_t i = 0; i < ACount; ++i) {
-        TFileListViewItem item;
-        const auto kind = random() % 7;
-        item.FileName = std::string(words[random() % 8]) + " " + words[random() % 8] + " " +
-                        std::to_string(random() % 10000) + "." + exts[kind];
-        item.FilePath = "/home/user/files/folder" + std::to_string(random() % 1000) + "/" + item.FileName;
-        item.FileExt = exts[kind];
-        item.TypeCategory = types[kind];
-        item.Size = static_cast<std::int64_t>(random() % 5000000);
-        item.Date = 45000 + (random() % 100000) / 1000.0;
-        items.push_back(std::move(item));
-    }
-    AList.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}, {flvColExt, 0}, {flvColType, 0},
-                           {flvColSize, 0},      {flvColDate, 0}, {flvColFolder, 0}, {flvColPath, 0}};
+    FillBenchmarkList(AList, ACount);
     AList.ExportFormatInfo.TitleLine = true;
     AList.Texts.File = "File";
-    AList.Texts.Files = "Files";
 }
 
 void BM_Save(benchmark::State& AState)

@@ -369,49 +369,19 @@ void TImageAndPrintObj::SetColorBackground(TColor AValue)
     ApplyFont();
 }
 
-void TImageAndPrintObj::SetMarginTop(double AValue)
+// Every length keeps its value and its pixels, converted in the target's unit.
+void TImageAndPrintObj::SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical)
 {
-    if (AValue == FMarginTop && FMarginTopPx == VerticalToPixels(AValue))
-        return;
-    FMarginTop = AValue;
-    FMarginTopPx = VerticalToPixels(AValue);
+    AValue = ANewValue;
+    APixels = AVertical ? VerticalToPixels(ANewValue) : HorizontalToPixels(ANewValue);
 }
 
-void TImageAndPrintObj::SetMarginRight(double AValue)
-{
-    if (AValue == FMarginRight && FMarginRightPx == HorizontalToPixels(AValue))
-        return;
-    FMarginRight = AValue;
-    FMarginRightPx = HorizontalToPixels(AValue);
-}
-
-void TImageAndPrintObj::SetMarginBottom(double AValue)
-{
-    if (AValue == FMarginBottom && FMarginBottomPx == VerticalToPixels(AValue))
-        return;
-    FMarginBottom = AValue;
-    FMarginBottomPx = VerticalToPixels(AValue);
-}
-
-void TImageAndPrintObj::SetMarginLeft(double AValue)
-{
-    if (AValue == FMarginLeft && FMarginLeftPx == HorizontalToPixels(AValue))
-        return;
-    FMarginLeft = AValue;
-    FMarginLeftPx = HorizontalToPixels(AValue);
-}
-
-void TImageAndPrintObj::SetLineSpacing(double AValue)
-{
-    FLineSpacing = AValue;
-    FLineSpacingPx = VerticalToPixels(AValue);
-}
-
-void TImageAndPrintObj::SetColSpacing(double AValue)
-{
-    FColSpacing = AValue;
-    FColSpacingPx = HorizontalToPixels(AValue);
-}
+void TImageAndPrintObj::SetMarginTop(double AValue) { SetLength(FMarginTop, FMarginTopPx, AValue, true); }
+void TImageAndPrintObj::SetMarginRight(double AValue) { SetLength(FMarginRight, FMarginRightPx, AValue, false); }
+void TImageAndPrintObj::SetMarginBottom(double AValue) { SetLength(FMarginBottom, FMarginBottomPx, AValue, true); }
+void TImageAndPrintObj::SetMarginLeft(double AValue) { SetLength(FMarginLeft, FMarginLeftPx, AValue, false); }
+void TImageAndPrintObj::SetLineSpacing(double AValue) { SetLength(FLineSpacing, FLineSpacingPx, AValue, true); }
+void TImageAndPrintObj::SetColSpacing(double AValue) { SetLength(FColSpacing, FColSpacingPx, AValue, false); }
 
 // --- Measuring -------------------------------------------------------------------
 

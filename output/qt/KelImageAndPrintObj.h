@@ -179,6 +179,7 @@ private:
     bool IsPicture() const { return FTarget != ipoTargetPrinter; }
     QPaintDevice* Device() const;
     void ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight);
+    void SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical);
     void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
     void ApplyFont();
     void ApplyFontStyle(bool ABold, bool AItalic, bool AUnderline, bool AStrikeOut);
