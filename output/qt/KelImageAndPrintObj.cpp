@@ -44,6 +44,11 @@ std::int32_t RoundToPixels(double AValue)
     return static_cast<std::int32_t>(rounded);
 }
 
+TRGB32Pixels PixelsOf(const QImage& AImage)
+{
+    return {AImage.constBits(), AImage.width(), AImage.height(), static_cast<std::size_t>(AImage.bytesPerLine())};
+}
+
 void FreeImageBuffer(void* ABuffer)
 {
     std::free(ABuffer);
@@ -732,9 +737,7 @@ bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const
     if (AFileName.empty() || FBitmap.isNull())
         return false;
     std::string data;
-    const TRGB32Pixels pixels{FBitmap.constBits(), FBitmap.width(), FBitmap.height(),
-                              static_cast<std::size_t>(FBitmap.bytesPerLine())};
-    return EncodeJPEG(pixels, kJPEGQuality, data) && SaveEncoded(AFileName, data);
+    return EncodeJPEG(PixelsOf(FBitmap), kJPEGQuality, data) && SaveEncoded(AFileName, data);
 }
 
 bool TImageAndPrintObj::SaveToPNGFile(const std::string& AFileName) const
@@ -742,9 +745,7 @@ bool TImageAndPrintObj::SaveToPNGFile(const std::string& AFileName) const
     if (AFileName.empty() || FBitmap.isNull())
         return false;
     std::string data;
-    const TRGB32Pixels pixels{FBitmap.constBits(), FBitmap.width(), FBitmap.height(),
-                              static_cast<std::size_t>(FBitmap.bytesPerLine())};
-    return EncodePNG(pixels, data) && SaveEncoded(AFileName, data);
+    return EncodePNG(PixelsOf(FBitmap), data) && SaveEncoded(AFileName, data);
 }
 
 bool TImageAndPrintObj::SaveToGIFFile(const std::string& /*AFileName*/) const
