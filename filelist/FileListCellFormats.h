@@ -27,11 +27,6 @@ std::string ResolutionToText(std::int32_t AResolution, std::int32_t APixels, std
 // "" for a value that is no number.
 std::string FramesPerSecondToText(double AValue);
 
-// A packed file date and time (date in the high 16 bits, time in the low 16)
-// in the system's short date and long time, the time left out at midnight;
-// "" when the value holds no valid date or time.
-std::string PackedFileDateToText(std::uint32_t AValue);
-
 // What a custom integer column shows for AValue in AFormat. The size options
 // serve flvFormatBytesToBestUnit, ADropDownValues flvFormatShowOption.
 struct TFileListViewSizeFormat {

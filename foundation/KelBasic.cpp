@@ -287,6 +287,37 @@ bool TryStrToInt32(std::string_view AText, std::int32_t& AValue)
     return true;
 }
 
+bool TryStrToInt64(std::string_view AText, std::int64_t& AValue)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < AText.size() && (AText[i] == '-' || AText[i] == '+')) {
+        negative = AText[i] == '-';
+        ++i;
+    }
+    if (i == AText.size())
+        return false;
+    // Accumulated as a negative number: its range holds the smallest value.
+    std::int64_t value = 0;
+    constexpr std::int64_t kMin = INT64_MIN;
+    for (; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (c < '0' || c > '9')
+            return false;
+        const int digit = c - '0';
+        if (value < (kMin + digit) / 10)
+            return false;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == kMin)
+            return false;
+        value = -value;
+    }
+    AValue = value;
+    return true;
+}
+
 std::int32_t SplitToIntArray(TIntArray& AList, std::string_view ASeparator, std::string_view AText)
 {
     TStrArray pieces;
