@@ -5,6 +5,7 @@
 //   dorvane_controls_demo --dialogs   also shows one of each dialog, modeless,
 //                                     so that a screenshot catches them all
 //   dorvane_controls_demo --narrow    a narrow window, to see captions wrap
+//   dorvane_controls_demo --lists     the list, markup and picture controls
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/ColumnLabel.h"
@@ -18,6 +19,7 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
+#include "ListsDemo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -214,7 +216,15 @@ int main(int argc, char* argv[])
     if (narrow)
         splitter->setSizes({210, 410});
     window.move(0, 0);
-    window.show();
+    std::unique_ptr<QWidget> lists;
+    if (app.arguments().contains(QStringLiteral("--lists"))) {
+        lists.reset(BuildListsWindow());
+        lists->resize(900, 720);
+        lists->move(0, 0);
+        lists->show();
+    } else {
+        window.show();
+    }
 
     // Modeless copies of the dialogs, for a screenshot of all of them at once.
     std::vector<std::unique_ptr<TCodeDialogForm>> forms;
