@@ -115,7 +115,7 @@ void BM_PlainVectorFill(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kRows);
 }
 
-void BM_SortByTextStable(benchmark::State& AState)
+void CoreSort(benchmark::State& AState, TVirtualListViewColumnType AKind)
 {
     TVirtualListViewCore list;
     AddColumns(list);
@@ -123,49 +123,41 @@ void BM_SortByTextStable(benchmark::State& AState)
         AState.PauseTiming();
         list.Items() = FilledItems();
         AState.ResumeTiming();
-        list.SortAscending(vlvColCustomStr, 0);
+        list.SortAscending(AKind, 0);
     }
 }
 
-// The peer: the same upper-cased keys, then std::stable_sort of the items.
+// The peer: std::stable_sort of the same items; text keys are upper-cased
+// first, as the core does.
+template <typename TLess>
+void StdStableSort(benchmark::State& AState, bool ATextKeys, const TLess& ALess)
+{
+    TVirtualListViewItems items;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        items = FilledItems();
+        AState.ResumeTiming();
+        if (ATextKeys)
+            for (auto& item : items)
+                item.SortText = Utf8UpperCase(item.Strings[0]);
+        std::stable_sort(items.begin(), items.end(), ALess);
+        benchmark::DoNotOptimize(items.data());
+    }
+}
+
+void BM_SortByTextStable(benchmark::State& AState) { CoreSort(AState, vlvColCustomStr); }
+void BM_SortByInt(benchmark::State& AState) { CoreSort(AState, vlvColCustomInt); }
 void BM_StdStableSortByText(benchmark::State& AState)
 {
-    TVirtualListViewItems items;
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        items = FilledItems();
-        AState.ResumeTiming();
-        for (auto& item : items)
-            item.SortText = Utf8UpperCase(item.Strings[0]);
-        std::stable_sort(items.begin(), items.end(),
-                         [](const TVirtualListViewItem& a, const TVirtualListViewItem& b) { return a.SortText < b.SortText; });
-        benchmark::DoNotOptimize(items.data());
-    }
+    StdStableSort(AState, true, [](const TVirtualListViewItem& a, const TVirtualListViewItem& b) {
+        return a.SortText < b.SortText;
+    });
 }
-
-void BM_SortByInt(benchmark::State& AState)
-{
-    TVirtualListViewCore list;
-    AddColumns(list);
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        list.Items() = FilledItems();
-        AState.ResumeTiming();
-        list.SortAscending(vlvColCustomInt, 0);
-    }
-}
-
 void BM_StdStableSortByInt(benchmark::State& AState)
 {
-    TVirtualListViewItems items;
-    for (auto _ : AState) {
-        AState.PauseTiming();
-        items = FilledItems();
-        AState.ResumeTiming();
-        std::stable_sort(items.begin(), items.end(),
-                         [](const TVirtualListViewItem& a, const TVirtualListViewItem& b) { return a.Ints[0] < b.Ints[0]; });
-        benchmark::DoNotOptimize(items.data());
-    }
+    StdStableSort(AState, false, [](const TVirtualListViewItem& a, const TVirtualListViewItem& b) {
+        return a.Ints[0] < b.Ints[0];
+    });
 }
 
 void BM_ContainsFilter(benchmark::State& AState)

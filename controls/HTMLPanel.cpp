@@ -1,6 +1,7 @@
 #include "controls/HTMLPanel.h"
 
 #include "foundation/KelBasic.h"
+#include "foundation/KelColors.h"
 #include "foundation/KelRegEx.h"
 #include "foundation/KelUnicode.h"
 
@@ -49,17 +50,6 @@ bool AllBlank(std::string_view AText)
 bool StartsWith(std::string_view AText, std::string_view APrefix)
 {
     return AText.substr(0, APrefix.size()) == APrefix;
-}
-
-int HexValue(char AChar)
-{
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    return -1;
 }
 
 // Bytes of the longest prefix of whole characters that fits at AX, that is
@@ -249,16 +239,14 @@ private:
 
     void ApplyColorTag(std::string_view ADigits)
     {
-        int channels[3] = {0, 0, 0};
-        const bool shortForm = ADigits.size() == 3;
-        for (std::size_t c = 0; c < 3; ++c) {
-            const int high = HexValue(ADigits[shortForm ? c : 2 * c]);
-            const int low = HexValue(ADigits[shortForm ? c : 2 * c + 1]);
-            if (high < 0 || low < 0)
-                return;
-            channels[c] = high * 16 + low;
-        }
-        FColor = QColor(channels[0], channels[1], channels[2]);
+        std::string digits(ADigits);
+        if (digits.size() == 3)
+            digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+        // No colour has bits in the highest byte: that value marks "not a colour".
+        constexpr TColor kInvalid = 0xFFFFFFFF;
+        const TColor color = HexToColorDef(digits, kInvalid);
+        if (color != kInvalid)
+            FColor = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     }
 
     void ApplyTag(std::string_view ATag)

@@ -2,7 +2,6 @@
 
 #include "controls/KelTextMeasurer.h"
 
-#include <QDropEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -148,7 +147,7 @@ QSize TVirtualListBoxDelegate::sizeHint(const QStyleOptionViewItem& AOption, con
 
 // --- list box ---------------------------------------------------------------
 
-TVirtualListBox::TVirtualListBox(QWidget* AParent) : QListView(AParent), FModel(new TVirtualListBoxModel(*this))
+TVirtualListBox::TVirtualListBox(QWidget* AParent) : TItemDraggingView<QListView>(AParent), FModel(new TVirtualListBoxModel(*this))
 {
     setModel(FModel);
     setItemDelegate(new TVirtualListBoxDelegate(*this));
@@ -333,33 +332,4 @@ void TVirtualListBox::keyPressEvent(QKeyEvent* AEvent)
         return;
     }
     QListView::keyPressEvent(AEvent);
-}
-
-void TVirtualListBox::dragEnterEvent(QDragEnterEvent* AEvent)
-{
-    if (FAllowItemRearranging && AEvent->source() == this)
-        QListView::dragEnterEvent(AEvent);
-    else
-        AEvent->ignore();
-}
-
-void TVirtualListBox::dragMoveEvent(QDragMoveEvent* AEvent)
-{
-    if (FAllowItemRearranging && AEvent->source() == this)
-        QListView::dragMoveEvent(AEvent);
-    else
-        AEvent->ignore();
-}
-
-void TVirtualListBox::dropEvent(QDropEvent* AEvent)
-{
-    if (!FAllowItemRearranging || AEvent->source() != this) {
-        AEvent->ignore();
-        return;
-    }
-    const int line = indexAt(AEvent->position().toPoint()).row();
-    // The items move here; the model moves nothing itself.
-    AEvent->setDropAction(Qt::IgnoreAction);
-    AEvent->accept();
-    DropSelectedOn(line);
 }

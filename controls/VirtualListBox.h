@@ -6,6 +6,7 @@
 // GUI thread only.
 #pragma once
 
+#include "controls/KelItemDragging.h"
 #include "foundation/KelBasic.h"
 
 #include <QAbstractListModel>
@@ -68,7 +69,7 @@ private:
     TVirtualListBox& FListBox;
 };
 
-class TVirtualListBox : public QListView {
+class TVirtualListBox : public TItemDraggingView<QListView> {
     Q_OBJECT
 public:
     using TDeleteItemProc = std::function<void(TVirtualListBox& ASender, std::int32_t AItemIndex, std::int32_t AIntID,
@@ -123,9 +124,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
-    void dragEnterEvent(QDragEnterEvent* AEvent) override;
-    void dragMoveEvent(QDragMoveEvent* AEvent) override;
-    void dropEvent(QDropEvent* AEvent) override;
+    bool RearrangingAllowed() const override { return FAllowItemRearranging; }
+    void DropOnRow(int ARow) override { DropSelectedOn(ARow); }
 
 private:
     TVirtualListBoxItems FItems;

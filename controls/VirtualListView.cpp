@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -135,7 +134,7 @@ void TVirtualListViewModel::Repaint()
 // --- View -------------------------------------------------------------------
 
 TVirtualListView::TVirtualListView(QWidget* AParent)
-    : QTableView(AParent), FModel(new TVirtualListViewModel(*this))
+    : TItemDraggingView<QTableView>(AParent), FModel(new TVirtualListViewModel(*this))
 {
     setModel(FModel);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -524,33 +523,4 @@ void TVirtualListView::mouseDoubleClickEvent(QMouseEvent* AEvent)
     if (cell.Row >= 0 && cell.EditType != vlvEditNone)
         StartCellEdit(cell);
     QTableView::mouseDoubleClickEvent(AEvent);
-}
-
-void TVirtualListView::dragEnterEvent(QDragEnterEvent* AEvent)
-{
-    if (FAllowItemRearranging && AEvent->source() == this)
-        QTableView::dragEnterEvent(AEvent);
-    else
-        AEvent->ignore();
-}
-
-void TVirtualListView::dragMoveEvent(QDragMoveEvent* AEvent)
-{
-    if (FAllowItemRearranging && AEvent->source() == this)
-        QTableView::dragMoveEvent(AEvent);
-    else
-        AEvent->ignore();
-}
-
-void TVirtualListView::dropEvent(QDropEvent* AEvent)
-{
-    if (!FAllowItemRearranging || AEvent->source() != this) {
-        AEvent->ignore();
-        return;
-    }
-    const int row = indexAt(AEvent->position().toPoint()).row();
-    // The core moves the items; the model moves nothing itself.
-    AEvent->setDropAction(Qt::IgnoreAction);
-    AEvent->accept();
-    DropRows(SelectedRows(), row);
 }

@@ -5,6 +5,7 @@
 // by the view while it is open. GUI thread only.
 #pragma once
 
+#include "controls/KelItemDragging.h"
 #include "controls/VirtualListViewCore.h"
 
 #include <QAbstractTableModel>
@@ -39,7 +40,7 @@ private:
     std::int32_t FRowCount = 0;
 };
 
-class TVirtualListView : public QTableView, public TVirtualListViewCore {
+class TVirtualListView : public TItemDraggingView<QTableView>, public TVirtualListViewCore {
     Q_OBJECT
 public:
     explicit TVirtualListView(QWidget* AParent = nullptr);
@@ -88,9 +89,8 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
-    void dragEnterEvent(QDragEnterEvent* AEvent) override;
-    void dragMoveEvent(QDragMoveEvent* AEvent) override;
-    void dropEvent(QDropEvent* AEvent) override;
+    bool RearrangingAllowed() const override { return FAllowItemRearranging; }
+    void DropOnRow(int ARow) override { DropRows(SelectedRows(), ARow); }
 
 private:
     void HandleEditorKey(int AKey, bool AShift);

@@ -260,33 +260,6 @@ std::int32_t SplitAtCharSet(TStrArray& AList, const TCharSet& ASet, std::string_
     return static_cast<std::int32_t>(AList.size());
 }
 
-bool TryStrToInt32(std::string_view AText, std::int32_t& AValue)
-{
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < AText.size() && (AText[i] == '-' || AText[i] == '+')) {
-        negative = AText[i] == '-';
-        ++i;
-    }
-    if (i == AText.size())
-        return false;
-    std::int64_t value = 0;
-    for (; i < AText.size(); ++i) {
-        const char c = AText[i];
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t{2147483648})
-            return false;
-    }
-    if (negative)
-        value = -value;
-    if (value > 2147483647)
-        return false;
-    AValue = static_cast<std::int32_t>(value);
-    return true;
-}
-
 bool TryStrToInt64(std::string_view AText, std::int64_t& AValue)
 {
     std::size_t i = 0;
@@ -315,6 +288,15 @@ bool TryStrToInt64(std::string_view AText, std::int64_t& AValue)
         value = -value;
     }
     AValue = value;
+    return true;
+}
+
+bool TryStrToInt32(std::string_view AText, std::int32_t& AValue)
+{
+    std::int64_t value = 0;
+    if (!TryStrToInt64(AText, value) || value < INT32_MIN || value > INT32_MAX)
+        return false;
+    AValue = static_cast<std::int32_t>(value);
     return true;
 }
 

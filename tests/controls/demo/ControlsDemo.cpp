@@ -34,15 +34,6 @@
 
 namespace {
 
-QLabel* Heading(const QString& AText)
-{
-    auto* label = new QLabel(AText);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 QWidget* BuildLeftColumn()
 {
     auto* column = new TRawPanel;

@@ -13,8 +13,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-namespace {
-
 QLabel* Heading(const QString& AText)
 {
     auto* label = new QLabel(AText);
@@ -23,6 +21,8 @@ QLabel* Heading(const QString& AText)
     label->setFont(font);
     return label;
 }
+
+namespace {
 
 QWidget* BuildListView()
 {
