@@ -60,8 +60,9 @@ TEST(KelBasic, StrictIntegerTexts)
         EXPECT_EQ(value64, c.Valid64 ? c.Value64 : 42) << c.Text;
         std::int32_t value32 = 0;
         EXPECT_EQ(TryStrToInt32(c.Text, value32), c.Valid32) << c.Text;
-        if (c.Valid32)
+        if (c.Valid32) {
             EXPECT_EQ(value32, c.Value64) << c.Text;
+        }
     }
 }
 
