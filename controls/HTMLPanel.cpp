@@ -53,9 +53,11 @@ bool StartsWith(std::string_view AText, std::string_view APrefix)
 }
 
 // Bytes of the longest prefix of whole characters that fits at AX, that is
-// AX + width < ALimit. Prefix widths are probed at doubling lengths and then
-// bisected, so a long text costs O(n log n) measuring, not O(n^2).
-std::size_t FitPrefix(std::string_view AText, std::int64_t AX, std::int64_t ALimit, const TTextMeasurer& AMeasurer)
+// AX + width < ALimit. Prefix widths are probed at doubling lengths from
+// AFirstProbe characters and then bisected, so a long text costs O(n log n)
+// measuring, not O(n^2).
+std::size_t FitPrefix(std::string_view AText, std::int64_t AX, std::int64_t ALimit, const TTextMeasurer& AMeasurer,
+                      std::size_t AFirstProbe = 1)
 {
     std::vector<std::size_t> ends; // byte end of character k
     std::size_t pos = 0;
@@ -71,7 +73,7 @@ std::size_t FitPrefix(std::string_view AText, std::int64_t AX, std::int64_t ALim
     };
     std::size_t good = 0;
     std::size_t bad = 0;
-    for (std::size_t probe = 1;; probe *= 2) {
+    for (std::size_t probe = std::max<std::size_t>(AFirstProbe, 1);; probe *= 2) {
         const bool complete = ensure(probe);
         if (!complete)
             probe = ends.size();
@@ -186,19 +188,28 @@ private:
             return;
         }
         std::string_view rest = APiece;
+        std::size_t lineChars = 1; // the last line's length: a good first probe for the next
         while (!rest.empty()) {
-            const std::size_t fitting = FitPrefix(rest, FX, FRightLimit, Measurer());
+            const std::size_t fitting = FitPrefix(rest, FX, FRightLimit, Measurer(), lineChars);
+            // What is left after a line is drawn whole when it fits.
+            if (fitting == rest.size()) {
+                AddText(rest);
+                FX += Width(rest);
+                break;
+            }
             // Break before a space or a character above U+2710 (CJK and similar
             // scripts break between characters), also before the character that
             // no longer fits; a break at 0 does not count.
             std::size_t cut = 0;
-            for (std::size_t i = 0; i <= fitting && i < rest.size();) {
+            std::size_t chars = 0;
+            for (std::size_t i = 0; i <= fitting && i < rest.size(); ++chars) {
                 std::size_t length = 1;
                 const char32_t code = Utf8DecodeAt(rest, i, length);
                 if (i > 0 && (rest[i] == ' ' || code > 10000))
                     cut = i;
                 i += std::max<std::size_t>(length, 1);
             }
+            lineChars = std::max<std::size_t>(chars, 2) - 1;
             if (cut == 0)
                 cut = fitting;
             std::string_view line = rest;
@@ -212,11 +223,6 @@ private:
             AddText(line);
             NewLine();
             rest = TrimLeftBlanks(rest);
-            if (!rest.empty() && Fits(rest)) {
-                AddText(rest);
-                FX += Width(rest);
-                rest = {};
-            }
         }
     }
 

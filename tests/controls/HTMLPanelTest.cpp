@@ -252,4 +252,12 @@ TEST(HTMLPanel, WidgetOpensLinksAndShowsHints)
     const int line = QFontMetrics(panel.font()).height();
     EXPECT_EQ(panel.heightForWidth(400), 3 * line);
     EXPECT_TRUE(panel.hasHeightForWidth());
+
+    // Hostile texts measured with the real font end too.
+    for (const std::string& text : {std::string(1 << 16, 'x'), std::string("<sety=2000000000>x"),
+                                    std::string("\xc3\x28<b\xff")}) {
+        panel.SetHTML(text);
+        EXPECT_GT(panel.heightForWidth(300), 0);
+        (void)panel.grab();
+    }
 }
