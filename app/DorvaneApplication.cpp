@@ -1,9 +1,12 @@
 #include "app/DorvaneApplication.h"
 
-#include "foundation/KelErrors.h"
+#include "controls/KelCodeDialogs.h"
+#include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
 
-#include <QMessageBox>
+namespace {
+constexpr std::int32_t kTextOK = 145;
+} // namespace
 
 TDorvaneApplication::TDorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -11,15 +14,18 @@ bool TDorvaneApplication::notify(QObject* AReceiver, QEvent* AEvent)
 {
     try {
         return QApplication::notify(AReceiver, AEvent);
-    } catch (const std::exception& e) {
-        ShowError(QString::fromUtf8(e.what()));
     } catch (...) {
-        ShowError(QString());
+        ShowError(std::current_exception());
     }
     return false;
 }
 
-void TDorvaneApplication::ShowError(const QString& AMessage)
+void TDorvaneApplication::ShowError(const std::exception_ptr& AError) noexcept
 {
-    QMessageBox::critical(nullptr, QString::fromStdString(SprTable[7]), AMessage);
+    try {
+        const TErrorBoxText box = GetErrorBoxText(AError);
+        ShowMessageDialog(box.Caption, box.Text, SprTable[kTextOK]);
+    } catch (...) {
+        // No box can be shown (out of memory): the program goes on without it.
+    }
 }

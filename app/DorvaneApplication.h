@@ -5,11 +5,14 @@
 
 #include <QApplication>
 
+#include <exception>
+
 class TDorvaneApplication : public QApplication {
 public:
     TDorvaneApplication(int& argc, char** argv);
     bool notify(QObject* AReceiver, QEvent* AEvent) override;
 
-    // Shows an error box: caption text 7 ("Error"), the message, one OK button.
-    static void ShowError(const QString& AMessage);
+    // The error box of a failure: caption and text from the UI text table
+    // (GetErrorBoxText), one OK button. Never throws.
+    static void ShowError(const std::exception_ptr& AError) noexcept;
 };

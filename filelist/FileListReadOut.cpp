@@ -34,7 +34,7 @@ const TCheckSumColumn kCheckSumColumns[8] = {
 
 class TTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
 public:
-    bool Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>& AStop) override
+    void Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>& AStop) override
     {
         TTextInfo info;
         info.Read(APath, AStop);
@@ -44,18 +44,16 @@ public:
         AResult.Chars = info.Chars();
         AResult.Words = info.Words();
         AResult.BOM = info.BOM();
-        return true;
     }
 };
 
 class TVolumeReader : public TFileListPropertyReader<TFileListViewVolumeInfo> {
 public:
-    bool Read(const std::string& APath, TFileListViewVolumeInfo& AResult, const std::atomic<bool>&) override
+    void Read(const std::string& APath, TFileListViewVolumeInfo& AResult, const std::atomic<bool>&) override
     {
         TVolumeInfo info;
         info.Load(APath);
         AResult.VolumeName = info.VolumeName();
-        return true;
     }
 };
 
@@ -99,8 +97,8 @@ struct TKindOf<TFileListViewVolumeInfo> {
     static auto& Records(TFileListViewCore& AList) { return AList.VolumeInfos; }
 };
 
-// Copies a reader's result into a record; the record keeps its own path (and
-// the attribute record its index).
+// A reader's result replaces the record; the record keeps its own path (and
+// the attribute record its index) and is read.
 template <typename TRecord>
 void CopyResult(TRecord& ARecord, TRecord&& AResult)
 {
@@ -125,8 +123,6 @@ struct TReadResult {
     std::int32_t RecordIndex = 0;
     std::string FilePath;
     TRecord Result;
-    // False: the reader had nothing for the file; the record keeps its values.
-    bool Delivered = false;
 };
 
 struct TCheckSumResult {
@@ -202,10 +198,7 @@ void HandOverRecords(TFileListViewCore& AList, std::uint64_t ARunID, std::uint64
         // A record of another file means the list changed under the run.
         if (result.RecordIndex < 0 || index >= records.size() || records[index].FilePath != result.FilePath)
             continue;
-        if (result.Delivered)
-            CopyResult(records[index], std::move(result.Result));
-        else
-            records[index].Done = true;
+        CopyResult(records[index], std::move(result.Result));
     }
     AList.ReadOutHandedOver(kind, ABatch.back().RecordIndex);
 }
@@ -237,18 +230,21 @@ void RunRecordReader(const TReadOutWorker& AWorker, const TFileListViewThreadFil
         std::uint64_t t0 = AWorker.Tick();
         for (std::size_t pos = 0; pos < AQueue.size() && !AWorker.Stopped(); ++pos) {
             const TFileListViewThreadFileRec& file = AQueue[pos];
-            if (!factoryFailed && !IsSpecialFile(file.FilePath)) {
+            if (!factoryFailed) {
+                TReadResult<TRecord> result{file.RecordIndex, file.FilePath,
+                                            ClearedReadResult<TRecord>(file.FilePath)};
+                // A special file never reaches a reader; it and a file whose
+                // read throws keep the cleared result, and are read all the
+                // same, or every launch would queue them again.
                 try {
-                    TReadResult<TRecord> result{file.RecordIndex, file.FilePath, TRecord(), false};
-                    // A kind without a reader has nothing to deliver; the
-                    // record is read all the same, or every launch would
-                    // queue it again.
-                    if (reader)
-                        result.Delivered = reader->Read(file.FilePath, result.Result, *AWorker.Stop);
-                    batch->push_back(std::move(result));
+                    if (reader && !IsSpecialFile(file.FilePath))
+                        reader->Read(file.FilePath, result.Result, *AWorker.Stop);
                 } catch (...) {
-                    // This file gets no result; the run goes on.
+                    result.Result = ClearedReadResult<TRecord>(file.FilePath);
                 }
+                // A stopped read's result is no result.
+                if (!AWorker.Stopped())
+                    batch->push_back(std::move(result));
             }
             const bool test = AByRecordIndex ? (file.RecordIndex % 2 != 0) : (pos % 2 != 0);
             if (test && !batch->empty() && AWorker.Tick() - t0 > kHandOverIntervalMs) {
@@ -816,52 +812,75 @@ bool ChangedToTrue(bool& AFlag, bool AValue)
     return launch;
 }
 
+// Places of the base read-out flags.
+enum : std::size_t { bfText, bfImage, bfAudio, bfVideo, bfDocument, bfFolder, bfCheckSums, bfAttributes, bfVolume };
+
 } // namespace
+
+void TFileListViewCore::StoreReadOutBaseFlags()
+{
+    ReadOutBaseFlags = {ReadOutTextInfo,     ReadOutImageInfo,  ReadOutAudioInfo,  ReadOutVideoInfo, ReadOutDocumentInfo,
+                        ReadOutFolderInfo,   ReadOutCheckSums,  ReadOutAttributes, ReadOutVolumeInfo};
+}
+
+void TFileListViewCore::SetReadOutBaseFlag(std::size_t AFlag, bool AValue)
+{
+    if (!FSettingReadOutFlagsFromColumns)
+        ReadOutBaseFlags[AFlag] = AValue;
+}
 
 void TFileListViewCore::SetReadOutAudioInfo(bool AValue)
 {
+    SetReadOutBaseFlag(bfAudio, AValue);
     if (ChangedToTrue(ReadOutAudioInfo, AValue))
         StartReadOutAudio(true);
 }
 
 void TFileListViewCore::SetReadOutVideoInfo(bool AValue)
 {
+    SetReadOutBaseFlag(bfVideo, AValue);
     if (ChangedToTrue(ReadOutVideoInfo, AValue))
         StartReadOutVideo(true);
 }
 
 void TFileListViewCore::SetReadOutImageInfo(bool AValue)
 {
+    SetReadOutBaseFlag(bfImage, AValue);
     if (ChangedToTrue(ReadOutImageInfo, AValue))
         StartReadOutImage(true);
 }
 
 void TFileListViewCore::SetReadOutDocumentInfo(bool AValue)
 {
+    SetReadOutBaseFlag(bfDocument, AValue);
     if (ChangedToTrue(ReadOutDocumentInfo, AValue))
         StartReadOutDocument(true);
 }
 
 void TFileListViewCore::SetReadOutTextInfo(bool AValue)
 {
+    SetReadOutBaseFlag(bfText, AValue);
     if (ChangedToTrue(ReadOutTextInfo, AValue))
         StartReadOutText(true);
 }
 
 void TFileListViewCore::SetReadOutAttributes(bool AValue)
 {
+    SetReadOutBaseFlag(bfAttributes, AValue);
     if (ChangedToTrue(ReadOutAttributes, AValue))
         StartReadOutAttributes(true);
 }
 
 void TFileListViewCore::SetReadOutCheckSums(bool AValue)
 {
+    SetReadOutBaseFlag(bfCheckSums, AValue);
     if (ChangedToTrue(ReadOutCheckSums, AValue))
         StartReadOutCheckSums(true);
 }
 
 void TFileListViewCore::SetReadOutVolumeInfo(bool AValue)
 {
+    SetReadOutBaseFlag(bfVolume, AValue);
     ReadOutVolumeInfo = AValue;
     if (AValue)
         StartReadOutVolume(true);
@@ -869,6 +888,7 @@ void TFileListViewCore::SetReadOutVolumeInfo(bool AValue)
 
 void TFileListViewCore::SetReadOutFolderInfo(bool AValue)
 {
+    SetReadOutBaseFlag(bfFolder, AValue);
     ReadOutFolderInfo = AValue;
     if (AValue)
         ReadFolderInfos();
@@ -878,6 +898,12 @@ void TFileListViewCore::SetReadOutFlagsFromColumns()
 {
     enum { fText, fImage, fAudio, fVideo, fDocument, fFolder, fCheckSums, fAttributes, fVolume };
     std::array<bool, 9> flags = ReadOutBaseFlags;
+    // The setters below must not take the columns' needs as base flags.
+    struct TDeriving {
+        bool& Flag;
+        explicit TDeriving(bool& AFlag) : Flag(AFlag) { Flag = true; }
+        ~TDeriving() { Flag = false; }
+    } deriving(FSettingReadOutFlagsFromColumns);
     for (std::int32_t column : ShownColumns) {
         if (column < 0 || static_cast<std::size_t>(column) >= FColumnInfos.size())
             continue;

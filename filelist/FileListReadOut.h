@@ -50,28 +50,50 @@ using TFileListViewReadingOutStatusInfoArray = std::vector<TFileListViewReadingO
 
 // A property reader as a reader thread uses it: made by its factory on the
 // reader thread at the start of a run, used for every file of the run, freed
-// at its end. Read fills the result fields of AResult (its FilePath and Done
-// are not looked at) and gives false when it has nothing to deliver for the
-// file, whose record then keeps its values. Either way the record counts as
-// read and is not queued again. It may throw: the thread catches per file,
-// and that file gets no result. AStop is set (from the GUI thread) when the
-// list stops its readers; a long read should give up (throw) soon after.
+// at its end.
+//
+// The contract of a read: Read gets AResult holding the file's cleared
+// result (ClearedReadResult) and fills in what it finds. What it leaves there
+// replaces the file's whole record, empty texts and zeros included (the
+// record keeps only its path), and the record is marked done: it is not
+// queued again. A file that cannot be read, or that is in no format the
+// reader knows, thus shows cleared values, never those of an earlier read.
+// Read may throw: the thread catches per file, and that file's record gets
+// its cleared result all the same. AStop is set (from the GUI thread) when
+// the list stops its readers; a long read should give up (throw) soon after.
 template <typename TRecord>
 class TFileListPropertyReader {
 public:
     virtual ~TFileListPropertyReader() = default;
-    virtual bool Read(const std::string& APath, TRecord& AResult, const std::atomic<bool>& AStop) = 0;
+    virtual void Read(const std::string& APath, TRecord& AResult, const std::atomic<bool>& AStop) = 0;
 };
 
 template <typename TRecord>
 using TFileListPropertyReaderFactory = std::function<std::unique_ptr<TFileListPropertyReader<TRecord>>()>;
 
-// The stand-in of a kind whose reader does not exist yet: it delivers
-// nothing, so the kind's cells keep their placeholders.
+// The result of a file that could not be read: zeros and empty texts; for
+// audio the artist and title taken from the file name ("artist - title"), as
+// the audio reader gives them for a file it cannot read. Its FilePath and
+// Done are not part of the result.
+template <typename TRecord>
+TRecord ClearedReadResult(const std::string& /*AFilePath*/)
+{
+    return TRecord();
+}
+template <>
+inline TFileListViewAudioInfo ClearedReadResult<TFileListViewAudioInfo>(const std::string& AFilePath)
+{
+    TFileListViewAudioInfo result = NewAudioRecord(AFilePath);
+    result.FilePath.clear();
+    return result;
+}
+
+// The stand-in of a kind whose reader does not exist yet: it finds nothing,
+// so its records get their cleared results.
 template <typename TRecord>
 class TFileListNoReader : public TFileListPropertyReader<TRecord> {
 public:
-    bool Read(const std::string&, TRecord&, const std::atomic<bool>&) override { return false; }
+    void Read(const std::string&, TRecord&, const std::atomic<bool>&) override {}
 };
 
 template <typename TRecord>

@@ -163,6 +163,7 @@ TFileListViewCore::TFileListViewCore()
     for (std::int32_t k = 0; k <= flvColMax; ++k)
         ExportColumnInfo[static_cast<std::size_t>(k)] = GetDefaultExportColumn(static_cast<TFileListViewColumnType>(k));
     ResetSettings();
+    StoreReadOutBaseFlags();
 }
 
 TFileListViewCore::~TFileListViewCore()

@@ -387,12 +387,20 @@ public:
     // Status captions by kind; the language switch sets all but the volume's.
     std::array<std::string, flvReaderKindCount> ReaderCaption = {
         "Audio Files", "Videos", "Images", "Text Files", "Documents", "Attributes", "Check Sums", "Data Medium"};
-    // The read-out flags as loaded (text, image, audio, video, document,
-    // folder, checksums, attributes, volume); the columns' needs are or-ed in.
+    // The read-out properties as loaded (text, image, audio, video,
+    // document, folder, checksums, attributes, volume): their construction
+    // values, then whatever code or a settings load writes through the
+    // read-out setters below. SetReadOutFlagsFromColumns or-s the columns'
+    // needs in over them, so a column change never switches off a read-out
+    // that was asked for itself (folder figures are on from the start).
     std::array<bool, 9> ReadOutBaseFlags{};
+    // Takes the nine read-out properties as they stand as the base flags: the
+    // after-loading step for code that wrote the property fields directly.
+    void StoreReadOutBaseFlags();
 
-    // Readers by kind, made on the reader thread for each run. Audio, video,
-    // image, document and attributes deliver nothing until their readers exist.
+    // Readers by kind, made on the reader thread for each run. Until their
+    // readers exist, audio, video, image, document and attributes give every
+    // file its cleared result (audio: artist and title from the name).
     TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioReaderFactory;
     TFileListPropertyReaderFactory<TFileListViewVideoInfo> VideoReaderFactory;
     TFileListPropertyReaderFactory<TFileListViewImageInfo> ImageReaderFactory;
@@ -465,7 +473,11 @@ private:
                            const std::function<bool(const TFileListViewItem&)>& AOfKind,
                            const TFileListPropertyReaderFactory<TRecord>& AFactory);
     bool BeginLaunch(TFileListViewReaderKind AKind);
+    // A read-out setter's value becomes the base flag, unless the setter runs
+    // for SetReadOutFlagsFromColumns.
+    void SetReadOutBaseFlag(std::size_t AFlag, bool AValue);
     std::unique_ptr<TReadOutState> FReadOut;
+    bool FSettingReadOutFlagsFromColumns = false;
 
 public:
 

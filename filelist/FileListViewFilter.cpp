@@ -27,7 +27,8 @@ public:
         FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(AExpression.data()), AExpression.size(), options, &error,
                               &offset, nullptr);
         if (!FCode)
-            throw ERegExError("REGULAR EXPRESSION ERROR AT " + std::to_string(offset) + ": " + ErrorText(error));
+            throw ERegExError("REGULAR EXPRESSION ERROR AT " + std::to_string(offset) + ": " + ErrorText(error),
+                              ErrorText(error));
         FContext = pcre2_match_context_create(nullptr);
         FData = pcre2_match_data_create_from_pattern(FCode, nullptr);
         if (!FContext || !FData) {
@@ -49,7 +50,7 @@ public:
         if (rc == PCRE2_ERROR_NOMATCH)
             return false;
         if (rc < 0)
-            throw ERegExError("REGULAR EXPRESSION MATCH ERROR: " + ErrorText(rc));
+            throw ERegExError("REGULAR EXPRESSION MATCH ERROR: " + ErrorText(rc), ErrorText(rc));
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(FData);
         return ov[0] == 0 && ov[1] == ASubject.size();
     }

@@ -451,7 +451,8 @@ bool TFileNameFilterObj::Matches(std::string_view AFileName) const
     if (rc < 0) {
         PCRE2_UCHAR buf[256];
         pcre2_get_error_message(rc, buf, sizeof buf);
-        throw ERegExError("REGULAR EXPRESSION MATCH ERROR: " + std::string(reinterpret_cast<const char*>(buf)));
+        const std::string reason(reinterpret_cast<const char*>(buf));
+        throw ERegExError("REGULAR EXPRESSION MATCH ERROR: " + reason, reason);
     }
     // The first match must cover the whole name; a partial match does not pass.
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data.get());

@@ -18,10 +18,18 @@ namespace {
 constexpr std::string_view kMakerFolder = "Pelgrave Works";
 constexpr int kMaxTreeDepth = 256;
 
-bool IsValidSubFolder(std::string_view AName)
+// A sub-folder or file name must stay one name inside its folder: not empty,
+// not "." or "..", no "/" and no control character (NUL, line breaks...).
+bool IsValidName(std::string_view AName)
 {
-    return !AName.empty() && AName != "." && AName != ".." && AName.find('/') == std::string_view::npos &&
-           AName.find('\0') == std::string_view::npos;
+    if (AName.empty() || AName == "." || AName == "..")
+        return false;
+    for (const char c : AName) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
 }
 
 std::string HomeFolder()
@@ -113,35 +121,35 @@ std::string GetUserSettingsFolder(std::string_view ASubFolder)
 
 bool SaveTextToUserFolder(std::string_view ASubFolder, std::string_view AFileName, std::string_view AText)
 {
-    if (!IsValidSubFolder(ASubFolder) || AFileName.empty())
+    if (!IsValidName(ASubFolder) || !IsValidName(AFileName))
         return false;
     return WriteText7Bit(GetUserSettingsFolder(ASubFolder) + std::string(AFileName), AText);
 }
 
 bool SaveTextToProgramFolder(std::string_view AFileName, std::string_view AText)
 {
-    if (AFileName.empty() || AText.empty())
+    if (!IsValidName(AFileName) || AText.empty())
         return false;
     return WriteText7Bit(GetProgramFolder() + std::string(AFileName), AText);
 }
 
 std::string LoadTextFromUserFolder(std::string_view ASubFolder, std::string_view AFileName)
 {
-    if (!IsValidSubFolder(ASubFolder) || AFileName.empty())
+    if (!IsValidName(ASubFolder) || !IsValidName(AFileName))
         return {};
     return ReadTextFile(GetUserSettingsFolder(ASubFolder) + std::string(AFileName));
 }
 
 std::string LoadTextFromProgramFolder(std::string_view AFileName)
 {
-    if (AFileName.empty())
+    if (!IsValidName(AFileName))
         return {};
     return ReadTextFile(GetProgramFolder() + std::string(AFileName));
 }
 
 bool DeleteUserSettingsFolder(std::string_view ASubFolder)
 {
-    if (!IsValidSubFolder(ASubFolder))
+    if (!IsValidName(ASubFolder))
         return false;
     std::string folder = GetUserSettingsFolder(ASubFolder);
     folder.pop_back();
@@ -180,28 +188,28 @@ std::string ReadCfgValue(std::string_view ASubFolder, std::string_view AFileName
 
 bool TConfigSaver::SaveToUserFolder(std::string_view AFileName, std::string_view ASubFolder) const
 {
-    if (!IsValidSubFolder(ASubFolder) || AFileName.empty())
+    if (!IsValidName(ASubFolder) || !IsValidName(AFileName))
         return false;
     return SaveToFile(GetUserSettingsFolder(ASubFolder) + std::string(AFileName));
 }
 
 bool TConfigSaver::SaveToProgramFolder(std::string_view AFileName) const
 {
-    if (AFileName.empty())
+    if (!IsValidName(AFileName))
         return false;
     return SaveToFile(GetProgramFolder() + std::string(AFileName));
 }
 
 bool TConfigSaver::LoadFromUserFolder(std::string_view AFileName, std::string_view ASubFolder)
 {
-    if (!IsValidSubFolder(ASubFolder) || AFileName.empty())
+    if (!IsValidName(ASubFolder) || !IsValidName(AFileName))
         return false;
     return LoadFromFile(GetUserSettingsFolder(ASubFolder) + std::string(AFileName));
 }
 
 bool TConfigSaver::LoadFromProgramFolder(std::string_view AFileName)
 {
-    if (AFileName.empty())
+    if (!IsValidName(AFileName))
         return false;
     return LoadFromFile(GetProgramFolder() + std::string(AFileName));
 }

@@ -3,9 +3,11 @@
 // TConfigSaver, the settings document handed to every load and save handler.
 //
 // Per-user folder: $XDG_CONFIG_HOME (default ~/.config) / "Pelgrave Works" /
-// <sub-folder> /. The sub-folder is the program's own name: empty names,
-// "." and ".." and names holding "/" are refused, so nothing outside the
-// maker's folder is ever written or deleted.
+// <sub-folder> /. Sub-folder and file names are single names: empty names,
+// "." and "..", and names holding "/" or a control character are refused
+// (as an unwritable folder fails: false, or the empty text), so nothing
+// outside the maker's folder or the program folder is written, read or
+// deleted.
 //
 // The savers give true only when their own write succeeded. Stateless; the
 // environment is read on every call.
@@ -20,12 +22,12 @@
 std::string GetUserSettingsFolder(std::string_view ASubFolder);
 
 // Text files are written 7-bit (every character beyond ASCII becomes "?"),
-// without a mark; missing folders are created. False when a name is empty or
-// the write fails (the old file then stays as it was).
+// without a mark; missing folders are created. False when a name is refused
+// or the write fails (the old file then stays as it was).
 bool SaveTextToUserFolder(std::string_view ASubFolder, std::string_view AFileName, std::string_view AText);
 bool SaveTextToProgramFolder(std::string_view AFileName, std::string_view AText);
-// The file's text with its code page detected; empty when a name is empty or
-// the file is missing.
+// The file's text with its code page detected; empty when a name is refused
+// or the file is missing.
 std::string LoadTextFromUserFolder(std::string_view ASubFolder, std::string_view AFileName);
 std::string LoadTextFromProgramFolder(std::string_view AFileName);
 

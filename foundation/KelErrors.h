@@ -41,10 +41,13 @@ public:
     using EDorvaneError::EDorvaneError;
 };
 
-// A regular expression that does not compile or exceeds its match limits.
+// A regular expression that does not compile or exceeds its match limits;
+// Reason is PCRE2's own text (empty when there is none).
 class ERegExError : public EDorvaneError {
 public:
-    using EDorvaneError::EDorvaneError;
+    explicit ERegExError(const std::string& AMessage, std::string AReason = {})
+        : EDorvaneError(AMessage), Reason(std::move(AReason)) {}
+    std::string Reason;
 };
 
 // Misuse of the program's own interfaces (a programming error). Messages are

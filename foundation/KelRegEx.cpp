@@ -103,7 +103,8 @@ public:
         PCRE2_SIZE offset = 0;
         FCode = P::Compile(AExpression, options, error, offset);
         if (!FCode)
-            throw ERegExError("REGULAR EXPRESSION ERROR AT " + std::to_string(offset) + ": " + P::ErrorText(error));
+            throw ERegExError("REGULAR EXPRESSION ERROR AT " + std::to_string(offset) + ": " + P::ErrorText(error),
+                              P::ErrorText(error));
         FData = P::CreateMatchData(FCode);
         FContext = P::CreateContext();
         if (!FData || !FContext) {
@@ -123,7 +124,7 @@ public:
         if (rc == PCRE2_ERROR_NOMATCH)
             return false;
         if (rc < 0)
-            throw ERegExError("REGULAR EXPRESSION MATCH ERROR: " + P::ErrorText(rc));
+            throw ERegExError("REGULAR EXPRESSION MATCH ERROR: " + P::ErrorText(rc), P::ErrorText(rc));
         FGroups = rc;
         return true;
     }

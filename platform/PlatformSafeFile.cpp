@@ -53,6 +53,26 @@ int CallRename(const char* AFrom, const char* ATo)
     return ::rename(AFrom, ATo);
 }
 
+TPlatformReadCalls& ReadCalls()
+{
+    static TPlatformReadCalls calls;
+    return calls;
+}
+
+int CallOpenForReading(const char* APath, int AFlags)
+{
+    if (ReadCalls().Open)
+        return ReadCalls().Open(APath, AFlags);
+    return ::open(APath, AFlags);
+}
+
+ssize_t CallRead(int AHandle, void* AData, std::size_t ACount)
+{
+    if (ReadCalls().Read)
+        return ReadCalls().Read(AHandle, AData, ACount);
+    return ::read(AHandle, AData, ACount);
+}
+
 TPlatformFileResult Failed(TPlatformFileStatus AStatus, int AErrorCode)
 {
     return TPlatformFileResult{AStatus, AErrorCode};
@@ -150,7 +170,7 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
         return Failed(pfsMissing, errno);
     // O_NONBLOCK: should the name become a FIFO between stat and open, the
     // open does not wait for a writer; fstat then refuses it.
-    FHandle = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    FHandle = CallOpenForReading(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (FHandle < 0)
         return Failed(errno == ENOENT ? pfsMissing : pfsOpenFailed, errno);
     if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -175,7 +195,7 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
         const std::size_t want = std::min(kChunk, ACount - AData.size());
         const std::size_t old = AData.size();
         AData.resize(old + want);
-        const ssize_t n = ::read(FHandle, AData.data() + old, want);
+        const ssize_t n = CallRead(FHandle, AData.data() + old, want);
         if (n < 0) {
             AData.resize(old);
             if (errno == EINTR)
@@ -299,4 +319,14 @@ void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls)
 void ResetPlatformWriteCallsForTest()
 {
     Calls() = TPlatformWriteCalls{};
+}
+
+void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls)
+{
+    ReadCalls() = ACalls;
+}
+
+void ResetPlatformReadCallsForTest()
+{
+    ReadCalls() = TPlatformReadCalls{};
 }

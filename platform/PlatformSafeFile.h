@@ -77,3 +77,12 @@ struct TPlatformWriteCalls {
 };
 void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls);
 void ResetPlatformWriteCallsForTest();
+
+// Test seam: the system calls of TPlatformInputFile, to simulate a file that
+// cannot be opened or read (root may open anything). Same rules as above.
+struct TPlatformReadCalls {
+    std::function<int(const char* APath, int AFlags)> Open;
+    std::function<ssize_t(int AHandle, void* AData, std::size_t ACount)> Read;
+};
+void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls);
+void ResetPlatformReadCallsForTest();

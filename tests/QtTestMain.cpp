@@ -1,8 +1,17 @@
 // main() of every test executable that needs a QApplication: offscreen unless
 // a display is chosen (test discovery runs the binary during the build), a
 // pinned font so pixel figures are stable, and no way to the user's session bus.
+// A test executable may name its own application class (a QApplication) in
+// DORVANE_TEST_APPLICATION and its header in DORVANE_TEST_APPLICATION_HEADER.
 #include <QApplication>
 #include <QFont>
+
+#ifdef DORVANE_TEST_APPLICATION
+#include DORVANE_TEST_APPLICATION_HEADER
+using TTestApplication = DORVANE_TEST_APPLICATION;
+#else
+using TTestApplication = QApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -16,7 +25,7 @@ int main(int argc, char* argv[])
     // Tests that need a bus start their own.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/dorvane-test-bus", 1);
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     return RUN_ALL_TESTS();
 }

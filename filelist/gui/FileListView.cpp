@@ -136,6 +136,8 @@ TFileListView::TFileListView(QWidget* AParent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) {
         clearSelection();
         SortByHeaderClick(ASection);
+        if (OnColumnClick)
+            OnColumnClick(*this, ASection);
     });
     // Selection reports go out per changed row, as the list view reports items.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -8,6 +8,8 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 class TSysIconsImageList;
@@ -44,6 +46,10 @@ public:
 
     // Header captions and widths follow ShownColumns.
     void RebuildHeader();
+
+    // The control's own column-click event: a click on header column
+    // AHeaderIndex, after the list has sorted by it (or declined to).
+    std::function<void(TFileListView& ASender, std::int32_t AHeaderIndex)> OnColumnClick;
 
     TSysIconsImageList& SysIcons() { return *FSysIcons; }
     TFileListViewModel& Model() { return *FModel; }

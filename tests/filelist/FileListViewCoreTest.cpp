@@ -549,3 +549,96 @@ TEST(FileListViewCore, NameFilterSeesAFolderNameWithATrailingSlash)
     list.AddPaths({temp.File("abc/"), temp.File("abc"), temp.File("xyz/")}, true);
     EXPECT_EQ(Paths(list), (TStrArray{temp.File("abc/"), temp.File("abc")}));
 }
+
+// Folders first, whatever the order of the arguments, inside one update
+// block, and the run ends with EndAdding only with a refresh. Two empty lists
+// are no run at all: no update block, no refresh, no OnAddingDone.
+TEST(FileListViewCore, AddFilesAndFoldersAddsFoldersFirst)
+{
+    TTree tree;
+    TTestList list;
+    list.AddFolders = true;
+    list.AddFilesFromFolders = false;
+    int addingDone = 0;
+    TIntArray added;
+    list.OnAddingDone = [&](TFileListViewCore&, const TIntArray& AAdded) {
+        ++addingDone;
+        added = AAdded;
+    };
+    for (const bool refresh : {true, false})
+        list.AddFilesAndFolders({}, {}, refresh);
+    EXPECT_EQ(addingDone, 0);
+    EXPECT_EQ(list.RowCountChanges, 0);
+    EXPECT_EQ(list.Begins, 0);
+
+    list.AddFilesAndFolders({tree.Root + "/b.mp3", tree.Root + "/a.txt"}, {tree.Root + "/sub", tree.Root}, true);
+    EXPECT_EQ(Paths(list), (TStrArray{tree.Root + "/sub", tree.Root, tree.Root + "/b.mp3", tree.Root + "/a.txt"}));
+    EXPECT_EQ(list.Begins, 1);
+    EXPECT_EQ(list.Ends, 1);
+    EXPECT_EQ(addingDone, 1);
+    EXPECT_EQ(added, (TIntArray{0, 1, 2, 3}));
+    EXPECT_EQ(list.LastRowCount, 4);
+
+    // Without a refresh the entries are appended and the run stays open.
+    list.AddFilesAndFolders({tree.Root + "/sub/c.txt"}, {}, false);
+    EXPECT_EQ(list.GetItemCount(), 5);
+    EXPECT_EQ(addingDone, 1);
+    EXPECT_EQ(list.LastRowCount, 4);
+}
+
+// With neither files nor folders to add, a folder search does nothing: no
+// progress window, no update block, no entries, no refresh, no OnAddingDone.
+TEST(FileListViewCore, AddFolderContentsWithNothingToAddDoesNothing)
+{
+    TTree tree;
+    TStrArray log;
+    TTestList list;
+    list.AddFiles = false;
+    list.AddFolders = false;
+    int progressWindows = 0;
+    list.SearchProgressFactory = [&] {
+        ++progressWindows;
+        return std::make_unique<TFakeProgress>(&log, 100);
+    };
+    int addingDone = 0;
+    list.OnAddingDone = [&](TFileListViewCore&, const TIntArray&) { ++addingDone; };
+    list.AddFolderContents(tree.Root, true, true);
+    list.AddFolder(tree.Root);
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(progressWindows, 0);
+    EXPECT_EQ(list.Begins, 0);
+    EXPECT_EQ(list.RowCountChanges, 0);
+    EXPECT_EQ(addingDone, 0);
+    EXPECT_FALSE(list.FolderSearchRunning());
+}
+
+// Entries, records, the duplicate index and both column lists go; the
+// column descriptions stay, and the rows are refreshed.
+TEST(FileListViewCore, ClearItemsAndColumns)
+{
+    TTree tree;
+    TTestList list;
+    list.AllowDublicates = false;
+    list.ReadOutAudioInfo = true;
+    list.AddFolder(tree.Root);
+    ASSERT_EQ(list.GetItemCount(), 4);
+    ASSERT_FALSE(list.AudioInfos.empty());
+    ASSERT_FALSE(list.TextInfos.empty());
+    const int refreshes = list.RowCountChanges;
+
+    list.ClearItemsAndColumns();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(list.ShownColumns.empty());
+    EXPECT_TRUE(list.ColumnOrder.empty());
+    EXPECT_TRUE(list.GetHeaderCaptions().empty());
+    EXPECT_TRUE(list.AudioInfos.empty());
+    EXPECT_TRUE(list.TextInfos.empty());
+    EXPECT_TRUE(list.FolderInfos.empty());
+    EXPECT_EQ(list.ColumnInfos().size(), 69u);
+    EXPECT_EQ(list.RowCountChanges, refreshes + 1);
+    EXPECT_EQ(list.LastRowCount, 0);
+    // The paths are no duplicates any more.
+    EXPECT_FALSE(list.IsDuplicate(tree.Root + "/a.txt"));
+    list.AddFile(tree.Root + "/a.txt", true);
+    EXPECT_EQ(list.GetItemCount(), 1);
+}

@@ -26,7 +26,12 @@
 
 namespace {
 
-// Lets reader threads wait until the test opens it.
+// Hang guard of the waits: far beyond any run of these tests on a loaded
+// machine; reaching it means a reader that does not stop.
+constexpr int kHangGuardMs = 60000;
+
+// Lets reader threads wait until the test opens it, or the test wait until
+// a reader opens it.
 class TGate {
 public:
     void Open()
@@ -45,7 +50,12 @@ public:
     void WaitEntered()
     {
         std::unique_lock lock(FMutex);
-        FChanged.wait_for(lock, std::chrono::seconds(10), [this] { return FEntered; });
+        FChanged.wait_for(lock, std::chrono::milliseconds(kHangGuardMs), [this] { return FEntered; });
+    }
+    bool WaitOpened()
+    {
+        std::unique_lock lock(FMutex);
+        return FChanged.wait_for(lock, std::chrono::milliseconds(kHangGuardMs), [this] { return FOpen; });
     }
 
 private:
@@ -56,7 +66,7 @@ private:
 };
 
 // Runs the event loop until every reader is idle (and the queued calls are in).
-bool WaitForReadOuts(TFileListViewCore& AList, int ATimeoutMs = 20000)
+bool WaitForReadOuts(TFileListViewCore& AList, int ATimeoutMs = kHangGuardMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -68,6 +78,35 @@ bool WaitForReadOuts(TFileListViewCore& AList, int ATimeoutMs = 20000)
         }
     }
     return false;
+}
+
+// Bytes this process has read so far (the kernel's count of read calls, of
+// every thread, ended ones included); 0 where the system does not tell.
+std::uint64_t ProcessReadBytes()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Waits until the process has read ABytes in all (a reader got that far);
+// without the kernel's count it goes on at once.
+bool WaitForBytesRead(std::uint64_t ABytes)
+{
+    if (ProcessReadBytes() == 0)
+        return true;
+    QElapsedTimer guard;
+    guard.start();
+    while (ProcessReadBytes() < ABytes) {
+        if (guard.elapsed() > kHangGuardMs)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 void ShowColumns(TFileListViewCore& AList, std::initializer_list<TFileListViewColumnType> AKinds)
@@ -83,13 +122,12 @@ void ShowColumns(TFileListViewCore& AList, std::initializer_list<TFileListViewCo
 class TFakeTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
 public:
     std::function<void(const std::string&)> Before;
-    bool Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>&) override
+    void Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>&) override
     {
         if (Before)
             Before(APath);
         AResult.Lines = static_cast<std::int32_t>(std::filesystem::file_size(APath));
         AResult.LineBreak = 10;
-        return true;
     }
 };
 
@@ -173,11 +211,10 @@ TEST(ReadOutThreads, HandOverTimingWithInjectedClock)
         } else {
             struct TAudio : TFileListPropertyReader<TFileListViewAudioInfo> {
                 std::atomic<std::uint64_t>* Clock = nullptr;
-                bool Read(const std::string&, TFileListViewAudioInfo& AResult, const std::atomic<bool>&) override
+                void Read(const std::string&, TFileListViewAudioInfo& AResult, const std::atomic<bool>&) override
                 {
                     *Clock += 700;
                     AResult.BitRate = 128;
-                    return true;
                 }
             };
             list.AudioReaderFactory = [&clock] {
@@ -228,11 +265,10 @@ TEST(ReadOutThreads, StatusListsBusyKindsInKindOrder)
     list.TextInfoReaderFactory = FakeText([&clock](const std::string&) { clock += 2000; });
     struct TVolume : TFileListPropertyReader<TFileListViewVolumeInfo> {
         TGate* Gate = nullptr;
-        bool Read(const std::string&, TFileListViewVolumeInfo& AResult, const std::atomic<bool>&) override
+        void Read(const std::string&, TFileListViewVolumeInfo& AResult, const std::atomic<bool>&) override
         {
             Gate->Wait();
             AResult.VolumeName = "VOL";
-            return true;
         }
     };
     list.VolumeInfoReaderFactory = [&volumeGate] {
@@ -254,7 +290,7 @@ TEST(ReadOutThreads, StatusListsBusyKindsInKindOrder)
     // The text reader finishes while the volume reader waits.
     QElapsedTimer timer;
     timer.start();
-    while (list.ReaderBusy[flvReaderText] && timer.elapsed() < 10000)
+    while (list.ReaderBusy[flvReaderText] && timer.elapsed() < kHangGuardMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_FALSE(list.ReaderBusy[flvReaderText]);
     ASSERT_FALSE(reports.empty());
@@ -306,8 +342,9 @@ TEST(ReadOutThreads, RefillDuringReadOut)
     }
 }
 
-// A reader that throws on one file: that file gets no result, the rest of
-// the run goes on, and the kind is free again.
+// A reader that throws on one file: that file gets its cleared result (an
+// earlier read's values do not stay), the rest of the run goes on, and the
+// kind is free again.
 TEST(ReadOutThreads, ExceptionInOneFile)
 {
     TTempFolder dir;
@@ -332,7 +369,10 @@ TEST(ReadOutThreads, ExceptionInOneFile)
     ASSERT_TRUE(WaitForReadOuts(list));
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(list.TextInfos[0].Done);
-    EXPECT_FALSE(list.TextInfos[1].Done);
+    EXPECT_TRUE(list.TextInfos[1].Done);
+    EXPECT_EQ(list.TextInfos[1].Lines, 0);
+    EXPECT_EQ(list.TextInfos[1].LineBreak, 0u);
+    EXPECT_EQ(list.TextInfos[1].FilePath, dir.File("f1.txt"));
     EXPECT_TRUE(list.TextInfos[2].Done);
     EXPECT_EQ(list.TextInfos[2].Lines, 3);
     EXPECT_EQ(list.CheckSumInfos[static_cast<std::size_t>(list.Items()[2].CheckSumInfoIndex)].CheckSums[0], "");
@@ -345,47 +385,71 @@ TEST(ReadOutThreads, ExceptionInOneFile)
 }
 
 // The list goes away while its readers run: it stops them, waits for them,
-// and nothing reaches the destroyed list.
+// and nothing reaches the destroyed list. The text reader holds its third
+// file until the stop comes; the real hasher is inside a large sparse file
+// and must give up within a block.
 TEST(ReadOutThreads, DestroyingTheListDuringReadOut)
 {
     TTempFolder dir;
     auto events = std::make_shared<std::atomic<int>>(0);
     std::atomic<int> textReads{0};
-    {
-        TFileListViewCore list;
-        list.OnReadingOutDone = [events](TFileListViewCore&) { ++*events; };
-        list.OnReadingOutStatus = [events](TFileListViewCore&, std::int32_t, std::int32_t,
-                                           const TFileListViewReadingOutStatusInfoArray&) { ++*events; };
-        list.ReadOutTickCount = [] { return std::uint64_t(0); };
-        list.TextInfoReaderFactory = FakeText([&textReads](const std::string&) {
-            ++textReads;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        });
-        // The real hasher on a large sparse file: the stop must cut the digest short.
-        const std::string big = dir.File("big.bin");
-        WriteBytes(big, "x");
-        std::filesystem::resize_file(big, std::uintmax_t(8) << 30);
-        ShowColumns(list, {flvColName, flvColCheckSumSHA2_512});
-        list.ReadOutTextInfo = true;
-        list.ReadOutCheckSums = true;
-        TStrArray files = MakeFiles(dir, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
-        files.push_back(big);
-        list.AddPaths(files, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        QElapsedTimer timer;
-        timer.start();
-        // Leaves hand-overs and done steps queued behind.
-        list.~TFileListViewCore();
-        EXPECT_LT(timer.elapsed(), 3000);
-        new (&list) TFileListViewCore();
-    }
-    EXPECT_LT(textReads, 21);
-    const int before = events->load();
+    TGate textBusy;
+    struct THoldingText : TFileListPropertyReader<TFileListViewTextInfo> {
+        std::atomic<int>* Reads = nullptr;
+        TGate* Busy = nullptr;
+        void Read(const std::string&, TFileListViewTextInfo& AResult, const std::atomic<bool>& AStop) override
+        {
+            if (++*Reads == 3) {
+                Busy->Open();
+                QElapsedTimer guard;
+                guard.start();
+                while (!AStop.load() && guard.elapsed() < kHangGuardMs)
+                    std::this_thread::yield();
+                throw EReadCanceled("stopped");
+            }
+            AResult.Lines = 1;
+        }
+    };
+    const std::string big = dir.File("big.bin");
+    WriteBytes(big, "x");
+    std::filesystem::resize_file(big, std::uintmax_t(64) << 30);
+    std::optional<TFileListViewCore> list(std::in_place);
+    list->OnReadingOutDone = [events](TFileListViewCore&) { ++*events; };
+    list->OnReadingOutStatus = [events](TFileListViewCore&, std::int32_t, std::int32_t,
+                                        const TFileListViewReadingOutStatusInfoArray&) { ++*events; };
+    list->ReadOutTickCount = [] { return std::uint64_t(0); };
+    list->TextInfoReaderFactory = [&textReads, &textBusy] {
+        auto reader = std::make_unique<THoldingText>();
+        reader->Reads = &textReads;
+        reader->Busy = &textBusy;
+        return reader;
+    };
+    ShowColumns(*list, {flvColName, flvColCheckSumSHA2_512});
+    list->ReadOutTextInfo = true;
+    list->ReadOutCheckSums = true;
+    TStrArray files = MakeFiles(dir, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    files.push_back(big);
+    const std::uint64_t before = ProcessReadBytes();
+    list->AddPaths(files, true);
+    // Both readers busy: the text reader in its third file, the hasher past
+    // the small files and into the big one.
+    ASSERT_TRUE(textBusy.WaitOpened());
+    ASSERT_TRUE(WaitForBytesRead(before + (16u << 20)));
+    ASSERT_TRUE(list->ReaderBusy[flvReaderText] && list->ReaderBusy[flvReaderCheckSums]);
+    const std::uint64_t atStop = ProcessReadBytes();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 200)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(events->load(), before);
+    list.reset(); // leaves hand-overs and done steps queued behind
+    EXPECT_LT(timer.elapsed(), kHangGuardMs);
+    if (atStop != 0) {
+        EXPECT_LT(ProcessReadBytes() - atStop, std::uint64_t(8) << 20);
+    }
+    EXPECT_EQ(textReads, 3);
+    // Whatever was queued for the list is dropped with it.
+    const int eventsBefore = events->load();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events->load(), eventsBefore);
 }
 
 // --- Launchers --------------------------------------------------------------------
@@ -418,16 +482,16 @@ TEST(ReadOutLaunchers, Scenarios)
         std::function<void(TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate& AGate)> Run;
         TStrArray Expected; // names read, in order
         std::function<void(TFileListViewCore& AList)> Check;
+        int Runs = 1; // OnReadingOutDone fires once for each
     };
     struct TImage : TFileListPropertyReader<TFileListViewImageInfo> {
         TStrArray* Read_ = nullptr;
         std::mutex* Mutex = nullptr;
-        bool Read(const std::string& APath, TFileListViewImageInfo& AResult, const std::atomic<bool>&) override
+        void Read(const std::string& APath, TFileListViewImageInfo& AResult, const std::atomic<bool>&) override
         {
             std::lock_guard lock(*Mutex);
             Read_->push_back(Name(APath));
             AResult.Width = 1;
-            return true;
         }
     };
     static std::mutex readMutex;
@@ -516,7 +580,8 @@ TEST(ReadOutLaunchers, Scenarios)
          [](TFileListViewCore& AList) {
              EXPECT_EQ(AList.CheckSumInfos[1].CheckSums[0], "5003");
              EXPECT_EQ(AList.CheckSumInfos[1].CheckSums[3], "7001");
-         }},
+         },
+         2},
         {"a folder entry and a pending restart terminates with OnReadingOutDone",
          [&](TFileListViewCore& AList, const TTempFolder& ADir, TStrArray& ARead, TGate& AGate) {
              hashes(AList, ARead, &AGate);
@@ -572,10 +637,8 @@ TEST(ReadOutLaunchers, Scenarios)
         list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
         s.Run(list, dir, read, gate);
         ASSERT_TRUE(WaitForReadOuts(list));
-        EXPECT_GE(done, 1);
-        if (!s.Expected.empty() || s.Check == nullptr) {
-            EXPECT_EQ(read, s.Expected);
-        }
+        EXPECT_EQ(done, s.Runs);
+        EXPECT_EQ(read, s.Expected);
         if (s.Check)
             s.Check(list);
     }
@@ -661,7 +724,8 @@ TEST(ReadOutCheckSums, RealTextAndVolumeReaders)
 
 namespace {
 
-// Which read-outs the shown columns switch on (over the loaded base flags).
+// Which read-outs the shown columns switch on, over the base flags (folder
+// figures on from construction).
 TEST(ReadOutLaunchers, ReadOutFlagsFromColumns)
 {
     struct TCase {
@@ -670,12 +734,13 @@ TEST(ReadOutLaunchers, ReadOutFlagsFromColumns)
         std::array<bool, 9> Flags;
     };
     const TCase cases[] = {
-        {{flvColName, flvColSize, flvColAttributeHidden, flvColAttributeReadOnly}, {}},
-        {{flvColTextWordCount, flvColVolumeName}, {true, false, false, false, false, false, false, false, true}},
-        {{flvColCombinedDuration}, {false, false, true, true, false, false, false, false, false}},
+        {{flvColName, flvColSize, flvColAttributeHidden, flvColAttributeReadOnly},
+         {false, false, false, false, false, true, false, false, false}},
+        {{flvColTextWordCount, flvColVolumeName}, {true, false, false, false, false, true, false, false, true}},
+        {{flvColCombinedDuration}, {false, false, true, true, false, true, false, false, false}},
         {{flvColCombinedWidth, flvColFolderDeepness}, {false, true, false, true, false, true, false, false, false}},
         {{flvColDocumentPageCount, flvColAttributeLink, flvColCheckSumSHA1},
-         {false, false, false, false, true, false, true, true, false}},
+         {false, false, false, false, true, true, true, true, false}},
     };
     for (const auto& c : cases) {
         TFileListViewCore list;
@@ -691,6 +756,52 @@ TEST(ReadOutLaunchers, ReadOutFlagsFromColumns)
     ShowColumns(list, {flvColName});
     list.SetReadOutFlagsFromColumns();
     EXPECT_TRUE(list.ReadOutTextInfo);
+}
+
+// The base flags: the construction values and what code sets through the
+// read-out setters survive column changes; a read-out that only a column
+// asked for goes with the column.
+TEST(ReadOutLaunchers, BaseFlagsOutliveColumnChanges)
+{
+    TTempFolder dir;
+    std::filesystem::create_directories(dir.File("a/b"));
+    WriteBytes(dir.File("a/one.txt"), "12345");
+    WriteBytes(dir.File("a/b/two.txt"), "123");
+    TFileListViewCore list;
+    list.AddFolders = true;
+    list.AddFilesFromFolders = false;
+    list.VolumeInfoReaderFactory = NoReaderFactory<TFileListViewVolumeInfo>();
+    // Written as a field, then taken as loaded.
+    list.ReadOutAudioInfo = true;
+    list.StoreReadOutBaseFlags();
+    // A folder column comes and goes, then a volume column.
+    ShowColumns(list, {flvColName, flvColFileCountAll});
+    list.ShownColumnsChanged();
+    ShowColumns(list, {flvColName, flvColSize, flvColVolumeName});
+    list.ShownColumnsChanged();
+    EXPECT_TRUE(list.ReadOutFolderInfo);
+    EXPECT_TRUE(list.ReadOutVolumeInfo);
+    // A folder added after the change still gets its figures and its size.
+    list.AddFile(dir.File("a"), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetRowCellText(0, 1), "8 Byte");
+    ASSERT_GE(list.Items()[0].FolderInfoIndex, 0);
+
+    // Set by code: stays on over a change that shows no text column; the
+    // volume read-out only the column wanted goes.
+    list.SetReadOutTextInfo(true);
+    ShowColumns(list, {flvColName, flvColSize});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_TRUE(list.ReadOutTextInfo);
+    EXPECT_TRUE(list.ReadOutAudioInfo);
+    EXPECT_TRUE(list.ReadOutFolderInfo);
+    EXPECT_FALSE(list.ReadOutVolumeInfo);
+    // Switched off by code: the base follows.
+    list.SetReadOutFolderInfo(false);
+    list.ShownColumnsChanged();
+    EXPECT_FALSE(list.ReadOutFolderInfo);
 }
 
 // Folder figures added with the read-out off are read when it is switched on;
@@ -739,7 +850,8 @@ TEST(ReadOutCheckSums, HasherOpensRegularFilesOnly)
 
 namespace {
 
-// A listed file replaced by a FIFO: no reader opens it, the run ends.
+// A listed file replaced by a FIFO: no reader opens it, its record gets the
+// cleared result, and the run ends.
 TEST(ReadOutThreads, FifoInPlaceOfAListedFile)
 {
     TTempFolder dir;
@@ -751,9 +863,10 @@ TEST(ReadOutThreads, FifoInPlaceOfAListedFile)
     int done = 0;
     list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
     list.SetReadOutTextInfo(true);
-    ASSERT_TRUE(WaitForReadOuts(list, 5000));
+    ASSERT_TRUE(WaitForReadOuts(list));
     EXPECT_EQ(done, 1);
-    EXPECT_FALSE(list.TextInfos[0].Done);
+    EXPECT_TRUE(list.TextInfos[0].Done);
+    EXPECT_EQ(list.TextInfos[0].Chars, 0);
     EXPECT_TRUE(list.TextInfos[1].Done);
     EXPECT_EQ(list.TextInfos[1].Chars, 2);
 }
@@ -796,10 +909,9 @@ TEST(ReadOutThreads, RefillAfterCheckSumsKeepsTextResults)
 template <typename TRecord>
 struct TCountingNoReader : TFileListPropertyReader<TRecord> {
     std::atomic<int>* Reads = nullptr;
-    bool Read(const std::string&, TRecord&, const std::atomic<bool>&) override
+    void Read(const std::string&, TRecord&, const std::atomic<bool>&) override
     {
         ++*Reads;
-        return false;
     }
 };
 
@@ -897,7 +1009,7 @@ TEST(ReadOutThreads, DestroyingTheListDuringALargeTextRead)
     TTempFolder dir;
     const std::string sparse = dir.File("sparse.txt");
     WriteBytes(sparse, "x");
-    std::filesystem::resize_file(sparse, std::uintmax_t(32) << 30);
+    std::filesystem::resize_file(sparse, std::uintmax_t(64) << 30);
     const std::string text = dir.File("text.txt");
     {
         std::string block = "\xEF\xBB\xBF";
@@ -915,11 +1027,11 @@ TEST(ReadOutThreads, DestroyingTheListDuringALargeTextRead)
         struct TSignalling : TFileListPropertyReader<TFileListViewTextInfo> {
             std::unique_ptr<TFileListPropertyReader<TFileListViewTextInfo>> Real = TextReaderFactory()();
             std::shared_ptr<TGate> Entered;
-            bool Read(const std::string& APath, TFileListViewTextInfo& AResult,
+            void Read(const std::string& APath, TFileListViewTextInfo& AResult,
                       const std::atomic<bool>& AStop) override
             {
                 Entered->Open();
-                return Real->Read(APath, AResult, AStop);
+                Real->Read(APath, AResult, AStop);
             }
         };
         list->TextInfoReaderFactory = [entered] {
@@ -928,14 +1040,21 @@ TEST(ReadOutThreads, DestroyingTheListDuringALargeTextRead)
             return reader;
         };
         list->ReadOutTextInfo = true;
+        const std::uint64_t before = ProcessReadBytes();
         list->AddFile(path, true);
-        entered->Wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(entered->WaitOpened());
+        // In the middle of the file: some chunks read, most still to come.
+        ASSERT_TRUE(WaitForBytesRead(before + (8u << 20)));
         ASSERT_TRUE(list->ReaderBusy[flvReaderText]);
+        const std::uint64_t atStop = ProcessReadBytes();
         QElapsedTimer timer;
         timer.start();
         list.reset();
-        EXPECT_LT(timer.elapsed(), 300);
+        EXPECT_LT(timer.elapsed(), kHangGuardMs);
+        // Within a chunk (1 MiB; the detection's own reads are no larger).
+        if (atStop != 0) {
+            EXPECT_LT(ProcessReadBytes() - atStop, std::uint64_t(8) << 20);
+        }
     }
 }
 

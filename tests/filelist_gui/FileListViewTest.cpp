@@ -4,6 +4,7 @@
 #include "tests/foundation/TempFolder.h"
 
 #include <QHeaderView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,4 +103,55 @@ TEST(FileListView, HeaderClicksSortAndDropsMoveRows)
     EXPECT_EQ(moved, 1);
     EXPECT_EQ(names().size(), 3);
     EXPECT_NE(names().front(), "a.txt");
+}
+
+// A mouse click on a header section: the selection is cleared, the list
+// sorts, and then the control's own OnColumnClick sees the sorted rows. With
+// header sorting off the event still comes.
+TEST(FileListView, HeaderClickReachesOnColumnClickAfterSorting)
+{
+    TTempFolder temp;
+    WriteBytes(temp.File("b.txt"), "bb");
+    WriteBytes(temp.File("a.txt"), "a");
+    WriteBytes(temp.File("c.txt"), "ccc");
+    TFileListView view;
+    view.resize(800, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.AddPaths({temp.File("b.txt"), temp.File("a.txt"), temp.File("c.txt")}, true);
+    const auto firstName = [&] { return view.Items()[0].FileName; };
+    std::vector<std::pair<std::int32_t, std::string>> clicks;
+    std::vector<int> selectedAtClick;
+    view.OnColumnClick = [&](TFileListView& ASender, std::int32_t AHeaderIndex) {
+        clicks.emplace_back(AHeaderIndex, firstName());
+        selectedAtClick.push_back(static_cast<int>(ASender.selectionModel()->selectedRows().size()));
+    };
+    QHeaderView* header = view.horizontalHeader();
+    const auto click = [&](int ASection) {
+        const QPoint at(header->sectionViewportPosition(ASection) + header->sectionSize(ASection) / 2,
+                        header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    view.selectRow(0);
+    click(2); // Size, descending: c.txt (3 bytes) first
+    view.selectRow(1);
+    click(0); // Name, ascending: a.txt first
+    view.AllowSortingColumnHeaders = false;
+    click(0); // no sort: a.txt stays first
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {{2, "c.txt"}, {0, "a.txt"}, {0, "a.txt"}};
+    EXPECT_EQ(clicks, expected);
+    EXPECT_EQ(selectedAtClick, (std::vector<int>{0, 0, 0}));
+}
+
+// The header loses its columns with the entries.
+TEST(FileListView, ClearItemsAndColumnsEmptiesTheHeader)
+{
+    TTempFolder temp;
+    WriteBytes(temp.File("a.txt"), "a");
+    TFileListView view;
+    view.AddFile(temp.File("a.txt"), true);
+    ASSERT_EQ(view.horizontalHeader()->count(), 4);
+    view.ClearItemsAndColumns();
+    EXPECT_EQ(view.horizontalHeader()->count(), 0);
+    EXPECT_EQ(view.model()->rowCount(), 0);
 }

@@ -150,13 +150,61 @@ TEST_F(KelConfig, SavesReportTheirOwnFailure)
     EXPECT_FALSE(std::filesystem::exists(UserFolder() + "start.dvs"));
 }
 
+// Names that would leave their folder, or are no single name, are refused by
+// every routine that builds a path from them, as an unwritable folder is.
+TEST_F(KelConfig, SettingsNamesAreSingleNames)
+{
+    // Files these names could reach if they were taken as given.
+    std::filesystem::create_directories(FHome.File("config/Pelgrave Works/Dorvane/sub"));
+    WriteBytes(FHome.File("config/Pelgrave Works/secret.cfg"), "k=outside");
+    WriteBytes(UserFolder() + "sub/x.cfg", "k=nested");
+    WriteBytes(FHome.File("secret.cfg"), "k=outside");
+    const std::string refused[] = {"",          ".",         "..",          "../secret.cfg", "sub/x.cfg",
+                                   "/x.cfg",     "x.cfg/",    "a\nb.cfg",    std::string("a\0b", 3),
+                                   "tab\tname", "bell\x07", "del\x7F.cfg", "\x1B[1m"};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(::testing::PrintToString(name));
+        // As a file name, in both places.
+        EXPECT_FALSE(SaveTextToUserFolder("Dorvane", name, "k=v"));
+        EXPECT_FALSE(SaveTextToProgramFolder(name, "k=v"));
+        EXPECT_EQ(LoadTextFromUserFolder("Dorvane", name), "");
+        EXPECT_EQ(LoadTextFromProgramFolder(name), "");
+        EXPECT_EQ(ReadCfgValue("Dorvane", name, "k", true), "");
+        TConfigSaver saver;
+        saver.WriteString("main", "k", "v");
+        EXPECT_FALSE(saver.SaveToUserFolder(name, "Dorvane"));
+        EXPECT_FALSE(saver.SaveToProgramFolder(name));
+        EXPECT_FALSE(saver.LoadFromUserFolder(name, "Dorvane"));
+        EXPECT_FALSE(saver.LoadFromProgramFolder(name));
+        EXPECT_FALSE(saver.LoadFromFolders(name, "Dorvane", true));
+        // As a sub-folder.
+        EXPECT_FALSE(SaveTextToUserFolder(name, "x.cfg", "k=v"));
+        EXPECT_EQ(LoadTextFromUserFolder(name, "x.cfg"), "");
+        EXPECT_FALSE(saver.SaveToUserFolder("x.cfg", name));
+        EXPECT_FALSE(saver.LoadFromUserFolder("x.cfg", name));
+        EXPECT_FALSE(DeleteUserSettingsFolder(name));
+    }
+    // Nothing was written anywhere, and what was there is unchanged.
+    EXPECT_EQ(ReadBytes(FHome.File("config/Pelgrave Works/secret.cfg")), "k=outside");
+    EXPECT_EQ(ReadBytes(UserFolder() + "sub/x.cfg"), "k=nested");
+    EXPECT_EQ(ReadBytes(FHome.File("secret.cfg")), "k=outside");
+    EXPECT_TRUE(std::filesystem::is_empty(ProgramFolder()));
+    // Names with blanks, dots and non-ASCII letters are single names.
+    for (const std::string name : {"my profile.dvs", ".hidden.cfg", "caf\xC3\xA9.cfg", "...", "a..b"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(SaveTextToUserFolder("Dorvane", name, "k=v"));
+        EXPECT_EQ(ReadCfgValueFromUserFolder("Dorvane", name, "k"), "v");
+    }
+}
+
 TEST_F(KelConfig, DeletingTheUserFolder)
 {
     EXPECT_TRUE(DeleteUserSettingsFolder("Dorvane")); // never existed
     EXPECT_FALSE(std::filesystem::exists(FHome.File("config")));
 
     ASSERT_TRUE(SaveTextToUserFolder("Dorvane", "a.cfg", "a=1"));
-    ASSERT_TRUE(SaveTextToUserFolder("Dorvane", "sub/b.cfg", "b=1"));
+    std::filesystem::create_directory(UserFolder() + "sub");
+    WriteBytes(UserFolder() + "sub/b.cfg", "b=1");
     ASSERT_TRUE(SaveTextToUserFolder("Other", "c.cfg", "c=1"));
     // Links inside point at data outside; they go, their targets stay.
     std::filesystem::create_directory(FHome.File("outside"));

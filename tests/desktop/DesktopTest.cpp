@@ -1,5 +1,5 @@
-#include "platform/desktop/DesktopClipboard.h"
-#include "platform/desktop/DesktopFileProperties.h"
+#include "desktop/DesktopClipboard.h"
+#include "desktop/DesktopFileProperties.h"
 
 #include "foundation/KelFormatSettings.h"
 

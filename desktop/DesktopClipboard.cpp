@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopClipboard.h"
+#include "desktop/DesktopClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

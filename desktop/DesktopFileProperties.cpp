@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopFileProperties.h"
+#include "desktop/DesktopFileProperties.h"
 
 #include "foundation/KelBasic.h"
 #include "foundation/KelBasicFormat.h"
@@ -6,7 +6,7 @@
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
 #include "platform/PlatformFiles.h"
-#include "platform/desktop/DesktopClipboard.h"
+#include "desktop/DesktopClipboard.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -1,0 +1,44 @@
+#include "app/StartUp.h"
+
+#include "app/DorvaneApplication.h"
+#include "filelist/gui/FileListView.h"
+#include "foundation/KelDateTime.h"
+#include "foundation/KelFormatSettings.h"
+
+#include <QLocale>
+
+void FillFormatSettingsFromSystem()
+{
+    const QLocale locale = QLocale::system();
+    FormatSettings.DecimalSeparator = locale.decimalPoint().toStdString();
+    FormatSettings.ThousandSeparator = locale.groupSeparator().toStdString();
+    const std::string date = TranslateQtDatePattern(locale.dateFormat(QLocale::ShortFormat).toStdString());
+    const std::string time = TranslateQtDatePattern(locale.timeFormat(QLocale::LongFormat).toStdString());
+    if (!date.empty())
+        FormatSettings.ShortDateFormat = date;
+    if (!time.empty())
+        FormatSettings.LongTimeFormat = time;
+    for (int month = 1; month <= 12; ++month) {
+        FormatSettings.ShortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat).toStdString();
+        FormatSettings.LongMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat).toStdString();
+    }
+    // Qt counts days from Monday (1) to Sunday (7), the program from Sunday.
+    for (int day = 1; day <= 7; ++day) {
+        FormatSettings.ShortDayNames[day % 7] = locale.dayName(day, QLocale::ShortFormat).toStdString();
+        FormatSettings.LongDayNames[day % 7] = locale.dayName(day, QLocale::LongFormat).toStdString();
+    }
+}
+
+void AddCommandLinePaths(TFileListView& AList, const TStrArray& APaths)
+{
+    AList.BeginUpdate();
+    for (const auto& path : APaths) {
+        try {
+            AList.AddFile(path, false);
+        } catch (...) {
+            TDorvaneApplication::ShowError(std::current_exception());
+        }
+    }
+    AList.EndUpdate();
+    AList.EndAdding();
+}

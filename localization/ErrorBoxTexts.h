@@ -1,0 +1,21 @@
+// The error box's caption and text for a failure, in the current language.
+// Every typed error is turned into words here, in one place, so what the user
+// reads comes from the UI text table and says what failed; the file's path
+// and the system's reason follow on lines of their own, as they are (data,
+// not sentences). The exceptions' own what() texts stay English, for logs
+// and tests, and are never shown.
+//
+// GUI thread only: reads SprTable.
+#pragma once
+
+#include <exception>
+#include <string>
+
+struct TErrorBoxText {
+    std::string Caption;
+    std::string Text;
+};
+
+// AError may hold any exception, also one not derived from std::exception;
+// an empty pointer gives the general failure text.
+TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError);
