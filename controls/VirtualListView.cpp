@@ -24,9 +24,10 @@ Qt::Alignment ToQtAlignment(TAlignment AAlignment)
     }
 }
 
-QColor RgbColor(std::uint32_t AValue)
+// TColor keeps red in its lowest byte.
+QColor ToQColor(TColor AValue)
 {
-    return QColor((AValue >> 16) & 0xFF, (AValue >> 8) & 0xFF, AValue & 0xFF);
+    return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
 }
 
 } // namespace
@@ -79,7 +80,7 @@ QVariant TVirtualListViewModel::data(const QModelIndex& AIndex, int ARole) const
     case Qt::ForegroundRole:
         if (FView.DefaultDraw)
             return {};
-        return RgbColor(item.FontColor);
+        return ToQColor(item.FontColor);
     case Qt::FontRole: {
         if (FView.DefaultDraw || item.FontStyle == 0)
             return {};

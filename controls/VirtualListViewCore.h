@@ -8,6 +8,7 @@
 
 #include "foundation/KelArrayObjects.h"
 #include "foundation/KelBasic.h"
+#include "foundation/KelColors.h"
 
 #include <cstdint>
 #include <functional>
@@ -72,8 +73,8 @@ struct TVirtualListViewItem {
     TInt64Array Ints;
     std::string SortText;
     std::int64_t SortInt = 0;
-    std::uint32_t FontColor = 0x000000;  // 0xRRGGBB
-    std::uint32_t BackColor = 0xFFFFFF;  // stored, never read
+    TColor FontColor = clBlack;
+    TColor BackColor = clWhite; // stored, never read
     std::uint8_t FontStyle = 0;          // TVirtualListViewFontStyle bits
     std::int32_t Position = 0;
     bool Enabled = true;

@@ -259,6 +259,41 @@ TEST(VirtualListView, MillionRowsAskOnlyForVisibleRows)
     EXPECT_TRUE(asked.count(500000));
 }
 
+TEST(VirtualListView, RowsReportTheirItemsAndLooks)
+{
+    TVirtualListView view;
+    view.AddColumn(vlvColCustomStr, 0, "Name", 150, 1);
+    for (int i = 0; i < 4; ++i)
+        view.AddItem(false, 10 + i, i % 2 ? "odd" : "even");
+    view.Items()[3].FontColor = 0x00009B;
+    view.Items()[3].FontStyle = vlvFontBold | vlvFontItalic;
+    TVirtualListViewFilterRec filter;
+    filter.ColumnType = vlvColCustomStr;
+    filter.Text = "odd";
+    view.Filters = {filter};
+    view.SetFilterOn(true);
+    ASSERT_EQ(view.Model().rowCount(), 2);
+    std::vector<std::string> reports;
+    view.OnSelectVirtualListItem = [&](TVirtualListViewCore&, std::int32_t ARow, bool ASelected, std::int32_t AIndex,
+                                       std::int32_t AID) {
+        reports.push_back(std::to_string(ARow) + (ASelected ? "+" : "-") + std::to_string(AIndex) + "/" +
+                          std::to_string(AID));
+    };
+    view.selectRow(1);
+    view.selectRow(0);
+    EXPECT_EQ(reports, (std::vector<std::string>{"1+3/13", "1-3/13", "0+1/11"}));
+
+    const QModelIndex row1 = view.Model().index(1, 0);
+    EXPECT_EQ(view.Model().data(row1, Qt::ForegroundRole).value<QColor>(), QColor(0x9B, 0, 0));
+    const QFont font = view.Model().data(row1, Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.italic());
+    view.DefaultDraw = true; // the platform draws: no colours or styles of our own
+    EXPECT_FALSE(view.Model().data(row1, Qt::ForegroundRole).isValid());
+    EXPECT_FALSE(view.Model().data(row1, Qt::FontRole).isValid());
+    EXPECT_EQ(view.Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Name");
+}
+
 TEST(VirtualListView, HeaderClickSortsAndDropMovesRows)
 {
     TVirtualListView view;

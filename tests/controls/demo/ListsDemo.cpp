@@ -42,7 +42,7 @@ QWidget* BuildListView()
         view->Items().back().Ints = {80 + 10 * i, std::int64_t{1} << (3 * i + 4)};
     }
     view->Items()[3].FontStyle = vlvFontBold;
-    view->Items()[5].FontColor = 0x9B0000;
+    view->Items()[5].FontColor = 0x00009B; // dark red
     view->EndUpdate();
     view->SetCheckboxes(true);
     return view;
