@@ -324,16 +324,19 @@ void TVirtualListViewCore::SortItems(TVirtualListViewColumnType AColumnType, std
     TIntArray order;
     order.reserve(FItems.size());
     if (AColumnType == vlvColCustomStr) {
-        std::vector<TSortSlot<const std::string*>> slots;
+        // Keys travel inside the slots: comparing them never reaches into the items.
+        std::vector<TSortSlot<std::string>> slots;
         slots.reserve(FItems.size());
         for (std::int32_t i = 0; i < count; ++i) {
             auto& item = FItems[static_cast<std::size_t>(i)];
-            item.SortText = column < item.Strings.size() ? Utf8UpperCase(item.Strings[column]) : std::string();
             item.Position = SortStable ? i : item.Position;
-            slots.push_back({&item.SortText, i});
+            slots.push_back({column < item.Strings.size() ? Utf8UpperCase(item.Strings[column]) : std::string(), i});
         }
-        for (const auto& slot : SortSlots(std::move(slots), !ADescending, SortStable, TTextKeyLess()))
+        const auto less = [](const std::string& a, const std::string& b) { return a < b; };
+        for (auto& slot : SortSlots(std::move(slots), !ADescending, SortStable, less)) {
+            FItems[static_cast<std::size_t>(slot.Index)].SortText = std::move(slot.Key);
             order.push_back(slot.Index);
+        }
     } else if (AColumnType == vlvColCustomInt) {
         std::vector<TSortSlot<std::int64_t>> slots;
         slots.reserve(FItems.size());
@@ -349,11 +352,7 @@ void TVirtualListViewCore::SortItems(TVirtualListViewColumnType AColumnType, std
     } else {
         return;
     }
-    TVirtualListViewItems sorted;
-    sorted.reserve(FItems.size());
-    for (const std::int32_t index : order)
-        sorted.push_back(std::move(FItems[static_cast<std::size_t>(index)]));
-    FItems = std::move(sorted);
+    ApplyOrderInPlace(FItems, order);
     if (FFilterOn)
         ApplyFilter();
     else

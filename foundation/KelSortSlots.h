@@ -55,6 +55,7 @@ void QuickSortSlots(std::vector<TSlot>& ASlots, std::int32_t L, std::int32_t R, 
 
 // Texts equal byte for byte, numbers equal by value (NaN equals nothing).
 inline bool KeysEqual(const std::string* a, const std::string* b) { return *a == *b; }
+inline bool KeysEqual(const std::string& a, const std::string& b) { return a == b; }
 inline bool KeysEqual(std::int64_t a, std::int64_t b) { return a == b; }
 inline bool KeysEqual(double a, double b) { return a == b; }
 
@@ -89,3 +90,27 @@ struct TTextKeyLess {
     bool operator()(const std::string* a, const std::string* b) const { return a->compare(*b) < 0; }
 };
 
+// Rearranges AItems so that the new item k is the old item AOrder[k], in
+// place along the permutation's cycles: no second copy of a large list.
+// AOrder must name every index exactly once.
+template <typename TItem>
+void ApplyOrderInPlace(std::vector<TItem>& AItems, const std::vector<std::int32_t>& AOrder)
+{
+    std::vector<bool> placed(AItems.size(), false);
+    for (std::size_t start = 0; start < AItems.size(); ++start) {
+        if (placed[start])
+            continue;
+        TItem first = std::move(AItems[start]);
+        std::size_t slot = start;
+        while (true) {
+            placed[slot] = true;
+            const auto from = static_cast<std::size_t>(AOrder[slot]);
+            if (from == start) {
+                AItems[slot] = std::move(first);
+                break;
+            }
+            AItems[slot] = std::move(AItems[from]);
+            slot = from;
+        }
+    }
+}
