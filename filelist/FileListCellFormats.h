@@ -27,6 +27,10 @@ std::string ResolutionToText(std::int32_t AResolution, std::int32_t APixels, std
 // "" for a value that is no number.
 std::string FramesPerSecondToText(double AValue);
 
+// A date-time in a pattern of the program's date letters; "" when the value
+// is no valid date.
+std::string FileDateToText(std::string_view APattern, double AValue);
+
 // What a custom integer column shows for AValue in AFormat. The size options
 // serve flvFormatBytesToBestUnit, ADropDownValues flvFormatShowOption.
 struct TFileListViewSizeFormat {
