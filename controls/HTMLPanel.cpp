@@ -513,24 +513,6 @@ void THTMLPanel::SetAutoSize(bool AValue)
     updateGeometry();
 }
 
-THTMLPanelMetrics THTMLPanel::Metrics(std::int32_t AWidth) const
-{
-    THTMLPanelMetrics m;
-    m.Width = AWidth;
-    m.LineHeight = LineHeight;
-    m.ParagraphHeight = ParagraphHeight;
-    m.ParagraphHeight2 = ParagraphHeight2;
-    m.Padding = Padding;
-    m.PaddingTop = PaddingTop;
-    m.PaddingRight = PaddingRight;
-    m.PaddingBottom = PaddingBottom;
-    m.PaddingLeft = PaddingLeft;
-    m.StartX = StartX;
-    m.StartY = StartY;
-    m.EndX = EndX;
-    return m;
-}
-
 QPixmap THTMLPanel::Picture(const std::string& AArgument) const
 {
     std::int32_t index = -1;
@@ -578,7 +560,9 @@ THTMLLayout THTMLPanel::Render(std::int32_t AWidth) const
     const std::uint8_t start = (own.bold() ? htmlBold : 0) | (own.italic() ? htmlItalic : 0) |
                                (own.underline() ? htmlUnderline : 0) | (own.strikeOut() ? htmlStrikeOut : 0);
     const THTMLPictureResolver pictures = [this](const std::string& AArgument) { return Picture(AArgument); };
-    return LayoutMarkup(FHTML, Metrics(AWidth), start, LinkColor, measurer, pictures, FRememberedX, FRememberedY);
+    THTMLPanelMetrics metrics = Metrics;
+    metrics.Width = AWidth;
+    return LayoutMarkup(FHTML, metrics, start, LinkColor, measurer, pictures, FRememberedX, FRememberedY);
 }
 
 const THTMLLayout& THTMLPanel::RenderMarkup(std::int32_t AWidth)

@@ -119,18 +119,10 @@ public:
 
     bool AutoCreateLineBreaks = false;
     bool AutoCreateLinks = false;
-    std::int32_t LineHeight = 0;
-    std::int32_t ParagraphHeight = 10;
-    std::int32_t ParagraphHeight2 = 10;
+    // Line height, paragraph heights, paddings, StartX, StartY, EndX; the
+    // width is the panel's at each rendering.
+    THTMLPanelMetrics Metrics;
     QColor LinkColor = QColor(0, 0, 0xFF);
-    std::int32_t Padding = 0;
-    std::int32_t PaddingTop = 0;
-    std::int32_t PaddingRight = 0;
-    std::int32_t PaddingBottom = 0;
-    std::int32_t PaddingLeft = 0;
-    std::int32_t StartX = 0;
-    std::int32_t StartY = 0;
-    std::int32_t EndX = 0;
     QColor TransparentColorBitmapRes; // invalid: bitmap resources stay opaque
     std::string URLAppendix;
     std::string URLAppendixForURLPart;
@@ -154,7 +146,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* AEvent) override;
 
 private:
-    THTMLPanelMetrics Metrics(std::int32_t AWidth) const;
     QPixmap Picture(const std::string& AArgument) const;
     THTMLLayout Render(std::int32_t AWidth) const;
 

@@ -4,7 +4,40 @@
 // moves nothing itself. GUI thread only.
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QDropEvent>
+
+#include <cstdint>
+
+// The model of such a view: a row count set by its owner, rows that can be
+// dragged and dropped on, moves only.
+template <typename TModel>
+class TItemDraggingModel : public TModel {
+public:
+    using TModel::TModel;
+
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override
+    {
+        return AParent.isValid() ? 0 : FRowCount;
+    }
+    Qt::ItemFlags flags(const QModelIndex& AIndex) const override
+    {
+        if (!AIndex.isValid())
+            return Qt::ItemIsDropEnabled;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    // The rows changed: views ask again.
+    void Reset(std::int32_t ARowCount)
+    {
+        this->beginResetModel();
+        FRowCount = ARowCount;
+        this->endResetModel();
+    }
+
+private:
+    std::int32_t FRowCount = 0;
+};
 
 template <typename TView>
 class TItemDraggingView : public TView {

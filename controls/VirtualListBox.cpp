@@ -79,13 +79,8 @@ bool SetVirtualListBoxOrderByIntIDs(TVirtualListBoxItems& AItems, TIntArray& AID
 // --- model and delegate -----------------------------------------------------
 
 TVirtualListBoxModel::TVirtualListBoxModel(TVirtualListBox& AListBox)
-    : QAbstractListModel(&AListBox), FListBox(AListBox)
+    : TItemDraggingModel<QAbstractListModel>(&AListBox), FListBox(AListBox)
 {
-}
-
-int TVirtualListBoxModel::rowCount(const QModelIndex& AParent) const
-{
-    return AParent.isValid() ? 0 : FRowCount;
 }
 
 QVariant TVirtualListBoxModel::data(const QModelIndex& AIndex, int ARole) const
@@ -95,25 +90,6 @@ QVariant TVirtualListBoxModel::data(const QModelIndex& AIndex, int ARole) const
         static_cast<std::size_t>(AIndex.row()) >= FListBox.Items().size())
         return {};
     return ToQ(FListBox.Items()[static_cast<std::size_t>(AIndex.row())].Caption);
-}
-
-Qt::ItemFlags TVirtualListBoxModel::flags(const QModelIndex& AIndex) const
-{
-    if (!AIndex.isValid())
-        return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-}
-
-Qt::DropActions TVirtualListBoxModel::supportedDropActions() const
-{
-    return Qt::MoveAction;
-}
-
-void TVirtualListBoxModel::SetRowCount(std::int32_t ACount)
-{
-    beginResetModel();
-    FRowCount = ACount;
-    endResetModel();
 }
 
 TVirtualListBoxDelegate::TVirtualListBoxDelegate(TVirtualListBox& AListBox)
@@ -182,7 +158,7 @@ void TVirtualListBox::SyncItemCount()
 {
     if (FModel->rowCount() == static_cast<int>(FItems.size()))
         return;
-    FModel->SetRowCount(static_cast<std::int32_t>(FItems.size()));
+    FModel->Reset(static_cast<std::int32_t>(FItems.size()));
     updateGeometry();
     viewport()->update();
 }

@@ -41,19 +41,14 @@ bool SetVirtualListBoxOrderByIntIDs(TVirtualListBoxItems& AItems, TIntArray& AID
 
 class TVirtualListBox;
 
-class TVirtualListBoxModel : public QAbstractListModel {
+class TVirtualListBoxModel : public TItemDraggingModel<QAbstractListModel> {
     Q_OBJECT
 public:
     explicit TVirtualListBoxModel(TVirtualListBox& AListBox);
-    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole) const override;
-    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
-    Qt::DropActions supportedDropActions() const override;
-    void SetRowCount(std::int32_t ACount);
 
 private:
     TVirtualListBox& FListBox;
-    std::int32_t FRowCount = 0;
 };
 
 // Paints a line: the highlight when selected, the caption black (grey when

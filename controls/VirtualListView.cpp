@@ -34,11 +34,9 @@ QColor ToQColor(TColor AValue)
 
 // --- Model ------------------------------------------------------------------
 
-TVirtualListViewModel::TVirtualListViewModel(TVirtualListView& AView) : QAbstractTableModel(&AView), FView(AView) {}
-
-int TVirtualListViewModel::rowCount(const QModelIndex& AParent) const
+TVirtualListViewModel::TVirtualListViewModel(TVirtualListView& AView)
+    : TItemDraggingModel<QAbstractTableModel>(&AView), FView(AView)
 {
-    return AParent.isValid() ? 0 : FRowCount;
 }
 
 int TVirtualListViewModel::columnCount(const QModelIndex& AParent) const
@@ -107,29 +105,11 @@ QVariant TVirtualListViewModel::headerData(int ASection, Qt::Orientation AOrient
     return {};
 }
 
-Qt::ItemFlags TVirtualListViewModel::flags(const QModelIndex& AIndex) const
-{
-    if (!AIndex.isValid())
-        return Qt::ItemIsDropEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-}
-
-Qt::DropActions TVirtualListViewModel::supportedDropActions() const
-{
-    return Qt::MoveAction;
-}
-
-void TVirtualListViewModel::Reset(std::int32_t ARowCount)
-{
-    beginResetModel();
-    FRowCount = ARowCount;
-    endResetModel();
-}
-
 void TVirtualListViewModel::Repaint()
 {
-    if (FRowCount > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(FRowCount - 1, columnCount() - 1));
+    const int rows = rowCount();
+    if (rows > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
 }
 
 // --- View -------------------------------------------------------------------

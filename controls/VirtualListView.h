@@ -19,25 +19,19 @@
 class TVirtualListView;
 
 // Formats what the core holds; no I/O.
-class TVirtualListViewModel : public QAbstractTableModel {
+class TVirtualListViewModel : public TItemDraggingModel<QAbstractTableModel> {
     Q_OBJECT
 public:
     explicit TVirtualListViewModel(TVirtualListView& AView);
 
-    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
     QVariant data(const QModelIndex& AIndex, int ARole) const override;
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
-    Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
-    Qt::DropActions supportedDropActions() const override;
-
-    // Rows or columns changed: views ask again.
-    void Reset(std::int32_t ARowCount);
+    // Every cell asks again.
     void Repaint();
 
 private:
     TVirtualListView& FView;
-    std::int32_t FRowCount = 0;
 };
 
 class TVirtualListView : public TItemDraggingView<QTableView>, public TVirtualListViewCore {

@@ -64,7 +64,7 @@ QWidget* BuildListBox()
 QWidget* BuildMarkup()
 {
     auto* panel = new THTMLPanel;
-    panel->Padding = 4;
+    panel->Metrics.Padding = 4;
     panel->SetAutoSize(true);
     panel->SetHTML("<b>Markup panel</b> with <i>italic</i>, <u>underlined</u> and <s>struck</s> text, "
                    "<col=9B0000>red</col> and <col=070>green</col> words, a "
