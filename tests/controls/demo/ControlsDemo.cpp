@@ -5,6 +5,9 @@
 //   dorvane_controls_demo --dialogs   also shows one of each dialog, modeless,
 //                                     so that a screenshot catches them all
 //   dorvane_controls_demo --narrow    a narrow window, to see captions wrap
+//   dorvane_controls_demo --choosers  the combo boxes, date-time and button edits
+//                                     (--choosers-open: the image list dropped down;
+//                                     --fonts: the font dialog with its options)
 //   dorvane_controls_demo --lists     the list, markup and picture controls
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
@@ -19,6 +22,7 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
+#include "ChoosersDemo.h"
 #include "ListsDemo.h"
 
 #include <QApplication>
@@ -27,6 +31,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -207,8 +212,17 @@ int main(int argc, char* argv[])
     if (narrow)
         splitter->setSizes({210, 410});
     window.move(0, 0);
+    std::unique_ptr<QWidget> choosers;
     std::unique_ptr<QWidget> lists;
-    if (app.arguments().contains(QStringLiteral("--lists"))) {
+    const bool chooserList = app.arguments().contains(QStringLiteral("--choosers-open"));
+    if (chooserList || app.arguments().contains(QStringLiteral("--choosers"))) {
+        choosers.reset(BuildChoosersWindow(chooserList));
+        choosers->resize(620, 560);
+        choosers->move(0, 0);
+        choosers->show();
+        if (app.arguments().contains(QStringLiteral("--fonts")))
+            QTimer::singleShot(300, [] { ShowFontDialogWithOptions(); });
+    } else if (app.arguments().contains(QStringLiteral("--lists"))) {
         lists.reset(BuildListsWindow());
         lists->resize(900, 720);
         lists->move(0, 0);
