@@ -113,47 +113,78 @@ std::size_t TFileHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
 
 namespace {
 
-class TStoppableStream : public THashInputStream {
+class TDescriptorGuard {
 public:
-    TStoppableStream(THashInputStream& AStream, const std::atomic<bool>* AStop) : FStream(AStream), FStop(AStop) {}
-    std::int64_t GetPosition() const override { return FStream.GetPosition(); }
-    std::int64_t GetSize() const override { return FStream.GetSize(); }
-    std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
-    {
-        if (FStop && FStop->load(std::memory_order_relaxed))
-            throw EReadCanceled("HASHING CANCELED");
-        return FStream.Read(ABuffer, ACount);
-    }
+    explicit TDescriptorGuard(int AHandle) : FHandle(AHandle) {}
+    ~TDescriptorGuard() { ::close(FHandle); }
+    TDescriptorGuard(const TDescriptorGuard&) = delete;
+    TDescriptorGuard& operator=(const TDescriptorGuard&) = delete;
 
 private:
-    THashInputStream& FStream;
-    const std::atomic<bool>* FStop;
+    int FHandle;
 };
 
+// Small files are the common case in a list, so the path is kept to open,
+// fstat, read and close: no stat by name first, no zero-filled buffer, and a
+// small file is read whole by one read of its size + 1.
 std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
                      const std::atomic<bool>* AStop)
 {
     CheckOutputBase(ABase);
     const std::string path(AFileName);
-    struct stat st{};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty())
         return {};
-    // O_NONBLOCK: should the name turn into a FIFO after the test, opening it
-    // must not wait for a writer; fstat below then refuses it.
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat below then
+    // refuses everything that is not a regular file before the first read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st{};
     if (fd < 0) {
         const int error = errno;
+        // Only an existing regular file that cannot be opened is an error;
+        // a missing name or a socket gives "".
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return {};
         throw EFileOpenError("Cannot open file \"" + path + "\": " + std::strerror(error), path, error);
     }
-    TFileHashStream stream(fd, path);
+    TDescriptorGuard guard(fd);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    TStoppableStream stoppable(stream, AStop);
-    return HashStream(stoppable, AAlgorithmID, ABase, kFileChunkSize);
+    std::unique_ptr<THashBase> hash = CreateHashAlgorithm(AAlgorithmID);
+    if (!hash)
+        return ABase == 16 ? std::string() : ConvertNumberBase({}, 16, static_cast<std::uint8_t>(ABase));
+    const auto size = static_cast<std::int64_t>(st.st_size);
+    const bool small = size < kFileChunkSize;
+    const std::size_t chunkSize = static_cast<std::size_t>(small ? size + 1 : kFileChunkSize);
+    if (!small)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    THashReadBuffer buffer(chunkSize);
+    std::uint8_t* data = buffer.Data();
+    hash->Initialize();
+    std::int64_t total = 0;
+    for (;;) {
+        if (AStop && AStop->load(std::memory_order_relaxed))
+            throw EReadCanceled("HASHING CANCELED");
+        // Regular files ignore O_NONBLOCK, so it may stay set.
+        const ssize_t n = ::read(fd, data, chunkSize);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            throw EFileReadError("Cannot read file \"" + path + "\": " + std::strerror(error), path, error);
+        }
+        if (n == 0)
+            break;
+        hash->TransformBytes({data, static_cast<std::size_t>(n)}, 0, static_cast<std::size_t>(n));
+        total += n;
+        // A short read at or past the size fstat gave is the end: saves the
+        // read that would return 0.
+        if (static_cast<std::size_t>(n) < chunkSize && total >= size)
+            break;
+    }
+    const std::string text = hash->TransformFinal().ToString(false);
+    if (ABase == 16)
+        return text;
+    return ConvertNumberBase(text, 16, static_cast<std::uint8_t>(ABase));
 }
 
 } // namespace

@@ -47,8 +47,9 @@ std::unique_ptr<THashBase> CreateHashAlgorithm(std::int32_t AAlgorithmID);
 // Errors of the stream (EFileReadError) reach the caller.
 std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase);
 
-// The digest of a whole regular file, read in chunks of 1 MiB. "" when no regular file of that name
-// exists (folders, FIFOs, sockets and devices are never opened). A file that
+// The digest of a whole regular file, read in chunks of 1 MiB (a smaller file
+// by one read). "" when no regular file of that name exists (folders, FIFOs
+// and devices are opened without blocking and refused before any read). A file that
 // cannot be opened raises EFileOpenError, a failing read EFileReadError: a
 // truncated read never passes for the file's checksum.
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase);

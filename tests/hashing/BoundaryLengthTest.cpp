@@ -79,3 +79,36 @@ TEST(HashBoundaryLengths, FilesMatchTools)
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(HashBoundaryLengths, HardwareAndPortablePathsMatchTools)
+{
+    // Both block paths, at every length of the table, fed at once and in
+    // uneven pieces that mix single buffered blocks with runs of blocks.
+    if (!HashHardwareAvailable())
+        GTEST_SKIP() << "The processor lacks the x86 SHA extensions: only the portable path is tested.";
+    const bool before = HashPortableOnly();
+    std::map<std::size_t, TBytes> messages;
+    for (const bool portable : {false, true}) {
+        SetHashPortableOnly(portable);
+        for (const TVector& v : kVectors) {
+            if (v.ID != haSHA1 && v.ID != haSHA2_224 && v.ID != haSHA2_256)
+                continue;
+            auto& message = messages[v.Length];
+            if (message.size() != v.Length)
+                message = TestMessage(v.Length);
+            auto hash = CreateHashAlgorithm(v.ID);
+            EXPECT_EQ(hash->ComputeBytes(message).ToString(false), v.Digest)
+                << hash->GetName() << " of " << v.Length << " bytes, portable " << portable;
+            hash->Initialize();
+            std::size_t pos = 0;
+            for (std::size_t step = 1; pos < message.size(); step = step * 3 + 61) {
+                const std::size_t n = std::min(step, message.size() - pos);
+                hash->TransformBytes(message, pos, n);
+                pos += n;
+            }
+            EXPECT_EQ(hash->TransformFinal().ToString(false), v.Digest)
+                << hash->GetName() << " of " << v.Length << " bytes in pieces, portable " << portable;
+        }
+    }
+    SetHashPortableOnly(before);
+}
