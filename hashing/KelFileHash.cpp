@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,13 +129,21 @@ private:
 // Small files are the common case in a list, so the path is kept to open,
 // fstat, read and close: no stat by name first, no zero-filled buffer, and a
 // small file is read whole by one read of its size + 1.
-std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
-                     const std::atomic<bool>* AStop)
+std::string FormatDigest(const std::string& AText, std::int32_t ABase)
+{
+    if (ABase == 16)
+        return AText;
+    return ConvertNumberBase(AText, 16, static_cast<std::uint8_t>(ABase));
+}
+
+std::vector<std::string> HashFile(std::string_view AFileName, std::span<const std::int32_t> AIDs, std::int32_t ABase,
+                                  const std::atomic<bool>* AStop)
 {
     CheckOutputBase(ABase);
+    std::vector<std::string> out(AIDs.size());
     const std::string path(AFileName);
     if (path.empty())
-        return {};
+        return out;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat below then
     // refuses everything that is not a regular file before the first read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -143,15 +153,19 @@ std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std:
         // Only an existing regular file that cannot be opened is an error;
         // a missing name or a socket gives "".
         if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return {};
+            return out;
         throw EFileOpenError("Cannot open file \"" + path + "\": " + std::strerror(error), path, error);
     }
     TDescriptorGuard guard(fd);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    std::unique_ptr<THashBase> hash = CreateHashAlgorithm(AAlgorithmID);
-    if (!hash)
-        return ABase == 16 ? std::string() : ConvertNumberBase({}, 16, static_cast<std::uint8_t>(ABase));
+        return out;
+    std::vector<std::unique_ptr<THashBase>> hashes;
+    hashes.reserve(AIDs.size());
+    for (const std::int32_t id : AIDs) {
+        hashes.push_back(CreateHashAlgorithm(id));
+        if (hashes.back())
+            hashes.back()->Initialize();
+    }
     const auto size = static_cast<std::int64_t>(st.st_size);
     const bool small = size < kFileChunkSize;
     const std::size_t chunkSize = static_cast<std::size_t>(small ? size + 1 : kFileChunkSize);
@@ -159,7 +173,6 @@ std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std:
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     THashReadBuffer buffer(chunkSize);
     std::uint8_t* data = buffer.Data();
-    hash->Initialize();
     std::int64_t total = 0;
     for (;;) {
         if (AStop && AStop->load(std::memory_order_relaxed))
@@ -174,17 +187,25 @@ std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std:
         }
         if (n == 0)
             break;
-        hash->TransformBytes({data, static_cast<std::size_t>(n)}, 0, static_cast<std::size_t>(n));
+        const auto count = static_cast<std::size_t>(n);
+        for (const auto& hash : hashes)
+            if (hash)
+                hash->TransformBytes({data, count}, 0, count);
         total += n;
         // A short read at or past the size fstat gave is the end: saves the
         // read that would return 0.
-        if (static_cast<std::size_t>(n) < chunkSize && total >= size)
+        if (count < chunkSize && total >= size)
             break;
     }
-    const std::string text = hash->TransformFinal().ToString(false);
-    if (ABase == 16)
-        return text;
-    return ConvertNumberBase(text, 16, static_cast<std::uint8_t>(ABase));
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        out[i] = FormatDigest(hashes[i] ? hashes[i]->TransformFinal().ToString(false) : std::string(), ABase);
+    return out;
+}
+
+std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
+                     const std::atomic<bool>* AStop)
+{
+    return std::move(HashFile(AFileName, std::span<const std::int32_t>(&AAlgorithmID, 1), ABase, AStop)[0]);
 }
 
 } // namespace
@@ -198,4 +219,10 @@ std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, s
                         const std::atomic<bool>& AStop)
 {
     return HashFile(AFileName, AAlgorithmID, ABase, &AStop);
+}
+
+std::vector<std::string> GetFileHashes(std::string_view AFileName, std::span<const std::int32_t> AAlgorithmIDs,
+                                       std::int32_t ABase, const std::atomic<bool>& AStop)
+{
+    return HashFile(AFileName, AAlgorithmIDs, ABase, &AStop);
 }

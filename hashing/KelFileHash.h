@@ -10,8 +10,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Hash algorithm IDs. The thousands digit names the family.
 inline constexpr std::int32_t haAdler32 = 1000;
@@ -59,6 +61,11 @@ std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, s
 // (EReadCanceled).
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
                         const std::atomic<bool>& AStop);
+
+// The digests of one file for several algorithms (in the order of the IDs)
+// from a single pass over its bytes; the rules of GetFileHash apply to each.
+std::vector<std::string> GetFileHashes(std::string_view AFileName, std::span<const std::int32_t> AAlgorithmIDs,
+                                       std::int32_t ABase, const std::atomic<bool>& AStop);
 
 // A read-only stream over an open file descriptor, which it owns and closes.
 // Reads are retried on EINTR; a failing read raises EFileReadError.

@@ -112,3 +112,31 @@ TEST(HashBoundaryLengths, HardwareAndPortablePathsMatchTools)
     }
     SetHashPortableOnly(before);
 }
+
+TEST(HashBoundaryLengths, OnePassForSeveralAlgorithmsMatchesTools)
+{
+    // GetFileHashes feeds every algorithm from the same read buffers.
+    const auto dir = TempDir();
+    std::map<std::size_t, std::vector<const TVector*>> byLength;
+    for (const TVector& v : kVectors)
+        byLength[v.Length].push_back(&v);
+    const std::atomic<bool> stop{false};
+    for (const auto& [length, vectors] : byLength) {
+        const std::string path = (dir / ("all" + std::to_string(length))).string();
+        const TBytes message = TestMessage(length);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(message.data()), static_cast<std::streamsize>(message.size()));
+        std::vector<std::int32_t> ids;
+        for (const TVector* v : vectors)
+            ids.push_back(v->ID);
+        ids.push_back(-1);  // unknown: "" as in GetFileHash
+        const std::vector<std::string> digests = GetFileHashes(path, ids, 16, stop);
+        ASSERT_EQ(digests.size(), ids.size());
+        for (std::size_t i = 0; i < vectors.size(); ++i)
+            EXPECT_EQ(digests[i], vectors[i]->Digest) << vectors[i]->ID << " of a file of " << length << " bytes";
+        EXPECT_EQ(digests.back(), "");
+    }
+    EXPECT_EQ(GetFileHashes((dir / "missing").string(), std::vector<std::int32_t>{haMD5, haSHA1}, 16, stop),
+              (std::vector<std::string>{"", ""}));
+    std::filesystem::remove_all(dir);
+}
