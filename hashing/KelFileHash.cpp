@@ -77,6 +77,24 @@ std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, 
 
 // --- TFileHashStream -------------------------------------------------------------------
 
+namespace {
+
+// One read, retried on EINTR; a failure raises EFileReadError.
+std::size_t ReadOnce(int AHandle, std::uint8_t* ABuffer, std::size_t ACount, const std::string& APath)
+{
+    for (;;) {
+        const ssize_t n = ::read(AHandle, ABuffer, ACount);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR) {
+            const int error = errno;
+            throw EFileReadError("Cannot read file \"" + APath + "\": " + std::strerror(error), APath, error);
+        }
+    }
+}
+
+}  // namespace
+
 TFileHashStream::TFileHashStream(int AFileDescriptor, std::string APath)
     : FHandle(AFileDescriptor), FPath(std::move(APath))
 {
@@ -96,17 +114,11 @@ std::size_t TFileHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
 {
     std::size_t done = 0;
     while (done < ACount) {
-        const ssize_t n = ::read(FHandle, ABuffer + done, ACount - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            throw EFileReadError("Cannot read file \"" + FPath + "\": " + std::strerror(error), FPath, error);
-        }
+        const std::size_t n = ReadOnce(FHandle, ABuffer + done, ACount - done, FPath);
         if (n == 0)
             break;
-        done += static_cast<std::size_t>(n);
-        FPosition += n;
+        done += n;
+        FPosition += static_cast<std::int64_t>(n);
     }
     return done;
 }
@@ -178,20 +190,13 @@ std::vector<std::string> HashFile(std::string_view AFileName, std::span<const st
         if (AStop && AStop->load(std::memory_order_relaxed))
             throw EReadCanceled("HASHING CANCELED");
         // Regular files ignore O_NONBLOCK, so it may stay set.
-        const ssize_t n = ::read(fd, data, chunkSize);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            throw EFileReadError("Cannot read file \"" + path + "\": " + std::strerror(error), path, error);
-        }
-        if (n == 0)
+        const std::size_t count = ReadOnce(fd, data, chunkSize, path);
+        if (count == 0)
             break;
-        const auto count = static_cast<std::size_t>(n);
         for (const auto& hash : hashes)
             if (hash)
                 hash->TransformBytes({data, count}, 0, count);
-        total += n;
+        total += static_cast<std::int64_t>(count);
         // A short read at or past the size fstat gave is the end: saves the
         // read that would return 0.
         if (count < chunkSize && total >= size)
