@@ -148,6 +148,15 @@ struct TCheckSumResult {
 
 using TAlgorithmSlots = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
+// The hasher FileCheckSumHasher gives. The reader recognises it and reads each
+// file once for all the algorithms shown instead of once per algorithm.
+struct TFileDigestHasher {
+    std::string operator()(const std::string& APath, std::int32_t AAlgorithmID, const std::atomic<bool>& AStop) const
+    {
+        return GetFileHash(APath, AAlgorithmID, 16, AStop);
+    }
+};
+
 // A FIFO, socket or device where a file was listed: never handed to a reader,
 // reading it could block for ever.
 bool IsSpecialFile(const std::string& APath)
@@ -308,6 +317,9 @@ void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempI
             HandOverCheckSums(*list, runID, generation, *algorithms, *ABatch);
         });
     };
+    const bool onePass = AHasher.target<TFileDigestHasher>() != nullptr;
+    std::vector<std::int32_t> ids, idSlots;
+    static const TAlgorithmSlots kNoSlots;
     try {
         auto batch = std::make_shared<TBatch>();
         std::uint64_t t0 = AWorker.Tick();
@@ -315,7 +327,30 @@ void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempI
             if (AWorker.Stopped())
                 break;
             bool failed = false;
-            for (const auto& [id, slot] : *AAlgorithms) {
+            if (onePass) {
+                ids.clear();
+                idSlots.clear();
+                for (const auto& [id, slot] : *AAlgorithms)
+                    if (item.CheckSums.CheckSums[slot].empty()) {
+                        ids.push_back(id);
+                        idSlots.push_back(slot);
+                    }
+                std::vector<std::string> digests;
+                try {
+                    if (!ids.empty())
+                        digests = GetFileHashes(item.FilePath, ids, 16, *AWorker.Stop);
+                } catch (...) {
+                    digests.clear();
+                }
+                for (std::size_t i = 0; i < ids.size(); ++i) {
+                    if (i < digests.size() && !digests[i].empty())
+                        item.CheckSums.CheckSums[idSlots[i]] = std::move(digests[i]);
+                    else
+                        // Gone, unreadable or stopped: no digest will come this run.
+                        failed = true;
+                }
+            }
+            for (const auto& [id, slot] : onePass ? kNoSlots : *AAlgorithms) {
                 std::string& digest = item.CheckSums.CheckSums[slot];
                 if (!digest.empty())
                     continue;
@@ -389,9 +424,7 @@ TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory()
 
 TFileListCheckSumHasher FileCheckSumHasher()
 {
-    return [](const std::string& APath, std::int32_t AAlgorithmID, const std::atomic<bool>& AStop) {
-        return GetFileHash(APath, AAlgorithmID, 16, AStop);
-    };
+    return TFileDigestHasher();
 }
 
 TFileListTickCount SteadyTickCount()

@@ -194,6 +194,7 @@ void TFileListViewCore::RefreshItems()
 {
     if (FItems.empty()) {
         FPathCounts.clear();
+        FPathIndexValid = false;
         // Results still on their way belong to entries that are gone.
         ReadOutListEmptied();
         FolderInfos.clear();
@@ -214,6 +215,7 @@ void TFileListViewCore::ClearItemsAndColumns()
 {
     FItems.clear();
     FPathCounts.clear();
+    FPathIndexValid = false;
     ShownColumns.clear();
     ColumnOrder.clear();
     RefreshItems();
@@ -444,7 +446,14 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
 
 void TFileListViewCore::AddToDuplicateFilter(const std::string& APath)
 {
-    ++FPathCounts[APath];
+    if (FPathIndexValid) {
+        if (AllowDublicates) {
+            FPathCounts = {};
+            FPathIndexValid = false;
+        } else {
+            ++FPathCounts[APath];
+        }
+    }
     FBloomFilter->Add(APath);
     if (FBloomFilter->CountItemsAdded() <= FBloomThreshold)
         return;
@@ -458,15 +467,21 @@ void TFileListViewCore::AddToDuplicateFilter(const std::string& APath)
 
 void TFileListViewCore::RebuildDuplicateIndex()
 {
-    FPathCounts.clear();
-    for (const auto& item : FItems)
-        ++FPathCounts[item.FilePath];
+    // Built again by the next duplicate test.
+    FPathCounts = {};
+    FPathIndexValid = false;
 }
 
 bool TFileListViewCore::IsDuplicate(std::string_view APath) const
 {
     if (!FBloomFilter->MayContain(APath))
         return false;
+    if (!FPathIndexValid) {
+        FPathCounts.reserve(FItems.size());
+        for (const auto& item : FItems)
+            ++FPathCounts[item.FilePath];
+        FPathIndexValid = true;
+    }
     return FPathCounts.find(std::string(APath)) != FPathCounts.end();
 }
 

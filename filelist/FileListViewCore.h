@@ -608,8 +608,12 @@ private:
     std::unique_ptr<TFileNameFilterObj> FFileNameFilter;
     std::unique_ptr<TBloomFilter> FBloomFilter;
     std::int32_t FBloomThreshold = 3500;
-    // Exact duplicate test behind the Bloom filter: how often each path is listed.
-    std::unordered_map<std::string, std::int32_t> FPathCounts;
+    // Exact duplicate test behind the Bloom filter: how often each path is
+    // listed. Built on the first duplicate test and kept up while duplicates
+    // are refused; while they are allowed, adding drops it, as most big lists
+    // never ask.
+    mutable std::unordered_map<std::string, std::int32_t> FPathCounts;
+    mutable bool FPathIndexValid = false;
     bool FFolderSearchRunning = false;
     std::int32_t FUpdateDepth = 0;
     // Path lists being imported (canonical paths), so a list naming itself stops.

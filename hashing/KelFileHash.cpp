@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +77,24 @@ std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, 
 
 // --- TFileHashStream -------------------------------------------------------------------
 
+namespace {
+
+// One read, retried on EINTR; a failure raises EFileReadError.
+std::size_t ReadOnce(int AHandle, std::uint8_t* ABuffer, std::size_t ACount, const std::string& APath)
+{
+    for (;;) {
+        const ssize_t n = ::read(AHandle, ABuffer, ACount);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR) {
+            const int error = errno;
+            throw EFileReadError("Cannot read file \"" + APath + "\": " + std::strerror(error), APath, error);
+        }
+    }
+}
+
+}  // namespace
+
 TFileHashStream::TFileHashStream(int AFileDescriptor, std::string APath)
     : FHandle(AFileDescriptor), FPath(std::move(APath))
 {
@@ -94,17 +114,11 @@ std::size_t TFileHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
 {
     std::size_t done = 0;
     while (done < ACount) {
-        const ssize_t n = ::read(FHandle, ABuffer + done, ACount - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            throw EFileReadError("Cannot read file \"" + FPath + "\": " + std::strerror(error), FPath, error);
-        }
+        const std::size_t n = ReadOnce(FHandle, ABuffer + done, ACount - done, FPath);
         if (n == 0)
             break;
-        done += static_cast<std::size_t>(n);
-        FPosition += n;
+        done += n;
+        FPosition += static_cast<std::int64_t>(n);
     }
     return done;
 }
@@ -113,47 +127,90 @@ std::size_t TFileHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
 
 namespace {
 
-class TStoppableStream : public THashInputStream {
+class TDescriptorGuard {
 public:
-    TStoppableStream(THashInputStream& AStream, const std::atomic<bool>* AStop) : FStream(AStream), FStop(AStop) {}
-    std::int64_t GetPosition() const override { return FStream.GetPosition(); }
-    std::int64_t GetSize() const override { return FStream.GetSize(); }
-    std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
-    {
-        if (FStop && FStop->load(std::memory_order_relaxed))
-            throw EReadCanceled("HASHING CANCELED");
-        return FStream.Read(ABuffer, ACount);
-    }
+    explicit TDescriptorGuard(int AHandle) : FHandle(AHandle) {}
+    ~TDescriptorGuard() { ::close(FHandle); }
+    TDescriptorGuard(const TDescriptorGuard&) = delete;
+    TDescriptorGuard& operator=(const TDescriptorGuard&) = delete;
 
 private:
-    THashInputStream& FStream;
-    const std::atomic<bool>* FStop;
+    int FHandle;
 };
+
+// Small files are the common case in a list, so the path is kept to open,
+// fstat, read and close: no stat by name first, no zero-filled buffer, and a
+// small file is read whole by one read of its size + 1.
+std::string FormatDigest(const std::string& AText, std::int32_t ABase)
+{
+    if (ABase == 16)
+        return AText;
+    return ConvertNumberBase(AText, 16, static_cast<std::uint8_t>(ABase));
+}
+
+std::vector<std::string> HashFile(std::string_view AFileName, std::span<const std::int32_t> AIDs, std::int32_t ABase,
+                                  const std::atomic<bool>* AStop)
+{
+    CheckOutputBase(ABase);
+    std::vector<std::string> out(AIDs.size());
+    const std::string path(AFileName);
+    if (path.empty())
+        return out;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat below then
+    // refuses everything that is not a regular file before the first read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st{};
+    if (fd < 0) {
+        const int error = errno;
+        // Only an existing regular file that cannot be opened is an error;
+        // a missing name or a socket gives "".
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return out;
+        throw EFileOpenError("Cannot open file \"" + path + "\": " + std::strerror(error), path, error);
+    }
+    TDescriptorGuard guard(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return out;
+    std::vector<std::unique_ptr<THashBase>> hashes;
+    hashes.reserve(AIDs.size());
+    for (const std::int32_t id : AIDs) {
+        hashes.push_back(CreateHashAlgorithm(id));
+        if (hashes.back())
+            hashes.back()->Initialize();
+    }
+    const auto size = static_cast<std::int64_t>(st.st_size);
+    const bool small = size < kFileChunkSize;
+    const std::size_t chunkSize = static_cast<std::size_t>(small ? size + 1 : kFileChunkSize);
+    if (!small)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    THashReadBuffer buffer(chunkSize);
+    std::uint8_t* data = buffer.Data();
+    std::int64_t total = 0;
+    for (;;) {
+        if (AStop && AStop->load(std::memory_order_relaxed))
+            throw EReadCanceled("HASHING CANCELED");
+        // Regular files ignore O_NONBLOCK, so it may stay set.
+        const std::size_t count = ReadOnce(fd, data, chunkSize, path);
+        if (count == 0)
+            break;
+        for (const auto& hash : hashes)
+            if (hash)
+                hash->TransformBytes({data, count}, 0, count);
+        total += static_cast<std::int64_t>(count);
+        // A short read at or past the size fstat gave is the end: saves the
+        // read that would return 0.
+        if (count < chunkSize && total >= size)
+            break;
+    }
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+        out[i] = FormatDigest(hashes[i] ? hashes[i]->TransformFinal().ToString(false) : std::string(), ABase);
+    return out;
+}
 
 std::string HashFile(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
                      const std::atomic<bool>* AStop)
 {
-    CheckOutputBase(ABase);
-    const std::string path(AFileName);
-    struct stat st{};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    // O_NONBLOCK: should the name turn into a FIFO after the test, opening it
-    // must not wait for a writer; fstat below then refuses it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        throw EFileOpenError("Cannot open file \"" + path + "\": " + std::strerror(error), path, error);
-    }
-    TFileHashStream stream(fd, path);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    TStoppableStream stoppable(stream, AStop);
-    return HashStream(stoppable, AAlgorithmID, ABase, kFileChunkSize);
+    return std::move(HashFile(AFileName, std::span<const std::int32_t>(&AAlgorithmID, 1), ABase, AStop)[0]);
 }
 
 } // namespace
@@ -167,4 +224,10 @@ std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, s
                         const std::atomic<bool>& AStop)
 {
     return HashFile(AFileName, AAlgorithmID, ABase, &AStop);
+}
+
+std::vector<std::string> GetFileHashes(std::string_view AFileName, std::span<const std::int32_t> AAlgorithmIDs,
+                                       std::int32_t ABase, const std::atomic<bool>& AStop)
+{
+    return HashFile(AFileName, AAlgorithmIDs, ABase, &AStop);
 }

@@ -10,8 +10,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Hash algorithm IDs. The thousands digit names the family.
 inline constexpr std::int32_t haAdler32 = 1000;
@@ -47,8 +49,9 @@ std::unique_ptr<THashBase> CreateHashAlgorithm(std::int32_t AAlgorithmID);
 // Errors of the stream (EFileReadError) reach the caller.
 std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase);
 
-// The digest of a whole regular file, read in chunks of 1 MiB. "" when no regular file of that name
-// exists (folders, FIFOs, sockets and devices are never opened). A file that
+// The digest of a whole regular file, read in chunks of 1 MiB (a smaller file
+// by one read). "" when no regular file of that name exists (folders, FIFOs
+// and devices are opened without blocking and refused before any read). A file that
 // cannot be opened raises EFileOpenError, a failing read EFileReadError: a
 // truncated read never passes for the file's checksum.
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase);
@@ -58,6 +61,11 @@ std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, s
 // (EReadCanceled).
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase,
                         const std::atomic<bool>& AStop);
+
+// The digests of one file for several algorithms (in the order of the IDs)
+// from a single pass over its bytes; the rules of GetFileHash apply to each.
+std::vector<std::string> GetFileHashes(std::string_view AFileName, std::span<const std::int32_t> AAlgorithmIDs,
+                                       std::int32_t ABase, const std::atomic<bool>& AStop);
 
 // A read-only stream over an open file descriptor, which it owns and closes.
 // Reads are retried on EINTR; a failing read raises EFileReadError.

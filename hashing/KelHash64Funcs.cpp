@@ -144,6 +144,45 @@ std::size_t TMemoryHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
     return n;
 }
 
+// --- THashReadBuffer -------------------------------------------------------------
+
+namespace {
+
+struct TThreadReadBuffer {
+    std::unique_ptr<std::uint8_t[]> Data;
+    std::size_t Size = 0;
+    bool InUse = false;
+};
+
+thread_local TThreadReadBuffer gThreadReadBuffer;
+
+}  // namespace
+
+THashReadBuffer::THashReadBuffer(std::size_t ASize)
+{
+    const std::size_t size = std::max<std::size_t>(ASize, 1);
+    TThreadReadBuffer& own = gThreadReadBuffer;
+    if (own.InUse) {
+        FOwn = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        FData = FOwn.get();
+        return;
+    }
+    if (own.Size < size) {
+        own.Data.reset();
+        own.Data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        own.Size = size;
+    }
+    own.InUse = true;
+    FLeased = true;
+    FData = own.Data.get();
+}
+
+THashReadBuffer::~THashReadBuffer()
+{
+    if (FLeased)
+        gThreadReadBuffer.InUse = false;
+}
+
 // --- THashBase -------------------------------------------------------------------
 
 THashBase::THashBase(std::int32_t AHashSize, std::int32_t ABlockSize)
@@ -181,11 +220,12 @@ void THashBase::TransformStream(THashInputStream* AStream, std::int64_t ALength)
     if (position >= size)
         return;
     const std::size_t chunkSize = static_cast<std::size_t>(FBufferSize);
-    std::vector<std::uint8_t> chunk(chunkSize);
+    THashReadBuffer buffer(chunkSize);
+    std::uint8_t* chunk = buffer.Data();
     if (ALength == -1) {
         for (;;) {
-            const std::size_t count = AStream->Read(chunk.data(), chunkSize);
-            DoTransformBytes(chunk.data(), count);
+            const std::size_t count = AStream->Read(chunk, chunkSize);
+            DoTransformBytes(chunk, count);
             if (count < chunkSize)
                 break;
         }
@@ -193,13 +233,13 @@ void THashBase::TransformStream(THashInputStream* AStream, std::int64_t ALength)
     }
     std::int64_t total = 0;
     while (total < ALength) {
-        const std::size_t count = AStream->Read(chunk.data(), chunkSize);
+        const std::size_t count = AStream->Read(chunk, chunkSize);
         const std::int64_t wanted = ALength - total;
         if (static_cast<std::int64_t>(count) >= wanted) {
-            DoTransformBytes(chunk.data(), static_cast<std::size_t>(wanted));
+            DoTransformBytes(chunk, static_cast<std::size_t>(wanted));
             return;
         }
-        DoTransformBytes(chunk.data(), count);
+        DoTransformBytes(chunk, count);
         total += static_cast<std::int64_t>(count);
         if (count == 0)
             // The stream ended before its size said; nothing more will come.
@@ -261,14 +301,23 @@ void TBlockHash::DoTransformBytes(const std::uint8_t* AData, std::size_t ALength
         Buffer.Position = 0;
         TransformBlock(Buffer.Data.data(), blockSize, 0);
     }
-    while (ALength >= static_cast<std::size_t>(blockSize)) {
-        ProcessedBytes += blockSize;
-        TransformBlock(AData, blockSize, 0);
-        AData += blockSize;
-        ALength -= static_cast<std::size_t>(blockSize);
+    const std::size_t blocks = ALength / static_cast<std::size_t>(blockSize);
+    if (blocks > 0) {
+        const std::size_t bytes = blocks * static_cast<std::size_t>(blockSize);
+        ProcessedBytes += static_cast<std::int64_t>(bytes);
+        TransformBlocks(AData, blocks);
+        AData += bytes;
+        ALength -= bytes;
     }
     if (ALength > 0)
         Buffer.Feed(AData, ALength, ProcessedBytes);
+}
+
+void TBlockHash::TransformBlocks(const std::uint8_t* AData, std::size_t ACount)
+{
+    const std::int32_t blockSize = GetBlockSize();
+    for (std::size_t i = 0; i < ACount; ++i)
+        TransformBlock(AData + i * static_cast<std::size_t>(blockSize), blockSize, 0);
 }
 
 THashResult TBlockHash::TransformFinal()

@@ -139,6 +139,31 @@ private:
     std::size_t FPosition = 0;
 };
 
+// Hardware paths: SHA-1, SHA-224 and SHA-256 use the x86 SHA extensions when
+// the processor has them. The portable code stays the fallback and can be
+// forced, for comparison, by SetHashPortableOnly(true) or by the environment
+// variable DORVANE_HASH_PORTABLE=1 at start.
+bool HashHardwareAvailable();  // the processor has the instructions
+void SetHashPortableOnly(bool AValue);
+bool HashPortableOnly();
+
+// A scratch buffer of at least ASize bytes, not zero-filled, reused by every
+// lease on the same thread; a lease taken while another is held on that thread
+// gets a buffer of its own.
+class THashReadBuffer {
+public:
+    explicit THashReadBuffer(std::size_t ASize);
+    ~THashReadBuffer();
+    THashReadBuffer(const THashReadBuffer&) = delete;
+    THashReadBuffer& operator=(const THashReadBuffer&) = delete;
+    std::uint8_t* Data() const { return FData; }
+
+private:
+    std::unique_ptr<std::uint8_t[]> FOwn;
+    std::uint8_t* FData = nullptr;
+    bool FLeased = false;
+};
+
 // --- Framework -----------------------------------------------------------------
 class THashBase {
 public:
@@ -207,6 +232,9 @@ protected:
     virtual void Finish() = 0;
     // Compresses BlockSize bytes from AData + AIndex.
     virtual void TransformBlock(const std::uint8_t* AData, std::int32_t ALength, std::size_t AIndex) = 0;
+    // ACount whole blocks in a row; one call lets a hardware path keep its
+    // state in registers across them.
+    virtual void TransformBlocks(const std::uint8_t* AData, std::size_t ACount);
     virtual TBytes GetResult() = 0;
     void FeedPadding(const TBytes& APadding) { DoTransformBytes(APadding.data(), APadding.size()); }
 
@@ -440,6 +468,7 @@ public:
 
 protected:
     void TransformBlock(const std::uint8_t* AData, std::int32_t ALength, std::size_t AIndex) override;
+    void TransformBlocks(const std::uint8_t* AData, std::size_t ACount) override;
 };
 
 class THashSHA2_256Base : public TBlockHash {
@@ -447,6 +476,7 @@ protected:
     explicit THashSHA2_256Base(std::int32_t AHashSize);
     void Finish() override;
     void TransformBlock(const std::uint8_t* AData, std::int32_t ALength, std::size_t AIndex) override;
+    void TransformBlocks(const std::uint8_t* AData, std::size_t ACount) override;
     TBytes GetResult() override;  // the first HashSize bytes of the state
     std::uint32_t State[8] = {};
 };

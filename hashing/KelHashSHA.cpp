@@ -1,5 +1,6 @@
 // SHA-0, SHA-1 and the SHA-2 family of FIPS 180-4.
 #include "hashing/KelHash64Funcs.h"
+#include "hashing/KelHashSHAx86.h"
 
 #include <bit>
 #include <cstring>
@@ -158,7 +159,20 @@ void THashSHA0::TransformBlock(const std::uint8_t* AData, std::int32_t, std::siz
 
 void THashSHA1::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
 {
-    Sha1Compress<true>(State, AData + AIndex);
+    if (UseHardwareSHA())
+        Sha1BlocksX86(State, AData + AIndex, 1);
+    else
+        Sha1Compress<true>(State, AData + AIndex);
+}
+
+void THashSHA1::TransformBlocks(const std::uint8_t* AData, std::size_t ACount)
+{
+    if (UseHardwareSHA()) {
+        Sha1BlocksX86(State, AData, ACount);
+        return;
+    }
+    for (std::size_t i = 0; i < ACount; ++i)
+        Sha1Compress<true>(State, AData + 64 * i);
 }
 
 void THashSHA0::Finish()
@@ -177,6 +191,10 @@ THashSHA2_256Base::THashSHA2_256Base(std::int32_t AHashSize) : TBlockHash(AHashS
 
 void THashSHA2_256Base::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
 {
+    if (UseHardwareSHA()) {
+        Sha256BlocksX86(State, kK256, AData + AIndex, 1);
+        return;
+    }
     std::uint32_t W[64];
     CopyBigEndian32(AData + AIndex, 0, reinterpret_cast<std::uint8_t*>(W), 0, 64);
 #pragma GCC unroll 48
@@ -203,6 +221,16 @@ void THashSHA2_256Base::TransformBlock(const std::uint8_t* AData, std::int32_t, 
     }
     State[0] += a; State[1] += b; State[2] += c; State[3] += d;
     State[4] += e; State[5] += f; State[6] += g; State[7] += h;
+}
+
+void THashSHA2_256Base::TransformBlocks(const std::uint8_t* AData, std::size_t ACount)
+{
+    if (UseHardwareSHA()) {
+        Sha256BlocksX86(State, kK256, AData, ACount);
+        return;
+    }
+    for (std::size_t i = 0; i < ACount; ++i)
+        TransformBlock(AData, 64, 64 * i);
 }
 
 void THashSHA2_256Base::Finish()

@@ -79,3 +79,64 @@ TEST(HashBoundaryLengths, FilesMatchTools)
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(HashBoundaryLengths, HardwareAndPortablePathsMatchTools)
+{
+    // Both block paths, at every length of the table, fed at once and in
+    // uneven pieces that mix single buffered blocks with runs of blocks.
+    if (!HashHardwareAvailable())
+        GTEST_SKIP() << "The processor lacks the x86 SHA extensions: only the portable path is tested.";
+    const bool before = HashPortableOnly();
+    std::map<std::size_t, TBytes> messages;
+    for (const bool portable : {false, true}) {
+        SetHashPortableOnly(portable);
+        for (const TVector& v : kVectors) {
+            if (v.ID != haSHA1 && v.ID != haSHA2_224 && v.ID != haSHA2_256)
+                continue;
+            auto& message = messages[v.Length];
+            if (message.size() != v.Length)
+                message = TestMessage(v.Length);
+            auto hash = CreateHashAlgorithm(v.ID);
+            EXPECT_EQ(hash->ComputeBytes(message).ToString(false), v.Digest)
+                << hash->GetName() << " of " << v.Length << " bytes, portable " << portable;
+            hash->Initialize();
+            std::size_t pos = 0;
+            for (std::size_t step = 1; pos < message.size(); step = step * 3 + 61) {
+                const std::size_t n = std::min(step, message.size() - pos);
+                hash->TransformBytes(message, pos, n);
+                pos += n;
+            }
+            EXPECT_EQ(hash->TransformFinal().ToString(false), v.Digest)
+                << hash->GetName() << " of " << v.Length << " bytes in pieces, portable " << portable;
+        }
+    }
+    SetHashPortableOnly(before);
+}
+
+TEST(HashBoundaryLengths, OnePassForSeveralAlgorithmsMatchesTools)
+{
+    // GetFileHashes feeds every algorithm from the same read buffers.
+    const auto dir = TempDir();
+    std::map<std::size_t, std::vector<const TVector*>> byLength;
+    for (const TVector& v : kVectors)
+        byLength[v.Length].push_back(&v);
+    const std::atomic<bool> stop{false};
+    for (const auto& [length, vectors] : byLength) {
+        const std::string path = (dir / ("all" + std::to_string(length))).string();
+        const TBytes message = TestMessage(length);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(message.data()), static_cast<std::streamsize>(message.size()));
+        std::vector<std::int32_t> ids;
+        for (const TVector* v : vectors)
+            ids.push_back(v->ID);
+        ids.push_back(-1);  // unknown: "" as in GetFileHash
+        const std::vector<std::string> digests = GetFileHashes(path, ids, 16, stop);
+        ASSERT_EQ(digests.size(), ids.size());
+        for (std::size_t i = 0; i < vectors.size(); ++i)
+            EXPECT_EQ(digests[i], vectors[i]->Digest) << vectors[i]->ID << " of a file of " << length << " bytes";
+        EXPECT_EQ(digests.back(), "");
+    }
+    EXPECT_EQ(GetFileHashes((dir / "missing").string(), std::vector<std::int32_t>{haMD5, haSHA1}, 16, stop),
+              (std::vector<std::string>{"", ""}));
+    std::filesystem::remove_all(dir);
+}

@@ -189,3 +189,30 @@ TEST(HashByteOrder, CopiesSwapWords)
     CopyLittleEndian32(source, 4, reinterpret_cast<std::uint8_t*>(words), 0, 4);
     EXPECT_EQ(words[0], 0x08070605u);
 }
+
+TEST(HashReadBuffer, NestedStreamsOnOneThreadKeepTheirOwnChunks)
+{
+    // Stream chunks come from one buffer per thread; a stream whose reads
+    // hash another stream on the same thread must not see its chunk overwritten.
+    class TNestingStream : public TMemoryHashStream {
+    public:
+        explicit TNestingStream(std::span<const std::uint8_t> AData, const TBytes& AInner)
+            : TMemoryHashStream(AData), FInner(AInner) {}
+        std::size_t Read(std::uint8_t* ABuffer, std::size_t ACount) override
+        {
+            const std::size_t n = TMemoryHashStream::Read(ABuffer, ACount);
+            TMemoryHashStream inner(FInner);
+            InnerDigest = GetStreamHash(inner, haMD5, 16);
+            return n;
+        }
+        std::string InnerDigest;
+
+    private:
+        const TBytes& FInner;
+    };
+    const TBytes outer = TestMessage(200000), innerData = TestMessage(70001);
+    TNestingStream stream(outer, innerData);
+    const std::string digest = GetStreamHash(stream, haSHA2_256, 16);
+    EXPECT_EQ(digest, CreateHashAlgorithm(haSHA2_256)->ComputeBytes(outer).ToString(false));
+    EXPECT_EQ(stream.InnerDigest, CreateHashAlgorithm(haMD5)->ComputeBytes(innerData).ToString(false));
+}
