@@ -768,6 +768,13 @@ void TFileListViewCore::CheckReadingOutDone()
 
 void TFileListViewCore::ReadOutListEmptied()
 {
+    // Nothing reads on for entries that are gone; each stopped run ends with
+    // its done step. No wait here: the GUI thread goes on at once.
+    for (std::size_t k = 0; k < FReadOut->Runs.size(); ++k) {
+        if (FReadOut->Runs[k].Stop)
+            FReadOut->Runs[k].Stop->store(true);
+        ReaderRestartPending[k] = false;
+    }
     ++FReadOut->ListGeneration;
     FReadOut->CheckSumPaths.clear();
     FReadOut->CheckSumFailed.clear();

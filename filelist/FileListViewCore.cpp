@@ -207,6 +207,8 @@ void TFileListViewCore::RefreshItems()
         AttributeInfos.clear();
         CheckSumInfos.clear();
         LastSelectedIndex = -1;
+        FilteredIndexes.clear();
+        RecentlyAdded.clear();
     }
     DoRowCountChanged(RowCount());
 }
