@@ -161,17 +161,22 @@ struct TReadOutWorker {
 
     // The run is over: the done step runs on the GUI thread after every
     // hand-over posted before it. Without it the kind would stay busy for
-    // good, so a post that fails for want of memory is tried again a while.
+    // good, so a post that fails for want of memory is tried again a while,
+    // unless the run was stopped. A stopped run still posts once: a list
+    // that was emptied waits for it, and a list going away joins the thread
+    // before the context and its queued calls go.
     void PostDone() const noexcept
     {
         TFileListViewCore* list = List;
         const TFileListViewReaderKind kind = Kind;
         const std::uint64_t runID = RunID;
-        for (int attempt = 0; attempt < 100 && !Stopped(); ++attempt) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
             try {
                 Post([list, kind, runID] { list->ReadOutRunDone(kind, runID); });
                 return;
             } catch (...) {
+                if (Stopped())
+                    return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }

@@ -220,6 +220,7 @@ void TFileListViewCore::ClearItemsAndColumns()
     ShownColumns.clear();
     ColumnOrder.clear();
     RefreshItems();
+    DoUpdateColumns(true, true, true);
 }
 
 bool TFileListViewCore::IsReadingOutDone() const
