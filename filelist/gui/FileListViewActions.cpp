@@ -122,8 +122,13 @@ void TFileListView::DoClearSelection()
 void TFileListView::keyPressEvent(QKeyEvent* AEvent)
 {
     const Qt::KeyboardModifiers shift = AEvent->modifiers() & ~Qt::KeypadModifier;
-    if (AEvent->key() == Qt::Key_A && (shift == Qt::ControlModifier || shift == Qt::MetaModifier))
+    if (AEvent->key() == Qt::Key_A && (shift == Qt::ControlModifier || shift == Qt::MetaModifier)) {
         SelectAll();
+        // Qt's own handling would take Meta+A for a type-ahead search and
+        // select the row starting with "a" instead.
+        AEvent->accept();
+        return;
+    }
     if (AEvent->key() == Qt::Key_Delete && AllowDelKey)
         RemoveSelected();
     QTableView::keyPressEvent(AEvent);
