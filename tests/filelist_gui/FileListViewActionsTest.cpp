@@ -446,4 +446,92 @@ TEST(FileListViewActions, UriListDecoding)
     EXPECT_EQ(paths, (TStrArray{"/a b/c\xE9", "/plain/path", "/x%2", "/q"}));
 }
 
+TEST(FileListViewActions, AutoSizedHeader)
+{
+    TFileListView view;
+    view.resize(525, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.width(), 525);
+    const auto setWidth = [&](TFileListViewColumnType AKind, std::int32_t AWidth) {
+        const std::int32_t index = view.FindColumnInfo(AKind, 0, false);
+        const auto& info = view.ColumnInfos()[static_cast<std::size_t>(index)];
+        view.SetColumnInfo(index, info.Caption, AWidth, info.ColumnData, info.Alignment, info.EditType,
+                           info.FormatType, info.DropDownValues, info.Selectable, info.Visible);
+    };
+    setWidth(flvColName, 100);
+    setWidth(flvColPath, 300);
+    view.SetVisibleColumnTypes({flvColName, flvColPath});
+    EXPECT_EQ(view.columnWidth(0), 100);
+    view.SetColumnAutoSize(true);
+    EXPECT_EQ(view.columnWidth(0), 125);
+    EXPECT_EQ(view.columnWidth(1), 375);
+    // Every resize scales again; the column infos keep their widths.
+    view.resize(1025, 200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.columnWidth(0) == 250; }, 5000));
+    EXPECT_EQ(view.columnWidth(1), 750);
+    EXPECT_EQ(view.ColumnInfos()[0].Width, 100);
+    view.SetColumnAutoSize(false);
+    EXPECT_EQ(view.columnWidth(1), 300);
+}
+
+TEST(FileListViewActions, CellUnderAPointAndColumnChanges)
+{
+    TListFixture f;
+    f.View.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    f.View.resize(300, 200);
+    f.View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.View));
+    // Name 150, Date 135, Size 100, Path 300.
+    const int y = f.View.visualRect(f.View.model()->index(1, 0)).center().y();
+    TFileListViewCellInfo info;
+    f.View.GetCellInfoAt(160, y, info);
+    EXPECT_EQ(info.HeaderIndex, 1);
+    EXPECT_EQ(info.Index, 1);
+    EXPECT_EQ(info.ID, 11);
+    f.View.horizontalScrollBar()->setValue(100);
+    ASSERT_EQ(f.View.horizontalHeader()->offset(), 100);
+    struct TCase {
+        int X;
+        std::int32_t Header;
+        TFileListViewColumnType Kind;
+    };
+    for (const TCase c : {TCase{10, 0, flvColName}, TCase{49, 0, flvColName}, TCase{50, 1, flvColDate},
+                          TCase{185, 2, flvColSize}, TCase{584, 3, flvColPath}, TCase{585, -1, flvColNone}}) {
+        SCOPED_TRACE(c.X);
+        f.View.GetCellInfoAt(c.X, y, info);
+        EXPECT_EQ(info.HeaderIndex, c.Header);
+        EXPECT_EQ(info.ColumnType, c.Kind);
+        EXPECT_EQ(info.Index, 1);
+    }
+    f.View.GetCellInfoAt(10, 190, info); // below the rows
+    EXPECT_EQ(info.Index, -1);
+    EXPECT_EQ(info.Row, -1);
+    EXPECT_EQ(info.Text, "");
+    EXPECT_EQ(info.HeaderIndex, 0);
+    // Through the view filter: row 0 shows c.txt.
+    f.View.horizontalScrollBar()->setValue(0);
+    f.View.ViewFilters = {{flvColPath, "c.txt", flvFilterMatchContains, false, 0}};
+    f.View.SetFilterOn(true);
+    const int firstRow = f.View.visualRect(f.View.model()->index(0, 0)).center().y();
+    f.View.GetCellInfoAt(5, firstRow, info);
+    EXPECT_EQ(info.Row, 0);
+    EXPECT_EQ(info.Index, 2);
+    EXPECT_EQ(info.Text, "c.txt");
+    f.View.SetFilterOn(false);
+
+    // Adding and removing a column keeps the selection and the header widths.
+    f.Select({1, 3});
+    f.View.SetVisibleColumnTypes({flvColName, flvColDate, flvColSize, flvColPath, flvColStatus});
+    EXPECT_EQ(f.View.horizontalHeader()->count(), 5);
+    EXPECT_EQ(f.SelectedCount(), 2);
+    EXPECT_EQ(f.View.columnWidth(4), f.View.ColumnInfos()[static_cast<std::size_t>(f.View.ShownColumns[4])].Width);
+    f.View.SetVisibleColumnTypes({flvColName, flvColSize});
+    EXPECT_EQ(f.View.horizontalHeader()->count(), 2);
+    EXPECT_EQ(f.View.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Size");
+    EXPECT_EQ(f.View.columnWidth(1), 100);
+    const TBooleanArray rows = f.View.GetRowSelection();
+    EXPECT_EQ(rows, (TBooleanArray{false, true, false, true}));
+}
+
 #include "FileListViewActionsTest.moc"
