@@ -181,6 +181,8 @@ TFileListView::TFileListView(QWidget* AParent)
                         for (int row = range.top(); row <= range.bottom(); ++row)
                             HandleSelectItem(row, true);
             });
+    // Dragging a column divider ends an in-place edit, as scrolling does.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CloseCellEditor(); });
     setContextMenuPolicy(Qt::DefaultContextMenu);
     RebuildHeader();
     FModel->Reset(RowCount());
