@@ -7,4 +7,6 @@ dorvane_install_packages
 dorvane_build
 # The reader threads once more under the address and undefined-behaviour sanitizers.
 scripts/asan.sh
+# Readers of other programs' files under libFuzzer, briefly.
+scripts/fuzz.sh
 ctest --test-dir build --output-on-failure --parallel "${DORVANE_JOBS:-$(nproc)}"

@@ -252,7 +252,7 @@ void TFileListViewCore::SyncColumnVisibility()
 void TFileListViewCore::SetExportColumnCaption(TFileListViewColumnType AType, std::string_view ACaption)
 {
     if (AType >= 0 && AType <= flvColMax)
-        ExportColumnInfo[static_cast<std::size_t>(AType)].Caption = std::string(ACaption);
+        ExportFormatInfo.ColumnFormats[static_cast<std::size_t>(AType)].Caption = std::string(ACaption);
 }
 
 // --- Cell info ---------------------------------------------------------------------

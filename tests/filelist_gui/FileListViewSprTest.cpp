@@ -166,7 +166,7 @@ TEST_F(FileListViewSpr, EnglishCaptionsTitlesAndStatusTexts)
     for (const auto& golden : kGolden) {
         SCOPED_TRACE(TFileListViewCore::ColumnTypeToKey(golden.Kind, 0));
         EXPECT_EQ(CaptionOf(list, golden.Kind), golden.Caption);
-        EXPECT_EQ(list.ExportColumnInfo[static_cast<std::size_t>(golden.Kind)].Caption, golden.Caption);
+        EXPECT_EQ(list.ExportFormatInfo.ColumnFormats[static_cast<std::size_t>(golden.Kind)].Caption, golden.Caption);
         std::string title;
         list.GetColumnTypeTitle(golden.Kind, title);
         EXPECT_EQ(title, golden.Title);
