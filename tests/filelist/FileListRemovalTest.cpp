@@ -190,10 +190,12 @@ TEST(FileListRemoval, RulesFilterAndHandlers)
             }
         }
         EXPECT_EQ(k, list.Items().size());
-        if (c.Handler != handlerThrows)
+        if (c.Handler != handlerThrows) {
             EXPECT_EQ(removedSeen, removed);
-        if (!list.Items().empty())
+        }
+        if (!list.Items().empty()) {
             EXPECT_EQ(list.TextInfos.size(), textRecords);
+        }
 
         // The rows follow: the view filter over the kept entries.
         if (c.FilterOn) {

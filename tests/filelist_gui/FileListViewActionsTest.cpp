@@ -150,8 +150,9 @@ TEST(FileListViewActions, KeysSelectAllAndDelete)
         QTest::keyClick(&f.View, c.Key, c.Modifiers);
         EXPECT_EQ(f.SelectedCount(), c.Selected);
         EXPECT_EQ(f.View.Items().size(), c.Kept);
-        if (c.Kept == 3)
+        if (c.Kept == 3) {
             EXPECT_EQ(f.Names(), (TStrArray{"a.txt", "c.txt", "sub"}));
+        }
     }
 }
 
@@ -233,10 +234,11 @@ TEST(FileListViewActions, PopUpVisibilityAndSeparators)
         emit menu->aboutToShow();
         std::string visible = VisibleItems(menu);
         // "Always" (c2) stands beside "Below" (c1) when there are entries.
-        if (c.Customs && c.Entries)
+        if (c.Customs && c.Entries) {
             EXPECT_EQ(visible, c.Visible + ",c2");
-        else
+        } else {
             EXPECT_EQ(visible, c.Visible);
+        }
     }
 }
 
