@@ -271,15 +271,7 @@ void TFileListViewCore::EndRemoving()
 {
     if (FItems.empty()) {
         FBloomFilter->Clear();
-        FolderInfos.clear();
-        VolumeInfos.clear();
-        TextInfos.clear();
-        AudioInfos.clear();
-        VideoInfos.clear();
-        ImageInfos.clear();
-        DocumentInfos.clear();
-        AttributeInfos.clear();
-        CheckSumInfos.clear();
+        ClearRecordArrays();
     }
     struct TEmptyAfter {
         TStrArray& Paths;

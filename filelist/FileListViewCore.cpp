@@ -196,20 +196,25 @@ void TFileListViewCore::RefreshItems()
         FPathCounts.clear();
         // Results still on their way belong to entries that are gone.
         ReadOutListEmptied();
-        FolderInfos.clear();
-        VolumeInfos.clear();
-        TextInfos.clear();
-        AudioInfos.clear();
-        VideoInfos.clear();
-        ImageInfos.clear();
-        DocumentInfos.clear();
-        AttributeInfos.clear();
-        CheckSumInfos.clear();
+        ClearRecordArrays();
         LastSelectedIndex = -1;
         FilteredIndexes.clear();
         RecentlyAdded.clear();
     }
     DoRowCountChanged(RowCount());
+}
+
+void TFileListViewCore::ClearRecordArrays()
+{
+    FolderInfos.clear();
+    VolumeInfos.clear();
+    TextInfos.clear();
+    AudioInfos.clear();
+    VideoInfos.clear();
+    ImageInfos.clear();
+    DocumentInfos.clear();
+    AttributeInfos.clear();
+    CheckSumInfos.clear();
 }
 
 void TFileListViewCore::ClearItemsAndColumns()

@@ -455,8 +455,10 @@ protected:
 private:
     // Decides every entry, asks OnDeleteItem, then compacts in one pass.
     void RemoveEntries(const std::vector<bool>& ACandidates, bool AFromSelection);
-    // Moves the kept entries together; AOldToNew gets -1 for removed ones.
+    // Moves the kept entries together; the indexes kept elsewhere follow.
     void CompactEntries(const std::vector<bool>& AGoes);
+    // Empties the nine per-kind record arrays.
+    void ClearRecordArrays();
 public:
 
     // ==== End of removing, selection and columns =================================

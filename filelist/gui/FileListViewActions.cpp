@@ -59,17 +59,6 @@ QString MenuCaption(const std::string& AText)
                                                                                       QStringLiteral("&&"));
 }
 
-int HexValue(char AChar)
-{
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    return -1;
-}
-
 bool StartsWithNoCase(std::string_view AText, std::string_view APrefix)
 {
     if (AText.size() < APrefix.size())
@@ -500,18 +489,10 @@ TStrArray TFileListView::PathsFromUriList(const QByteArray& AUriList)
         line = line.substr(0, line.find_first_of("?#"));
         if (line.empty() || line.front() != '/')
             continue;
-        std::string path;
-        path.reserve(line.size());
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            const int high = line[i] == '%' && i + 2 < line.size() ? HexValue(line[i + 1]) : -1;
-            const int low = high >= 0 ? HexValue(line[i + 2]) : -1;
-            if (low >= 0) {
-                path += static_cast<char>(high * 16 + low);
-                i += 2;
-            } else {
-                path += line[i];
-            }
-        }
+        // Byte for byte: a name that is not UTF-8 comes back as it was.
+        std::string path = QByteArray::fromPercentEncoding(
+                               QByteArray(line.data(), static_cast<qsizetype>(line.size())))
+                               .toStdString();
         paths.push_back(std::move(path));
     }
     return paths;

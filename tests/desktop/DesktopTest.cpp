@@ -3,6 +3,8 @@
 
 #include "foundation/KelFormatSettings.h"
 
+#include "tests/desktop/PrivateSessionBus.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
@@ -141,22 +143,10 @@ public slots:
 
 TEST_F(DesktopTemp, AsksTheFileManagerOverDBus)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+    if (!TPrivateSessionBus::Installed())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    struct TDaemon : QProcess {
-        ~TDaemon()
-        {
-            kill();
-            waitForFinished(5000);
-        }
-    } daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(daemon.waitForStarted(5000));
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
-    const QByteArray address = daemon.readLine().trimmed();
-    ASSERT_FALSE(address.isEmpty());
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
+    TPrivateSessionBus daemon;
+    ASSERT_TRUE(daemon.Start());
 
     {
         // Qt opens the session bus once per process; ctest runs every test

@@ -3,6 +3,8 @@
 #include "desktop/DesktopClipboard.h"
 #include "tests/foundation/TempFolder.h"
 
+#include "tests/desktop/PrivateSessionBus.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -360,21 +362,10 @@ TEST(FileListViewActions, MenuSwitchedOnOffOn)
 
 TEST(FileListViewActions, PropertiesOnThePrivateBus)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+    if (!TPrivateSessionBus::Installed())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    struct TDaemon : QProcess {
-        ~TDaemon()
-        {
-            kill();
-            waitForFinished(5000);
-        }
-    } daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(daemon.waitForStarted(5000));
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
-    const QByteArray address = daemon.readLine().trimmed();
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
+    TPrivateSessionBus daemon;
+    ASSERT_TRUE(daemon.Start());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         GTEST_SKIP() << "the session bus was opened earlier in this process; run this test alone";
