@@ -1172,66 +1172,57 @@ TEST(ReadOutCheckSums, ColumnShownWhileTheReadOutIsOn)
 
 // --- Removals during read-outs ------------------------------------------------------
 
-// A slow reader while entries are removed: every result lands in the record of
-// its own entry, removed entries get none, and the run still ends.
+// A slow reader while entries are removed: every result lands in the record
+// of its own entry and removed entries get none. Emptying the list stops the
+// reader at once (no wait on the GUI thread) and it reads no further file.
+// Either way the run ends with one OnReadingOutDone.
 TEST(ReadOutRemovals, ResultsReachOnlyKeptEntries)
 {
-    TTempFolder dir;
-    TGate gate;
-    std::atomic<int> calls{0};
-    TFileListViewCore list;
-    list.TextInfoReaderFactory = FakeText([&](const std::string&) {
-        if (calls++ == 1)
-            gate.Wait();
-    });
-    int done = 0;
-    list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
-    list.ReadOutTextInfo = true;
-    list.AddPaths(MakeFiles(dir, {1, 2, 3, 4, 5, 6}), true);
-    gate.WaitEntered();
-    // f1 is being read; f0, f2 and f4 go.
-    list.SelectedRows = {true, false, true, false, true, false};
-    list.RemoveSelected();
-    gate.Open();
-    ASSERT_TRUE(WaitForReadOuts(list));
-    EXPECT_EQ(done, 1);
-    ASSERT_EQ(list.Items().size(), 3u);
-    for (const auto& item : list.Items()) {
-        SCOPED_TRACE(item.FilePath);
-        ASSERT_GE(item.TextInfoIndex, 0);
-        const auto& record = list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)];
-        EXPECT_TRUE(record.Done);
-        EXPECT_EQ(record.FilePath, item.FilePath);
-        EXPECT_EQ(record.Lines, static_cast<std::int32_t>(std::filesystem::file_size(item.FilePath)));
+    struct TCase {
+        const char* Name;
+        TBooleanArray Selected; // rows removed while the reader is held in f1
+        std::size_t Kept;
+        int Reads;              // files the reader was asked for in all
+    };
+    const TCase cases[] = {
+        {"f0, f2 and f4 go", {true, false, true, false, true, false}, 3, 6},
+        {"all go", {true, true, true, true, true, true}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder dir;
+        TGate gate;
+        std::atomic<int> calls{0};
+        TFileListViewCore list;
+        list.TextInfoReaderFactory = FakeText([&](const std::string&) {
+            if (calls++ == 1)
+                gate.Wait();
+        });
+        int done = 0;
+        list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+        list.ReadOutTextInfo = true;
+        list.AddPaths(MakeFiles(dir, {1, 2, 3, 4, 5, 6}), true);
+        gate.WaitEntered();
+        list.SelectedRows = c.Selected;
+        list.RemoveSelected();
+        ASSERT_EQ(list.Items().size(), c.Kept);
+        EXPECT_FALSE(list.IsReadingOutDone()); // held, not waited for
+        gate.Open();
+        ASSERT_TRUE(WaitForReadOuts(list));
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(calls.load(), c.Reads);
+        if (c.Kept == 0) {
+            EXPECT_TRUE(list.TextInfos.empty());
+        }
+        for (const auto& item : list.Items()) {
+            SCOPED_TRACE(item.FilePath);
+            ASSERT_GE(item.TextInfoIndex, 0);
+            const auto& record = list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)];
+            EXPECT_TRUE(record.Done);
+            EXPECT_EQ(record.FilePath, item.FilePath);
+            EXPECT_EQ(record.Lines, static_cast<std::int32_t>(std::filesystem::file_size(item.FilePath)));
+        }
     }
-}
-
-// Emptying the list stops the running reader at once (no wait on the GUI
-// thread); the run ends with OnReadingOutDone and reads no further file.
-TEST(ReadOutRemovals, EmptyingStopsTheReaders)
-{
-    TTempFolder dir;
-    TGate gate;
-    std::atomic<int> calls{0};
-    TFileListViewCore list;
-    list.TextInfoReaderFactory = FakeText([&](const std::string&) {
-        if (calls++ == 0)
-            gate.Wait();
-    });
-    int done = 0;
-    list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
-    list.ReadOutTextInfo = true;
-    list.AddPaths(MakeFiles(dir, {1, 2, 3, 4, 5, 6, 7, 8}), true);
-    gate.WaitEntered();
-    list.SelectAll();
-    list.RemoveSelected();
-    EXPECT_TRUE(list.Items().empty());
-    EXPECT_FALSE(list.IsReadingOutDone()); // stopping, not waited for
-    gate.Open();
-    ASSERT_TRUE(WaitForReadOuts(list));
-    EXPECT_EQ(done, 1);
-    EXPECT_EQ(calls.load(), 1);
-    EXPECT_TRUE(list.TextInfos.empty());
 }
 
 // A setter that writes true again launches nothing more; the volume launcher

@@ -42,22 +42,6 @@ public slots:
     }
 };
 
-// Stands in for the file manager on a private bus.
-class TFakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QStringList Received;
-
-public slots:
-    void ShowItemProperties(const QStringList& AUris, const QString& AStartupId)
-    {
-        Q_UNUSED(AStartupId);
-        Received += AUris;
-    }
-};
-
 // Entries a.txt b.txt c.txt in sub/ and the folder sub itself, IDs 10 + index.
 struct TListFixture {
     TTempFolder Temp;
@@ -370,21 +354,15 @@ TEST(FileListViewActions, PropertiesOnThePrivateBus)
     if (!bus.isConnected())
         GTEST_SKIP() << "the session bus was opened earlier in this process; run this test alone";
     TFakeFileManager fake;
-    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
-                                   QDBusConnection::ExportAllSlots));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_TRUE(fake.Register());
 
     TListFixture f;
     fs::remove(f.Sub + "/b.txt");
     f.Select({0, 1, 3});
     f.View.ShowPropertiesOfSelected();
-    QElapsedTimer timer;
-    timer.start();
-    while (fake.Received.size() < 2 && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    fake.WaitFor(2);
     EXPECT_EQ(fake.Received, (QStringList{QString::fromStdString(FilePathToUri(f.Sub + "/a.txt")),
                                           QString::fromStdString(FilePathToUri(f.Sub))}));
-    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
 }
 
 TEST(FileListViewActions, FilesDroppedFromOtherPrograms)
