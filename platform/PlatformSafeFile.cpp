@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -228,6 +229,33 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
         AData.resize(old + static_cast<std::size_t>(n));
         if (n == 0)
             break;
+    }
+    return true;
+}
+
+bool TPlatformInputFile::ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_t ACount, std::size_t& ADone,
+                                TPlatformFileResult& AResult)
+{
+    ADone = 0;
+    AResult = {};
+    if (FHandle < 0) {
+        AResult = Failed(pfsIOFailed, EBADF);
+        return false;
+    }
+    auto* out = static_cast<char*>(ABuffer);
+    while (ADone < ACount) {
+        if (AOffset + ADone > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            break;
+        const ssize_t n = ::pread(FHandle, out + ADone, ACount - ADone, static_cast<off_t>(AOffset + ADone));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            AResult = Failed(pfsIOFailed, errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        ADone += static_cast<std::size_t>(n);
     }
     return true;
 }

@@ -37,6 +37,11 @@ public:
     std::uint64_t Size() const { return FSize; }
     // Up to ACount bytes; fewer only at the end of the file. False on a read error.
     bool Read(std::string& AData, std::size_t ACount, TPlatformFileResult& AResult);
+    // Up to ACount bytes from AOffset into ABuffer, without moving the read
+    // position; ADone tells how many (fewer only at the end of the file).
+    // False on a read error.
+    bool ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_t ACount, std::size_t& ADone,
+                TPlatformFileResult& AResult);
 
 private:
     int FHandle = -1;

@@ -1,0 +1,152 @@
+// Files per second of the MP3, WMA and WAV readers over a mixed folder made
+// of the test fixtures (copied until it holds about 3,000 files), and of
+// `exiftool -fast` and `mediainfo` on the same folder in the same run (each
+// skipped with a message when the tool is not installed). All read from the
+// page cache after the first pass.
+#include "readers/KelAudioInfoMP3.h"
+#include "readers/KelAudioInfoWAV.h"
+#include "readers/KelAudioInfoWMA.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCopies = 170;
+
+struct TFolder {
+    std::string Path;
+    std::vector<std::string> Files;
+    TFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "dorvane-bench-readers-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        Path = pattern;
+        std::vector<fs::path> fixtures;
+        for (const auto& entry : fs::directory_iterator(DORVANE_AUDIO_FIXTURES)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".mp3" || ext == ".wma" || ext == ".wav")
+                fixtures.push_back(entry.path());
+        }
+        for (int copy = 0; copy < kCopies; ++copy)
+            for (const fs::path& fixture : fixtures) {
+                const fs::path target =
+                    fs::path(Path) / (std::to_string(copy) + "-" + fixture.filename().string());
+                fs::copy_file(fixture, target);
+                Files.push_back(target.string());
+            }
+    }
+    ~TFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+};
+
+const TFolder& Folder()
+{
+    static const TFolder folder;
+    return folder;
+}
+
+// The MP3 branch's order: ID3v1, ID3v2, frames behind the ID3v2 tag.
+bool ReadMp3(const std::string& AFile)
+{
+    TByteReader reader;
+    if (!reader.OpenFile(AFile))
+        return false;
+    TID3v1Tag v1;
+    v1.ReadFromStream(reader);
+    TID3v2Tag v2;
+    v2.ReadFromStream(reader);
+    reader.Seek(v2.Exists ? std::min<std::uint64_t>(std::uint32_t(v2.Size), reader.Size()) : 0);
+    TMpegInfo mpeg;
+    const bool found = mpeg.ReadFromStream(reader) == 0;
+    benchmark::DoNotOptimize(v2.GetTitle());
+    benchmark::DoNotOptimize(v2.GetComment());
+    return found;
+}
+
+void BM_DorvaneReaders(benchmark::State& AState)
+{
+    const TFolder& folder = Folder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            const std::string ext = fs::path(file).extension().string();
+            if (ext == ".mp3") {
+                benchmark::DoNotOptimize(ReadMp3(file));
+            } else if (ext == ".wma") {
+                TWMATag tag;
+                benchmark::DoNotOptimize(tag.ReadFromFile(file));
+            } else {
+                TWAVTag tag;
+                benchmark::DoNotOptimize(tag.ReadFromFile(file));
+            }
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
+}
+
+// Runs a tool with its output thrown away; false when it cannot be started.
+bool RunTool(std::vector<std::string> AArgs)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& arg : AArgs)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 127;
+}
+
+void BM_Tool(benchmark::State& AState, std::vector<std::string> AArgs)
+{
+    const TFolder& folder = Folder();
+    AArgs.push_back(folder.Path);
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        if (!RunTool(AArgs)) {
+            AState.SkipWithError(("cannot run " + AArgs[0]).c_str());
+            return;
+        }
+        files += std::int64_t(folder.Files.size());
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
+}
+
+// The tags the readers give, so that exiftool does comparable work.
+const std::vector<std::string> kExiftool = {
+    "exiftool", "-fast", "-q", "-Title", "-Artist", "-Album", "-Year", "-Genre", "-Track", "-Comment",
+    "-Duration", "-AudioBitrate", "-SampleRate", "-ChannelMode", "-AudioChannels"};
+const std::vector<std::string> kMediainfo = {"mediainfo"};
+
+} // namespace
+
+BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, mediainfo, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,496 @@
+#include "readers/KelAudioInfoMP3.h"
+
+#include "foundation/KelBasic.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+#include "platform/PlatformIconv.h"
+#include "readers/KelAudioInfoAPE.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<std::string_view, kID3GenreCount> kGenres = {
+    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop", "Jazz", "Metal",
+    "New Age", "Oldies", "Other", "Pop", "R&B", "Rap", "Reggae", "Rock", "Techno", "Industrial",
+    "Alternative", "Ska", "Death Metal", "Pranks", "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop", "Vocal",
+    "Jazz+Funk", "Fusion", "Trance", "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip",
+    "Gospel", "Noise", "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop",
+    "Instrumental Rock", "Ethnic", "Gothic", "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk",
+    "Eurodance", "Dream", "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk",
+    "Jungle", "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes", "Trailer", "Lo-Fi",
+    "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll", "Hard Rock", "Folk",
+    "Folk-Rock", "National Folk", "Swing", "Fast Fusion", "Bebob", "Latin", "Revival", "Celtic", "Bluegrass",
+    "Avantgarde", "Gothic Rock", "Progessive Rock", "Psychedelic Rock", "Symphonic Rock", "Slow Rock",
+    "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour", "Speech", "Chanson", "Opera",
+    "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus", "Porn Groove", "Satire", "Slow Jam", "Club",
+    "Tango", "Samba", "Folklore", "Ballad", "Power Ballad", "Rhythmic Soul", "Freestyle", "Duet", "Punk Rock",
+    "Drum Solo", "A capella", "Euro-House", "Dance Hall"};
+
+// Slots 0 to 21 for versions 2.2, 2.3 and 2.4.
+constexpr std::array<std::array<std::string_view, 22>, 3> kFrameIDs = {{
+    {"TP1", "TT2", "TAL", "TYE", "TCO", "COM", "TRK", "ULT", "PIC", "TCM", "TOA",
+     "TCR", "TEN", "TLA", "TSS", "TMT", "TLE", "TPB", "TOF", "TOL", "TOR", "TOT"},
+    {"TPE1", "TIT2", "TALB", "TYER", "TCON", "COMM", "TRCK", "USLT", "APIC", "TCOM", "TOPE",
+     "TCOP", "TENC", "TLAN", "TSSE", "TMED", "TLEN", "TPUB", "TOFN", "TOLY", "TORY", "TOAL"},
+    {"TPE1", "TIT2", "TALB", "TDRC", "TCON", "COMM", "TRCK", "USLT", "APIC", "TCOM", "TOPE",
+     "TCOP", "TENC", "TLAN", "TSSE", "TMED", "TLEN", "TPUB", "TOFN", "TOLY", "TDOR", "TOAL"},
+}};
+
+constexpr std::int32_t kCommentSlot = 5;
+constexpr std::int32_t kGenreSlot = 4;
+
+std::string Utf16ToUtf8(std::string_view ABytes, std::size_t ACount, bool ABigEndian)
+{
+    std::u16string units(ACount, u'\0');
+    for (std::size_t i = 0; i < ACount; ++i)
+        units[i] = ABigEndian ? LoadU16BE(ABytes.data() + 2 * i) : LoadU16LE(ABytes.data() + 2 * i);
+    return UTF16ToUTF8(units);
+}
+
+// A decimal number as the genre reference reads it; 255 when it is none.
+std::int64_t GenreNumber(std::string_view AText)
+{
+    std::int32_t value = 0;
+    return TryStrToInt32(AText, value) ? value : 255;
+}
+
+struct TMpegHeader {
+    std::int32_t Version = 0, Layer = 0, SampleRate = 0;
+    std::uint16_t BitRate = 0;
+    std::uint8_t Padding = 0, ChannelMode = 0, ModeExtension = 0, Copyright = 0, Original = 0, Emphasis = 0;
+    bool Protection = false;
+};
+
+constexpr std::uint16_t kBitRates[5][16] = {
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0}, // MPEG-1 Layer I
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},    // MPEG-1 Layer II
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},     // MPEG-1 Layer III
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},    // MPEG-2/2.5 Layer I
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},         // MPEG-2/2.5 Layers II, III
+};
+constexpr std::int32_t kSampleRates[3][4] = {{44100, 48000, 32000, 0}, {22050, 24000, 16000, 0}, {11025, 12000, 8000, 0}};
+
+// Bytes per frame per kbit/s and Hz: samples per frame / 8 (Layer I counts
+// in slots of 4 bytes, 384 samples = 12 x 4 x 8).
+std::int32_t BytesFactor(std::int32_t AVersion, std::int32_t ALayer)
+{
+    if (ALayer == 1)
+        return 48;
+    if (ALayer == 3 && AVersion != 1)
+        return 72;
+    return 144;
+}
+
+bool DecodeMpegHeader(const unsigned char* H, TMpegHeader& AOut, std::int32_t& ALength)
+{
+    if (H[0] != 0xFF || H[1] < 0xE0)
+        return false;
+    switch ((H[1] >> 3) & 3) {
+    case 0: AOut.Version = 3; break;
+    case 2: AOut.Version = 2; break;
+    case 3: AOut.Version = 1; break;
+    default: return false;
+    }
+    const int layerBits = (H[1] >> 1) & 3;
+    if (layerBits == 0)
+        return false;
+    AOut.Layer = 4 - layerBits;
+    AOut.Protection = (H[1] & 1) == 0;
+    const int bitRateIndex = H[2] >> 4;
+    if (bitRateIndex == 15)
+        return false;
+    const int row = AOut.Version == 1 ? AOut.Layer - 1 : (AOut.Layer == 1 ? 3 : 4);
+    AOut.BitRate = kBitRates[row][bitRateIndex];
+    AOut.SampleRate = kSampleRates[AOut.Version - 1][(H[2] >> 2) & 3];
+    AOut.Padding = (H[2] >> 1) & 1;
+    AOut.ChannelMode = H[3] >> 6;
+    AOut.ModeExtension = (H[3] >> 4) & 3;
+    AOut.Copyright = (H[3] >> 3) & 1;
+    AOut.Original = (H[3] >> 2) & 1;
+    AOut.Emphasis = H[3] & 3;
+    // Allowed bit-rate and mode pairs of MPEG-1 Layer II.
+    if (AOut.Layer == 2 && AOut.Version == 1) {
+        const std::uint16_t br = AOut.BitRate;
+        const bool single = AOut.ChannelMode == 3;
+        if (!single && (br == 32 || br == 48 || br == 56 || br == 80))
+            return false;
+        if (single && (br == 224 || br == 256 || br == 320 || br == 384))
+            return false;
+    }
+    if (AOut.SampleRate == 0)
+        ALength = 65534;
+    else if (AOut.Layer == 1)
+        ALength = 4 * (12000 * AOut.BitRate / AOut.SampleRate) + 4 * AOut.Padding;
+    else
+        ALength = 1000 * BytesFactor(AOut.Version, AOut.Layer) * AOut.BitRate / AOut.SampleRate + AOut.Padding;
+    return ALength != 0;
+}
+
+// The body's code, or the tag readers' codes for a read past the end (6)
+// and any other failure (11); a stop request goes on to the caller.
+template <typename TBody>
+std::int32_t WithID3Codes(TBody ABody)
+{
+    try {
+        return ABody();
+    } catch (const EReadCanceled&) {
+        throw;
+    } catch (const EReadPastEnd&) {
+        return kID3ShortRead;
+    } catch (const EDorvaneError&) {
+        return kID3Error;
+    }
+}
+
+} // namespace
+
+std::string_view ID3GenreName(std::int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex >= kID3GenreCount)
+        return {};
+    return kGenres[static_cast<std::size_t>(AIndex)];
+}
+
+std::string DecodeLatin1OrAnsi(std::string_view ABytes)
+{
+    std::string text;
+    if (!IsLatin1Text(ABytes) && PlatformCodePageToUtf8(ABytes, "CP1252", text))
+        return text;
+    text.clear();
+    for (const char c : ABytes)
+        Utf8Append(text, static_cast<unsigned char>(c));
+    return text;
+}
+
+// --- ID3v1 -------------------------------------------------------------------
+
+void TID3v1Tag::ResetData()
+{
+    const std::string nuls(30, '\0');
+    Title = Artist = Album = Year = Comment = nuls;
+    Track = 0;
+    GenreID = 0;
+    Exists = false;
+    IsVersion11 = false;
+}
+
+std::string TID3v1Tag::GetGenreText() const
+{
+    return std::string(ID3GenreName(GenreID));
+}
+
+std::int32_t TID3v1Tag::ReadFromStream(TByteReader& AReader)
+{
+    ResetData();
+    return WithID3Codes([&]() -> std::int32_t {
+        // Never before the start of a short file.
+        if (AReader.Size() < 128)
+            return kID3ShortRead;
+        AReader.Seek(AReader.Size() - 128);
+        unsigned char b[128];
+        AReader.Read(b, sizeof b);
+        if (std::memcmp(b, "TAG", 3) != 0)
+            return kID3NoTag;
+        Exists = true;
+        IsVersion11 = b[125] == 0 && b[126] != 0;
+        const auto field = [&b](std::size_t AFrom, std::size_t ACount) {
+            return std::string_view(reinterpret_cast<const char*>(b) + AFrom, ACount);
+        };
+        Title = DecodeLatin1OrAnsi(field(3, 30));
+        Artist = DecodeLatin1OrAnsi(field(33, 30));
+        Album = DecodeLatin1OrAnsi(field(63, 30));
+        Year = DecodeLatin1OrAnsi(TrimCharsRight(field(93, 4), kTrimCharSet));
+        if (IsVersion11) {
+            Comment = DecodeLatin1OrAnsi(field(97, 28)) + std::string(2, '\0');
+            Track = b[126];
+        } else {
+            Comment = DecodeLatin1OrAnsi(field(97, 30));
+            Track = 0;
+        }
+        GenreID = b[127];
+        return kID3Read;
+    });
+}
+
+// --- ID3v2 -------------------------------------------------------------------
+
+void TID3v2Tag::ResetData()
+{
+    Frames.clear();
+    Exists = false;
+    VersionID = 3;
+    Revision = 0;
+    Unsynchronisation = ExtendedHeader = Experimental = Footer = false;
+    PaddingSize = 0;
+    Size = 0;
+}
+
+std::string_view TID3v2Tag::FrameID(std::int32_t ASlot, std::uint8_t AVersion)
+{
+    if (ASlot < 0 || ASlot >= 22 || AVersion < 2 || AVersion > 4)
+        return {};
+    return kFrameIDs[AVersion - 2][static_cast<std::size_t>(ASlot)];
+}
+
+std::int32_t TID3v2Tag::ReadFromStream(TByteReader& AReader)
+{
+    ResetData();
+    std::int32_t code = ReadHeader(AReader);
+    if (Exists && code == kID3Read)
+        code = ReadFrames(AReader);
+    return code;
+}
+
+std::int32_t TID3v2Tag::ReadHeader(TByteReader& AReader)
+{
+    return WithID3Codes([&]() -> std::int32_t {
+        AReader.Seek(0);
+        unsigned char h[10];
+        AReader.Read(h, sizeof h);
+        if (std::memcmp(h, "ID3", 3) != 0)
+            return kID3NoTag;
+        if (h[3] < 2 || h[3] > 4)
+            return kID3BadVersion;
+        Size = static_cast<std::int32_t>(10 + LoadSynchsafe32(h + 6));
+        Exists = true;
+        Unsynchronisation = (h[5] & 0x80) != 0;
+        ExtendedHeader = h[3] >= 3 && (h[5] & 0x40) != 0;
+        Experimental = h[3] >= 3 && (h[5] & 0x20) != 0;
+        Footer = h[3] == 4 && (h[5] & 0x10) != 0;
+        if (Footer)
+            Size += 10;
+        VersionID = h[3];
+        Revision = h[4];
+        if (ExtendedHeader) {
+            unsigned char e[6];
+            AReader.Read(e, sizeof e);
+            // Version 4 counts the whole extended header, version 3 all but
+            // its own 4-byte size.
+            const std::int64_t rest =
+                VersionID == 4 ? std::int64_t(LoadSynchsafe32(e)) - 6 : std::int64_t(LoadU32BE(e)) - 2;
+            if (rest < 0)
+                return kID3Error;
+            AReader.Skip(static_cast<std::uint64_t>(rest));
+        }
+        return kID3Read;
+    });
+}
+
+std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
+{
+    const std::size_t headerLength = VersionID == 2 ? 6 : 10;
+    const std::size_t idLength = VersionID == 2 ? 3 : 4;
+    return WithID3Codes([&]() -> std::int32_t {
+        while (std::int64_t(AReader.Pos()) < std::int64_t(Size) - PaddingSize && AReader.Pos() < AReader.Size()) {
+            std::string header = AReader.ReadBytes(headerLength);
+            bool validID = true;
+            for (std::size_t i = 0; i < idLength; ++i) {
+                const char c = header[i];
+                if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
+                    validID = false;
+            }
+            if (!validID) {
+                PaddingSize = static_cast<std::int32_t>(std::int64_t(Size) + std::int64_t(headerLength) -
+                                                        std::int64_t(AReader.Pos()));
+                break;
+            }
+            TID3v2Frame frame;
+            frame.ID = header.substr(0, idLength);
+            if (VersionID == 2)
+                frame.FrameSize = static_cast<std::int32_t>(LoadU24BE(header.data() + 3));
+            else if (VersionID == 3)
+                frame.FrameSize = static_cast<std::int32_t>(LoadU32BE(header.data() + 4));
+            else
+                frame.FrameSize = static_cast<std::int32_t>(LoadSynchsafe32(header.data() + 4));
+            frame.Header = std::move(header);
+            // The size is checked against the bytes left before anything is allocated.
+            if (frame.FrameSize > 0)
+                frame.Data = AReader.ReadBytes(static_cast<std::uint64_t>(frame.FrameSize));
+            Frames.push_back(std::move(frame));
+        }
+        return kID3Read;
+    });
+}
+
+const TID3v2Frame* TID3v2Tag::LastFrame(std::int32_t ASlot) const
+{
+    const std::string_view id = FrameID(ASlot, VersionID);
+    for (auto it = Frames.rbegin(); it != Frames.rend(); ++it)
+        if (it->ID == id)
+            return &*it;
+    return nullptr;
+}
+
+std::string TID3v2Tag::GetText(std::int32_t ASlot) const
+{
+    const TID3v2Frame* frame = LastFrame(ASlot);
+    if (!frame || frame->Data.empty())
+        return {};
+    return DecodeText(static_cast<std::uint8_t>(frame->Data[0]), std::string_view(frame->Data).substr(1));
+}
+
+std::string TID3v2Tag::GetGenre() const
+{
+    const std::string text = GetText(kGenreSlot);
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.find(')');
+    if (open != std::string::npos && close != std::string::npos && open < close) {
+        const std::int64_t number = GenreNumber(std::string_view(text).substr(open + 1, close - open - 1));
+        // Modulo 256 as a byte holds it: (-1) is 255, no genre.
+        const std::int64_t index = ((number % 256) + 256) % 256;
+        if (index < kID3GenreCount)
+            return std::string(ID3GenreName(static_cast<std::int32_t>(index)));
+    }
+    return text;
+}
+
+std::string TID3v2Tag::GetComment() const
+{
+    const std::string_view id = FrameID(kCommentSlot, VersionID);
+    for (const TID3v2Frame& frame : Frames) {
+        if (frame.ID != id)
+            continue;
+        const std::string_view body = frame.Data;
+        const auto encoding = static_cast<std::uint8_t>(body.empty() ? 0 : body[0]);
+        const std::string_view rest = body.size() > 4 ? body.substr(4) : std::string_view();
+        const bool wide = encoding == 1 || encoding == 2;
+        // A UTF-16 description ends at the first zero character, on a whole
+        // character: a search at any offset would end "d" at its own high byte.
+        std::size_t end = std::string_view::npos;
+        if (wide) {
+            for (std::size_t i = 0; i + 1 < rest.size(); i += 2)
+                if (rest[i] == 0 && rest[i + 1] == 0) {
+                    end = i;
+                    break;
+                }
+        } else {
+            end = rest.find('\0');
+        }
+        std::string_view description = rest, text;
+        if (end != std::string_view::npos) {
+            description = rest.substr(0, end);
+            text = rest.substr(end + (wide ? 2 : 1));
+        }
+        if (DecodeText(encoding, description).empty())
+            return DecodeText(encoding, text);
+    }
+    return {};
+}
+
+std::string TID3v2Tag::DecodeText(std::uint8_t AEncoding, std::string_view ARun)
+{
+    if (ARun.empty())
+        return {};
+    std::string text;
+    switch (AEncoding) {
+    case 0:
+        text = DecodeLatin1OrAnsi(ARun);
+        break;
+    case 1: {
+        // FE FF marks big-endian; any other two bytes are skipped as a mark.
+        const bool bigEndian = ARun.size() >= 2 && static_cast<unsigned char>(ARun[0]) == 0xFE &&
+                               static_cast<unsigned char>(ARun[1]) == 0xFF;
+        const std::size_t count = ARun.size() / 2 >= 1 ? ARun.size() / 2 - 1 : 0;
+        text = Utf16ToUtf8(ARun.size() >= 2 ? ARun.substr(2) : std::string_view(), count, bigEndian);
+        break;
+    }
+    case 2:
+        text = Utf16ToUtf8(ARun, ARun.size() / 2, true);
+        break;
+    case 3:
+        text.assign(ARun);
+        break;
+    default:
+        return {};
+    }
+    return Trim(text);
+}
+
+// --- MPEG frames -------------------------------------------------------------
+
+bool TMpegInfo::DecodeHeader(const unsigned char* AHeader, std::int32_t& AFrameLength)
+{
+    TMpegHeader h;
+    const bool valid = DecodeMpegHeader(AHeader, h, AFrameLength);
+    Version = h.Version;
+    Layer = h.Layer;
+    Protection = h.Protection;
+    BitRate = h.BitRate;
+    SampleRate = h.SampleRate;
+    FPadding = h.Padding;
+    ChannelMode = h.ChannelMode;
+    ModeExtension = h.ModeExtension;
+    Copyright = h.Copyright;
+    Original = h.Original;
+    Emphasis = h.Emphasis;
+    return valid;
+}
+
+std::int32_t TMpegInfo::ReadFromStream(TByteReader& AReader)
+{
+    Found = false;
+    FramePos = -1;
+    const std::uint64_t size = AReader.Size();
+    FileSize = static_cast<std::int64_t>(size);
+    std::uint64_t p = AReader.Pos();
+    while (p + 4 <= size) {
+        const std::string_view window = AReader.Window(p, TByteReader::kWindowSize);
+        if (window.size() < 4)
+            break; // the file shrank while it was read
+        const auto* w = reinterpret_cast<const unsigned char*>(window.data());
+        std::size_t i = 0;
+        for (; i + 4 <= window.size(); ++i) {
+            if (w[i] != 0xFF || w[i + 1] < 0xE0)
+                continue;
+            const std::uint64_t at = p + i;
+            TMpegHeader first, second;
+            std::int32_t l1 = 0, l2 = 0;
+            if (!DecodeMpegHeader(w + i, first, l1))
+                continue;
+            unsigned char next[4];
+            if (!AReader.PeekAt(at + std::uint64_t(l1), next, 4) || !DecodeMpegHeader(next, second, l2))
+                continue;
+            if (!AReader.PeekAt(at + std::uint64_t(l1) + std::uint64_t(l2), next, 4) || next[0] != 0xFF ||
+                next[1] < 0xE0)
+                continue;
+
+            std::int32_t length = 0;
+            DecodeHeader(w + i, length);
+            // The Xing header's place depends on version and channel mode.
+            const bool single = ChannelMode == 3;
+            const std::uint64_t offset = Version == 1 ? (single ? 21 : 36) : (single ? 13 : 21);
+            unsigned char xing[12];
+            const bool hasXing =
+                AReader.PeekAt(at + offset, xing, sizeof xing) && std::memcmp(xing, "Xing", 4) == 0;
+            const std::int64_t fromFrame = FileSize - static_cast<std::int64_t>(at);
+            if (hasXing) {
+                const std::uint32_t frames = (xing[7] & 1) ? LoadU32BE(xing + 8) : 0;
+                if (frames == 0)
+                    continue;
+                const double bytes = double(fromFrame - l1);
+                const double rate = std::trunc((SampleRate / 1000.0) * bytes /
+                                               (double(frames) * BytesFactor(Version, Layer)));
+                BitRate = static_cast<std::uint16_t>(std::fmod(rate, 65536.0));
+                if (BitRate == 0)
+                    continue;
+                Duration = bytes * 8 / (BitRate * 1000.0);
+                Frames = static_cast<std::int32_t>(frames);
+                VBR = true;
+            } else {
+                if (BitRate == 0)
+                    continue;
+                Frames = static_cast<std::int32_t>(fromFrame / l1);
+                Duration = double(fromFrame) * 8 / (BitRate * 1000.0);
+                VBR = false;
+            }
+            Found = true;
+            FramePos = static_cast<std::int64_t>(at);
+            return kID3Read;
+        }
+        p += i;
+    }
+    return kMpegNoFrame;
+}

@@ -1,0 +1,247 @@
+// Readers against files made by stock encoders (lame, ffmpeg, mutagen) and
+// against the answers of independent tools stored beside them (ffprobe,
+// mediainfo, mutagen-inspect); tests/readers/data/make_audio_fixtures.sh made
+// both.
+#include "readers/KelAudioInfoAPE.h"
+#include "readers/KelAudioInfoMP3.h"
+#include "readers/KelAudioInfoWAV.h"
+#include "readers/KelAudioInfoWMA.h"
+
+#include "foundation/KelBasic.h"
+#include "foundation/KelFormatSettings.h"
+#include "tests/foundation/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
+
+// key=value lines of a tool's answer; a repeated key keeps every value.
+std::multimap<std::string, std::string> Answer(const std::string& AFile)
+{
+    std::multimap<std::string, std::string> values;
+    const std::string text = ReadBytes(kDir + AFile);
+    EXPECT_FALSE(text.empty()) << AFile;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            values.emplace(line.substr(0, eq), line.substr(eq + 1));
+        pos = end + 1;
+    }
+    return values;
+}
+
+std::string One(const std::multimap<std::string, std::string>& AValues, const std::string& AKey)
+{
+    const auto it = AValues.find(AKey);
+    return it == AValues.end() ? std::string("<missing " + AKey + ">") : it->second;
+}
+
+double Number(const std::multimap<std::string, std::string>& AValues, const std::string& AKey)
+{
+    return std::stod(One(AValues, AKey));
+}
+
+TAudioInfoChannels ChannelsOf(int ACount)
+{
+    return ACount == 1 ? aicMono : ACount == 2 ? aicStereo : aicUnknown;
+}
+
+// The MP3 reading order: ID3v1, ID3v2, then frames from behind the ID3v2 tag.
+struct TMp3 {
+    TID3v1Tag V1;
+    TID3v2Tag V2;
+    TMpegInfo Mpeg;
+    std::int32_t MpegCode = -1;
+    explicit TMp3(const std::string& AFile)
+    {
+        TByteReader reader;
+        EXPECT_TRUE(reader.OpenFile(kDir + AFile));
+        V1.ReadFromStream(reader);
+        V2.ReadFromStream(reader);
+        reader.Seek(V2.Exists ? std::uint64_t(V2.Size) : 0);
+        MpegCode = Mpeg.ReadFromStream(reader);
+    }
+};
+
+TEST(AudioFixtures, LameStreamsAgreeWithFfprobeAndMediainfo)
+{
+    struct TCase {
+        const char* File;
+        bool VBR;
+        std::int32_t Version;
+    } cases[] = {
+        {"lame-cbr128-44k-stereo.mp3", false, 1}, {"lame-cbr64-44k-mono.mp3", false, 1},
+        {"lame-cbr32-22k-mono.mp3", false, 2},    {"lame-vbr-44k-stereo.mp3", true, 1},
+        {"lame-vbr-22k-mono.mp3", true, 2},       {"lame-vbr-22k-stereo.mp3", true, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const TMp3 mp3(c.File);
+        const auto probe = Answer(std::string(c.File) + ".ffprobe");
+        const auto info = Answer(std::string(c.File) + ".mediainfo");
+        ASSERT_EQ(mp3.MpegCode, 0);
+        EXPECT_EQ(mp3.Mpeg.FramePos, 0); // lame writes no ID3 tag by default
+        EXPECT_EQ(mp3.Mpeg.Version, c.Version);
+        EXPECT_EQ(mp3.Mpeg.Layer, 3);
+        EXPECT_EQ(mp3.Mpeg.VBR, c.VBR);
+        EXPECT_EQ(mp3.Mpeg.SampleRate, Number(probe, "sample_rate"));
+        EXPECT_EQ(mp3.Mpeg.GetChannels(), ChannelsOf(int(Number(probe, "channels"))));
+        if (!c.VBR) {
+            EXPECT_EQ(mp3.Mpeg.BitRate * 1000, Number(info, "BitRate"));
+        }
+        // ffprobe leaves out lame's encoder delay and padding (from the LAME
+        // tag); the frame formula counts every byte from the first frame on,
+        // the info frame included: up to three frames more. With a Xing
+        // header the bit rate is cut to whole kbit/s, which lengthens the
+        // duration by up to 1 kbit/s in BitRate.
+        const double frame = (c.Version == 1 ? 1152.0 : 576.0) / mp3.Mpeg.SampleRate;
+        const double expected = Number(probe, "duration");
+        double slack = 3 * frame;
+        if (c.VBR)
+            slack += expected / mp3.Mpeg.BitRate;
+        EXPECT_GE(mp3.Mpeg.Duration, expected - frame);
+        EXPECT_LE(mp3.Mpeg.Duration, expected + slack);
+    }
+}
+
+TEST(AudioFixtures, ID3v2TextsAgreeWithMutagen)
+{
+    for (const char* file : {"id3v23-enc0.mp3", "id3v23-enc1.mp3", "id3v24-enc0.mp3", "id3v24-enc1.mp3",
+                             "id3v24-enc2.mp3", "id3v24-enc3.mp3"}) {
+        SCOPED_TRACE(file);
+        const TMp3 mp3(file);
+        const auto tags = Answer(std::string(file) + ".mutagen");
+        ASSERT_TRUE(mp3.V2.Exists);
+        EXPECT_FALSE(mp3.V1.Exists);
+        EXPECT_EQ(mp3.V2.GetTitle(), One(tags, "TIT2"));
+        EXPECT_EQ(mp3.V2.GetArtist(), One(tags, "TPE1"));
+        EXPECT_EQ(mp3.V2.GetAlbum(), One(tags, "TALB"));
+        // mutagen shows an ID3v2.3 year (TYER) as TDRC too.
+        EXPECT_EQ(mp3.V2.GetYear(), One(tags, "TDRC"));
+        // (17) and Rock both read as Rock, by mutagen and here.
+        EXPECT_EQ(mp3.V2.GetGenre(), One(tags, "TCON"));
+        EXPECT_EQ(mp3.V2.GetTrack(), One(tags, "TRCK"));
+        // The comment without description: mutagen shows it as "=lang=text".
+        std::string comment = "<none>";
+        for (auto [it, end] = tags.equal_range("COMM"); it != end; ++it)
+            if (it->second.starts_with("="))
+                comment = it->second.substr(it->second.find('=', 1) + 1);
+        EXPECT_EQ(mp3.V2.GetComment(), comment);
+        // The frames start right behind the tag.
+        EXPECT_EQ(mp3.MpegCode, 0);
+        EXPECT_EQ(mp3.Mpeg.FramePos, mp3.V2.Size);
+    }
+}
+
+TEST(AudioFixtures, ID3v11AgreesWithMutagen)
+{
+    const TMp3 mp3("id3v11.mp3");
+    const auto tags = Answer("id3v11.mp3.mutagen");
+    EXPECT_FALSE(mp3.V2.Exists);
+    ASSERT_TRUE(mp3.V1.Exists);
+    EXPECT_TRUE(mp3.V1.IsVersion11);
+    // The fields keep their NUL filling; the audio front end blanks and trims it.
+    EXPECT_EQ(Trim(mp3.V1.Title), One(tags, "TIT2"));
+    EXPECT_EQ(Trim(mp3.V1.Artist), One(tags, "TPE1")); // ISO-8859-1 "Ä" as UTF-8
+    EXPECT_EQ(Trim(mp3.V1.Album), One(tags, "TALB"));
+    EXPECT_EQ(mp3.V1.Year, One(tags, "TDRC"));
+    EXPECT_EQ(mp3.V1.GetTrackText(), One(tags, "TRCK"));
+    EXPECT_EQ(mp3.V1.GetGenreText(), One(tags, "TCON"));
+    EXPECT_EQ(mp3.V1.Title.size(), 30u);
+    EXPECT_EQ(mp3.Mpeg.FramePos, 0);
+}
+
+TEST(AudioFixtures, WmaAgreesWithFfprobeMediainfoAndMutagen)
+{
+    for (const char* file : {"ffmpeg-wmav2-22k-mono.wma", "ffmpeg-wmav2-44k-stereo.wma"}) {
+        SCOPED_TRACE(file);
+        const auto probe = Answer(std::string(file) + ".ffprobe");
+        const auto info = Answer(std::string(file) + ".mediainfo");
+        const auto tags = Answer(std::string(file) + ".mutagen");
+        TWMATag tag;
+        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        ASSERT_TRUE(tag.Valid);
+        EXPECT_EQ(tag.SampleRate, Number(probe, "sample_rate"));
+        EXPECT_EQ(tag.GetChannels(), ChannelsOf(int(Number(probe, "channels"))));
+        EXPECT_EQ(tag.BitRate * 1000, Number(info, "BitRate"));
+        EXPECT_EQ(tag.Title, One(tags, "Title"));
+        // The duration is the whole file (header and index included) at the
+        // file's maximum bit rate, which ffmpeg sets to the stream's bit
+        // rate: never shorter than ffprobe's, longer by the header's share.
+        EXPECT_DOUBLE_EQ(tag.Duration, tag.FileSize * 8.0 / Number(info, "BitRate"));
+        EXPECT_GE(tag.Duration, Number(probe, "duration"));
+    }
+    TWMATag tag;
+    ASSERT_TRUE(tag.ReadFromFile(kDir + "ffmpeg-wmav2-22k-mono.wma"));
+    const auto tags = Answer("ffmpeg-wmav2-22k-mono.wma.mutagen");
+    EXPECT_EQ(tag.Artist, One(tags, "Author"));
+    EXPECT_EQ(tag.Album, One(tags, "WM/AlbumTitle"));
+    EXPECT_EQ(tag.Year, One(tags, "WM/Year"));
+    EXPECT_EQ(tag.Genre, One(tags, "WM/Genre"));
+    // ffmpeg stores the comment as an extended descriptor "Description",
+    // which is not one of the names read (that is "WM/Description").
+    EXPECT_EQ(One(tags, "Description"), "WMA Comment");
+    EXPECT_EQ(tag.Comment, "");
+    EXPECT_EQ(std::to_string(tag.Track), One(tags, "WM/Track"));
+}
+
+TEST(AudioFixtures, WavAgreesWithFfprobe)
+{
+    for (const char* file : {"ffmpeg-pcm16-44k-stereo.wav", "ffmpeg-pcm8-8k-mono.wav", "odd-chunk-before-data.wav"}) {
+        SCOPED_TRACE(file);
+        const auto probe = Answer(std::string(file) + ".ffprobe");
+        TWAVTag tag;
+        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        EXPECT_EQ(tag.SampleRate(), Number(probe, "sample_rate"));
+        EXPECT_EQ(tag.Channels(), ChannelsOf(int(Number(probe, "channels"))));
+        // Whole milliseconds.
+        EXPECT_NEAR(tag.Duration(), Number(probe, "duration"), 0.001);
+    }
+}
+
+TEST(AudioFixtures, ApeTagsAgreeWithMutagen)
+{
+    FormatSettings = DefaultFormatSettings();
+    for (const char* file : {"apev2-items.bin", "apev2-before-id3v1.bin"}) {
+        SCOPED_TRACE(file);
+        const auto tags = Answer(std::string(file) + ".mutagen");
+        TByteReader reader;
+        ASSERT_TRUE(reader.OpenFile(kDir + file));
+        TAPEv2Tag tag;
+        EXPECT_EQ(tag.ReadFromStream(reader), 0);
+        EXPECT_EQ(reader.Pos(), 0u);
+        EXPECT_TRUE(tag.Exists);
+        EXPECT_EQ(tag.TagVersion, 2000);
+        EXPECT_EQ(tag.Artist, One(tags, "Artist"));
+        // Trailing blanks are cut here; mutagen shows them.
+        EXPECT_EQ(tag.Title, Trim(One(tags, "Title")));
+        EXPECT_NE(tag.Title, One(tags, "Title"));
+        EXPECT_EQ(tag.Album, One(tags, "Album"));
+        EXPECT_EQ(tag.Year, One(tags, "Year"));
+        EXPECT_EQ(tag.Genre, One(tags, "Genre"));
+        EXPECT_EQ(tag.Track, One(tags, "Track"));
+        EXPECT_EQ(tag.Comment, One(tags, "Comment"));
+        // Eight items: the external reference is passed over.
+        ASSERT_EQ(tag.FrameCount(), 8);
+        const TAPEv2Frame* cover = nullptr;
+        for (const auto& frame : tag.Frames)
+            if (frame->Name == "Cover Art (Front)")
+                cover = frame.get();
+        ASSERT_NE(cover, nullptr);
+        EXPECT_EQ(cover->Kind, 2);
+        EXPECT_EQ(One(tags, "Cover Art (Front)"), "[50 bytes]");
+        EXPECT_EQ(cover->GetText(), "BINARY 50 Byte");
+    }
+}
+
+} // namespace

@@ -1,0 +1,432 @@
+#include "readers/KelAudioInfoMP3.h"
+
+#include "tests/foundation/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> AValues)
+{
+    std::string s;
+    for (const int v : AValues)
+        s += static_cast<char>(v);
+    return s;
+}
+
+std::string Synchsafe(std::uint32_t v)
+{
+    return Bytes({int((v >> 21) & 0x7F), int((v >> 14) & 0x7F), int((v >> 7) & 0x7F), int(v & 0x7F)});
+}
+
+std::string BE32(std::uint32_t v)
+{
+    return Bytes({int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)});
+}
+
+// --- ID3v1 ---------------------------------------------------------------
+
+std::string Id3v1(std::string_view ATitle, std::string_view AComment30, int AGenre)
+{
+    std::string tag = "TAG";
+    tag += std::string(ATitle) + std::string(30 - ATitle.size(), '\0');
+    tag += std::string(30, '\0') + std::string(30, '\0');
+    tag += "1999";
+    tag += std::string(AComment30);
+    tag += static_cast<char>(AGenre);
+    return tag;
+}
+
+TEST(ID3v1Tag, FieldsTrackAndGenre)
+{
+    std::string comment11 = "Note" + std::string(24, '\0') + Bytes({0, 7});
+    std::string comment10 = "A full thirty byte comment ..";
+    comment10 += "!";
+    ASSERT_EQ(comment10.size(), 30u);
+    struct TCase {
+        const char* Name;
+        std::string Comment;
+        int Genre;
+        bool V11;
+        std::int32_t Track;
+        std::string CommentText, GenreText, TrackText;
+    } cases[] = {
+        {"v1.1 track 7", comment11, 12, true, 7, "Note" + std::string(26, '\0'), "Other", "7"},
+        {"v1.0", comment10, 125, false, 0, comment10, "Dance Hall", "0"},
+        {"genre 255", comment10, 255, false, 0, comment10, "", "0"},
+        {"genre 126", comment10, 126, false, 0, comment10, "", "0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = std::string(200, 'x') + Id3v1("Title", c.Comment, c.Genre);
+        TByteReader reader(file);
+        TID3v1Tag tag;
+        EXPECT_EQ(tag.ReadFromStream(reader), kID3Read);
+        EXPECT_EQ(reader.Pos(), file.size());
+        EXPECT_TRUE(tag.Exists);
+        EXPECT_EQ(tag.IsVersion11, c.V11);
+        EXPECT_EQ(tag.Track, c.Track);
+        EXPECT_EQ(tag.Comment, c.CommentText);
+        EXPECT_EQ(tag.Comment.size(), 30u);
+        EXPECT_EQ(tag.Title, "Title" + std::string(25, '\0'));
+        EXPECT_EQ(tag.Year, "1999");
+        EXPECT_EQ(tag.GetGenreText(), c.GenreText);
+        EXPECT_EQ(tag.GetTrackText(), c.TrackText);
+    }
+}
+
+TEST(ID3v1Tag, CodesAndTextDecoding)
+{
+    // A short file: code 6 without seeking before its start.
+    const std::string short127(127, 'T');
+    TByteReader tiny(short127);
+    TID3v1Tag tag;
+    EXPECT_EQ(tag.ReadFromStream(tiny), kID3ShortRead);
+    EXPECT_FALSE(tag.Exists);
+    EXPECT_EQ(tag.Title, std::string(30, '\0'));
+    EXPECT_EQ(tag.GetTrackText(), "0");
+
+    const std::string plain(300, 'x');
+    TByteReader none(plain);
+    EXPECT_EQ(tag.ReadFromStream(none), kID3NoTag);
+    EXPECT_FALSE(tag.Exists);
+
+    // Texts decode as ISO-8859-1, or as Windows-1252 when a byte lies in
+    // 127-159, so non-ASCII titles reach the list as valid UTF-8.
+    std::string file = Id3v1(Bytes({'C', 'a', 'f', 0xE9}), std::string(30, '\0'), 0);
+    file[96] = ' '; // year "199 " loses its trailing blank
+    TByteReader latin(file);
+    EXPECT_EQ(tag.ReadFromStream(latin), kID3Read);
+    EXPECT_EQ(tag.Title.substr(0, 5), "Caf\xC3\xA9");
+    EXPECT_EQ(tag.Year, "199");
+    const std::string windows = Id3v1(Bytes({0x93, 'H', 'i', 0x94, 0x80}), std::string(30, '\0'), 0);
+    TByteReader ansi(windows);
+    EXPECT_EQ(tag.ReadFromStream(ansi), kID3Read);
+    EXPECT_EQ(tag.Title.substr(0, 11), "\xE2\x80\x9CHi\xE2\x80\x9D\xE2\x82\xAC");
+}
+
+// --- ID3v2 ---------------------------------------------------------------
+
+std::string Frame(std::string_view AId, const std::string& ABody, int AVersion = 3)
+{
+    if (AVersion == 2)
+        return std::string(AId) + Bytes({int(ABody.size() >> 16), int((ABody.size() >> 8) & 0xFF), int(ABody.size() & 0xFF)}) + ABody;
+    const std::string size = AVersion == 4 ? Synchsafe(std::uint32_t(ABody.size())) : BE32(std::uint32_t(ABody.size()));
+    return std::string(AId) + size + Bytes({0, 0}) + ABody;
+}
+
+std::string Tag(int AVersion, const std::string& AFrames, std::size_t APadding = 0, int AFlags = 0)
+{
+    return "ID3" + Bytes({AVersion, 0, AFlags}) + Synchsafe(std::uint32_t(AFrames.size() + APadding)) + AFrames +
+           std::string(APadding, '\0');
+}
+
+std::string Text(const std::string& AText, int AEncoding = 0)
+{
+    return static_cast<char>(AEncoding) + AText;
+}
+
+TEST(ID3v2Tag, DecodeTextTable)
+{
+    struct TCase {
+        std::string Run;
+        std::string Text;
+    } cases[] = {
+        {Bytes({1, 0xFE, 0xFF, 0, 'A', 0, 'B'}), "AB"},
+        {Bytes({1, 0xFF, 0xFE, 'A', 0, 'B', 0}), "AB"},
+        // Any two bytes other than FE FF are taken as a little-endian mark.
+        {Bytes({1, 'x', 'y', 'A', 0, 'B', 0}), "AB"},
+        {Bytes({1, 0xFF, 0xFE, 'A', 0, 'B', 0, 0, 0}), "AB"},
+        {Bytes({1, 0xFF}), ""},
+        {Bytes({2, 0, 'A', 0, 'B'}), "AB"},
+        {Bytes({2, 0xD8, 0x3D, 0xDE, 0x00}), "\xF0\x9F\x98\x80"},
+        {Bytes({3, 'A', 'B'}), "AB"},
+        {Bytes({3, ' ', 'A', 'B', '\n', 0}), "AB"},
+        {Bytes({0, 0xE9}), "\xC3\xA9"},
+        {Bytes({0, 0x93, 0xE9}), "\xE2\x80\x9C\xC3\xA9"},
+        {Bytes({4, 'A', 'B'}), ""},
+        {Bytes({0}), ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Run));
+        EXPECT_EQ(TID3v2Tag::DecodeText(static_cast<std::uint8_t>(c.Run[0]), std::string_view(c.Run).substr(1)),
+                  c.Text);
+    }
+}
+
+TEST(ID3v2Tag, FrameSelectionTable)
+{
+    const std::string comm = "COMM";
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::string Title, Artist, Genre, Comment, Year, Track;
+    } cases[] = {
+        {"two titles: the last wins",
+         Tag(3, Frame("TIT2", Text("First")) + Frame("TIT2", Text("Second")) + Frame("TPE1", Text("Band"))),
+         "Second", "Band", "", "", "", ""},
+        {"comment without description wins",
+         Tag(3, Frame("COMM", Text("eng") .insert(1, "") + std::string("desc\0first", 10)) +
+                    Frame("COMM", std::string("\0deu\0second", 11))),
+         "", "", "", "second", "", ""},
+        // UTF-16 terminators lie on whole characters: the 00 of "d" and the
+        // first 00 of the terminator are no terminator.
+        {"comment description in UTF-16",
+         Tag(3, Frame("COMM", Bytes({1, 'e', 'n', 'g', 0xFF, 0xFE, 'd', 0, 0, 0, 0xFF, 0xFE, 'x', 0})) +
+                    Frame("COMM", Bytes({1, 'e', 'n', 'g', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE, 'o', 0, 'k', 0}))),
+         "", "", "", "ok", "", ""},
+        {"comment without terminator", Tag(3, Frame("COMM", std::string("\0engonly", 8))), "", "", "", "", "", ""},
+        {"genre (13)", Tag(3, Frame("TCON", Text("(13)"))), "", "", "Pop", "", "", ""},
+        {"genre (17)Rock", Tag(3, Frame("TCON", Text("(17)Rock"))), "", "", "Rock", "", "", ""},
+        {"genre (300) is 44", Tag(3, Frame("TCON", Text("(300)"))), "", "", "Space", "", "", ""},
+        {"genre (-1) is 255", Tag(3, Frame("TCON", Text("(-1)"))), "", "", "(-1)", "", "", ""},
+        {"genre (x) is 255", Tag(3, Frame("TCON", Text("(x)"))), "", "", "(x)", "", "", ""},
+        // A plain number stays as it is (mutagen would show "Rock").
+        {"genre 17 stays 17", Tag(3, Frame("TCON", Text("17"))), "", "", "17", "", "", ""},
+        {"genre )(", Tag(3, Frame("TCON", Text(")13("))), "", "", ")13(", "", "", ""},
+        {"version 2.2 identifiers",
+         Tag(2, Frame("TT2", Text("Old"), 2) + Frame("TYE", Text("1990"), 2) + Frame("TRK", Text("2/9"), 2) +
+                    Frame("COM", std::string("\0eng\0c", 6), 2)),
+         "Old", "", "", "c", "1990", "2/9"},
+        {"version 2.4 year is TDRC",
+         Tag(4, Frame("TDRC", Text("2004"), 4) + Frame("TYER", Text("1999"), 4) + Frame("TIT2", Text("T", 3), 4)),
+         "T", "", "", "", "2004", ""},
+        {"version 2.3 ignores TDRC", Tag(3, Frame("TDRC", Text("2004"))), "", "", "", "", "", ""},
+        {"empty frame body", Tag(3, Frame("TIT2", "")), "", "", "", "", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TID3v2Tag tag;
+        EXPECT_EQ(tag.ReadFromStream(reader), kID3Read);
+        EXPECT_EQ(tag.GetTitle(), c.Title);
+        EXPECT_EQ(tag.GetArtist(), c.Artist);
+        EXPECT_EQ(tag.GetGenre(), c.Genre);
+        EXPECT_EQ(tag.GetComment(), c.Comment);
+        EXPECT_EQ(tag.GetYear(), c.Year);
+        EXPECT_EQ(tag.GetTrack(), c.Track);
+        EXPECT_EQ(tag.GetAlbum(), "");
+    }
+}
+
+TEST(ID3v2Tag, HeaderTable)
+{
+    const std::string frames = Frame("TIT2", Text("T"));
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::int32_t Code;
+        bool Exists;
+        std::int32_t Size, Padding;
+        std::size_t Frames;
+        std::string Title;
+    } cases[] = {
+        {"plain 2.3", Tag(3, frames), kID3Read, true, 10 + 12, 0, 1, "T"},
+        {"padding", Tag(3, frames, 20), kID3Read, true, 10 + 32, 20, 1, "T"},
+        {"NUL identifier ends the frames", Tag(3, frames + std::string(10, '\0') + Frame("TPE1", Text("A"))),
+         kID3Read, true, 10 + 34, 22, 1, "T"},
+        {"lower-case identifier ends the frames", Tag(3, Frame("tit2", Text("x")) + frames), kID3Read, true, 10 + 24,
+         24, 0, ""},
+        // The footer is no frame: it counts as padding.
+        {"2.4 footer adds 10", Tag(4, frames, 0, 0x10) + "3DI" + std::string(7, '\0'), kID3Read, true, 10 + 12 + 10,
+         10, 1, "T"},
+        {"2.3 extended header of size 6",
+         "ID3" + Bytes({3, 0, 0x40}) + Synchsafe(10 + 12) + BE32(6) + Bytes({0, 0, 0, 0, 0, 0}) + frames, kID3Read,
+         true, 10 + 22, 0, 1, "T"},
+        {"2.4 extended header counts itself",
+         "ID3" + Bytes({4, 0, 0x40}) + Synchsafe(6 + 12) + Synchsafe(6) + Bytes({1, 0}) +
+             Frame("TIT2", Text("T"), 4),
+         kID3Read, true, 10 + 18, 0, 1, "T"},
+        {"2.3 extended header smaller than itself", "ID3" + Bytes({3, 0, 0x40}) + Synchsafe(22) + BE32(1) +
+             std::string(6, '\0') + frames, kID3Error, true, 32, 0, 0, ""},
+        {"version 5", "ID3" + Bytes({5, 0, 0}) + Synchsafe(12) + frames, kID3BadVersion, false, 0, 0, 0, ""},
+        {"no ID3", std::string(20, 'x'), kID3NoTag, false, 0, 0, 0, ""},
+        {"header cut short", std::string("ID3\3\0", 5), kID3ShortRead, false, 0, 0, 0, ""},
+        // The frame claims more than the file holds: the frames so far stay.
+        {"frame claims 2 GiB", Tag(3, frames + "TPE1" + BE32(0x7FFFFFFF) + Bytes({0, 0}) + "Band"), kID3ShortRead,
+         true, 10 + 26, 0, 1, "T"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TID3v2Tag tag;
+        EXPECT_EQ(tag.ReadFromStream(reader), c.Code);
+        EXPECT_EQ(tag.Exists, c.Exists);
+        EXPECT_EQ(tag.Size, c.Size);
+        EXPECT_EQ(tag.PaddingSize, c.Padding);
+        EXPECT_EQ(tag.Frames.size(), c.Frames);
+        EXPECT_EQ(tag.GetTitle(), c.Title);
+    }
+}
+
+// --- MPEG frames -----------------------------------------------------------
+
+// A frame header: MPEG version bits (3 = 1, 2 = 2, 0 = 2.5), layer bits
+// (1 = III, 2 = II, 3 = I), bit-rate index, sample-rate index, padding, mode.
+std::string Header(int AVersionBits, int ALayerBits, int ABitRateIndex, int ARateIndex, int APadding, int AMode)
+{
+    return Bytes({0xFF, 0xE0 | (AVersionBits << 3) | (ALayerBits << 1) | 1,
+                  (ABitRateIndex << 4) | (ARateIndex << 2) | (APadding << 1), AMode << 6});
+}
+
+TEST(MpegInfo, FrameLengthAndValidityTable)
+{
+    struct TCase {
+        const char* Name;
+        std::string Header;
+        bool Valid;
+        std::int32_t Length, Version, Layer, BitRate, SampleRate;
+    } cases[] = {
+        {"MPEG-1 III 128k 44.1", Header(3, 1, 9, 0, 0, 0), true, 417, 1, 3, 128, 44100},
+        {"MPEG-1 III 128k 44.1 padded", Header(3, 1, 9, 0, 1, 0), true, 418, 1, 3, 128, 44100},
+        {"MPEG-1 I 384k 48", Header(3, 3, 12, 1, 0, 0), true, 384, 1, 1, 384, 48000},
+        {"MPEG-1 I padded", Header(3, 3, 12, 1, 1, 0), true, 388, 1, 1, 384, 48000},
+        {"MPEG-1 II 192k 48", Header(3, 2, 10, 1, 0, 0), true, 576, 1, 2, 192, 48000},
+        // MPEG-2 Layer II has 1152 samples per frame like MPEG-1.
+        {"MPEG-2 II 64k 24", Header(2, 2, 8, 1, 0, 0), true, 384, 2, 2, 64, 24000},
+        {"MPEG-2 III 64k 22.05", Header(2, 1, 8, 0, 0, 3), true, 208, 2, 3, 64, 22050},
+        {"MPEG-2.5 III 8k 8", Header(0, 1, 1, 2, 0, 3), true, 72, 3, 3, 8, 8000},
+        {"MPEG-2 I 32k 16", Header(2, 3, 1, 2, 0, 0), true, 96, 2, 1, 32, 16000},
+        {"free format", Header(3, 1, 0, 0, 0, 0), false, 0, 1, 3, 0, 44100},
+        {"free format padded", Header(3, 1, 0, 0, 1, 0), true, 1, 1, 3, 0, 44100},
+        {"sample rate index 3", Header(3, 1, 9, 3, 0, 0), true, 65534, 1, 3, 128, 0},
+        {"bit-rate index 15", Header(3, 1, 15, 0, 0, 0), false, 0, 0, 0, 0, 0},
+        {"reserved version", Header(1, 1, 9, 0, 0, 0), false, 0, 0, 0, 0, 0},
+        {"reserved layer", Header(3, 0, 9, 0, 0, 0), false, 0, 0, 0, 0, 0},
+        {"no sync", Bytes({0xFF, 0xD0, 0x90, 0}), false, 0, 0, 0, 0, 0},
+        // Layer II bit-rate and mode pairs, MPEG-1 only.
+        {"MPEG-1 II 32k stereo", Header(3, 2, 1, 0, 0, 0), false, 0, 1, 2, 32, 44100},
+        {"MPEG-1 II 32k mono", Header(3, 2, 1, 0, 0, 3), true, 104, 1, 2, 32, 44100},
+        {"MPEG-1 II 384k mono", Header(3, 2, 14, 1, 0, 3), false, 0, 1, 2, 384, 48000},
+        {"MPEG-2 II 32k stereo", Header(2, 2, 4, 1, 0, 0), true, 192, 2, 2, 32, 24000},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMpegInfo info;
+        std::int32_t length = 0;
+        EXPECT_EQ(info.DecodeHeader(reinterpret_cast<const unsigned char*>(c.Header.data()), length), c.Valid);
+        if (c.Valid) {
+            EXPECT_EQ(length, c.Length);
+        }
+        if (c.Version) {
+            EXPECT_EQ(info.Version, c.Version);
+            EXPECT_EQ(info.Layer, c.Layer);
+            EXPECT_EQ(info.BitRate, c.BitRate);
+            EXPECT_EQ(info.SampleRate, c.SampleRate);
+        }
+    }
+}
+
+std::string Frames(const std::string& AHeader, std::size_t ALength, int ACount)
+{
+    std::string frame = AHeader + std::string(ALength - 4, '\x55');
+    std::string s;
+    for (int i = 0; i < ACount; ++i)
+        s += frame;
+    return s;
+}
+
+// A first frame with a Xing header at AOffset, followed by plain frames.
+std::string XingFrames(const std::string& AHeader, std::size_t ALength, std::size_t AOffset, int AFlags,
+                       std::uint32_t AFrames, int ACount)
+{
+    std::string first = AHeader + std::string(ALength - 4, '\0');
+    first.replace(AOffset, 12, "Xing" + Bytes({0, 0, 0, AFlags}) + BE32(AFrames));
+    return first + Frames(AHeader, ALength, ACount);
+}
+
+TEST(MpegInfo, FirstFrameSearchTable)
+{
+    const std::string h128 = Header(3, 1, 9, 0, 0, 0); // 417 bytes
+    const std::string m22 = Header(2, 1, 8, 0, 0, 3);  // MPEG-2 mono 64k, 208 bytes
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::int32_t Code;
+        std::int64_t Pos;
+        bool VBR;
+        std::int32_t Frames, BitRate;
+        double Duration;
+    } cases[] = {
+        {"CBR at 0", Frames(h128, 417, 10), 0, 0, false, 10, 128, 4170 * 8 / 128000.0},
+        {"after junk", "junk" + Frames(h128, 417, 3), 0, 4, false, 3, 128, 1251 * 8 / 128000.0},
+        // A valid header whose next header is not valid is passed over.
+        {"false sync", h128 + std::string(200, 'x') + Frames(h128, 417, 3), 0, 204, false, 3, 128,
+         1251 * 8 / 128000.0},
+        {"too few frames", Frames(h128, 417, 1) + h128.substr(0, 2), kMpegNoFrame, -1, false, 0, 0, 0},
+        {"under 4 bytes", "\xFF\xFB\x90", kMpegNoFrame, -1, false, 0, 0, 0},
+        // Xing: bit rate = 44.1 x (bytes after the first frame) / (frames x 144), in whole kbit/s.
+        {"Xing MPEG-1 stereo", XingFrames(h128, 417, 36, 1, 40, 3), 0, 0, true, 40,
+         std::int32_t(44.1 * 1251 / (40 * 144)), 1251 * 8 / (9 * 1000.0)},
+        // MPEG-2 Layer III frames hold 576 samples: the factor is 72, not 144.
+        {"Xing MPEG-2 mono", XingFrames(m22, 208, 13, 1, 4, 3), 0, 0, true, 4,
+         std::int32_t(22.05 * 624 / (4 * 72)), 624 * 8 / (47 * 1000.0)},
+        // Without the frame-count flag the first frame is dropped and the
+        // second is taken as a plain frame.
+        {"Xing without count", XingFrames(h128, 417, 36, 0, 40, 3), 0, 417, false, 3, 128, 1251 * 8 / 128000.0},
+        {"free format padded", Frames(Header(3, 1, 0, 0, 1, 0), 4, 0) + std::string("\xFF\xFB\x01\x00", 4) +
+                                   std::string("\xFF\xFB\x01\x00\xFF\xFB\x01\x00", 8),
+         kMpegNoFrame, -1, false, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TMpegInfo info;
+        EXPECT_EQ(info.ReadFromStream(reader), c.Code);
+        EXPECT_EQ(info.Found, c.Code == 0);
+        EXPECT_EQ(info.FramePos, c.Pos);
+        EXPECT_EQ(info.FileSize, std::int64_t(c.File.size()));
+        if (c.Code == 0) {
+            EXPECT_EQ(info.VBR, c.VBR);
+            EXPECT_EQ(info.Frames, c.Frames);
+            EXPECT_EQ(info.BitRate, c.BitRate);
+            EXPECT_DOUBLE_EQ(info.Duration, c.Duration);
+        }
+    }
+}
+
+TEST(MpegInfo, ScanStartsAtThePositionAndCountsTheRestOfTheFile)
+{
+    // 1,000,000 bytes from a 128 kbit/s frame to the end: 62.5 seconds.
+    const std::string h128 = Header(3, 1, 9, 0, 0, 0);
+    std::string file = "ID3-like lead " + Frames(h128, 417, 3);
+    file.resize(14 + 1000000, '\0');
+    TByteReader reader(file);
+    reader.Seek(14);
+    TMpegInfo info;
+    EXPECT_EQ(info.ReadFromStream(reader), 0);
+    EXPECT_EQ(info.FramePos, 14);
+    EXPECT_DOUBLE_EQ(info.Duration, 62.5);
+    EXPECT_EQ(info.Frames, 1000000 / 417);
+    EXPECT_EQ(info.GetChannels(), aicStereo);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MpegInfo, LongScanGivesUpWhenStopped)
+{
+    // 4 MiB without a frame: the scan refills its window and sees the flag.
+    TTempFolder dir;
+    const std::string path = dir.File("silence.mp3");
+    WriteBytes(path, std::string(4u << 20, '\0'));
+    std::atomic<bool> stop{true};
+    TByteReader reader;
+    ASSERT_TRUE(reader.OpenFile(path, &stop));
+    TMpegInfo info;
+    EXPECT_THROW(info.ReadFromStream(reader), EReadCanceled);
+    stop = false;
+    reader.Seek(0);
+    EXPECT_EQ(info.ReadFromStream(reader), kMpegNoFrame);
+    // ID3 readers report their codes but let a stop through.
+    stop = true;
+    TID3v2Tag tag;
+    const std::string tagged = "ID3\3\0\0" + std::string("\0\0\x7F\x7F", 4);
+    WriteBytes(path, tagged + std::string(1u << 20, 'A'));
+    TByteReader second;
+    ASSERT_TRUE(second.OpenFile(path, &stop));
+    EXPECT_THROW(tag.ReadFromStream(second), EReadCanceled);
+}
+
+} // namespace

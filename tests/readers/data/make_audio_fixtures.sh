@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Makes the audio fixtures of test_readers with stock encoders and stores
+# each independent tool's answer beside them; the tests compare with these
+# committed answers. Run by hand when fixtures change (needs ffmpeg, lame,
+# python3-mutagen, mediainfo):
+#   apt-get install ffmpeg lame python3-mutagen mediainfo
+# Answers per fixture <f>:
+#   <f>.ffprobe   sample rate, channels, duration (ffprobe)
+#   <f>.mediainfo bit rate and its mode (mediainfo), MP3 and WMA only
+#   <f>.mutagen   the tag texts (mutagen-inspect), tagged files only
+set -euo pipefail
+cd "$(dirname "$0")"
+out=audio
+rm -rf "$out" && mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+sine() { # rate channels seconds file
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=$3:sample_rate=$1" \
+    -ac "$2" -c:a pcm_s16le "$4"
+}
+
+# MPEG audio from lame: CBR and VBR, MPEG-1 (44.1 kHz) and MPEG-2 (22.05 kHz).
+sine 44100 2 2 "$tmp/s44.wav"
+sine 22050 1 2 "$tmp/m22.wav"
+sine 44100 1 1 "$tmp/m44.wav"
+lame --quiet -b 128 --cbr "$tmp/s44.wav" "$out/lame-cbr128-44k-stereo.mp3"
+lame --quiet -b 32 --cbr "$tmp/m22.wav" "$out/lame-cbr32-22k-mono.mp3"
+lame --quiet -b 64 --cbr "$tmp/m44.wav" "$out/lame-cbr64-44k-mono.mp3"
+lame --quiet -V 4 "$tmp/s44.wav" "$out/lame-vbr-44k-stereo.mp3"
+lame --quiet -V 6 "$tmp/m22.wav" "$out/lame-vbr-22k-mono.mp3"
+sine 22050 2 2 "$tmp/s22.wav"
+lame --quiet -V 5 "$tmp/s22.wav" "$out/lame-vbr-22k-stereo.mp3"
+
+# ID3 tags written by mutagen on a short MP3: ID3v2.3 and ID3v2.4 in every
+# text encoding each version allows, and an ID3v1.1 tag alone.
+sine 22050 1 0.5 "$tmp/short.wav"
+lame --quiet -b 32 --cbr "$tmp/short.wav" "$tmp/short.mp3"
+/usr/bin/python3 - "$tmp/short.mp3" "$out" <<'PY'
+import shutil, sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TYER, TDRC, TCON, TRCK, COMM, delete
+src, out = sys.argv[1], sys.argv[2]
+texts = dict(title="Tëst Title ☂", artist="Ärtist", album="Albüm", year="2004",
+             genre="(17)", track="3/12", comment="Cömment")
+latin = dict(title="Tëst Title", artist="Ärtist", album="Albüm", year="2004",
+             genre="Rock", track="3/12", comment="Cömment")
+def tag(path, version, enc, t):
+    shutil.copy(src, path)
+    id3 = ID3()
+    year = TYER if version == 3 else TDRC
+    id3.add(TPE1(encoding=enc, text=t["artist"]))
+    id3.add(TIT2(encoding=enc, text=t["title"]))
+    id3.add(TALB(encoding=enc, text=t["album"]))
+    id3.add(year(encoding=enc, text=t["year"]))
+    id3.add(TCON(encoding=enc, text=t["genre"]))
+    id3.add(TRCK(encoding=enc, text=t["track"]))
+    id3.add(COMM(encoding=enc, lang="eng", desc="note", text="not this one"))
+    id3.add(COMM(encoding=enc, lang="deu", desc="", text=t["comment"]))
+    id3.save(path, v2_version=version, v1=0)
+tag(f"{out}/id3v23-enc0.mp3", 3, 0, latin)
+tag(f"{out}/id3v23-enc1.mp3", 3, 1, texts)
+tag(f"{out}/id3v24-enc0.mp3", 4, 0, latin)
+tag(f"{out}/id3v24-enc1.mp3", 4, 1, texts)
+tag(f"{out}/id3v24-enc2.mp3", 4, 2, texts)
+tag(f"{out}/id3v24-enc3.mp3", 4, 3, texts)
+# ID3v1.1: mutagen writes it from the ID3v2 frames; then the ID3v2 tag goes.
+path = f"{out}/id3v11.mp3"
+shutil.copy(src, path)
+id3 = ID3()
+id3.add(TPE1(encoding=0, text="V1 Ärtist"))
+id3.add(TIT2(encoding=0, text="V1 Title"))
+id3.add(TALB(encoding=0, text="V1 Album"))
+id3.add(TDRC(encoding=0, text="1999"))
+id3.add(TCON(encoding=0, text="Blues"))
+id3.add(TRCK(encoding=0, text="7"))
+id3.add(COMM(encoding=0, lang="eng", desc="", text="V1 Comment"))
+id3.save(path, v1=2)
+delete(path, delete_v1=False, delete_v2=True)
+PY
+
+# WMA from ffmpeg's wmav2 encoder; WM/Year and WM/Track are named so that
+# they land in the extended content description under those names.
+ffmpeg -hide_banner -loglevel error -y -i "$tmp/m22.wav" -c:a wmav2 -b:a 32k \
+  -metadata title="WMA Títle" -metadata artist="WMA Ärtist" -metadata album="WMA Album" \
+  -metadata genre="Jazz" -metadata comment="WMA Comment" -metadata WM/Year=2004 -metadata WM/Track=5 \
+  "$out/ffmpeg-wmav2-22k-mono.wma"
+ffmpeg -hide_banner -loglevel error -y -i "$tmp/s44.wav" -c:a wmav2 -b:a 128k \
+  -metadata title="Stereo" "$out/ffmpeg-wmav2-44k-stereo.wma"
+
+# WAV from ffmpeg; one more with an odd-sized chunk before "data" (inserted
+# by hand, with its pad byte, as RIFF demands).
+sine 44100 2 0.25 "$out/ffmpeg-pcm16-44k-stereo.wav"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.5:sample_rate=8000" \
+  -ac 1 -c:a pcm_u8 "$out/ffmpeg-pcm8-8k-mono.wav"
+/usr/bin/python3 - "$out/ffmpeg-pcm16-44k-stereo.wav" "$out/odd-chunk-before-data.wav" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.index(b"data")
+odd = b"odd " + struct.pack("<I", 3) + b"abc" + b"\0"
+new = data[:at] + odd + data[at:]
+new = new[:4] + struct.pack("<I", len(new) - 8) + new[8:]
+open(sys.argv[2], "wb").write(new)
+PY
+
+# APEv2 tags written by mutagen: text items (one key twice in two cases, one
+# value with trailing blanks), a binary and an external-reference item; once
+# alone and once in front of an ID3v1 tag.
+/usr/bin/python3 - "$out" <<'PY'
+import sys
+from mutagen.apev2 import APEv2, APEValue, BINARY, EXTERNAL
+out = sys.argv[1]
+def make(path):
+    open(path, "wb").write(b"\0" * 64)
+    tag = APEv2()
+    tag["Artist"] = "APE Ärtist"
+    tag["Title"] = "APE Title  "
+    tag["Album"] = "APE Album"
+    tag["Year"] = "2010"
+    tag["Genre"] = "Ambient"
+    tag["Track"] = "4/9"
+    tag["Comment"] = "APE Comment ☂"
+    tag["Cover Art (Front)"] = APEValue(b"cover.jpg\0" + bytes(range(40)), BINARY)
+    tag["Related"] = APEValue("http://example.org/", EXTERNAL)
+    tag.save(path)
+make(f"{out}/apev2-items.bin")
+id3v1 = b"TAG" + b"V1 Title".ljust(30, b"\0") + b"V1 Artist".ljust(30, b"\0") + b"".ljust(30, b"\0") \
+      + b"1999" + b"".ljust(28, b"\0") + b"\0\x07" + b"\x0c"
+# mutagen drops an ID3v1 tag behind the APE tag, so it is appended afterwards.
+make(f"{out}/apev2-before-id3v1.bin")
+open(f"{out}/apev2-before-id3v1.bin", "ab").write(id3v1)
+PY
+
+for f in "$out"/*; do
+  case "$f" in
+    *.bin) ;;
+    *) ffprobe -v error -show_entries stream=sample_rate,channels:format=duration -of default=nw=1 "$f" \
+         >"$f.ffprobe" ;;
+  esac
+  case "$f" in
+    *.mp3|*.wma) mediainfo --Inform="Audio;BitRate=%BitRate%\nBitRate_Mode=%BitRate_Mode%\n" "$f" >"$f.mediainfo" ;;
+  esac
+  case "$f" in
+    */id3*|*.wma|*.bin) mutagen-inspect "$f" | tail -n +3 >"$f.mutagen" ;;
+  esac
+done
+ls -l "$out"
