@@ -1,13 +1,16 @@
-// Files per second of the MP3, WMA and WAV readers over a mixed folder made
-// of the test fixtures (copied until it holds about 3,000 files), and of
-// `exiftool -fast` and `mediainfo` on the same folder in the same run (each
-// skipped with a message when the tool is not installed). All read from the
-// page cache after the first pass.
+// Files per second of the MP3, WMA and WAV readers, and of the document
+// reader, each over a mixed folder made of the test fixtures (copied until it
+// holds a few thousand files), and of `exiftool -fast` and `mediainfo` on the
+// same folders in the same run (each skipped with a message when the tool is
+// not installed). All read from the page cache after the first pass.
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
+#include "readers/KelDocumentInfo.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -21,24 +24,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCopies = 170;
-
 struct TFolder {
     std::string Path;
     std::vector<std::string> Files;
-    TFolder()
+    TFolder(const char* AFixtures, const std::vector<std::string>& AExts, int ACopies)
     {
         std::string pattern = (fs::temp_directory_path() / "dorvane-bench-readers-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         Path = pattern;
         std::vector<fs::path> fixtures;
-        for (const auto& entry : fs::directory_iterator(DORVANE_AUDIO_FIXTURES)) {
+        for (const auto& entry : fs::directory_iterator(AFixtures)) {
             const std::string ext = entry.path().extension().string();
-            if (ext == ".mp3" || ext == ".wma" || ext == ".wav")
+            if (std::find(AExts.begin(), AExts.end(), ext) != AExts.end())
                 fixtures.push_back(entry.path());
         }
-        for (int copy = 0; copy < kCopies; ++copy)
+        for (int copy = 0; copy < ACopies; ++copy)
             for (const fs::path& fixture : fixtures) {
                 const fs::path target =
                     fs::path(Path) / (std::to_string(copy) + "-" + fixture.filename().string());
@@ -55,7 +56,14 @@ struct TFolder {
 
 const TFolder& Folder()
 {
-    static const TFolder folder;
+    static const TFolder folder(DORVANE_AUDIO_FIXTURES, {".mp3", ".wma", ".wav"}, 170);
+    return folder;
+}
+
+// The PDF variants, DOCX, ODT and RTF fixtures with one HTML page.
+const TFolder& DocumentFolder()
+{
+    static const TFolder folder(DORVANE_DOCUMENT_FIXTURES, {".pdf", ".docx", ".odt", ".rtf", ".html"}, 250);
     return folder;
 }
 
@@ -100,6 +108,22 @@ void BM_DorvaneReaders(benchmark::State& AState)
     AState.counters["files"] = double(folder.Files.size());
 }
 
+void BM_DorvaneDocuments(benchmark::State& AState)
+{
+    const TFolder& folder = DocumentFolder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            TDocumentInfo info;
+            benchmark::DoNotOptimize(info.Read(file));
+            benchmark::DoNotOptimize(info.MetaTitle);
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
+}
+
 // Runs a tool with its output thrown away; false when it cannot be started.
 bool RunTool(std::vector<std::string> AArgs)
 {
@@ -121,9 +145,9 @@ bool RunTool(std::vector<std::string> AArgs)
     return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }
 
-void BM_Tool(benchmark::State& AState, std::vector<std::string> AArgs)
+void BM_Tool(benchmark::State& AState, const TFolder& (*AFolder)(), std::vector<std::string> AArgs)
 {
-    const TFolder& folder = Folder();
+    const TFolder& folder = AFolder();
     AArgs.push_back(folder.Path);
     std::int64_t files = 0;
     for (auto _ : AState) {
@@ -142,11 +166,19 @@ const std::vector<std::string> kExiftool = {
     "exiftool", "-fast", "-q", "-Title", "-Artist", "-Album", "-Year", "-Genre", "-Track", "-Comment",
     "-Duration", "-AudioBitrate", "-SampleRate", "-ChannelMode", "-AudioChannels"};
 const std::vector<std::string> kMediainfo = {"mediainfo"};
+// The document columns' values.
+const std::vector<std::string> kExiftoolDocuments = {"exiftool", "-fast", "-q", "-Title", "-Author", "-Creator",
+                                                     "-PageCount", "-Pages"};
 
 } // namespace
 
 BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Tool, mediainfo, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, &Folder, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, mediainfo, &Folder, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DorvaneDocuments)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, documents_exiftool_fast, &DocumentFolder, kExiftoolDocuments)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, documents_mediainfo, &DocumentFolder, kMediainfo)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();

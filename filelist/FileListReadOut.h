@@ -102,8 +102,10 @@ TFileListPropertyReaderFactory<TRecord> NoReaderFactory()
     return [] { return std::make_unique<TFileListNoReader<TRecord>>(); };
 }
 
-// The text and volume readers of the readers library behind the interface.
+// The text, document and volume readers of the readers library behind the
+// interface.
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory();
+TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory();
 
 // The digest of a file for the checksum reader: upper-case hexadecimal, ""
