@@ -2,7 +2,7 @@
 // alone, filled with the files and folders named on the command line.
 #include "app/DorvaneApplication.h"
 #include "app/StartUp.h"
-#include "filelist/gui/FileListView.h"
+#include "filelist/gui/FileListViewSpr.h"
 #include "foundation/KelBasic.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
@@ -16,7 +16,9 @@ int main(int argc, char* argv[])
     InstallProgramTexts();
     SwitchLanguage(0);
 
-    TFileListView window;
+    TFileListViewSpr window;
+    window.SetLanguage();
+    window.SetShowStandardPopUpMenu(true);
     window.setWindowTitle(QStringLiteral("Dorvane"));
     window.resize(900, 600);
     window.show();

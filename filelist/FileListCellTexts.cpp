@@ -277,7 +277,9 @@ void TFileListViewCore::SetColumnCaption(TFileListViewColumnType AType, std::int
     for (auto& info : FColumnInfos) {
         if (info.ColumnType == AType && info.Number == ANumber) {
             info.Caption = std::string(ACaption);
-            DoColumnCaptionsChanged();
+            // Under the header lock the header is rebuilt once, at the end.
+            if (!HeaderLock)
+                DoColumnCaptionsChanged();
             return;
         }
     }

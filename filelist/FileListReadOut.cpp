@@ -186,17 +186,22 @@ struct TReadOutWorker {
 
     // The run is over: the done step runs on the GUI thread after every
     // hand-over posted before it. Without it the kind would stay busy for
-    // good, so a post that fails for want of memory is tried again a while.
+    // good, so a post that fails for want of memory is tried again a while,
+    // unless the run was stopped. A stopped run still posts once: a list
+    // that was emptied waits for it, and a list going away joins the thread
+    // before the context and its queued calls go.
     void PostDone() const noexcept
     {
         TFileListViewCore* list = List;
         const TFileListViewReaderKind kind = Kind;
         const std::uint64_t runID = RunID;
-        for (int attempt = 0; attempt < 100 && !Stopped(); ++attempt) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
             try {
                 Post([list, kind, runID] { list->ReadOutRunDone(kind, runID); });
                 return;
             } catch (...) {
+                if (Stopped())
+                    return;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }
@@ -822,6 +827,13 @@ void TFileListViewCore::CheckReadingOutDone()
 
 void TFileListViewCore::ReadOutListEmptied()
 {
+    // Nothing reads on for entries that are gone; each stopped run ends with
+    // its done step. No wait here: the GUI thread goes on at once.
+    for (std::size_t k = 0; k < FReadOut->Runs.size(); ++k) {
+        if (FReadOut->Runs[k].Stop)
+            FReadOut->Runs[k].Stop->store(true);
+        ReaderRestartPending[k] = false;
+    }
     ++FReadOut->ListGeneration;
     FReadOut->CheckSumPaths.clear();
     FReadOut->CheckSumFailed.clear();

@@ -142,6 +142,36 @@ struct TFileListViewColumnVisInfoRec {
 };
 using TFileListViewColumnVisInfoArray = std::vector<TFileListViewColumnVisInfoRec>;
 
+// The cell under a point, and the record of an in-place edit. The row stands
+// for the platform's list item. Empty: -1 in the five numbers, no row, kind,
+// edit and format 0, no text.
+struct TFileListViewCellInfo {
+    std::int32_t ID = -1;
+    std::int32_t ColumnData = -1;
+    std::int32_t Index = -1;       // entry
+    std::int32_t HeaderIndex = -1; // header column
+    std::int32_t ColumnIndex = -1; // into ColumnInfos
+    std::int32_t Row = -1;
+    TFileListViewColumnType ColumnType = flvColNone;
+    TFileListViewEditType EditType = flvEditNone;
+    TFileListViewFormatType FormatType = flvFormatDefault;
+    std::string Text;
+    bool operator==(const TFileListViewCellInfo&) const = default;
+};
+
+// An item the list's owner adds to the pop-up menu: group 0 above the
+// built-in items, group 1 below them. A TextID above 0 names the UI text the
+// language-aware list takes as its caption.
+struct TFileListViewPopUpCustomItemRec {
+    std::int32_t ID = 0;
+    std::string Caption;
+    std::int32_t TextID = 0;
+    std::int32_t Group = 0;
+    bool NeedsSelection = false;
+    bool NeedsItems = false;
+};
+using TFileListViewPopUpCustomItemArray = std::vector<TFileListViewPopUpCustomItemRec>;
+
 // Record index conventions of the entries' info-index fields.
 inline constexpr std::int32_t flvNoRecord = -1;      // no record (yet)
 inline constexpr std::int32_t flvReadOutWasOff = -2; // applies, but its read-out was off

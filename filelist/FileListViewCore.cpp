@@ -197,18 +197,25 @@ void TFileListViewCore::RefreshItems()
         FPathIndexValid = false;
         // Results still on their way belong to entries that are gone.
         ReadOutListEmptied();
-        FolderInfos.clear();
-        VolumeInfos.clear();
-        TextInfos.clear();
-        AudioInfos.clear();
-        VideoInfos.clear();
-        ImageInfos.clear();
-        DocumentInfos.clear();
-        AttributeInfos.clear();
-        CheckSumInfos.clear();
+        ClearRecordArrays();
         LastSelectedIndex = -1;
+        FilteredIndexes.clear();
+        RecentlyAdded.clear();
     }
     DoRowCountChanged(RowCount());
+}
+
+void TFileListViewCore::ClearRecordArrays()
+{
+    FolderInfos.clear();
+    VolumeInfos.clear();
+    TextInfos.clear();
+    AudioInfos.clear();
+    VideoInfos.clear();
+    ImageInfos.clear();
+    DocumentInfos.clear();
+    AttributeInfos.clear();
+    CheckSumInfos.clear();
 }
 
 void TFileListViewCore::ClearItemsAndColumns()
@@ -219,6 +226,7 @@ void TFileListViewCore::ClearItemsAndColumns()
     ShownColumns.clear();
     ColumnOrder.clear();
     RefreshItems();
+    DoUpdateColumns(true, true, true);
 }
 
 bool TFileListViewCore::IsReadingOutDone() const

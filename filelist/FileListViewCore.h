@@ -86,6 +86,21 @@ struct TFileListViewTexts {
         "Error - Saving Failed"};
     std::array<std::string, 13> TypeNames;
     std::array<std::string, 13> TypeNamesPlural;
+    // Texts of the dialogs, the pop-up menu and the column chooser.
+    std::string FileLists = "File Lists", TextFile = "Text File", TextFiles = "Text Files",
+                AllFiles = "All Files";
+    std::string FilterChangeNotMatching =
+        "Your file list contains files not matching your modified filter settings.";
+    std::string FilterChangeQuestion = "Do you want to remove those files?";
+    std::string Filter = "Filter";
+    std::string Name = "Name", Extension = "Extension", Format = "Format", Options = "Options",
+                InterpretAsRegEx = "Interpret as Regular Expression",
+                MultipleTermsHint = "Multiple terms can be separated by a comma or a semicolon (Example: word1,word2)",
+                IncludeHidden = "Include Hidden Files and Folders", MatchCase = "Match Case",
+                OnlyTextFiles = "Only Text Files";
+    std::string ApplyFilterOnlyWhenSearching = "Apply Filter only when searching Folders",
+                ApplyFilterForSingleFiles = "Apply Filter also when adding single Files";
+    std::string Column = "Column", Columns = "Columns", Category = "Category";
 };
 
 // "d", "m" and "yy" grown to "dd", "mm" and "yyyy" in the lower-cased system
@@ -340,6 +355,113 @@ public:
     bool ViewFilterMatches(const TFileListViewFilterRec& AFilter, std::int32_t AIndex) const;
 
     // ==== End of sorting and the view filter =====================================
+
+    // ==== Removing, selection and columns (FileListRemoval.cpp, FileListColumnSet.cpp)
+    // Rows stand for the platform's list items (-1: no item); while FilterOn
+    // they map to entries through FilteredIndexes.
+public:
+    // Fired per entry a rule picked, before anything is removed; the handler
+    // keeps the entry by setting ACanDelete false. ARow is -1 for an entry
+    // the view filter hides.
+    std::function<void(TFileListViewCore& ASender, std::int32_t ARow, std::int32_t AIndex, std::int32_t AID,
+                       bool& ACanDelete)>
+        OnDeleteItem;
+    // After every removal; RemovedPaths holds the removed paths only during the call.
+    std::function<void(TFileListViewCore& ASender)> OnDeletionDone;
+    std::function<void(TFileListViewCore& ASender, std::int32_t ARow, std::int32_t AIndex, std::int32_t AID,
+                       const std::string& AFileName)>
+        OnDblClickItem;
+
+    // Selected rows take the selection once; a handler's exception leaves
+    // the list as it was.
+    void RemoveSelected() { RemoveItems(false); }
+    void RemoveNotSelected() { RemoveItems(true); }
+    void RemoveItems(bool ANotSelected);
+    void RemoveAll();
+    void RemoveFilesOrFolders(bool ARemoveFiles, bool ARemoveFolders);
+    void RemoveByStatus(std::int32_t AStatus, bool AEqual);
+    void EndRemoving();
+
+    // The folder holding an entry ("/" for a file in "/"); empty out of range.
+    std::string GetContainingFolder(std::int32_t AIndex) const;
+    // The first selected row: its entry's path, ID and index, and the row.
+    bool GetSelectedItemInfo(std::string& AFileName, std::int32_t& AID, std::int32_t& AIndex,
+                             std::int32_t& ARow) const;
+    // Entry indexes of the selected rows, in entry order.
+    TIntArray GetSelectedEntries() const;
+    // One flag per row (the widget reads its selection model by ranges).
+    TBooleanArray GetRowSelection() const;
+    bool HasSelection() const { return GetFirstSelectedRow() >= 0; }
+    void SelectAll() { DoSelectAll(); }
+    void ClearSelection() { DoClearSelection(); }
+    // Cuts the entries above a new positive limit (no refresh, no events).
+    void SetFileLimit(std::int32_t AValue);
+
+    // The selection of the core without a widget: one flag per row.
+    TBooleanArray SelectedRows;
+
+    // While set, UpdateColumns does nothing (captions are being swapped).
+    bool HeaderLock = false;
+    TFileListViewPopUpCustomItemArray PopUpCustomItems;
+    // The cell of an in-place edit; the list opens no editor itself.
+    TFileListViewCellInfo EditCellInfo;
+    bool Editing = false;
+    void CloseCellEditor();
+
+    std::int32_t FindColumnInfo(TFileListViewColumnType AType, std::int32_t ANumber, bool AAdd);
+    std::int32_t RegisterColumn(TFileListViewColumnType AType, std::int32_t ANumber, const std::string& ACaption,
+                                std::int32_t AWidth, std::int32_t AColumnData, TAlignment AAlignment,
+                                TFileListViewEditType AEditType, TFileListViewFormatType AFormatType,
+                                const TStrArray& ADropDownValues, bool ASelectable, bool AVisible);
+    bool SetColumnInfo(std::int32_t AIndex, const std::string& ACaption, std::int32_t AWidth,
+                       std::int32_t AColumnData, TAlignment AAlignment, TFileListViewEditType AEditType,
+                       TFileListViewFormatType AFormatType, const TStrArray& ADropDownValues, bool ASelectable,
+                       bool AVisible);
+    void SetVisibleColumns(const TFileListViewColumnTypeIndexRecArr& AColumns);
+    void SetVisibleColumnTypes(const TFileListViewColumnTypeArr& ATypes);
+    void SetVisibleColumnTypeList(TFileListViewColumnType A1, TFileListViewColumnType A2 = flvColNone,
+                                  TFileListViewColumnType A3 = flvColNone, TFileListViewColumnType A4 = flvColNone,
+                                  TFileListViewColumnType A5 = flvColNone, TFileListViewColumnType A6 = flvColNone,
+                                  TFileListViewColumnType A7 = flvColNone, TFileListViewColumnType A8 = flvColNone,
+                                  TFileListViewColumnType A9 = flvColNone);
+    bool GetColumnTypeAt(std::int32_t AHeaderIndex, TFileListViewColumnType& AType, std::int32_t& ANumber) const;
+    bool IsColumnKindShown(TFileListViewColumnType AType) const;
+    void UpdateColumns(bool ACaptions, bool AWidths, bool AStructure);
+    void SetColumnSet(bool ARebuildHeader, bool ASetReadOutFlags, const TFileListViewColumnVisInfoArray& AVisInfo);
+    void GetColumnVisInfo(TFileListViewColumnVisInfoArray& AVisInfo) const;
+    void GetDefaultColumnVisInfo(TFileListViewColumnVisInfoArray& AVisInfo) const;
+    void StoreColumnWidths();
+    void SyncColumnVisibility();
+    void SetColumnAutoSize(bool AValue);
+    // Header widths that fill AControlWidth less 25 pixels in the
+    // proportions of AWidths; AWidths itself when that cannot be done.
+    static TIntArray AutoSizeColumnWidths(const TIntArray& AWidths, std::int32_t AControlWidth);
+    // The cell info's text of an entry under a header column.
+    void GetCellTextAt(std::int32_t AIndex, std::int32_t AHeaderIndex, std::string& AText);
+    // The cell info of a row (-1: none) and header column (-1: none).
+    void FillCellInfo(std::int32_t ARow, std::int32_t AHeaderIndex, TFileListViewCellInfo& AInfo);
+    // The output caption of a column kind.
+    void SetExportColumnCaption(TFileListViewColumnType AType, std::string_view ACaption);
+
+protected:
+    // The widget's side of the selection; the core alone uses SelectedRows.
+    virtual void DoGetRowSelection(TBooleanArray& ARows) const;
+    virtual std::int32_t GetFirstSelectedRow() const;
+    virtual void DoSelectAll();
+    virtual void DoClearSelection();
+    // The header follows ShownColumns (see UpdateColumns).
+    virtual void DoUpdateColumns(bool /*ACaptions*/, bool /*AWidths*/, bool /*AStructure*/) {}
+
+private:
+    // Decides every entry, asks OnDeleteItem, then compacts in one pass.
+    void RemoveEntries(const std::vector<bool>& ACandidates, bool AFromSelection);
+    // Moves the kept entries together; the indexes kept elsewhere follow.
+    void CompactEntries(const std::vector<bool>& AGoes);
+    // Empties the nine per-kind record arrays.
+    void ClearRecordArrays();
+public:
+
+    // ==== End of removing, selection and columns =================================
 
     // ==== View settings (FileListViewSettings.cpp) ===============================
 public:

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QPrinter>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ int TFileListViewModel::rowCount(const QModelIndex& AParent) const
 
 int TFileListViewModel::columnCount(const QModelIndex& AParent) const
 {
-    return AParent.isValid() ? 0 : static_cast<int>(FList.ShownColumns.size());
+    return AParent.isValid() ? 0 : FColumnCount;
 }
 
 QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
@@ -103,9 +104,35 @@ Qt::DropActions TFileListViewModel::supportedDropActions() const
 
 void TFileListViewModel::Reset(std::int32_t ARowCount)
 {
-    beginResetModel();
-    FRowCount = ARowCount;
-    endResetModel();
+    // Like an owner-data list view told a new count: rows come or go at the
+    // end and every row is asked again. No model reset, so the header keeps
+    // its widths and the view its scroll position.
+    ARowCount = std::max(ARowCount, 0);
+    if (ARowCount > FRowCount) {
+        beginInsertRows(QModelIndex(), FRowCount, ARowCount - 1);
+        FRowCount = ARowCount;
+        endInsertRows();
+    } else if (ARowCount < FRowCount) {
+        beginRemoveRows(QModelIndex(), ARowCount, FRowCount - 1);
+        FRowCount = ARowCount;
+        endRemoveRows();
+    }
+    if (FRowCount > 0 && FColumnCount > 0)
+        emit dataChanged(index(0, 0), index(FRowCount - 1, FColumnCount - 1));
+}
+
+void TFileListViewModel::SetColumnCount(std::int32_t AColumnCount)
+{
+    AColumnCount = std::max(AColumnCount, 0);
+    if (AColumnCount > FColumnCount) {
+        beginInsertColumns(QModelIndex(), FColumnCount, AColumnCount - 1);
+        FColumnCount = AColumnCount;
+        endInsertColumns();
+    } else if (AColumnCount < FColumnCount) {
+        beginRemoveColumns(QModelIndex(), AColumnCount, FColumnCount - 1);
+        FColumnCount = AColumnCount;
+        endRemoveColumns();
+    }
 }
 
 // --- View ------------------------------------------------------------------------
@@ -143,17 +170,26 @@ TFileListView::TFileListView(QWidget* AParent)
         if (OnColumnClick)
             OnColumnClick(*this, ASection);
     });
-    // Selection reports go out per changed row, as the list view reports items.
+    // Selection reports go out per changed row, as the list view reports
+    // items; the ranges are walked, never a list of every selected cell.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& ASelected, const QItemSelection& ADeselected) {
-                for (const QModelIndex& index : ADeselected.indexes())
-                    if (index.column() == 0)
-                        HandleSelectItem(index.row(), false);
-                for (const QModelIndex& index : ASelected.indexes())
-                    if (index.column() == 0)
-                        HandleSelectItem(index.row(), true);
+                if (!OnSelectFileListItem)
+                    return;
+                for (const QItemSelectionRange& range : ADeselected)
+                    if (range.left() == 0)
+                        for (int row = range.top(); row <= range.bottom(); ++row)
+                            HandleSelectItem(row, false);
+                for (const QItemSelectionRange& range : ASelected)
+                    if (range.left() == 0)
+                        for (int row = range.top(); row <= range.bottom(); ++row)
+                            HandleSelectItem(row, true);
             });
+    // Dragging a column divider ends an in-place edit, as scrolling does.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { CloseCellEditor(); });
+    setContextMenuPolicy(Qt::DefaultContextMenu);
     RebuildHeader();
+    FModel->Reset(RowCount());
 }
 
 TFileListView::~TFileListView()
@@ -167,9 +203,39 @@ TFileListView::~TFileListView()
 
 void TFileListView::RebuildHeader()
 {
-    FModel->Reset(RowCount());
-    for (std::size_t i = 0; i < ShownColumns.size(); ++i)
-        setColumnWidth(static_cast<int>(i), ColumnInfos()[static_cast<std::size_t>(ShownColumns[i])].Width);
+    DoUpdateColumns(true, true, true);
+}
+
+void TFileListView::DoUpdateColumns(bool ACaptions, bool AWidths, bool AStructure)
+{
+    const auto shown = static_cast<std::int32_t>(ShownColumns.size());
+    const int before = FModel->columnCount();
+    if (AStructure)
+        FModel->SetColumnCount(shown);
+    const int count = std::min(FModel->columnCount(), static_cast<int>(shown));
+    const auto infoWidth = [this](int AColumn) {
+        const std::int32_t index = ShownColumns[static_cast<std::size_t>(AColumn)];
+        return index >= 0 && static_cast<std::size_t>(index) < ColumnInfos().size()
+                   ? ColumnInfos()[static_cast<std::size_t>(index)].Width
+                   : 0;
+    };
+    // Captions and alignments are read from the column infos when painted.
+    if ((ACaptions || AStructure) && count > 0)
+        emit FModel->headerDataChanged(Qt::Horizontal, 0, count - 1);
+    if (AWidths) {
+        TIntArray widths;
+        for (int c = 0; c < count; ++c)
+            widths.push_back(infoWidth(c));
+        if (ColumnAutoSize)
+            widths = AutoSizeColumnWidths(widths, width());
+        for (int c = 0; c < count; ++c)
+            setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    } else {
+        // Appended columns get their widths in any case.
+        for (int c = before; c < count; ++c)
+            setColumnWidth(c, infoWidth(c));
+    }
+    viewport()->update();
 }
 
 void TFileListView::DoRowCountChanged(std::int32_t ARowCount)
@@ -193,12 +259,7 @@ TIntArray TFileListView::GetHeaderColumnWidths() const
 
 void TFileListView::DoRebuildHeader(bool AFull)
 {
-    if (AFull) {
-        RebuildHeader();
-        return;
-    }
-    for (std::size_t i = 0; i < ShownColumns.size(); ++i)
-        setColumnWidth(static_cast<int>(i), ColumnInfos()[static_cast<std::size_t>(ShownColumns[i])].Width);
+    DoUpdateColumns(AFull, true, AFull);
 }
 
 void TFileListView::DoReadOutResults()
@@ -207,29 +268,50 @@ void TFileListView::DoReadOutResults()
     viewport()->update();
 }
 
+bool TFileListView::IsDropFromOutside(const QDropEvent* AEvent) const
+{
+    // Files from other programs; never while a folder search runs.
+    return AEvent->source() != this && !FolderSearchRunning() && AEvent->mimeData() &&
+           AEvent->mimeData()->hasFormat(QStringLiteral("text/uri-list")) &&
+           (AEvent->possibleActions() & Qt::CopyAction);
+}
+
 void TFileListView::dragEnterEvent(QDragEnterEvent* AEvent)
 {
-    if (CanAcceptItemDrag(AEvent->source() == this))
+    if (IsDropFromOutside(AEvent)) {
+        // A copy, never a move: a move tells the source to delete its files.
+        AEvent->setDropAction(Qt::CopyAction);
+        AEvent->accept();
+    } else if (CanAcceptItemDrag(AEvent->source() == this)) {
         QTableView::dragEnterEvent(AEvent);
-    else
+    } else {
         AEvent->ignore();
+    }
 }
 
 void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
 {
-    if (CanAcceptItemDrag(AEvent->source() == this))
+    if (IsDropFromOutside(AEvent)) {
+        AEvent->setDropAction(Qt::CopyAction);
+        AEvent->accept();
+    } else if (CanAcceptItemDrag(AEvent->source() == this)) {
         QTableView::dragMoveEvent(AEvent);
-    else
+    } else {
         AEvent->ignore();
+    }
 }
 
 void TFileListView::dropEvent(QDropEvent* AEvent)
 {
+    if (IsDropFromOutside(AEvent)) {
+        AEvent->setDropAction(Qt::CopyAction);
+        AEvent->accept();
+        const TStrArray paths = PathsFromUriList(AEvent->mimeData()->data(QStringLiteral("text/uri-list")));
+        AddDroppedFiles(paths, true);
+        return;
+    }
     const bool fromHere = AEvent->source() == this;
-    TBooleanArray selected(static_cast<std::size_t>(std::max(RowCount(), 0)), false);
-    for (const QModelIndex& index : selectionModel()->selectedRows())
-        if (index.row() >= 0 && static_cast<std::size_t>(index.row()) < selected.size())
-            selected[static_cast<std::size_t>(index.row())] = true;
+    const TBooleanArray selected = GetRowSelection();
     const int row = indexAt(AEvent->position().toPoint()).row();
     // The core moves the entries; the model moves nothing itself.
     AEvent->setDropAction(Qt::IgnoreAction);

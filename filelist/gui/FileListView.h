@@ -6,12 +6,16 @@
 #include "filelist/FileListViewCore.h"
 
 #include <QAbstractTableModel>
+#include <QMenu>
+#include <QPointer>
 #include <QTableView>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+class QAction;
+class QMenu;
 class QPrinter;
 class TImageAndPrintObj;
 class TSysIconsImageList;
@@ -30,14 +34,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
     Qt::DropActions supportedDropActions() const override;
 
-    // The core's rows or columns changed: views ask again. The model shows
-    // ARowCount rows until the next reset, so entries added without a
-    // refresh are not rows yet.
+    // The core's rows changed: views ask again. The model shows ARowCount
+    // rows until the next reset, so entries added without a refresh are not
+    // rows yet.
     void Reset(std::int32_t ARowCount);
+    // Columns are appended or removed at the end, so the selection and the
+    // scroll position stay.
+    void SetColumnCount(std::int32_t AColumnCount);
 
 private:
     TFileListView& FList;
     std::int32_t FRowCount = 0;
+    std::int32_t FColumnCount = 0;
 };
 
 class TFileListView : public QTableView, public TFileListViewCore {
@@ -48,6 +56,33 @@ public:
 
     // Header captions and widths follow ShownColumns.
     void RebuildHeader();
+
+    // The cell under a point of the viewport.
+    void GetCellInfoAt(std::int32_t AX, std::int32_t AY, TFileListViewCellInfo& AInfo) const;
+    void SetShowFileIcons(bool AValue);
+
+    // Pop-up menu: exists while ShowStandardPopUpMenu is on.
+    void SetShowStandardPopUpMenu(bool AValue);
+    void BuildPopUpMenu();
+    void SetPopUpMenuCaptions();
+    QMenu* PopUpMenu() const { return FPopUpMenu; }
+    // A custom item was chosen: the menu item, the custom item's ID, then the
+    // first selected row, its entry and that entry's ID and path (-1, -1, 0, ""
+    // without a selection).
+    std::function<void(QAction* ASender, std::int32_t APopUpItemID, std::int32_t ARow, std::int32_t AIndex,
+                       std::int32_t AID, const std::string& AFileName)>
+        OnPopUpClick;
+
+    // Actions on the selected entries, in entry order; paths that do not
+    // exist are skipped.
+    void OpenSelected();
+    void OpenContainingFolders();
+    void CopySelectedToClipboard();
+    void ShowPropertiesOfSelected();
+
+    // Local paths of a text/uri-list: file URLs on this machine, decoded
+    // byte for byte; other URLs are left out.
+    static TStrArray PathsFromUriList(const QByteArray& AUriList);
 
     // The control's own column-click event: a click on header column
     // AHeaderIndex, after the list has sorted by it (or declined to).
@@ -90,9 +125,27 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
     void DoBeginUpdate() override;
     void DoEndUpdate() override;
+    void DoGetRowSelection(TBooleanArray& ARows) const override;
+    std::int32_t GetFirstSelectedRow() const override;
+    void DoSelectAll() override;
+    void DoClearSelection() override;
+    void DoUpdateColumns(bool ACaptions, bool AWidths, bool AStructure) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void scrollContentsBy(int ADX, int ADY) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
+    // Opens a path that exists (as a folder or as a file) with its program.
+    static void OpenPath(const std::string& APath, bool AIsFolder);
+    void PopUpMenuAboutToShow();
+    void PopUpItemClicked(QAction* AAction);
+    bool IsDropFromOutside(const QDropEvent* AEvent) const;
+
     std::unique_ptr<TSysIconsImageList> FSysIcons;
     TFileListViewModel* FModel; // owned by the view (Qt parent)
+    QPointer<QMenu> FPopUpMenu; // owned by the view while it exists
     std::unique_ptr<QPrinter> FDefaultPrinter; // made when first needed
 };

@@ -3,6 +3,8 @@
 
 #include "foundation/KelFormatSettings.h"
 
+#include "tests/desktop/PrivateSessionBus.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
@@ -123,40 +125,12 @@ TEST_F(DesktopTemp, FallsBackWithoutAFileManager)
     EXPECT_EQ(d->windowTitle().toStdString(), fs::path(FRoot).filename().string());
 }
 
-// Stands in for the file manager on a private bus.
-class TFakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    QStringList Received;
-
-public slots:
-    void ShowItemProperties(const QStringList& AUris, const QString& AStartupId)
-    {
-        Q_UNUSED(AStartupId);
-        Received += AUris;
-    }
-};
-
 TEST_F(DesktopTemp, AsksTheFileManagerOverDBus)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+    if (!TPrivateSessionBus::Installed())
         GTEST_SKIP() << "dbus-daemon is not installed";
-    struct TDaemon : QProcess {
-        ~TDaemon()
-        {
-            kill();
-            waitForFinished(5000);
-        }
-    } daemon;
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(daemon.waitForStarted(5000));
-    ASSERT_TRUE(daemon.waitForReadyRead(5000));
-    const QByteArray address = daemon.readLine().trimmed();
-    ASSERT_FALSE(address.isEmpty());
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
+    TPrivateSessionBus daemon;
+    ASSERT_TRUE(daemon.Start());
 
     {
         // Qt opens the session bus once per process; ctest runs every test
@@ -165,22 +139,15 @@ TEST_F(DesktopTemp, AsksTheFileManagerOverDBus)
         if (!bus.isConnected())
             GTEST_SKIP() << "the session bus was opened earlier in this process; run this test alone";
         TFakeFileManager fake;
-        ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &fake,
-                                       QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+        ASSERT_TRUE(fake.Register());
 
         ShowFilePropertiesDialog(FRoot + "/a b.txt");
-        QElapsedTimer timer;
-        timer.start();
-        while (fake.Received.isEmpty() && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        fake.WaitFor(1);
         ASSERT_EQ(fake.Received.size(), 1);
         EXPECT_EQ(fake.Received[0].toStdString(), "file://" + FRoot + "/a%20b.txt");
         EXPECT_EQ(WaitForDialog(300), nullptr); // no fallback when the file manager answered
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
     }
 }
 
 } // namespace
 
-#include "DesktopTest.moc"

@@ -1209,3 +1209,123 @@ TEST(ReadOutDocuments, FixtureFolderCells)
     };
     EXPECT_EQ(rows, expected);
 }
+
+// --- Removals during read-outs ------------------------------------------------------
+
+// A slow reader while entries are removed: every result lands in the record
+// of its own entry and removed entries get none. Emptying the list stops the
+// reader at once (no wait on the GUI thread) and it reads no further file.
+// Either way the run ends with one OnReadingOutDone.
+TEST(ReadOutRemovals, ResultsReachOnlyKeptEntries)
+{
+    struct TCase {
+        const char* Name;
+        TBooleanArray Selected; // rows removed while the reader is held in f1
+        std::size_t Kept;
+        int Reads;              // files the reader was asked for in all
+    };
+    const TCase cases[] = {
+        {"f0, f2 and f4 go", {true, false, true, false, true, false}, 3, 6},
+        {"all go", {true, true, true, true, true, true}, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder dir;
+        TGate gate;
+        std::atomic<int> calls{0};
+        TFileListViewCore list;
+        list.TextInfoReaderFactory = FakeText([&](const std::string&) {
+            if (calls++ == 1)
+                gate.Wait();
+        });
+        int done = 0;
+        list.OnReadingOutDone = [&done](TFileListViewCore&) { ++done; };
+        list.ReadOutTextInfo = true;
+        list.AddPaths(MakeFiles(dir, {1, 2, 3, 4, 5, 6}), true);
+        gate.WaitEntered();
+        list.SelectedRows = c.Selected;
+        list.RemoveSelected();
+        ASSERT_EQ(list.Items().size(), c.Kept);
+        EXPECT_FALSE(list.IsReadingOutDone()); // held, not waited for
+        gate.Open();
+        ASSERT_TRUE(WaitForReadOuts(list));
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(calls.load(), c.Reads);
+        if (c.Kept == 0) {
+            EXPECT_TRUE(list.TextInfos.empty());
+        }
+        for (const auto& item : list.Items()) {
+            SCOPED_TRACE(item.FilePath);
+            ASSERT_GE(item.TextInfoIndex, 0);
+            const auto& record = list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)];
+            EXPECT_TRUE(record.Done);
+            EXPECT_EQ(record.FilePath, item.FilePath);
+            EXPECT_EQ(record.Lines, static_cast<std::int32_t>(std::filesystem::file_size(item.FilePath)));
+        }
+    }
+}
+
+// A setter that writes true again launches nothing more; the volume launcher
+// and the folder figures run on every write of true. Records are marked
+// unread before each step, so a launch shows as a run of the reader.
+TEST(ReadOutRemovals, ReadOutSetterLaunchCounts)
+{
+    TTempFolder dir;
+    std::filesystem::create_directory(dir.File("d1"));
+    std::filesystem::create_directory(dir.File("d2"));
+    std::atomic<int> audioRuns{0}, volumeRuns{0};
+    TFileListViewCore list;
+    list.AudioReaderFactory = [&audioRuns] {
+        ++audioRuns;
+        return NoReaderFactory<TFileListViewAudioInfo>()();
+    };
+    const auto volumes = VolumeReaderFactory();
+    list.VolumeInfoReaderFactory = [&volumeRuns, volumes] {
+        ++volumeRuns;
+        return volumes();
+    };
+    list.ReadOutFolderInfo = false;
+    list.AddFolders = true;
+    list.AddFilesFromFolders = false;
+    list.AddPaths(MakeFiles(dir, {1, 2}, ".mp3"), true);
+    list.AddFile(dir.File("d1"), true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    struct TStep {
+        const char* Name;
+        std::function<void()> Set;
+        int Audio, Volume;
+    };
+    const TStep steps[] = {
+        {"audio on", [&] { list.SetReadOutAudioInfo(true); }, 1, 0},
+        {"audio on again", [&] { list.SetReadOutAudioInfo(true); }, 1, 0},
+        {"volume on", [&] { list.SetReadOutVolumeInfo(true); }, 1, 1},
+        {"volume on again", [&] { list.SetReadOutVolumeInfo(true); }, 1, 2},
+        {"audio off and on", [&] {
+             list.SetReadOutAudioInfo(false);
+             list.SetReadOutAudioInfo(true);
+         }, 2, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        // Records left to read, so that every launch makes a run.
+        for (auto& record : list.AudioInfos)
+            record.Done = false;
+        for (auto& record : list.VolumeInfos)
+            record.Done = false;
+        step.Set();
+        ASSERT_TRUE(WaitForReadOuts(list));
+        EXPECT_EQ(audioRuns.load(), step.Audio);
+        EXPECT_EQ(volumeRuns.load(), step.Volume);
+    }
+    // Folder figures: read on each write of true, for the folders lacking them.
+    EXPECT_EQ(list.Items()[2].FolderInfoIndex, flvReadOutWasOff);
+    list.SetReadOutFolderInfo(true);
+    EXPECT_EQ(list.FolderInfos.size(), 1u);
+    list.ReadOutFolderInfo = false;
+    list.AddFile(dir.File("d2"), true);
+    list.ReadOutFolderInfo = true;
+    list.SetReadOutFolderInfo(true);
+    EXPECT_EQ(list.FolderInfos.size(), 2u);
+    EXPECT_EQ(list.Items()[3].FolderInfoIndex, 1);
+}
+
