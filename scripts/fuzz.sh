@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${DORVANE_FUZZ_SECONDS:-10}"
-targets=(mp3 asf wav apetag jpeg png bmp gif tiff ico psd pnm)
+targets=(mp3 asf wav apetag jpeg png bmp gif tiff ico psd pnm avi mp4 flv)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 # Only the readers and what they link are built; warnings are not errors here
