@@ -7,6 +7,6 @@ dorvane_install_packages
 dorvane_build
 # The reader threads once more under the address and undefined-behaviour sanitizers.
 scripts/asan.sh
-# The readers of outside files, fuzzed for a few seconds each (clang, libFuzzer).
+# Readers of other programs' files under libFuzzer, briefly and all at once.
 scripts/fuzz.sh
 ctest --test-dir build --output-on-failure --parallel "${DORVANE_JOBS:-$(nproc)}"

@@ -20,6 +20,14 @@ std::int64_t RoundToInt64(double AValue)
 
 } // namespace
 
+std::string FileDateToText(std::string_view APattern, double AValue)
+{
+    TDateTimeFields fields;
+    if (!DecodeDateTime(AValue, fields))
+        return std::string();
+    return FormatDateTime(APattern, AValue);
+}
+
 std::string ColorDepthToText(std::int32_t ADepth, std::int32_t AFormat, bool AIncludeUnit,
                              std::string_view AColorsText)
 {

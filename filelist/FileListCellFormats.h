@@ -27,6 +27,10 @@ std::string ResolutionToText(std::int32_t AResolution, std::int32_t APixels, std
 // "" for a value that is no number.
 std::string FramesPerSecondToText(double AValue);
 
+// A date-time in a pattern of the program's date letters; "" when the value
+// is no valid date.
+std::string FileDateToText(std::string_view APattern, double AValue);
+
 // A packed file date and time (date in the high 16 bits, time in the low 16)
 // in the system's short date and long time, the time left out at midnight;
 // "" when the value holds no valid date or time.

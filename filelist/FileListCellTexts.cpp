@@ -16,24 +16,6 @@ namespace {
 // Placeholder of a per-kind column whose entry has no record of that kind.
 const std::string kNoRecord = " ";
 
-// The record an index field refers to, or null for a negative index (no record
-// yet, or read-out off) and for an index the array does not hold.
-template <typename TArray>
-const typename TArray::value_type* RecordAt(const TArray& AArray, std::int32_t AIndex)
-{
-    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= AArray.size())
-        return nullptr;
-    return &AArray[static_cast<std::size_t>(AIndex)];
-}
-
-std::string DateText(std::string_view APattern, TDateTime AValue)
-{
-    TDateTimeFields fields;
-    if (!DecodeDateTime(AValue, fields))
-        return std::string();
-    return FormatDateTime(APattern, AValue);
-}
-
 std::string YesNo(bool AValue, const TFileListViewCore& AList)
 {
     return AValue ? AList.YesText : AList.NoText;
@@ -106,16 +88,16 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     case flvColExt: return item.FileExt;
     case flvColType: return GetFileTypeName(item.TypeCategory, false);
     case flvColSize: return FileSizeToStr(item.Size, FileSizeType, FileSizeDecimalPlaces, FileSizeIncludeUnit, true);
-    case flvColDate: return DateText(DateFormat, item.Date);
+    case flvColDate: return FileDateToText(DateFormat, item.Date);
     case flvColPath: return item.FilePath;
     case flvColFolder: return GetFolderNameByLevel(item.FilePath, FolderColumnLevel);
     // The place among all entries, also while a view filter hides some.
     case flvColNumbering: return std::to_string(static_cast<std::int64_t>(AIndex) + 1);
     case flvColPathLength: return std::to_string(item.PathLength);
     case flvColFolderLevel: return std::to_string(item.FolderLevel);
-    case flvColDateModified: return DateText(DateFormat, item.DateModified);
-    case flvColDateAccessed: return DateText(DateFormat, item.DateAccessed);
-    case flvColDateCreated: return DateText(DateFormat, item.DateCreated);
+    case flvColDateModified: return FileDateToText(DateFormat, item.DateModified);
+    case flvColDateAccessed: return FileDateToText(DateFormat, item.DateAccessed);
+    case flvColDateCreated: return FileDateToText(DateFormat, item.DateCreated);
     case flvColAttributeHidden: return YesNo(item.Hidden, *this);
     case flvColAttributeReadOnly: return YesNo(item.ReadOnly, *this);
     case flvColStatus: return GetStatusText(item.Status);

@@ -99,7 +99,7 @@ TFileListViewColumnInfos MakeRegisteredColumnInfos()
     return infos;
 }
 
-TFileListViewExportColumn GetDefaultExportColumn(TFileListViewColumnType AKind)
+TFileListViewExportColumnFormatInfo GetDefaultExportColumn(TFileListViewColumnType AKind)
 {
     for (const auto& def : kColumns)
         if (def.Kind == AKind)

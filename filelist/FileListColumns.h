@@ -2,6 +2,7 @@
 // column chooser and the output all read. Plain data.
 #pragma once
 
+#include "filelist/FileListExportTypes.h"
 #include "filelist/FileListTypes.h"
 
 #include <string>
@@ -23,8 +24,4 @@ const TFileListViewColumnDef& GetRegisteredColumnDef(std::int32_t AIndex);
 TFileListViewColumnInfos MakeRegisteredColumnInfos();
 
 // Output caption and alignment per column kind, as a new list sets them.
-struct TFileListViewExportColumn {
-    std::string Caption;
-    TAlignment Alignment = taLeftJustify;
-};
-TFileListViewExportColumn GetDefaultExportColumn(TFileListViewColumnType AKind);
+TFileListViewExportColumnFormatInfo GetDefaultExportColumn(TFileListViewColumnType AKind);

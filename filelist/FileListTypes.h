@@ -285,6 +285,16 @@ using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
 using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
 using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
 
+// The record an entry's index field refers to; null for a negative index (no
+// record yet, or read-out off) and for an index the array does not hold.
+template <typename TArray>
+const typename TArray::value_type* RecordAt(const TArray& AArray, std::int32_t AIndex)
+{
+    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= AArray.size())
+        return nullptr;
+    return &AArray[static_cast<std::size_t>(AIndex)];
+}
+
 // The eight reader kinds, in the order of the per-kind state arrays.
 enum TFileListViewReaderKind : std::int32_t {
     flvReaderAudio = 0,

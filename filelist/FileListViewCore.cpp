@@ -160,8 +160,7 @@ TFileListViewCore::TFileListViewCore()
         GetFileTypeCategoryDefaultName(c, false, Texts.TypeNames[static_cast<std::size_t>(c)]);
         GetFileTypeCategoryDefaultName(c, true, Texts.TypeNamesPlural[static_cast<std::size_t>(c)]);
     }
-    for (std::int32_t k = 0; k <= flvColMax; ++k)
-        ExportColumnInfo[static_cast<std::size_t>(k)] = GetDefaultExportColumn(static_cast<TFileListViewColumnType>(k));
+    InitExportFormatInfo();
     ResetSettings();
     StoreReadOutBaseFlags();
 }

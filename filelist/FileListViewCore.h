@@ -9,6 +9,7 @@
 #pragma once
 
 #include "filelist/FileListColumns.h"
+#include "filelist/FileListExportTypes.h"
 #include "filelist/FileListReadOut.h"
 #include "filelist/FileListTypes.h"
 #include "filelist/FileListViewFilter.h"
@@ -16,6 +17,7 @@
 #include "foundation/KelBasic.h"
 #include "foundation/KelDocINI.h"
 #include "foundation/KelHashTables.h"
+#include "output/KelOutputText.h"
 
 #include <array>
 #include <cstdint>
@@ -75,6 +77,8 @@ struct TFileListViewTexts {
     std::string Colors = "Colors";
     std::string DataMedium = "Data Medium";
     std::string FolderDialogTitle; // empty: no override
+    // Words of the output, empty until the language is first set.
+    std::string FileList, File, Files, Line, Lines;
     std::array<std::string, 10> StatusTexts = {
         "New", "Changed", "Not Changed", "Error", "Error - File not found", "Error - Invalid Filename",
         "Error - File already exists", "Error - Loading Failed", "Error - Processing Failed",
@@ -191,7 +195,6 @@ public:
     std::int32_t LastSelectedIndex = -1;
     bool SortDescendingNext = true;
     std::string LastUsedFolder;
-    std::array<TFileListViewExportColumn, flvColMax + 1> ExportColumnInfo;
 
     const TBloomFilter& DuplicateFilter() const { return *FBloomFilter; }
     std::int32_t DuplicateFilterThreshold() const { return FBloomThreshold; }
@@ -482,6 +485,83 @@ private:
 public:
 
     // ==== End of reading out =====================================================
+
+    // ==== Output (FileListExportTable.cpp, FileListExportText.cpp) ===============
+    // The list as a table of cell texts, flat or grouped, and as TXT, CSV,
+    // tab-separated text and HTML. Every output covers every entry in list
+    // order, whatever the view filter shows, and reads only ExportFormatInfo
+    // (never the screen's display options). Built anew on each call; the
+    // caller owns the result.
+public:
+    TFileListViewExportFormatInfo ExportFormatInfo;
+
+    // The output is grouped when GroupedOutput is on and a grouping column is set.
+    bool IsExportGrouped() const { return GroupedOutput && !GroupingColumns.empty(); }
+
+    // Caption and alignment of every output column, from the kind's ColumnFormats.
+    void GetExportColumnFormatInfos(TFileListViewExportColumnFormatInfoArray& AInfos) const;
+    // The grouped table when the output is grouped (AWithGroupHeaderRows
+    // used), else the flat table (AWithHeaderRow and AWithTitleRow used).
+    void GetExportTable(bool AWithHeaderRow, bool AWithTitleRow, bool AWithGroupHeaderRows, TStrArray2D& ATable);
+    // One row per entry; a caption row first when asked and HeaderRow is on,
+    // the summary in the first cell of a last row when asked and not empty.
+    void GetExportTableFlat(bool AWithHeaderRow, bool AWithTitleRow, TStrArray2D& ATable);
+    // The groups laid out as one table; no overall caption or summary row.
+    void GetExportTableGrouped(bool AWithHeaderRow, bool AWithTitleRow, bool AWithGroupHeaderRows,
+                               TStrArray2D& ATable);
+    // Groups by the key of GroupingColumns, in GroupSortOrder, with their rows and totals.
+    void BuildExportGroups(TFileListViewExportGroupArray& AGroups);
+    void FlattenExportGroups(bool AWithGroupHeaderRows, TStrArray2D& ATable,
+                             const TFileListViewExportGroupArray& AGroups) const;
+    // The group key of an entry: the key parts of the grouping columns joined by " > ".
+    std::string GetExportGroupKey(std::int32_t AIndex) const;
+
+    // The output text of an entry in a column kind.
+    std::string GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind) const;
+    std::string GetExportPathText(std::string_view AFullPath) const;
+    std::string GetExportEncodingText(std::int32_t ATextInfoIndex) const;
+    std::string GetExportCombinedWidthText(std::int32_t AIndex) const;
+    std::string GetExportCombinedHeightText(std::int32_t AIndex) const;
+    std::string GetExportCombinedAspectRatioText(std::int32_t AIndex) const;
+    std::string GetExportCombinedDurationText(std::int32_t AIndex) const;
+    std::string GetExportHiddenText(std::int32_t AIndex) const;
+    std::string GetExportReadOnlyText(std::int32_t AIndex) const;
+
+    // Summary line: the parts chosen by the Summary... switches, joined by " - ".
+    bool HasSummary() const;
+    std::string GetSummaryText() const;
+    std::string GetGroupSummaryText(std::int64_t AItemCount, std::int64_t ATotalSize, double ATotalDuration,
+                                    std::int64_t ALineCount, std::int64_t AWordCount,
+                                    std::int64_t ACharCount) const;
+    std::int64_t GetTotalSize() const;
+    double GetTotalDuration() const;
+    std::int64_t GetTotalLineCount() const;
+    std::int64_t GetTotalCharCount() const;
+    std::int64_t GetTotalWordCount() const;
+
+    // Format 0 TXT, 1 CSV, 3 HTML; any other number gives "". A list without
+    // entries gives "" in every format.
+    void ExportToText(std::int32_t AFormat, std::string& AText);
+    void ExportToTextFlat(std::int32_t AFormat, std::string& AText);
+    void ExportToTextGrouped(std::int32_t AFormat, std::string& AText);
+    void ExportAsTXT(std::string& AText) { ExportToText(0, AText); }
+    void ExportAsCSV(std::string& AText) { ExportToText(1, AText); }
+    void ExportAsHTML(std::string& AText) { ExportToText(3, AText); }
+    // CSV with a TAB between cells, enclosed only where needed; ExportFormatInfo stays as it is.
+    void ExportAsTabSeparated(std::string& AText);
+
+private:
+    void InitExportFormatInfo();
+    // Cells of one output column for every entry, into rows AFirstRow on.
+    void FillExportColumn(TStrArray2D& ATable, std::size_t AFirstRow, std::size_t AColumn,
+                          TFileListViewColumnType AKind) const;
+    std::string GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind,
+                                  const std::string& ADatePattern) const;
+    std::string GetExportDatePattern(TFileListViewColumnType AKind) const;
+    void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText);
+public:
+
+    // ==== End of output ==========================================================
 
 protected:
     // The widget's side: the row count changed (and the rows are to be redrawn).

@@ -79,15 +79,61 @@ std::string PlatformParseUserDirs(std::string_view AText, std::string_view AName
     return found;
 }
 
+namespace {
+
+std::string XdgHome(const char* AVariable, std::string_view ADefault)
+{
+    const char* value = std::getenv(AVariable);
+    if (value && *value == '/')
+        return StripTrailingSlashes(value);
+    const std::string home = PlatformHomeFolder();
+    return home.empty() ? std::string() : home + std::string(ADefault);
+}
+
+std::vector<std::string> XdgDirs(const char* AVariable, std::vector<std::string> ADefault)
+{
+    std::vector<std::string> dirs;
+    if (const char* value = std::getenv(AVariable)) {
+        std::string_view rest(value);
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view item = rest.substr(0, colon);
+            if (!item.empty() && item.front() == '/')
+                dirs.push_back(StripTrailingSlashes(std::string(item)));
+            if (colon == std::string_view::npos)
+                break;
+            rest.remove_prefix(colon + 1);
+        }
+    }
+    return dirs.empty() ? ADefault : dirs;
+}
+
+} // namespace
+
+std::string PlatformXdgConfigHome()
+{
+    return XdgHome("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string PlatformXdgDataHome()
+{
+    return XdgHome("XDG_DATA_HOME", "/.local/share");
+}
+
+std::vector<std::string> PlatformXdgConfigDirs()
+{
+    return XdgDirs("XDG_CONFIG_DIRS", {"/etc/xdg"});
+}
+
+std::vector<std::string> PlatformXdgDataDirs()
+{
+    return XdgDirs("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
+}
+
 std::string PlatformXdgUserDir(std::string_view AName)
 {
     const std::string home = PlatformHomeFolder();
-    std::string config;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg == '/')
-        config = xdg;
-    else if (!home.empty())
-        config = home + "/.config";
+    const std::string config = PlatformXdgConfigHome();
     if (!config.empty()) {
         std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
         if (in) {

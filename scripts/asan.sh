@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the file list's tests with AddressSanitizer and UndefinedBehavior-
 # Sanitizer in build-asan/ and runs the tests of the reader threads (hand-
-# over, refills, destroying a list while it reads), of the list core and of
-# the file readers.
+# over, refills, destroying a list while it reads), of the list core and
+# its output, and of the file readers.
 # Fails on any test failure and on any sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*' 2>&1 | tee -a "$log" || status=1
+build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:ExportTable.*:ExportText.*' 2>&1 | tee -a "$log" || status=1
 build-asan/tests/filelist_gui/test_filelist_gui --gtest_filter='ReadOut*:FileListView.*' 2>&1 | tee -a "$log" || status=1
 build-asan/tests/readers/test_readers 2>&1 | tee -a "$log" || status=1
 if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then

@@ -1,5 +1,6 @@
 #include "filelist/gui/FileListView.h"
 
+#include "controls/KelMonospaceFont.h"
 #include "controls/KelSysIcons.h"
 
 #include <QDragEnterEvent>
@@ -112,6 +113,8 @@ TFileListView::TFileListView(QWidget* AParent)
     : QTableView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()), FModel(new TFileListViewModel(*this))
 {
     setModel(FModel);
+    // The text-style picture and print need a fixed-pitch font; a NUL character marks "none installed".
+    ExportFormatInfo.MonospaceFontName = GetMonospaceFontName(std::string(1, '\0'));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -3,6 +3,7 @@
 
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
+#include "tests/filelist/FileListTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,36 +13,8 @@
 
 namespace {
 
-TDateTime MakeDate(std::int32_t AYear, std::int32_t AMonth, std::int32_t ADay, std::int32_t AHour,
-                   std::int32_t AMinute, std::int32_t ASecond)
-{
-    TDateTimeFields f;
-    f.Year = AYear;
-    f.Month = AMonth;
-    f.Day = ADay;
-    f.Hour = AHour;
-    f.Minute = AMinute;
-    f.Second = ASecond;
-    TDateTime result = 0;
-    EXPECT_TRUE(TryEncodeDateTime(f, result));
-    return result;
-}
-
-// Pinned separators and patterns that differ from the defaults, so a text
-// that ignores them shows.
-class CellTexts : public testing::Test {
+class CellTexts : public TPinnedFormatTest {
 protected:
-    void SetUp() override
-    {
-        FSaved = FormatSettings;
-        FormatSettings = DefaultFormatSettings();
-        FormatSettings.DecimalSeparator = ",";
-        FormatSettings.ThousandSeparator = ".";
-        FormatSettings.ShortDateFormat = "dd.mm.yyyy";
-        FormatSettings.LongTimeFormat = "hh:nn:ss";
-    }
-    void TearDown() override { FormatSettings = FSaved; }
-
     // The column info of a built-in kind.
     static const TFileListViewColumnInfo& Column(const TFileListViewCore& AList, TFileListViewColumnType AKind)
     {
@@ -50,9 +23,6 @@ protected:
                 return info;
         throw std::logic_error("no such column");
     }
-
-private:
-    TFormatSettings FSaved;
 };
 
 // Entry 0 has a record of every kind, entry 1 none (-1, or -2 where the
@@ -107,61 +77,7 @@ void FillTwoEntries(TFileListViewCore& AList)
     bare.DocumentInfoIndex = flvReadOutWasOff;
     AList.Items().push_back(bare);
 
-    AList.FolderInfos.push_back({12, 3, 4, 2, 2});
-    AList.VolumeInfos.push_back({true, "/music", "DATA"});
-
-    TFileListViewTextInfo text;
-    text.Done = true;
-    text.Encoding = 65001;
-    text.LineBreak = 10;
-    text.Lines = 42;
-    text.Chars = 12345;
-    text.Words = 200;
-    text.BOM = true;
-    AList.TextInfos.push_back(text);
-
-    TFileListViewImageInfo image;
-    image.Done = true;
-    image.Width = 3000;
-    image.Height = 2000;
-    image.ColorDepth = 24;
-    image.ImageCount = 1;
-    image.ResolutionHoriz = 300;
-    image.ResolutionVert = 150;
-    image.ResolutionUnit = 1;
-    AList.ImageInfos.push_back(image);
-
-    TFileListViewAudioInfo audio;
-    audio.Done = true;
-    audio.Artist = "Ärger & Co";
-    audio.Title = "Titel";
-    audio.Album = "Album";
-    audio.Track = "03/12";
-    audio.Year = "1999";
-    audio.Genre = "Rock";
-    audio.Comment = "";
-    audio.Channels = aicStereo;
-    audio.SampleRate = 44100;
-    audio.BitRate = 320;
-    audio.Duration = 245.5;
-    AList.AudioInfos.push_back(audio);
-
-    TFileListViewVideoInfo video;
-    video.Done = true;
-    video.Width = 1920;
-    video.Height = 1080;
-    video.Duration = 3725.25;
-    video.FramesPerSecond = 29.970;
-    AList.VideoInfos.push_back(video);
-
-    AList.DocumentInfos.push_back({true, 12, "A. Autor", "Bericht", "/music/Band/Album/Song.mp3"});
-    AList.AttributeInfos.push_back({true, "/target/file", 4, "/music/Band/Album/Song.mp3", 0});
-
-    TFileListViewCheckSumInfo sums;
-    sums.CheckSums[0] = "D41D8CD98F00B204E9800998ECF8427E";
-    sums.CheckSums[1] = "00000000";
-    sums.CheckSums[7] = "CF83E135";
-    AList.CheckSumInfos.push_back(sums);
+    AddOneRecordOfEachKind(AList);
 }
 
 struct TKindCase {

@@ -69,8 +69,8 @@ TEST(FileListViewCore, NewList)
     EXPECT_EQ(list.ColorsText, "Colors");
     EXPECT_EQ(list.DuplicateFilter().FilterSize(), 4027u);
     EXPECT_EQ(list.DuplicateFilterThreshold(), 3500);
-    EXPECT_EQ(list.ExportColumnInfo[flvColVideoAspectRatio].Alignment, taLeftJustify);
-    EXPECT_EQ(list.ExportColumnInfo[flvColAudioTrack].Alignment, taRightJustify);
+    EXPECT_EQ(list.ExportFormatInfo.ColumnFormats[flvColVideoAspectRatio].Alignment, taLeftJustify);
+    EXPECT_EQ(list.ExportFormatInfo.ColumnFormats[flvColAudioTrack].Alignment, taRightJustify);
     EXPECT_TRUE(list.IsReadingOutDone());
 }
 

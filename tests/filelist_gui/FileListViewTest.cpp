@@ -21,6 +21,8 @@ TEST(FileListView, HeaderRowsAndCells)
     EXPECT_EQ(captions, (QStringList{"Name", "Date", "Size", "Path"}));
     EXPECT_EQ(view.columnWidth(0), 150);
     EXPECT_EQ(view.columnWidth(3), 300);
+    // The widget picks the fixed-pitch font of text-style pictures; the core leaves it empty.
+    EXPECT_FALSE(view.ExportFormatInfo.MonospaceFontName.empty());
 
     TTempFolder temp;
     WriteBytes(temp.File("b.txt"), "hello");

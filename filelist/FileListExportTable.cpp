@@ -1,0 +1,619 @@
+// The list as a table of output cell texts: cell texts by column kind under
+// the output options, the flat table, the groups of a grouped output with
+// their totals, and the summary line. GUI thread; no I/O.
+
+#include "filelist/FileListCellFormats.h"
+#include "filelist/FileListViewCore.h"
+
+#include "foundation/KelBasicFormat.h"
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelCodePages.h"
+#include "foundation/KelDateTime.h"
+#include "readers/KelAudioInfoConsts.h"
+
+#include <unordered_map>
+
+namespace {
+
+// Cut before the last "."; a name without one stays whole.
+std::string WithoutExtension(std::string_view AName)
+{
+    const std::size_t dot = AName.rfind('.');
+    return std::string(dot == std::string_view::npos ? AName : AName.substr(0, dot));
+}
+
+std::string SizeText(std::int64_t ASize, const TFileListViewExportFormatInfo& AInfo)
+{
+    if (AInfo.SizeType < sizeTypeBestUnit || AInfo.SizeType > sizeTypeTB)
+        return std::string();
+    return FileSizeToStr(ASize, static_cast<TSizeType>(AInfo.SizeType), AInfo.SizeDecimalPlaces, AInfo.SizeShowUnit,
+                         AInfo.SizeThousandSeparator);
+}
+
+// The kinds whose cell text is also their part of a group key (Type takes
+// the plural name instead); every other kind adds an empty part.
+bool KeyUsesCellText(TFileListViewColumnType AKind)
+{
+    switch (AKind) {
+    case flvColExt:
+    case flvColPath:
+    case flvColFolder:
+    case flvColPathLength:
+    case flvColFolderLevel:
+    case flvColVolumeName:
+    case flvColTextEncoding:
+    case flvColTextBOM:
+    case flvColTextEncodingWithBOM:
+    case flvColTextLineBreakType:
+    case flvColImageWidth:
+    case flvColImageHeight:
+    case flvColImageColorDepth:
+    case flvColImageImgCount:
+    case flvColAudioArtist:
+    case flvColAudioTitle:
+    case flvColAudioAlbum:
+    case flvColAudioYear:
+    case flvColAudioGenre:
+    case flvColAudioSampleRate:
+    case flvColAudioBitRate:
+    case flvColAudioChannels:
+    case flvColVideoWidth:
+    case flvColVideoHeight:
+    case flvColDocumentAuthor:
+    case flvColDocumentTitle:
+    case flvColAttributeHidden:
+    case flvColAttributeReadOnly:
+    case flvColAttributeRating:
+    case flvColCombinedWidth:
+    case flvColCombinedHeight:
+    case flvColStatus: return true;
+    default: return false;
+    }
+}
+
+// One count of the text records summed over the whole list.
+std::int64_t SumTextCounts(const TFileListViewCore& AList, std::int32_t TFileListViewTextInfo::*ACount)
+{
+    std::int64_t total = 0;
+    for (const auto& item : AList.Items())
+        if (const auto* text = RecordAt(AList.TextInfos, item.TextInfoIndex))
+            total += text->*ACount;
+    return total;
+}
+
+// A side of the image record, else of the video record; "" with neither.
+std::string CombinedSide(const TFileListViewCore& AList, std::int32_t AIndex,
+                         std::int32_t TFileListViewImageInfo::*AImageSide,
+                         std::int32_t TFileListViewVideoInfo::*AVideoSide)
+{
+    if (AIndex < 0 || AIndex >= AList.GetItemCount())
+        return std::string();
+    const TFileListViewItem& item = AList.Items()[static_cast<std::size_t>(AIndex)];
+    if (const auto* image = RecordAt(AList.ImageInfos, item.ImageInfoIndex))
+        return std::to_string(image->*AImageSide);
+    if (const auto* video = RecordAt(AList.VideoInfos, item.VideoInfoIndex))
+        return std::to_string(video->*AVideoSide);
+    return std::string();
+}
+
+// "1 File" or "2 Files": the count, a blank and the singular word for exactly one.
+std::string CountPart(std::int64_t ACount, const std::string& AOne, const std::string& AMany)
+{
+    return std::to_string(ACount) + " " + (ACount == 1 ? AOne : AMany);
+}
+
+} // namespace
+
+void TFileListViewCore::InitExportFormatInfo()
+{
+    ExportFormatInfo = TFileListViewExportFormatInfo();
+    ExportFormatInfo.DateFormatModified = DateFormat;
+    ExportFormatInfo.DateFormatCreated = DateFormat;
+    ExportFormatInfo.DateFormatAccessed = DateFormat;
+    ExportFormatInfo.DateFormatDate = DateFormat;
+    for (std::int32_t k = flvColNone; k <= flvColMax; ++k)
+        ExportFormatInfo.ColumnFormats[static_cast<std::size_t>(k)] =
+            GetDefaultExportColumn(static_cast<TFileListViewColumnType>(k));
+}
+
+void TFileListViewCore::GetExportColumnFormatInfos(TFileListViewExportColumnFormatInfoArray& AInfos) const
+{
+    AInfos.clear();
+    AInfos.reserve(ExportColumns.size());
+    for (const auto& column : ExportColumns) {
+        const auto kind = static_cast<std::size_t>(column.ColumnType);
+        AInfos.push_back(kind < ExportFormatInfo.ColumnFormats.size() ? ExportFormatInfo.ColumnFormats[kind]
+                                                                       : TFileListViewExportColumnFormatInfo());
+    }
+}
+
+// --- Cell texts ------------------------------------------------------------------
+
+std::string TFileListViewCore::GetExportDatePattern(TFileListViewColumnType AKind) const
+{
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    switch (AKind) {
+    case flvColDate: return f.DateFormatDate;
+    case flvColDateModified: return StripAMPMFromFormat(f.DateFormatModified);
+    case flvColDateAccessed: return StripAMPMFromFormat(f.DateFormatAccessed);
+    case flvColDateCreated: return StripAMPMFromFormat(f.DateFormatCreated);
+    default: return std::string();
+    }
+}
+
+std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind) const
+{
+    return GetExportCellText(AIndex, AKind, GetExportDatePattern(AKind));
+}
+
+std::string TFileListViewCore::GetExportPathText(std::string_view AFullPath) const
+{
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    if (f.PathFormat == 0 && f.PathWithName && f.PathWithExtension)
+        return std::string(AFullPath);
+    std::string text;
+    const std::size_t slash = AFullPath.rfind('/');
+    if (slash == std::string_view::npos) {
+        text = std::string(AFullPath);
+    } else {
+        const std::string_view folder = AFullPath.substr(0, slash);
+        const std::string_view name = AFullPath.substr(slash + 1);
+        text = f.PathFormat == 1 ? GetFolderNameByLevel(AFullPath, -1) : std::string(folder);
+        if (f.PathWithName) {
+            if (text.empty() || text.back() != '/')
+                text += '/';
+            text += f.PathWithExtension ? std::string(name) : WithoutExtension(name);
+        } else if (f.PathTrailingDelimiter && (text.empty() || text.back() != '/')) {
+            text += '/';
+        }
+    }
+    switch (f.PathFormat) {
+    case 2: return GetShortPath(text);
+    case 3: return f.PathFromLevel != 0 ? GetPathFromLevel(text, f.PathFromLevel) : text;
+    case 4: return ShortenPath(text, f.PathMaxLength < 1 ? 65 : f.PathMaxLength);
+    default: return text;
+    }
+}
+
+std::string TFileListViewCore::GetExportEncodingText(std::int32_t ATextInfoIndex) const
+{
+    const auto* text = RecordAt(TextInfos, ATextInfoIndex);
+    if (!text)
+        return std::string();
+    const auto codePage = static_cast<std::int32_t>(text->Encoding);
+    return ExportFormatInfo.EncodingWithBOM ? GetCodePageLabelBOM(codePage, text->BOM) : GetCodePageLabel(codePage);
+}
+
+std::string TFileListViewCore::GetExportCombinedWidthText(std::int32_t AIndex) const
+{
+    return CombinedSide(*this, AIndex, &TFileListViewImageInfo::Width, &TFileListViewVideoInfo::Width);
+}
+
+std::string TFileListViewCore::GetExportCombinedHeightText(std::int32_t AIndex) const
+{
+    return CombinedSide(*this, AIndex, &TFileListViewImageInfo::Height, &TFileListViewVideoInfo::Height);
+}
+
+std::string TFileListViewCore::GetExportCombinedAspectRatioText(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return std::string();
+    const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
+    const std::int32_t format = ExportFormatInfo.CombinedAspectRatioFormat;
+    if (const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex))
+        return FormatAspectRatio(image->Width, image->Height, format, true, ":");
+    if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
+        return FormatAspectRatio(video->Width, video->Height, format, true, ":");
+    return std::string();
+}
+
+std::string TFileListViewCore::GetExportCombinedDurationText(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return std::string();
+    const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
+    const bool ms = ExportFormatInfo.CombinedDurationMilliseconds;
+    if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
+        return DurationToText(ms, ":", audio->Duration);
+    if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
+        return DurationToText(ms, ":", video->Duration);
+    return std::string();
+}
+
+std::string TFileListViewCore::GetExportHiddenText(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return std::string();
+    return FItems[static_cast<std::size_t>(AIndex)].Hidden ? ExportFormatInfo.HiddenYesText
+                                                           : ExportFormatInfo.HiddenNoText;
+}
+
+std::string TFileListViewCore::GetExportReadOnlyText(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return std::string();
+    return FItems[static_cast<std::size_t>(AIndex)].ReadOnly ? ExportFormatInfo.ReadOnlyYesText
+                                                             : ExportFormatInfo.ReadOnlyNoText;
+}
+
+std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind,
+                                                 const std::string& ADatePattern) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return std::string();
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
+    const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
+    const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
+    const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex);
+    const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
+    const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex);
+    const auto* document = RecordAt(DocumentInfos, item.DocumentInfoIndex);
+    const auto* attribute = RecordAt(AttributeInfos, item.AttributeInfoIndex);
+    const std::string none;
+
+    switch (AKind) {
+    // --- The entry itself
+    case flvColName: {
+        if (f.NameWithPath && f.NameWithExtension)
+            return item.FilePath;
+        if (f.NameWithExtension)
+            return item.FileName;
+        const std::string name = WithoutExtension(item.FileName);
+        if (!f.NameWithPath)
+            return name;
+        const std::size_t slash = item.FilePath.rfind('/');
+        return (slash == std::string::npos ? std::string() : item.FilePath.substr(0, slash + 1)) + name;
+    }
+    case flvColExt: return item.FileExt;
+    case flvColType: return GetFileTypeName(item.TypeCategory, false);
+    case flvColSize: return SizeText(item.Size, f);
+    case flvColDate: return FileDateToText(ADatePattern, item.Date);
+    case flvColPath: return GetExportPathText(item.FilePath);
+    case flvColFolder: return GetFolderNameByLevel(item.FilePath, f.FolderLevel);
+    case flvColNumbering: return std::to_string(static_cast<std::int64_t>(AIndex) + 1);
+    case flvColPathLength: return std::to_string(item.PathLength);
+    case flvColFolderLevel: return std::to_string(item.FolderLevel);
+    case flvColDateModified: return FileDateToText(ADatePattern, item.DateModified);
+    case flvColDateAccessed: return FileDateToText(ADatePattern, item.DateAccessed);
+    case flvColDateCreated: return FileDateToText(ADatePattern, item.DateCreated);
+    case flvColAttributeHidden: return item.Hidden ? f.HiddenYesText : f.HiddenNoText;
+    case flvColAttributeReadOnly: return item.ReadOnly ? f.ReadOnlyYesText : f.ReadOnlyNoText;
+    case flvColStatus: return GetStatusText(item.Status);
+
+    // --- Folder figures and volume
+    case flvColFileCountDirect: return folder ? std::to_string(folder->FileCountDirect) : none;
+    case flvColFolderCountDirect: return folder ? std::to_string(folder->FolderCountDirect) : none;
+    case flvColFileCountAll: return folder ? std::to_string(folder->FileCountAll) : none;
+    case flvColFolderCountAll: return folder ? std::to_string(folder->FolderCountAll) : none;
+    case flvColFolderDeepness: return folder ? std::to_string(folder->Deepness) : none;
+    case flvColVolumeName: {
+        const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
+        return volume ? volume->VolumeName : none;
+    }
+
+    // --- Text files
+    case flvColTextEncoding: return GetExportEncodingText(item.TextInfoIndex);
+    case flvColTextBOM: return text ? (text->BOM ? f.BOMYesText : f.BOMNoText) : none;
+    case flvColTextEncodingWithBOM:
+        return text ? GetCodePageLabelBOM(static_cast<std::int32_t>(text->Encoding), text->BOM) : none;
+    case flvColTextLineBreakType: return text ? GetLineBreakLabel(static_cast<std::int32_t>(text->LineBreak)) : none;
+    case flvColTextLineCount: return text ? std::to_string(text->Lines) : none;
+    case flvColTextCharCount: return text ? std::to_string(text->Chars) : none;
+    case flvColTextWordCount: return text ? std::to_string(text->Words) : none;
+
+    // --- Images
+    case flvColImageWidth: return image ? std::to_string(image->Width) : none;
+    case flvColImageHeight: return image ? std::to_string(image->Height) : none;
+    case flvColImageAspectRatio:
+        return image ? FormatAspectRatio(image->Width, image->Height, f.ImageAspectRatioFormat, true, ":") : none;
+    case flvColImageColorDepth:
+        return image ? ColorDepthToText(image->ColorDepth, f.ColorDepthFormat, f.ColorDepthShowUnit, ColorsText)
+                     : none;
+    case flvColImageResHoriz:
+        return image ? ResolutionToText(image->ResolutionHoriz, image->Width, image->ResolutionUnit,
+                                        f.ResolutionXUnit, f.ResolutionXShowUnit)
+                     : none;
+    case flvColImageResVert:
+        return image ? ResolutionToText(image->ResolutionVert, image->Height, image->ResolutionUnit,
+                                        f.ResolutionYUnit, f.ResolutionYShowUnit)
+                     : none;
+    case flvColImageImgCount: return image ? std::to_string(image->ImageCount) : none;
+
+    // --- Audio
+    case flvColAudioArtist: return audio ? audio->Artist : none;
+    case flvColAudioTitle: return audio ? audio->Title : none;
+    case flvColAudioAlbum: return audio ? audio->Album : none;
+    case flvColAudioYear: return audio ? audio->Year : none;
+    case flvColAudioGenre: return audio ? audio->Genre : none;
+    case flvColAudioComment: return audio ? audio->Comment : none;
+    case flvColAudioTrack: return audio ? GetTrackNumberText(audio->Track, f.TrackNumberOnly) : none;
+    case flvColAudioDuration: return audio ? DurationToText(f.AudioDurationMilliseconds, ":", audio->Duration) : none;
+    case flvColAudioSampleRate: return audio ? GetSampleRateText(audio->SampleRate, f.SampleRateShowUnit) : none;
+    case flvColAudioBitRate: return audio ? GetBitRateText(audio->BitRate, f.BitRateShowUnit) : none;
+    case flvColAudioChannels: {
+        std::string channels;
+        if (audio)
+            GetAudioChannelsText(audio->Channels, channels);
+        return channels;
+    }
+
+    // --- Video
+    case flvColVideoWidth: return video ? std::to_string(video->Width) : none;
+    case flvColVideoHeight: return video ? std::to_string(video->Height) : none;
+    case flvColVideoAspectRatio:
+        return video ? FormatAspectRatio(video->Width, video->Height, f.VideoAspectRatioFormat, true, ":") : none;
+    case flvColVideoDuration: return video ? DurationToText(f.VideoDurationMilliseconds, ":", video->Duration) : none;
+    case flvColVideoFPS: return video ? FramesPerSecondToText(video->FramesPerSecond) : none;
+
+    // --- Documents and attributes
+    case flvColDocumentAuthor: return document ? document->Author : none;
+    case flvColDocumentTitle: return document ? document->Title : none;
+    case flvColDocumentPageCount: return document ? std::to_string(document->PageCount) : none;
+    case flvColAttributeRating: return attribute ? std::to_string(attribute->Rating) : none;
+    case flvColAttributeLink: return attribute ? attribute->Link : none;
+
+    case flvColCheckSumMD5:
+    case flvColCheckSumCRC32:
+    case flvColCheckSumCRC32B:
+    case flvColCheckSumSHA1:
+    case flvColCheckSumSHA2_224:
+    case flvColCheckSumSHA2_256:
+    case flvColCheckSumSHA2_384:
+    case flvColCheckSumSHA2_512: {
+        const auto* sums = RecordAt(CheckSumInfos, item.CheckSumInfoIndex);
+        return sums ? sums->CheckSums[AKind - flvColCheckSumMD5] : none;
+    }
+
+    case flvColCombinedWidth: return GetExportCombinedWidthText(AIndex);
+    case flvColCombinedHeight: return GetExportCombinedHeightText(AIndex);
+    case flvColCombinedAspectRatio: return GetExportCombinedAspectRatioText(AIndex);
+    case flvColCombinedDuration: return GetExportCombinedDurationText(AIndex);
+
+    // Custom columns belong to the screen; output leaves them empty.
+    default: return none;
+    }
+}
+
+// --- Tables ----------------------------------------------------------------------
+
+void TFileListViewCore::FillExportColumn(TStrArray2D& ATable, std::size_t AFirstRow, std::size_t AColumn,
+                                         TFileListViewColumnType AKind) const
+{
+    const std::string pattern = GetExportDatePattern(AKind);
+    for (std::int32_t i = 0; i < GetItemCount(); ++i)
+        ATable[AFirstRow + static_cast<std::size_t>(i)][AColumn] = GetExportCellText(i, AKind, pattern);
+}
+
+void TFileListViewCore::GetExportTable(bool AWithHeaderRow, bool AWithTitleRow, bool AWithGroupHeaderRows,
+                                       TStrArray2D& ATable)
+{
+    if (IsExportGrouped())
+        GetExportTableGrouped(AWithHeaderRow, AWithTitleRow, AWithGroupHeaderRows, ATable);
+    else
+        GetExportTableFlat(AWithHeaderRow, AWithTitleRow, ATable);
+}
+
+void TFileListViewCore::GetExportTableFlat(bool AWithHeaderRow, bool AWithTitleRow, TStrArray2D& ATable)
+{
+    ATable.clear();
+    const std::string summary = AWithTitleRow ? GetSummaryText() : std::string();
+    const bool headerRow = AWithHeaderRow && ExportFormatInfo.HeaderRow;
+    const bool summaryRow = AWithTitleRow && !summary.empty();
+    const std::size_t columns = ExportColumns.size();
+    const std::size_t first = headerRow ? 1 : 0;
+    ATable.assign(first + FItems.size() + (summaryRow ? 1 : 0), TStrArray(columns));
+    if (headerRow) {
+        TFileListViewExportColumnFormatInfoArray infos;
+        GetExportColumnFormatInfos(infos);
+        for (std::size_t c = 0; c < columns; ++c)
+            ATable[0][c] = infos[c].Caption;
+    }
+    for (std::size_t c = 0; c < columns; ++c)
+        FillExportColumn(ATable, first, c, ExportColumns[c].ColumnType);
+    if (summaryRow && columns > 0)
+        ATable.back()[0] = summary;
+}
+
+void TFileListViewCore::GetExportTableGrouped(bool /*AWithHeaderRow*/, bool /*AWithTitleRow*/,
+                                              bool AWithGroupHeaderRows, TStrArray2D& ATable)
+{
+    TFileListViewExportGroupArray groups;
+    BuildExportGroups(groups);
+    FlattenExportGroups(AWithGroupHeaderRows, ATable, groups);
+}
+
+// --- Groups ----------------------------------------------------------------------
+
+std::string TFileListViewCore::GetExportGroupKey(std::int32_t AIndex) const
+{
+    std::string key;
+    const std::string separator = flvGroupKeySeparator;
+    for (const TFileListViewColumnType kind : GroupingColumns) {
+        std::string part;
+        if (kind == flvColType) {
+            if (AIndex >= 0 && AIndex < GetItemCount())
+                part = GetFileTypeName(FItems[static_cast<std::size_t>(AIndex)].TypeCategory, true);
+        } else if (KeyUsesCellText(kind)) {
+            part = GetExportCellText(AIndex, kind);
+        }
+        if (key.size() >= separator.size() && key.compare(key.size() - separator.size(), separator.size(),
+                                                          separator) == 0) {
+            key += part;
+        } else {
+            key = Trim(key);
+            key = key.empty() ? part : key + separator + part;
+        }
+    }
+    return key;
+}
+
+void TFileListViewCore::BuildExportGroups(TFileListViewExportGroupArray& AGroups)
+{
+    AGroups.clear();
+    // Keys are computed once per entry; the distinct keys in order of first
+    // appearance are sorted, which orders the groups exactly as sorting every
+    // entry's key would (the comparison is a total order).
+    std::unordered_map<std::string, std::int32_t> firstSeen;
+    TStrArray keys;
+    TIntArray entryKey(FItems.size());
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        std::string key = GetExportGroupKey(static_cast<std::int32_t>(i));
+        const auto [it, added] = firstSeen.try_emplace(std::move(key), static_cast<std::int32_t>(keys.size()));
+        if (added)
+            keys.push_back(it->first);
+        entryKey[i] = it->second;
+    }
+    TStrArray ordered = keys;
+    if (GroupSortOrder == 0)
+        SortStrArray(ordered);
+    else if (GroupSortOrder == 1)
+        SortStrArrayDesc(ordered);
+    // Key number (first appearance) to group index (output order).
+    TIntArray groupOf(keys.size());
+    AGroups.resize(ordered.size());
+    for (std::size_t g = 0; g < ordered.size(); ++g) {
+        AGroups[g].Caption = ordered[g];
+        groupOf[static_cast<std::size_t>(firstSeen[ordered[g]])] = static_cast<std::int32_t>(g);
+    }
+    firstSeen.clear();
+
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        const TFileListViewItem& item = FItems[i];
+        TFileListViewExportGroup& group =
+            AGroups[static_cast<std::size_t>(groupOf[static_cast<std::size_t>(entryKey[i])])];
+        group.ItemCount += 1;
+        group.TotalSize += item.Size;
+        if (const auto* text = RecordAt(TextInfos, item.TextInfoIndex)) {
+            group.LineCount += text->Lines;
+            group.WordCount += text->Words;
+            group.CharCount += text->Chars;
+        }
+        if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
+            group.TotalDuration += audio->Duration;
+        if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
+            group.TotalDuration += video->Duration;
+        group.ItemIndexes.push_back(static_cast<std::int32_t>(i));
+    }
+    // Cells column by column, as in the flat table: each column's options once.
+    for (auto& group : AGroups)
+        group.Rows.assign(group.ItemIndexes.size(), TStrArray(ExportColumns.size()));
+    for (std::size_t c = 0; c < ExportColumns.size(); ++c) {
+        const TFileListViewColumnType kind = ExportColumns[c].ColumnType;
+        const std::string pattern = GetExportDatePattern(kind);
+        for (auto& group : AGroups)
+            for (std::size_t r = 0; r < group.ItemIndexes.size(); ++r)
+                group.Rows[r][c] = GetExportCellText(group.ItemIndexes[r], kind, pattern);
+    }
+}
+
+void TFileListViewCore::FlattenExportGroups(bool AWithGroupHeaderRows, TStrArray2D& ATable,
+                                            const TFileListViewExportGroupArray& AGroups) const
+{
+    ATable.clear();
+    const std::size_t columns = ExportColumns.size();
+    const bool captionRows = ExportFormatInfo.GroupHeaderRows && AWithGroupHeaderRows;
+    TStrArray captions;
+    if (captionRows) {
+        TFileListViewExportColumnFormatInfoArray infos;
+        GetExportColumnFormatInfos(infos);
+        for (const auto& info : infos)
+            captions.push_back(info.Caption);
+    }
+    for (std::size_t g = 0; g < AGroups.size(); ++g) {
+        if (g > 0)
+            ATable.emplace_back(columns);
+        if (ExportFormatInfo.GroupTitles) {
+            ATable.emplace_back(columns);
+            if (columns > 0)
+                ATable.back()[0] = AGroups[g].Caption;
+        }
+        if (captionRows)
+            ATable.push_back(captions);
+        ATable.insert(ATable.end(), AGroups[g].Rows.begin(), AGroups[g].Rows.end());
+    }
+}
+
+// --- Summary ---------------------------------------------------------------------
+
+bool TFileListViewCore::HasSummary() const
+{
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    return f.SummaryFileCount || f.SummarySize || f.SummaryDuration || f.SummaryLineCount || f.SummaryCharCount ||
+           f.SummaryWordCount;
+}
+
+std::int64_t TFileListViewCore::GetTotalSize() const
+{
+    std::int64_t total = 0;
+    for (const auto& item : FItems)
+        total += item.Size;
+    return total;
+}
+
+double TFileListViewCore::GetTotalDuration() const
+{
+    double total = 0;
+    for (const auto& item : FItems) {
+        if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
+            total += audio->Duration;
+        if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
+            total += video->Duration;
+    }
+    return total;
+}
+
+std::int64_t TFileListViewCore::GetTotalLineCount() const
+{
+    return SumTextCounts(*this, &TFileListViewTextInfo::Lines);
+}
+
+std::int64_t TFileListViewCore::GetTotalCharCount() const
+{
+    return SumTextCounts(*this, &TFileListViewTextInfo::Chars);
+}
+
+std::int64_t TFileListViewCore::GetTotalWordCount() const
+{
+    return SumTextCounts(*this, &TFileListViewTextInfo::Words);
+}
+
+std::string TFileListViewCore::GetSummaryText() const
+{
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    // Only the totals a part needs are computed.
+    return GetGroupSummaryText(GetItemCount(), f.SummarySize ? GetTotalSize() : 0,
+                               f.SummaryDuration ? GetTotalDuration() : 0,
+                               f.SummaryLineCount ? GetTotalLineCount() : 0,
+                               f.SummaryWordCount ? GetTotalWordCount() : 0,
+                               f.SummaryCharCount ? GetTotalCharCount() : 0);
+}
+
+std::string TFileListViewCore::GetGroupSummaryText(std::int64_t AItemCount, std::int64_t ATotalSize,
+                                                   double ATotalDuration, std::int64_t ALineCount,
+                                                   std::int64_t AWordCount, std::int64_t ACharCount) const
+{
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    TStrArray parts;
+    if (f.SummaryFileCount)
+        parts.push_back(CountPart(AItemCount, Texts.File, Texts.Files));
+    if (f.SummarySize)
+        parts.push_back(FileSizeToBestUnitStr(ATotalSize));
+    if (f.SummaryLineCount && ALineCount > 0)
+        parts.push_back(CountPart(ALineCount, Texts.Line, Texts.Lines));
+    if (f.SummaryCharCount && ACharCount > 0)
+        parts.push_back(CountPart(ACharCount, Texts.Character, Texts.Characters));
+    if (f.SummaryWordCount && AWordCount > 0)
+        parts.push_back(CountPart(AWordCount, Texts.Word, Texts.Words));
+    if (f.SummaryDuration && ATotalDuration > 0)
+        parts.push_back(DurationToText(
+            f.AudioDurationMilliseconds || f.VideoDurationMilliseconds || f.CombinedDurationMilliseconds, ":",
+            ATotalDuration));
+    std::string line;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            line += " - ";
+        line += parts[i];
+    }
+    return line;
+}

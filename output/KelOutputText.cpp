@@ -1,0 +1,213 @@
+#include "output/KelOutputText.h"
+
+#include "foundation/KelUnicode.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The characters of a fill or rule text, as byte ranges.
+std::vector<std::string_view> SplitChars(std::string_view AText)
+{
+    std::vector<std::string_view> chars;
+    for (std::size_t i = 0; i < AText.size();) {
+        const std::size_t len = Utf8SeqLen(AText, i);
+        chars.push_back(AText.substr(i, len));
+        i += len;
+    }
+    return chars;
+}
+
+// The first ACount characters of AText repeated.
+void AppendRepeated(std::string& AOut, std::string_view AText, std::int64_t ACount)
+{
+    if (ACount <= 0 || AText.empty())
+        return;
+    if (AText.size() == 1) {
+        AOut.append(static_cast<std::size_t>(ACount), AText[0]);
+        return;
+    }
+    const std::vector<std::string_view> chars = SplitChars(AText);
+    for (std::int64_t i = 0; i < ACount; ++i)
+        AOut.append(chars[static_cast<std::size_t>(i) % chars.size()]);
+}
+
+bool ContainsAny(std::string_view AText, std::string_view ANeedle)
+{
+    return !ANeedle.empty() && AText.find(ANeedle) != std::string_view::npos;
+}
+
+std::string ReplaceTabMarker(std::string_view AText)
+{
+    if (AText.find('%') == std::string_view::npos)
+        return std::string(AText);
+    return ReplaceTextEx(AText, "%tab%", "\t", rfReplaceAll | rfIgnoreCase);
+}
+
+bool IsForbiddenControl(unsigned char AByte)
+{
+    return AByte < 0x20 && AByte != '\t' && AByte != '\n' && AByte != '\r';
+}
+
+} // namespace
+
+std::int64_t TextCharCount(std::string_view AText)
+{
+    // Most cells are ASCII; only other texts need the decoder.
+    for (const char c : AText)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return static_cast<std::int64_t>(Utf8Length(AText));
+    return static_cast<std::int64_t>(AText.size());
+}
+
+void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
+                  std::string_view AFill)
+{
+    const std::int64_t missing = static_cast<std::int64_t>(AWidth) - TextCharCount(AText);
+    if (missing <= 0 || AFill.empty()) {
+        AOut.append(AText);
+        return;
+    }
+    switch (AAlignment) {
+    case taRightJustify:
+        AppendRepeated(AOut, AFill, missing);
+        AOut.append(AText);
+        break;
+    case taCenter:
+        AppendRepeated(AOut, AFill, missing / 2);
+        AOut.append(AText);
+        AppendRepeated(AOut, AFill, missing - missing / 2);
+        break;
+    default:
+        AOut.append(AText);
+        AppendRepeated(AOut, AFill, missing);
+        break;
+    }
+}
+
+std::string PadText(std::string_view AText, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill)
+{
+    std::string out;
+    AppendPadded(out, AText, AWidth, AAlignment, AFill);
+    return out;
+}
+
+std::string RuleLine(std::string_view ARule, std::int32_t AWidth)
+{
+    std::string out;
+    if (AWidth > TextCharCount(ARule))
+        AppendRepeated(out, ARule, AWidth);
+    else
+        out.assign(ARule);
+    out += "\r\n";
+    return out;
+}
+
+TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosure, bool AQuoteOnlyIfNecessary)
+{
+    TCSVFormat format;
+    format.Separator = ReplaceTabMarker(ASeparator);
+    format.Enclosure = ReplaceTabMarker(AEnclosure);
+    format.AlwaysEnclose = !AQuoteOnlyIfNecessary;
+    if (format.Enclosure.empty()) {
+        format.Enclosure = "\"";
+        format.AlwaysEnclose = false;
+    }
+    return format;
+}
+
+void AppendCSVCell(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat)
+{
+    // A lone CR or LF splits the record for every reader, so either encloses.
+    const bool enclose = AFormat.AlwaysEnclose || ContainsAny(ACell, AFormat.Enclosure) ||
+                         ContainsAny(ACell, AFormat.Separator) ||
+                         ACell.find_first_of("\r\n") != std::string_view::npos;
+    if (!enclose) {
+        AOut.append(ACell);
+        return;
+    }
+    AOut.append(AFormat.Enclosure);
+    const std::string_view e = AFormat.Enclosure;
+    std::size_t start = 0;
+    for (std::size_t hit = ACell.find(e); hit != std::string_view::npos; hit = ACell.find(e, start)) {
+        AOut.append(ACell.substr(start, hit - start + e.size()));
+        AOut.append(e);
+        start = hit + e.size();
+    }
+    AOut.append(ACell.substr(start));
+    AOut.append(AFormat.Enclosure);
+}
+
+void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& AFormat)
+{
+    for (std::size_t i = 0; i < ACells.size(); ++i) {
+        if (i > 0)
+            AOut.append(AFormat.Separator);
+        AppendCSVCell(AOut, ACells[i], AFormat);
+    }
+    AOut += "\r\n";
+}
+
+void AppendEscapedHTML(std::string& AOut, std::string_view AText)
+{
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(AText[i]);
+        const char* entity = nullptr;
+        switch (c) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default:
+            if (!IsForbiddenControl(c))
+                continue;
+            break;
+        }
+        AOut.append(AText.substr(plain, i - plain));
+        if (entity)
+            AOut.append(entity);
+        plain = i + 1;
+    }
+    AOut.append(AText.substr(plain));
+}
+
+std::string EscapeHTML(std::string_view AText)
+{
+    std::string out;
+    out.reserve(AText.size());
+    AppendEscapedHTML(out, AText);
+    return out;
+}
+
+std::string CleanStyleValue(std::string_view AText)
+{
+    std::string out;
+    for (const char c : AText) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (c == '<' || c == '>' || b < 0x20 || b == 0x7F)
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string FilePathToURL(std::string_view APath)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const char c : APath) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        const bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+                          b == '.' || b == '_' || b == '~' || b == '/';
+        if (keep) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0x0F];
+        }
+    }
+    return out;
+}

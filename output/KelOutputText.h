@@ -1,0 +1,53 @@
+// Text pieces of the list's text outputs that need no list: padding and rule
+// lines of the text table, CSV cells, HTML/XML escaping and file links.
+// Stateless; any thread. Texts are UTF-8; widths count code points.
+#pragma once
+
+#include "foundation/KelBasic.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Characters (code points; an invalid byte counts as one).
+std::int64_t TextCharCount(std::string_view AText);
+
+// AText padded to AWidth characters with AFill repeated from its first
+// character: left-aligned pads behind, right-aligned in front, centred
+// floor(d/2) in front and the rest behind. A text as wide or wider, and an
+// empty fill, leave the text as it is.
+std::string PadText(std::string_view AText, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
+// Appends the padded text to AOut (the same rule, without a temporary).
+void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
+                  std::string_view AFill);
+
+// A rule line of AWidth characters made of ARule repeated (ARule itself when
+// it is at least that wide), followed by CR LF.
+std::string RuleLine(std::string_view ARule, std::int32_t AWidth);
+
+// The CSV options as written: "%tab%" in any letter case stands for a TAB in
+// the separator and the enclosure; an empty enclosure means a double quote
+// with enclosing only where needed.
+struct TCSVFormat {
+    std::string Separator;
+    std::string Enclosure;
+    bool AlwaysEnclose = false;
+};
+TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosure, bool AQuoteOnlyIfNecessary);
+// A cell as CSV: enclosed (the enclosure doubled inside) when enclosing is
+// always on or the cell holds the enclosure, the separator, a CR or an LF.
+void AppendCSVCell(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat);
+// Cells joined by the separator, then CR LF.
+void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& AFormat);
+
+// "&", "<", ">" and the double quote as entities; control characters that
+// XML 1.0 forbids (below U+0020 except TAB, LF and CR) are dropped. Other
+// bytes, invalid UTF-8 included, pass unchanged.
+std::string EscapeHTML(std::string_view AText);
+void AppendEscapedHTML(std::string& AOut, std::string_view AText);
+// A value written into a style sheet or a style attribute: "<", ">" and
+// control characters are dropped (they could end the element).
+std::string CleanStyleValue(std::string_view AText);
+// "file://" and the path with every byte but the unreserved characters
+// (letters, digits, "-", ".", "_", "~") and "/" percent-encoded.
+std::string FilePathToURL(std::string_view APath);

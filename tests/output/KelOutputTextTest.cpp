@@ -1,0 +1,106 @@
+#include "output/KelOutputText.h"
+
+#include <gtest/gtest.h>
+
+TEST(OutputText, PaddingRepeatsTheFillFromItsFirstCharacter)
+{
+    struct Case {
+        const char* Text;
+        std::int32_t Width;
+        TAlignment Alignment;
+        const char* Fill;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"x", 4, taRightJustify, "ab", "abax"},
+        {"x", 6, taCenter, "ab", "abxaba"},
+        {"x", 4, taLeftJustify, "ab", "xaba"},
+        {"x", 3, taLeftJustify, " ", "x  "},
+        {"toolong", 3, taRightJustify, " ", "toolong"},
+        {"x", 5, taRightJustify, "", "x"},
+        // Widths and fills count characters, not bytes.
+        {"\xC3\xA4\xC3\xB6", 4, taLeftJustify, "\xE2\x80\xA2", "\xC3\xA4\xC3\xB6\xE2\x80\xA2\xE2\x80\xA2"},
+        {"\xFF", 2, taRightJustify, ".", ".\xFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(PadText(c.Text, c.Width, c.Alignment, c.Fill), c.Expected);
+    }
+}
+
+TEST(OutputText, RuleLineIsExactlyTheTableWide)
+{
+    EXPECT_EQ(RuleLine("=-", 5), "=-=-=\r\n");
+    EXPECT_EQ(RuleLine("-", 3), "---\r\n");
+    EXPECT_EQ(RuleLine("====", 2), "====\r\n");
+    EXPECT_EQ(RuleLine("", 4), "\r\n");
+    EXPECT_EQ(RuleLine("\xE2\x94\x80", 2), "\xE2\x94\x80\xE2\x94\x80\r\n");
+}
+
+TEST(OutputText, CSVCellsAreEnclosedWhereAReaderWouldMisreadThem)
+{
+    const TCSVFormat needed = MakeCSVFormat(";", "\"", true);
+    const TCSVFormat always = MakeCSVFormat(";", "\"", false);
+    struct Case {
+        const char* Cell;
+        const char* Needed;
+        const char* Always;
+    };
+    const Case cases[] = {
+        {"plain", "plain", "\"plain\""},
+        {"a;b", "\"a;b\"", "\"a;b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\"", "\"two\r\nlines\""},
+        {"lone\nLF", "\"lone\nLF\"", "\"lone\nLF\""},
+        {"lone\rCR", "\"lone\rCR\"", "\"lone\rCR\""},
+        {"", "", "\"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Cell);
+        std::string out;
+        AppendCSVCell(out, c.Cell, needed);
+        EXPECT_EQ(out, c.Needed);
+        out.clear();
+        AppendCSVCell(out, c.Cell, always);
+        EXPECT_EQ(out, c.Always);
+    }
+}
+
+TEST(OutputText, CSVOptionsAsTyped)
+{
+    // "%tab%" in any case is a TAB, in the separator and in the enclosure.
+    TCSVFormat f = MakeCSVFormat("%TaB%", "%tab%", false);
+    EXPECT_EQ(f.Separator, "\t");
+    EXPECT_EQ(f.Enclosure, "\t");
+    std::string out;
+    AppendCSVRow(out, {"a", "b\tc"}, f);
+    EXPECT_EQ(out, "\ta\t\t\tb\t\tc\t\r\n");
+    // An empty enclosure is a double quote, used only where needed.
+    f = MakeCSVFormat(",", "", false);
+    EXPECT_EQ(f.Enclosure, "\"");
+    EXPECT_FALSE(f.AlwaysEnclose);
+    out.clear();
+    AppendCSVRow(out, {"a", "b,c"}, f);
+    EXPECT_EQ(out, "a,\"b,c\"\r\n");
+    // An enclosure of several characters is doubled as a whole.
+    f = MakeCSVFormat(";", "''", true);
+    out.clear();
+    AppendCSVCell(out, "it''s", f);
+    EXPECT_EQ(out, "''it''''s''");
+}
+
+TEST(OutputText, HTMLEscapingAndStyleValues)
+{
+    EXPECT_EQ(EscapeHTML("a & b <c> \"d\" 'e'"), "a &amp; b &lt;c&gt; &quot;d&quot; 'e'");
+    EXPECT_EQ(EscapeHTML(std::string("t\tl\nc\r\x01x\x1F\x7F", 11)), "t\tl\nc\rx\x7F");
+    EXPECT_EQ(EscapeHTML("\xC3\xA4\xFF"), "\xC3\xA4\xFF");
+    EXPECT_EQ(CleanStyleValue("Arial</style><script>\n"), "Arial/stylescript");
+    EXPECT_EQ(CleanStyleValue("12px"), "12px");
+}
+
+TEST(OutputText, FileLinksKeepOnlyUnreservedBytesAndSlashes)
+{
+    EXPECT_EQ(FilePathToURL("/home/u/a b.txt"), "file:///home/u/a%20b.txt");
+    EXPECT_EQ(FilePathToURL("/x/#1?%&\"<.txt"), "file:///x/%231%3F%25%26%22%3C.txt");
+    EXPECT_EQ(FilePathToURL("/M\xC3\xBCsik/-._~"), "file:///M%C3%BCsik/-._~");
+}
