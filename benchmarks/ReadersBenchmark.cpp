@@ -1,14 +1,18 @@
 // Files per second of the MP3, WMA and WAV readers over a mixed folder made
-// of the test fixtures (copied until it holds about 3,000 files), and of
-// `exiftool -fast` and `mediainfo` on the same folder in the same run (each
-// skipped with a message when the tool is not installed). All read from the
-// page cache after the first pass.
+// of the audio fixtures, and of TImageInfo and TVideoInfo over a mixed folder
+// of the image and video fixtures (each copied until it holds about 3,000
+// files), and of `exiftool -fast` and `mediainfo` on the same folders in the
+// same run (each skipped with a message when the tool is not installed). All
+// read from the page cache after the first pass.
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
+#include "readers/KelImageInfo.h"
+#include "readers/KelVideoInfo.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -21,24 +25,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCopies = 170;
-
 struct TFolder {
     std::string Path;
     std::vector<std::string> Files;
-    TFolder()
+    // Copies of the fixtures of AFolders with one of AExtensions.
+    TFolder(const std::vector<std::string>& AFolders, const std::vector<std::string>& AExtensions, int ACopies)
     {
         std::string pattern = (fs::temp_directory_path() / "dorvane-bench-readers-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         Path = pattern;
         std::vector<fs::path> fixtures;
-        for (const auto& entry : fs::directory_iterator(DORVANE_AUDIO_FIXTURES)) {
-            const std::string ext = entry.path().extension().string();
-            if (ext == ".mp3" || ext == ".wma" || ext == ".wav")
-                fixtures.push_back(entry.path());
-        }
-        for (int copy = 0; copy < kCopies; ++copy)
+        for (const std::string& source : AFolders)
+            for (const auto& entry : fs::directory_iterator(std::string(DORVANE_READER_FIXTURES) + "/" + source)) {
+                const std::string ext = entry.path().extension().string();
+                if (std::find(AExtensions.begin(), AExtensions.end(), ext) != AExtensions.end())
+                    fixtures.push_back(entry.path());
+            }
+        for (int copy = 0; copy < ACopies; ++copy)
             for (const fs::path& fixture : fixtures) {
                 const fs::path target =
                     fs::path(Path) / (std::to_string(copy) + "-" + fixture.filename().string());
@@ -53,10 +57,42 @@ struct TFolder {
     }
 };
 
-const TFolder& Folder()
+const TFolder& AudioFolder()
 {
-    static const TFolder folder;
+    static const TFolder folder({"audio"}, {".mp3", ".wma", ".wav"}, 170);
     return folder;
+}
+
+const TFolder& MediaFolder()
+{
+    static const TFolder folder({"image", "video"},
+                                {".png", ".jpg", ".bmp", ".gif", ".tif", ".ico", ".cur", ".psd", ".pbm", ".pgm",
+                                 ".ppm", ".pam", ".mp4", ".m4v", ".mov", ".f4v", ".avi", ".flv"},
+                                80);
+    return folder;
+}
+
+const std::vector<std::string> kVideoExtensions = {".mp4", ".m4v", ".mov", ".f4v", ".avi", ".flv"};
+
+void BM_DorvaneImageVideo(benchmark::State& AState)
+{
+    const TFolder& folder = MediaFolder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            const std::string ext = fs::path(file).extension().string();
+            if (std::find(kVideoExtensions.begin(), kVideoExtensions.end(), ext) != kVideoExtensions.end()) {
+                TVideoInfo info;
+                benchmark::DoNotOptimize(info.Read(file));
+            } else {
+                TImageInfo info;
+                benchmark::DoNotOptimize(info.Read(file));
+            }
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
 }
 
 // The MP3 branch's order: ID3v1, ID3v2, frames behind the ID3v2 tag.
@@ -79,7 +115,7 @@ bool ReadMp3(const std::string& AFile)
 
 void BM_DorvaneReaders(benchmark::State& AState)
 {
-    const TFolder& folder = Folder();
+    const TFolder& folder = AudioFolder();
     std::int64_t files = 0;
     for (auto _ : AState) {
         for (const std::string& file : folder.Files) {
@@ -121,9 +157,9 @@ bool RunTool(std::vector<std::string> AArgs)
     return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }
 
-void BM_Tool(benchmark::State& AState, std::vector<std::string> AArgs)
+void BM_Tool(benchmark::State& AState, const TFolder& (*AFolder)(), std::vector<std::string> AArgs)
 {
-    const TFolder& folder = Folder();
+    const TFolder& folder = AFolder();
     AArgs.push_back(folder.Path);
     std::int64_t files = 0;
     for (auto _ : AState) {
@@ -142,11 +178,22 @@ const std::vector<std::string> kExiftool = {
     "exiftool", "-fast", "-q", "-Title", "-Artist", "-Album", "-Year", "-Genre", "-Track", "-Comment",
     "-Duration", "-AudioBitrate", "-SampleRate", "-ChannelMode", "-AudioChannels"};
 const std::vector<std::string> kMediainfo = {"mediainfo"};
+// What TImageInfo and TVideoInfo give.
+const std::vector<std::string> kExiftoolMedia = {
+    "exiftool", "-fast", "-q", "-ImageWidth", "-ImageHeight", "-BitsPerSample", "-BitDepth", "-BitsPerPixel",
+    "-XResolution", "-YResolution", "-ResolutionUnit", "-Duration", "-VideoFrameRate"};
 
 } // namespace
 
 BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Tool, mediainfo, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, AudioFolder, kExiftool)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, mediainfo, AudioFolder, kMediainfo)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DorvaneImageVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, image_video_exiftool_fast, MediaFolder, kExiftoolMedia)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, image_video_mediainfo, MediaFolder, kMediainfo)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();
