@@ -5,6 +5,7 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelColors.h"
+#include "output/KelDocDIF.h"
 
 #include <algorithm>
 #include <cmath>
@@ -430,29 +431,49 @@ TCSVFormat CSVFormatOf(const TFileListViewExportFormatInfo& AInfo)
     return MakeCSVFormat(AInfo.CSVSeparator, AInfo.CSVEnclosure, AInfo.CSVQuoteOnlyIfNecessary);
 }
 
+std::string WriteDIF(const TFileListViewCore& AList, TStrArray2D&& ATable)
+{
+    TDocDIF dif;
+    dif.SetData(std::move(ATable));
+    dif.SheetName = AList.Texts.FileList;
+    std::string text;
+    dif.GetText(text);
+    return text;
+}
+
+bool IsTextFormat(std::int32_t AFormat)
+{
+    return AFormat == 0 || AFormat == 1 || AFormat == 3 || AFormat == 4;
+}
+
 std::string WriteFlat(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV)
 {
-    if (AList.GetItemCount() == 0 || (AFormat != 0 && AFormat != 1 && AFormat != 3))
+    if (AList.GetItemCount() == 0 || !IsTextFormat(AFormat))
         return std::string();
     TStrArray2D table;
     AList.GetExportTableFlat(false, false, table);
     switch (AFormat) {
     case 0: return WriteTXTFlat(AList, table);
     case 1: return WriteCSVFlat(AList, table, ACSV);
+    case 4: return WriteDIF(AList, std::move(table));
     default: return WriteHTMLFlat(AList, table);
     }
 }
 
 std::string WriteGrouped(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV)
 {
-    if (AList.GetItemCount() == 0 || AList.GroupingColumns.empty() ||
-        (AFormat != 0 && AFormat != 1 && AFormat != 3))
+    if (AList.GetItemCount() == 0 || AList.GroupingColumns.empty() || !IsTextFormat(AFormat))
         return std::string();
     TFileListViewExportGroupArray groups;
     AList.BuildExportGroups(groups);
     switch (AFormat) {
     case 0: return WriteTXTGrouped(AList, groups);
     case 1: return WriteCSVGrouped(AList, groups, ACSV);
+    case 4: {
+        TStrArray2D table;
+        AList.FlattenExportGroups(true, table, groups);
+        return WriteDIF(AList, std::move(table));
+    }
     default: return WriteHTMLGrouped(AList, groups);
     }
 }

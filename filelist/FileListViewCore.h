@@ -17,6 +17,7 @@
 #include "foundation/KelBasic.h"
 #include "foundation/KelDocINI.h"
 #include "foundation/KelHashTables.h"
+#include "output/KelColumnSpecificationObj.h"
 #include "output/KelOutputText.h"
 
 #include <array>
@@ -539,14 +540,17 @@ public:
     std::int64_t GetTotalCharCount() const;
     std::int64_t GetTotalWordCount() const;
 
-    // Format 0 TXT, 1 CSV, 3 HTML; any other number gives "". A list without
-    // entries gives "" in every format.
+    // Format 0 TXT, 1 CSV, 3 HTML, 4 DIF; any other number gives "". A list
+    // without entries gives "" in every format.
     void ExportToText(std::int32_t AFormat, std::string& AText);
     void ExportToTextFlat(std::int32_t AFormat, std::string& AText);
     void ExportToTextGrouped(std::int32_t AFormat, std::string& AText);
     void ExportAsTXT(std::string& AText) { ExportToText(0, AText); }
     void ExportAsCSV(std::string& AText) { ExportToText(1, AText); }
     void ExportAsHTML(std::string& AText) { ExportToText(3, AText); }
+    // The data rows (grouped: with the groups' title and caption rows) as DIF,
+    // titled with Texts.FileList; no caption row of its own.
+    void ExportAsDIFText(std::string& AText) { ExportToText(4, AText); }
     // CSV with a TAB between cells, enclosed only where needed; ExportFormatInfo stays as it is.
     void ExportAsTabSeparated(std::string& AText);
 
@@ -560,6 +564,17 @@ private:
     std::string GetExportDatePattern(TFileListViewColumnType AKind) const;
     void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText);
 public:
+
+    // ==== Spreadsheet and DIF files (FileListExportFiles.cpp) ====================
+    // The output columns as string columns of dynamic width with their
+    // alignments; then the cell table with its caption row (grouped: the
+    // groups' layout) handed to the writer, which replaces the file only once
+    // the new one is complete. False when the file could not be written.
+    TColumnSpecificationObj CreateColumnSpecification() const;
+    bool SaveToXLSXFile(const std::string& AFileName);
+    bool SaveToODSFile(const std::string& AFileName);
+    // UTF-8 without byte-order mark, titled with Texts.FileList.
+    bool SaveToDIFFile(const std::string& AFileName);
 
     // ==== End of output ==========================================================
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,6 +126,27 @@ bool WriteAll(int AHandle, std::string_view AData, int& AErrorCode)
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Makes a rename in the folder of APath durable; a failure here loses nothing.
+void SyncFolderOf(const std::string& APath)
+{
+    const int folder = ::open(FolderOf(APath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+// Writes AData and closes AHandle in any case; false with the first error.
+bool WriteAllAndClose(int AHandle, std::string_view AData, int& AErrorCode)
+{
+    bool ok = WriteAll(AHandle, AData, AErrorCode);
+    if (CallClose(AHandle) != 0 && ok) {
+        AErrorCode = errno;
+        ok = false;
+    }
+    return ok;
 }
 
 std::string TemporaryName(const std::string& ATarget)
@@ -311,12 +333,7 @@ TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::st
         ::unlink(temp.c_str());
         return Failed(pfsIOFailed, error);
     }
-    // Make the rename itself durable; a failure here loses nothing.
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolderOf(target);
     return {};
 }
 
@@ -331,12 +348,87 @@ TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_v
     if (handle < 0)
         return Failed(pfsOpenFailed, errno);
     int error = 0;
-    bool ok = WriteAll(handle, AData, error);
-    if (CallClose(handle) != 0 && ok) {
+    return WriteAllAndClose(handle, AData, error) ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
+}
+
+TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
+{
+    if (ACreateFolders && !MakeFolders(FolderOf(APath)))
+        return Failed(pfsOpenFailed, errno);
+    const int handle = CallOpen(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle < 0)
+        return Failed(pfsOpenFailed, errno);
+    int error = 0;
+    if (!WriteAllAndClose(handle, AData, error)) {
+        ::unlink(APath.c_str());
+        return Failed(pfsIOFailed, error);
+    }
+    return {};
+}
+
+bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder)
+{
+    AFolder.clear();
+    const std::string target = ResolveTarget(APath);
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return false;
+    AFolder = pattern;
+    return true;
+}
+
+bool PlatformRemoveFolderTree(const std::string& AFolder)
+{
+    struct stat st {};
+    if (::lstat(AFolder.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlink(AFolder.c_str()) == 0;
+    bool ok = true;
+    if (DIR* dir = ::opendir(AFolder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            ok = PlatformRemoveFolderTree(AFolder + "/" + name) && ok;
+        }
+        ::closedir(dir);
+    } else {
+        ok = false;
+    }
+    return ::rmdir(AFolder.c_str()) == 0 && ok;
+}
+
+TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const std::string& APath)
+{
+    const std::string target = ResolveTarget(APath);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const int handle = ::open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return Failed(pfsOpenFailed, errno);
+    if (exists)
+        (void)::fchmod(handle, st.st_mode & 07777);
+    int error = 0;
+    bool ok = true;
+    if (CallSync(handle) != 0) {
         error = errno;
         ok = false;
     }
-    return ok ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
+    ::close(handle);
+    if (ok && CallRename(ASource.c_str(), target.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok)
+        return Failed(pfsIOFailed, error);
+    SyncFolderOf(target);
+    return {};
 }
 
 void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls)

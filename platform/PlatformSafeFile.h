@@ -69,6 +69,27 @@ TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::st
 TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData,
                                          bool ACreateFolders);
 
+// Creates APath, which must not exist yet, and writes AData, every write and
+// the close checked, without a flush to the disk: for the work files of a
+// writer, which never outlive it. On failure the partial file is removed.
+TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders);
+
+// A new folder of its own beside APath (beside the file a symbolic link
+// points to), named ".<name>.XXXXXX", for writers that build several files
+// before one of them replaces APath. False when it cannot be made.
+bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder);
+
+// Removes AFolder and everything in it; symbolic links inside are removed,
+// never followed. Meant for folders made by PlatformMakeWorkFolder.
+bool PlatformRemoveFolderTree(const std::string& AFolder);
+
+// Puts the finished file ASource in place of APath by a rename, as
+// PlatformWriteFileReplacing does (a symbolic link keeps its link, the old
+// permissions are kept, a target that is no regular file is refused).
+// ASource must be on the same file system. On failure APath is unchanged and
+// ASource is left for the caller to remove.
+TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const std::string& APath);
+
 // Test seam: the system calls of the writers. Tests replace single calls to
 // simulate a full disk or a failing close (permissions prove nothing under
 // root). Set only while no other thread writes; an empty member means the

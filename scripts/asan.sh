@@ -24,7 +24,7 @@ cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:ExportTable.*:ExportText.*' 2>&1 | tee -a "$log" || status=1
+build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:ExportTable.*:ExportText.*:ExportFiles.*' 2>&1 | tee -a "$log" || status=1
 build-asan/tests/filelist_gui/test_filelist_gui --gtest_filter='ReadOut*:FileListView.*' 2>&1 | tee -a "$log" || status=1
 build-asan/tests/readers/test_readers 2>&1 | tee -a "$log" || status=1
 if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then

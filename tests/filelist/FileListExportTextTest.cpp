@@ -2,12 +2,10 @@
 // independent parsers: Python's csv module and html5lib (Debian's python3,
 // installed by the scripts) must find exactly the cells, captions, titles,
 // summaries and link targets the list holds.
-//
-// A reference file that no longer matches is written next to the test binary
-// as <name>.actual for review; DORVANE_UPDATE_REFERENCES=1 rewrites them.
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelFormatSettings.h"
+#include "tests/filelist/ExportReference.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -102,18 +100,6 @@ private:
     TFormatSettings FSaved;
 };
 
-void ExpectReference(const std::string& AName, const std::string& AActual)
-{
-    const std::string path = kDataDir + "/output/" + AName;
-    if (std::getenv("DORVANE_UPDATE_REFERENCES")) {
-        WriteBytes(path, AActual);
-        return;
-    }
-    const bool same = std::filesystem::exists(path) && ReadBytes(path) == AActual;
-    if (!same)
-        WriteBytes(AName + ".actual", AActual);
-    EXPECT_TRUE(same) << AName << " differs from its reference; see " << AName << ".actual";
-}
 
 // Bytes as hexadecimal, so the checker gets every text exactly, invalid UTF-8 included.
 std::string Hex(std::string_view ABytes)

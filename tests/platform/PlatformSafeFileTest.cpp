@@ -108,3 +108,60 @@ TEST_F(PlatformSafeFile, FailuresReportTheCallAndKeepTheOldFile)
     EXPECT_EQ(data, "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()), 1);
 }
+
+TEST_F(PlatformSafeFile, WorkFoldersNewFilesAndReplacingWithAFinishedFile)
+{
+    const std::string target = FFolder + "list.ods";
+    ASSERT_EQ(PlatformWriteFileReplacing(target, "old", false).Status, pfsOk);
+    ::chmod(target.c_str(), 0640);
+    std::string work;
+    ASSERT_TRUE(PlatformMakeWorkFolder(target, work));
+    EXPECT_EQ(work.rfind(FFolder + ".list.ods.", 0), 0u) << work;
+    EXPECT_TRUE(std::filesystem::is_directory(work));
+
+    ASSERT_EQ(PlatformWriteNewFile(work + "/sub/part.xml", "part", true).Status, pfsOk);
+    // An existing file is never overwritten by a new one.
+    EXPECT_EQ(PlatformWriteNewFile(work + "/sub/part.xml", "again", false).Status, pfsOpenFailed);
+    TPlatformWriteCalls calls;
+    calls.Write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_EQ(PlatformWriteNewFile(work + "/full.xml", "data", false).ErrorCode, ENOSPC);
+    ResetPlatformWriteCallsForTest();
+    EXPECT_FALSE(std::filesystem::exists(work + "/full.xml"));
+
+    // The finished file takes the old one's place and permissions.
+    ASSERT_EQ(PlatformWriteNewFile(work + "/package", "new", false).Status, pfsOk);
+    ASSERT_EQ(PlatformReplaceFileWith(work + "/package", target).Status, pfsOk);
+    std::string data;
+    PlatformReadFile(target, data);
+    EXPECT_EQ(data, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A failing rename leaves both files for the caller.
+    ASSERT_EQ(PlatformWriteNewFile(work + "/package", "newer", false).Status, pfsOk);
+    calls = {};
+    calls.Rename = [](const char*, const char*) {
+        errno = EXDEV;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_EQ(PlatformReplaceFileWith(work + "/package", target).ErrorCode, EXDEV);
+    ResetPlatformWriteCallsForTest();
+    PlatformReadFile(target, data);
+    EXPECT_EQ(data, "new");
+
+    // Removing the tree removes a link inside it, never what it points to.
+    std::filesystem::create_symlink(target, work + "/sub/link");
+    EXPECT_TRUE(PlatformRemoveFolderTree(work));
+    EXPECT_FALSE(std::filesystem::exists(work));
+    PlatformReadFile(target, data);
+    EXPECT_EQ(data, "new");
+    EXPECT_TRUE(PlatformRemoveFolderTree(work));
+    // No folder beside a target in a missing folder.
+    EXPECT_FALSE(PlatformMakeWorkFolder(FFolder + "missing/list.ods", work));
+}

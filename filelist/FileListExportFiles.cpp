@@ -1,0 +1,55 @@
+// The list saved as XLSX, ODS and DIF files: every cell a string, the output
+// columns' alignments, widths from their longest texts.
+#include "filelist/FileListViewCore.h"
+
+#include "output/KelDocDIF.h"
+#include "output/KelDocODSMinimal.h"
+#include "output/KelDocXLSXMinimal.h"
+
+namespace {
+
+template <class TWriter>
+bool SaveSpreadsheet(TFileListViewCore& AList, const std::string& AFileName)
+{
+    TWriter writer;
+    writer.DynamicCellFormat = false;
+    writer.DynamicColumnWidth = true;
+    writer.ColumnSpecifications().Assign(AList.CreateColumnSpecification());
+    TStrArray2D table;
+    AList.GetExportTable(true, false, true, table);
+    writer.SetData(std::move(table));
+    return writer.SaveToFile(AFileName);
+}
+
+} // namespace
+
+TColumnSpecificationObj TFileListViewCore::CreateColumnSpecification() const
+{
+    TFileListViewExportColumnFormatInfoArray infos;
+    GetExportColumnFormatInfos(infos);
+    TColumnSpecificationObj spec;
+    for (const TFileListViewExportColumnFormatInfo& info : infos)
+        spec.AddColumn(csDataStr, csWidthDynamic, 0.0, AlignmentToCSAlignment(info.Alignment));
+    return spec;
+}
+
+bool TFileListViewCore::SaveToXLSXFile(const std::string& AFileName)
+{
+    return SaveSpreadsheet<TDocXLSXMinimal>(*this, AFileName);
+}
+
+bool TFileListViewCore::SaveToODSFile(const std::string& AFileName)
+{
+    return SaveSpreadsheet<TDocODSMinimal>(*this, AFileName);
+}
+
+bool TFileListViewCore::SaveToDIFFile(const std::string& AFileName)
+{
+    TDocDIF writer;
+    writer.ColumnSpecifications().Assign(CreateColumnSpecification());
+    TStrArray2D table;
+    GetExportTable(true, false, true, table);
+    writer.SetData(std::move(table));
+    writer.SheetName = Texts.FileList;
+    return writer.SaveToFile(AFileName);
+}

@@ -1,0 +1,118 @@
+#include "OutputTestSupport.h"
+
+#include "output/KelDocDIF.h"
+#include "output/KelDocODSMinimal.h"
+#include "output/KelDocXLSXMinimal.h"
+
+using namespace outputtest;
+
+namespace {
+
+std::string JsonRows(const TStrArray2D& ARows)
+{
+    std::string out = "[";
+    for (std::size_t r = 0; r < ARows.size(); ++r) {
+        out += r == 0 ? "[" : ",[";
+        for (std::size_t c = 0; c < ARows[r].size(); ++c)
+            out += (c == 0 ? "" : ",") + JsonString(ARows[r][c]);
+        out += "]";
+    }
+    return out + "]";
+}
+
+// A list as the file list writes it: hostile names, non-ASCII text, line
+// breaks, a tab, a control character, texts that look like numbers or formulas.
+const TStrArray2D kList = {
+    {"Name", "Path", "Size"},
+    {"a<b&c'\"; rm -rf ~", "/tmp/$(id)/`x`", "1,5"},
+    {"K\xC3\xA4se \xC3\xBCnd \xE2\x82\xAC", "line1\r\nline2", "x\x01y"},
+    {"=1+2", "tab\there", "-5"},
+    {"007", "", "<b>&amp;</b>"},
+};
+
+const TStrArray2D kTyped = {
+    {"Share", "Flag", "Date", "Count", "Size", "Name"},
+    {"12.5 %", "true", "2020-01-31", "42", "1.5", "a"},
+    {"abc", "0", "2020-02-30", "x", "-3", "b"},
+};
+
+void ListSpecification(TColumnSpecificationObj& ASpec)
+{
+    ASpec.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
+    ASpec.AddColumn(csDataStr, csWidthDynamic, 0, csAlignRight);
+    ASpec.AddColumn(csDataStr, csWidthDynamic, 0, csAlignCenter);
+}
+
+void TypedSpecification(TColumnSpecificationObj& ASpec)
+{
+    ASpec.AddColumn(csDataPercentage, csWidthDefault, 0, csAlignDefault);
+    ASpec.AddColumn(csDataBoolean, csWidthDefault, 0, csAlignDefault);
+    ASpec.AddColumn(csDataDate, csWidthDefault, 0, csAlignDefault);
+    ASpec.AddColumn(csDataDynamic, csWidthDefault, 0, csAlignDefault);
+    ASpec.AddColumn(csDataNumber, csWidthDefault, 0, csAlignDefault);
+}
+
+class LibreOffice : public TempFolderTest {};
+
+} // namespace
+
+// One conversion of every file to CSV (values, not as shown); LibreOffice
+// finds the texts written, except the control character the XML formats
+// drop, and the typed cells as typed values: from ODS a date as its day
+// number (43861 for 2020-01-31) and a Boolean as 1 or 0, from XLSX the
+// percentage and the Boolean in the forms its import gives them ("12.5%",
+// "TRUE"); XLSX has no date cells.
+TEST_F(LibreOffice, ReadsBackTheValuesOfEveryFormat)
+{
+    TStrArray2D xmlList = kList;
+    xmlList[2][2] = "xy";
+    std::vector<std::string> files;
+    std::string expected = "{";
+    auto add = [&](const std::string& AName, const TStrArray2D& ARows) {
+        files.push_back(FFolder + AName);
+        expected += (expected.size() > 1 ? "," : "") + JsonString(AName.substr(0, AName.find('.'))) + ":" +
+                    JsonRows(ARows);
+    };
+    {
+        TDocXLSXMinimal xlsx;
+        xlsx.DynamicColumnWidth = true;
+        ListSpecification(xlsx.ColumnSpecifications());
+        xlsx.SetData(kList);
+        ASSERT_TRUE(xlsx.SaveToFile(FFolder + "list-xlsx.xlsx"));
+        add("list-xlsx.xlsx", xmlList);
+        TDocODSMinimal ods;
+        ods.DynamicColumnWidth = true;
+        ListSpecification(ods.ColumnSpecifications());
+        ods.SetData(kList);
+        ASSERT_TRUE(ods.SaveToFile(FFolder + "list-ods.ods"));
+        add("list-ods.ods", xmlList);
+        TDocDIF dif;
+        dif.SetData(kList);
+        dif.SheetName = "File List";
+        ASSERT_TRUE(dif.SaveToFile(FFolder + "list-dif.dif"));
+        add("list-dif.dif", kList);
+    }
+    {
+        TDocXLSXMinimal xlsx;
+        TypedSpecification(xlsx.ColumnSpecifications());
+        xlsx.SetData(kTyped);
+        ASSERT_TRUE(xlsx.SaveToFile(FFolder + "typed-xlsx.xlsx"));
+        add("typed-xlsx.xlsx", {kTyped[0], {"12.5%", "TRUE", "2020-01-31", "42", "1.5", "a"},
+                                {"abc", "FALSE", "2020-02-30", "x", "-3", "b"}});
+        TDocODSMinimal ods;
+        TypedSpecification(ods.ColumnSpecifications());
+        ods.SetData(kTyped);
+        ASSERT_TRUE(ods.SaveToFile(FFolder + "typed-ods.ods"));
+        add("typed-ods.ods", {kTyped[0], {"0.125", "1", "43861", "42", "1.5", "a"},
+                              {"abc", "0", "2020-02-30", "x", "-3", "b"}});
+        TDocDIF dif;
+        dif.SetData(kTyped);
+        ASSERT_TRUE(dif.SaveToFile(FFolder + "typed-dif.dif"));
+        add("typed-dif.dif", kTyped);
+    }
+    expected += "}";
+    WriteBytes(FFolder + "expected.json", expected);
+    std::vector<std::string> args = {FFolder.substr(0, FFolder.size() - 1), FFolder + "expected.json"};
+    args.insert(args.end(), files.begin(), files.end());
+    DORVANE_EXPECT_CHECKER_OK(RunChecker("libreoffice_check.py", args));
+}

@@ -1,0 +1,108 @@
+#include "OutputTestSupport.h"
+
+#include "foundation/KelErrors.h"
+#include "output/KelZIPObjects.h"
+
+#include <chrono>
+
+using namespace outputtest;
+
+namespace {
+
+class ZIPObjects : public TempFolderTest {};
+
+std::string Extract(const std::string& AArchive, const std::string& AMember)
+{
+    TZipFileExtractor extractor(AArchive);
+    std::string content = "stale";
+    extractor.ExtractFile(AMember, content);
+    return content;
+}
+
+} // namespace
+
+TEST_F(ZIPObjects, PacksInOrderWithTheFirstEntryStored)
+{
+    const std::string base = FFolder + "w";
+    std::filesystem::create_directories(base + "/META-INF");
+    WriteBytes(base + "/mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+    WriteBytes(base + "/content.xml", std::string(3000, 'c'));
+    WriteBytes(base + "/META-INF/manifest.xml", "<m/>");
+    TZipperFilelist zipper(FFolder + "out.zip", {base + "/mimetype", base + "/missing.xml", base + "/content.xml",
+                                                 base + "/META-INF/manifest.xml"});
+    EXPECT_EQ(zipper.BaseFolder(), base + "/");
+    zipper.SetBaseFolder(base);
+    EXPECT_EQ(zipper.BaseFolder(), base + "/");
+    zipper.FirstEntryStored = true;
+    ASSERT_TRUE(zipper.Zip());
+
+    // Method 0 is stored, 8 deflated; the media type sits at offset 0
+    // without an extra field. The missing file gave no entry.
+    const TPythonResult result = RunChecker("zip_check.py", {FFolder + "out.zip"});
+    DORVANE_EXPECT_CHECKER_OK(result);
+    const std::string firstLine = "mimetype|0|0|0|46\n";
+    EXPECT_EQ(result.Output.substr(0, firstLine.size()), firstLine) << result.Output;
+    EXPECT_NE(result.Output.find("\ncontent.xml|8|"), std::string::npos) << result.Output;
+    EXPECT_NE(result.Output.find("\nMETA-INF/manifest.xml|8|"), std::string::npos) << result.Output;
+    EXPECT_LT(result.Output.find("content.xml"), result.Output.find("META-INF"));
+    EXPECT_EQ(result.Output.find("missing"), std::string::npos);
+    EXPECT_NE(result.Output.find("\nok\n"), std::string::npos) << result.Output;
+
+    EXPECT_EQ(Extract(FFolder + "out.zip", "META-INF/manifest.xml"), "<m/>");
+    EXPECT_EQ(Extract(FFolder + "out.zip", "mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
+}
+
+TEST_F(ZIPObjects, AllEntriesDeflatedWithoutTheSwitch)
+{
+    WriteBytes(FFolder + "a.txt", "alpha");
+    WriteBytes(FFolder + "b.txt", "beta");
+    TZipperFilelist zipper(FFolder + "out.zip", {FFolder + "a.txt", FFolder + "b.txt"});
+    ASSERT_TRUE(zipper.Zip());
+    const TPythonResult result = RunChecker("zip_check.py", {FFolder + "out.zip"});
+    DORVANE_EXPECT_CHECKER_OK(result);
+    EXPECT_EQ(result.Output.substr(0, 12), "a.txt|8|0|0|") << result.Output;
+    EXPECT_NE(result.Output.find("\nb.txt|8|"), std::string::npos) << result.Output;
+}
+
+TEST_F(ZIPObjects, AnExistingTargetIsLeftUntouched)
+{
+    WriteBytes(FFolder + "a.txt", "alpha");
+    WriteBytes(FFolder + "out.zip", "old contents");
+    TZipperFilelist zipper(FFolder + "out.zip", {FFolder + "a.txt"});
+    EXPECT_FALSE(zipper.Zip());
+    EXPECT_EQ(ReadBytes(FFolder + "out.zip"), "old contents");
+    // Nothing to pack gives no archive.
+    TZipperFilelist nothing(FFolder + "none.zip", {FFolder + "missing.txt"});
+    EXPECT_FALSE(nothing.Zip());
+    EXPECT_FALSE(std::filesystem::exists(FFolder + "none.zip"));
+    // libzip writes at close: a folder that does not exist fails there.
+    TZipperFilelist nowhere(FFolder + "no/such/folder.zip", {FFolder + "a.txt"});
+    EXPECT_FALSE(nowhere.Zip());
+    EXPECT_FALSE(std::filesystem::exists(FFolder + "no"));
+}
+
+TEST_F(ZIPObjects, ExtractsByNameWithoutCaseAndTheLastDuplicate)
+{
+    EXPECT_EQ(Extract(DataPath("upper-case.zip"), "docProps/core.xml"), "core");
+    EXPECT_EQ(Extract(DataPath("upper-case.zip"), "DOCPROPS/APP.XML"), "app");
+    EXPECT_EQ(Extract(DataPath("upper-case.zip"), "docProps/absent.xml"), "");
+    EXPECT_EQ(Extract(DataPath("duplicate.zip"), "word/document.xml"), "second");
+    EXPECT_EQ(Extract(DataPath("empty-member.zip"), "a.txt"), "");
+}
+
+TEST_F(ZIPObjects, DamagedAndHostileArchivesGiveTheTypedErrorFast)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const char* name : {"not-a-zip.zip", "truncated.zip", "bomb.zip", "bomb-lying-size.zip"}) {
+        try {
+            const std::string content = Extract(DataPath(name), "content.xml");
+            ADD_FAILURE() << name << " gave " << content.size() << " bytes";
+        } catch (const EFileReadError& error) {
+            EXPECT_EQ(error.Path, DataPath(name));
+            RecordProperty(name, error.what());
+        }
+    }
+    EXPECT_THROW(Extract(FFolder + "missing.zip", "content.xml"), EFileOpenError);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
+}
