@@ -7,6 +7,7 @@
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelDesktopEntries.h"
 #include "foundation/KelDocINI.h"
+#include "foundation/KelUnicode.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformLinks.h"
 
@@ -18,15 +19,6 @@ namespace {
 
 // The most bytes any rating or shortcut scan reads of one file.
 constexpr std::uint64_t kMaxPacket = 1 << 20;
-
-std::string UpperAscii(std::string_view AText)
-{
-    std::string out(AText);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // At most kMaxPacket bytes from the start of a file; empty when it cannot be opened.
 std::string ReadHead(const std::string& AFileName)
@@ -301,7 +293,7 @@ std::int32_t ReadEmbeddedRating(TByteReader& AReader, std::string_view AUpperExt
 
 std::int32_t GetFileRating(const std::string& AFileName, const std::atomic<bool>* AStop)
 {
-    const std::string ext = UpperAscii(ExtractFileExtNoDot(AFileName));
+    const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(AFileName));
     TByteReader reader;
     if (!reader.OpenFile(AFileName, AStop))
         return 0;
@@ -344,7 +336,7 @@ std::string GetShortcutTarget(const std::string& AFileName)
 {
     if (PlatformIsSymlink(AFileName))
         return PlatformSymlinkTarget(AFileName);
-    if (UpperAscii(ExtractFileExtNoDot(AFileName)) == "DESKTOP")
+    if (AsciiUpperCase(ExtractFileExtNoDot(AFileName)) == "DESKTOP")
         return DesktopEntryTarget(ReadHead(AFileName));
     return {};
 }
@@ -383,7 +375,7 @@ bool TAttributeInfo::Read(std::string_view AFileName, const std::atomic<bool>* A
         return false;
     if (info.Kind != pfkFile)
         return true;
-    const std::string ext = UpperAscii(ExtractFileExtNoDot(AFileName));
+    const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(AFileName));
     static const char* const kRated[] = {"WMV", "WMA", "TIFF", "TIF", "MP4", "MP3",
                                          "MOV", "M4A", "JPG", "JFIF", "AVI"};
     for (const char* rated : kRated)

@@ -1,8 +1,11 @@
 #include "readers/KelImageInfo.h"
 
+#include "readers/KelReaderNumbers.h"
+
 #include "foundation/KelBasic.h"
 #include "foundation/KelBasicFormat.h"
 #include "foundation/KelBasicPaths.h"
+#include "foundation/KelUnicode.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,28 +14,6 @@
 namespace {
 
 const unsigned char kPNGSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-std::string UpperAscii(std::string_view AText)
-{
-    std::string out(AText);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-// Nearest whole number, halves to the even neighbour, held in 32 bits.
-std::int32_t RoundToInt32(double AValue)
-{
-    if (!(AValue == AValue))
-        return 0;
-    const double r = std::nearbyint(AValue);
-    if (r >= double(INT32_MAX))
-        return INT32_MAX;
-    if (r <= double(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<std::int32_t>(r);
-}
 
 // A PNG's colour type and bit depth as bits per pixel.
 std::int32_t PNGDepth(std::uint8_t ADepth, std::uint8_t AColorType)
@@ -174,7 +155,7 @@ bool TImageInfo::ReadByFormat(TByteReader& AReader, TImageInfoFormat AFormat)
 
 bool TImageInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
 {
-    const std::string ext = UpperAscii(AExtension);
+    const std::string ext = AsciiUpperCase(AExtension);
     struct TByExtension {
         const char* Ext;
         TImageInfoFormat Reader;

@@ -1,7 +1,10 @@
 #include "readers/KelVideoInfo.h"
 
+#include "readers/KelReaderNumbers.h"
+
 #include "foundation/KelBasicFormat.h"
 #include "foundation/KelBasicPaths.h"
+#include "foundation/KelUnicode.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,27 +12,6 @@
 #include <cmath>
 
 namespace {
-
-std::string UpperAscii(std::string_view AText)
-{
-    std::string out(AText);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::int32_t RoundToInt32(double AValue)
-{
-    if (!(AValue == AValue))
-        return 0;
-    const double r = std::nearbyint(AValue);
-    if (r >= double(INT32_MAX))
-        return INT32_MAX;
-    if (r <= double(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<std::int32_t>(r);
-}
 
 double ReadDoubleBE(const unsigned char* AData)
 {
@@ -270,7 +252,7 @@ bool TVideoInfo::ReadByFormat(TByteReader& AReader, TVideoInfoFormat AFormat)
 
 bool TVideoInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
 {
-    const std::string ext = UpperAscii(AExtension);
+    const std::string ext = AsciiUpperCase(AExtension);
     struct TByExtension {
         const char* Ext;
         TVideoInfoFormat Reader;
