@@ -182,10 +182,7 @@ bool TImageInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
         if (detected != iifUnknow)
             result = ReadByFormat(AReader, detected);
     }
-    if (Width >= 1 && Height >= 1) {
-        AspectRatioFactor = double(std::max(Width, Height)) / double(std::min(Width, Height));
-        AspectRatioStr = FormatAspectRatio(Width, Height, 2, true, ":");
-    }
+    SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
 

@@ -272,10 +272,7 @@ bool TVideoInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
         if (detected != vifUnknown)
             result = ReadByFormat(AReader, detected);
     }
-    if (Width > 0 && Height > 0) {
-        AspectRatioFactor = double(std::max(Width, Height)) / double(std::min(Width, Height));
-        AspectRatioStr = FormatAspectRatio(Width, Height, 2, true, ":");
-    }
+    SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }
 

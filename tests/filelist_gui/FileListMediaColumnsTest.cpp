@@ -2,10 +2,8 @@
 // the readers' fixtures, read by the real readers on the list's threads.
 #include "filelist/FileListViewCore.h"
 
+#include "tests/filelist_gui/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,29 +12,6 @@
 namespace {
 
 const std::string kReaders = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/";
-
-bool WaitForReadOuts(TFileListViewCore& AList)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (AList.IsReadingOutDone()) {
-            QCoreApplication::processEvents();
-            return AList.IsReadingOutDone();
-        }
-    }
-    return false;
-}
-
-void ShowColumns(TFileListViewCore& AList, std::initializer_list<TFileListViewColumnType> AKinds)
-{
-    AList.ShownColumns.clear();
-    for (TFileListViewColumnType kind : AKinds)
-        for (std::size_t i = 0; i < AList.ColumnInfos().size(); ++i)
-            if (AList.ColumnInfos()[i].ColumnType == kind && AList.ColumnInfos()[i].Number == 0)
-                AList.ShownColumns.push_back(static_cast<std::int32_t>(i));
-}
 
 // The fixture folder: images, videos, rated files and shortcuts.
 std::vector<std::string> MakeFolder(const TTempFolder& ADir)

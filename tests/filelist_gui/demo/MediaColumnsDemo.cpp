@@ -4,6 +4,7 @@
 //
 //   dorvane_media_columns_demo FILE...
 #include "filelist/gui/FileListView.h"
+#include "tests/filelist_gui/ReadOutTestSupport.h"
 
 #include <QApplication>
 
@@ -11,14 +12,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     TFileListView view;
-    view.ShownColumns.clear();
-    for (TFileListViewColumnType kind :
-         {flvColName, flvColImageWidth, flvColImageHeight, flvColImageAspectRatio, flvColImageColorDepth,
-          flvColImageResHoriz, flvColImageImgCount, flvColVideoWidth, flvColVideoHeight, flvColVideoDuration,
-          flvColVideoFPS, flvColAttributeRating, flvColAttributeLink})
-        for (std::size_t i = 0; i < view.ColumnInfos().size(); ++i)
-            if (view.ColumnInfos()[i].ColumnType == kind && view.ColumnInfos()[i].Number == 0)
-                view.ShownColumns.push_back(static_cast<std::int32_t>(i));
+    ShowColumns(view, {flvColName, flvColImageWidth, flvColImageHeight, flvColImageAspectRatio,
+                       flvColImageColorDepth, flvColImageResHoriz, flvColImageImgCount, flvColVideoWidth,
+                       flvColVideoHeight, flvColVideoDuration, flvColVideoFPS, flvColAttributeRating,
+                       flvColAttributeLink});
     view.SetReadOutFlagsFromColumns();
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i)
