@@ -1,18 +1,19 @@
-// Files per second of the MP3, WMA and WAV readers over a mixed folder made
-// of the audio fixtures, and of TImageInfo and TVideoInfo over a mixed folder
-// of the image and video fixtures (each copied until it holds about 3,000
-// files), and of `exiftool -fast` and `mediainfo` on the same folders in the
-// same run (each skipped with a message when the tool is not installed). All
-// read from the page cache after the first pass.
+// Files per second of the MP3, WMA and WAV readers, of the document reader
+// and of TImageInfo/TVideoInfo, each over a mixed folder made of the test fixtures (copied until it
+// holds a few thousand files), and of `exiftool -fast` and `mediainfo` on the
+// same folders in the same run (each skipped with a message when the tool is
+// not installed). All read from the page cache after the first pass.
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
+#include "readers/KelDocumentInfo.h"
 #include "readers/KelImageInfo.h"
 #include "readers/KelVideoInfo.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -28,18 +29,18 @@ namespace fs = std::filesystem;
 struct TFolder {
     std::string Path;
     std::vector<std::string> Files;
-    // Copies of the fixtures of AFolders with one of AExtensions.
-    TFolder(const std::vector<std::string>& AFolders, const std::vector<std::string>& AExtensions, int ACopies)
+    // Copies of the fixtures of the folders AFixtures with one of AExts.
+    TFolder(const std::vector<std::string>& AFixtures, const std::vector<std::string>& AExts, int ACopies)
     {
         std::string pattern = (fs::temp_directory_path() / "dorvane-bench-readers-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         Path = pattern;
         std::vector<fs::path> fixtures;
-        for (const std::string& source : AFolders)
-            for (const auto& entry : fs::directory_iterator(std::string(DORVANE_READER_FIXTURES) + "/" + source)) {
+        for (const std::string& source : AFixtures)
+            for (const auto& entry : fs::directory_iterator(source)) {
                 const std::string ext = entry.path().extension().string();
-                if (std::find(AExtensions.begin(), AExtensions.end(), ext) != AExtensions.end())
+                if (std::find(AExts.begin(), AExts.end(), ext) != AExts.end())
                     fixtures.push_back(entry.path());
             }
         for (int copy = 0; copy < ACopies; ++copy)
@@ -57,15 +58,24 @@ struct TFolder {
     }
 };
 
-const TFolder& AudioFolder()
+const TFolder& Folder()
 {
-    static const TFolder folder({"audio"}, {".mp3", ".wma", ".wav"}, 170);
+    static const TFolder folder({DORVANE_READER_FIXTURES "/audio"}, {".mp3", ".wma", ".wav"}, 170);
     return folder;
 }
 
+// The PDF variants, DOCX, ODT and RTF fixtures with one HTML page.
+const TFolder& DocumentFolder()
+{
+    static const TFolder folder({DORVANE_READER_FIXTURES "/documents"}, {".pdf", ".docx", ".odt", ".rtf", ".html"},
+                                250);
+    return folder;
+}
+
+// Every image and video fixture.
 const TFolder& MediaFolder()
 {
-    static const TFolder folder({"image", "video"},
+    static const TFolder folder({DORVANE_READER_FIXTURES "/image", DORVANE_READER_FIXTURES "/video"},
                                 {".png", ".jpg", ".bmp", ".gif", ".tif", ".ico", ".cur", ".psd", ".pbm", ".pgm",
                                  ".ppm", ".pam", ".mp4", ".m4v", ".mov", ".f4v", ".avi", ".flv"},
                                 80);
@@ -115,7 +125,7 @@ bool ReadMp3(const std::string& AFile)
 
 void BM_DorvaneReaders(benchmark::State& AState)
 {
-    const TFolder& folder = AudioFolder();
+    const TFolder& folder = Folder();
     std::int64_t files = 0;
     for (auto _ : AState) {
         for (const std::string& file : folder.Files) {
@@ -129,6 +139,22 @@ void BM_DorvaneReaders(benchmark::State& AState)
                 TWAVTag tag;
                 benchmark::DoNotOptimize(tag.ReadFromFile(file));
             }
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
+}
+
+void BM_DorvaneDocuments(benchmark::State& AState)
+{
+    const TFolder& folder = DocumentFolder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            TDocumentInfo info;
+            benchmark::DoNotOptimize(info.Read(file));
+            benchmark::DoNotOptimize(info.MetaTitle);
             ++files;
         }
     }
@@ -178,6 +204,9 @@ const std::vector<std::string> kExiftool = {
     "exiftool", "-fast", "-q", "-Title", "-Artist", "-Album", "-Year", "-Genre", "-Track", "-Comment",
     "-Duration", "-AudioBitrate", "-SampleRate", "-ChannelMode", "-AudioChannels"};
 const std::vector<std::string> kMediainfo = {"mediainfo"};
+// The document columns' values.
+const std::vector<std::string> kExiftoolDocuments = {"exiftool", "-fast", "-q", "-Title", "-Author", "-Creator",
+                                                     "-PageCount", "-Pages"};
 // What TImageInfo and TVideoInfo give.
 const std::vector<std::string> kExiftoolMedia = {
     "exiftool", "-fast", "-q", "-ImageWidth", "-ImageHeight", "-BitsPerSample", "-BitDepth", "-BitsPerPixel",
@@ -186,14 +215,18 @@ const std::vector<std::string> kExiftoolMedia = {
 } // namespace
 
 BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, AudioFolder, kExiftool)
+BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, &Folder, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, mediainfo, &Folder, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DorvaneDocuments)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, documents_exiftool_fast, &DocumentFolder, kExiftoolDocuments)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Tool, mediainfo, AudioFolder, kMediainfo)
+BENCHMARK_CAPTURE(BM_Tool, documents_mediainfo, &DocumentFolder, kMediainfo)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
 BENCHMARK(BM_DorvaneImageVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Tool, image_video_exiftool_fast, MediaFolder, kExiftoolMedia)
+BENCHMARK_CAPTURE(BM_Tool, image_video_exiftool_fast, &MediaFolder, kExiftoolMedia)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Tool, image_video_mediainfo, MediaFolder, kMediainfo)
+BENCHMARK_CAPTURE(BM_Tool, image_video_mediainfo, &MediaFolder, kMediainfo)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "foundation/KelFileAndDirFuncs.h"
 #include "hashing/KelFileHash.h"
 #include "readers/KelAttributeInfo.h"
+#include "readers/KelDocumentInfo.h"
 #include "readers/KelImageInfo.h"
 #include "readers/KelTextInfo.h"
 #include "readers/KelVideoInfo.h"
@@ -47,6 +48,21 @@ public:
         AResult.Chars = info.Chars();
         AResult.Words = info.Words();
         AResult.BOM = info.BOM();
+    }
+};
+
+// One TDocumentInfo per file: pages, author and title.
+class TDocumentReader : public TFileListPropertyReader<TFileListViewDocumentInfo> {
+public:
+    void Read(const std::string& APath, TFileListViewDocumentInfo& AResult, const std::atomic<bool>& AStop) override
+    {
+        TDocumentInfo info;
+        info.Stop = &AStop;
+        if (!info.Read(APath))
+            return;
+        AResult.PageCount = info.PageCount;
+        AResult.Author = info.MetaAuthor;
+        AResult.Title = info.MetaTitle;
     }
 };
 
@@ -407,6 +423,11 @@ TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath)
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory()
 {
     return [] { return std::make_unique<TTextReader>(); };
+}
+
+TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory()
+{
+    return [] { return std::make_unique<TDocumentReader>(); };
 }
 
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory()

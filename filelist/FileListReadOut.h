@@ -104,6 +104,7 @@ TFileListPropertyReaderFactory<TRecord> NoReaderFactory()
 
 // The readers of the readers library behind the interface.
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory();
+TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewImageInfo> ImageReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewVideoInfo> VideoReaderFactory();

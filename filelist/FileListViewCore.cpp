@@ -141,7 +141,7 @@ TFileListViewCore::TFileListViewCore()
     AudioReaderFactory = NoReaderFactory<TFileListViewAudioInfo>();
     VideoReaderFactory = ::VideoReaderFactory();
     ImageReaderFactory = ::ImageReaderFactory();
-    DocumentReaderFactory = NoReaderFactory<TFileListViewDocumentInfo>();
+    DocumentReaderFactory = ::DocumentReaderFactory();
     AttributeReaderFactory = ::AttributeReaderFactory();
     TextInfoReaderFactory = TextReaderFactory();
     VolumeInfoReaderFactory = VolumeReaderFactory();
