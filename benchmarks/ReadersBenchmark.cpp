@@ -1,5 +1,5 @@
-// Files per second of the MP3, WMA and WAV readers, and of the document
-// reader, each over a mixed folder made of the test fixtures (copied until it
+// Files per second of the MP3, WMA and WAV readers, of the document reader
+// and of TImageInfo/TVideoInfo, each over a mixed folder made of the test fixtures (copied until it
 // holds a few thousand files), and of `exiftool -fast` and `mediainfo` on the
 // same folders in the same run (each skipped with a message when the tool is
 // not installed). All read from the page cache after the first pass.
@@ -7,6 +7,8 @@
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
 #include "readers/KelDocumentInfo.h"
+#include "readers/KelImageInfo.h"
+#include "readers/KelVideoInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,18 +29,20 @@ namespace fs = std::filesystem;
 struct TFolder {
     std::string Path;
     std::vector<std::string> Files;
-    TFolder(const char* AFixtures, const std::vector<std::string>& AExts, int ACopies)
+    // Copies of the fixtures of the folders AFixtures with one of AExts.
+    TFolder(const std::vector<std::string>& AFixtures, const std::vector<std::string>& AExts, int ACopies)
     {
         std::string pattern = (fs::temp_directory_path() / "dorvane-bench-readers-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         Path = pattern;
         std::vector<fs::path> fixtures;
-        for (const auto& entry : fs::directory_iterator(AFixtures)) {
-            const std::string ext = entry.path().extension().string();
-            if (std::find(AExts.begin(), AExts.end(), ext) != AExts.end())
-                fixtures.push_back(entry.path());
-        }
+        for (const std::string& source : AFixtures)
+            for (const auto& entry : fs::directory_iterator(source)) {
+                const std::string ext = entry.path().extension().string();
+                if (std::find(AExts.begin(), AExts.end(), ext) != AExts.end())
+                    fixtures.push_back(entry.path());
+            }
         for (int copy = 0; copy < ACopies; ++copy)
             for (const fs::path& fixture : fixtures) {
                 const fs::path target =
@@ -56,15 +60,49 @@ struct TFolder {
 
 const TFolder& Folder()
 {
-    static const TFolder folder(DORVANE_AUDIO_FIXTURES, {".mp3", ".wma", ".wav"}, 170);
+    static const TFolder folder({DORVANE_READER_FIXTURES "/audio"}, {".mp3", ".wma", ".wav"}, 170);
     return folder;
 }
 
 // The PDF variants, DOCX, ODT and RTF fixtures with one HTML page.
 const TFolder& DocumentFolder()
 {
-    static const TFolder folder(DORVANE_DOCUMENT_FIXTURES, {".pdf", ".docx", ".odt", ".rtf", ".html"}, 250);
+    static const TFolder folder({DORVANE_READER_FIXTURES "/documents"}, {".pdf", ".docx", ".odt", ".rtf", ".html"},
+                                250);
     return folder;
+}
+
+// Every image and video fixture.
+const TFolder& MediaFolder()
+{
+    static const TFolder folder({DORVANE_READER_FIXTURES "/image", DORVANE_READER_FIXTURES "/video"},
+                                {".png", ".jpg", ".bmp", ".gif", ".tif", ".ico", ".cur", ".psd", ".pbm", ".pgm",
+                                 ".ppm", ".pam", ".mp4", ".m4v", ".mov", ".f4v", ".avi", ".flv"},
+                                80);
+    return folder;
+}
+
+const std::vector<std::string> kVideoExtensions = {".mp4", ".m4v", ".mov", ".f4v", ".avi", ".flv"};
+
+void BM_DorvaneImageVideo(benchmark::State& AState)
+{
+    const TFolder& folder = MediaFolder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            const std::string ext = fs::path(file).extension().string();
+            if (std::find(kVideoExtensions.begin(), kVideoExtensions.end(), ext) != kVideoExtensions.end()) {
+                TVideoInfo info;
+                benchmark::DoNotOptimize(info.Read(file));
+            } else {
+                TImageInfo info;
+                benchmark::DoNotOptimize(info.Read(file));
+            }
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
 }
 
 // The MP3 branch's order: ID3v1, ID3v2, frames behind the ID3v2 tag.
@@ -169,6 +207,10 @@ const std::vector<std::string> kMediainfo = {"mediainfo"};
 // The document columns' values.
 const std::vector<std::string> kExiftoolDocuments = {"exiftool", "-fast", "-q", "-Title", "-Author", "-Creator",
                                                      "-PageCount", "-Pages"};
+// What TImageInfo and TVideoInfo give.
+const std::vector<std::string> kExiftoolMedia = {
+    "exiftool", "-fast", "-q", "-ImageWidth", "-ImageHeight", "-BitsPerSample", "-BitDepth", "-BitsPerPixel",
+    "-XResolution", "-YResolution", "-ResolutionUnit", "-Duration", "-VideoFrameRate"};
 
 } // namespace
 
@@ -179,6 +221,12 @@ BENCHMARK(BM_DorvaneDocuments)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Tool, documents_exiftool_fast, &DocumentFolder, kExiftoolDocuments)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Tool, documents_mediainfo, &DocumentFolder, kMediainfo)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+BENCHMARK(BM_DorvaneImageVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, image_video_exiftool_fast, &MediaFolder, kExiftoolMedia)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, image_video_mediainfo, &MediaFolder, kMediainfo)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();

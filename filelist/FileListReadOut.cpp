@@ -5,8 +5,11 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelFileAndDirFuncs.h"
 #include "hashing/KelFileHash.h"
+#include "readers/KelAttributeInfo.h"
 #include "readers/KelDocumentInfo.h"
+#include "readers/KelImageInfo.h"
 #include "readers/KelTextInfo.h"
+#include "readers/KelVideoInfo.h"
 #include "readers/KelVolumeInfo.h"
 
 #include <QMetaObject>
@@ -71,6 +74,51 @@ public:
         info.Load(APath);
         AResult.VolumeName = info.VolumeName();
     }
+};
+
+class TImageReader : public TFileListPropertyReader<TFileListViewImageInfo> {
+public:
+    void Read(const std::string& APath, TFileListViewImageInfo& AResult, const std::atomic<bool>& AStop) override
+    {
+        TImageInfo info;
+        info.Read(APath, &AStop);
+        AResult.Width = info.Width;
+        AResult.Height = info.Height;
+        AResult.AspectRatio = info.AspectRatioFactor;
+        AResult.ColorDepth = info.ColorDepth;
+        AResult.ResolutionHoriz = info.ResolutionX;
+        AResult.ResolutionVert = info.ResolutionY;
+        AResult.ResolutionUnit = info.ResolutionUnit;
+        AResult.ImageCount = info.ImageCount;
+    }
+};
+
+class TVideoReader : public TFileListPropertyReader<TFileListViewVideoInfo> {
+public:
+    void Read(const std::string& APath, TFileListViewVideoInfo& AResult, const std::atomic<bool>& AStop) override
+    {
+        TVideoInfo info;
+        info.Read(APath, &AStop);
+        AResult.Width = info.Width;
+        AResult.Height = info.Height;
+        AResult.Duration = info.DurationExact;
+        AResult.AspectRatio = info.AspectRatioFactor;
+        AResult.FramesPerSecond = info.FramesPerSecond;
+    }
+};
+
+// One attribute object serves the whole run.
+class TAttributeReader : public TFileListPropertyReader<TFileListViewAttributeInfo> {
+public:
+    void Read(const std::string& APath, TFileListViewAttributeInfo& AResult, const std::atomic<bool>& AStop) override
+    {
+        FInfo.Read(APath, &AStop);
+        AResult.Link = FInfo.Link;
+        AResult.Rating = FInfo.Rating;
+    }
+
+private:
+    TAttributeInfo FInfo;
 };
 
 // --- Records by kind ------------------------------------------------------------
@@ -425,6 +473,21 @@ TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory(
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory()
 {
     return [] { return std::make_unique<TVolumeReader>(); };
+}
+
+TFileListPropertyReaderFactory<TFileListViewImageInfo> ImageReaderFactory()
+{
+    return [] { return std::make_unique<TImageReader>(); };
+}
+
+TFileListPropertyReaderFactory<TFileListViewVideoInfo> VideoReaderFactory()
+{
+    return [] { return std::make_unique<TVideoReader>(); };
+}
+
+TFileListPropertyReaderFactory<TFileListViewAttributeInfo> AttributeReaderFactory()
+{
+    return [] { return std::make_unique<TAttributeReader>(); };
 }
 
 TFileListCheckSumHasher FileCheckSumHasher()

@@ -102,11 +102,14 @@ TFileListPropertyReaderFactory<TRecord> NoReaderFactory()
     return [] { return std::make_unique<TFileListNoReader<TRecord>>(); };
 }
 
-// The text, document and volume readers of the readers library behind the
-// interface.
+// The readers of the readers library behind the interface.
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory();
+TFileListPropertyReaderFactory<TFileListViewImageInfo> ImageReaderFactory();
+TFileListPropertyReaderFactory<TFileListViewVideoInfo> VideoReaderFactory();
+// One reader object per run, reading every file of the run in turn.
+TFileListPropertyReaderFactory<TFileListViewAttributeInfo> AttributeReaderFactory();
 
 // The digest of a file for the checksum reader: upper-case hexadecimal, ""
 // when the file is gone or no regular file. Called on the reader thread; it

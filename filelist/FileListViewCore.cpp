@@ -139,10 +139,10 @@ TFileListViewCore::TFileListViewCore()
 {
     FReadOut = std::make_unique<TReadOutState>();
     AudioReaderFactory = NoReaderFactory<TFileListViewAudioInfo>();
-    VideoReaderFactory = NoReaderFactory<TFileListViewVideoInfo>();
-    ImageReaderFactory = NoReaderFactory<TFileListViewImageInfo>();
+    VideoReaderFactory = ::VideoReaderFactory();
+    ImageReaderFactory = ::ImageReaderFactory();
     DocumentReaderFactory = ::DocumentReaderFactory();
-    AttributeReaderFactory = NoReaderFactory<TFileListViewAttributeInfo>();
+    AttributeReaderFactory = ::AttributeReaderFactory();
     TextInfoReaderFactory = TextReaderFactory();
     VolumeInfoReaderFactory = VolumeReaderFactory();
     CheckSumHasher = FileCheckSumHasher();

@@ -5,7 +5,7 @@
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformSafeFile.h"
 #include "platform/PlatformUserFolders.h"
-#include "shell/KelDesktopEntries.h"
+#include "foundation/KelDesktopEntries.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -6,6 +6,7 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
+#include "tests/filelist_gui/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <QCoreApplication>
@@ -66,21 +67,6 @@ private:
     bool FEntered = false;
 };
 
-// Runs the event loop until every reader is idle (and the queued calls are in).
-bool WaitForReadOuts(TFileListViewCore& AList, int ATimeoutMs = kHangGuardMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ATimeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (AList.IsReadingOutDone()) {
-            QCoreApplication::processEvents();
-            return AList.IsReadingOutDone();
-        }
-    }
-    return false;
-}
-
 // Bytes this process has read so far (the kernel's count of read calls, of
 // every thread, ended ones included); 0 where the system does not tell.
 std::uint64_t ProcessReadBytes()
@@ -108,15 +94,6 @@ bool WaitForBytesRead(std::uint64_t ABytes)
         std::this_thread::yield();
     }
     return true;
-}
-
-void ShowColumns(TFileListViewCore& AList, std::initializer_list<TFileListViewColumnType> AKinds)
-{
-    AList.ShownColumns.clear();
-    for (TFileListViewColumnType kind : AKinds)
-        for (std::size_t i = 0; i < AList.ColumnInfos().size(); ++i)
-            if (AList.ColumnInfos()[i].ColumnType == kind && AList.ColumnInfos()[i].Number == 0)
-                AList.ShownColumns.push_back(static_cast<std::int32_t>(i));
 }
 
 // A text reader for tests: the record's Lines tell which file it read.

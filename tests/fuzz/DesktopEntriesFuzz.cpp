@@ -1,7 +1,7 @@
 // Desktop entries, Exec values, mimeapps.list and globs2 texts as other
 // programs write them: nothing may crash, and what our writers produce from
 // any value must read back to that value.
-#include "shell/KelDesktopEntries.h"
+#include "foundation/KelDesktopEntries.h"
 
 #include <cstddef>
 #include <cstdint>

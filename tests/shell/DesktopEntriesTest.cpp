@@ -1,4 +1,4 @@
-#include "shell/KelDesktopEntries.h"
+#include "foundation/KelDesktopEntries.h"
 
 #include "tests/foundation/TempFolder.h"
 

@@ -8,7 +8,7 @@
 #include "controls/RadioButtonML.h"
 #include "localization/SprConsts.h"
 #include "platform/PlatformSafeFile.h"
-#include "shell/KelDesktopEntries.h"
+#include "foundation/KelDesktopEntries.h"
 #include "shell/KelSystemIntegration.h"
 #include "tests/shell/XdgSandbox.h"
 

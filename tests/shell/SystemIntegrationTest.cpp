@@ -2,7 +2,7 @@
 
 #include "controls/KelControlHelpers.h"
 #include "platform/PlatformSafeFile.h"
-#include "shell/KelDesktopEntries.h"
+#include "foundation/KelDesktopEntries.h"
 #include "tests/shell/XdgSandbox.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "shell/KelSystemIntegration.h"
 
 #include "controls/KelControlHelpers.h"
-#include "shell/KelDesktopEntries.h"
+#include "foundation/KelDesktopEntries.h"
 #include "tests/shell/XdgSandbox.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,19 @@
+// Symbolic links and user extended attributes: the two plain OS facts the
+// link and rating columns need. Stateless; any thread.
+#pragma once
+
+#include <string>
+
+// True when APath itself is a symbolic link (not followed).
+bool PlatformIsSymlink(const std::string& APath);
+
+// The canonical path that a symbolic link resolves to, through every link of
+// a chain; empty when APath is no link or the target is missing (dangling
+// link, loop).
+std::string PlatformSymlinkTarget(const std::string& APath);
+
+// The value of the extended attribute AName ("user.<name>") of the file
+// (links followed), at most AMaxSize bytes. False when the file has no such
+// attribute, the file system keeps none, or the value is longer.
+bool PlatformGetUserAttribute(const std::string& APath, const std::string& AName, std::string& AValue,
+                              std::size_t AMaxSize = 256);

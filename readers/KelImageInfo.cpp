@@ -1,0 +1,565 @@
+#include "readers/KelImageInfo.h"
+
+#include "readers/KelReaderNumbers.h"
+
+#include "foundation/KelBasic.h"
+#include "foundation/KelBasicFormat.h"
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelUnicode.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const unsigned char kPNGSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// A PNG's colour type and bit depth as bits per pixel.
+std::int32_t PNGDepth(std::uint8_t ADepth, std::uint8_t AColorType)
+{
+    switch (AColorType) {
+    case 2: return ADepth * 3;
+    case 4: return ADepth * 2;
+    case 6: return ADepth * 4;
+    default: return ADepth;
+    }
+}
+
+// The numbers of a TIFF file in its own byte order.
+struct TTiff {
+    TByteReader& R;
+    bool BigEndian;
+    std::uint16_t U16() { return BigEndian ? R.U16BE() : R.U16LE(); }
+    std::uint32_t U32() { return BigEndian ? R.U32BE() : R.U32LE(); }
+    std::uint16_t U16Of(const unsigned char* AData) const { return BigEndian ? LoadU16BE(AData) : LoadU16LE(AData); }
+    std::uint32_t U32Of(const unsigned char* AData) const { return BigEndian ? LoadU32BE(AData) : LoadU32LE(AData); }
+};
+
+std::uint32_t TiffTypeSize(std::uint16_t AType)
+{
+    switch (AType) {
+    case 1: case 2: case 6: case 7: return 1;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: return 4;
+    case 5: case 10: case 12: return 8;
+    default: return 0;
+    }
+}
+
+// A number token of an anymap header.
+bool IsWholeNumber(const std::string& AToken, std::int32_t& AValue)
+{
+    return !AToken.empty() && TryStrToInt32(AToken, AValue);
+}
+
+} // namespace
+
+TImageInfoFormat DetectImageFormat(TByteReader& AReader)
+{
+    if (AReader.Size() < 10)
+        return iifUnknow;
+    unsigned char b[8];
+    AReader.Seek(0);
+    AReader.Read(b, sizeof b);
+    switch (b[0]) {
+    case 0x00:
+        if (b[1] == 0 && b[3] == 0 && b[2] == 1)
+            return iifICO;
+        if (b[1] == 0 && b[3] == 0 && b[2] == 2)
+            return iifCUR;
+        return iifUnknow;
+    case '8': return std::memcmp(b, "8BPS", 4) == 0 ? iifPSD : iifUnknow;
+    case 'B': return b[1] == 'M' ? iifBMP : iifUnknow;
+    case 'G':
+        return std::memcmp(b, "GIF8", 4) == 0 && (b[4] == '7' || b[4] == '9') && b[5] == 'a' ? iifGIF : iifUnknow;
+    case 'I': return b[1] == 'I' && b[2] == 0x2A && b[3] == 0 ? iifTIFF : iifUnknow;
+    case 'M': return b[1] == 'M' && b[2] == 0 && b[3] == 0x2A ? iifTIFF : iifUnknow;
+    case 'P':
+        switch (b[1]) {
+        case '1': case '4': return iifPBM;
+        case '2': case '5': return iifPGM;
+        case '3': case '6': return iifPPM;
+        case '7': return iifPAM;
+        case 'F': case 'f': return iifPFM;
+        default: return iifUnknow;
+        }
+    case 0x89: return std::memcmp(b, kPNGSignature, 8) == 0 ? iifPNG : iifUnknow;
+    case 0xFF: return b[1] == 0xD8 ? iifJPG : iifUnknow;
+    default: return iifUnknow;
+    }
+}
+
+TImageInfoFormat DetectImageFormat(const std::string& AFileName)
+{
+    TByteReader reader;
+    if (!reader.OpenFile(AFileName))
+        return iifUnknow;
+    return DetectImageFormat(reader);
+}
+
+TImageInfo::TImageInfo(std::string_view AFileName)
+{
+    if (!AFileName.empty())
+        Read(AFileName);
+}
+
+void TImageInfo::Clear()
+{
+    FileName.clear();
+    ResolutionUnit = 0;
+    Width = 0;
+    Height = 0;
+    AspectRatioFactor = 0;
+    AspectRatioStr.clear();
+    ColorDepth = 0;
+    FFormat = iifUnknow;
+    ResolutionX = 0;
+    ResolutionY = 0;
+    ImageCount = 0;
+    Quality = 0;
+}
+
+bool TImageInfo::Read(std::string_view AFileName, const std::atomic<bool>* AStop)
+{
+    Clear();
+    if (AFileName.empty())
+        return false;
+    TByteReader reader;
+    if (!reader.OpenFile(std::string(AFileName), AStop))
+        return false;
+    FileName = std::string(AFileName);
+    return ReadFrom(reader, ExtractFileExtNoDot(AFileName));
+}
+
+bool TImageInfo::ReadByFormat(TByteReader& AReader, TImageInfoFormat AFormat)
+{
+    // A header cut short fails its reader; other read errors go on up.
+    try {
+        AReader.Seek(0);
+        switch (AFormat) {
+        case iifJPG: return ReadJPEG(AReader);
+        case iifPNG: return ReadPNG(AReader);
+        case iifBMP: return ReadBMP(AReader);
+        case iifGIF: return ReadGIF(AReader);
+        case iifTIFF: return ReadTIFF(AReader);
+        case iifICO: case iifCUR: return ReadICO(AReader);
+        case iifPSD: return ReadPSD(AReader);
+        case iifPBM: case iifPGM: case iifPPM: case iifPAM: case iifPFM: return ReadPNM(AReader);
+        default: return false; // TGA has no reader
+        }
+    } catch (const EReadPastEnd&) {
+        return false;
+    }
+}
+
+bool TImageInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
+{
+    const std::string ext = AsciiUpperCase(AExtension);
+    struct TByExtension {
+        const char* Ext;
+        TImageInfoFormat Reader;
+    };
+    static const TByExtension kByExtension[] = {
+        {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"PSD", iifPSD}, {"PPM", iifPPM}, {"PNM", iifPPM},
+        {"PNG", iifPNG},   {"PGM", iifPGM},  {"PFM", iifPFM}, {"PDD", iifPSD}, {"PBM", iifPBM},
+        {"PAM", iifPAM},   {"JPG", iifJPG},  {"JPEG", iifJPG}, {"JPE", iifJPG}, {"JFIF", iifJPG},
+        {"ICO", iifICO},   {"GIF", iifGIF},  {"DIP", iifBMP}, {"CUR", iifCUR}, {"BMP", iifBMP},
+        {"TGA", iifTGA},
+    };
+    bool result = false;
+    for (const auto& row : kByExtension)
+        if (ext == row.Ext) {
+            result = ReadByFormat(AReader, row.Reader);
+            break;
+        }
+    if (!result) {
+        TImageInfoFormat detected = iifUnknow;
+        try {
+            detected = DetectImageFormat(AReader);
+        } catch (const EReadPastEnd&) {
+        }
+        if (detected != iifUnknow)
+            result = ReadByFormat(AReader, detected);
+    }
+    SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
+    return result;
+}
+
+bool TImageInfo::ReadJPEG(TByteReader& AReader)
+{
+    const std::int64_t limit = std::int64_t(AReader.Size()) - 8;
+    if (limit <= 0)
+        return false;
+    if (AReader.U8() != 0xFF || AReader.U8() != 0xD8)
+        return false;
+    std::uint8_t b = AReader.U8();
+    while (std::int64_t(AReader.Pos()) < limit && b == 0xFF) {
+        const std::uint8_t m = AReader.U8();
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
+            AReader.Skip(1);
+            b = AReader.U8();
+        } else if (m >= 0xC0 && m <= 0xC3) {
+            AReader.Skip(3);
+            Height = AReader.U16BE();
+            Width = AReader.U16BE();
+            ColorDepth = AReader.U8() * 8;
+            FFormat = iifJPG;
+            ImageCount = 1;
+            // Bytes per pixel against a typical 1/1.7; a frame of no pixels has none.
+            const double pixels = double(Width) * double(Height);
+            Quality = pixels > 0 ? RoundToInt32(double(AReader.Size()) / (pixels / 1.7) * 100) : 0;
+            return true;
+        } else if (m == 0xE0) {
+            const std::uint16_t length = AReader.U16BE();
+            if (length < 14)
+                return false;
+            AReader.Skip(7);
+            const std::uint8_t units = AReader.U8();
+            ResolutionUnit = units == 1 || units == 2 ? units : 0;
+            ResolutionX = AReader.U16BE();
+            ResolutionY = AReader.U16BE();
+            AReader.Skip(length - 14u);
+            b = AReader.U8();
+        } else if (m == 0xFF) {
+            b = AReader.U8();
+        } else {
+            // Lengths below 2 would not move on: a damaged file.
+            const std::uint16_t length = AReader.U16BE();
+            if (length < 2)
+                return false;
+            AReader.Skip(length - 2u);
+            b = AReader.U8();
+        }
+    }
+    return false;
+}
+
+bool TImageInfo::ReadPNG(TByteReader& AReader)
+{
+    unsigned char h[26];
+    AReader.Read(h, sizeof h);
+    if (std::memcmp(h, kPNGSignature, 8) != 0)
+        return false;
+    Width = static_cast<std::int32_t>(LoadU32BE(h + 16));
+    Height = static_cast<std::int32_t>(LoadU32BE(h + 20));
+    ColorDepth = PNGDepth(h[24], h[25]);
+    ImageCount = 1;
+    if (Width < 1 || Height < 1)
+        return false;
+    FFormat = iifPNG;
+    return true;
+}
+
+bool TImageInfo::ReadBMP(TByteReader& AReader)
+{
+    unsigned char h[54];
+    AReader.Read(h, sizeof h);
+    if (h[0] != 'B' || h[1] != 'M')
+        return false;
+    Width = static_cast<std::int32_t>(LoadU32LE(h + 18));
+    const std::int32_t height = static_cast<std::int32_t>(LoadU32LE(h + 22));
+    // Negative: stored top-down. The most negative value has no positive twin.
+    Height = height == INT32_MIN ? INT32_MAX : std::abs(height);
+    ColorDepth = LoadU16LE(h + 28);
+    FFormat = iifBMP;
+    ImageCount = 1;
+    Quality = 100;
+    return true;
+}
+
+bool TImageInfo::ReadGIF(TByteReader& AReader)
+{
+    unsigned char h[13];
+    AReader.Read(h, sizeof h);
+    if (std::memcmp(h, "GIF89a", 6) != 0 && std::memcmp(h, "GIF87a", 6) != 0)
+        return false;
+    const std::uint8_t flags = h[10];
+    ColorDepth = (flags & 7) + 1;
+    Width = LoadU16LE(h + 6);
+    Height = LoadU16LE(h + 8);
+    Quality = 100;
+    // Count the image descriptors by walking the blocks; the walk ends at the
+    // trailer, at an unknown block or where the file ends.
+    std::int32_t count = 0;
+    try {
+        const auto skipSubBlocks = [&AReader] {
+            for (std::uint8_t size = AReader.U8(); size != 0; size = AReader.U8())
+                AReader.Skip(size);
+        };
+        if (flags & 0x80)
+            AReader.Skip(3u << ((flags & 7) + 1));
+        for (;;) {
+            AReader.CheckStop();
+            const std::uint8_t block = AReader.U8();
+            if (block == 0x2C) {
+                unsigned char d[9];
+                AReader.Read(d, sizeof d);
+                ++count;
+                if (d[8] & 0x80)
+                    AReader.Skip(3u << ((d[8] & 7) + 1));
+                AReader.Skip(1); // LZW code size
+                skipSubBlocks();
+            } else if (block == 0x21) {
+                AReader.Skip(1);
+                skipSubBlocks();
+            } else {
+                break;
+            }
+        }
+    } catch (const EReadPastEnd&) {
+    }
+    ImageCount = count;
+    if (Width < 1 || Height < 1)
+        return false;
+    FFormat = iifGIF;
+    return true;
+}
+
+bool TImageInfo::ReadTIFF(TByteReader& AReader)
+{
+    Width = Height = ColorDepth = ResolutionX = ResolutionY = ResolutionUnit = 0;
+    unsigned char h[8];
+    AReader.Read(h, sizeof h);
+    bool bigEndian;
+    if (h[0] == 'I' && h[1] == 'I' && LoadU16LE(h + 2) == 42)
+        bigEndian = false;
+    else if (h[0] == 'M' && h[1] == 'M' && LoadU16BE(h + 2) == 42)
+        bigEndian = true;
+    else
+        return false;
+    TTiff t{AReader, bigEndian};
+    AReader.Seek(t.U32Of(h + 4));
+    const std::uint16_t count = t.U16();
+    for (std::uint16_t i = 0; i < count; ++i) {
+        unsigned char e[12];
+        AReader.Read(e, sizeof e);
+        const std::uint16_t tag = t.U16Of(e);
+        const std::uint16_t type = t.U16Of(e + 2);
+        const std::uint32_t n = t.U32Of(e + 4);
+        const auto value = [&]() -> std::int32_t {
+            switch (type) {
+            case 3: return t.U16Of(e + 8);
+            case 4: return static_cast<std::int32_t>(t.U32Of(e + 8));
+            case 5: {
+                const std::uint64_t back = AReader.Pos();
+                AReader.Seek(t.U32Of(e + 8));
+                const std::uint32_t num = t.U32();
+                const std::uint32_t den = t.U32();
+                AReader.Seek(back);
+                return den == 0 ? 0 : RoundToInt32(double(num) / double(den));
+            }
+            default: return 0;
+            }
+        };
+        switch (tag) {
+        case 256: Width = value(); break;
+        case 257: Height = value(); break;
+        case 258:
+            if (n == 1) {
+                ColorDepth = value();
+            } else {
+                // Each sample at its type's own size; data beyond the file fails.
+                const std::uint32_t size = TiffTypeSize(type);
+                const std::uint64_t bytes = std::uint64_t(n) * size;
+                if (bytes > AReader.Size())
+                    return false;
+                const std::uint64_t back = AReader.Pos();
+                std::int32_t sum = 0;
+                if (bytes <= 4)
+                    AReader.Seek(back - 4);
+                else
+                    AReader.Seek(t.U32Of(e + 8));
+                for (std::uint32_t k = 0; size != 0 && k < n; ++k) {
+                    std::uint32_t sample = 0;
+                    switch (size) {
+                    case 1: sample = AReader.U8(); break;
+                    case 2: sample = t.U16(); break;
+                    case 4: sample = t.U32(); break;
+                    default: sample = t.U32(), AReader.Skip(4); break;
+                    }
+                    sum += static_cast<std::int32_t>(sample & 0xFF);
+                }
+                AReader.Seek(back);
+                ColorDepth = sum;
+            }
+            break;
+        case 282: ResolutionX = value(); break;
+        case 283: ResolutionY = value(); break;
+        case 296: {
+            const std::int32_t unit = value();
+            ResolutionUnit = unit == 2 ? 1 : unit == 3 ? 2 : 0;
+            break;
+        }
+        default: break;
+        }
+    }
+    std::uint32_t next = t.U32();
+    ImageCount = 1;
+    while (next != 0) {
+        AReader.CheckStop();
+        AReader.Seek(next);
+        const std::uint16_t entries = t.U16();
+        AReader.Skip(std::uint64_t(entries) * 12);
+        next = t.U32();
+        if (++ImageCount > kMaxTiffImages)
+            return false;
+    }
+    if (Width < 1 || Height < 1)
+        return false;
+    FFormat = iifTIFF;
+    return true;
+}
+
+bool TImageInfo::ReadICO(TByteReader& AReader)
+{
+    const TImageInfoFormat kind = DetectImageFormat(AReader);
+    if (kind != iifICO && kind != iifCUR)
+        return false;
+    // Our own walk of the directory; any fault in it fails the reader.
+    try {
+        AReader.Seek(4);
+        const std::uint16_t count = AReader.U16LE();
+        if (count == 0 || 6 + std::uint64_t(count) * 16 > AReader.Size())
+            return false;
+        std::int32_t bestWidth = -1;
+        std::int32_t bestHeight = 0;
+        std::uint32_t bestOffset = 0;
+        for (std::uint16_t i = 0; i < count; ++i) {
+            unsigned char d[16];
+            AReader.Read(d, sizeof d);
+            const std::int32_t w = d[0] == 0 ? 256 : d[0];
+            if (w > bestWidth) {
+                bestWidth = w;
+                bestHeight = d[1] == 0 ? 256 : d[1];
+                bestOffset = LoadU32LE(d + 12);
+            }
+        }
+        // The depth from the image's own header: PNG IHDR or bitmap info header.
+        unsigned char h[26];
+        AReader.Seek(bestOffset);
+        AReader.Read(h, 16);
+        std::int32_t depth;
+        if (std::memcmp(h, kPNGSignature, 8) == 0) {
+            AReader.Read(h + 16, 10);
+            depth = PNGDepth(h[24], h[25]);
+        } else {
+            depth = LoadU16LE(h + 14);
+        }
+        Width = bestWidth;
+        Height = bestHeight;
+        ColorDepth = depth;
+        FFormat = kind;
+        ImageCount = count;
+        Quality = 100;
+        return true;
+    } catch (const EReadPastEnd&) {
+        return false;
+    }
+}
+
+bool TImageInfo::ReadPSD(TByteReader& AReader)
+{
+    if (AReader.Size() < 26)
+        return false;
+    unsigned char h[26];
+    AReader.Read(h, sizeof h);
+    if (std::memcmp(h, "8BPS", 4) != 0)
+        return false;
+    Height = static_cast<std::int32_t>(LoadU32BE(h + 14));
+    Width = static_cast<std::int32_t>(LoadU32BE(h + 18));
+    ColorDepth = LoadU16BE(h + 22); // per channel
+    ImageCount = 1;
+    FFormat = iifPSD;
+    return true;
+}
+
+bool TImageInfo::ReadPNM(TByteReader& AReader)
+{
+    if (AReader.Size() < 8)
+        return false;
+    unsigned char p[2];
+    AReader.Read(p, 2);
+    if (p[0] != 'P')
+        return false;
+    switch (p[1]) {
+    case '1': case '4': FFormat = iifPBM; break;
+    case '2': case '5': FFormat = iifPGM; break;
+    case '3': case '6': FFormat = iifPPM; break;
+    case '7': FFormat = iifPAM; break;
+    case 'F': case 'f': FFormat = iifPFM; break;
+    default: FFormat = iifUnknow; return false;
+    }
+    char raw[257];
+    const std::size_t got = AReader.ReadZeroFilled(raw, sizeof raw);
+    std::string text(raw, std::find(raw, raw + got, '\0'));
+    if (text.find('#') != std::string::npos) {
+        TStrArray lines;
+        SplitAtLineBreaks(lines, text);
+        std::string joined;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            std::string line = lines[i];
+            const std::size_t hash = line.find('#');
+            if (hash != std::string::npos)
+                line = Trim(std::string_view(line).substr(0, hash));
+            if (i)
+                joined += ' ';
+            joined += line;
+        }
+        text = std::move(joined);
+    }
+    text = Trim(text);
+    std::replace(text.begin(), text.end(), '\t', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    text = StrReplaceAll(text, "  ", " ");
+    TStrArray tokens;
+    SplitText(tokens, " ", text);
+    bool wantWidth = false, wantHeight = false, wantDepth = false;
+    std::int32_t maxValue = 0;
+    for (const std::string& token : tokens) {
+        std::int32_t number = 0;
+        const bool isNumber = IsWholeNumber(token, number);
+        if (wantWidth) {
+            if (isNumber)
+                Width = number;
+            wantWidth = false;
+        }
+        if (wantHeight) {
+            if (isNumber)
+                Height = number;
+            wantHeight = false;
+        }
+        if (wantDepth) {
+            if (isNumber)
+                ColorDepth = number;
+            wantDepth = false;
+        }
+        if (isNumber) {
+            if (Width == 0)
+                Width = number;
+            else if (Height == 0)
+                Height = number;
+            else if (maxValue == 0)
+                maxValue = number;
+        } else if (token == "WIDTH") {
+            wantWidth = true;
+        } else if (token == "HEIGHT") {
+            wantHeight = true;
+        } else if (token == "DEPTH") {
+            wantDepth = true;
+        }
+    }
+    if (ColorDepth == 0) {
+        switch (FFormat) {
+        case iifPBM: ColorDepth = 1; break;
+        case iifPGM: ColorDepth = maxValue < 256 ? 8 : 16; break;
+        case iifPPM: ColorDepth = maxValue < 256 ? 24 : 32; break;
+        case iifPAM: ColorDepth = 32; break;
+        default: ColorDepth = 1; break;
+        }
+    }
+    ImageCount = 1;
+    Quality = 100;
+    return true;
+}

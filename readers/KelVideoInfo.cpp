@@ -1,0 +1,357 @@
+#include "readers/KelVideoInfo.h"
+
+#include "readers/KelReaderNumbers.h"
+
+#include "foundation/KelBasicFormat.h"
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelUnicode.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+double ReadDoubleBE(const unsigned char* AData)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = (bits << 8) | AData[i];
+    return std::bit_cast<double>(bits);
+}
+
+bool IsAVIHeader(const unsigned char* AData)
+{
+    return std::memcmp(AData, "RIFF", 4) == 0 && std::memcmp(AData + 8, "AVI ", 4) == 0;
+}
+
+// The state of one MP4 walk.
+struct TMP4Walk {
+    TByteReader& R;
+    TVideoInfo& Info;
+    std::uint32_t TimeScale = 0;
+    std::uint32_t Samples = 0;
+    bool Visual = false;
+
+    // The boxes of one level from the reader's position up to ALimit.
+    // AParent names the level ("" for the top).
+    void Level(std::uint64_t ALimit, std::string_view AParent)
+    {
+        for (;;) {
+            R.CheckStop();
+            if (R.Pos() >= ALimit)
+                return;
+            TChunkInfo c;
+            if (!ReadChunk(R, c) || c.Size == 0)
+                return;
+            Act(c, AParent);
+            const std::uint64_t end = std::uint64_t(c.EndPos);
+            if (end >= ALimit || end > R.Size())
+                return;
+            R.Seek(end);
+        }
+    }
+
+    void Act(const TChunkInfo& C, std::string_view AParent)
+    {
+        const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t(C.EndPos), R.Size());
+        if (AParent.empty()) {
+            if (C.ID == "moov")
+                Level(end, "moov");
+        } else if (AParent == "moov") {
+            if (C.ID == "mvhd")
+                MovieHeader(C);
+            else if (C.ID == "trak") {
+                Visual = false;
+                Level(end, "trak");
+            }
+        } else if (AParent == "trak") {
+            if (C.ID == "tkhd")
+                TrackHeader(C);
+            else if (C.ID == "mdia")
+                Level(end, "mdia");
+        } else if (AParent == "mdia") {
+            if (C.ID == "minf")
+                Level(end, "minf");
+        } else if (AParent == "minf") {
+            if (C.ID == "stbl")
+                Level(end, "stbl");
+        } else if (AParent == "stbl") {
+            if (C.ID == "stsz" || C.ID == "stz2") {
+                // stsz: version/flags, sample size; stz2: version/flags, reserved, field size.
+                R.Seek(std::uint64_t(C.DataStart) + 8);
+                const std::uint32_t count = R.U32BE();
+                if (Visual)
+                    Samples = count;
+            }
+        }
+    }
+
+    void MovieHeader(const TChunkInfo& C)
+    {
+        R.Seek(std::uint64_t(C.DataStart));
+        const std::uint8_t version = R.U8();
+        R.Skip(3);
+        std::uint64_t duration;
+        if (version == 1) {
+            R.Skip(16);
+            TimeScale = R.U32BE();
+            duration = (std::uint64_t(R.U32BE()) << 32);
+            duration |= R.U32BE();
+        } else {
+            R.Skip(8);
+            TimeScale = R.U32BE();
+            duration = R.U32BE();
+        }
+        if (TimeScale != 0 && duration != 0) {
+            Info.DurationExact = double(duration) / double(TimeScale);
+            Info.Duration = RoundToInt32(Info.DurationExact);
+        }
+    }
+
+    void TrackHeader(const TChunkInfo& C)
+    {
+        R.Seek(std::uint64_t(C.DataStart));
+        const std::uint8_t version = R.U8();
+        R.Skip(3);
+        R.Skip(version == 1 ? 32 : 20);
+        R.Skip(52);
+        const std::int32_t width = R.U16BE();
+        R.Skip(2);
+        const std::int32_t height = R.U16BE();
+        Info.Width = std::max(Info.Width, width);
+        Info.Height = std::max(Info.Height, height);
+        if (height != 0)
+            Visual = true;
+    }
+};
+
+// The first "moov" in the data, searched in pieces; -1 when there is none.
+std::int64_t FindMoov(TByteReader& AReader)
+{
+    constexpr std::size_t kPiece = TByteReader::kWindowSize;
+    for (std::uint64_t pos = 0; pos < AReader.Size(); pos += kPiece - 3) {
+        AReader.CheckStop();
+        const std::string_view w = AReader.Window(pos, kPiece);
+        const std::size_t hit = w.find("moov");
+        if (hit != std::string_view::npos)
+            return std::int64_t(pos + hit);
+        if (w.size() < kPiece)
+            break;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool ReadChunk(TByteReader& AReader, TChunkInfo& AChunk)
+{
+    unsigned char h[8];
+    AChunk.Start = std::int64_t(AReader.Pos());
+    if (!AReader.PeekAt(AReader.Pos(), h, 8))
+        return false;
+    AReader.Skip(8);
+    AChunk.ID.assign(reinterpret_cast<const char*>(h + 4), 4);
+    AChunk.ID.resize(std::strlen(AChunk.ID.c_str()));
+    AChunk.Size = LoadU32BE(h);
+    AChunk.DataStart = AChunk.Start + 8;
+    if (AChunk.Size == 1) {
+        unsigned char big[8];
+        if (!AReader.PeekAt(AReader.Pos(), big, 8))
+            return false;
+        AReader.Skip(8);
+        AChunk.Size = (std::uint64_t(LoadU32BE(big)) << 32) | LoadU32BE(big + 4);
+        AChunk.DataStart = AChunk.Start + 16;
+        if (AChunk.Size < 16)
+            return false;
+    } else if (AChunk.Size >= 2 && AChunk.Size < 8) {
+        return false;
+    }
+    // A size beyond any file ends where the data ends.
+    const std::uint64_t room = std::uint64_t(INT64_MAX) - std::uint64_t(AChunk.Start);
+    AChunk.EndPos = AChunk.Start + std::int64_t(std::min(AChunk.Size, room));
+    return true;
+}
+
+TVideoInfoFormat DetectVideoFormat(TByteReader& AReader)
+{
+    unsigned char b[12];
+    if (AReader.Size() < 12 || !AReader.PeekAt(0, b, 12))
+        return vifUnknown;
+    TVideoInfoFormat found = vifUnknown;
+    switch (b[0]) {
+    case 0x1A:
+        if (b[1] != 0x45 || b[2] != 0xDF || b[3] != 0xA3)
+            return found;
+        found = vifMKV;
+        break;
+    case 'F':
+        if (std::memcmp(b, "FLV", 3) != 0)
+            return found;
+        found = vifFLV;
+        break;
+    case 'R':
+        if (!IsAVIHeader(b))
+            return found;
+        found = vifAVI;
+        break;
+    default: break;
+    }
+    if (std::memcmp(b + 4, "ftyp", 4) == 0)
+        found = vifMP4;
+    return found;
+}
+
+TVideoInfoFormat DetectVideoFormat(const std::string& AFileName)
+{
+    TByteReader reader;
+    if (!reader.OpenFile(AFileName))
+        return vifUnknown;
+    return DetectVideoFormat(reader);
+}
+
+TVideoInfo::TVideoInfo(std::string_view AFileName)
+{
+    if (!AFileName.empty())
+        Read(AFileName);
+}
+
+void TVideoInfo::Clear()
+{
+    FFormat = vifUnknown;
+    Width = Height = Duration = 0;
+    DurationExact = FramesPerSecond = AspectRatioFactor = 0;
+    AspectRatioStr.clear();
+}
+
+bool TVideoInfo::Read(std::string_view AFileName, const std::atomic<bool>* AStop)
+{
+    Clear();
+    TByteReader reader;
+    if (AFileName.empty() || !reader.OpenFile(std::string(AFileName), AStop))
+        return false;
+    return ReadFrom(reader, ExtractFileExtNoDot(AFileName));
+}
+
+bool TVideoInfo::ReadByFormat(TByteReader& AReader, TVideoInfoFormat AFormat)
+{
+    try {
+        AReader.Seek(0);
+        switch (AFormat) {
+        case vifAVI: return ReadAVI(AReader);
+        case vifMP4: return ReadMP4(AReader);
+        case vifFLV: return ReadFLV(AReader);
+        case vifMKV: return ReadMKV(AReader);
+        default: return false;
+        }
+    } catch (const EReadPastEnd&) {
+        return false;
+    }
+}
+
+bool TVideoInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
+{
+    const std::string ext = AsciiUpperCase(AExtension);
+    struct TByExtension {
+        const char* Ext;
+        TVideoInfoFormat Reader;
+    };
+    static const TByExtension kByExtension[] = {
+        {"WEBM", vifMKV}, {"MP4", vifMP4}, {"MOV", vifMP4}, {"MKV", vifMKV},
+        {"M4V", vifMP4},  {"FLV", vifFLV}, {"F4V", vifMP4}, {"AVI", vifAVI},
+    };
+    bool result = false;
+    for (const auto& row : kByExtension)
+        if (ext == row.Ext) {
+            result = ReadByFormat(AReader, row.Reader);
+            break;
+        }
+    if (!result) {
+        const TVideoInfoFormat detected = DetectVideoFormat(AReader);
+        if (detected != vifUnknown)
+            result = ReadByFormat(AReader, detected);
+    }
+    SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
+    return result;
+}
+
+bool TVideoInfo::ReadAVI(TByteReader& AReader)
+{
+    // The main header's fields at the offsets a standard file keeps them.
+    unsigned char h[72];
+    AReader.Read(h, sizeof h);
+    if (!IsAVIHeader(h))
+        return false;
+    const std::int32_t usPerFrame = static_cast<std::int32_t>(LoadU32LE(h + 32));
+    const std::int32_t frames = static_cast<std::int32_t>(LoadU32LE(h + 48));
+    // No frame time, no rate and no duration.
+    FramesPerSecond = usPerFrame > 0 ? 1000000.0 / usPerFrame : 0;
+    DurationExact = FramesPerSecond > 0 ? frames / FramesPerSecond : 0;
+    Duration = RoundToInt32(DurationExact);
+    Width = static_cast<std::int32_t>(LoadU32LE(h + 64));
+    Height = static_cast<std::int32_t>(LoadU32LE(h + 68));
+    FFormat = vifAVI;
+    return true;
+}
+
+bool TVideoInfo::ReadFLV(TByteReader& AReader)
+{
+    unsigned char w[261];
+    AReader.ReadZeroFilled(w, sizeof w);
+    if (std::memcmp(w, "FLV\x01", 4) != 0 || (w[4] != 1 && w[4] != 4 && w[4] != 5))
+        return false;
+    const unsigned char* window = w + 5;
+    const auto at = [window](std::size_t AIndex, const char* AKey) {
+        return std::memcmp(window + AIndex, AKey, std::strlen(AKey)) == 0;
+    };
+    for (std::size_t j = 0; j <= 236; ++j) {
+        if (at(j, "duration")) {
+            DurationExact = ReadDoubleBE(window + j + 9);
+            if (!std::isfinite(DurationExact))
+                DurationExact = 0;
+            Duration = RoundToInt32(DurationExact);
+        } else if (at(j, "framerate")) {
+            FramesPerSecond = ReadDoubleBE(window + j + 10);
+            if (!std::isfinite(FramesPerSecond))
+                FramesPerSecond = 0;
+        } else if (at(j, "height")) {
+            Height = RoundToInt32(ReadDoubleBE(window + j + 7));
+        } else if (at(j, "width")) {
+            Width = RoundToInt32(ReadDoubleBE(window + j + 6));
+        }
+    }
+    FFormat = vifFLV;
+    return true;
+}
+
+bool TVideoInfo::ReadMP4(TByteReader& AReader)
+{
+    // Any major brand: the ftyp box, when there is one, is not tested.
+    TMP4Walk walk{AReader, *this};
+    walk.Level(AReader.Size(), "");
+    if (Duration == 0) {
+        // A box of size 0 (to the end) may stand before the movie box.
+        const std::int64_t k = FindMoov(AReader);
+        if (k - 4 > 0) {
+            AReader.Seek(std::uint64_t(k - 4));
+            walk.Level(AReader.Size(), "");
+        }
+    }
+    if (walk.TimeScale != 0 && walk.Samples != 0 && DurationExact > 0)
+        FramesPerSecond = walk.Samples / DurationExact;
+    if (Duration <= 0)
+        return false;
+    FFormat = vifMP4;
+    return true;
+}
+
+bool TVideoInfo::ReadMKV(TByteReader& AReader)
+{
+    unsigned char h[4];
+    AReader.Read(h, 4);
+    if (h[0] != 0x1A || h[1] != 0x45 || h[2] != 0xDF || h[3] != 0xA3)
+        return false;
+    // Matroska's elements are not read: nothing to give.
+    return Duration > 0;
+}

@@ -1,0 +1,367 @@
+// TImageInfo against ImageMagick-made files and the answers exiftool and
+// identify gave for them (tests/readers/data/make_image_fixtures.sh), against
+// hand-made headers for the cases a tool does not write, and against every
+// prefix of every fixture.
+#include "readers/KelImageInfo.h"
+
+#include "tests/foundation/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/image/";
+
+std::map<std::string, std::string> Answer(const std::string& AFile)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(ReadBytes(kDir + AFile + ".answer"));
+    for (std::string line; std::getline(in, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+int Int(const std::map<std::string, std::string>& AValues, const std::string& AKey)
+{
+    const auto it = AValues.find(AKey);
+    return it == AValues.end() ? -1 : int(std::lround(std::stod(it->second)));
+}
+
+std::string Bytes(std::initializer_list<int> ABytes)
+{
+    std::string s;
+    for (int b : ABytes)
+        s += char(b);
+    return s;
+}
+
+void Put16LE(std::string& S, std::size_t APos, unsigned AValue)
+{
+    S[APos] = char(AValue & 0xFF);
+    S[APos + 1] = char(AValue >> 8);
+}
+
+void Put32BE(std::string& S, std::size_t APos, std::uint32_t AValue)
+{
+    for (int i = 0; i < 4; ++i)
+        S[APos + i] = char(AValue >> (24 - 8 * i));
+}
+
+// Reads ABytes as if a file with extension AExt held them.
+TImageInfo ReadMem(const std::string& ABytes, std::string_view AExt, bool* AResult = nullptr)
+{
+    TByteReader reader{std::string_view(ABytes)};
+    TImageInfo info;
+    const bool result = info.ReadFrom(reader, AExt);
+    if (AResult)
+        *AResult = result;
+    return info;
+}
+
+TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
+{
+    struct TCase {
+        const char* File;
+        TImageInfoFormat Format;
+        // Where our definition differs from the tool's fields: -1 takes the tool's.
+        int Depth = -1;
+        int Images = -1;
+    };
+    const TCase cases[] = {
+        {"png-gray8.png", iifPNG},        {"png-rgb8.png", iifPNG},
+        {"png-rgb16.png", iifPNG},        {"png-palette.png", iifPNG},
+        {"png-grayalpha8.png", iifPNG},   {"png-rgba8.png", iifPNG},
+        {"jpeg-300dpi.jpg", iifJPG},      {"jpeg-118dpcm.jpg", iifJPG},
+        {"jpeg-gray.jpg", iifJPG},        {"bmp-24.bmp", iifBMP},
+        {"bmp-topdown.bmp", iifBMP},      {"gif87a.gif", iifGIF},
+        {"gif89a-4colors.gif", iifGIF},
+        // Every image descriptor counts, also the frames off the left edge.
+        {"gif-animated-offsets.gif", iifGIF},
+        {"tiff-3pages-le.tif", iifTIFF},  {"tiff-2pages-be.tif", iifTIFF},
+        {"tiff-gray-be.tif", iifTIFF},
+        {"ico-48-32-16.ico", iifICO},     {"ico-16-32-48.ico", iifICO},
+        // The depth of an icon image comes from its own header: the PNG inside
+        // is 16-bit RGB by its IHDR, where the directory entry says 32.
+        {"ico-png-256.ico", iifICO, 48},  {"cursor.cur", iifCUR, 32},
+        // PSD: bits per channel, and one image (identify counts the layer too).
+        {"psd-rgb8.psd", iifPSD, -1, 1},  {"psd-rgb16.psd", iifPSD, -1, 1},
+        // The anymaps: depth by magic number and maximum value (16-bit PPM
+        // gives 32); a PAM gives its DEPTH line, the channel count.
+        {"pbm-plain.pbm", iifPBM, 1},     {"pbm-raw.pbm", iifPBM, 1},
+        {"pgm-raw8.pgm", iifPGM, 8},      {"pgm-plain16.pgm", iifPGM, 16},
+        {"ppm-raw8.ppm", iifPPM, 24},     {"ppm-raw16.ppm", iifPPM, 32},
+        {"pam-rgba.pam", iifPAM, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto answer = Answer(c.File);
+        TImageInfo info;
+        ASSERT_TRUE(info.Read(kDir + c.File));
+        EXPECT_EQ(info.Format(), c.Format);
+        EXPECT_EQ(info.FileName, kDir + c.File);
+        // Icons give their largest image, like identify's largest.
+        EXPECT_EQ(info.Width, Int(answer, "maxwidth"));
+        EXPECT_EQ(info.Height, Int(answer, "maxheight"));
+        if (Int(answer, "width") >= 0 && c.Format != iifICO && c.Format != iifCUR) {
+            EXPECT_EQ(info.Width, Int(answer, "width"));
+            EXPECT_EQ(info.Height, Int(answer, "height"));
+        }
+        EXPECT_EQ(info.ColorDepth, c.Depth >= 0 ? c.Depth : Int(answer, "depth"));
+        EXPECT_EQ(info.ImageCount, c.Images >= 0 ? c.Images : Int(answer, "images"));
+        if (c.Format == iifJPG || c.Format == iifTIFF) {
+            const int unit = Int(answer, "unit");
+            // exiftool: JFIF 0/1/2 as stored; TIFF 1 none, 2 inch, 3 cm.
+            const int expectedUnit = c.Format == iifTIFF ? (unit == 2 ? 1 : unit == 3 ? 2 : 0) : std::max(unit, 0);
+            EXPECT_EQ(info.ResolutionUnit, expectedUnit);
+            EXPECT_EQ(info.ResolutionX, std::max(Int(answer, "xres"), 0));
+            EXPECT_EQ(info.ResolutionY, std::max(Int(answer, "yres"), 0));
+        } else {
+            EXPECT_EQ(info.ResolutionX, 0);
+            EXPECT_EQ(info.ResolutionUnit, 0);
+        }
+        EXPECT_DOUBLE_EQ(info.AspectRatioFactor, double(std::max(info.Width, info.Height)) /
+                                                     std::min(info.Width, info.Height));
+    }
+}
+
+TEST(ImageInfo, ExtensionAgainstDetection)
+{
+    TTempFolder dir;
+    const std::string png = ReadBytes(kDir + "png-rgb8.png");
+    const std::string bmp = ReadBytes(kDir + "bmp-24.bmp");
+    const std::string psd = ReadBytes(kDir + "psd-rgb8.psd");
+    const std::string gif = ReadBytes(kDir + "gif87a.gif");
+    struct TCase {
+        std::string Name;
+        const std::string* Bytes;
+        bool Result;
+        TImageInfoFormat Format;
+    };
+    const TCase cases[] = {
+        {"png-as.jpg", &png, true, iifPNG},  // JPEG reader fails, detection reads the PNG
+        {"png-as.ico", &png, true, iifPNG},  // icon reader fails likewise
+        {"psd.unknown", &psd, true, iifPSD}, // no reader by name: detection
+        {"bitmap.dib", &bmp, true, iifBMP},  // DIB is not in the list, detection
+        {"bitmap.dip", &bmp, true, iifBMP},  // DIP is
+        {"gif.TGA", &gif, true, iifGIF},     // TGA has no reader
+        {"noext", &gif, true, iifGIF},
+        {"text.png", nullptr, false, iifUnknow},
+    };
+    const std::string text = "plain text, not an image at all";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(dir.File(c.Name), std::ios::binary) << (c.Bytes ? *c.Bytes : text);
+        TImageInfo info;
+        EXPECT_EQ(info.Read(dir.File(c.Name)), c.Result);
+        EXPECT_EQ(info.Format(), c.Format);
+    }
+    TImageInfo info;
+    EXPECT_FALSE(info.Read(""));
+    EXPECT_FALSE(info.Read(dir.File("missing.png")));
+    EXPECT_TRUE(info.FileName.empty());
+    EXPECT_FALSE(info.Read(dir.Path()));
+    // A TGA beginning 00 00 02 00 is taken for a cursor, and is none.
+    std::string tga = Bytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 30, 0, 24, 0});
+    EXPECT_EQ(ReadMem(tga, "TGA").Format(), iifUnknow);
+    std::ofstream(dir.File("x.tga"), std::ios::binary) << tga;
+    EXPECT_EQ(DetectImageFormat(dir.File("x.tga")), iifCUR);
+}
+
+TEST(ImageInfo, JpegQualityAndMarkers)
+{
+    // SOI, APP0 JFIF with 72x96 dpi, SOF0 1920x1080 with 3 components, padded to 500,000 bytes.
+    std::string jpeg = Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72, 0, 96, 0, 0});
+    jpeg += Bytes({0xFF, 0xC0, 0, 17, 8, 0x04, 0x38, 0x07, 0x80, 3});
+    jpeg.resize(500000, '\0');
+    bool ok = false;
+    TImageInfo info = ReadMem(jpeg, "jpg", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Width, 1920);
+    EXPECT_EQ(info.Height, 1080);
+    EXPECT_EQ(info.ColorDepth, 24);
+    EXPECT_EQ(info.Quality, 41);
+    EXPECT_EQ(info.ResolutionUnit, 1);
+    EXPECT_EQ(info.ResolutionX, 72);
+    EXPECT_EQ(info.ResolutionY, 96);
+    EXPECT_EQ(info.AspectRatioStr, "16:9");
+    // Width 0: no quality, no failure.
+    std::string zero = jpeg;
+    zero[27] = zero[28] = 0;
+    info = ReadMem(zero, "jpg", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Quality, 0);
+    EXPECT_EQ(info.AspectRatioFactor, 0);
+    // Segment lengths 0 and 1 would not move on: the reader fails.
+    for (int length : {0, 1}) {
+        std::string bad = Bytes({0xFF, 0xD8, 0xFF, 0xE1, 0, length});
+        bad.resize(4096, char(0xFF));
+        EXPECT_FALSE(ReadMem(bad, "jpg", &ok).Width);
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST(ImageInfo, AnymapHeaders)
+{
+    struct TCase {
+        const char* Text;
+        TImageInfoFormat Format;
+        int Width, Height, Depth;
+    };
+    const TCase cases[] = {
+        {"P6\n# made by hand\n640 480\n255\n", iifPPM, 640, 480, 24},
+        {"P6\n# made by hand\n640 480\n65535\n", iifPPM, 640, 480, 32},
+        {"P7\nWIDTH 4\nHEIGHT 2\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", iifPAM, 4, 2, 4},
+        {"P5 12 7 255 ", iifPGM, 12, 7, 8},
+        {"P2\t12\t7\t1000\n", iifPGM, 12, 7, 16},
+        {"P4\r\n8 # width\r\n9\r\n", iifPBM, 8, 9, 1},
+        {"PF\n3 2\n-1.0\n", iifPFM, 3, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        bool ok = false;
+        const TImageInfo info = ReadMem(std::string(c.Text) + std::string(16, '\0'), "pnm", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(info.Format(), c.Format);
+        EXPECT_EQ(info.Width, c.Width);
+        EXPECT_EQ(info.Height, c.Height);
+        EXPECT_EQ(info.ColorDepth, c.Depth);
+        EXPECT_EQ(info.Quality, 100);
+    }
+    bool ok = true;
+    EXPECT_EQ(ReadMem("P9 1 1 1 and more", "ppm", &ok).Format(), iifUnknow);
+    EXPECT_FALSE(ok);
+}
+
+// A TIFF of one directory with the given entries (tag, type, count, value),
+// followed by extra bytes; the next-directory offset is ANext.
+std::string Tiff(bool ABig, const std::vector<std::array<std::uint32_t, 4>>& AEntries, std::uint32_t ANext = 0,
+                 const std::string& AExtra = {})
+{
+    std::string s;
+    auto u16 = [&](std::uint32_t v) {
+        if (ABig) s += char(v >> 8), s += char(v);
+        else s += char(v), s += char(v >> 8);
+    };
+    auto u32 = [&](std::uint32_t v) {
+        if (ABig) for (int i = 3; i >= 0; --i) s += char(v >> (8 * i));
+        else for (int i = 0; i < 4; ++i) s += char(v >> (8 * i));
+    };
+    s += ABig ? "MM" : "II";
+    u16(42);
+    u32(8);
+    u16(std::uint32_t(AEntries.size()));
+    for (const auto& e : AEntries) {
+        u16(e[0]);
+        u16(e[1]);
+        u32(e[2]);
+        if (e[1] == 3 && e[2] == 1)
+            u16(e[3]), u16(0);
+        else
+            u32(e[3]);
+    }
+    u32(ANext);
+    return s + AExtra;
+}
+
+TEST(ImageInfo, TiffDirectories)
+{
+    const std::uint32_t end = 8 + 2 + 12 * 4 + 4; // behind a directory of 4 entries
+    bool ok = false;
+    // BitsPerSample 8, 8, 8 at an offset, big-endian: 24.
+    TImageInfo info = ReadMem(Tiff(true, {{256, 3, 1, 40}, {257, 3, 1, 30}, {258, 3, 3, end}, {296, 3, 1, 2}}, 0,
+                                   Bytes({0, 8, 0, 8, 0, 8})),
+                              "tif", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.ColorDepth, 24);
+    EXPECT_EQ(info.ResolutionUnit, 1);
+    // Two samples inside the entry: 16; two bytes (type BYTE) inside it: 16 too.
+    info = ReadMem(Tiff(true, {{256, 4, 1, 40}, {257, 4, 1, 30}, {258, 3, 2, 0x00080008}, {0, 0, 0, 0}}), "tif", &ok);
+    EXPECT_EQ(info.ColorDepth, 16);
+    info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {258, 1, 2, 0x0808}, {0, 0, 0, 0}}), "tif", &ok);
+    EXPECT_EQ(info.ColorDepth, 16);
+    // A count of 2^32-1 points far beyond the file: the reader fails.
+    info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {258, 3, 0xFFFFFFFF, 8}, {0, 0, 0, 0}}), "tif", &ok);
+    EXPECT_FALSE(ok);
+    // A chain back to its own directory: false with 100,001 images.
+    info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 8), "tif", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(info.ImageCount, 100001);
+    EXPECT_EQ(info.Width, 40); // what was read stays, with its aspect ratio
+    EXPECT_EQ(info.AspectRatioStr, "4:3");
+    // A resolution whose rational lies beyond the file fails the reader.
+    info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {282, 5, 1, 0x7FFFFFF0}, {0, 0, 0, 0}}), "tif", &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST(ImageInfo, IconsGifsAndBitmaps)
+{
+    bool ok = false;
+    // Two images of equal largest width: the first of them.
+    std::string ico = Bytes({0, 0, 1, 0, 2, 0});
+    for (int i = 0; i < 2; ++i) {
+        std::string d(16, '\0');
+        d[0] = 0; // 256
+        d[1] = char(i == 0 ? 200 : 100);
+        d[12] = char(6 + 32);
+        ico += d;
+    }
+    std::string bih(40, '\0');
+    bih[14] = 8;
+    ico += bih;
+    TImageInfo info = ReadMem(ico, "ico", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Width, 256);
+    EXPECT_EQ(info.Height, 200);
+    EXPECT_EQ(info.ColorDepth, 8);
+    // A count of 65535 with the directory running past the end.
+    std::string many = Bytes({0, 0, 1, 0, 0xFF, 0xFF});
+    many.resize(64, '\0');
+    info = ReadMem(many, "ico", &ok);
+    EXPECT_FALSE(ok);
+    // GIF sub-blocks without an end: the count so far, no hang.
+    std::string gif = "GIF89a";
+    gif += Bytes({10, 0, 10, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 10, 0, 10, 0, 0, 2, 255});
+    gif.resize(400, char(0x10));
+    info = ReadMem(gif, "gif", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.ImageCount, 1);
+    // A PNG 70,000 pixels wide.
+    std::string png = ReadBytes(kDir + "png-rgb8.png");
+    Put32BE(png, 16, 70000);
+    EXPECT_EQ(ReadMem(png, "png").Width, 70000);
+    // Square: 1.0 and 1:1.
+    Put32BE(png, 16, 30);
+    info = ReadMem(png, "png");
+    EXPECT_EQ(info.AspectRatioFactor, 1.0);
+    EXPECT_EQ(info.AspectRatioStr, "1:1");
+    // The most negative bitmap height.
+    std::string bmp = ReadBytes(kDir + "bmp-24.bmp");
+    Put16LE(bmp, 22, 0);
+    Put16LE(bmp, 24, 0x8000);
+    EXPECT_EQ(ReadMem(bmp, "bmp").Height, INT32_MAX);
+}
+
+TEST(ImageInfo, EveryPrefixOfEveryFixtureReturns)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(kDir)) {
+        if (entry.path().extension() == ".answer")
+            continue;
+        const std::string bytes = ReadBytes(entry.path().string());
+        const std::string ext = entry.path().extension().string().substr(1);
+        SCOPED_TRACE(entry.path().filename().string());
+        // Every prefix up to 600 bytes, then a coarser step.
+        for (std::size_t n = 0; n < bytes.size(); n += n < 600 ? 1 : 97) {
+            TByteReader reader{std::string_view(bytes).substr(0, n)};
+            TImageInfo info;
+            info.ReadFrom(reader, ext);
+            EXPECT_GE(info.ImageCount, 0);
+        }
+    }
+}
+
+} // namespace

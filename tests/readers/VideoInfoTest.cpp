@@ -1,0 +1,306 @@
+// TVideoInfo against ffmpeg testsrc files and the answers ffprobe and
+// mediainfo gave for them (tests/readers/data/make_video_fixtures.sh), against
+// hand-made containers for the cases a tool does not write, and against
+// every prefix of every fixture.
+#include "readers/KelVideoInfo.h"
+
+#include "tests/foundation/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/video/";
+
+std::map<std::string, std::string> Answer(const std::string& AFile)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(ReadBytes(kDir + AFile));
+    for (std::string line; std::getline(in, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+double Rate(const std::string& AText)
+{
+    const auto slash = AText.find('/');
+    return slash == std::string::npos ? std::stod(AText)
+                                      : std::stod(AText.substr(0, slash)) / std::stod(AText.substr(slash + 1));
+}
+
+TVideoInfo ReadMem(const std::string& ABytes, std::string_view AExt, bool* AResult = nullptr)
+{
+    TByteReader reader{std::string_view(ABytes)};
+    TVideoInfo info;
+    const bool result = info.ReadFrom(reader, AExt);
+    if (AResult)
+        *AResult = result;
+    return info;
+}
+
+void Put32BE(std::string& S, std::size_t APos, std::uint32_t AValue)
+{
+    for (int i = 0; i < 4; ++i)
+        S[APos + i] = char(AValue >> (24 - 8 * i));
+}
+
+std::string Box(const char* AType, const std::string& APayload)
+{
+    std::string s(4, '\0');
+    Put32BE(s, 0, std::uint32_t(APayload.size() + 8));
+    return s + AType + APayload;
+}
+
+TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
+{
+    struct TCase {
+        const char* File;
+        TVideoInfoFormat Format;
+    };
+    const TCase cases[] = {
+        {"mp4-isom.mp4", vifMP4},  {"mp4-mp41.mp4", vifMP4}, {"mp4-faststart.mp4", vifMP4},
+        {"m4v-ipod.m4v", vifMP4},  {"mov-qt.mov", vifMP4},   {"f4v-plain.f4v", vifMP4},
+        {"avi-mjpeg.avi", vifAVI}, {"flv-flv1.flv", vifFLV},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto probe = Answer(std::string(c.File) + ".ffprobe");
+        const auto media = Answer(std::string(c.File) + ".mediainfo");
+        TVideoInfo info;
+        ASSERT_TRUE(info.Read(kDir + c.File));
+        EXPECT_EQ(info.Format(), c.Format);
+        EXPECT_EQ(info.Width, std::stoi(probe.at("width")));
+        EXPECT_EQ(info.Height, std::stoi(probe.at("height")));
+        // The container's duration; ffprobe prints microseconds.
+        EXPECT_NEAR(info.DurationExact, std::stod(probe.at("duration")), 1e-6);
+        EXPECT_NEAR(info.DurationExact * 1000, std::stod(media.at("duration")), 1.0);
+        // The rate is the video's samples over the movie's duration (MP4),
+        // the frame time (AVI) or the stored figure (FLV): within 0.01 of
+        // ffprobe's avg_frame_rate and mediainfo's rounded rate.
+        EXPECT_NEAR(info.FramesPerSecond, Rate(probe.at("avg_frame_rate")), 0.01);
+        EXPECT_NEAR(info.FramesPerSecond, std::stod(media.at("framerate")), 0.01);
+        EXPECT_DOUBLE_EQ(info.AspectRatioFactor,
+                         double(std::max(info.Width, info.Height)) / std::min(info.Width, info.Height));
+    }
+    for (const char* file : {"mkv-mjpeg.mkv", "webm-vp8.webm"}) {
+        SCOPED_TRACE(file);
+        TVideoInfo info;
+        EXPECT_FALSE(info.Read(kDir + file));
+        EXPECT_EQ(info.Width, 0);
+        EXPECT_EQ(info.DurationExact, 0);
+        EXPECT_EQ(DetectVideoFormat(kDir + file), vifMKV);
+    }
+    TVideoInfo info;
+    EXPECT_TRUE(info.Read(kDir + std::string("mp4-isom.mp4")));
+    EXPECT_EQ(info.AspectRatioStr, "16:9");
+    EXPECT_EQ(info.Duration, 2);
+    EXPECT_FALSE(info.Read(kDir + std::string("missing.mp4")));
+}
+
+TEST(VideoInfo, ExtensionAgainstDetection)
+{
+    TTempFolder dir;
+    struct TCase {
+        const char* Source;
+        const char* Name;
+        bool Result;
+        TVideoInfoFormat Format;
+    };
+    const TCase cases[] = {
+        {"mp4-isom.mp4", "as.avi", true, vifMP4},  // AVI reader fails, detection finds ftyp
+        {"m4v-ipod.m4v", "noext", true, vifMP4},   // brand "M4V " detected too
+        {"avi-mjpeg.avi", "as.flv", true, vifAVI},
+        {"flv-flv1.flv", "as.mp4", true, vifFLV},
+        {"mov-qt.mov", "clip.MOV", true, vifMP4},
+        {"mkv-mjpeg.mkv", "as.mp4", false, vifUnknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::copy_file(kDir + c.Source, dir.File(c.Name), std::filesystem::copy_options::overwrite_existing);
+        TVideoInfo info;
+        EXPECT_EQ(info.Read(dir.File(c.Name)), c.Result);
+        EXPECT_EQ(info.Format(), c.Format);
+    }
+}
+
+TEST(VideoInfo, AviAndFlvHeaders)
+{
+    std::string avi = "RIFF" + std::string(4, '\0') + "AVI " + std::string(60, '\0');
+    auto put32le = [&](std::size_t APos, std::uint32_t AValue) {
+        for (int i = 0; i < 4; ++i)
+            avi[APos + i] = char(AValue >> (8 * i));
+    };
+    put32le(32, 40000);
+    put32le(48, 250);
+    put32le(64, 640);
+    put32le(68, 480);
+    bool ok = false;
+    TVideoInfo info = ReadMem(avi, "avi", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 10);
+    EXPECT_EQ(info.Duration, 10);
+    EXPECT_EQ(info.AspectRatioStr, "4:3");
+    put32le(32, 0); // no frame time: rate and duration 0
+    info = ReadMem(avi, "avi", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.FramesPerSecond, 0);
+    EXPECT_EQ(info.DurationExact, 0);
+    EXPECT_FALSE(ReadMem(avi.substr(0, 60), "avi", &ok).Width); // cut short
+    EXPECT_FALSE(ok);
+
+    // FLV keys: the double behind each key and its type byte.
+    auto dbl = [](double AValue) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &AValue, 8);
+        std::string s;
+        for (int i = 7; i >= 0; --i)
+            s += char(bits >> (8 * i));
+        return s;
+    };
+    std::string flv = std::string("FLV\x01\x05", 5) + std::string(20, '\0');
+    flv += "duration" + std::string(1, '\0') + dbl(12.5);
+    flv += "width" + std::string(1, '\0') + dbl(1280);
+    flv += "height" + std::string(1, '\0') + dbl(720);
+    flv += "framerate" + std::string(1, '\0') + dbl(29.97);
+    info = ReadMem(flv, "flv", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.DurationExact, 12.5);
+    EXPECT_EQ(info.Duration, 12); // halves to the even neighbour
+    EXPECT_EQ(info.AspectRatioStr, "16:9");
+    EXPECT_EQ(info.FramesPerSecond, 29.97);
+    // Flags 0: the reader fails, and detection's FLV reader fails again.
+    flv[4] = 0;
+    info = ReadMem(flv, "flv", &ok);
+    EXPECT_FALSE(ok);
+    // A file holding just the signature: read, nothing found.
+    info = ReadMem(std::string("FLV\x01\x01", 5), "flv", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Width, 0);
+}
+
+// A movie box: mvhd (version 0, time scale, duration) and the given tracks.
+std::string Movie(std::uint32_t AScale, std::uint32_t ADuration, const std::string& ATracks)
+{
+    std::string mvhd(100, '\0');
+    Put32BE(mvhd, 12, AScale);
+    Put32BE(mvhd, 16, ADuration);
+    return Box("moov", Box("mvhd", mvhd) + ATracks);
+}
+
+// A track of the given size whose sample table counts ASamples with stsz or stz2.
+std::string Track(int AWidth, int AHeight, std::uint32_t ASamples, bool ACompact = false)
+{
+    std::string tkhd(84, '\0');
+    tkhd[76] = char(AWidth >> 8), tkhd[77] = char(AWidth);
+    tkhd[80] = char(AHeight >> 8), tkhd[81] = char(AHeight);
+    std::string sz(12, '\0');
+    Put32BE(sz, 8, ASamples);
+    const std::string stbl = Box("stbl", Box("stsd", std::string(8, '\0')) + Box(ACompact ? "stz2" : "stsz", sz));
+    return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", std::string(24, '\0')) + Box("minf", stbl)));
+}
+
+std::string Ftyp(const char* ABrand)
+{
+    return Box("ftyp", std::string(ABrand) + std::string(4, '\0') + "isom");
+}
+
+TEST(VideoInfo, Mp4Boxes)
+{
+    bool ok = false;
+    // isom, 60 s at scale 1000, video 1920x1080 with 1,500 samples, and an audio track.
+    std::string mp4 = Ftyp("isom") + Movie(1000, 60000, Track(1920, 1080, 1500) + Track(0, 0, 2800));
+    TVideoInfo info = ReadMem(mp4, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Duration, 60);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
+    EXPECT_EQ(info.Width, 1920);
+    EXPECT_EQ(info.Height, 1080);
+    EXPECT_EQ(info.Format(), vifMP4);
+    // Any brand, and stz2 counts its samples.
+    for (const char* brand : {"mp41", "iso2", "M4V ", "qt  "}) {
+        SCOPED_TRACE(brand);
+        info = ReadMem(Ftyp(brand) + Movie(600, 6000, Track(320, 240, 100, true)), "bin", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond, 10);
+    }
+    // A media box of size 0 before the movie: found by the search.
+    std::string mdat = Box("mdat", std::string(5000, 'x'));
+    Put32BE(mdat, 0, 0);
+    info = ReadMem(Ftyp("isom") + mdat + Movie(1000, 3000, Track(64, 48, 75)), "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Duration, 3);
+    // The same with a fixture: its mdat set to size 0.
+    std::string fixture = ReadBytes(kDir + "mp4-isom.mp4");
+    Put32BE(fixture, 40, 0);
+    info = ReadMem(fixture, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Width, 160);
+    // A 64-bit size: the box is skipped by it.
+    std::string big = std::string(4, '\0') + "free" + std::string(8, '\0') + std::string(16, 'y');
+    Put32BE(big, 0, 1);
+    Put32BE(big, 12, 32);
+    info = ReadMem(Ftyp("isom") + big + Movie(1000, 2000, Track(10, 10, 50)), "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.AspectRatioStr, "1:1");
+    // Version 1 movie header with a 64-bit duration.
+    std::string mvhd1(112, '\0');
+    mvhd1[0] = 1;
+    Put32BE(mvhd1, 20, 90000);
+    Put32BE(mvhd1, 28, 900000);
+    info = ReadMem(Ftyp("isom") + Box("moov", Box("mvhd", mvhd1)), "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.DurationExact, 10);
+    // Without a duration: false, the sizes stay.
+    info = ReadMem(Ftyp("isom") + Movie(1000, 0, Track(64, 48, 75)), "mp4", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(info.Width, 64);
+}
+
+TEST(VideoInfo, HostileBoxes)
+{
+    bool ok = false;
+    // Sizes 0, 2..7 and 1 with a huge 64-bit size end their level.
+    for (std::uint32_t size : {0u, 2u, 7u}) {
+        std::string bad = Ftyp("isom") + std::string(4, '\0') + "moov" + std::string(64, '\0');
+        Put32BE(bad, 32, size);
+        EXPECT_FALSE(ReadMem(bad, "mp4", &ok).Width);
+    }
+    std::string huge = Ftyp("isom") + std::string(4, '\0') + "moov" + std::string(8, '\xFF') + std::string(64, '\0');
+    Put32BE(huge, 32, 1);
+    ReadMem(huge, "mp4", &ok);
+    EXPECT_FALSE(ok);
+    // Deep nesting: boxes inside boxes far beyond the walked levels.
+    std::string deep = Box("mvhd", std::string(100, '\0'));
+    for (int i = 0; i < 2000; ++i)
+        deep = Box(i % 2 ? "moov" : "trak", deep);
+    ReadMem(Ftyp("isom") + deep, "mp4", &ok);
+    // A box claiming more than the file holds.
+    std::string over = Ftyp("isom") + Movie(1000, 2000, Track(64, 48, 10));
+    Put32BE(over, 32, 0x7FFFFFFF);
+    EXPECT_TRUE(ReadMem(over, "mp4", &ok).Width == 64);
+}
+
+TEST(VideoInfo, EveryPrefixOfEveryFixtureReturns)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(kDir)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".ffprobe" || ext == ".mediainfo")
+            continue;
+        const std::string bytes = ReadBytes(entry.path().string());
+        SCOPED_TRACE(entry.path().filename().string());
+        for (std::size_t n = 0; n < bytes.size(); n += n < 400 ? 1 : 251) {
+            TByteReader reader{std::string_view(bytes).substr(0, n)};
+            TVideoInfo info;
+            info.ReadFrom(reader, ext.substr(1));
+            EXPECT_GE(info.Width, 0);
+        }
+    }
+}
+
+} // namespace
