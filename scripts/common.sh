@@ -6,7 +6,7 @@ DORVANE_PACKAGES=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev
-  fonts-dejavu-core fonts-liberation tzdata dbus-daemon
+  fonts-dejavu-core fonts-liberation fontconfig tzdata dbus-daemon
   python3 python3-html5lib
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   clang libclang-rt-14-dev

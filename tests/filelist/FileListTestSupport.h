@@ -4,23 +4,9 @@
 #include "filelist/FileListViewCore.h"
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
+#include "tests/DateTimeTestSupport.h"
 
 #include <gtest/gtest.h>
-
-inline TDateTime MakeDate(std::int32_t AYear, std::int32_t AMonth, std::int32_t ADay, std::int32_t AHour,
-                          std::int32_t AMinute, std::int32_t ASecond)
-{
-    TDateTimeFields f;
-    f.Year = AYear;
-    f.Month = AMonth;
-    f.Day = ADay;
-    f.Hour = AHour;
-    f.Minute = AMinute;
-    f.Second = ASecond;
-    TDateTime result = 0;
-    EXPECT_TRUE(TryEncodeDateTime(f, result));
-    return result;
-}
 
 // Pinned separators and patterns that differ from the defaults ("," decimal,
 // "." thousands, "dd.mm.yyyy", "hh:nn:ss"), so a text that ignores them

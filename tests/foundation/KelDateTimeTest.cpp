@@ -1,4 +1,5 @@
 #include "foundation/KelDateTime.h"
+#include "tests/DateTimeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,6 @@
 #include <string>
 
 namespace {
-
-TDateTime DT(int AYear, int AMonth, int ADay, int AHour = 0, int AMinute = 0, int ASecond = 0, int AMs = 0)
-{
-    TDateTimeFields f;
-    f.Year = AYear;
-    f.Month = AMonth;
-    f.Day = ADay;
-    f.Hour = AHour;
-    f.Minute = AMinute;
-    f.Second = ASecond;
-    f.MilliSecond = AMs;
-    TDateTime d = 0;
-    EXPECT_TRUE(TryEncodeDateTime(f, d));
-    return d;
-}
 
 // Sets TZ for the life of the object (each test runs in its own process).
 class TimeZoneScope {
@@ -53,11 +39,11 @@ private:
 TEST(KelDateTime, CalendarDayNumbers)
 {
     // Day numbers from python: (date(y, m, d) - date(1899, 12, 30)).days
-    EXPECT_EQ(DT(1899, 12, 30), 0.0);
-    EXPECT_EQ(DT(2023, 6, 15), 45092.0);
-    EXPECT_EQ(DT(1, 1, 1), -693593.0);
-    EXPECT_EQ(DT(9999, 12, 31), 2958465.0);
-    EXPECT_DOUBLE_EQ(DT(2023, 6, 15, 12, 30), 45092.0 + 0.5208333333333334);
+    EXPECT_EQ(MakeDate(1899, 12, 30), 0.0);
+    EXPECT_EQ(MakeDate(2023, 6, 15), 45092.0);
+    EXPECT_EQ(MakeDate(1, 1, 1), -693593.0);
+    EXPECT_EQ(MakeDate(9999, 12, 31), 2958465.0);
+    EXPECT_DOUBLE_EQ(MakeDate(2023, 6, 15, 12, 30), 45092.0 + 0.5208333333333334);
 
     TDateTimeFields f;
     ASSERT_TRUE(DecodeDateTime(45092.5208333333333, f));
@@ -81,7 +67,7 @@ TEST(KelDateTime, CalendarDayNumbers)
 
 TEST(KelDateTime, FormatterLetters)
 {
-    const TDateTime d = DT(2023, 6, 5, 14, 7, 9, 45); // a Monday
+    const TDateTime d = MakeDate(2023, 6, 5, 14, 7, 9, 45); // a Monday
     const struct {
         const char* Pattern;
         const char* Expected;
@@ -104,9 +90,9 @@ TEST(KelDateTime, FormatterLetters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDateTime(c.Pattern, d), c.Expected) << c.Pattern;
-    EXPECT_EQ(FormatDateTime("h:nn am/pm", DT(2023, 6, 5, 0, 30)), "12:30 am");
-    EXPECT_EQ(FormatDateTime("h:nn a/p", DT(2023, 6, 5, 12, 0)), "12:00 p");
-    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", DT(23, 6, 15)), "0023-06-15");
+    EXPECT_EQ(FormatDateTime("h:nn am/pm", MakeDate(2023, 6, 5, 0, 30)), "12:30 am");
+    EXPECT_EQ(FormatDateTime("h:nn a/p", MakeDate(2023, 6, 5, 12, 0)), "12:00 p");
+    EXPECT_EQ(FormatDateTime("yyyy-mm-dd", MakeDate(23, 6, 15)), "0023-06-15");
 }
 
 TEST(KelDateTime, TranslatesQtLocalePatterns)
@@ -135,7 +121,7 @@ TEST(KelDateTime, TranslatesQtLocalePatterns)
         {"h 'o''clock' AP", "h 'o'\"'\"'clock' AM/PM", "2 o'clock PM"},
         {"d. MMM yyyy", "d. mmm yyyy", "5. Jun 2023"},
     };
-    const TDateTime d = DT(2023, 6, 5, 14, 7, 9, 45);
+    const TDateTime d = MakeDate(2023, 6, 5, 14, 7, 9, 45);
     for (const auto& c : cases) {
         const std::string program = TranslateQtDatePattern(c.Qt);
         EXPECT_EQ(program, c.Program) << c.Qt;
@@ -146,9 +132,9 @@ TEST(KelDateTime, TranslatesQtLocalePatterns)
 TEST(KelDateTime, Stamps)
 {
     const TDateTime def = -7;
-    EXPECT_EQ(DateTimeToStamp14(DT(2023, 6, 15, 12, 30)), "20230615123000");
-    EXPECT_EQ(Stamp14ToDateTime("20230615123000", def), DT(2023, 6, 15, 12, 30));
-    EXPECT_EQ(Stamp14ToDateTime("20230615", def), DT(2023, 6, 15));
+    EXPECT_EQ(DateTimeToStamp14(MakeDate(2023, 6, 15, 12, 30)), "20230615123000");
+    EXPECT_EQ(Stamp14ToDateTime("20230615123000", def), MakeDate(2023, 6, 15, 12, 30));
+    EXPECT_EQ(Stamp14ToDateTime("20230615", def), MakeDate(2023, 6, 15));
     EXPECT_EQ(Stamp14ToDateTime("2023", def), def); // month 00
     EXPECT_EQ(Stamp14ToDateTime("", def), def);
     EXPECT_EQ(Stamp14ToDateTime("2023061512300x", def), def);
@@ -165,11 +151,11 @@ TEST(KelDateTime, Stamps)
 
 TEST(KelDateTime, ISOTexts)
 {
-    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15"), DT(2023, 6, 15));
-    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15T12:30:00"), DT(2023, 6, 15, 12, 30));
-    EXPECT_EQ(ISODateTimeToDateTime("  2023-06-15 12:30:00 "), DT(2023, 6, 15, 12, 30));
-    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15 25:00:00"), DT(2023, 6, 15));
-    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15 12:30"), DT(2023, 6, 15));
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15"), MakeDate(2023, 6, 15));
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15T12:30:00"), MakeDate(2023, 6, 15, 12, 30));
+    EXPECT_EQ(ISODateTimeToDateTime("  2023-06-15 12:30:00 "), MakeDate(2023, 6, 15, 12, 30));
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15 25:00:00"), MakeDate(2023, 6, 15));
+    EXPECT_EQ(ISODateTimeToDateTime("2023-06-15 12:30"), MakeDate(2023, 6, 15));
     // An invalid date with a valid time is no date, not noon of 1899-12-30.
     EXPECT_EQ(ISODateTimeToDateTime("2023-02-30 12:00:00"), 0.0);
     EXPECT_EQ(ISODateTimeToDateTime("2023-06"), 0.0);
@@ -179,12 +165,12 @@ TEST(KelDateTime, ISOTexts)
 TEST(KelDateTime, ParseByFormat)
 {
     const TDateTime def = -7;
-    EXPECT_EQ(ParseDateTimeByFormat("15.06.2023 12:30", "dd.mm.yyyy hh:nn", def), DT(2023, 6, 15, 12, 30));
+    EXPECT_EQ(ParseDateTimeByFormat("15.06.2023 12:30", "dd.mm.yyyy hh:nn", def), MakeDate(2023, 6, 15, 12, 30));
     EXPECT_EQ(ParseDateTimeByFormat("15.06.2023", "dd.mm.yyyy hh:nn", def), def); // 3 numbers, 5 letters
     EXPECT_EQ(ParseDateTimeByFormat("", "dd.mm.yyyy", def), def);
     EXPECT_EQ(ParseDateTimeByFormat("15.06.2023", "", def), def);
     EXPECT_EQ(ParseDateTimeByFormat("31.02.2023", "dd.mm.yyyy", def), def);
-    EXPECT_EQ(ParseDateTimeByFormat("23/6/15", "yy/m/d", def), DT(23, 6, 15)); // years as written
+    EXPECT_EQ(ParseDateTimeByFormat("23/6/15", "yy/m/d", def), MakeDate(23, 6, 15)); // years as written
     EXPECT_EQ(ParseDateTimeByFormat("2023 2024 6 1", "yy/yy m d", def), def); // yy/yy is one letter
     EXPECT_EQ(ParseDateTimeByFormat("99999999999.6.1", "y.m.d", def), def);
 }
@@ -214,22 +200,22 @@ TEST(KelDateTime, SummerTimeFollowsTheDateNotToday)
     const auto fileTime = [](std::int64_t AUnix) {
         return static_cast<std::uint64_t>(AUnix + 11644473600LL) * 10000000ULL;
     };
-    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(july)), DT(2023, 7, 15, 14, 0));
-    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(january)), DT(2023, 1, 15, 13, 0));
-    EXPECT_EQ(UnixTimeToLocalDateTime(july), DT(2023, 7, 15, 14, 0));
+    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(july)), MakeDate(2023, 7, 15, 14, 0));
+    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(january)), MakeDate(2023, 1, 15, 13, 0));
+    EXPECT_EQ(UnixTimeToLocalDateTime(july), MakeDate(2023, 7, 15, 14, 0));
     std::int64_t back = 0;
-    ASSERT_TRUE(LocalDateTimeToUnixTime(DT(2023, 7, 15, 14, 0), back));
+    ASSERT_TRUE(LocalDateTimeToUnixTime(MakeDate(2023, 7, 15, 14, 0), back));
     EXPECT_EQ(back, july);
-    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(july) + 5000000), DT(2023, 7, 15, 14, 0, 0, 500));
+    EXPECT_EQ(FileTimeToLocalDateTime(fileTime(july) + 5000000), MakeDate(2023, 7, 15, 14, 0, 0, 500));
 }
 
 TEST(KelDateTime, UTCConversions)
 {
     EXPECT_EQ(UnixTimeToUTCDateTime(0), kUnixDateDelta);
-    EXPECT_EQ(UnixTimeToUTCDateTime(1689422400), DT(2023, 7, 15, 12, 0));
-    EXPECT_EQ(UTCDateTimeToUnixTime(DT(2023, 7, 15, 12, 0)), 1689422400);
-    EXPECT_EQ(UnixTimeToUTCDateTime(-86400 - 3600), DT(1969, 12, 30, 23, 0));
-    EXPECT_EQ(UTCDateTimeToUnixTime(DT(1969, 12, 30, 23, 0)), -86400 - 3600);
+    EXPECT_EQ(UnixTimeToUTCDateTime(1689422400), MakeDate(2023, 7, 15, 12, 0));
+    EXPECT_EQ(UTCDateTimeToUnixTime(MakeDate(2023, 7, 15, 12, 0)), 1689422400);
+    EXPECT_EQ(UnixTimeToUTCDateTime(-86400 - 3600), MakeDate(1969, 12, 30, 23, 0));
+    EXPECT_EQ(UTCDateTimeToUnixTime(MakeDate(1969, 12, 30, 23, 0)), -86400 - 3600);
 }
 
 } // namespace

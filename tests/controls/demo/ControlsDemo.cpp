@@ -5,6 +5,9 @@
 //   dorvane_controls_demo --dialogs   also shows one of each dialog, modeless,
 //                                     so that a screenshot catches them all
 //   dorvane_controls_demo --narrow    a narrow window, to see captions wrap
+//   dorvane_controls_demo --choosers  the combo boxes, date-time and button edits
+//                                     (--choosers-open: the image list dropped down;
+//                                     --fonts: the font dialog with its options)
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/ColumnLabel.h"
@@ -18,6 +21,7 @@
 #include "controls/RadioButtonML.h"
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
+#include "ChoosersDemo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +29,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -214,7 +219,18 @@ int main(int argc, char* argv[])
     if (narrow)
         splitter->setSizes({210, 410});
     window.move(0, 0);
-    window.show();
+    std::unique_ptr<QWidget> choosers;
+    const bool chooserList = app.arguments().contains(QStringLiteral("--choosers-open"));
+    if (chooserList || app.arguments().contains(QStringLiteral("--choosers"))) {
+        choosers.reset(BuildChoosersWindow(chooserList));
+        choosers->resize(620, 560);
+        choosers->move(0, 0);
+        choosers->show();
+        if (app.arguments().contains(QStringLiteral("--fonts")))
+            QTimer::singleShot(300, [] { ShowFontDialogWithOptions(); });
+    } else {
+        window.show();
+    }
 
     // Modeless copies of the dialogs, for a screenshot of all of them at once.
     std::vector<std::unique_ptr<TCodeDialogForm>> forms;
