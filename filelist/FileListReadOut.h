@@ -102,7 +102,8 @@ TFileListPropertyReaderFactory<TRecord> NoReaderFactory()
     return [] { return std::make_unique<TFileListNoReader<TRecord>>(); };
 }
 
-// The text and volume readers of the readers library behind the interface.
+// The audio, text and volume readers of the readers library behind the interface.
+TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioInfoReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory();
 

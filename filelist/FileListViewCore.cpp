@@ -138,7 +138,7 @@ TFileListViewCore::TFileListViewCore()
       FBloomThreshold(kInitialBloomThreshold)
 {
     FReadOut = std::make_unique<TReadOutState>();
-    AudioReaderFactory = NoReaderFactory<TFileListViewAudioInfo>();
+    AudioReaderFactory = AudioInfoReaderFactory();
     VideoReaderFactory = NoReaderFactory<TFileListViewVideoInfo>();
     ImageReaderFactory = NoReaderFactory<TFileListViewImageInfo>();
     DocumentReaderFactory = NoReaderFactory<TFileListViewDocumentInfo>();
