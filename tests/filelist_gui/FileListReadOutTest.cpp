@@ -3,6 +3,7 @@
 #include "filelist/FileListViewCore.h"
 #include "filelist/FileListReadOutState.h"
 
+#include "foundation/KelBasicPaths.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -1165,6 +1167,65 @@ TEST(ReadOutCheckSums, ColumnShownWhileTheReadOutIsOn)
             EXPECT_EQ(record.CheckSums[0], "5003");
             EXPECT_EQ(record.CheckSums[5], "7003");
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The real audio reader through the list: a folder of fixtures (texts from
+// mutagen-inspect, rates and channels from ffprobe; see
+// tests/readers/data/make_audio_fixtures.sh) and the audio columns' cells.
+TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
+{
+    const std::string source = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/audio/";
+    TTempFolder dir;
+    const struct {
+        const char* Source;
+        const char* Name;
+    } files[] = {
+        {"id3v24-enc1.mp3", "a.mp3"},
+        {"ffmpeg-wmav2-22k-mono.wma", "b.wma"},
+        {"ffmpeg-pcm16-44k-stereo.wav", "Band - Song.wav"},
+        {"ffmpeg-pcm16-44k-stereo.wav", "Hidden - Wave.ogg"}, // found by its leading bytes
+    };
+    for (const auto& f : files)
+        WriteBytes(dir.File(f.Name), ReadBytes(source + f.Source));
+    WriteBytes(dir.File("Someone - Something.flac"), "not audio at all");
+    TFileListViewCore list;
+    const std::vector<TFileListViewColumnType> kinds = {
+        flvColAudioArtist, flvColAudioTitle,      flvColAudioAlbum,   flvColAudioTrack,
+        flvColAudioYear,   flvColAudioGenre,      flvColAudioComment, flvColAudioSampleRate,
+        flvColAudioBitRate, flvColAudioChannels};
+    ShowColumns(list, {flvColName, flvColAudioArtist, flvColAudioTitle, flvColAudioAlbum, flvColAudioTrack,
+                       flvColAudioYear, flvColAudioGenre, flvColAudioComment, flvColAudioSampleRate,
+                       flvColAudioBitRate, flvColAudioChannels, flvColAudioDuration});
+    list.ReadOutAudioInfo = true;
+    list.AddPaths({dir.Path()}, true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    std::map<std::string, std::vector<std::string>> rows;
+    for (std::int32_t i = 0; i < std::int32_t(list.Items().size()); ++i) {
+        std::vector<std::string> cells;
+        for (auto kind : kinds)
+            for (const auto& column : list.ColumnInfos())
+                if (column.ColumnType == kind && column.Number == 0)
+                    cells.push_back(list.GetEntryCellText(i, column));
+        rows[std::filesystem::path(list.Items()[std::size_t(i)].FilePath).filename().string()] = cells;
+    }
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"a.mp3", {"Ärtist", "Tëst Title ☂", "Albüm", "3/12", "2004", "Rock", "Cömment", "22050 Hz", "", "Mono"}},
+        {"b.wma", {"WMA Ärtist", "WMA Títle", "WMA Album", "5", "2004", "Jazz", "WMA Comment", "22050 Hz", "", "Mono"}},
+        {"Band - Song.wav", {"Band", "Song", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
+        {"Hidden - Wave.ogg", {"Hidden", "Wave", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
+        {"Someone - Something.flac", {"Someone", "Something", "", "", "", "", "", "0 Hz", "0 kb/s", "Unknown"}},
+    };
+    for (const auto& [name, cells] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(rows.count(name), 1u);
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            if (!cells[k].empty() || k < 7)
+                EXPECT_EQ(rows[name][k], cells[k]) << "column " << k;
     }
 }
 
