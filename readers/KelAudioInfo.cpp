@@ -1,6 +1,8 @@
 #include "readers/KelAudioInfo.h"
 
+#include "readers/KelAudioInfoFLAC.h"
 #include "readers/KelAudioInfoMP3.h"
+#include "readers/KelAudioInfoVORBIS.h"
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
 #include "readers/KelByteReader.h"
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +30,12 @@ std::string TrackOrEmpty(std::string_view ATrack)
 {
     std::string track = Trimmed(ATrack);
     return track == "0" ? std::string() : track;
+}
+
+bool IsRegularFile(const std::string& AFileName)
+{
+    struct stat info {};
+    return ::stat(AFileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::int32_t KiloBitsOf(double ABitsPerSecond)
@@ -290,20 +299,51 @@ bool TAudioInfo::ReadWAV(const std::string& AFileName)
     return true;
 }
 
+// The texts of a Vorbis-comment reader (FLAC and Ogg alike).
+template <typename TTag>
+void TAudioInfo::TakeCommentTexts(const TTag& ATag, const std::string& AFileName)
+{
+    Artist = Trimmed(ATag.Artist);
+    Title = Trimmed(ATag.Title);
+    if (Title.empty())
+        Title = ExtractFileNameNoExt(AFileName);
+    Album = Trimmed(ATag.Album);
+    Year = Trimmed(ATag.Date);
+    Genre = Trimmed(ATag.Genre);
+    Track = TrackOrEmpty(ATag.TrackNumber);
+    Comment = Trimmed(ATag.Comment);
+}
+
 bool TAudioInfo::ReadFLAC(const std::string& AFileName)
 {
-    TByteReader reader;
-    if (!reader.OpenFile(AFileName, FStop))
+    if (!IsRegularFile(AFileName))
         return false;
-    return ReadFromFileName(AFileName);
+    TFlacTag flac;
+    if (!flac.ReadFromFile(AFileName, FStop))
+        return ReadFromFileName(AFileName);
+    TakeCommentTexts(flac, AFileName);
+    SetDuration(flac.GetDuration());
+    SampleRate = flac.SampleRate;
+    BitRate = flac.BitRate;
+    Channels = flac.GetChannelMode();
+    Format = aifFLAC;
+    return true;
 }
 
 bool TAudioInfo::ReadOgg(const std::string& AFileName)
 {
-    TByteReader reader;
-    if (!reader.OpenFile(AFileName, FStop))
+    if (!IsRegularFile(AFileName))
         return false;
-    return ReadFromFileName(AFileName);
+    TVorbisTag ogg;
+    if (!ogg.ReadFromFile(AFileName, FStop))
+        return ReadFromFileName(AFileName);
+    TakeCommentTexts(ogg, AFileName);
+    SetDuration(ogg.GetDuration());
+    SampleRate = ogg.GetSampleRate();
+    BitRate = ogg.GetBitRate();
+    Channels = ogg.GetChannelMode();
+    Format = aifOGG;
+    return true;
 }
 
 bool TAudioInfo::ReadWavPack(const std::string& AFileName)

@@ -74,6 +74,8 @@ private:
     bool ReadWavPack(const std::string& AFileName);
     bool ReadMonkeys(const std::string& AFileName);
     bool ReadBranch(TAudioInfoFormat AFormat, const std::string& AFileName);
+    template <typename TTag>
+    void TakeCommentTexts(const TTag& ATag, const std::string& AFileName);
     void SetDuration(double ASeconds);
     void CleanTexts();
 
