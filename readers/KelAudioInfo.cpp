@@ -1,9 +1,11 @@
 #include "readers/KelAudioInfo.h"
 
 #include "readers/KelAudioInfoFLAC.h"
+#include "readers/KelAudioInfoMONKEY.h"
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoVORBIS.h"
 #include "readers/KelAudioInfoWAV.h"
+#include "readers/KelAudioInfoWAVPACK.h"
 #include "readers/KelAudioInfoWMA.h"
 #include "readers/KelByteReader.h"
 
@@ -346,18 +348,45 @@ bool TAudioInfo::ReadOgg(const std::string& AFileName)
     return true;
 }
 
+// WavPack and Monkey's Audio: the APE tag's texts and the stream figures.
+template <typename TTag>
+void TAudioInfo::TakeApeTagTexts(const TTag& ATag, const std::string& AFileName)
+{
+    Title = Trimmed(ATag.Title);
+    if (Title.empty())
+        Title = ExtractFileNameNoExt(AFileName);
+    Artist = Trimmed(ATag.Artist);
+    Album = Trimmed(ATag.Album);
+    Year = Trimmed(ATag.Year);
+    Genre = Trimmed(ATag.Genre);
+    Comment = Trimmed(ATag.Comment);
+    Track = TrackOrEmpty(ATag.Track);
+    SetDuration(ATag.Duration);
+    SampleRate = std::int32_t(ATag.SampleRate);
+    BitRate = KiloBitsOf(double(ATag.Bitrate));
+    Channels = ATag.GetChannels();
+}
+
 bool TAudioInfo::ReadWavPack(const std::string& AFileName)
 {
-    TByteReader reader;
-    if (!reader.OpenFile(AFileName, FStop))
+    if (!IsRegularFile(AFileName))
         return false;
-    return ReadFromFileName(AFileName);
+    TWavePackTag tag;
+    if (!tag.ReadFromFile(AFileName, FStop))
+        return ReadFromFileName(AFileName);
+    TakeApeTagTexts(tag, AFileName);
+    Format = aifWV;
+    return true;
 }
 
 bool TAudioInfo::ReadMonkeys(const std::string& AFileName)
 {
-    TByteReader reader;
-    if (!reader.OpenFile(AFileName, FStop))
+    if (!IsRegularFile(AFileName))
         return false;
-    return ReadFromFileName(AFileName);
+    TMonkeysAudioTag tag;
+    if (!tag.ReadFromFile(AFileName, FStop))
+        return ReadFromFileName(AFileName);
+    TakeApeTagTexts(tag, AFileName);
+    Format = aifAPE;
+    return true;
 }

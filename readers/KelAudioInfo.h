@@ -75,6 +75,8 @@ private:
     bool ReadMonkeys(const std::string& AFileName);
     bool ReadBranch(TAudioInfoFormat AFormat, const std::string& AFileName);
     template <typename TTag>
+    void TakeApeTagTexts(const TTag& ATag, const std::string& AFileName);
+    template <typename TTag>
     void TakeCommentTexts(const TTag& ATag, const std::string& AFileName);
     void SetDuration(double ASeconds);
     void CleanTexts();

@@ -73,3 +73,15 @@ for f in "$out"/ogg-vorbis.ogg "$out"/opus-44k.opus "$out"/speex-wb.spx "$out"/t
   probe "$f"
   mutagen-inspect "$f" > "$f.mutagen" || true
 done
+
+# WavPack: tagged (-w) and untagged, high, fast, extra and hybrid, mono and
+# stereo; wvunpack -s gives the figures.
+rm -f "$out"/wv-*
+wavpack -q -y -h -w "Artist=Wv Artist" -w "Title=Wv Title" -w "Track=0" "$tmp/s44.wav" -o "$out/wv-high-stereo.wv"
+wavpack -q -y -f -w "Title=Fast Mono" "$tmp/m48.wav" -o "$out/wv-fast-mono.wv"
+wavpack -q -y -x "$tmp/s44.wav" -o "$out/wv-extra-untagged.wv"
+wavpack -q -y -b128 -w "Title=Hybrid" "$tmp/s44.wav" -o "$out/wv-hybrid.wv"
+for f in "$out"/wv-*.wv; do
+  wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
+  probe "$f"
+done
