@@ -225,6 +225,33 @@ TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
     EXPECT_DOUBLE_EQ(old.PeakLevelRatio, 3200.0);
 }
 
+// Headers written by the fixture script, read independently by mediainfo
+// (and the tag by mutagen).
+TEST(MonkeysAudio, SyntheticFilesAgreeWithMediainfo)
+{
+    for (const char* file : {"mac-3990-synthetic.ape", "mac-3950-synthetic.ape"}) {
+        SCOPED_TRACE(file);
+        const std::string answer = std::string(file) + ".mediainfo";
+        TMonkeysAudioTag tag;
+        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        EXPECT_EQ(tag.SampleRate, std::stoul(Field(answer, "SamplingRate")));
+        EXPECT_EQ(tag.ChannelCount, std::stoi(Field(answer, "Channels")));
+        EXPECT_EQ(tag.Bits, std::stoi(Field(answer, "BitDepth")));
+        EXPECT_EQ(std::int64_t(tag.Duration * 1000), std::stoll(Field(answer, "Duration"))); // whole ms, cut
+    }
+    TAudioInfo info(kDir + "mac-3990-synthetic.ape");
+    EXPECT_EQ(info.Format, aifAPE);
+    EXPECT_EQ(info.Artist, Field("mac-3990-synthetic.ape.mutagen", "Artist"));
+    EXPECT_EQ(info.Title, Field("mac-3990-synthetic.ape.mutagen", "Title"));
+    EXPECT_EQ(info.Track, "2");
+    EXPECT_EQ(info.Channels, aicStereo);
+    // Untagged: the header alone decides; the title is the name.
+    TAudioInfo untagged(kDir + "mac-3950-synthetic.ape");
+    EXPECT_EQ(untagged.Format, aifAPE);
+    EXPECT_EQ(untagged.Title, "mac-3950-synthetic");
+    EXPECT_EQ(untagged.Channels, aicMono);
+}
+
 // Every prefix of the WavPack fixtures and of a Monkey's Audio header.
 TEST(WavPackMonkeys, EveryPrefixReadsSafely)
 {

@@ -85,3 +85,28 @@ for f in "$out"/wv-*.wv; do
   wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
   probe "$f"
 done
+
+# Monkey's Audio: Debian has no encoder, so the headers are written here, an
+# APE tag added, and mediainfo reads them independently.
+rm -f "$out"/mac-*
+/usr/bin/python3 - "$out" <<'PY'
+import struct, sys
+le16 = lambda v: struct.pack('<H', v)
+le32 = lambda v: struct.pack('<I', v & 0xffffffff)
+def apetag(items):
+    body = b''.join(le32(len(v)) + le32(0) + k + b'\x00' + v for k, v in items)
+    footer = lambda flags: b'APETAGEX' + le32(2000) + le32(len(body) + 32) + le32(len(items)) + le32(flags) + bytes(8)
+    return footer(0xA0000000) + body + footer(0x80000000)
+new = (b'MAC ' + le16(3990) + le16(0) + le32(52) + le32(24) + le32(0) + le32(44) + le32(0) * 3 + bytes(16)
+       + le16(2000) + le16(0) + le32(73728) + le32(1000) + le32(1000) + le16(16) + le16(2) + le32(44100))
+old = (b'MAC ' + le16(3950) + le16(3000) + le16(0x21) + le16(1) + le32(22050) + le32(44) + le32(0)
+       + le32(3) + le32(500) + le32(64))
+open(sys.argv[1] + '/mac-3990-synthetic.ape', 'wb').write(
+    new + bytes(4000) + apetag([(b'Artist', b'Mac Artist'), (b'Title', b'Mac Title'), (b'Track', b'2')]))
+open(sys.argv[1] + '/mac-3950-synthetic.ape', 'wb').write(old + bytes(2000))
+PY
+for f in "$out"/mac-*.ape; do
+  mediainfo --Inform="Audio;SamplingRate=%SamplingRate%\nChannels=%Channels%\nDuration=%Duration%\nBitDepth=%BitDepth%" \
+    "$f" > "$f.mediainfo"
+  mutagen-inspect "$f" > "$f.mutagen" 2>&1 || true
+done
