@@ -1,8 +1,10 @@
-// Files per second of the MP3, WMA and WAV readers over a mixed folder made
-// of the test fixtures (copied until it holds about 3,000 files), and of
+// Files per second of the audio front end (TAudioInfo, every format) and of
+// the MP3, WMA and WAV readers alone over a mixed folder made of the test
+// fixtures (each copied 170 times), and of
 // `exiftool -fast` and `mediainfo` on the same folder in the same run (each
 // skipped with a message when the tool is not installed). All read from the
 // page cache after the first pass.
+#include "readers/KelAudioInfo.h"
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
@@ -35,7 +37,8 @@ struct TFolder {
         std::vector<fs::path> fixtures;
         for (const auto& entry : fs::directory_iterator(DORVANE_AUDIO_FIXTURES)) {
             const std::string ext = entry.path().extension().string();
-            if (ext == ".mp3" || ext == ".wma" || ext == ".wav")
+            if (ext == ".mp3" || ext == ".wma" || ext == ".wav" || ext == ".flac" || ext == ".ogg" ||
+                ext == ".opus" || ext == ".spx" || ext == ".wv" || ext == ".ape")
                 fixtures.push_back(entry.path());
         }
         for (int copy = 0; copy < kCopies; ++copy)
@@ -89,10 +92,29 @@ void BM_DorvaneReaders(benchmark::State& AState)
             } else if (ext == ".wma") {
                 TWMATag tag;
                 benchmark::DoNotOptimize(tag.ReadFromFile(file));
-            } else {
+            } else if (ext == ".wav") {
                 TWAVTag tag;
                 benchmark::DoNotOptimize(tag.ReadFromFile(file));
+            } else {
+                continue;
             }
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
+}
+
+// The front end on every file, as the list's audio thread uses it.
+void BM_AudioInfo(benchmark::State& AState)
+{
+    const TFolder& folder = Folder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            TAudioInfo info;
+            info.RemoveLineBreaks = true;
+            benchmark::DoNotOptimize(info.Read(file));
             ++files;
         }
     }
@@ -145,6 +167,7 @@ const std::vector<std::string> kMediainfo = {"mediainfo"};
 
 } // namespace
 
+BENCHMARK(BM_AudioInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Tool, mediainfo, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

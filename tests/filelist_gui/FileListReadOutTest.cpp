@@ -1189,6 +1189,11 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         {"ffmpeg-wmav2-22k-mono.wma", "b.wma"},
         {"ffmpeg-pcm16-44k-stereo.wav", "Band - Song.wav"},
         {"ffmpeg-pcm16-44k-stereo.wav", "Hidden - Wave.ogg"}, // found by its leading bytes
+        {"flac-tagged.flac", "c.flac"},
+        {"ogg-vorbis.ogg", "d.ogg"},
+        {"opus-44k.opus", "e.opus"},
+        {"wv-fast-mono.wv", "f.wv"},
+        {"mac-3990-synthetic.ape", "g.ape"},
     };
     for (const auto& f : files)
         WriteBytes(dir.File(f.Name), ReadBytes(source + f.Source));
@@ -1219,14 +1224,23 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         {"b.wma", {"WMA Ärtist", "WMA Títle", "WMA Album", "5", "2004", "Jazz", "", "22050 Hz", "", "Mono"}},
         {"Band - Song.wav", {"Band", "Song", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
         {"Hidden - Wave.ogg", {"Hidden", "Wave", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
+        // metaflac, vorbiscomment, mutagen; rates from ffprobe/opusinfo/mediainfo.
+        {"c.flac", {"Flac Ärtist", "Flac Title", "Flac Album", "7/9", "2011", "Ambient", "Tab inside", "44100 Hz", "",
+                    "Stereo"}},
+        {"d.ogg", {"Ogg Ärtist", "Ogg Title", "Ogg Album", "4", "2019", "Jazz", "Ogg note", "44100 Hz", "112 kb/s",
+                   "Stereo"}},
+        {"e.opus", {"Opus Artist", "Opus Title", "Opus Album", "", "", "", "", "44100 Hz", "", "Stereo"}},
+        {"f.wv", {"", "Fast Mono", "", "", "", "", "", "48000 Hz", "", "Mono"}},
+        {"g.ape", {"Mac Artist", "Mac Title", "", "2", "", "", "", "44100 Hz", "", "Stereo"}},
         {"Someone - Something.flac", {"Someone", "Something", "", "", "", "", "", "0 Hz", "0 kb/s", "Unknown"}},
     };
     for (const auto& [name, cells] : expected) {
         SCOPED_TRACE(name);
         ASSERT_EQ(rows.count(name), 1u);
-        for (std::size_t k = 0; k < cells.size(); ++k)
+        for (std::size_t k = 0; k < cells.size(); ++k) {
             if (!cells[k].empty() || k < 7)
                 EXPECT_EQ(rows[name][k], cells[k]) << "column " << k;
+        }
     }
 }
 
