@@ -16,7 +16,8 @@ public:
     virtual ~TTextMeasurer() = default;
     // Advance width in pixels of a single-line UTF-8 text.
     virtual int TextWidth(std::string_view AText) const = 0;
-    // Line height in pixels of the text in this font.
+    // Line height in pixels of the text in this font (taller where the text
+    // needs a fallback font with taller lines).
     virtual int TextHeight(std::string_view AText) const = 0;
 };
 

@@ -127,8 +127,71 @@ constexpr TSprText kUpperCaseProgramTexts[] = {
     {909, "{147}"},
 };
 
-// Translations by language number; English (0) and Serbian (11) have none.
-std::array<TSprTextTable, LanguageCount> ProgramTranslations{};
+// The built-in translations of the program's texts, each listing exactly the
+// IDs that language writes.
+constexpr TSprText kGermanProgramTexts[] = {
+#include "localization/ProgSprConstsGerman.inc"
+};
+
+constexpr TSprText kDanishProgramTexts[] = {
+#include "localization/ProgSprConstsDanish.inc"
+};
+
+constexpr TSprText kBrazilianPortugueseProgramTexts[] = {
+#include "localization/ProgSprConstsBrazilianPortuguese.inc"
+};
+
+constexpr TSprText kSpanishProgramTexts[] = {
+#include "localization/ProgSprConstsSpanish.inc"
+};
+
+constexpr TSprText kSimplifiedChineseProgramTexts[] = {
+#include "localization/ProgSprConstsSimplifiedChinese.inc"
+};
+
+constexpr TSprText kFrenchProgramTexts[] = {
+#include "localization/ProgSprConstsFrench.inc"
+};
+
+constexpr TSprText kRussianProgramTexts[] = {
+#include "localization/ProgSprConstsRussian.inc"
+};
+
+constexpr TSprText kDutchProgramTexts[] = {
+#include "localization/ProgSprConstsDutch.inc"
+};
+
+constexpr TSprText kItalianProgramTexts[] = {
+#include "localization/ProgSprConstsItalian.inc"
+};
+
+constexpr TSprText kJapaneseProgramTexts[] = {
+#include "localization/ProgSprConstsJapanese.inc"
+};
+
+constexpr TSprText kPolishProgramTexts[] = {
+#include "localization/ProgSprConstsPolish.inc"
+};
+
+// By language number; English (0) and Serbian (11) have none.
+constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations = {{
+    {},
+    kGermanProgramTexts,
+    kDanishProgramTexts,
+    kBrazilianPortugueseProgramTexts,
+    kSpanishProgramTexts,
+    kSimplifiedChineseProgramTexts,
+    kFrenchProgramTexts,
+    kRussianProgramTexts,
+    kDutchProgramTexts,
+    kItalianProgramTexts,
+    kJapaneseProgramTexts,
+    {},
+    kPolishProgramTexts,
+}};
+
+// What the hook writes; tests may put other tables in.
+std::array<TSprTextTable, LanguageCount> ProgramTranslations = kBuiltInProgramTranslations;
 
 void WriteProgramTexts(TSprTextTable ATable)
 {
@@ -166,4 +229,11 @@ void SetProgramTranslation(std::int32_t ALanguageNumber, TSprTextTable ATable)
     if (!IsTranslatedLanguageNumber(ALanguageNumber))
         throw EUsageError("SPR-PROGRAM-TRANSLATION-NUMBER " + std::to_string(ALanguageNumber));
     ProgramTranslations[static_cast<std::size_t>(ALanguageNumber)] = ATable;
+}
+
+TSprTextTable BuiltInProgramTranslation(std::int32_t ALanguageNumber)
+{
+    if (!IsTranslatedLanguageNumber(ALanguageNumber))
+        return {};
+    return kBuiltInProgramTranslations[static_cast<std::size_t>(ALanguageNumber)];
 }

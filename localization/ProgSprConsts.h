@@ -19,5 +19,9 @@ void SetProgramTexts(std::int32_t ALanguageNumber);
 void InstallProgramTexts();
 
 // Replaces the program table of a translated language (numbers 1 to 10 and
-// 12); the table must outlive its use. Other numbers throw EUsageError.
+// 12); the hook uses the built-in tables until then. The table must outlive
+// its use. Other numbers throw EUsageError.
 void SetProgramTranslation(std::int32_t ALanguageNumber, TSprTextTable ATable);
+// The compiled-in program table of a language number (IDs 770 to 838 and 941
+// to 943 that the language writes, ascending); empty where there is none.
+TSprTextTable BuiltInProgramTranslation(std::int32_t ALanguageNumber);

@@ -106,8 +106,71 @@ constexpr TLanguageCaption kLanguageCaptions[] = {
     {763, 757, 376},
 };
 
-// Translations by language number; English (0) and Serbian (11) have none.
-std::array<TSprTextTable, LanguageCount> GeneralTranslations{};
+// The built-in translations: each lists exactly the IDs that language writes;
+// every other ID keeps its English text.
+constexpr TSprText kGermanGeneralTexts[] = {
+#include "localization/SprConstsGerman.inc"
+};
+
+constexpr TSprText kDanishGeneralTexts[] = {
+#include "localization/SprConstsDanish.inc"
+};
+
+constexpr TSprText kBrazilianPortugueseGeneralTexts[] = {
+#include "localization/SprConstsBrazilianPortuguese.inc"
+};
+
+constexpr TSprText kSpanishGeneralTexts[] = {
+#include "localization/SprConstsSpanish.inc"
+};
+
+constexpr TSprText kSimplifiedChineseGeneralTexts[] = {
+#include "localization/SprConstsSimplifiedChinese.inc"
+};
+
+constexpr TSprText kFrenchGeneralTexts[] = {
+#include "localization/SprConstsFrench.inc"
+};
+
+constexpr TSprText kRussianGeneralTexts[] = {
+#include "localization/SprConstsRussian.inc"
+};
+
+constexpr TSprText kDutchGeneralTexts[] = {
+#include "localization/SprConstsDutch.inc"
+};
+
+constexpr TSprText kItalianGeneralTexts[] = {
+#include "localization/SprConstsItalian.inc"
+};
+
+constexpr TSprText kJapaneseGeneralTexts[] = {
+#include "localization/SprConstsJapanese.inc"
+};
+
+constexpr TSprText kPolishGeneralTexts[] = {
+#include "localization/SprConstsPolish.inc"
+};
+
+// By language number; English (0) and Serbian (11) have none.
+constexpr std::array<TSprTextTable, LanguageCount> kBuiltInGeneralTranslations = {{
+    {},
+    kGermanGeneralTexts,
+    kDanishGeneralTexts,
+    kBrazilianPortugueseGeneralTexts,
+    kSpanishGeneralTexts,
+    kSimplifiedChineseGeneralTexts,
+    kFrenchGeneralTexts,
+    kRussianGeneralTexts,
+    kDutchGeneralTexts,
+    kItalianGeneralTexts,
+    kJapaneseGeneralTexts,
+    {},
+    kPolishGeneralTexts,
+}};
+
+// What the switch writes; tests may put other tables in.
+std::array<TSprTextTable, LanguageCount> GeneralTranslations = kBuiltInGeneralTranslations;
 
 bool IsLanguageNumber(std::int32_t ANumber)
 {
@@ -133,6 +196,13 @@ void SetGeneralTranslation(std::int32_t ALanguageNumber, TSprTextTable ATable)
     if (!IsTranslatedLanguageNumber(ALanguageNumber))
         throw EUsageError("SPR-TRANSLATION-NUMBER " + std::to_string(ALanguageNumber));
     GeneralTranslations[static_cast<std::size_t>(ALanguageNumber)] = ATable;
+}
+
+TSprTextTable BuiltInGeneralTranslation(std::int32_t ALanguageNumber)
+{
+    if (!IsTranslatedLanguageNumber(ALanguageNumber))
+        return {};
+    return kBuiltInGeneralTranslations[static_cast<std::size_t>(ALanguageNumber)];
 }
 
 std::string ComposeSprText(std::string_view APattern)

@@ -96,9 +96,13 @@ std::int32_t LanguageToNumber(TLanguages ALanguage);
 std::string GetLanguageName(TLanguages ALanguage);
 
 // Replaces the general table of a translated language (numbers 1 to 10 and
-// 12). The built-in tables are compiled in; the table must outlive its use.
-// Other numbers throw EUsageError: English is the base, not a translation.
+// 12); the switch uses the built-in tables until then. The table must outlive
+// its use. Other numbers throw EUsageError: English is the base, not a
+// translation.
 void SetGeneralTranslation(std::int32_t ALanguageNumber, TSprTextTable ATable);
+// The compiled-in general table of a language number: exactly the IDs that
+// language writes, ascending. Empty for English, Serbian and unknown numbers.
+TSprTextTable BuiltInGeneralTranslation(std::int32_t ALanguageNumber);
 // Whether a language number can carry a translation table.
 bool IsTranslatedLanguageNumber(std::int32_t ALanguageNumber);
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class QPrinter;
+class TImageAndPrintObj;
 class TSysIconsImageList;
 class TFileListView;
 
@@ -51,6 +53,29 @@ public:
     // AHeaderIndex, after the list has sorted by it (or declined to).
     std::function<void(TFileListView& ASender, std::int32_t AHeaderIndex)> OnColumnClick;
 
+    // ==== Pictures, clipboard picture and printing (FileListViewPictures.cpp)
+    // The list drawn by a new drawing object, which the caller owns: mode 0
+    // a picture (ImageMargin... in pixels), 1 the printer (Print... in
+    // centimetres, an empty job title), 2 the print layout as a picture.
+    // A picture beyond the drawing object's size limits raises
+    // EImageTooLargeError before it is allocated.
+    std::unique_ptr<TImageAndPrintObj> CreateImageAndPrintObj(std::int32_t AMode);
+    void ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrintObj& AObj);
+    // Prints on Printer (a printer name found among the installed ones
+    // selects that one). False when the job does not start or ends in error.
+    bool Print(const std::string& AJobTitle, const std::string& APrinterName);
+    bool CopyImageToClipboard(bool APrintLayout);
+    // True only when the picture was written; a failure leaves the old file.
+    bool SaveToBMPFile(const std::string& AFileName);
+    bool SaveToPNGFile(const std::string& AFileName);
+    bool SaveToJPGFile(const std::string& AFileName);
+    // Draws the picture but writes no GIF: always False.
+    bool SaveToGIFFile(const std::string& AFileName);
+    // The current printer (the main window's, set up by its print dialog);
+    // not owned. Without one, printing uses the system's default printer.
+    QPrinter* Printer = nullptr;
+    QPrinter& CurrentPrinter();
+
     TSysIconsImageList& SysIcons() { return *FSysIcons; }
     TFileListViewModel& Model() { return *FModel; }
 
@@ -69,4 +94,5 @@ protected:
 private:
     std::unique_ptr<TSysIconsImageList> FSysIcons;
     TFileListViewModel* FModel; // owned by the view (Qt parent)
+    std::unique_ptr<QPrinter> FDefaultPrinter; // made when first needed
 };

@@ -71,7 +71,7 @@ protected:
     {
         SetCodeDialogRunner(FPrevious);
         ResetPlatformReadCallsForTest();
-        SetGeneralTranslation(kStandInLanguage, {});
+        SetGeneralTranslation(kStandInLanguage, BuiltInGeneralTranslation(kStandInLanguage));
         SwitchLanguage(0);
     }
     static void UseStandInLanguage()

@@ -364,3 +364,21 @@ TEST(CodeDialogs, RealModalLoop)
     EXPECT_TRUE(IsNulMarker(InputDialogEdit("C", "Name", "OK", "Cancel", "typed", false)));
     EXPECT_EQ(step, 2);
 }
+
+// Text that Qt draws in a fallback font (Japanese in a Latin interface font)
+// gets taller lines than the interface font; the dialogs leave room for all of
+// them. Qt's own label layout is the reference.
+TEST(CodeDialogs, TextInFallbackFontIsNotCutOff)
+{
+    const std::string text = "ファイルから必要な情報がまだすべて読み取られていません。\r\n"
+                             "そのため、現在は完全なエクスポートができません。\r\n\r\n"
+                             "後でもう一度お試しください。";
+    TMessageDialogForm message;
+    message.Build("情報が不足しています", text, "OK");
+    EXPECT_GE(message.TextLabel->height(), message.TextLabel->sizeHint().height());
+
+    TButtonDialogForm question;
+    question.Build("確認", text, "はい", "いいえ", std::string(1, '\0'), std::string(1, '\0'), true);
+    EXPECT_GE(question.TextLabel->height(), question.TextLabel->sizeHint().height());
+    EXPECT_GE(question.YesButton->y(), question.TextLabel->geometry().bottom());
+}

@@ -31,18 +31,20 @@ std::vector<std::string> Snapshot()
 
 const std::int32_t kTranslatedNumbers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12};
 
+// These tests run the switch over stand-in tables, so that they hold whatever
+// the built-in translations say; the built-in tables come back afterwards.
 class Localization : public ::testing::Test {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset()
+    void SetUp() override { Reset(false); }
+    void TearDown() override { Reset(true); }
+    static void Reset(bool ABuiltIn)
     {
         SprTable.Clear();
         LanguageChangeHook = nullptr;
         HookCalls.clear();
         for (std::int32_t n : kTranslatedNumbers) {
-            SetGeneralTranslation(n, {});
-            SetProgramTranslation(n, {});
+            SetGeneralTranslation(n, ABuiltIn ? BuiltInGeneralTranslation(n) : TSprTextTable{});
+            SetProgramTranslation(n, ABuiltIn ? BuiltInProgramTranslation(n) : TSprTextTable{});
         }
     }
 };

@@ -1,0 +1,26 @@
+// PNG and JPEG encoding of 32-bit pixel rows into memory, through libpng and
+// libjpeg. Plain C++; no shared state, so any thread may encode.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Rows of 32-bit pixels 0xAARRGGBB (the alpha byte is ignored), AStride bytes
+// apart, the first row on top.
+struct TRGB32Pixels {
+    const std::uint8_t* Bits = nullptr;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::size_t Stride = 0;
+};
+
+// JPEG cannot hold a side above this.
+inline constexpr std::int32_t kMaxEncodedImageSide = 65500;
+
+// An 8-bit RGB PNG. False (AData cleared) for an empty or oversized picture
+// or when libpng reports an error.
+bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData);
+
+// A baseline RGB JPEG at AQuality (1 to 100). False as for EncodePNG.
+bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData);

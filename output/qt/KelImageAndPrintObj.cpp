@@ -1,0 +1,754 @@
+#include "output/qt/KelImageAndPrintObj.h"
+
+#include "foundation/KelBasicPaths.h"
+#include "output/KelImageEncoders.h"
+#include "platform/PlatformSafeFile.h"
+
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace {
+
+constexpr int kDotsPerMeter96 = 3780; // pictures are 96 dpi, so 12 pt is 16 px
+// Header pictures are the user's own files; anything larger is no header picture.
+constexpr std::size_t kMaxHeaderGraphicBytes = 64U << 20;
+
+QString Q(const std::string& AText)
+{
+    return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
+}
+
+QColor ToQColor(TColor AColor)
+{
+    return QColor(static_cast<int>(AColor & 0xFF), static_cast<int>((AColor >> 8) & 0xFF),
+                  static_cast<int>((AColor >> 16) & 0xFF));
+}
+
+// Halves to the even neighbour, clamped to 32 bits.
+std::int32_t RoundToPixels(double AValue)
+{
+    const double rounded = std::nearbyint(AValue);
+    if (!(rounded > INT32_MIN))
+        return INT32_MIN;
+    if (rounded > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<std::int32_t>(rounded);
+}
+
+TRGB32Pixels PixelsOf(const QImage& AImage)
+{
+    return {AImage.constBits(), AImage.width(), AImage.height(), static_cast<std::size_t>(AImage.bytesPerLine())};
+}
+
+void FreeImageBuffer(void* ABuffer)
+{
+    std::free(ABuffer);
+}
+
+// Pictures of long lists run to hundreds of megabytes, written once from top
+// to bottom: huge pages save most of the page faults of the first touch.
+QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight)
+{
+    constexpr std::size_t kHugePage = 2U << 20;
+    const auto bytesPerLine = static_cast<std::size_t>(AWidth) * 4;
+    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(AHeight);
+    if (bytes < 4 * kHugePage) {
+        QImage image(AWidth, AHeight, QImage::Format_RGB32);
+        if (image.isNull())
+            throw std::bad_alloc();
+        return image;
+    }
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* buffer = std::aligned_alloc(kHugePage, rounded);
+    if (!buffer)
+        throw std::bad_alloc();
+    ::madvise(buffer, rounded, MADV_HUGEPAGE); // advice only; failure changes nothing
+    return QImage(static_cast<uchar*>(buffer), AWidth, AHeight, static_cast<qsizetype>(bytesPerLine),
+                  QImage::Format_RGB32, FreeImageBuffer, buffer);
+}
+
+bool EqualsIgnoreCaseASCII(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char AX, char AY) {
+               const auto up = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; };
+               return up(AX) == up(AY);
+           });
+}
+
+} // namespace
+
+// --- Creation and end ------------------------------------------------------------
+
+TImageAndPrintObj::TImageAndPrintObj(TImageAndPrintObjTarget ATarget) : FTarget(ATarget)
+{
+    ApplyFont();
+}
+
+std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::Create(std::int32_t AWidth, std::int32_t AHeight,
+                                                             TColor ABackground)
+{
+    std::unique_ptr<TImageAndPrintObj> obj(new TImageAndPrintObj(ipoTargetBitmap));
+    obj->FColorBackground = ABackground;
+    obj->ResizeBitmap(AWidth, AHeight);
+    obj->SetColorBackground(ABackground);
+    obj->SetFontSize(12);
+    obj->SetMarginTop(12);
+    obj->SetMarginRight(12);
+    obj->SetMarginBottom(12);
+    obj->SetMarginLeft(12);
+    obj->SetLineSpacing(0);
+    obj->SetColSpacing(15);
+    obj->ResetPosition();
+    return obj;
+}
+
+std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
+                                                                       const std::string& APrinterName,
+                                                                       QPrinter* APrinter)
+{
+    if (!AAsImage && !APrinter)
+        throw EPrintJobError("NO PRINTER GIVEN");
+    std::unique_ptr<TImageAndPrintObj> obj(new TImageAndPrintObj(AAsImage ? ipoTargetPrintLayout : ipoTargetPrinter));
+    if (AAsImage) {
+        obj->ResizeBitmap(1, 1);
+        obj->AutoSize = true;
+    } else {
+        QPrinter& printer = *APrinter;
+        printer.setDocName(Q(AJobTitle));
+        if (!APrinterName.empty() && QPrinterInfo::availablePrinterNames().contains(Q(APrinterName)))
+            printer.setPrinterName(Q(APrinterName));
+        obj->FPrinter = APrinter;
+        if (!obj->FPainter.begin(APrinter)) {
+            obj->FEnded = true;
+            throw EPrintJobError("PRINT JOB DID NOT START");
+        }
+        QSize size = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+        if (size.width() <= 0 || size.height() <= 0)
+            size = QSize(printer.width(), printer.height());
+        obj->FWidth = size.width();
+        obj->FHeight = size.height();
+        obj->ApplyFont();
+    }
+    obj->SetColorBackground(clWhite);
+    obj->SetFontSize(12);
+    obj->SetMarginTop(1.5);
+    obj->SetMarginBottom(1.5);
+    obj->SetMarginLeft(1.3);
+    obj->SetMarginRight(1.3);
+    obj->SetLineSpacing(0);
+    obj->SetColSpacing(0.7);
+    obj->ResetPosition();
+    return obj;
+}
+
+TImageAndPrintObj::~TImageAndPrintObj()
+{
+    try {
+        EndJob();
+    } catch (...) {
+        // A destructor cannot report; EndJob gives the answer to whoever asks.
+        if (FPainter.isActive())
+            FPainter.end();
+    }
+}
+
+bool TImageAndPrintObj::EndJob()
+{
+    if (FEnded)
+        return true;
+    FEnded = true;
+    if (Footer && !FFooterDone)
+        DrawFooter();
+    if (Header && !FHeaderDone)
+        DrawHeader();
+    bool ok = true;
+    if (FPainter.isActive())
+        ok = FPainter.end();
+    if (FTarget == ipoTargetPrinter)
+        ok = ok && FPrinter->printerState() != QPrinter::Error;
+    return ok;
+}
+
+// --- Sizes and units -------------------------------------------------------------
+
+QPaintDevice* TImageAndPrintObj::Device() const
+{
+    if (FTarget == ipoTargetPrinter)
+        return FPrinter;
+    return const_cast<QImage*>(&FBitmap);
+}
+
+void TImageAndPrintObj::SetWidth(std::int32_t AValue)
+{
+    if (IsPicture())
+        ResizeBitmap(AValue, FHeight);
+    else
+        FWidth = AValue;
+}
+
+void TImageAndPrintObj::SetHeight(std::int32_t AValue)
+{
+    if (IsPicture())
+        ResizeBitmap(FWidth, AValue);
+    else
+        FHeight = AValue;
+}
+
+void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
+{
+    AWidth = std::max(AWidth, 0);
+    AHeight = std::max(AHeight, 0);
+    if (AWidth == FWidth && AHeight == FHeight && !FBitmap.isNull())
+        return;
+    if (AWidth > kMaxImageSide || AHeight > kMaxImageSide ||
+        static_cast<std::int64_t>(AWidth) * AHeight > kMaxImagePixels)
+        throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight);
+    QImage image;
+    if (AWidth > 0 && AHeight > 0) {
+        image = NewRGB32Image(AWidth, AHeight);
+        // The painter must not be active on a bitmap that goes away.
+        if (FPainter.isActive())
+            FPainter.end();
+        // Old rows are copied, only the new strips are filled (one pass over
+        // the memory: a long list makes pictures of hundreds of megabytes).
+        const std::uint32_t fill = ToQColor(FColorBackground).rgb();
+        const int oldRows = FBitmap.isNull() ? 0 : std::min(AHeight, FBitmap.height());
+        const int oldColumns = FBitmap.isNull() ? 0 : std::min(AWidth, FBitmap.width());
+        for (int y = 0; y < AHeight; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            int x = 0;
+            if (y < oldRows) {
+                std::memcpy(line, FBitmap.constScanLine(y), static_cast<std::size_t>(oldColumns) * 4);
+                x = oldColumns;
+            }
+            std::fill(line + x, line + AWidth, fill);
+        }
+        image.setDotsPerMeterX(kDotsPerMeter96);
+        image.setDotsPerMeterY(kDotsPerMeter96);
+    } else if (FPainter.isActive()) {
+        FPainter.end();
+    }
+    FBitmap = std::move(image);
+    FWidth = AWidth;
+    FHeight = AHeight;
+    if (!FBitmap.isNull()) {
+        FPainter.begin(&FBitmap);
+        ApplyFont();
+    }
+}
+
+void TImageAndPrintObj::GrowTo(std::int64_t AWidth, std::int64_t AHeight)
+{
+    if (!AutoSize || !IsPicture())
+        return;
+    const std::int64_t width = std::max<std::int64_t>(FWidth, AWidth);
+    const std::int64_t height = std::max<std::int64_t>(FHeight, AHeight);
+    if (width == FWidth && height == FHeight)
+        return;
+    // Checked here in 64 bits: a long list would overflow the 32-bit sides.
+    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
+        throw EImageTooLargeError("PICTURE TOO LARGE", width, height);
+    ResizeBitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+}
+
+double TImageAndPrintObj::PixelsPerUnitX() const
+{
+    switch (FTarget) {
+    case ipoTargetPrinter: return FPrinter->logicalDpiX() / 2.54;
+    case ipoTargetPrintLayout: return kPrintLayoutPixelsPerCm;
+    default: return 1.0;
+    }
+}
+
+double TImageAndPrintObj::PixelsPerUnitY() const
+{
+    switch (FTarget) {
+    case ipoTargetPrinter: return FPrinter->logicalDpiY() / 2.54;
+    case ipoTargetPrintLayout: return kPrintLayoutPixelsPerCm;
+    default: return 1.0;
+    }
+}
+
+std::int32_t TImageAndPrintObj::HorizontalToPixels(double AValue) const
+{
+    return RoundToPixels(AValue * PixelsPerUnitX());
+}
+
+std::int32_t TImageAndPrintObj::VerticalToPixels(double AValue) const
+{
+    return RoundToPixels(AValue * PixelsPerUnitY());
+}
+
+double TImageAndPrintObj::RemainingSpaceToMarginBottom() const
+{
+    const double pixels = static_cast<double>(FHeight) - FMarginBottomPx - FY;
+    switch (FTarget) {
+    case ipoTargetPrinter: return pixels * 2.54 / FPrinter->logicalDpiY();
+    case ipoTargetPrintLayout: return std::nearbyint(pixels / kPrintLayoutPixelsPerCm);
+    default: return pixels;
+    }
+}
+
+// --- Properties ------------------------------------------------------------------
+
+void TImageAndPrintObj::ApplyFont()
+{
+    if (!FPainter.isActive())
+        return;
+    FPainter.setFont(FFont);
+    FPainter.setPen(ToQColor(FFontColor));
+    FPainter.setBrush(ToQColor(FColorBackground));
+}
+
+void TImageAndPrintObj::SetFontName(const std::string& AValue)
+{
+    if (AValue == FFontName)
+        return;
+    FFontName = AValue;
+    FFont.setFamily(Q(AValue));
+    ApplyFont();
+}
+
+void TImageAndPrintObj::SetFontSize(std::int32_t AValue)
+{
+    if (AValue == FFontSize || AValue < 1)
+        return;
+    FFontSize = AValue;
+    FFont.setPointSize(AValue);
+    ApplyFont();
+}
+
+void TImageAndPrintObj::SetFontColor(TColor AValue)
+{
+    if (AValue == FFontColor)
+        return;
+    FFontColor = AValue;
+    ApplyFont();
+}
+
+void TImageAndPrintObj::ApplyFontStyle(bool ABold, bool AItalic, bool AUnderline, bool AStrikeOut)
+{
+    FFontBold = ABold;
+    FFontItalic = AItalic;
+    FFontUnderline = AUnderline;
+    FFontStrikeOut = AStrikeOut;
+    FFont.setBold(ABold);
+    FFont.setItalic(AItalic);
+    FFont.setUnderline(AUnderline);
+    FFont.setStrikeOut(AStrikeOut);
+    ApplyFont();
+}
+
+void TImageAndPrintObj::SetFontBold(bool AValue)
+{
+    ApplyFontStyle(AValue, FFontItalic, FFontUnderline, FFontStrikeOut);
+}
+
+void TImageAndPrintObj::SetFontItalic(bool AValue)
+{
+    ApplyFontStyle(FFontBold, AValue, FFontUnderline, FFontStrikeOut);
+}
+
+void TImageAndPrintObj::SetFontUnderline(bool AValue)
+{
+    ApplyFontStyle(FFontBold, FFontItalic, AValue, FFontStrikeOut);
+}
+
+void TImageAndPrintObj::SetFontStrikeOut(bool AValue)
+{
+    ApplyFontStyle(FFontBold, FFontItalic, FFontUnderline, AValue);
+}
+
+void TImageAndPrintObj::SetColorBackground(TColor AValue)
+{
+    FColorBackground = AValue;
+    ApplyFont();
+}
+
+// Every length keeps its value and its pixels, converted in the target's unit.
+void TImageAndPrintObj::SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical)
+{
+    AValue = ANewValue;
+    APixels = AVertical ? VerticalToPixels(ANewValue) : HorizontalToPixels(ANewValue);
+}
+
+void TImageAndPrintObj::SetMarginTop(double AValue) { SetLength(FMarginTop, FMarginTopPx, AValue, true); }
+void TImageAndPrintObj::SetMarginRight(double AValue) { SetLength(FMarginRight, FMarginRightPx, AValue, false); }
+void TImageAndPrintObj::SetMarginBottom(double AValue) { SetLength(FMarginBottom, FMarginBottomPx, AValue, true); }
+void TImageAndPrintObj::SetMarginLeft(double AValue) { SetLength(FMarginLeft, FMarginLeftPx, AValue, false); }
+void TImageAndPrintObj::SetLineSpacing(double AValue) { SetLength(FLineSpacing, FLineSpacingPx, AValue, true); }
+void TImageAndPrintObj::SetColSpacing(double AValue) { SetLength(FColSpacing, FColSpacingPx, AValue, false); }
+
+// --- Measuring -------------------------------------------------------------------
+
+std::int32_t TImageAndPrintObj::GetLineHeight() const
+{
+    return QFontMetrics(FFont, Device()).height();
+}
+
+std::int32_t TImageAndPrintObj::GetTextWidth(const std::string& AText) const
+{
+    return QFontMetrics(FFont, Device()).horizontalAdvance(Q(AText));
+}
+
+std::int32_t TImageAndPrintObj::GetLinesHeight(std::int32_t ACount) const
+{
+    if (ACount <= 0)
+        return 0;
+    return ACount * GetLineHeight() + (ACount - 1) * FLineSpacingPx;
+}
+
+std::int32_t TImageAndPrintObj::CountLines(const std::string& AText)
+{
+    if (AText.empty())
+        return 0;
+    std::int32_t count = 1;
+    for (std::size_t at = AText.find("\r\n"); at != std::string::npos; at = AText.find("\r\n", at + 2))
+        ++count;
+    return count;
+}
+
+// --- Drawing ---------------------------------------------------------------------
+
+void TImageAndPrintObj::ResetPosition()
+{
+    FX = FMarginLeftPx;
+    FY = FMarginTopPx;
+}
+
+void TImageAndPrintObj::DrawTextBox(std::int32_t AX, std::int32_t AY, const QString& AText, std::int32_t AWidth)
+{
+    if (!FPainter.isActive() || AText.isEmpty())
+        return;
+    const QFontMetrics metrics(FFont, Device());
+    FPainter.fillRect(QRect(AX, AY, AWidth, metrics.height()), ToQColor(FColorBackground));
+    FPainter.drawText(QPoint(AX, AY + metrics.ascent()), AText);
+}
+
+void TImageAndPrintObj::WriteLine(const std::string& AText, std::int32_t AAlignment, bool AAdvance)
+{
+    if (AutoSize && IsPicture())
+        GrowTo(static_cast<std::int64_t>(GetTextWidth(AText)) + FX + FMarginRightPx,
+               static_cast<std::int64_t>(GetLineHeight()) + FY + FLineSpacingPx + FMarginBottomPx);
+    DrawTextAt(AText, FX, AAlignment, FWidth - FMarginRightPx, AAdvance);
+}
+
+void TImageAndPrintObj::DrawTextAt(const std::string& AText, std::int32_t AX, std::int32_t AAlignment,
+                                   std::int32_t ASpanEnd, bool AAdvance)
+{
+    if (!FFirstLine)
+        FY += FLineSpacingPx;
+    const QString text = Q(AText);
+    const std::int32_t width = QFontMetrics(FFont, Device()).horizontalAdvance(text);
+    std::int32_t x = AX;
+    if (AAlignment == taRightJustify)
+        x = ASpanEnd - width;
+    else if (AAlignment == taCenter)
+        x = AX + (ASpanEnd - AX - width) / 2;
+    DrawTextBox(x, FY, text, width);
+    if (AAdvance)
+        NewLine();
+}
+
+void TImageAndPrintObj::WriteText(const std::string& AText, std::int32_t AAlignment, bool AAdvance)
+{
+    if (AText.find("\r\n") == std::string::npos) {
+        WriteLine(AText, AAlignment, AAdvance);
+        return;
+    }
+    TStrArray lines;
+    SplitText(lines, "\r\n", AText);
+    WriteLines(AAlignment, AAdvance, lines);
+}
+
+void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const TStrArray& ALines)
+{
+    if (AutoSize && IsPicture() && !ALines.empty()) {
+        // One resize for all lines instead of one per line.
+        const QFontMetrics metrics(FFont, Device());
+        std::int64_t widest = 0;
+        for (const auto& line : ALines)
+            widest = std::max<std::int64_t>(widest, metrics.horizontalAdvance(Q(line)));
+        const auto count = static_cast<std::int64_t>(ALines.size());
+        const std::int64_t spacings = FFirstLine ? count - 1 : count;
+        GrowTo(widest + FX + FMarginRightPx,
+               FY + count * metrics.height() + spacings * FLineSpacingPx + FMarginBottomPx);
+    }
+    const std::int32_t startY = FY;
+    for (const auto& line : ALines)
+        WriteLine(line, AAlignment, true);
+    if (!AAdvance)
+        FY = startY;
+}
+
+void TImageAndPrintObj::NewLine()
+{
+    const std::int32_t height = GetLineHeight();
+    FY += height;
+    if (FTarget == ipoTargetPrinter)
+        CheckPageBreak(height);
+    FFirstLine = false;
+}
+
+void TImageAndPrintObj::CheckPageBreak(std::int32_t ALineHeight)
+{
+    if (FTarget != ipoTargetPrinter)
+        return;
+    if (static_cast<std::int64_t>(FHeight) - FMarginBottomPx < static_cast<std::int64_t>(ALineHeight) + FY)
+        NewPage();
+}
+
+void TImageAndPrintObj::NewPage()
+{
+    if (Footer && !FFooterDone)
+        DrawFooter();
+    if (Header && !FHeaderDone)
+        DrawHeader();
+    ++PageNumber;
+    if (FTarget == ipoTargetPrinter) {
+        FPrinter->newPage();
+        FHeaderDone = false;
+        FFooterDone = false;
+    }
+    if (Footer && !FFooterDone)
+        DrawFooter();
+    if (Header && !FHeaderDone)
+        DrawHeader();
+    ResetPosition();
+}
+
+void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable)
+{
+    if (ATable.empty())
+        return;
+    const std::size_t columnCount = ATable[0].size();
+    const auto caption = [&](std::size_t AColumn) -> const std::string& {
+        static const std::string empty;
+        return AColumn < AColumns.size() ? AColumns[AColumn].Caption : empty;
+    };
+    const auto alignment = [&](std::size_t AColumn) {
+        return AColumn < AColumns.size() ? AColumns[AColumn].Alignment : std::int32_t(taLeftJustify);
+    };
+    const bool bold = FFontBold, italic = FFontItalic, underline = FFontUnderline, strikeOut = FFontStrikeOut;
+
+    // Widths: captions in bold, cells in the current font.
+    TIntArray widths(columnCount, 0);
+    if (AWithHeader) {
+        ApplyFontStyle(true, false, false, false);
+        const QFontMetrics metrics(FFont, Device());
+        for (std::size_t c = 0; c < columnCount; ++c)
+            widths[c] = metrics.horizontalAdvance(Q(caption(c)));
+        ApplyFontStyle(bold, italic, underline, strikeOut);
+    }
+    {
+        const QFontMetrics metrics(FFont, Device());
+        for (const auto& row : ATable)
+            for (std::size_t c = 0; c < columnCount && c < row.size(); ++c)
+                if (!row[c].empty())
+                    widths[c] = std::max(widths[c], metrics.horizontalAdvance(Q(row[c])));
+    }
+    FTableColumnWidths = widths;
+    std::vector<std::int64_t> starts(columnCount, FX);
+    for (std::size_t c = 1; c < columnCount; ++c)
+        starts[c] = starts[c - 1] + widths[c - 1] + FColSpacingPx;
+
+    if (AutoSize && IsPicture()) {
+        const auto lines = static_cast<std::int64_t>(ATable.size()) + (AWithHeader ? 1 : 0);
+        const std::int64_t end = columnCount > 0 ? starts.back() + widths.back() : FX;
+        // A table below earlier lines also gets the spacing above its first row.
+        const std::int64_t spacings = FFirstLine ? lines - 1 : lines;
+        GrowTo(end + FMarginRightPx, FY + lines * GetLineHeight() + spacings * FLineSpacingPx + FMarginBottomPx);
+    }
+
+    const auto drawRow = [&](const auto& ACellText) {
+        if (!FFirstLine)
+            FY += FLineSpacingPx;
+        const QFontMetrics metrics(FFont, Device());
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            const QString text = Q(ACellText(c));
+            if (text.isEmpty())
+                continue;
+            const std::int32_t width = metrics.horizontalAdvance(text);
+            std::int64_t x = starts[c];
+            if (alignment(c) == taRightJustify)
+                x = starts[c] + widths[c] - width;
+            else if (alignment(c) == taCenter)
+                x = starts[c] + (widths[c] - width) / 2;
+            DrawTextBox(static_cast<std::int32_t>(x), FY, text, width);
+        }
+        NewLine();
+    };
+    if (AWithHeader) {
+        ApplyFontStyle(true, false, false, false);
+        drawRow([&](std::size_t AColumn) -> const std::string& { return caption(AColumn); });
+        ApplyFontStyle(bold, italic, underline, strikeOut);
+    }
+    static const std::string empty;
+    for (const auto& row : ATable)
+        drawRow([&](std::size_t AColumn) -> const std::string& { return AColumn < row.size() ? row[AColumn] : empty; });
+}
+
+void TImageAndPrintObj::DrawRule(std::int32_t AY)
+{
+    if (!FPainter.isActive())
+        return;
+    FPainter.drawLine(FX, AY, FWidth - FMarginRightPx, AY);
+}
+
+std::string TImageAndPrintObj::ReplacePageNumber(const std::string& AText) const
+{
+    return StrReplaceAll(AText, "%PAGE_NUMBER%", std::to_string(PageNumber));
+}
+
+void TImageAndPrintObj::DrawHeader()
+{
+    if (!Header)
+        return;
+    FX = FMarginLeftPx;
+    FY = FMarginTopPx - VerticalToPixels(0.5);
+    if (HeaderLine)
+        DrawRule(FY);
+    FY -= VerticalToPixels(0.2);
+    const std::int32_t lines =
+        std::max({CountLines(HeaderTextLeft), CountLines(HeaderTextCenter), CountLines(HeaderTextRight)});
+    const std::int32_t blockHeight = GetLinesHeight(lines);
+    FY -= blockHeight;
+    const std::int32_t top = FY;
+    if (!HeaderTextLeft.empty())
+        WriteText(ReplacePageNumber(HeaderTextLeft), taLeftJustify, false);
+    if (!HeaderTextCenter.empty())
+        WriteText(ReplacePageNumber(HeaderTextCenter), taCenter, false);
+    if (HeaderTextRight != " ")
+        WriteText(ReplacePageNumber(HeaderTextRight), taRightJustify, false);
+    if (!HeaderGraphicFile.empty()) {
+        TStrArray files;
+        SplitText(files, "|", HeaderGraphicFile);
+        std::int32_t offset = 0;
+        for (const auto& file : files) {
+            std::int32_t anchor = offset;
+            if (HeaderGraphicPosition == taLeftJustify)
+                anchor = FMarginLeftPx + offset;
+            else if (HeaderGraphicPosition == taRightJustify)
+                anchor = FMarginRightPx + offset;
+            else
+                anchor = FWidth / 2 + offset;
+            FLastGraphicWidth = 0;
+            DrawHeaderGraphic(file, anchor, HeaderGraphicPosition, blockHeight, 0, top);
+            offset += FLastGraphicWidth;
+        }
+    }
+    FHeaderDone = true;
+}
+
+void TImageAndPrintObj::DrawHeaderGraphic(const std::string& AFileName, std::int32_t AX, TAlignment AAlignment,
+                                          std::int32_t AHeight, std::int32_t AWidth, std::int32_t AY)
+{
+    const std::string ext = ExtractFileExtNoDot(AFileName);
+    const char* format = nullptr;
+    if (EqualsIgnoreCaseASCII(ext, "BMP"))
+        format = "BMP";
+    else if (EqualsIgnoreCaseASCII(ext, "JPG") || EqualsIgnoreCaseASCII(ext, "JPEG"))
+        format = "JPEG";
+    else if (EqualsIgnoreCaseASCII(ext, "PNG"))
+        format = "PNG";
+    if (!format)
+        return;
+    std::string data;
+    if (PlatformReadFile(AFileName, data, kMaxHeaderGraphicBytes + 1).Status != pfsOk ||
+        data.size() > kMaxHeaderGraphicBytes)
+        return;
+    QImage picture;
+    if (!picture.loadFromData(reinterpret_cast<const uchar*>(data.data()), static_cast<int>(data.size()), format) ||
+        picture.width() <= 0 || picture.height() <= 0)
+        return;
+    std::int32_t width = picture.width(), height = picture.height();
+    if (AHeight >= 1 && AWidth >= 1) {
+        width = AWidth;
+        height = AHeight;
+    } else if (AHeight >= 1) {
+        width = RoundToPixels(static_cast<double>(picture.width()) * AHeight / picture.height());
+        height = AHeight;
+    } else if (AWidth >= 1) {
+        height = RoundToPixels(static_cast<double>(picture.height()) * AWidth / picture.width());
+        width = AWidth;
+    }
+    std::int32_t left = AX;
+    if (AAlignment == taRightJustify)
+        left = FWidth - AX - width;
+    else if (AAlignment == taCenter)
+        left = AX - RoundToPixels(width / 2.0);
+    if (FPainter.isActive())
+        FPainter.drawImage(QRect(left, AY, width, height), picture);
+    FLastGraphicWidth = width;
+    FLastGraphicHeight = height;
+}
+
+void TImageAndPrintObj::DrawFooter()
+{
+    if (!Footer)
+        return;
+    FX = FMarginLeftPx;
+    FY = FHeight - FMarginBottomPx + VerticalToPixels(0.5);
+    if (FooterLine)
+        DrawRule(FY);
+    FY += VerticalToPixels(0.2);
+    if (!FooterTextLeft.empty())
+        WriteLine(ReplacePageNumber(FooterTextLeft), taLeftJustify, false);
+    if (!FooterTextCenter.empty())
+        WriteLine(ReplacePageNumber(FooterTextCenter), taCenter, false);
+    if (FooterTextRight != " ")
+        WriteLine(ReplacePageNumber(FooterTextRight), taRightJustify, false);
+    FFooterDone = true;
+}
+
+// --- Files -----------------------------------------------------------------------
+
+bool TImageAndPrintObj::SaveEncoded(const std::string& AFileName, std::string_view AData) const
+{
+    return PlatformWriteFileReplacing(AFileName, AData, false).Status == pfsOk;
+}
+
+bool TImageAndPrintObj::SaveToBMPFile(const std::string& AFileName) const
+{
+    if (AFileName.empty() || FBitmap.isNull())
+        return false;
+    QByteArray bytes;
+    // Room for the whole file at once (24-bit rows padded to 4 bytes).
+    bytes.reserve(static_cast<qsizetype>(64 + static_cast<std::int64_t>((FBitmap.width() * 3 + 3) / 4 * 4) *
+                                                  FBitmap.height()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!FBitmap.save(&buffer, "BMP"))
+        return false;
+    return SaveEncoded(AFileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const
+{
+    if (AFileName.empty() || FBitmap.isNull())
+        return false;
+    std::string data;
+    return EncodeJPEG(PixelsOf(FBitmap), kJPEGQuality, data) && SaveEncoded(AFileName, data);
+}
+
+bool TImageAndPrintObj::SaveToPNGFile(const std::string& AFileName) const
+{
+    if (AFileName.empty() || FBitmap.isNull())
+        return false;
+    std::string data;
+    return EncodePNG(PixelsOf(FBitmap), data) && SaveEncoded(AFileName, data);
+}
+
+bool TImageAndPrintObj::SaveToGIFFile(const std::string& /*AFileName*/) const
+{
+    return false;
+}

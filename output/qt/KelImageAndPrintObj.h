@@ -1,0 +1,217 @@
+// TImageAndPrintObj draws text lines and tables of text cells from top to
+// bottom onto a picture (pixels), a printer (centimetres, with page breaks)
+// or a picture that imitates a printed page (centimetres at 28.35 px/cm).
+// Pictures are QImage RGB32 at 96 dpi. GUI thread only (fonts); one object per
+// output, owned by its creator.
+#pragma once
+
+#include "foundation/KelBasic.h"
+#include "foundation/KelColors.h"
+#include "foundation/KelErrors.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QPrinter;
+
+enum TImageAndPrintObjTarget : std::int32_t {
+    ipoTargetBitmap = 0,
+    ipoTargetPrinter = 1,
+    ipoTargetPrintLayout = 2,
+};
+
+// One table column for DrawTable.
+struct TIPOColumnInfoRec {
+    std::int32_t Alignment = taLeftJustify; // a TAlignment
+    std::string Caption;
+};
+using TIPOColumnInfoRecArr = std::vector<TIPOColumnInfoRec>;
+
+// A picture would exceed kMaxImageSide on a side or kMaxImagePixels in all;
+// raised before anything is allocated.
+class EImageTooLargeError : public EDorvaneError {
+public:
+    EImageTooLargeError(const std::string& AMessage, std::int64_t AWidth, std::int64_t AHeight)
+        : EDorvaneError(AMessage), Width(AWidth), Height(AHeight) {}
+    std::int64_t Width;
+    std::int64_t Height;
+};
+
+// The printer did not start the job.
+class EPrintJobError : public EDorvaneError {
+public:
+    using EDorvaneError::EDorvaneError;
+};
+
+class TImageAndPrintObj {
+public:
+    static constexpr std::int32_t kMaxImageSide = 65500;
+    static constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 28;
+    static constexpr double kPrintLayoutPixelsPerCm = 28.35;
+    static constexpr std::int32_t kJPEGQuality = 100;
+
+    // A picture of AWidth x AHeight pixels filled with ABackground.
+    static std::unique_ptr<TImageAndPrintObj> Create(std::int32_t AWidth, std::int32_t AHeight, TColor ABackground);
+    // With AAsImage a print layout (a 1 x 1 white picture that grows);
+    // otherwise a print job on APrinter named AJobTitle. A printer name found
+    // among the installed printers selects that printer, any other keeps
+    // APrinter's. Throws EPrintJobError when the job does not start.
+    static std::unique_ptr<TImageAndPrintObj> CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
+                                                               const std::string& APrinterName,
+                                                               QPrinter* APrinter = nullptr);
+    // Draws a pending footer and header and ends a print job.
+    ~TImageAndPrintObj();
+    TImageAndPrintObj(const TImageAndPrintObj&) = delete;
+    TImageAndPrintObj& operator=(const TImageAndPrintObj&) = delete;
+
+    // What the destructor does, with the answer: False when the printer
+    // reports an error at the end of the job. Later calls do nothing.
+    bool EndJob();
+
+    TImageAndPrintObjTarget Target() const { return FTarget; }
+
+    std::int32_t Width() const { return FWidth; }
+    std::int32_t Height() const { return FHeight; }
+    // On a picture the bitmap is resized; a grown strip gets ColorBackground.
+    void SetWidth(std::int32_t AValue);
+    void SetHeight(std::int32_t AValue);
+    bool AutoSize = false;
+
+    const std::string& FontName() const { return FFontName; }
+    void SetFontName(const std::string& AValue);
+    std::int32_t FontSize() const { return FFontSize; }
+    void SetFontSize(std::int32_t AValue);
+    TColor FontColor() const { return FFontColor; }
+    void SetFontColor(TColor AValue);
+    bool FontBold() const { return FFontBold; }
+    bool FontItalic() const { return FFontItalic; }
+    bool FontUnderline() const { return FFontUnderline; }
+    bool FontStrikeOut() const { return FFontStrikeOut; }
+    void SetFontBold(bool AValue);
+    void SetFontItalic(bool AValue);
+    void SetFontUnderline(bool AValue);
+    void SetFontStrikeOut(bool AValue);
+    TColor ColorBackground() const { return FColorBackground; }
+    void SetColorBackground(TColor AValue);
+
+    // Lengths in the target's unit (pixels or centimetres).
+    double MarginTop() const { return FMarginTop; }
+    double MarginRight() const { return FMarginRight; }
+    double MarginBottom() const { return FMarginBottom; }
+    double MarginLeft() const { return FMarginLeft; }
+    void SetMarginTop(double AValue);
+    void SetMarginRight(double AValue);
+    void SetMarginBottom(double AValue);
+    void SetMarginLeft(double AValue);
+    double LineSpacing() const { return FLineSpacing; }
+    void SetLineSpacing(double AValue);
+    double ColSpacing() const { return FColSpacing; }
+    void SetColSpacing(double AValue);
+
+    std::int32_t PageNumber = 1;
+    // From the current position to the bottom margin: centimetres on the
+    // printer, whole centimetres on the print layout, pixels on a picture.
+    double RemainingSpaceToMarginBottom() const;
+
+    bool Header = false;
+    bool HeaderLine = true;
+    std::string HeaderTextLeft, HeaderTextCenter, HeaderTextRight;
+    std::string HeaderGraphicFile; // several separated by "|"
+    TAlignment HeaderGraphicPosition = taRightJustify;
+    bool Footer = false;
+    bool FooterLine = true;
+    std::string FooterTextLeft, FooterTextCenter, FooterTextRight;
+
+    // The current position in pixels; Y is the top of the next line.
+    std::int32_t X() const { return FX; }
+    std::int32_t Y() const { return FY; }
+    // Conversions of a length in the target's unit to pixels.
+    std::int32_t HorizontalToPixels(double AValue) const;
+    std::int32_t VerticalToPixels(double AValue) const;
+
+    // Alignment: 0 left, 1 right, 2 centred (over the current x to Width -
+    // right margin).
+    void ResetPosition();
+    void WriteLine(const std::string& AText, std::int32_t AAlignment, bool AAdvance);
+    void DrawTextAt(const std::string& AText, std::int32_t AX, std::int32_t AAlignment, std::int32_t ASpanEnd,
+                    bool AAdvance);
+    void WriteText(const std::string& AText, std::int32_t AAlignment, bool AAdvance);
+    void WriteLines(std::int32_t AAlignment, bool AAdvance, const TStrArray& ALines);
+    void NewLine();
+    void CheckPageBreak(std::int32_t ALineHeight);
+    void NewPage();
+    void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable);
+    // The column widths in pixels of the table drawn last.
+    const TIntArray& TableColumnWidths() const { return FTableColumnWidths; }
+    std::int32_t GetLinesHeight(std::int32_t ACount) const;
+    static std::int32_t CountLines(const std::string& AText);
+    // Height of "Wg" in the current font on the target.
+    std::int32_t GetLineHeight() const;
+    std::int32_t GetTextWidth(const std::string& AText) const;
+
+    void DrawHeader();
+    void DrawFooter();
+
+    // The picture, still owned by the object.
+    const QImage& GetBitmap() const { return FBitmap; }
+
+    // True only when the picture was encoded and written (the old file stays
+    // otherwise); nothing happens for an empty name.
+    bool SaveToBMPFile(const std::string& AFileName) const;
+    bool SaveToJPGFile(const std::string& AFileName) const;
+    bool SaveToPNGFile(const std::string& AFileName) const;
+    // GIF is not written: always False.
+    bool SaveToGIFFile(const std::string& AFileName) const;
+
+    // The last picture drawn in the header.
+    std::int32_t LastGraphicWidth() const { return FLastGraphicWidth; }
+    std::int32_t LastGraphicHeight() const { return FLastGraphicHeight; }
+
+private:
+    explicit TImageAndPrintObj(TImageAndPrintObjTarget ATarget);
+    bool IsPicture() const { return FTarget != ipoTargetPrinter; }
+    QPaintDevice* Device() const;
+    void ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight);
+    void SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical);
+    void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
+    void ApplyFont();
+    void ApplyFontStyle(bool ABold, bool AItalic, bool AUnderline, bool AStrikeOut);
+    void DrawTextBox(std::int32_t AX, std::int32_t AY, const QString& AText, std::int32_t AWidth);
+    void DrawRule(std::int32_t AY);
+    void DrawHeaderGraphic(const std::string& AFileName, std::int32_t AX, TAlignment AAlignment,
+                           std::int32_t AHeight, std::int32_t AWidth, std::int32_t AY);
+    std::string ReplacePageNumber(const std::string& AText) const;
+    bool SaveEncoded(const std::string& AFileName, std::string_view AData) const;
+    double PixelsPerUnitX() const;
+    double PixelsPerUnitY() const;
+
+    TImageAndPrintObjTarget FTarget;
+    QPrinter* FPrinter = nullptr; // not owned
+    QImage FBitmap;
+    QPainter FPainter;
+    QFont FFont;
+    std::int32_t FWidth = 0;
+    std::int32_t FHeight = 0;
+    std::string FFontName;
+    std::int32_t FFontSize = 10;
+    TColor FFontColor = clBlack;
+    bool FFontBold = false, FFontItalic = false, FFontUnderline = false, FFontStrikeOut = false;
+    TColor FColorBackground = clWhite;
+    double FMarginTop = 0, FMarginRight = 0, FMarginBottom = 0, FMarginLeft = 0;
+    std::int32_t FMarginTopPx = 0, FMarginRightPx = 0, FMarginBottomPx = 0, FMarginLeftPx = 0;
+    double FLineSpacing = 0, FColSpacing = 0;
+    std::int32_t FLineSpacingPx = 0, FColSpacingPx = 0;
+    std::int32_t FX = 0, FY = 0;
+    bool FFirstLine = true;
+    bool FHeaderDone = false, FFooterDone = false;
+    bool FEnded = false;
+    std::int32_t FLastGraphicWidth = 0, FLastGraphicHeight = 0;
+    TIntArray FTableColumnWidths;
+};

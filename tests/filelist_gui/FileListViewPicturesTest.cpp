@@ -1,0 +1,318 @@
+// The list as a picture, on the clipboard and printed. Fonts are named by
+// installed families (DejaVu Sans, DejaVu Sans Mono) so figures are stable.
+#include "filelist/gui/FileListView.h"
+
+#include "foundation/KelFormatSettings.h"
+#include "output/qt/KelImageAndPrintObj.h"
+#include "platform/PlatformSafeFile.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/output_qt/PictureTestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+
+// Entries "entry-0001.dat" ... with sizes 70001 ... in folders of ten, shown
+// as Name and Size (bytes, no unit), so every cell text is unique.
+class TPictureListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FSaved = FormatSettings;
+        FormatSettings = DefaultFormatSettings();
+    }
+    void TearDown() override { FormatSettings = FSaved; }
+
+    static void Fill(TFileListView& AList, int ACount)
+    {
+        for (int i = 1; i <= ACount; ++i) {
+            TFileListViewItem item;
+            char name[32];
+            std::snprintf(name, sizeof name, "entry-%04d.dat", i);
+            item.FileName = name;
+            item.FilePath = "/data/folder" + std::to_string((i - 1) / 10) + "/" + name;
+            item.FileExt = "DAT";
+            item.TypeCategory = 12;
+            item.Size = 70000 + i;
+            AList.Items().push_back(item);
+        }
+        AList.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+        auto& f = AList.ExportFormatInfo;
+        f.SizeType = sizeTypeByte;
+        f.SizeShowUnit = false;
+        f.ImageFontName = "DejaVu Sans";
+        f.PrintFontName = "DejaVu Sans";
+        f.MonospaceFontName = "DejaVu Sans Mono";
+        AList.Texts.File = "File";
+        AList.Texts.Files = "Files";
+    }
+
+private:
+    TFormatSettings FSaved;
+};
+
+} // namespace
+
+TEST_F(TPictureListTest, MarginsOfThePictureAroundItsLastLine)
+{
+    TFileListView list;
+    Fill(list, 12);
+    auto& f = list.ExportFormatInfo;
+    f.ImageMarginTop = 10;
+    f.ImageMarginRight = 10;
+    f.ImageMarginLeft = 10;
+    f.ImageMarginBottom = 40;
+    f.TitleLine = true;
+    f.TitleText = "My list";
+    const auto obj = list.CreateImageAndPrintObj(0);
+    const QImage& image = obj->GetBitmap();
+    const std::int32_t h = obj->GetLineHeight();
+    // Title, empty line, caption row, 12 rows, summary.
+    EXPECT_EQ(obj->Y(), 10 + 16 * h);
+    EXPECT_EQ(image.height(), obj->Y() + 40);
+    const QRect ink = InkBox(image, kWhite);
+    EXPECT_GE(ink.left(), 10);
+    EXPECT_LE(ink.left(), 12); // the first glyph's own bearing
+    EXPECT_GE(ink.top(), 10);
+    EXPECT_LT(ink.bottom(), obj->Y());
+    EXPECT_GE(ink.bottom(), obj->Y() - h); // the summary is the last line
+    EXPECT_TRUE(AllPixels(image, QRect(0, obj->Y(), image.width(), 40), kWhite));
+    EXPECT_LE(ink.right(), image.width() - 10 - 1);
+    // The background and the font come from the picture options.
+    EXPECT_EQ(obj->FontName(), "DejaVu Sans");
+    EXPECT_TRUE(obj->FontItalic()); // the summary is drawn in italics
+}
+
+TEST_F(TPictureListTest, WithoutSummaryThePictureEndsWithTheLastRow)
+{
+    TFileListView list;
+    Fill(list, 5);
+    auto& f = list.ExportFormatInfo;
+    f.SummaryFileCount = f.SummarySize = f.SummaryDuration = f.SummaryLineCount = f.SummaryCharCount =
+        f.SummaryWordCount = false;
+    f.ImageLineSpacing = 3;
+    f.ImageBackgroundColor = 0x00E0F0FF;
+    const auto obj = list.CreateImageAndPrintObj(0);
+    const std::int32_t h = obj->GetLineHeight();
+    EXPECT_EQ(obj->Y(), 20 + 6 * h + 5 * 3);
+    EXPECT_EQ(obj->Height(), obj->Y() + 20);
+    EXPECT_EQ(obj->GetBitmap().pixel(0, 0) & 0xFFFFFF, qRgb(0xFF, 0xF0, 0xE0) & 0xFFFFFF);
+    EXPECT_FALSE(obj->FontItalic());
+}
+
+TEST_F(TPictureListTest, TextStyleDrawsTheLinesOfTheTextTable)
+{
+    TFileListView list;
+    Fill(list, 30);
+    list.GroupedOutput = true;
+    list.GroupingColumns = {flvColFolder};
+    list.ExportFormatInfo.TitleLine = true;
+    list.ExportFormatInfo.ImageTextStyle = true;
+    std::string txt;
+    list.ExportAsTXT(txt);
+    const auto lines = TImageAndPrintObj::CountLines(txt);
+    ASSERT_GT(lines, 30);
+    const auto obj = list.CreateImageAndPrintObj(0);
+    EXPECT_EQ(obj->FontName(), "DejaVu Sans Mono");
+    EXPECT_EQ(obj->Y(), 20 + lines * obj->GetLineHeight());
+    EXPECT_EQ(obj->Height(), obj->Y() + 20);
+
+    // No fixed-pitch candidate installed: the system's fixed font.
+    list.ExportFormatInfo.MonospaceFontName = std::string(1, '\0');
+    const auto fallback = list.CreateImageAndPrintObj(0);
+    EXPECT_FALSE(fallback->FontName().empty());
+    EXPECT_NE(fallback->FontName(), std::string(1, '\0'));
+}
+
+TEST_F(TPictureListTest, GroupCaptionsAreOrdinaryRowsOfTheFirstColumn)
+{
+    TFileListView list;
+    Fill(list, 25);
+    list.ExportColumns = {{flvColSize, 0}, {flvColName, 0}};
+    list.Items()[20].FilePath = "/data/a folder with a really long name for its group caption/x.dat";
+    list.GroupedOutput = true;
+    list.GroupingColumns = {flvColFolder};
+    const auto obj = list.CreateImageAndPrintObj(0);
+    const std::string longest = "a folder with a really long name for its group caption";
+    ASSERT_EQ(list.GetExportGroupKey(20), longest);
+    ASSERT_EQ(obj->TableColumnWidths().size(), 2U);
+    EXPECT_EQ(obj->TableColumnWidths()[0], obj->GetTextWidth(longest));
+    // Groups carry their caption rows: no caption row above the table.
+    TStrArray2D table;
+    list.GetExportTable(false, false, true, table);
+    const std::int32_t h = obj->GetLineHeight();
+    EXPECT_EQ(obj->Y(), 20 + static_cast<std::int32_t>(table.size() + 2) * h); // + empty line + summary
+
+    // Caption rows off inside the groups: one caption row above the table.
+    list.ExportFormatInfo.GroupHeaderRows = false;
+    const auto single = list.CreateImageAndPrintObj(0);
+    list.GetExportTable(false, false, true, table);
+    EXPECT_EQ(single->Y(), 20 + static_cast<std::int32_t>(table.size() + 3) * h);
+}
+
+TEST_F(TPictureListTest, ClipboardHoldsThePictureOfTheList)
+{
+    TFileListView list;
+    Fill(list, 8);
+    for (const bool layout : {false, true}) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(list.CopyImageToClipboard(layout));
+        const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+        const auto obj = list.CreateImageAndPrintObj(layout ? 2 : 0);
+        EXPECT_EQ(copied.size(), obj->GetBitmap().size());
+        EXPECT_TRUE(copied == obj->GetBitmap());
+    }
+    // The print layout uses the print settings in centimetres: 2 cm margins are 57 px.
+    const auto layout = list.CreateImageAndPrintObj(2);
+    EXPECT_EQ(layout->X(), 57);
+    EXPECT_EQ(layout->Height(), layout->Y() + 57);
+    EXPECT_EQ(layout->PageNumber, 1);
+}
+
+TEST_F(TPictureListTest, SavesReportTheTruth)
+{
+    TTempFolder temp;
+    TFileListView list;
+    Fill(list, 8);
+    const auto obj = list.CreateImageAndPrintObj(0);
+    WriteRawRGB(obj->GetBitmap(), temp.File("expected.rgb"));
+    const std::string size = std::to_string(obj->Width()) + " " + std::to_string(obj->Height());
+    ASSERT_TRUE(list.SaveToPNGFile(temp.File("list.png")));
+    ASSERT_TRUE(list.SaveToBMPFile(temp.File("list.bmp")));
+    ASSERT_TRUE(list.SaveToJPGFile(temp.File("list.jpg")));
+    if (RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode == 0) {
+        const std::string check = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/../../output_qt/data/check_picture.py ";
+        for (const char* kind : {"png PNG", "bmp BMP"}) {
+            const std::string k(kind);
+            const auto result = RunCommand(check + Quoted(temp.File("list." + k.substr(0, 3))) + " " + k.substr(4) +
+                                           " " + size + " " + Quoted(temp.File("expected.rgb")));
+            EXPECT_EQ(result.ExitCode, 0) << kind << ": " << result.Output;
+        }
+        const auto result = RunCommand(check + Quoted(temp.File("list.jpg")) + " JPEG " + size);
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    }
+    // GIF: nothing written, whether or not a file is there.
+    EXPECT_FALSE(list.SaveToGIFFile(temp.File("list.gif")));
+    EXPECT_FALSE(std::filesystem::exists(temp.File("list.gif")));
+    WriteBytes(temp.File("old.gif"), "old");
+    EXPECT_FALSE(list.SaveToGIFFile(temp.File("old.gif")));
+    EXPECT_EQ(ReadBytes(temp.File("old.gif")), "old");
+
+    // A failing rename over an old picture: False, the old file stays.
+    TPlatformWriteCalls calls;
+    calls.Rename = [](const char*, const char*) {
+        errno = EIO;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    const bool saved = list.SaveToPNGFile(temp.File("list.bmp"));
+    ResetPlatformWriteCallsForTest();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBytes(temp.File("list.bmp")).substr(0, 2), "BM");
+}
+
+TEST_F(TPictureListTest, AListTooLongForAPictureRaisesAndWritesNothing)
+{
+    TTempFolder temp;
+    TFileListView list;
+    Fill(list, 4000);
+    list.ExportFormatInfo.ImageFontSize = 200; // 4,000 lines of a 200 pt font are far above 65,500 px
+    EXPECT_THROW(list.SaveToPNGFile(temp.File("big.png")), EImageTooLargeError);
+    EXPECT_THROW(list.CopyImageToClipboard(false), EImageTooLargeError);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("big.png")));
+}
+
+// --- Printing --------------------------------------------------------------------
+
+namespace {
+void PdfPrinter(QPrinter& APrinter, const std::string& APath)
+{
+    APrinter.setOutputFormat(QPrinter::PdfFormat);
+    APrinter.setOutputFileName(QString::fromStdString(APath));
+    APrinter.setPageSize(QPageSize(QPageSize::A5));
+    APrinter.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+}
+} // namespace
+
+TEST_F(TPictureListTest, PrintsEveryRowOnceWithoutSplittingRows)
+{
+    if (!HaveTool("/usr/bin/pdftotext") || !HaveTool("/usr/bin/pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TTempFolder temp;
+    TFileListView list;
+    Fill(list, 200);
+    list.ExportFormatInfo.TitleLine = true;
+    list.ExportFormatInfo.TitleText = "Printed list";
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, temp.File("list.pdf"));
+    list.Printer = &printer;
+
+    // The expected page count from the page's figures: the title, an empty
+    // line, the caption row, 200 rows and the summary, as many to a page as
+    // fit between the 2 cm margins.
+    std::int32_t linesPerPage = 0;
+    {
+        QPrinter probe(QPrinter::HighResolution);
+        PdfPrinter(probe, temp.File("probe.pdf"));
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "", "", &probe);
+        obj->SetFontName("DejaVu Sans");
+        obj->SetFontSize(12);
+        linesPerPage = (obj->Height() - 2 * obj->VerticalToPixels(2.0)) / obj->GetLineHeight();
+    }
+    ASSERT_GT(linesPerPage, 10);
+    const int lines = 204;
+    const int expectedPages = (lines + linesPerPage - 1) / linesPerPage;
+    ASSERT_NE(lines % linesPerPage, 0) << "choose another page size: the last line would fill a page";
+
+    // A printer name that is not installed prints on the list's printer.
+    ASSERT_TRUE(list.Print("File List", "No such printer"));
+    std::string info;
+    ASSERT_EQ(PdfPageCount(temp.File("list.pdf"), &info), expectedPages) << info;
+    EXPECT_NE(info.find("Title:           File List"), std::string::npos) << info;
+    EXPECT_NE(info.find("420 x 595 pts"), std::string::npos) << info; // A5
+
+    const std::string all = PdfText(temp.File("list.pdf"));
+    EXPECT_EQ(CountOccurrences(all, "Printed list"), 1);
+    EXPECT_EQ(CountOccurrences(all, list.GetSummaryText()), 1) << list.GetSummaryText();
+    std::vector<std::string> pages;
+    for (int p = 1; p <= expectedPages; ++p)
+        pages.push_back(PdfText(temp.File("list.pdf"), p));
+    int lastPage = 0;
+    for (int i = 1; i <= 200; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "entry-%04d.dat", i);
+        const std::string size = std::to_string(70000 + i);
+        ASSERT_EQ(CountOccurrences(all, name), 1) << name;
+        ASSERT_EQ(CountOccurrences(all, size), 1) << size;
+        int page = 0;
+        while (page < expectedPages && pages[static_cast<std::size_t>(page)].find(name) == std::string::npos)
+            ++page;
+        ASSERT_LT(page, expectedPages);
+        // Both cells of the row on the same page, pages in list order.
+        EXPECT_NE(pages[static_cast<std::size_t>(page)].find(size), std::string::npos) << name;
+        EXPECT_GE(page, lastPage);
+        lastPage = page;
+    }
+    EXPECT_EQ(lastPage, expectedPages - 1);
+}
+
+TEST_F(TPictureListTest, PrintingThatCannotStartReportsFalse)
+{
+    TTempFolder temp;
+    TFileListView list;
+    Fill(list, 3);
+    QPrinter printer(QPrinter::HighResolution);
+    PdfPrinter(printer, temp.File("no/such/folder/list.pdf"));
+    list.Printer = &printer;
+    EXPECT_FALSE(list.Print("File List", ""));
+}

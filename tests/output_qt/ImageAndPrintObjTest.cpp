@@ -1,0 +1,400 @@
+#include "output/qt/KelImageAndPrintObj.h"
+
+#include "output/KelImageEncoders.h"
+#include "platform/PlatformSafeFile.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/output_qt/PictureTestSupport.h"
+
+#include <QFontInfo>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace {
+
+constexpr TColor kBackground = 0x00336699; // $00BBGGRR: red 0x99, green 0x66, blue 0x33
+const QRgb kBackgroundRgb = qRgb(0x99, 0x66, 0x33);
+
+std::unique_ptr<TImageAndPrintObj> MakePicture()
+{
+    auto obj = TImageAndPrintObj::Create(10, 10, kBackground);
+    obj->SetFontName("DejaVu Sans");
+    return obj;
+}
+
+} // namespace
+
+TEST(ImageAndPrintObj, StartValuesPerTarget)
+{
+    const auto picture = TImageAndPrintObj::Create(10, 10, kBackground);
+    EXPECT_EQ(picture->Width(), 10);
+    EXPECT_EQ(picture->Height(), 10);
+    EXPECT_EQ(picture->FontSize(), 12);
+    EXPECT_EQ(picture->MarginLeft(), 12);
+    EXPECT_EQ(picture->ColSpacing(), 15);
+    EXPECT_EQ(picture->X(), 12);
+    EXPECT_EQ(picture->Y(), 12);
+    EXPECT_EQ(picture->ColorBackground(), kBackground);
+    EXPECT_FALSE(picture->AutoSize);
+    EXPECT_EQ(picture->GetBitmap().format(), QImage::Format_RGB32);
+    EXPECT_TRUE(AllPixels(picture->GetBitmap(), picture->GetBitmap().rect(), kBackgroundRgb));
+    // 96 dpi whatever the screen: 12 pt are 16 px.
+    EXPECT_EQ(picture->GetBitmap().dotsPerMeterX(), 3780);
+    QFont font("DejaVu Sans");
+    font.setPointSize(12);
+    EXPECT_EQ(QFontInfo(QFont(font, &picture->GetBitmap())).pixelSize(), 16);
+
+    const auto layout = TImageAndPrintObj::CreateForPrinter(true, "job", "");
+    EXPECT_EQ(layout->Target(), ipoTargetPrintLayout);
+    EXPECT_TRUE(layout->AutoSize);
+    EXPECT_EQ(layout->Width(), 1);
+    EXPECT_EQ(layout->ColorBackground(), clWhite);
+    // 1.3 cm and 1.5 cm at 28.35 px/cm, halves to even.
+    EXPECT_EQ(layout->X(), 37);
+    EXPECT_EQ(layout->Y(), 43);
+    EXPECT_EQ(layout->HorizontalToPixels(0.7), 20);
+}
+
+TEST(ImageAndPrintObj, LengthsToPixelsPerTarget)
+{
+    const auto picture = MakePicture();
+    const auto layout = TImageAndPrintObj::CreateForPrinter(true, "", "");
+    struct TCase {
+        double Value;
+        std::int32_t Picture;
+        std::int32_t Layout;
+    };
+    // The header gaps of 0.5 and 0.2 vanish on a picture (halves to even).
+    for (const TCase& c : {TCase{0.5, 0, 14}, TCase{0.2, 0, 6}, TCase{1.5, 2, 43}, TCase{2.5, 2, 71},
+                           TCase{2.0, 2, 57}, TCase{-0.5, 0, -14}}) {
+        SCOPED_TRACE(c.Value);
+        EXPECT_EQ(picture->VerticalToPixels(c.Value), c.Picture);
+        EXPECT_EQ(layout->VerticalToPixels(c.Value), c.Layout);
+        EXPECT_EQ(layout->HorizontalToPixels(c.Value), c.Layout);
+    }
+    // Remaining space: pixels on a picture, whole centimetres on the layout.
+    picture->SetHeight(100);
+    EXPECT_EQ(picture->RemainingSpaceToMarginBottom(), 100 - 12 - 12);
+    layout->SetHeight(300); // 300 - 43 - 43 = 214 px = 7.55 cm
+    EXPECT_EQ(layout->RemainingSpaceToMarginBottom(), 8);
+
+    EXPECT_EQ(TImageAndPrintObj::CountLines(""), 0);
+    EXPECT_EQ(TImageAndPrintObj::CountLines("a"), 1);
+    EXPECT_EQ(TImageAndPrintObj::CountLines("a\r\nb\nc\r\n"), 3);
+    picture->SetLineSpacing(3);
+    const std::int32_t h = picture->GetLineHeight();
+    EXPECT_EQ(picture->GetLinesHeight(0), 0);
+    EXPECT_EQ(picture->GetLinesHeight(1), h);
+    EXPECT_EQ(picture->GetLinesHeight(4), 4 * h + 3 * 3);
+}
+
+TEST(ImageAndPrintObj, AutoSizeGrowsToTheContentAndFillsNewStripsWithTheBackground)
+{
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    obj->SetFontColor(clWhite);
+    obj->SetLineSpacing(4);
+    const std::int32_t h = obj->GetLineHeight();
+    obj->WriteLine("Short", taLeftJustify, true);
+    const std::string longer = "A longer second line, Wg";
+    obj->WriteLine(longer, taLeftJustify, true);
+    EXPECT_EQ(obj->Y(), 12 + h + 4 + h);
+    EXPECT_EQ(obj->Width(), 12 + obj->GetTextWidth(longer) + 12);
+    EXPECT_EQ(obj->Height(), 12 + h + 4 + h + 12);
+
+    const QImage& image = obj->GetBitmap();
+    // Everything outside the two text boxes is background, the margins included.
+    QImage outside = image.copy();
+    const QRect first(12, 12, obj->GetTextWidth("Short"), h);
+    const QRect second(12, 12 + h + 4, obj->GetTextWidth(longer), h);
+    for (const QRect& box : {first, second})
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                outside.setPixel(x, y, kBackgroundRgb);
+    EXPECT_TRUE(AllPixels(outside, outside.rect(), kBackgroundRgb));
+    // And the text is there, in the font colour, inside its boxes.
+    EXPECT_FALSE(AllPixels(image, second, kBackgroundRgb));
+    EXPECT_TRUE(InkBox(image, kBackgroundRgb).intersects(first));
+
+    // It never shrinks.
+    obj->ResetPosition();
+    obj->WriteLine("x", taLeftJustify, false);
+    EXPECT_EQ(obj->Width(), 12 + obj->GetTextWidth(longer) + 12);
+}
+
+TEST(ImageAndPrintObj, AlignmentsAndTables)
+{
+    const auto obj = MakePicture();
+    obj->SetWidth(400);
+    obj->SetHeight(300);
+    obj->SetFontColor(clBlack);
+    const std::int32_t h = obj->GetLineHeight();
+    // Right alignment ends at Width - right margin; centring halves toward zero.
+    obj->WriteLine("Right", taRightJustify, true);
+    const QRect right = InkBox(obj->GetBitmap().copy(0, 12, 400, h), kBackgroundRgb);
+    EXPECT_LE(right.right(), 400 - 12 - 1);
+    EXPECT_GE(right.right(), 400 - 12 - 4);
+    EXPECT_GE(right.left(), 400 - 12 - obj->GetTextWidth("Right"));
+
+    // Columns: as wide as their widest cell or bold caption, 15 px apart.
+    auto table = TImageAndPrintObj::Create(10, 10, clWhite);
+    table->SetFontName("DejaVu Sans");
+    table->AutoSize = true;
+    const TIPOColumnInfoRecArr columns = {{taLeftJustify, "Name"}, {taRightJustify, "Size"}, {taCenter, "Mid"}};
+    const TStrArray2D rows = {{"a-rather-long-name.txt", "1", "x"}, {"b", "123456789", ""}, {"c"}};
+    table->DrawTable(true, columns, rows);
+    const TIntArray& widths = table->TableColumnWidths();
+    ASSERT_EQ(widths.size(), 3U);
+    EXPECT_EQ(widths[0], table->GetTextWidth("a-rather-long-name.txt"));
+    EXPECT_EQ(widths[1], table->GetTextWidth("123456789"));
+    table->SetFontBold(true);
+    EXPECT_EQ(widths[2], table->GetTextWidth("Mid")); // the bold caption is wider than "x"
+    table->SetFontBold(false);
+    EXPECT_FALSE(table->FontBold()); // the style came back after the caption row
+    EXPECT_EQ(table->Width(), 12 + widths[0] + 15 + widths[1] + 15 + widths[2] + 12);
+    EXPECT_EQ(table->Y(), 12 + 4 * h);
+    EXPECT_EQ(table->Height(), 12 + 4 * h + 12);
+    // "1" stands at the right end of its column.
+    const int sizeStart = 12 + widths[0] + 15;
+    const QRect one = InkBox(table->GetBitmap().copy(sizeStart, 12 + h, widths[1], h), qRgb(255, 255, 255));
+    EXPECT_GE(one.left(), widths[1] - table->GetTextWidth("1"));
+
+    // No rows: nothing happens.
+    const std::int32_t y = table->Y();
+    table->DrawTable(true, columns, {});
+    EXPECT_EQ(table->Y(), y);
+}
+
+TEST(ImageAndPrintObj, TextWithLineBreaksIsDrawnLineByLine)
+{
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    const std::int32_t h = obj->GetLineHeight();
+    obj->WriteText("one\r\ntwo\r\nthree, the widest\r\nfour", taLeftJustify, true);
+    EXPECT_EQ(obj->Y(), 12 + 4 * h);
+    EXPECT_EQ(obj->Height(), 12 + 4 * h + 12);
+    EXPECT_EQ(obj->Width(), 12 + obj->GetTextWidth("three, the widest") + 12);
+    // Without advancing, y comes back (the lines are drawn all the same).
+    obj->WriteText("five\r\nsix", taLeftJustify, false);
+    EXPECT_EQ(obj->Y(), 12 + 4 * h);
+    EXPECT_EQ(obj->Height(), 12 + 6 * h + 12);
+}
+
+TEST(ImageAndPrintObj, HeaderStandsInsideTheTopMarginOnThePrintLayout)
+{
+    const auto obj = TImageAndPrintObj::CreateForPrinter(true, "", "");
+    obj->SetFontName("DejaVu Sans");
+    obj->AutoSize = false;
+    obj->SetWidth(600);
+    obj->SetHeight(400);
+    obj->SetMarginTop(4); // 113 px
+    obj->Header = true;
+    obj->HeaderTextLeft = "Left\r\nsecond line";
+    obj->HeaderTextRight = "Page %PAGE_NUMBER%";
+    obj->PageNumber = 7;
+    obj->DrawHeader();
+    const std::int32_t top = 113 - 14 - 6 - obj->GetLinesHeight(2);
+    EXPECT_EQ(obj->Y(), top);
+    // The rule 0.5 cm above the top margin, from the left to the right margin.
+    const QImage& image = obj->GetBitmap();
+    EXPECT_EQ(image.pixel(37, 113 - 14) & 0xFFFFFF, 0U);
+    EXPECT_EQ(image.pixel(600 - 37 - 1, 113 - 14) & 0xFFFFFF, 0U);
+    EXPECT_EQ(image.pixel(20, 113 - 14) & 0xFFFFFF, 0xFFFFFFU);
+    // The block of two lines sits between its top and the gap above the rule.
+    const QRect ink = InkBox(image.copy(0, 0, 600, 113 - 14 - 1), qRgb(255, 255, 255));
+    EXPECT_GE(ink.top(), top);
+    EXPECT_LE(ink.bottom(), top + obj->GetLinesHeight(2));
+
+    // On a picture the gaps round to 0 px.
+    const auto picture = MakePicture();
+    picture->SetWidth(300);
+    picture->SetHeight(100);
+    picture->SetMarginTop(60);
+    picture->Header = true;
+    picture->HeaderTextCenter = "Centre";
+    picture->DrawHeader();
+    EXPECT_EQ(picture->Y(), 60 - picture->GetLineHeight());
+}
+
+TEST(ImageAndPrintObj, SizeLimitsRaiseBeforeAnythingIsAllocated)
+{
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    EXPECT_THROW(obj->SetHeight(TImageAndPrintObj::kMaxImageSide + 1), EImageTooLargeError);
+    obj->SetWidth(20000);
+    // 20,000 x 20,000 is 4 x 10^8 pixels (1.6 GB), above 2^28.
+    EXPECT_THROW(obj->SetHeight(20000), EImageTooLargeError);
+    EXPECT_EQ(obj->Height(), 10);
+    EXPECT_EQ(obj->GetBitmap().size(), QSize(20000, 10));
+
+    // A table of 70,000 rows needs more than 65,500 px: refused at once.
+    const auto table = MakePicture();
+    table->AutoSize = true;
+    TStrArray2D rows(70000, TStrArray{"row"});
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        table->DrawTable(false, {{taLeftJustify, "Name"}}, rows);
+        ADD_FAILURE() << "no error";
+    } catch (const EImageTooLargeError& e) {
+        EXPECT_GT(e.Height, TImageAndPrintObj::kMaxImageSide);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(table->GetBitmap().size(), QSize(10, 10));
+    EXPECT_EQ(table->Y(), 12); // nothing was drawn
+}
+
+TEST(ImageAndPrintObj, SavedPicturesReadBackWithPIL)
+{
+    if (!HaveTool("/usr/bin/python3") || RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode != 0)
+        GTEST_SKIP() << "python3-pil is not installed";
+    TTempFolder temp;
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    obj->SetFontColor(0x00102030);
+    obj->WriteText("Pictures of the list\r\n\xC3\x84rger & \xE2\x82\xAC 100\r\nThird line", taLeftJustify, true);
+    const QImage& image = obj->GetBitmap();
+    WriteRawRGB(image, temp.File("expected.rgb"));
+    const std::string size = std::to_string(image.width()) + " " + std::to_string(image.height());
+    const std::string check = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/check_picture.py ";
+
+    ASSERT_TRUE(obj->SaveToPNGFile(temp.File("list.png")));
+    auto result = RunCommand(check + Quoted(temp.File("list.png")) + " PNG " + size + " " +
+                             Quoted(temp.File("expected.rgb")));
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+
+    ASSERT_TRUE(obj->SaveToBMPFile(temp.File("list.bmp")));
+    result = RunCommand(check + Quoted(temp.File("list.bmp")) + " BMP " + size + " " +
+                        Quoted(temp.File("expected.rgb")));
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+
+    ASSERT_TRUE(obj->SaveToJPGFile(temp.File("list.jpg")));
+    result = RunCommand(check + Quoted(temp.File("list.jpg")) + " JPEG " + size);
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    if (HaveTool("/usr/bin/identify")) {
+        result = RunCommand("/usr/bin/identify -format '%Q %m %x' " + Quoted(temp.File("list.jpg")));
+        EXPECT_EQ(result.Output.substr(0, 7), "100 JPE") << result.Output;
+    }
+
+    // GIF and an empty name write nothing.
+    EXPECT_FALSE(obj->SaveToGIFFile(temp.File("list.gif")));
+    EXPECT_FALSE(std::filesystem::exists(temp.File("list.gif")));
+    EXPECT_FALSE(obj->SaveToPNGFile(""));
+}
+
+TEST(ImageAndPrintObj, AFailingWriteKeepsTheOldPicture)
+{
+    TTempFolder temp;
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    obj->WriteLine("New picture", taLeftJustify, true);
+    for (const char* name : {"old.png", "old.jpg", "old.bmp"}) {
+        SCOPED_TRACE(name);
+        WriteBytes(temp.File(name), "old picture");
+        TPlatformWriteCalls calls;
+        calls.Write = [](int, const void*, std::size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        SetPlatformWriteCallsForTest(calls);
+        const std::string path = temp.File(name);
+        const bool saved = std::string(name).ends_with("png")   ? obj->SaveToPNGFile(path)
+                           : std::string(name).ends_with("jpg") ? obj->SaveToJPGFile(path)
+                                                                : obj->SaveToBMPFile(path);
+        ResetPlatformWriteCallsForTest();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(ReadBytes(path), "old picture");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 3);
+}
+
+TEST(ImageEncoders, RefuseEmptyAndOversizedPictures)
+{
+    std::string data = "stale";
+    const std::uint32_t pixel = 0xFF123456;
+    TRGB32Pixels pixels{reinterpret_cast<const std::uint8_t*>(&pixel), 1, 1, 4};
+    ASSERT_TRUE(EncodePNG(pixels, data));
+    EXPECT_EQ(data.substr(1, 3), "PNG");
+    ASSERT_TRUE(EncodeJPEG(pixels, 100, data));
+    EXPECT_EQ(data.substr(0, 2), "\xFF\xD8");
+    for (const TRGB32Pixels& bad : {TRGB32Pixels{nullptr, 1, 1, 4}, TRGB32Pixels{pixels.Bits, 0, 1, 4},
+                                    TRGB32Pixels{pixels.Bits, 1, 1, 3},
+                                    TRGB32Pixels{pixels.Bits, kMaxEncodedImageSide + 1, 1, 4 * 65501}}) {
+        EXPECT_FALSE(EncodePNG(bad, data));
+        EXPECT_TRUE(data.empty());
+        EXPECT_FALSE(EncodeJPEG(bad, 100, data));
+    }
+}
+
+// --- Printer ---------------------------------------------------------------------
+
+namespace {
+void PrintToPdf(QPrinter& APrinter, const std::string& APath)
+{
+    APrinter.setOutputFormat(QPrinter::PdfFormat);
+    APrinter.setOutputFileName(QString::fromStdString(APath));
+    APrinter.setPageSize(QPageSize(QPageSize::A6));
+    APrinter.setPageMargins(QMarginsF(0, 0, 0, 0));
+}
+} // namespace
+
+TEST(ImageAndPrintObj, PrinterBreaksPagesAndNumbersHeadersAndFooters)
+{
+    if (!HaveTool("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TTempFolder temp;
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, temp.File("pages.pdf"));
+    std::int32_t pages = 0;
+    {
+        // A printer name that is not installed keeps the printer handed in.
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Numbered pages", "No such printer", &printer);
+        ASSERT_EQ(obj->Target(), ipoTargetPrinter);
+        EXPECT_GT(obj->Width(), 0);
+        obj->SetFontName("DejaVu Sans");
+        obj->SetMarginTop(2.0);
+        obj->SetMarginBottom(2.0);
+        obj->Header = true;
+        obj->HeaderTextLeft = "Left header";
+        obj->HeaderTextRight = "Page %PAGE_NUMBER% of the list";
+        obj->Footer = true;
+        obj->FooterTextCenter = "Footer %PAGE_NUMBER%";
+        obj->FooterTextRight = " "; // one blank: not drawn
+        const std::int32_t h = obj->GetLineHeight();
+        const std::int32_t linesPerPage = (obj->Height() - obj->VerticalToPixels(2.0) * 2) / h;
+        for (int i = 1; i <= 60; ++i)
+            obj->WriteLine("Line " + std::to_string(1000 + i), taLeftJustify, true);
+        pages = obj->PageNumber;
+        EXPECT_EQ(pages, (60 + linesPerPage - 1) / linesPerPage + (60 % linesPerPage == 0 ? 1 : 0));
+        EXPECT_TRUE(obj->EndJob());
+    }
+    std::string info;
+    ASSERT_EQ(PdfPageCount(temp.File("pages.pdf"), &info), pages);
+    EXPECT_NE(info.find("Numbered pages"), std::string::npos) << info;
+    EXPECT_NE(info.find("297 x 420 pts"), std::string::npos) << info; // A6 as Qt rounds it
+    ASSERT_GE(pages, 3);
+    int lineSeen = 0;
+    for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE(page);
+        const std::string text = PdfText(temp.File("pages.pdf"), page);
+        EXPECT_EQ(CountOccurrences(text, "Page " + std::to_string(page) + " of the list"), 1) << text;
+        EXPECT_EQ(CountOccurrences(text, "Footer " + std::to_string(page)), 1) << text;
+        EXPECT_EQ(CountOccurrences(text, "Left header"), 1);
+        // Lines follow each other across the pages.
+        for (int i = lineSeen + 1; i <= 60 && text.find("Line " + std::to_string(1000 + i)) != std::string::npos; ++i)
+            lineSeen = i;
+    }
+    EXPECT_EQ(lineSeen, 60);
+}
+
+TEST(ImageAndPrintObj, AJobThatDoesNotStartRaises)
+{
+    TTempFolder temp;
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, temp.File("missing-folder/x.pdf"));
+    EXPECT_THROW(TImageAndPrintObj::CreateForPrinter(false, "", "", &printer), EPrintJobError);
+    EXPECT_THROW(TImageAndPrintObj::CreateForPrinter(false, "", "", nullptr), EPrintJobError);
+}
