@@ -1238,8 +1238,9 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         SCOPED_TRACE(name);
         ASSERT_EQ(rows.count(name), 1u);
         for (std::size_t k = 0; k < cells.size(); ++k) {
-            if (!cells[k].empty() || k < 7)
+            if (!cells[k].empty() || k < 7) {
                 EXPECT_EQ(rows[name][k], cells[k]) << "column " << k;
+            }
         }
     }
 }
