@@ -15,15 +15,6 @@ std::int32_t RoundEven(double AValue)
     return static_cast<std::int32_t>(std::nearbyint(AValue));
 }
 
-std::string AsciiUpper(std::string_view AText)
-{
-    std::string result(AText);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return result;
-}
-
 } // namespace
 
 std::uint32_t SyncSafeToInt(const unsigned char* ABytes)
@@ -215,9 +206,9 @@ TAudioInfoChannels TFlacTag::GetChannelMode() const
 
 std::string TFlacTag::GetFieldText(std::string_view AName) const
 {
-    const std::string name = AsciiUpper(AName);
+    const std::string name = AsciiUpperCase(AName);
     for (const auto& comment : Comments)
-        if (AsciiUpper(comment->Name) == name)
+        if (AsciiUpperCase(comment->Name) == name)
             return comment->Kind == 1 ? comment->GetText() : std::string();
     return {};
 }
@@ -261,17 +252,11 @@ void TFlacTag::ReadVorbisComment(TInput& AInput, bool ADecodeFields)
         const std::size_t eq = text.find('=');
         if (eq == std::string::npos)
             continue;
-        TVorbisComment* comment = AddComment(AsciiUpper(std::string_view(text).substr(0, eq)));
+        TVorbisComment* comment = AddComment(AsciiUpperCase(std::string_view(text).substr(0, eq)));
         comment->Stream = text.substr(eq + 1);
         comment->Kind = 1;
     }
-    Album = GetFieldText("ALBUM");
-    Artist = GetFieldText("ARTIST");
-    Comment = GetFieldText("COMMENT");
-    Genre = GetFieldText("GENRE");
-    Title = GetFieldText("TITLE");
-    Date = GetFieldText("DATE");
-    TrackNumber = GetFieldText("TRACKNUMBER");
+    FillVorbisCommentTexts(*this);
 }
 
 template <typename TInput>

@@ -61,6 +61,20 @@ private:
     TOGGStream* FPages;
 };
 
+// The seven standard texts of a Vorbis-comment reader, each the first field
+// of its name.
+template <typename TTag>
+void FillVorbisCommentTexts(TTag& ATag)
+{
+    ATag.Album = ATag.GetFieldText("ALBUM");
+    ATag.Artist = ATag.GetFieldText("ARTIST");
+    ATag.Comment = ATag.GetFieldText("COMMENT");
+    ATag.Genre = ATag.GetFieldText("GENRE");
+    ATag.Title = ATag.GetFieldText("TITLE");
+    ATag.Date = ATag.GetFieldText("DATE");
+    ATag.TrackNumber = ATag.GetFieldText("TRACKNUMBER");
+}
+
 // Values of Vorbis comments: the UTF-8 text, each invalid byte taken as the
 // character of its own value.
 std::string DecodeUtf8Lenient(std::string_view ABytes);

@@ -119,7 +119,6 @@ bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
 bool TMonkeysAudioTag::ReadFromReader(TByteReader& AReader)
 {
     ResetData();
-    ResetStream();
     ReadFromStream(AReader);
     FileSize = std::int64_t(AReader.Size());
     try {
@@ -131,13 +130,5 @@ bool TMonkeysAudioTag::ReadFromReader(TByteReader& AReader)
 
 bool TMonkeysAudioTag::ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop)
 {
-    TByteReader reader;
-    ResetData();
-    ResetStream();
-    if (!reader.OpenFile(AFileName, AStop))
-        return false;
-    if (!ReadFromReader(reader))
-        return false;
-    FileName = AFileName;
-    return true;
+    return ReadApeBasedFile(*this, AFileName, AStop);
 }

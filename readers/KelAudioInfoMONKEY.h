@@ -15,6 +15,12 @@ public:
     // A missing file gives false; other read errors raise.
     bool ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop = nullptr);
     bool ReadFromReader(TByteReader& AReader);
+    // The tag's fields and the stream figures.
+    void ResetData()
+    {
+        TAPEv2Tag::ResetData();
+        ResetStream();
+    }
     bool ReadHeader(TByteReader& AReader);
     TAudioInfoChannels GetChannels() const;
     // Blocks per frame of the layout before 3980.

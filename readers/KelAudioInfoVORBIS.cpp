@@ -1,6 +1,7 @@
 #include "readers/KelAudioInfoVORBIS.h"
 
 #include "foundation/KelErrors.h"
+#include "foundation/KelUnicode.h"
 #include "foundation/KelFormatSettings.h"
 
 #include <cmath>
@@ -8,15 +9,6 @@
 #include <cstring>
 
 namespace {
-
-std::string AsciiUpper(std::string_view AText)
-{
-    std::string result(AText);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return result;
-}
 
 std::int32_t LoadI32LE(const unsigned char* AData)
 {
@@ -94,9 +86,9 @@ TVorbisTagFrame* TVorbisTag::AddFrame(std::string_view AName)
 
 std::string TVorbisTag::GetFieldText(std::string_view AName) const
 {
-    const std::string name = AsciiUpper(AName);
+    const std::string name = AsciiUpperCase(AName);
     for (const auto& frame : Frames)
-        if (AsciiUpper(frame->Name) == name)
+        if (AsciiUpperCase(frame->Name) == name)
             return frame->GetText();
     return {};
 }
@@ -212,7 +204,7 @@ void TVorbisTag::ReadComments(TOggPacketReader& APackets, TByteReader& AReader)
             need(std::min<std::uint64_t>(size, sizeof name));
             std::memcpy(name, APackets.Data.data() + APackets.Pos, sizeof name);
             APackets.Skip(size);
-            if (AsciiUpper(std::string_view(reinterpret_cast<const char*>(name), 22)) == "METADATA_BLOCK_PICTURE") {
+            if (AsciiUpperCase(std::string_view(reinterpret_cast<const char*>(name), 22)) == "METADATA_BLOCK_PICTURE") {
                 TVorbisTagFrame* frame = AddFrame("METADATA_BLOCK_PICTURE");
                 frame->Kind = 2;
                 frame->StreamSize = std::int64_t(size) - 23;
@@ -223,19 +215,13 @@ void TVorbisTag::ReadComments(TOggPacketReader& APackets, TByteReader& AReader)
         const std::size_t eq = text.find('=');
         if (eq == std::string::npos)
             continue;
-        TVorbisTagFrame* frame = AddFrame(AsciiUpper(std::string_view(text).substr(0, eq)));
+        TVorbisTagFrame* frame = AddFrame(AsciiUpperCase(std::string_view(text).substr(0, eq)));
         frame->Stream = text.substr(eq + 1);
         frame->StreamSize = std::int64_t(frame->Stream.size());
         frame->Kind = frame->Name == "METADATA_BLOCK_PICTURE" ? 2 : 1;
     }
     HeaderEnd = std::int64_t(AReader.Pos());
-    Album = GetFieldText("ALBUM");
-    Artist = GetFieldText("ARTIST");
-    Comment = GetFieldText("COMMENT");
-    Genre = GetFieldText("GENRE");
-    Title = GetFieldText("TITLE");
-    Date = GetFieldText("DATE");
-    TrackNumber = GetFieldText("TRACKNUMBER");
+    FillVorbisCommentTexts(*this);
 }
 
 bool TVorbisTag::ReadInfo(TByteReader& AReader)

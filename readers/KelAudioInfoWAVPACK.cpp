@@ -185,8 +185,6 @@ bool TWavePackTag::ReadHeader(TByteReader& AReader)
 bool TWavePackTag::ReadFromReader(TByteReader& AReader)
 {
     ResetData();
-    ResetStream();
-    Exists = false;
     ReadFromStream(AReader);
     FileSize = std::int64_t(AReader.Size());
     try {
@@ -198,13 +196,5 @@ bool TWavePackTag::ReadFromReader(TByteReader& AReader)
 
 bool TWavePackTag::ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop)
 {
-    TByteReader reader;
-    ResetData();
-    ResetStream();
-    if (!reader.OpenFile(AFileName, AStop))
-        return false;
-    if (!ReadFromReader(reader))
-        return false;
-    FileName = AFileName;
-    return true;
+    return ReadApeBasedFile(*this, AFileName, AStop);
 }

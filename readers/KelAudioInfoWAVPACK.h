@@ -16,6 +16,12 @@ public:
     bool ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop = nullptr);
     // The tag and the stream header of the data.
     bool ReadFromReader(TByteReader& AReader);
+    // The tag's fields and the stream figures.
+    void ResetData()
+    {
+        TAPEv2Tag::ResetData();
+        ResetStream();
+    }
     bool ReadHeader(TByteReader& AReader);
     bool ReadRiffHeader(TByteReader& AReader);
     bool ReadBlockHeader(TByteReader& AReader);
