@@ -74,6 +74,22 @@ public:
     std::vector<std::unique_ptr<TAPEv2Frame>> Frames;
 };
 
+// The read of the readers built on the tag: the tag (its result does not
+// matter: the stream header alone decides), then ATag.ReadHeader; data that
+// end early give false.
+template <typename TTag>
+bool ReadApeBasedStream(TTag& ATag, TByteReader& AReader)
+{
+    ATag.ResetData();
+    ATag.ReadFromStream(AReader);
+    ATag.FileSize = static_cast<std::int64_t>(AReader.Size());
+    try {
+        return ATag.ReadHeader(AReader);
+    } catch (const EReadPastEnd&) {
+        return false;
+    }
+}
+
 // The file frame of the readers built on the tag (WavPack, Monkey's Audio):
 // opens the file, lets ATag read tag and stream header (ReadFromReader), and
 // sets FileName on success. A missing file gives false.

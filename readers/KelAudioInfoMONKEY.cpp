@@ -118,14 +118,7 @@ bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
 
 bool TMonkeysAudioTag::ReadFromReader(TByteReader& AReader)
 {
-    ResetData();
-    ReadFromStream(AReader);
-    FileSize = std::int64_t(AReader.Size());
-    try {
-        return ReadHeader(AReader);
-    } catch (const EReadPastEnd&) {
-        return false;
-    }
+    return ReadApeBasedStream(*this, AReader);
 }
 
 bool TMonkeysAudioTag::ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop)

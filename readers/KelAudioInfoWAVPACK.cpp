@@ -184,14 +184,7 @@ bool TWavePackTag::ReadHeader(TByteReader& AReader)
 
 bool TWavePackTag::ReadFromReader(TByteReader& AReader)
 {
-    ResetData();
-    ReadFromStream(AReader);
-    FileSize = std::int64_t(AReader.Size());
-    try {
-        return ReadHeader(AReader);
-    } catch (const EReadPastEnd&) {
-        return false;
-    }
+    return ReadApeBasedStream(*this, AReader);
 }
 
 bool TWavePackTag::ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop)
