@@ -3,6 +3,7 @@
 #include "foundation/KelErrors.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -103,8 +104,13 @@ bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
         }
         blocksPerFrame = OldBlocksPerFrame(Version, CompressionMode);
     }
-    if (totalFrames > 0)
-        TotalSamples = (totalFrames - 1) * blocksPerFrame + finalBlocks;
+    if (totalFrames > 0) {
+        // Two 32-bit figures: their product fits 64 unsigned bits, not always
+        // the signed total.
+        const std::uint64_t total =
+            std::uint64_t(totalFrames - 1) * std::uint64_t(blocksPerFrame) + std::uint64_t(finalBlocks);
+        TotalSamples = total > std::uint64_t(INT64_MAX) ? INT64_MAX : std::int64_t(total);
+    }
     if (CompressionMode % 1000 == 0 && CompressionMode <= 6000)
         CompressionModeStr = kLevelNames[CompressionMode / 1000];
     else
