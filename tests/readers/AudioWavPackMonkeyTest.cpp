@@ -197,9 +197,9 @@ TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
         {"old 3850 level 3000", MacOld(3850, 3000, 0, 2, 2, 10, 0), true, 9216 + 10, "High", aicStereo},
         {"short", MacOld(3850, 3000, 0, 2, 2, 10, 0).substr(0, 20), false, 0, "", aicUnknown},
         {"zero rate", MacNew(3990, 52, 2000, 1000, 10, 2, 16, 2, 0), false, 1010, "Normal", aicStereo},
-        // 2^32-1 frames of 2^32-1 blocks: no signed overflow.
+        // 2^32-1 frames of 2^32-1 blocks: no signed overflow; the total is capped.
         {"huge counts", MacNew(3990, 52, 2000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 16, 2, 44100), true,
-         std::int64_t(0xFFFFFFFEull * 0xFFFFFFFFull + 0xFFFFFFFFull), "Normal", aicStereo},
+         INT64_MAX, "Normal", aicStereo},
         {"behind ID3v2", "ID3" + MacOld(3850, 3000, 0, 2, 2, 10, 0), false, 0, "", aicUnknown},
     };
     for (const auto& c : cases) {
