@@ -1,15 +1,18 @@
-// Files per second of the audio front end (TAudioInfo, every format) and of
-// the MP3, WMA and WAV readers alone over a mixed folder made of the test
-// fixtures (each copied 170 times), and of
-// `exiftool -fast` and `mediainfo` on the same folder in the same run (each
-// skipped with a message when the tool is not installed). All read from the
-// page cache after the first pass.
+// Files per second of the audio front end (TAudioInfo, every audio format),
+// of the MP3, WMA and WAV readers alone, and of the document
+// reader, each over a mixed folder made of the test fixtures (copied until it
+// holds a few thousand files), and of `exiftool -fast` and `mediainfo` on the
+// same folders in the same run (each skipped with a message when the tool is
+// not installed). All read from the page cache after the first pass.
 #include "readers/KelAudioInfo.h"
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
+#include "readers/KelDocumentInfo.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -23,25 +26,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCopies = 170;
-
 struct TFolder {
     std::string Path;
     std::vector<std::string> Files;
-    TFolder()
+    TFolder(const char* AFixtures, const std::vector<std::string>& AExts, int ACopies)
     {
         std::string pattern = (fs::temp_directory_path() / "dorvane-bench-readers-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         Path = pattern;
         std::vector<fs::path> fixtures;
-        for (const auto& entry : fs::directory_iterator(DORVANE_AUDIO_FIXTURES)) {
+        for (const auto& entry : fs::directory_iterator(AFixtures)) {
             const std::string ext = entry.path().extension().string();
-            if (ext == ".mp3" || ext == ".wma" || ext == ".wav" || ext == ".flac" || ext == ".ogg" ||
-                ext == ".opus" || ext == ".spx" || ext == ".wv" || ext == ".ape")
+            if (std::find(AExts.begin(), AExts.end(), ext) != AExts.end())
                 fixtures.push_back(entry.path());
         }
-        for (int copy = 0; copy < kCopies; ++copy)
+        for (int copy = 0; copy < ACopies; ++copy)
             for (const fs::path& fixture : fixtures) {
                 const fs::path target =
                     fs::path(Path) / (std::to_string(copy) + "-" + fixture.filename().string());
@@ -58,7 +58,14 @@ struct TFolder {
 
 const TFolder& Folder()
 {
-    static const TFolder folder;
+    static const TFolder folder(DORVANE_AUDIO_FIXTURES, {".mp3", ".wma", ".wav", ".flac", ".ogg", ".opus", ".spx", ".wv", ".ape"}, 170);
+    return folder;
+}
+
+// The PDF variants, DOCX, ODT and RTF fixtures with one HTML page.
+const TFolder& DocumentFolder()
+{
+    static const TFolder folder(DORVANE_DOCUMENT_FIXTURES, {".pdf", ".docx", ".odt", ".rtf", ".html"}, 250);
     return folder;
 }
 
@@ -122,6 +129,22 @@ void BM_AudioInfo(benchmark::State& AState)
     AState.counters["files"] = double(folder.Files.size());
 }
 
+void BM_DorvaneDocuments(benchmark::State& AState)
+{
+    const TFolder& folder = DocumentFolder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            TDocumentInfo info;
+            benchmark::DoNotOptimize(info.Read(file));
+            benchmark::DoNotOptimize(info.MetaTitle);
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
+}
+
 // Runs a tool with its output thrown away; false when it cannot be started.
 bool RunTool(std::vector<std::string> AArgs)
 {
@@ -143,9 +166,9 @@ bool RunTool(std::vector<std::string> AArgs)
     return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }
 
-void BM_Tool(benchmark::State& AState, std::vector<std::string> AArgs)
+void BM_Tool(benchmark::State& AState, const TFolder& (*AFolder)(), std::vector<std::string> AArgs)
 {
-    const TFolder& folder = Folder();
+    const TFolder& folder = AFolder();
     AArgs.push_back(folder.Path);
     std::int64_t files = 0;
     for (auto _ : AState) {
@@ -164,12 +187,20 @@ const std::vector<std::string> kExiftool = {
     "exiftool", "-fast", "-q", "-Title", "-Artist", "-Album", "-Year", "-Genre", "-Track", "-Comment",
     "-Duration", "-AudioBitrate", "-SampleRate", "-ChannelMode", "-AudioChannels"};
 const std::vector<std::string> kMediainfo = {"mediainfo"};
+// The document columns' values.
+const std::vector<std::string> kExiftoolDocuments = {"exiftool", "-fast", "-q", "-Title", "-Author", "-Creator",
+                                                     "-PageCount", "-Pages"};
 
 } // namespace
 
 BENCHMARK(BM_AudioInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_Tool, mediainfo, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, &Folder, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, mediainfo, &Folder, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_DorvaneDocuments)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Tool, documents_exiftool_fast, &DocumentFolder, kExiftoolDocuments)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_Tool, documents_mediainfo, &DocumentFolder, kMediainfo)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -124,26 +124,6 @@ std::string FramesPerSecondToText(double AValue)
     return out;
 }
 
-std::string PackedFileDateToText(std::uint32_t AValue)
-{
-    const std::uint32_t date = AValue >> 16;
-    const std::uint32_t time = AValue & 0xFFFFu;
-    TDateTimeFields f;
-    f.Year = 1980 + static_cast<std::int32_t>(date >> 9);
-    f.Month = static_cast<std::int32_t>((date >> 5) & 0x0Fu);
-    f.Day = static_cast<std::int32_t>(date & 0x1Fu);
-    f.Hour = static_cast<std::int32_t>(time >> 11);
-    f.Minute = static_cast<std::int32_t>((time >> 5) & 0x3Fu);
-    f.Second = static_cast<std::int32_t>(time & 0x1Fu) * 2;
-    TDateTime value = 0;
-    if (!TryEncodeDateTime(f, value))
-        return std::string();
-    std::string out = FormatDateTime(FormatSettings.ShortDateFormat, value);
-    if (time != 0)
-        out += " " + FormatDateTime(FormatSettings.LongTimeFormat, value);
-    return out;
-}
-
 std::string CustomIntToText(std::int64_t AValue, TFileListViewFormatType AFormat, const TStrArray& ADropDownValues,
                             const TFileListViewSizeFormat& ASizeFormat)
 {

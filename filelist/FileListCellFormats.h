@@ -31,11 +31,6 @@ std::string FramesPerSecondToText(double AValue);
 // is no valid date.
 std::string FileDateToText(std::string_view APattern, double AValue);
 
-// A packed file date and time (date in the high 16 bits, time in the low 16)
-// in the system's short date and long time, the time left out at midnight;
-// "" when the value holds no valid date or time.
-std::string PackedFileDateToText(std::uint32_t AValue);
-
 // What a custom integer column shows for AValue in AFormat. The size options
 // serve flvFormatBytesToBestUnit, ADropDownValues flvFormatShowOption.
 struct TFileListViewSizeFormat {

@@ -6,6 +6,7 @@
 #include "foundation/KelFileAndDirFuncs.h"
 #include "hashing/KelFileHash.h"
 #include "readers/KelAudioInfo.h"
+#include "readers/KelDocumentInfo.h"
 #include "readers/KelTextInfo.h"
 #include "readers/KelVolumeInfo.h"
 
@@ -68,6 +69,21 @@ public:
         AResult.SampleRate = info.SampleRate;
         AResult.BitRate = info.BitRate;
         AResult.Duration = info.DurationExact;
+    }
+};
+
+// One TDocumentInfo per file: pages, author and title.
+class TDocumentReader : public TFileListPropertyReader<TFileListViewDocumentInfo> {
+public:
+    void Read(const std::string& APath, TFileListViewDocumentInfo& AResult, const std::atomic<bool>& AStop) override
+    {
+        TDocumentInfo info;
+        info.Stop = &AStop;
+        if (!info.Read(APath))
+            return;
+        AResult.PageCount = info.PageCount;
+        AResult.Author = info.MetaAuthor;
+        AResult.Title = info.MetaTitle;
     }
 };
 
@@ -388,6 +404,11 @@ TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory()
 TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioInfoReaderFactory()
 {
     return [] { return std::make_unique<TAudioReader>(); };
+}
+
+TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory()
+{
+    return [] { return std::make_unique<TDocumentReader>(); };
 }
 
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory()

@@ -102,9 +102,11 @@ TFileListPropertyReaderFactory<TRecord> NoReaderFactory()
     return [] { return std::make_unique<TFileListNoReader<TRecord>>(); };
 }
 
-// The audio, text and volume readers of the readers library behind the interface.
+// The audio, text, document and volume readers of the readers library behind
+// the interface.
 TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioInfoReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory();
+TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory();
 
 // The digest of a file for the checksum reader: upper-case hexadecimal, ""

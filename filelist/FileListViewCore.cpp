@@ -141,7 +141,7 @@ TFileListViewCore::TFileListViewCore()
     AudioReaderFactory = AudioInfoReaderFactory();
     VideoReaderFactory = NoReaderFactory<TFileListViewVideoInfo>();
     ImageReaderFactory = NoReaderFactory<TFileListViewImageInfo>();
-    DocumentReaderFactory = NoReaderFactory<TFileListViewDocumentInfo>();
+    DocumentReaderFactory = ::DocumentReaderFactory();
     AttributeReaderFactory = NoReaderFactory<TFileListViewAttributeInfo>();
     TextInfoReaderFactory = TextReaderFactory();
     VolumeInfoReaderFactory = VolumeReaderFactory();

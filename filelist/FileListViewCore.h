@@ -403,7 +403,7 @@ public:
     void StoreReadOutBaseFlags();
 
     // Readers by kind, made on the reader thread for each run. Until their
-    // readers exist, audio, video, image, document and attributes give every
+    // readers exist, audio, video, image and attributes give every
     // file its cleared result (audio: artist and title from the name).
     TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioReaderFactory;
     TFileListPropertyReaderFactory<TFileListViewVideoInfo> VideoReaderFactory;

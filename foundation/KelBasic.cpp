@@ -260,7 +260,7 @@ std::int32_t SplitAtCharSet(TStrArray& AList, const TCharSet& ASet, std::string_
     return static_cast<std::int32_t>(AList.size());
 }
 
-bool TryStrToInt32(std::string_view AText, std::int32_t& AValue)
+bool TryStrToInt64(std::string_view AText, std::int64_t& AValue)
 {
     std::size_t i = 0;
     bool negative = false;
@@ -270,18 +270,31 @@ bool TryStrToInt32(std::string_view AText, std::int32_t& AValue)
     }
     if (i == AText.size())
         return false;
+    // Accumulated as a negative number: its range holds the smallest value.
     std::int64_t value = 0;
+    constexpr std::int64_t kMin = INT64_MIN;
     for (; i < AText.size(); ++i) {
         const char c = AText[i];
         if (c < '0' || c > '9')
             return false;
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t{2147483648})
+        const int digit = c - '0';
+        if (value < (kMin + digit) / 10)
             return false;
+        value = value * 10 - digit;
     }
-    if (negative)
+    if (!negative) {
+        if (value == kMin)
+            return false;
         value = -value;
-    if (value > 2147483647)
+    }
+    AValue = value;
+    return true;
+}
+
+bool TryStrToInt32(std::string_view AText, std::int32_t& AValue)
+{
+    std::int64_t value = 0;
+    if (!TryStrToInt64(AText, value) || value < INT32_MIN || value > INT32_MAX)
         return false;
     AValue = static_cast<std::int32_t>(value);
     return true;

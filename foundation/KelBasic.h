@@ -158,6 +158,8 @@ std::string FilterChars(std::string_view AText, bool AKeepDigits, bool AKeepUppe
 
 // Strict signed 32-bit decimal ("-12", "+7"; no blanks, no overflow).
 bool TryStrToInt32(std::string_view AText, std::int32_t& AValue);
+// The same for signed 64-bit numbers.
+bool TryStrToInt64(std::string_view AText, std::int64_t& AValue);
 
 // The program's command-line arguments (without the program path), stored
 // once at start-up on the GUI thread; tests set them directly.

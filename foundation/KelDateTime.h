@@ -92,3 +92,8 @@ std::string StripAMPMFromFormat(std::string_view AFormat);
 // The calendar time and the local time of a file time (100-ns units since
 // 1601-01-01 UTC); 0 when a conversion fails.
 TDateTime FileTimeToLocalDateTime(std::uint64_t AFileTime);
+
+// A packed file date and time (date in the high 16 bits, time in the low 16)
+// in the system's short date and long time, the time left out at midnight;
+// "" when the value holds no valid date or time.
+std::string PackedFileDateToText(std::uint32_t AValue);

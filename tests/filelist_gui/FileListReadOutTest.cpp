@@ -1172,6 +1172,45 @@ TEST(ReadOutCheckSums, ColumnShownWhileTheReadOutIsOn)
 
 } // namespace
 
+// The document columns of the fixture documents, read by the list's own
+// document reader: one row per file, in the list's order.
+TEST(ReadOutDocuments, FixtureFolderCells)
+{
+    const std::string fixtures = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/documents/";
+    TTempFolder dir;
+    for (const char* name : {"report.pdf", "report-objstm.pdf", "report-greek.pdf", "report.docx", "report.odt",
+                             "report.rtf", "ampersand.docx"})
+        std::filesystem::copy_file(fixtures + name, dir.File(name));
+    WriteBytes(dir.File("page.html"), "<title>Start page</title><meta name=\"author\" content=\"Web Team\">");
+    WriteBytes(dir.File("old.doc"), "binary");
+    WriteBytes(dir.File("broken.docx"), "no zip");
+    TFileListViewCore list;
+    list.AddFolders = false;
+    list.AddFilesFromFolders = true;
+    ShowColumns(list, {flvColName, flvColDocumentPageCount, flvColDocumentAuthor, flvColDocumentTitle});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(list.ReadOutDocumentInfo);
+    list.AddPaths({dir.Path()}, true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    std::map<std::string, std::string> rows;
+    for (std::int32_t row = 0; row < list.GetItemCount(); ++row)
+        rows[list.GetRowCellText(row, 0)] = list.GetRowCellText(row, 1) + "|" + list.GetRowCellText(row, 2) + "|" +
+                                            list.GetRowCellText(row, 3);
+    const std::map<std::string, std::string> expected = {
+        {"ampersand.docx", "1|John Doe|Profit &amp; Loss"},
+        {"broken.docx", "0||"},
+        {"old.doc", "0||"},
+        {"page.html", "1|Web Team|Start page"},
+        {"report-greek.pdf", "1|Jane Roe|Ελληνικός τίτλος"},
+        {"report-objstm.pdf", "1|Jane Roe|Quarterly Report"},
+        {"report.docx", "0|Jane Roe|Quarterly Report"}, // its app.xml names no pages (exiftool neither)
+        {"report.odt", "0|Jane Roe|Quarterly Report"},
+        {"report.pdf", "1|Jane Roe|Quarterly Report"},
+        {"report.rtf", "0|Jane Roe|Quarterly Report"},
+    };
+    EXPECT_EQ(rows, expected);
+}
+
 namespace {
 
 // The real audio reader through the list: a folder of fixtures (texts from

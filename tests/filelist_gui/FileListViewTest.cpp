@@ -3,10 +3,13 @@
 #include "foundation/KelFormatSettings.h"
 #include "tests/foundation/TempFolder.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 TEST(FileListView, HeaderRowsAndCells)
@@ -156,6 +159,45 @@ TEST(FileListView, ClearItemsAndColumnsEmptiesTheHeader)
     view.ClearItemsAndColumns();
     EXPECT_EQ(view.horizontalHeader()->count(), 0);
     EXPECT_EQ(view.model()->rowCount(), 0);
+}
+
+// The document columns in the widget, read by the real document reader. With
+// DORVANE_LOOK_SECONDS set the window stays up that long, to be looked at.
+TEST(FileListView, DocumentColumns)
+{
+    FormatSettings = DefaultFormatSettings();
+    const std::string fixtures = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/documents/";
+    TTempFolder temp;
+    for (const char* name : {"report.pdf", "report-greek.pdf", "report.odt", "ampersand.docx", "report.rtf", "page.html"})
+        std::filesystem::copy_file(fixtures + name, temp.File(name));
+    TFileListView view;
+    view.ShownColumns.clear();
+    for (TFileListViewColumnType kind : {flvColName, flvColDocumentPageCount, flvColDocumentAuthor, flvColDocumentTitle})
+        for (std::size_t i = 0; i < view.ColumnInfos().size(); ++i)
+            if (view.ColumnInfos()[i].ColumnType == kind && view.ColumnInfos()[i].Number == 0)
+                view.ShownColumns.push_back(static_cast<std::int32_t>(i));
+    view.ShownColumnsChanged();
+    view.AddFile(temp.Path(), true);
+    QElapsedTimer timer;
+    timer.start();
+    while (!view.IsReadingOutDone() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    const auto* model = view.model();
+    ASSERT_EQ(model->columnCount(), 4);
+    QStringList titles;
+    for (int r = 0; r < model->rowCount(); ++r)
+        titles << model->data(model->index(r, 3), Qt::DisplayRole).toString();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"Profit &amp; Loss", "Quarterly Report", "Quarterly Report", "Quarterly Report",
+                                   "Start page", "Ελληνικός τίτλος"}));
+    if (const char* seconds = std::getenv("DORVANE_LOOK_SECONDS")) {
+        view.resize(900, 260);
+        view.show();
+        timer.restart();
+        while (timer.elapsed() < std::atoi(seconds) * 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
 }
 
 // The audio columns of a fixture folder on screen; with

@@ -29,6 +29,43 @@ TEST(KelBasic, ValueConversions)
     EXPECT_EQ(IntToSizeType(-1, sizeTypeByte), sizeTypeByte);
 }
 
+TEST(KelBasic, StrictIntegerTexts)
+{
+    struct Case {
+        const char* Text;
+        bool Valid64;
+        std::int64_t Value64;
+        bool Valid32;
+    };
+    const Case cases[] = {
+        {"0", true, 0, true},
+        {"+7", true, 7, true},
+        {"-2147483648", true, -2147483648LL, true},
+        {"2147483648", true, 2147483648LL, false},
+        {"5000000000", true, 5000000000LL, false},
+        {"9223372036854775807", true, INT64_MAX, false},
+        {"-9223372036854775808", true, INT64_MIN, false},
+        {"9223372036854775808", false, 0, false},
+        {"-9223372036854775809", false, 0, false},
+        {"99999999999999999999", false, 0, false},
+        {" 1", false, 0, false},
+        {"1 ", false, 0, false},
+        {"-", false, 0, false},
+        {"", false, 0, false},
+        {"0x10", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::int64_t value64 = 42;
+        EXPECT_EQ(TryStrToInt64(c.Text, value64), c.Valid64) << c.Text;
+        EXPECT_EQ(value64, c.Valid64 ? c.Value64 : 42) << c.Text;
+        std::int32_t value32 = 0;
+        EXPECT_EQ(TryStrToInt32(c.Text, value32), c.Valid32) << c.Text;
+        if (c.Valid32) {
+            EXPECT_EQ(value32, c.Value64) << c.Text;
+        }
+    }
+}
+
 TEST(KelBasic, ListHelpers)
 {
     TIntArray ints{9};

@@ -8,6 +8,7 @@
 //   dorvane_controls_demo --choosers  the combo boxes, date-time and button edits
 //                                     (--choosers-open: the image list dropped down;
 //                                     --fonts: the font dialog with its options)
+//   dorvane_controls_demo --lists     the list, markup and picture controls
 #include "controls/CheckBoxML.h"
 #include "controls/CollapsiblePanel.h"
 #include "controls/ColumnLabel.h"
@@ -22,6 +23,7 @@
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
 #include "ChoosersDemo.h"
+#include "ListsDemo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,15 +38,6 @@
 #include <vector>
 
 namespace {
-
-QLabel* Heading(const QString& AText)
-{
-    auto* label = new QLabel(AText);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
 
 QWidget* BuildLeftColumn()
 {
@@ -220,6 +213,7 @@ int main(int argc, char* argv[])
         splitter->setSizes({210, 410});
     window.move(0, 0);
     std::unique_ptr<QWidget> choosers;
+    std::unique_ptr<QWidget> lists;
     const bool chooserList = app.arguments().contains(QStringLiteral("--choosers-open"));
     if (chooserList || app.arguments().contains(QStringLiteral("--choosers"))) {
         choosers.reset(BuildChoosersWindow(chooserList));
@@ -228,6 +222,11 @@ int main(int argc, char* argv[])
         choosers->show();
         if (app.arguments().contains(QStringLiteral("--fonts")))
             QTimer::singleShot(300, [] { ShowFontDialogWithOptions(); });
+    } else if (app.arguments().contains(QStringLiteral("--lists"))) {
+        lists.reset(BuildListsWindow());
+        lists->resize(900, 720);
+        lists->move(0, 0);
+        lists->show();
     } else {
         window.show();
     }

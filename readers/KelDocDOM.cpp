@@ -1,0 +1,383 @@
+#include "readers/KelDocDOM.h"
+
+#include "foundation/KelBasic.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+// Calls AVisit for ANode and every node below it in pre-order; AVisit returns
+// false to skip a node's children.
+template <typename TVisit>
+void VisitPreOrder(const TDOMNode* ANode, TVisit&& AVisit)
+{
+    std::vector<const TDOMNode*> stack{ANode};
+    while (!stack.empty()) {
+        const TDOMNode* node = stack.back();
+        stack.pop_back();
+        if (!AVisit(node))
+            continue;
+        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+std::string AttributePart(const TDOMNode& ANode)
+{
+    if (ANode.Attributes.GetCount() == 0)
+        return {};
+    return " " + ANode.Attributes.ToAttributes();
+}
+
+// Outer markup of ANode appended to AOut, walked with an explicit stack.
+void AppendOuterXML(const TDOMNode* ANode, std::string& AOut)
+{
+    struct TFrame {
+        const TDOMNode* Node;
+        std::size_t Next;
+    };
+    auto open = [&AOut](const TDOMNode* ANodeToOpen, std::vector<TFrame>& AStack) {
+        if (ANodeToOpen->NodeType == TDOMNodeType::dntText) {
+            AOut += ANodeToOpen->Text;
+            return;
+        }
+        if (ANodeToOpen->ClosingType != TDOMNodeClosingType::dncDefault && ANodeToOpen->Children.empty()) {
+            AOut += '<';
+            AOut += ANodeToOpen->TagName;
+            AOut += AttributePart(*ANodeToOpen);
+            AOut += ANodeToOpen->ClosingType == TDOMNodeClosingType::dncSelfClosing ? "/>" : ">";
+            return;
+        }
+        if (ANodeToOpen->NodeType != TDOMNodeType::dntRoot) {
+            AOut += '<';
+            AOut += ANodeToOpen->TagName;
+            AOut += AttributePart(*ANodeToOpen);
+            AOut += '>';
+        }
+        AStack.push_back({ANodeToOpen, 0});
+    };
+    std::vector<TFrame> stack;
+    open(ANode, stack);
+    while (!stack.empty()) {
+        TFrame& top = stack.back();
+        if (top.Next < top.Node->Children.size()) {
+            const TDOMNode* child = top.Node->Children[top.Next++];
+            open(child, stack);
+            continue;
+        }
+        const TDOMNode* done = top.Node;
+        stack.pop_back();
+        if (done->NodeType != TDOMNodeType::dntRoot && done->ClosingType != TDOMNodeClosingType::dncNone) {
+            AOut += "</";
+            AOut += done->TagName;
+            AOut += '>';
+        }
+    }
+}
+
+} // namespace
+
+// --- TDOMNode -------------------------------------------------------------------
+
+TDOMNode::TDOMNode(TDOMNode* AParent, std::string_view AName, TDOMNodeType ANodeType,
+                   std::string_view AAttributeText)
+    : NodeType(ANodeType), Parent(AParent)
+{
+    if (ANodeType == TDOMNodeType::dntText)
+        Text = std::string(AName);
+    else
+        TagName = std::string(AName);
+    if (AAttributeText.empty())
+        return;
+    Attributes.ParseAttributes(AAttributeText);
+    Attributes.TryGetValueIgnoreCase("id", FID);
+    std::string classes;
+    if (Attributes.TryGetValueIgnoreCase("class", classes)) {
+        TStrArray pieces;
+        SplitText(pieces, " ", classes);
+        for (const std::string& piece : pieces)
+            if (!Trim(piece).empty())
+                ClassNames.Items.push_back(piece);
+    }
+}
+
+TDOMNode::~TDOMNode()
+{
+    ClearChildren();
+}
+
+void TDOMNode::SetID(std::string_view AValue)
+{
+    if (FID == AValue)
+        return;
+    FID = std::string(AValue);
+    if (Attributes.SetValueIgnoreCase("id", AValue) < 0)
+        Attributes.Add("id", AValue);
+}
+
+void TDOMNode::SetCaseSensitive(bool AValue)
+{
+    std::vector<TDOMNode*> stack{this};
+    while (!stack.empty()) {
+        TDOMNode* node = stack.back();
+        stack.pop_back();
+        if (node->FCaseSensitive == AValue)
+            continue;
+        node->FCaseSensitive = AValue;
+        for (TDOMNode* child : node->Children)
+            stack.push_back(child);
+    }
+}
+
+std::int32_t TDOMNode::Position() const
+{
+    if (Parent == nullptr)
+        return -1;
+    for (std::size_t k = 0; k < Parent->Children.size(); ++k)
+        if (Parent->Children[k] == this)
+            return static_cast<std::int32_t>(k);
+    return -1;
+}
+
+TDOMNode* TDOMNode::AddChild(std::string_view AName, TDOMNodeType ANodeType, std::string_view AAttributeText)
+{
+    auto* node = new TDOMNode(this, AName, ANodeType, AAttributeText);
+    Children.push_back(node);
+    return node;
+}
+
+void TDOMNode::ClearChildren()
+{
+    // Detach every subtree first, so that no destructor recurses.
+    std::vector<TDOMNode*> pending;
+    pending.swap(Children);
+    while (!pending.empty()) {
+        TDOMNode* node = pending.back();
+        pending.pop_back();
+        for (TDOMNode* child : node->Children)
+            pending.push_back(child);
+        node->Children.clear();
+        delete node;
+    }
+}
+
+std::string TDOMNode::GetAttribute(std::string_view AName) const
+{
+    std::string value;
+    if (FCaseSensitive)
+        Attributes.TryGetValue(AName, value);
+    else
+        Attributes.TryGetValueIgnoreCase(AName, value);
+    return value;
+}
+
+std::int32_t TDOMNode::GetAttributeInt(std::string_view AName, std::int32_t ADefault) const
+{
+    std::int32_t value = 0;
+    return TryStrToInt32(Trim(GetAttribute(AName)), value) ? value : ADefault;
+}
+
+std::string TDOMNode::GetOuterXML() const
+{
+    std::string result;
+    AppendOuterXML(this, result);
+    return result;
+}
+
+std::string TDOMNode::GetInnerXML() const
+{
+    if (NodeType == TDOMNodeType::dntText)
+        return Text;
+    std::string result;
+    for (const TDOMNode* child : Children)
+        AppendOuterXML(child, result);
+    return result;
+}
+
+std::string TDOMNode::GetAllText(std::string_view ASeparator) const
+{
+    std::string result;
+    VisitPreOrder(this, [&](const TDOMNode* ANode) {
+        if (ANode->NodeType == TDOMNodeType::dntText && !ANode->Text.empty()) {
+            if (!result.empty())
+                result += ASeparator;
+            result += ANode->Text;
+        }
+        return true;
+    });
+    return result;
+}
+
+// --- TDocDOM --------------------------------------------------------------------
+
+TDocDOM::TDocDOM() : FDocument(new TDOMNode(nullptr, "", TDOMNodeType::dntRoot, "")) {}
+
+TDocDOM::~TDocDOM()
+{
+    delete FDocument;
+}
+
+void TDocDOM::SetCaseSensitive(bool AValue)
+{
+    if (FCaseSensitive == AValue)
+        return;
+    FCaseSensitive = AValue;
+    FDocument->SetCaseSensitive(AValue);
+}
+
+bool TDocDOM::LoadFromFile(const std::string& AFileName)
+{
+    return Parse(ReadTextFile(AFileName));
+}
+
+bool TDocDOM::Parse(std::string_view AText)
+{
+    FDocument->ClearChildren();
+    TDOMNode* current = FDocument;
+    // Open elements on the path from the root to the current node, by name:
+    // an end tag without an open element of its name is dropped at once, and
+    // closing never walks more nodes than it closes.
+    std::unordered_map<std::string, std::int32_t> openByName;
+    auto leave = [&](TDOMNode* ANode) {
+        auto it = openByName.find(ANode->TagName);
+        if (it != openByName.end() && --it->second == 0)
+            openByName.erase(it);
+    };
+
+    std::size_t start = 0;
+    if (AText.find("<!") != std::string_view::npos || AText.find("<?") != std::string_view::npos) {
+        std::size_t p = 0;
+        for (;;) {
+            p = AText.find('<', p);
+            if (p == std::string_view::npos || p + 1 >= AText.size()) {
+                // No element follows the declarations: nothing to build.
+                Prolog = std::string(AText);
+                return true;
+            }
+            if (AText[p + 1] != '!' && AText[p + 1] != '?')
+                break;
+            ++p;
+        }
+        Prolog = std::string(AText.substr(0, p));
+        start = p;
+    }
+
+    constexpr std::size_t kUnset = std::string_view::npos;
+    bool inTag = false;
+    std::size_t tagStart = kUnset;
+    std::size_t nameEnd = kUnset; // one past the name's last character
+    std::size_t textStart = kUnset;
+    for (std::size_t i = start; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (c == '<') {
+            inTag = true;
+            tagStart = i + 1;
+            if (textStart != kUnset) {
+                current->AddChild(AText.substr(textStart, i - textStart), TDOMNodeType::dntText, "");
+                textStart = kUnset;
+            }
+        } else if (c == ' ') {
+            if (inTag && nameEnd == kUnset)
+                nameEnd = i;
+        } else if (c == '>') {
+            if (inTag && tagStart != kUnset) {
+                if (nameEnd == kUnset)
+                    nameEnd = i;
+                std::string name;
+                if (nameEnd > tagStart)
+                    name = std::string(AText.substr(tagStart, nameEnd - tagStart));
+                std::string_view attributes;
+                if (nameEnd < i)
+                    attributes = AText.substr(nameEnd, i - nameEnd);
+                while (!attributes.empty() && attributes.back() == '/')
+                    attributes.remove_suffix(1);
+                const std::string attributeText = Trim(attributes);
+                if (!name.empty()) {
+                    if (name[0] == '/') {
+                        name.erase(0, 1);
+                        if (current->TagName == name && current->Parent != nullptr) {
+                            leave(current);
+                            current = current->Parent;
+                        } else if (current->TagName != name && openByName.count(name) != 0) {
+                            TDOMNode* ancestor = current->Parent;
+                            while (ancestor != nullptr && ancestor->TagName != name)
+                                ancestor = ancestor->Parent;
+                            if (ancestor != nullptr && ancestor->Parent != nullptr) {
+                                for (TDOMNode* node = current; node != ancestor; node = node->Parent) {
+                                    if (node->TagName != name)
+                                        node->ClosingType = TDOMNodeClosingType::dncNone;
+                                    leave(node);
+                                }
+                                leave(ancestor);
+                                current = ancestor->Parent;
+                            }
+                        }
+                    } else if (i > 1 && AText[i - 1] == '/') {
+                        std::string bare;
+                        for (char ch : name)
+                            if (ch != '/')
+                                bare += ch;
+                        current->AddChild(bare, TDOMNodeType::dntNode, attributeText)->ClosingType =
+                            TDOMNodeClosingType::dncSelfClosing;
+                    } else {
+                        current = current->AddChild(name, TDOMNodeType::dntNode, attributeText);
+                        ++openByName[current->TagName];
+                    }
+                }
+            }
+            inTag = false;
+            tagStart = kUnset;
+            nameEnd = kUnset;
+        } else if (!inTag && textStart == kUnset) {
+            textStart = i;
+        }
+    }
+    return true;
+}
+
+TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
+{
+    const TDOMNode* found = nullptr;
+    VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
+        if (found != nullptr)
+            return false;
+        if (ANode->NodeType != TDOMNodeType::dntText && ANode->TagName == ATagName) {
+            found = ANode;
+            return false;
+        }
+        return true;
+    });
+    return const_cast<TDOMNode*>(found);
+}
+
+void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNodeArray& ANodes) const
+{
+    ANodes.clear();
+    VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
+        if (ANode->NodeType != TDOMNodeType::dntText && ANode->TagName == ATagName) {
+            ANodes.push_back(const_cast<TDOMNode*>(ANode));
+            return AIncludeNested;
+        }
+        return true;
+    });
+}
+
+std::string TDocDOM::GetNodeText(std::string_view ATagName, bool ATrim, std::string_view ADefault) const
+{
+    const TDOMNode* node = FindNode(ATagName);
+    if (node == nullptr)
+        return std::string(ADefault);
+    return ATrim ? Trim(node->GetInnerXML()) : node->GetInnerXML();
+}
+
+std::int32_t TDocDOM::GetNodeInt(std::string_view ATagName, std::int32_t ADefault) const
+{
+    const TDOMNode* node = FindNode(ATagName);
+    std::int32_t value = 0;
+    if (node == nullptr || !TryStrToInt32(Trim(node->GetInnerXML()), value))
+        return ADefault;
+    return value;
+}

@@ -1,0 +1,303 @@
+#include "readers/KelDocumentInfo.h"
+
+#include "foundation/KelBasic.h"
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+#include "output/KelZIPObjects.h"
+#include "readers/KelByteReader.h"
+#include "readers/KelDocDOM.h"
+#include "readers/KelDocumentInfoPDF.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool FileExists(const std::string& AFileName)
+{
+    struct stat st {};
+    return ::stat(AFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// The first bytes of a file as text in its detected code page.
+std::string ReadTextHead(const std::string& AFileName)
+{
+    TByteReader reader;
+    if (!reader.OpenFile(AFileName))
+        return {};
+    const std::uint64_t size = std::min<std::uint64_t>(reader.Size(), TDocumentInfo::kTextReadLimit);
+    const std::string bytes = reader.ReadBytes(size);
+    std::int32_t codePage = 0;
+    const auto b = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF)
+        codePage = 65001;
+    else if (bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE)
+        codePage = 1200;
+    else if (bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF)
+        codePage = 1201;
+    if (codePage != 0)
+        return DecodeTextInCodePage(bytes, codePage);
+    // As the whole-file detection decides: UTF-8 when well-formed (a sequence
+    // cut by the limit aside), else the ANSI code page.
+    std::string_view body = bytes;
+    if (size < reader.Size())
+        for (int k = 0; k < 3 && !body.empty() && (static_cast<unsigned char>(body.back()) & 0x80) != 0; ++k)
+            body.remove_suffix(1);
+    if (IsValidUtf8(body))
+        return bytes;
+    return DecodeTextInCodePage(bytes, 1);
+}
+
+std::int32_t DigitValue(std::string_view AText)
+{
+    std::int32_t value = 0;
+    if (TryStrToInt32(AText, value))
+        return value;
+    std::size_t e = 0;
+    while (e < AText.size() && AText[e] >= '0' && AText[e] <= '9')
+        ++e;
+    return TryStrToInt32(AText.substr(0, e), value) ? value : 0;
+}
+
+std::int32_t TimesSixty(std::int32_t AMinutes)
+{
+    const std::int64_t seconds = std::int64_t(AMinutes) * 60;
+    return (seconds > INT32_MAX || seconds < INT32_MIN) ? 0 : static_cast<std::int32_t>(seconds);
+}
+
+} // namespace
+
+TDocumentInfo::TDocumentInfo(const std::string& AFileName)
+{
+    Clear();
+    if (!AFileName.empty())
+        Read(AFileName);
+}
+
+void TDocumentInfo::Clear()
+{
+    FileName.clear();
+    for (std::string* text : {&MetaTitle, &MetaAuthor, &MetaSubject, &MetaDescription, &MetaKeywords, &MetaCreated,
+                              &MetaModified, &MetaPrinted, &MetaApplication, &MetaCreatedWith, &PDFVersion})
+        text->clear();
+    for (std::int32_t* number : {&PageCount, &ParagraphCount, &WordCount, &CharCountWithSpaces,
+                                 &CharCountWithoutSpaces, &EditingTime, &Revision})
+        *number = 0;
+    Format = TDocumentInfoFormat::difUnknow;
+}
+
+bool TDocumentInfo::Read(const std::string& AFileName)
+{
+    Clear();
+    const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(AFileName));
+    if (!FileExists(AFileName))
+        return false;
+    FileName = AFileName;
+    if (ext == "RTF") {
+        ReadRTFText(ReadTextHead(AFileName));
+        return true;
+    }
+    if (ext == "PDF")
+        return ReadPDF(AFileName);
+    if (ext == "ODT")
+        return ReadODT(AFileName);
+    if (ext == "HTML" || ext == "HTM") {
+        ReadHTMLText(ReadTextHead(AFileName));
+        return true;
+    }
+    if (ext == "DOCX")
+        return ReadDOCX(AFileName);
+    if (ext == "DOC")
+        return true;
+    return false;
+}
+
+bool TDocumentInfo::ReadPDF(const std::string& AFileName)
+{
+    TDocumentInfoPDF pdf(std::string(), true);
+    pdf.Stop = Stop;
+    if (!pdf.Read(AFileName))
+        return false;
+    PageCount = pdf.PageCount;
+    MetaApplication = pdf.MetaApplication;
+    MetaAuthor = pdf.MetaAuthor;
+    MetaCreated = pdf.MetaCreated;
+    MetaKeywords = pdf.MetaKeywords;
+    MetaModified = pdf.MetaModified;
+    MetaTitle = pdf.MetaTitle;
+    MetaSubject = pdf.MetaSubject;
+    MetaCreatedWith = pdf.MetaCreatedWith;
+    PDFVersion = pdf.PDFVersion;
+    return true;
+}
+
+void TDocumentInfo::ReadRTFText(const std::string& AText)
+{
+    std::string text = AText;
+    const std::size_t info = text.find("{\\info");
+    if (info != std::string::npos)
+        text.erase(0, info);
+    const std::size_t close = text.find("}}");
+    if (close != std::string::npos)
+        text.resize(close + 2);
+    else if (text.size() > 1)
+        text.resize(1);
+    TStrArray pieces;
+    SplitText(pieces, "{", text);
+    for (const std::string& raw : pieces) {
+        const std::string piece = TrimChars(raw, TCharSet(" \\}"));
+        const std::size_t blank = piece.find(' ');
+        if (blank != std::string::npos) {
+            const std::string key = Trim(std::string_view(piece).substr(0, blank));
+            const std::string value = Trim(std::string_view(piece).substr(blank + 1));
+            if (key == "title")
+                MetaTitle = value;
+            else if (key == "subject")
+                MetaSubject = value;
+            else if (key == "keywords")
+                MetaKeywords = value;
+            else if (key == "doccomm")
+                MetaDescription = value;
+            else if (key == "author")
+                MetaAuthor = value;
+            continue;
+        }
+        const std::size_t slash = piece.find('\\');
+        if (slash != std::string::npos) {
+            const std::string key = Trim(std::string_view(piece).substr(0, slash));
+            const std::string value = piece.substr(slash + 1);
+            if (key == "revtim")
+                MetaModified = value;
+            else if (key == "printim")
+                MetaPrinted = value;
+            else if (key == "creatim")
+                MetaCreated = value;
+            continue;
+        }
+        if (piece.size() < 2)
+            continue;
+        std::size_t digit = 1;
+        while (digit < piece.size() && (piece[digit] < '0' || piece[digit] > '9'))
+            ++digit;
+        if (digit >= piece.size())
+            continue;
+        const std::string key = Trim(std::string_view(piece).substr(0, digit));
+        const std::int32_t value = DigitValue(std::string_view(piece).substr(digit));
+        if (key == "version")
+            Revision = value;
+        else if (key == "nofwords")
+            WordCount = value;
+        else if (key == "nofpages")
+            PageCount = value;
+        else if (key == "nofcharsws")
+            CharCountWithSpaces = value;
+        else if (key == "nofchars")
+            CharCountWithoutSpaces = value;
+        else if (key == "edmins")
+            EditingTime = TimesSixty(value);
+    }
+}
+
+void TDocumentInfo::ReadHTMLText(const std::string& AText)
+{
+    TDocDOM dom;
+    dom.Parse(AText);
+    PageCount = 1;
+    MetaTitle = dom.GetNodeText("title", true, "");
+    TDOMNodeArray metas;
+    dom.FindNodes("meta", true, metas);
+    for (const TDOMNode* meta : metas) {
+        const std::string name = meta->GetAttribute("name");
+        const std::string content = meta->GetAttribute("content");
+        if (name.empty() || content.empty())
+            continue;
+        if (name == "last-modified")
+            MetaModified = content;
+        else if (name == "keywords")
+            MetaKeywords = content;
+        else if (name == "description")
+            MetaDescription = content;
+        else if (name == "author")
+            MetaAuthor = content;
+        else if (name == "dc.creator" && MetaAuthor.empty())
+            MetaAuthor = content;
+        else if (name == "application-name")
+            MetaApplication = content;
+    }
+}
+
+bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string& AApp)
+{
+    bool result = false;
+    if (!ACore.empty()) {
+        TDocDOM dom;
+        dom.Parse(ACore);
+        MetaTitle = dom.GetNodeText("dc:title", true, "");
+        MetaAuthor = dom.GetNodeText("dc:creator", true, "");
+        MetaSubject = dom.GetNodeText("dc:subject", true, "");
+        MetaDescription = dom.GetNodeText("dc:description", true, "");
+        MetaCreated = dom.GetNodeText("dcterms:created", true, "");
+        MetaModified = dom.GetNodeText("dcterms:modified", true, "");
+        MetaPrinted = dom.GetNodeText("cp:lastPrinted", true, "");
+        MetaKeywords = dom.GetNodeText("cp:keywords", true, "");
+        Revision = dom.GetNodeInt("cp:revision", 0);
+        result = true;
+    }
+    if (!AApp.empty()) {
+        TDocDOM dom;
+        dom.Parse(AApp);
+        MetaCreatedWith = dom.GetNodeText("Application", true, "");
+        MetaApplication = MetaCreatedWith;
+        PageCount = dom.GetNodeInt("Pages", 0);
+        ParagraphCount = dom.GetNodeInt("Paragraphs", 0);
+        WordCount = dom.GetNodeInt("Words", 0);
+        CharCountWithSpaces = dom.GetNodeInt("CharactersWithSpaces", 0);
+        CharCountWithoutSpaces = dom.GetNodeInt("Characters", 0);
+        EditingTime = TimesSixty(dom.GetNodeInt("TotalTime", 0));
+        result = true;
+    }
+    return result;
+}
+
+bool TDocumentInfo::ReadODTMeta(const std::string& AMeta)
+{
+    if (AMeta.empty())
+        return false;
+    TDocDOM dom;
+    dom.Parse(AMeta);
+    MetaTitle = dom.GetNodeText("dc:title", true, "");
+    MetaKeywords = dom.GetNodeText("meta:keyword", true, "");
+    MetaCreated = dom.GetNodeText("meta:creation-date", true, "");
+    MetaModified = dom.GetNodeText("dc:date", true, "");
+    MetaPrinted = dom.GetNodeText("meta:print-date", true, "");
+    MetaSubject = dom.GetNodeText("dc:subject", true, "");
+    MetaDescription = dom.GetNodeText("dc:description", true, "");
+    MetaAuthor = dom.GetNodeText("dc:creator", true, "");
+    MetaCreatedWith = dom.GetNodeText("meta:generator", true, "");
+    MetaApplication = MetaCreatedWith;
+    Revision = dom.GetNodeInt("meta:editing-cycles", 0);
+    if (const TDOMNode* stats = dom.FindNode("meta:document-statistic")) {
+        PageCount = stats->GetAttributeInt("meta:page-count", 0);
+        ParagraphCount = stats->GetAttributeInt("meta:paragraph-count", 0);
+        WordCount = stats->GetAttributeInt("meta:word-count", 0);
+        CharCountWithSpaces = stats->GetAttributeInt("meta:character-count", 0);
+        CharCountWithoutSpaces = stats->GetAttributeInt("meta:non-whitespace-character-count", 0);
+    }
+    return true;
+}
+
+bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
+{
+    std::string core;
+    std::string app;
+    TZipFileExtractor(AFileName).ExtractFile("docProps/core.xml", core);
+    TZipFileExtractor(AFileName).ExtractFile("docProps/app.xml", app);
+    return ReadDOCXMembers(core, app);
+}
+
+bool TDocumentInfo::ReadODT(const std::string& AFileName)
+{
+    std::string meta;
+    TZipFileExtractor(AFileName).ExtractFile("meta.xml", meta);
+    return ReadODTMeta(meta);
+}

@@ -1,0 +1,61 @@
+// Document metadata (title, author, dates, statistics) of PDF, RTF, DOCX,
+// ODT and HTML files, chosen by extension. Values are kept as the file
+// writes them: dates in the file's notation, entities not decoded. DOC files
+// are recognised and give nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+enum class TDocumentInfoFormat { difUnknow, difPDF, difRTF, difDOCX, difODT, difDOC, difHTML };
+
+class TDocumentInfo {
+public:
+    // HTML and RTF keep their header information near the start; a huge
+    // file is read only this far.
+    static constexpr std::size_t kTextReadLimit = 8u * 1024u * 1024u;
+
+    explicit TDocumentInfo(const std::string& AFileName = {});
+
+    // True when the extension is one of the formats and the file exists. A
+    // DOCX or ODT that is no readable ZIP archive raises the extractor's
+    // error.
+    bool Read(const std::string& AFileName);
+    void Clear();
+
+    std::string FileName;
+    std::string MetaTitle;
+    std::string MetaAuthor;
+    std::string MetaSubject;
+    std::string MetaDescription;
+    std::string MetaKeywords;
+    std::string MetaCreated;
+    std::string MetaModified;
+    std::string MetaPrinted;
+    std::string MetaApplication;
+    std::string MetaCreatedWith;
+    std::int32_t PageCount = 0;
+    std::int32_t ParagraphCount = 0;
+    std::int32_t WordCount = 0;
+    std::int32_t CharCountWithSpaces = 0;
+    std::int32_t CharCountWithoutSpaces = 0;
+    std::int32_t EditingTime = 0;
+    std::int32_t Revision = 0;
+    std::string PDFVersion;
+    std::int32_t Tag = 0;
+    TDocumentInfoFormat Format = TDocumentInfoFormat::difUnknow;
+    // Tested while a PDF is read; set from another thread to give up.
+    const std::atomic<bool>* Stop = nullptr;
+
+    // The format readers over text or member contents already in memory.
+    void ReadRTFText(const std::string& AText);
+    void ReadHTMLText(const std::string& AText);
+    bool ReadDOCXMembers(const std::string& ACore, const std::string& AApp);
+    bool ReadODTMeta(const std::string& AMeta);
+
+private:
+    bool ReadPDF(const std::string& AFileName);
+    bool ReadDOCX(const std::string& AFileName);
+    bool ReadODT(const std::string& AFileName);
+};

@@ -1,0 +1,859 @@
+#include "readers/KelDocumentInfoPDF.h"
+
+#include "foundation/KelFileAndDirFuncs.h"
+#include "foundation/KelTextFiles.h"
+#include "readers/KelByteArrays.h"
+#include "readers/KelByteReader.h"
+#include "readers/KelDocDOM.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1000;
+
+bool IsAsciiLetter(char C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+}
+
+// A whole decimal number (optional sign), no blanks.
+bool TryWhole64(std::string_view AText, std::int64_t& AValue)
+{
+    if (AText.empty())
+        return false;
+    if (AText[0] == '+')
+        AText.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), AValue);
+    return ec == std::errc() && end == AText.data() + AText.size();
+}
+
+std::int32_t ClampTo32(std::int64_t AValue)
+{
+    if (AValue > INT32_MAX || AValue < INT32_MIN)
+        return 0;
+    return static_cast<std::int32_t>(AValue);
+}
+
+const TCharSet kSectionTrim = TCharSet::Range(0, 32);
+
+void AppendLatin1(std::string& AOut, unsigned char AByte)
+{
+    if (AByte < 0x80) {
+        AOut += static_cast<char>(AByte);
+    } else {
+        AOut += static_cast<char>(0xC0 | (AByte >> 6));
+        AOut += static_cast<char>(0x80 | (AByte & 0x3F));
+    }
+}
+
+// The bytes of a string as text: UTF-16BE or UTF-8 by their mark (dropped),
+// else ISO-8859-1.
+std::string DecodeStringBytes(std::string_view ABytes)
+{
+    if (ABytes.size() >= 2 && static_cast<unsigned char>(ABytes[0]) == 0xFE &&
+        static_cast<unsigned char>(ABytes[1]) == 0xFF) {
+        std::u16string units;
+        for (std::size_t k = 2; k + 1 < ABytes.size(); k += 2)
+            units += static_cast<char16_t>((static_cast<unsigned char>(ABytes[k]) << 8) |
+                                           static_cast<unsigned char>(ABytes[k + 1]));
+        return UTF16ToUTF8(units);
+    }
+    if (ABytes.size() >= 3 && ABytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(ABytes.substr(3));
+    std::string result;
+    for (char c : ABytes)
+        AppendLatin1(result, static_cast<unsigned char>(c));
+    return result;
+}
+
+// The escapes of a literal string's inner text.
+std::string UnescapeLiteral(std::string_view AInner)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < AInner.size(); ++i) {
+        const char c = AInner[i];
+        if (c != '\\' || i + 1 >= AInner.size()) {
+            if (c != '\\')
+                bytes += c;
+            continue;
+        }
+        const char e = AInner[++i];
+        switch (e) {
+        case 'n': bytes += '\n'; break;
+        case 'r': bytes += '\r'; break;
+        case 't': bytes += '\t'; break;
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case '(': case ')': case '\\': bytes += e; break;
+        case '\r':
+            if (i + 1 < AInner.size() && AInner[i + 1] == '\n')
+                ++i;
+            break;
+        case '\n': break;
+        default:
+            if (e >= '0' && e <= '7') {
+                int value = e - '0';
+                for (int n = 0; n < 2 && i + 1 < AInner.size() && AInner[i + 1] >= '0' && AInner[i + 1] <= '7'; ++n)
+                    value = value * 8 + (AInner[++i] - '0');
+                bytes += static_cast<char>(value & 0xFF);
+            } else {
+                // An unknown escape stands for the character itself.
+                bytes += e;
+            }
+        }
+    }
+    return bytes;
+}
+
+// Value of a key "Name " piece in a dictionary split at "/".
+bool PieceStarts(std::string_view APiece, std::string_view AKey)
+{
+    return APiece.substr(0, AKey.size()) == AKey;
+}
+
+} // namespace
+
+// --- Plain helpers ------------------------------------------------------------------
+
+std::int64_t ExtractNumberAfter(std::string_view AText, std::size_t AFrom)
+{
+    if (AFrom == 0)
+        AFrom = 1;
+    if (AFrom - 1 >= AText.size())
+        return 0;
+    const std::string digits = ExtractFirstNumber(Trim(AText.substr(AFrom - 1)));
+    std::int64_t value = 0;
+    if (digits.empty() || !TryWhole64(digits, value))
+        return 0;
+    return value;
+}
+
+TIntArray ParseIntArrayAfter(std::string_view AText, std::size_t AFrom)
+{
+    TIntArray result;
+    if (AFrom == 0)
+        AFrom = 1;
+    if (AFrom - 1 >= AText.size())
+        return result;
+    const std::string inner = TrimChars(AText.substr(AFrom - 1), TCharSet("\n\r []"));
+    TStrArray pieces;
+    SplitText(pieces, " ", inner);
+    for (const std::string& piece : pieces) {
+        std::int32_t value = 0;
+        if (TryStrToInt32(piece, value))
+            result.push_back(value);
+    }
+    return result;
+}
+
+TXRefTrailer ParseTrailer(std::string_view AText)
+{
+    TXRefTrailer trailer;
+    TStrArray pieces;
+    SplitText(pieces, "/", AText);
+    for (const std::string& raw : pieces) {
+        const std::string piece = Trim(raw);
+        if (PieceStarts(piece, "Info "))
+            trailer.Info = ClampTo32(ExtractNumberAfter(piece, 5));
+        else if (PieceStarts(piece, "Prev "))
+            trailer.Prev = ExtractNumberAfter(piece, 5);
+        else if (PieceStarts(piece, "Size "))
+            trailer.Size = ClampTo32(ExtractNumberAfter(piece, 5));
+        else if (PieceStarts(piece, "Length "))
+            trailer.Length = ClampTo32(ExtractNumberAfter(piece, 7));
+        else if (PieceStarts(piece, "Root "))
+            trailer.Root = ClampTo32(ExtractNumberAfter(piece, 5));
+        else if (PieceStarts(piece, "Columns "))
+            trailer.Columns = ClampTo32(ExtractNumberAfter(piece, 8));
+        else if (PieceStarts(piece, "Predictor "))
+            trailer.Predictor = ClampTo32(ExtractNumberAfter(piece, 10));
+        else if (PieceStarts(piece, "W[") || PieceStarts(piece, "W ["))
+            trailer.W = ParseIntArrayAfter(piece, 2);
+        else if (PieceStarts(piece, "Index[") || PieceStarts(piece, "Index ["))
+            trailer.Index = ParseIntArrayAfter(piece, 6);
+    }
+    return trailer;
+}
+
+std::string DecodePDFString(std::string_view AText)
+{
+    if (AText.size() >= 2 && AText.front() == '<' && AText.back() == '>') {
+        std::string inner(AText.substr(1, AText.size() - 2));
+        if (inner.size() % 2 != 0)
+            inner += '0';
+        return DecodeStringBytes(BytesToString(HexToBytes(inner, "")));
+    }
+    if (AText.size() >= 2 && AText.front() == '(' && AText.back() == ')')
+        return DecodeStringBytes(UnescapeLiteral(AText.substr(1, AText.size() - 2)));
+    return std::string(AText);
+}
+
+std::string ConvertPDFDate(std::string_view AText)
+{
+    if (AText.substr(0, 2) == "D:")
+        AText.remove_prefix(2);
+    if (AText.size() > 14)
+        AText = AText.substr(0, 14);
+    return Stamp14ToText(AText);
+}
+
+TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText)
+{
+    TKeyValueArrayObjItems result;
+    std::size_t b = 0;
+    while (b < AText.size() && (AText[b] == '<' || AText[b] == ' ' || AText[b] == '\r' || AText[b] == '\n'))
+        ++b;
+    AText.remove_prefix(b);
+    bool inKey = true;
+    bool end = false;
+    bool escaped = false;
+    std::string key;
+    std::string value;
+    for (std::size_t i = 0; i + 1 < AText.size(); ++i) {
+        const char c = AText[i];
+        if (inKey) {
+            if (c == '(' || c == '<')
+                inKey = false;
+            escaped = false;
+        } else {
+            if ((c == ')' || c == '>') && !escaped)
+                end = true;
+            escaped = c == '\\';
+        }
+        (inKey ? key : value) += c;
+        if (end) {
+            key = TrimChars(key, TCharSet("\n\r /"));
+            if (!key.empty())
+                result.push_back({key, DecodePDFString(value)});
+            key.clear();
+            value.clear();
+            end = false;
+            inKey = true;
+        }
+    }
+    return result;
+}
+
+// --- TDocumentInfoPDF ---------------------------------------------------------------
+
+TDocumentInfoPDF::TDocumentInfoPDF(const std::string& AFileName, bool AReadOutMetaInfo)
+    : ReadOutMetaInfo(AReadOutMetaInfo)
+{
+    Clear();
+    if (!AFileName.empty())
+        Read(AFileName);
+}
+
+void TDocumentInfoPDF::Clear()
+{
+    PageCount = 0;
+    MetaTitle.clear();
+    MetaAuthor.clear();
+    MetaSubject.clear();
+    MetaKeywords.clear();
+    MetaCreated.clear();
+    MetaModified.clear();
+    MetaApplication.clear();
+    MetaCreatedWith.clear();
+    PDFVersion.clear();
+    FXRefTable.clear();
+    FTableLength = 0;
+    FInfoObject = 0;
+    FRootObject = 0;
+    FMetadataObject = 0;
+    FPagesObject = 0;
+    FCachedStreamObject = 0;
+    FCachedStreamData.clear();
+}
+
+TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const
+{
+    return ISODateTimeToDateTime(MetaCreated);
+}
+
+TDateTime TDocumentInfoPDF::MetaModifiedAsDateTime() const
+{
+    return ISODateTimeToDateTime(MetaModified);
+}
+
+bool TDocumentInfoPDF::Read(const std::string& AFileName)
+{
+    TByteReader stream;
+    if (!stream.OpenFile(AFileName, Stop))
+        return false;
+    return ReadFromStream(stream);
+}
+
+bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
+{
+    FStream = &AStream;
+    ReadPageCount(AStream);
+    if (ReadOutMetaInfo && AStream.Size() >= 35) {
+        ReadHeader(AStream);
+        if (LocateAndReadXRef(AStream)) {
+            if (FInfoObject > 0)
+                ReadInfo(FInfoObject);
+            if (FRootObject > 0)
+                ReadCatalog(FRootObject);
+            if (FMetadataObject > 0)
+                ReadMetadata(FMetadataObject);
+            // Pages inside object streams escape the raw count.
+            if (PageCount == 0 && FPagesObject > 0)
+                ReadPagesCount(FPagesObject);
+        }
+    }
+    FStream = nullptr;
+    FCachedStreamObject = 0;
+    FCachedStreamData.clear();
+    return true;
+}
+
+void TDocumentInfoPDF::ReadPageCount(TByteReader& AStream)
+{
+    // The file streamed block by block; the carry keeps the 8 bytes before a
+    // "/Page" and the name itself, so a hit across two blocks counts once.
+    constexpr std::size_t kCarry = 13;
+    PageCount = 0;
+    std::string buffer;
+    std::size_t carryLength = 0;
+    std::uint64_t pos = 0;
+    while (pos < AStream.Size()) {
+        AStream.CheckStop();
+        const std::string_view block = AStream.Window(pos, TByteReader::kWindowSize);
+        if (block.empty())
+            break;
+        pos += block.size();
+        buffer.append(block);
+        for (std::size_t p = buffer.find("/Page"); p != std::string::npos; p = buffer.find("/Page", p + 1)) {
+            // The character after the name decides; hits whose next character
+            // lay in the carry were counted with the block before.
+            if (p + 5 < carryLength || p + 5 >= buffer.size())
+                continue;
+            if (IsAsciiLetter(buffer[p + 5]))
+                continue;
+            const std::size_t from = p >= 8 ? p - 8 : 0;
+            const std::string before = Trim(std::string_view(buffer).substr(from, p - from));
+            if (before.size() >= 5 && before.compare(before.size() - 5, 5, "/Type") == 0)
+                ++PageCount;
+        }
+        if (buffer.size() > kCarry)
+            buffer.erase(0, buffer.size() - kCarry);
+        carryLength = buffer.size();
+    }
+}
+
+bool TDocumentInfoPDF::ReadHeader(TByteReader& AStream)
+{
+    char head[9] = {};
+    if (!AStream.PeekAt(0, head, sizeof head))
+        return false;
+    const std::string_view text(head, sizeof head);
+    if (text.substr(0, 5) != "%PDF-")
+        return false;
+    PDFVersion = Trim(text.substr(5, 4));
+    return true;
+}
+
+bool TDocumentInfoPDF::LocateAndReadXRef(TByteReader& AStream)
+{
+    char tail[34] = {};
+    if (!AStream.PeekAt(AStream.Size() - sizeof tail, tail, sizeof tail))
+        return false;
+    const std::string_view text(tail, sizeof tail);
+    const std::size_t s = text.find("startxref");
+    if (s == std::string_view::npos)
+        return false;
+    std::string_view rest = text.substr(s + 9);
+    const std::size_t e = rest.find("%%EOF");
+    if (e == std::string_view::npos)
+        return false;
+    const std::string number = Trim(rest.substr(0, e));
+    std::int32_t offset = 0;
+    if (!TryStrToInt32(number, offset) || offset < 0)
+        return false;
+    // The /Prev chain, each section once and not too many.
+    std::set<std::int64_t> seen;
+    std::int64_t next = offset;
+    while (next > 0 || (next == 0 && seen.empty())) {
+        if (!seen.insert(next).second || static_cast<int>(seen.size()) > kMaxSections)
+            break;
+        next = ReadXRefOne(next);
+    }
+    return true;
+}
+
+std::int64_t TDocumentInfoPDF::ReadXRefOne(std::int64_t AOffset)
+{
+    const std::string text = ReadXRefSection(AOffset);
+    if (TrimChars(text, kSectionTrim).rfind("xref", 0) == 0)
+        return ReadXRefTable(TrimChars(text, kSectionTrim));
+    return ReadXRefStream(text, AOffset);
+}
+
+std::string TDocumentInfoPDF::ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound)
+{
+    AFound = false;
+    std::string text;
+    if (AOffset < 0 || static_cast<std::uint64_t>(AOffset) > FStream->Size())
+        return text;
+    std::uint64_t pos = static_cast<std::uint64_t>(AOffset);
+    for (;;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, FStream->Size() - pos));
+        const std::string_view block = FStream->Window(pos, want);
+        pos += block.size();
+        // Only the new block and the bytes that may start a hit before it.
+        const std::size_t from = text.size() >= AKeyword.size() ? text.size() - AKeyword.size() + 1 : 0;
+        text.append(block);
+        const std::size_t hit = text.find(AKeyword, from);
+        if (hit != std::string::npos) {
+            text.resize(hit + AKeyword.size());
+            AFound = true;
+            return text;
+        }
+        if (block.size() < 10 || text.size() >= kTextLimit)
+            return text;
+    }
+}
+
+std::string TDocumentInfoPDF::ReadXRefSection(std::int64_t AOffset)
+{
+    bool found = false;
+    std::string text = ReadUntil(AOffset, "startxref", found);
+    if (found) {
+        text.resize(text.size() - 9);
+        // Only the end: stream positions count from the section's first byte.
+        text = TrimCharsRight(text, kSectionTrim);
+    }
+    const std::size_t trailer = text.find("trailer");
+    if (trailer != std::string::npos && text.find(">>", trailer) != std::string::npos) {
+        int depth = 0;
+        bool started = false;
+        for (std::size_t i = trailer; i + 1 < text.size(); ++i) {
+            if (text[i] == '<' && text[i + 1] == '<') {
+                if (depth == 0)
+                    started = true;
+                ++depth;
+                ++i;
+            } else if (text[i] == '>' && text[i + 1] == '>') {
+                if (depth == 1 && started) {
+                    text.resize(i + 2);
+                    break;
+                }
+                --depth;
+                ++i;
+            }
+        }
+    }
+    return text;
+}
+
+std::int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& AText)
+{
+    const std::string body = TrimChars(std::string_view(AText).substr(4), kSectionTrim);
+    std::string table = body;
+    std::string trailerText;
+    const std::size_t t = body.find("trailer");
+    if (t != std::string::npos) {
+        table = TrimChars(std::string_view(body).substr(0, t), kSectionTrim);
+        trailerText = TrimChars(std::string_view(body).substr(t + 7), kSectionTrim);
+    }
+    TStrArray lines;
+    SplitAtLineBreaks(lines, table);
+    std::int64_t n = 0;
+    const std::int64_t fileSize = static_cast<std::int64_t>(FStream->Size());
+    for (const std::string& raw : lines) {
+        const std::string line = Trim(raw);
+        const std::size_t blank1 = line.find(' ');
+        if (line.size() >= 15) {
+            if (blank1 == std::string::npos)
+                continue;
+            const std::size_t blank2 = line.find(' ', blank1 + 1);
+            if (blank2 == std::string::npos)
+                continue;
+            const std::string a = Trim(std::string_view(line).substr(0, blank1));
+            const std::string b = Trim(std::string_view(line).substr(blank1 + 1, blank2 - blank1 - 1));
+            const std::string c = Trim(std::string_view(line).substr(blank2 + 1));
+            std::int64_t offset = 0;
+            std::int32_t generation = 0;
+            if (TryWhole64(a, offset) && TryStrToInt32(b, generation)) {
+                if (offset >= 0 && offset <= fileSize)
+                    AddXRefEntry(n, generation, c, offset);
+                ++n;
+            }
+        } else {
+            std::int32_t first = 0;
+            if (TryStrToInt32(line.substr(0, blank1), first))
+                n = first;
+        }
+    }
+    const TXRefTrailer trailer = ParseTrailer(trailerText);
+    ApplyTrailer(trailer);
+    return trailer.Prev;
+}
+
+std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int64_t AOffset)
+{
+    std::int64_t own = 0;
+    if (TryWhole64(ExtractFirstNumber(AText), own))
+        AddXRefEntry(own, 0, "n", AOffset);
+    const std::size_t open = AText.find("<<");
+    const std::size_t keyword = AText.find("stream");
+    if (open == std::string::npos || keyword == std::string::npos)
+        return 0;
+    std::string dictionary;
+    if (keyword >= 1 && keyword - 1 > open + 2)
+        dictionary = TrimChars(std::string_view(AText).substr(open + 2, keyword - 1 - (open + 2)), TCharSet("\n\r<>"));
+    const TXRefTrailer trailer = ParseTrailer(dictionary);
+    ApplyTrailer(trailer);
+
+    std::string data;
+    if (!InflateStream(trailer.Length, keyword + 1, AOffset, data))
+        return trailer.Prev;
+    // Three fields of 0 to 8 bytes, else the rows cannot be trusted.
+    if (trailer.W.size() != 3)
+        return trailer.Prev;
+    for (std::int32_t w : trailer.W)
+        if (w < 0 || w > 8)
+            return trailer.Prev;
+    const std::size_t rowWidth = static_cast<std::size_t>(SumIntArray(trailer.W)) + 1;
+    if (data.size() % rowWidth != 0)
+        return trailer.Prev;
+    const std::size_t rows = data.size() / rowWidth;
+    if (trailer.Predictor == 12) {
+        for (std::size_t r = 1; r < rows; ++r)
+            for (std::size_t c = 1; c < rowWidth; ++c)
+                data[r * rowWidth + c] =
+                    static_cast<char>(static_cast<unsigned char>(data[r * rowWidth + c]) +
+                                      static_cast<unsigned char>(data[(r - 1) * rowWidth + c]));
+    } else if (trailer.Predictor != 1 && trailer.Predictor != 10) {
+        return trailer.Prev;
+    }
+
+    std::int64_t n = 0;
+    std::vector<std::int64_t> numbers;
+    if (trailer.Index.size() == 2) {
+        n = trailer.Index[0];
+    } else if (!trailer.Index.empty() && trailer.Index.size() % 2 == 0) {
+        // Only as many numbers as there are rows: the counts come from the file.
+        for (std::size_t k = 0; k + 1 < trailer.Index.size() && numbers.size() < rows; k += 2)
+            for (std::int64_t j = 0; j < trailer.Index[k + 1] && numbers.size() < rows; ++j)
+                numbers.push_back(std::int64_t(trailer.Index[k]) + j);
+    }
+    const bool listed = !trailer.Index.empty() && trailer.Index.size() % 2 == 0 && trailer.Index.size() != 2;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const auto* row = reinterpret_cast<const unsigned char*>(data.data() + r * rowWidth);
+        if (row[0] != 2)
+            continue;
+        std::uint64_t fields[3] = {};
+        std::size_t c = 1;
+        for (int k = 0; k < 3; ++k) {
+            const int w = trailer.W[static_cast<std::size_t>(k)];
+            if (w >= 1 && w <= 4)
+                for (int j = 0; j < w; ++j)
+                    fields[k] = (fields[k] << 8) | row[c + static_cast<std::size_t>(j)];
+            c += static_cast<std::size_t>(w);
+        }
+        if (listed) {
+            if (r >= numbers.size())
+                continue;
+            n = numbers[r];
+        }
+        if (fields[0] == 1)
+            AddXRefEntry(n, ClampTo32(static_cast<std::int64_t>(fields[2])), "x", static_cast<std::int64_t>(fields[1]));
+        else if (fields[0] == 2 && fields[1] > 0 && fields[1] <= static_cast<std::uint64_t>(kMaxObjectNumber))
+            AddXRefEntry(n, 0, "x", 0, static_cast<std::int32_t>(fields[1]), ClampTo32(static_cast<std::int64_t>(fields[2])));
+        ++n;
+    }
+    return trailer.Prev;
+}
+
+void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& ATrailer)
+{
+    if (FInfoObject == 0)
+        FInfoObject = ATrailer.Info;
+    if (FRootObject == 0)
+        FRootObject = ATrailer.Root;
+}
+
+bool TDocumentInfoPDF::AddXRefEntry(std::int64_t ANumber, std::int32_t AGeneration, const std::string& AKind,
+                                    std::int64_t AOffset, std::int32_t AStreamObject, std::int32_t AStreamIndex)
+{
+    if (AOffset < 0 || static_cast<std::uint64_t>(AOffset) > FStream->Size())
+        return false;
+    if (ANumber < 0 || ANumber > kMaxObjectNumber)
+        return false;
+    const auto number = static_cast<std::int32_t>(ANumber);
+    TXRefEntry& entry = FXRefTable[number];
+    if (entry.Used)
+        return false;
+    entry.Offset = AOffset;
+    entry.Generation = AGeneration;
+    entry.Kind = AKind;
+    entry.Used = true;
+    entry.StreamObject = AStreamObject;
+    entry.StreamIndex = AStreamIndex;
+    FTableLength = std::max(FTableLength, number + 1);
+    return true;
+}
+
+bool TDocumentInfoPDF::InflateStream(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset,
+                                     std::string& AData)
+{
+    AData.clear();
+    if (ALength <= 0)
+        return false;
+    std::uint64_t start = static_cast<std::uint64_t>(AOffset) + AKeywordPos + 5;
+    char eol[2] = {};
+    FStream->PeekAt(start, eol, 2);
+    start += (eol[0] == '\r' && eol[1] == '\n') ? 2 : 1;
+    if (start > FStream->Size())
+        return false;
+    // A length beyond the file's end takes what is there.
+    const std::uint64_t length = std::min<std::uint64_t>(static_cast<std::uint64_t>(ALength), FStream->Size() - start);
+    if (length == 0 || length > kTextLimit)
+        return false;
+    std::string input(static_cast<std::size_t>(length), '\0');
+    if (!FStream->PeekAt(start, input.data(), input.size()))
+        return false;
+
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(input.data());
+    z.avail_in = static_cast<uInt>(input.size());
+    char block[4096];
+    int status = Z_OK;
+    bool ok = true;
+    while (status != Z_STREAM_END) {
+        z.next_out = reinterpret_cast<Bytef*>(block);
+        z.avail_out = sizeof block;
+        status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
+            ok = false;
+            break;
+        }
+        const std::size_t produced = sizeof block - z.avail_out;
+        if (AData.size() + produced > kInflateLimit) {
+            ok = false;
+            break;
+        }
+        AData.append(block, produced);
+        // Input used up without an end: a cut stream gives what it held.
+        if (status == Z_BUF_ERROR || (produced == 0 && z.avail_in == 0))
+            break;
+    }
+    inflateEnd(&z);
+    if (!ok)
+        AData.clear();
+    return ok;
+}
+
+bool TDocumentInfoPDF::TableHas(std::int32_t AObjectNumber) const
+{
+    return AObjectNumber > 0 && AObjectNumber < FTableLength;
+}
+
+std::string TDocumentInfoPDF::ReadPlainObjectText(std::int64_t AOffset)
+{
+    bool found = false;
+    std::string text = ReadUntil(AOffset, "endobj", found);
+    if (!found)
+        return text;
+    const std::size_t end = text.size() - 6;
+    const std::size_t obj = text.find("obj");
+    if (obj == std::string::npos || obj + 3 > end)
+        return {};
+    return Trim(std::string_view(text).substr(obj + 3, end - obj - 3));
+}
+
+std::string TDocumentInfoPDF::ReadCompressedObjectText(const TXRefEntry& AEntry)
+{
+    if (FCachedStreamObject != AEntry.StreamObject) {
+        FCachedStreamObject = 0;
+        FCachedStreamData.clear();
+        const auto it = FXRefTable.find(AEntry.StreamObject);
+        // An object stream is an object of its own, never inside another.
+        if (it == FXRefTable.end() || it->second.StreamObject != 0)
+            return {};
+        const std::int64_t offset = it->second.Offset;
+        bool found = false;
+        const std::string text = ReadUntil(offset, "stream", found);
+        if (!found)
+            return {};
+        const std::size_t keyword = text.size() - 6;
+        const std::size_t open = text.find("<<");
+        if (open == std::string::npos || open > keyword)
+            return {};
+        std::int64_t length = 0;
+        std::int64_t first = 0;
+        std::int64_t count = 0;
+        TStrArray pieces;
+        SplitText(pieces, "/", std::string_view(text).substr(open, keyword - open));
+        for (const std::string& raw : pieces) {
+            const std::string piece = Trim(raw);
+            if (PieceStarts(piece, "Length "))
+                length = ExtractNumberAfter(piece, 7);
+            else if (PieceStarts(piece, "First "))
+                first = ExtractNumberAfter(piece, 6);
+            else if (PieceStarts(piece, "N "))
+                count = ExtractNumberAfter(piece, 2);
+        }
+        if (!InflateStream(length, keyword + 1, offset, FCachedStreamData))
+            return {};
+        FCachedStreamObject = AEntry.StreamObject;
+        FCachedStreamFirst = first;
+        FCachedStreamCount = ClampTo32(count);
+    }
+    // The header: pairs of object number and offset after /First.
+    const std::string_view data = FCachedStreamData;
+    if (FCachedStreamFirst < 0 || static_cast<std::uint64_t>(FCachedStreamFirst) > data.size())
+        return {};
+    const std::size_t first = static_cast<std::size_t>(FCachedStreamFirst);
+    TStrArray numbers;
+    SplitAtCharSet(numbers, TCharSet(" \r\n\t"), data.substr(0, first), false);
+    std::vector<std::int64_t> offsets;
+    std::int32_t index = 0;
+    for (const std::string& number : numbers) {
+        if (number.empty())
+            continue;
+        std::int64_t value = 0;
+        if (!TryWhole64(number, value))
+            return {};
+        if (index++ % 2 == 1)
+            offsets.push_back(value);
+    }
+    const auto k = static_cast<std::size_t>(AEntry.StreamIndex);
+    if (AEntry.StreamIndex < 0 || k >= offsets.size())
+        return {};
+    const std::uint64_t from = first + static_cast<std::uint64_t>(std::max<std::int64_t>(offsets[k], 0));
+    std::uint64_t to = data.size();
+    if (k + 1 < offsets.size() && offsets[k + 1] >= 0)
+        to = std::min<std::uint64_t>(to, first + static_cast<std::uint64_t>(offsets[k + 1]));
+    if (from >= to)
+        return {};
+    return Trim(data.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from)));
+}
+
+std::string TDocumentInfoPDF::ReadObjectText(std::int32_t AObjectNumber)
+{
+    if (FStream == nullptr || !TableHas(AObjectNumber))
+        return {};
+    const auto it = FXRefTable.find(AObjectNumber);
+    if (it == FXRefTable.end())
+        return ReadPlainObjectText(0);
+    if (it->second.StreamObject != 0)
+        return ReadCompressedObjectText(it->second);
+    return ReadPlainObjectText(it->second.Offset);
+}
+
+void TDocumentInfoPDF::ReadInfo(std::int32_t AObjectNumber)
+{
+    if (!TableHas(AObjectNumber))
+        return;
+    const TKeyValueArrayObjItems pairs = ParsePDFDictionary(ReadObjectText(AObjectNumber));
+    if (pairs.empty())
+        return;
+    auto value = [&pairs](std::string_view AKey) {
+        for (const auto& pair : pairs)
+            if (pair.Key == AKey)
+                return pair.Value;
+        return std::string();
+    };
+    MetaTitle = value("Title");
+    MetaAuthor = value("Author");
+    MetaSubject = value("Subject");
+    MetaKeywords = value("Keywords");
+    MetaApplication = value("Creator");
+    MetaCreatedWith = value("Producer");
+    MetaCreated = ConvertPDFDate(value("CreationDate"));
+    MetaModified = ConvertPDFDate(value("ModDate"));
+}
+
+void TDocumentInfoPDF::ReadCatalog(std::int32_t AObjectNumber)
+{
+    const std::string text = ReadObjectText(AObjectNumber);
+    TStrArray pieces;
+    SplitText(pieces, "/", text);
+    for (const std::string& raw : pieces) {
+        const std::string piece = Trim(raw);
+        if (PieceStarts(piece, "Pages ")) {
+            const std::int64_t n = ExtractNumberAfter(piece, 6);
+            if (n > 0 && n <= kMaxObjectNumber)
+                FPagesObject = static_cast<std::int32_t>(n);
+        } else if (PieceStarts(piece, "Metadata ")) {
+            const std::int64_t n = ExtractNumberAfter(piece, 9);
+            if (n > 0 && n <= kMaxObjectNumber)
+                FMetadataObject = static_cast<std::int32_t>(n);
+        }
+    }
+}
+
+void TDocumentInfoPDF::ReadPagesCount(std::int32_t AObjectNumber)
+{
+    const std::string text = ReadObjectText(AObjectNumber);
+    TStrArray pieces;
+    SplitText(pieces, "/", text);
+    for (const std::string& raw : pieces) {
+        const std::string piece = Trim(raw);
+        if (PieceStarts(piece, "Count ")) {
+            const std::int64_t n = ExtractNumberAfter(piece, 6);
+            if (n > 0 && n <= INT32_MAX)
+                PageCount = static_cast<std::int32_t>(n);
+            return;
+        }
+    }
+}
+
+namespace {
+
+std::string GetXMPValue(const TDocDOM& ATree, std::string_view AName, bool AAsDate)
+{
+    const TDOMNode* node = ATree.FindNode(AName);
+    if (node == nullptr)
+        return {};
+    std::string value = Trim(node->GetAllText(" "));
+    if (AAsDate) {
+        if (value.size() > 19)
+            value.resize(19);
+        std::replace(value.begin(), value.end(), 'T', ' ');
+    }
+    return value;
+}
+
+} // namespace
+
+void TDocumentInfoPDF::ReadMetadata(std::int32_t AObjectNumber)
+{
+    const std::string text = ReadObjectText(AObjectNumber);
+    const std::size_t s = text.find("stream");
+    if (s == std::string::npos)
+        return;
+    const std::size_t e = text.find("endstream");
+    std::string packet;
+    if (e != std::string::npos && e > s + 6)
+        packet = Trim(std::string_view(text).substr(s + 6, e - s - 6));
+    TDocDOM tree;
+    tree.Parse(packet);
+    const std::string kNoDate = "0000-00-00 00:00:00";
+    if (MetaTitle.empty())
+        MetaTitle = GetXMPValue(tree, "dc:title", false);
+    if (MetaAuthor.empty())
+        MetaAuthor = GetXMPValue(tree, "dc:creator", false);
+    if (MetaSubject.empty())
+        MetaSubject = GetXMPValue(tree, "dc:subject", false);
+    if (MetaKeywords.empty())
+        MetaKeywords = GetXMPValue(tree, "pdf:Keywords", false);
+    if (MetaCreated.empty() || MetaCreated == kNoDate)
+        MetaCreated = GetXMPValue(tree, "xmp:CreateDate", true);
+    if (MetaModified.empty() || MetaModified == kNoDate)
+        MetaModified = GetXMPValue(tree, "xmp:ModifyDate", true);
+    if (MetaApplication.empty())
+        MetaApplication = GetXMPValue(tree, "xmp:CreatorTool", false);
+    if (MetaCreatedWith.empty())
+        MetaCreatedWith = GetXMPValue(tree, "pdf:Producer", false);
+}

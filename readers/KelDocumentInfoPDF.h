@@ -1,0 +1,145 @@
+// PDF metadata by keyword search: the page count from the raw bytes, the
+// version from the header, /Info and the catalog's XMP packet through the
+// cross-reference sections (tables and streams, with their /Prev chain).
+// A tolerant scanner, not a PDF parser.
+//
+// Everything in the file is untrusted: sections already read are not read
+// again, object numbers are bounded and kept in a sparse table, stream
+// lengths are cut to the bytes that exist and inflated data stops at a limit.
+#pragma once
+
+#include "foundation/KelArrayObjects.h"
+#include "foundation/KelBasic.h"
+#include "foundation/KelDateTime.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+class TByteReader;
+
+struct TXRefEntry {
+    std::int64_t Offset = 0;
+    std::int32_t Generation = 0;
+    // "n"/"f" as a table writes it, "x" from a cross-reference stream, "n"
+    // for the stream object itself. Stored, never examined.
+    std::string Kind;
+    bool Used = false;
+    // Objects inside an object stream: that stream's object number (0 for
+    // objects of their own) and the index within it.
+    std::int32_t StreamObject = 0;
+    std::int32_t StreamIndex = 0;
+};
+
+// Sparse: a table subsection far out must not allocate for the gap.
+using TXRefTable = std::map<std::int32_t, TXRefEntry>;
+
+struct TXRefTrailer {
+    std::int64_t Prev = 0;
+    std::int32_t Info = 0;
+    std::int32_t Size = 0;
+    std::int32_t Length = 0;
+    std::int32_t Root = 0;
+    std::int32_t Columns = 0;
+    std::int32_t Predictor = 0;
+    TIntArray W;
+    TIntArray Index;
+};
+
+class TDocumentInfoPDF {
+public:
+    // Highest object number the PDF reference lets a file use.
+    static constexpr std::int32_t kMaxObjectNumber = 8388607;
+    // Inflated data of one stream; beyond it the stream is dropped.
+    static constexpr std::size_t kInflateLimit = 32u * 1024u * 1024u;
+    // Text gathered for one section or object.
+    static constexpr std::size_t kTextLimit = 32u * 1024u * 1024u;
+    // Sections followed through /Prev.
+    static constexpr int kMaxSections = 1024;
+
+    explicit TDocumentInfoPDF(const std::string& AFileName = {}, bool AReadOutMetaInfo = true);
+
+    // Does not clear first: expects a new or cleared object. True for every
+    // existing file, PDF or not.
+    bool Read(const std::string& AFileName);
+    // The same over bytes already opened (memory or file).
+    bool ReadFromStream(TByteReader& AStream);
+    void Clear();
+
+    std::int32_t PageCount = 0;
+    std::string MetaTitle;
+    std::string MetaAuthor;
+    std::string MetaSubject;
+    std::string MetaKeywords;
+    std::string MetaCreated;
+    std::string MetaModified;
+    std::string MetaApplication;
+    std::string MetaCreatedWith;
+    std::string PDFVersion;
+    bool ReadOutMetaInfo = true;
+    std::int32_t Tag = 0;
+    // Tested while the file is read; set from another thread to give up.
+    const std::atomic<bool>* Stop = nullptr;
+
+    TDateTime MetaCreatedAsDateTime() const;
+    TDateTime MetaModifiedAsDateTime() const;
+
+    // The cross-reference state, for tests.
+    const TXRefTable& XRefTable() const { return FXRefTable; }
+    std::int32_t InfoObject() const { return FInfoObject; }
+    std::int32_t RootObject() const { return FRootObject; }
+    // The object's text between "obj" and "endobj" of the file last read
+    // (through its object stream for a compressed object).
+    std::string ReadObjectText(std::int32_t AObjectNumber);
+
+private:
+    void ReadPageCount(TByteReader& AStream);
+    bool ReadHeader(TByteReader& AStream);
+    bool LocateAndReadXRef(TByteReader& AStream);
+    // Reads one section; returns its /Prev (0 when none).
+    std::int64_t ReadXRefOne(std::int64_t AOffset);
+    std::string ReadXRefSection(std::int64_t AOffset);
+    std::int64_t ReadXRefTable(const std::string& AText);
+    std::int64_t ReadXRefStream(const std::string& AText, std::int64_t AOffset);
+    void ApplyTrailer(const TXRefTrailer& ATrailer);
+    bool AddXRefEntry(std::int64_t ANumber, std::int32_t AGeneration, const std::string& AKind, std::int64_t AOffset,
+                      std::int32_t AStreamObject = 0, std::int32_t AStreamIndex = 0);
+    bool InflateStream(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset, std::string& AData);
+    // Text from AOffset up to and including the first AKeyword (or all that
+    // was read when it is missing), searched block by block.
+    std::string ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound);
+    std::string ReadPlainObjectText(std::int64_t AOffset);
+    std::string ReadCompressedObjectText(const TXRefEntry& AEntry);
+    bool TableHas(std::int32_t AObjectNumber) const;
+    void ReadInfo(std::int32_t AObjectNumber);
+    void ReadCatalog(std::int32_t AObjectNumber);
+    void ReadPagesCount(std::int32_t AObjectNumber);
+    void ReadMetadata(std::int32_t AObjectNumber);
+
+    TByteReader* FStream = nullptr;
+    TXRefTable FXRefTable;
+    std::int32_t FTableLength = 0;
+    std::int32_t FInfoObject = 0;
+    std::int32_t FRootObject = 0;
+    std::int32_t FMetadataObject = 0;
+    std::int32_t FPagesObject = 0;
+    // The object stream inflated last, for the next object in it.
+    std::int32_t FCachedStreamObject = 0;
+    std::string FCachedStreamData;
+    std::int64_t FCachedStreamFirst = 0;
+    std::int32_t FCachedStreamCount = 0;
+};
+
+// Helpers of the reader, exposed for tests.
+std::int64_t ExtractNumberAfter(std::string_view AText, std::size_t AFrom);
+TIntArray ParseIntArrayAfter(std::string_view AText, std::size_t AFrom);
+TXRefTrailer ParseTrailer(std::string_view AText);
+// Literal and hexadecimal strings: escapes decoded, then UTF-16BE (FE FF) or
+// UTF-8 (EF BB BF) without their mark, else ISO-8859-1; anything else as is.
+std::string DecodePDFString(std::string_view AText);
+// "D:20200102030405+01'00'" gives "2020-01-02 03:04:05".
+std::string ConvertPDFDate(std::string_view AText);
+// The dictionary's string values by key, as the /Info object writes them.
+TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText);

@@ -1,0 +1,24 @@
+// The tolerant tree parser and the HTML properties on arbitrary text.
+#include "readers/KelDocDOM.h"
+#include "readers/KelDocumentInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
+    const std::string text(reinterpret_cast<const char*>(AData), ASize);
+    TDocDOM dom;
+    dom.Parse(text);
+    dom.Document()->GetOuterXML();
+    dom.Document()->GetAllText(" ");
+    dom.SetCaseSensitive(true);
+    TDOMNodeArray nodes;
+    dom.FindNodes("a", true, nodes);
+    for (const TDOMNode* node : nodes)
+        node->GetAttributeInt("id", 0);
+    dom.GetNodeInt("a", 0);
+    TDocumentInfo info;
+    info.ReadHTMLText(text);
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The RTF information-group scanner on arbitrary text.
+#include "readers/KelDocumentInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
+{
+    TDocumentInfo info;
+    info.ReadRTFText(std::string(reinterpret_cast<const char*>(AData), ASize));
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "readers/KelDocDOM.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+// One line per node: depth, kind and name or text, closing type.
+void Dump(const TDOMNode* ANode, int ADepth, std::string& AOut)
+{
+    AOut += std::string(static_cast<std::size_t>(ADepth) * 2, ' ');
+    if (ANode->NodeType == TDOMNodeType::dntText) {
+        AOut += "\"" + ANode->Text + "\"";
+    } else {
+        AOut += ANode->NodeType == TDOMNodeType::dntRoot ? "#root" : ANode->TagName;
+        if (ANode->ClosingType == TDOMNodeClosingType::dncSelfClosing)
+            AOut += " (self-closing)";
+        else if (ANode->ClosingType == TDOMNodeClosingType::dncNone)
+            AOut += " (unclosed)";
+        if (ANode->Attributes.GetCount() > 0)
+            AOut += " [" + ANode->Attributes.ToAttributes() + "]";
+    }
+    AOut += "\n";
+    for (const TDOMNode* child : ANode->Children)
+        Dump(child, ADepth + 1, AOut);
+}
+
+std::string DumpOf(std::string_view AText, std::string* AProlog = nullptr)
+{
+    TDocDOM dom;
+    dom.Parse(AText);
+    if (AProlog != nullptr)
+        *AProlog = dom.Prolog;
+    std::string out;
+    Dump(dom.Document(), 0, out);
+    return out;
+}
+
+TEST(DocDOM, TreeDumps)
+{
+    struct TCase {
+        const char* Text;
+        const char* Tree;
+    };
+    const TCase cases[] = {
+        {"<?xml version=\"1.0\"?><a><b>x</b><c/></a>", "#root\n  a\n    b\n      \"x\"\n    c (self-closing)\n"},
+        {"<p>one<br>two</p>", "#root\n  p\n    \"one\"\n    br (unclosed)\n      \"two\"\n"},
+        // Only a blank ends a name: the line break stays in it.
+        {"<meta\nname=\"a\">", "#root\n  meta\nname=\"a\"\n"},
+        // Blank-only text makes no node, a line break does.
+        {"<a>   <b/>\n<c/></a>", "#root\n  a\n    b (self-closing)\n    \"\n\"\n    c (self-closing)\n"},
+        // A stray end tag is ignored; text after the last ">" is not kept.
+        {"<a></x>t</a>tail", "#root\n  a\n    \"t\"\n"},
+        // Unclosed elements close with an ancestor.
+        {"<a><b><c>x</a><d/>", "#root\n  a\n    b (unclosed)\n      c (unclosed)\n        \"x\"\n  d (self-closing)\n"},
+        {"<a id=\"k\" class=\"x  y\">", "#root\n  a [id=\"k\" class=\"x  y\"]\n"},
+        // Declarations without any element: nothing to build.
+        {"<!DOCTYPE html><!-- c -->", "#root\n"},
+        {"plain text", "#root\n"},
+        {"", "#root\n"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(DumpOf(c.Text), c.Tree) << c.Text;
+
+    std::string prolog;
+    DumpOf("<?xml version=\"1.0\"?><a/>", &prolog);
+    EXPECT_EQ(prolog, "<?xml version=\"1.0\"?>");
+}
+
+TEST(DocDOM, LookupsAndTexts)
+{
+    TDocDOM dom;
+    dom.Parse("<html><title>  A &amp; B </title><p>x<i>y</i></p><meta NaMe=\"x\" content=\" 42 \"/>"
+              "<n>12</n><n>13</n><q><n>14</n></q></html>");
+    EXPECT_EQ(dom.GetNodeText("title", true, "-"), "A &amp; B");
+    // A text never starts with blanks; trailing ones stay.
+    EXPECT_EQ(dom.GetNodeText("title", false, "-"), "A &amp; B ");
+    EXPECT_EQ(dom.GetNodeText("p", true, ""), "x<i>y</i>");
+    EXPECT_EQ(dom.GetNodeText("Title", true, "none"), "none");
+    EXPECT_EQ(dom.FindNode("Title"), nullptr);
+    const TDOMNode* meta = dom.FindNode("meta");
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetAttribute("NAME"), "x");
+    EXPECT_EQ(meta->GetAttributeInt("content", -1), 42);
+    EXPECT_EQ(meta->GetAttributeInt("missing", -1), -1);
+    dom.SetCaseSensitive(true);
+    EXPECT_TRUE(meta->CaseSensitive());
+    EXPECT_EQ(meta->GetAttribute("NAME"), "");
+    EXPECT_EQ(dom.GetNodeInt("n", 0), 12);
+    EXPECT_EQ(dom.GetNodeInt("missing", 7), 7);
+    EXPECT_EQ(dom.GetNodeInt("title", 7), 7);
+    TDOMNodeArray nodes;
+    dom.FindNodes("n", true, nodes);
+    EXPECT_EQ(nodes.size(), 3u);
+    dom.FindNodes("q", false, nodes);
+    EXPECT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(dom.FindNode("p")->GetAllText("|"), "x|y");
+    EXPECT_EQ(dom.FindNode("i")->Position(), 1);
+}
+
+TEST(DocDOM, OuterMarkup)
+{
+    TDocDOM dom;
+    dom.Parse("<p>one<br>two</p>");
+    EXPECT_EQ(dom.FindNode("p")->GetOuterXML(), "<p>one<br>two</p>");
+    dom.Parse("<a k=\"v\"><b/><c></c></a>");
+    EXPECT_EQ(dom.Document()->GetOuterXML(), "<a k=\"v\"><b/><c></c></a>");
+    EXPECT_EQ(dom.FindNode("a")->GetInnerXML(), "<b/><c></c>");
+}
+
+// Runs AWork on a thread with a 4 MiB stack, as the list's reader threads.
+template <typename TWork>
+void OnSmallStack(TWork AWork)
+{
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 4u * 1024u * 1024u);
+    pthread_t thread;
+    auto body = [](void* AArg) -> void* {
+        (*static_cast<TWork*>(AArg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, body, &AWork), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST(DocDOM, AMillionNestedTagsOnASmallStack)
+{
+    std::string text;
+    for (int k = 0; k < 1000000; ++k)
+        text += "<a>";
+    text += "x";
+    std::string tail;
+    // Stray end tags of a name that is not open must not walk the path.
+    for (int k = 0; k < 1000000; ++k)
+        tail += "</b>";
+    std::size_t depth = 0;
+    std::size_t outer = 0;
+    std::string all;
+    const auto start = std::chrono::steady_clock::now();
+    OnSmallStack([&] {
+        TDocDOM dom;
+        dom.Parse(text + tail + "<c/>");
+        for (const TDOMNode* node = dom.Document(); !node->Children.empty(); node = node->Children[0])
+            ++depth;
+        outer = dom.Document()->GetOuterXML().size();
+        all = dom.Document()->GetAllText(" ");
+        dom.SetCaseSensitive(true);
+        TDOMNodeArray nodes;
+        dom.FindNodes("a", true, nodes);
+        EXPECT_EQ(nodes.size(), 1000000u);
+        EXPECT_NE(dom.FindNode("c"), nullptr);
+    });
+    EXPECT_EQ(depth, 1000001u); // the a's and the text
+    EXPECT_EQ(outer, text.size() + 1000000u * 4u + 4u);
+    EXPECT_EQ(all, "x");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+}
+
+} // namespace

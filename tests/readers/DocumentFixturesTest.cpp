@@ -1,0 +1,254 @@
+// Documents made by independent tools (tests/readers/data/documents/
+// make_document_fixtures.sh), checked against what pdfinfo, qpdf and exiftool
+// report for them. Values the reader keeps as written (entities, dates in the
+// file's notation) are said so where they differ from the tools' decoding.
+#include "output/KelZIPObjects.h"
+#include "readers/KelByteReader.h"
+#include "readers/KelDocumentInfo.h"
+#include "readers/KelDocumentInfoPDF.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/documents/";
+
+std::string FileText(const std::string& APath)
+{
+    std::ifstream in(APath, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// "Key:   value" lines of pdfinfo.
+std::map<std::string, std::string> PdfInfo(const std::string& APdf)
+{
+    std::map<std::string, std::string> result;
+    std::istringstream in(FileText(kDir + APdf + ".pdfinfo"));
+    for (std::string line; std::getline(in, line);) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const auto value = line.find_first_not_of(' ', colon + 1);
+        result[line.substr(0, colon)] = value == std::string::npos ? "" : line.substr(value);
+    }
+    return result;
+}
+
+// pdfinfo's "Mon Dec 14 10:21:31 2026 UTC" as yyyy-mm-dd hh:nn:ss (the
+// fixtures were written in UTC, so the file's own notation agrees).
+std::string PdfInfoDate(const std::string& AText)
+{
+    static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::istringstream in(AText);
+    std::string weekday, month, day, time, year;
+    in >> weekday >> month >> day >> time >> year;
+    int m = 0;
+    for (int k = 0; k < 12; ++k)
+        if (month == months[k])
+            m = k + 1;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s-%02d-%02d %s", year.c_str(), m, std::stoi(day), time.c_str());
+    return buf;
+}
+
+TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
+{
+    for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
+                             "report-linear.pdf", "report-greek.pdf"}) {
+        SCOPED_TRACE(name);
+        const auto info = PdfInfo(name);
+        TDocumentInfoPDF pdf(kDir + name, true);
+        EXPECT_EQ(pdf.MetaTitle, info.at("Title"));
+        EXPECT_EQ(pdf.MetaAuthor, info.at("Author"));
+        EXPECT_EQ(pdf.MetaSubject, info.at("Subject"));
+        EXPECT_EQ(pdf.MetaKeywords, info.at("Keywords"));
+        EXPECT_EQ(pdf.MetaApplication, info.at("Creator"));
+        EXPECT_EQ(pdf.MetaCreatedWith, info.at("Producer"));
+        EXPECT_EQ(std::to_string(pdf.PageCount), info.at("Pages"));
+        EXPECT_EQ(pdf.PDFVersion, info.at("PDF version"));
+        EXPECT_EQ(pdf.MetaCreated, PdfInfoDate(info.at("CreationDate")));
+        // Without /ModDate the date reads as zeros, and empty once an XMP
+        // packet without xmp:ModifyDate has been consulted.
+        const std::string noDate = info.at("Metadata Stream") == "yes" ? "" : "0000-00-00 00:00:00";
+        EXPECT_EQ(pdf.MetaModified, info.count("ModDate") ? PdfInfoDate(info.at("ModDate")) : noDate);
+    }
+    // The update's XMP packet holds the same title (pdfinfo -meta).
+    EXPECT_NE(FileText(kDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
+}
+
+TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
+{
+    for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
+                             "report-greek.pdf"}) {
+        SCOPED_TRACE(name);
+        TDocumentInfoPDF pdf(kDir + name, true);
+        std::istringstream in(FileText(kDir + std::string(name) + ".xref"));
+        int rows = 0;
+        for (std::string line; std::getline(in, line); ++rows) {
+            const int number = std::stoi(line);
+            ASSERT_TRUE(pdf.XRefTable().count(number)) << line;
+            const TXRefEntry& entry = pdf.XRefTable().at(number);
+            long long offset = 0;
+            int stream = 0, index = 0;
+            if (std::sscanf(line.c_str(), "%*d/%*d: uncompressed; offset = %lld", &offset) == 1) {
+                EXPECT_EQ(entry.Offset, offset) << line;
+                EXPECT_EQ(entry.StreamObject, 0) << line;
+            } else if (std::sscanf(line.c_str(), "%*d/%*d: compressed; stream = %d, index = %d", &stream, &index) == 2) {
+                EXPECT_EQ(entry.StreamObject, stream) << line;
+                EXPECT_EQ(entry.StreamIndex, index) << line;
+            } else {
+                ADD_FAILURE() << line;
+            }
+        }
+        EXPECT_GT(rows, 10);
+    }
+}
+
+TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
+{
+    // exiftool -j: report.odt Title/Creator/Subject/Keyword(first)/Generator,
+    // report.docx and report.rtf Title/Creator(Author)/Subject/Keywords.
+    TDocumentInfo odt(kDir + "report.odt");
+    EXPECT_EQ(odt.MetaTitle, "Quarterly Report");
+    EXPECT_EQ(odt.MetaAuthor, "Jane Roe");
+    EXPECT_EQ(odt.MetaSubject, "Sales figures");
+    EXPECT_EQ(odt.MetaKeywords, "sales");
+    EXPECT_EQ(odt.MetaApplication, "ODFPY/1.4.2");
+    EXPECT_EQ(odt.MetaCreatedWith, "ODFPY/1.4.2");
+
+    TDocumentInfo docx(kDir + "report.docx");
+    EXPECT_EQ(docx.MetaTitle, "Quarterly Report");
+    EXPECT_EQ(docx.MetaAuthor, "Jane Roe");
+    EXPECT_EQ(docx.MetaSubject, "Sales figures");
+    EXPECT_EQ(docx.MetaKeywords, "sales report");
+    EXPECT_EQ(docx.MetaApplication, "LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2");
+    EXPECT_EQ(docx.EditingTime, 0);
+
+    TDocumentInfo rtf(kDir + "report.rtf");
+    EXPECT_EQ(rtf.MetaTitle, "Quarterly Report");
+    EXPECT_EQ(rtf.MetaAuthor, "Jane Roe");
+    EXPECT_EQ(rtf.MetaSubject, "Sales figures");
+    EXPECT_EQ(rtf.MetaKeywords, "sales, report");
+    // Kept as written: exiftool decodes it to 0000:00:00 00:00:00.
+    EXPECT_EQ(rtf.MetaCreated, "yr0\\mo0\\dy0\\hr0\\min0");
+
+    // exiftool decodes the entity to "Profit & Loss"; the reader keeps it.
+    TDocumentInfo amp(kDir + "ampersand.docx");
+    EXPECT_EQ(amp.MetaTitle, "Profit &amp; Loss");
+    EXPECT_EQ(amp.MetaAuthor, "John Doe");
+    EXPECT_EQ(amp.MetaApplication, "Microsoft Macintosh Word");
+    EXPECT_EQ(amp.PageCount, 1);
+    EXPECT_EQ(amp.MetaCreated, "2013-12-23T23:15:00Z");
+
+    TDocumentInfo noApp(kDir + "no-app.docx");
+    EXPECT_TRUE(noApp.Read(kDir + "no-app.docx"));
+    EXPECT_EQ(noApp.MetaTitle, "Profit &amp; Loss");
+    EXPECT_EQ(noApp.MetaApplication, "");
+    EXPECT_EQ(noApp.PageCount, 0);
+
+    TDocumentInfo pdf(kDir + "report.pdf");
+    EXPECT_EQ(pdf.MetaTitle, "Quarterly Report");
+    EXPECT_EQ(pdf.PageCount, 1);
+    EXPECT_EQ(pdf.PDFVersion, "1.6");
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char name[] = "/tmp/dorvane-docs-XXXXXX";
+        Path = mkdtemp(name);
+    }
+    ~TempDir() { std::filesystem::remove_all(Path); }
+    std::string File(const std::string& AName, const std::string& AContent) const
+    {
+        const std::string path = Path + "/" + AName;
+        std::ofstream(path, std::ios::binary) << AContent;
+        return path;
+    }
+    std::string Path;
+};
+
+TEST(DocumentInfo, ExtensionsAndPlainFormats)
+{
+    TempDir dir;
+    TDocumentInfo doc;
+    doc.Tag = 5;
+    // An unknown extension: False with the name set; a missing file: False.
+    EXPECT_FALSE(doc.Read(dir.File("notes.txt", "text")));
+    EXPECT_EQ(doc.FileName, dir.Path + "/notes.txt");
+    EXPECT_FALSE(doc.Read(dir.Path + "/missing.pdf"));
+    EXPECT_EQ(doc.FileName, "");
+    EXPECT_EQ(doc.Tag, 5);
+    // DOC is recognised and gives nothing.
+    EXPECT_TRUE(doc.Read(dir.File("old.doc", "\xD0\xCF\x11\xE0 whatever")));
+    EXPECT_EQ(doc.MetaTitle, "");
+    // The extension in any letter case.
+    EXPECT_TRUE(doc.Read(dir.File("x.HtM", "<title>T</title>")));
+    EXPECT_EQ(doc.MetaTitle, "T");
+    EXPECT_TRUE(doc.Read(dir.File("copy.Docx", FileText(kDir + "report.docx"))));
+    EXPECT_EQ(doc.MetaTitle, "Quarterly Report");
+
+    // RTF: the information group as written.
+    EXPECT_TRUE(doc.Read(dir.File("a.rtf", "{\\rtf1{\\info{\\title Annual report}{\\author J. Smith}"
+                                           "{\\creatim\\yr2020\\mo1\\dy2\\hr3\\min4}{\\nofpages12}{\\edmins90}"
+                                           "{\\version3}{\\nofwords100}{\\doccomm Notes}}}")));
+    EXPECT_EQ(doc.MetaTitle, "Annual report");
+    EXPECT_EQ(doc.MetaAuthor, "J. Smith");
+    EXPECT_EQ(doc.MetaCreated, "yr2020\\mo1\\dy2\\hr3\\min4");
+    EXPECT_EQ(doc.PageCount, 12);
+    EXPECT_EQ(doc.EditingTime, 5400);
+    EXPECT_EQ(doc.Revision, 3);
+    EXPECT_EQ(doc.WordCount, 100);
+    EXPECT_EQ(doc.MetaDescription, "Notes");
+    EXPECT_TRUE(doc.Read(dir.File("b.rtf", "{\\rtf1 plain}")));
+    EXPECT_EQ(doc.MetaTitle, "");
+
+    // HTML: author wins over dc.creator in either order; always one page.
+    for (const char* page : {"<html><head><title> Home </title><meta name=\"dc.creator\" content=\"DC\">"
+                             "<meta name=\"author\" content=\"Au\"><meta NAME=\"keywords\" content=\"k1\">"
+                             "<meta name=\"Description\" content=\"ignored\"></head></html>",
+                             "<meta name=\"author\" content=\"Au\"><meta name=\"dc.creator\" content=\"DC\">"
+                             "<title>Home</title><meta name=\"keywords\" content=\"k1\">"}) {
+        EXPECT_TRUE(doc.Read(dir.File("p.html", page)));
+        EXPECT_EQ(doc.MetaTitle, "Home");
+        EXPECT_EQ(doc.MetaAuthor, "Au");
+        EXPECT_EQ(doc.MetaKeywords, "k1");
+        EXPECT_EQ(doc.MetaDescription, "");
+        EXPECT_EQ(doc.PageCount, 1);
+    }
+}
+
+TEST(DocumentInfo, HostileOfficeFiles)
+{
+    TempDir dir;
+    TDocumentInfo doc;
+    // Not a ZIP archive: the extractor's error leaves Read.
+    EXPECT_THROW(doc.Read(dir.File("fake.docx", "not a zip at all")), EFileReadError);
+    EXPECT_THROW(doc.Read(dir.File("fake.odt", std::string(4096, 'P'))), EFileReadError);
+    // A core.xml that inflates beyond the member limit is refused, not read.
+    const std::string folder = dir.Path + "/pkg/docProps";
+    std::filesystem::create_directories(folder);
+    dir.File("pkg/docProps/core.xml", std::string(TZipFileExtractor::kZipMemberLimit + 4096, '<'));
+    TZipperFilelist zipper(dir.Path + "/bomb.docx", {folder + "/core.xml"});
+    zipper.SetBaseFolder(dir.Path + "/pkg");
+    ASSERT_TRUE(zipper.Zip());
+    EXPECT_LT(std::filesystem::file_size(dir.Path + "/bomb.docx"), 1024u * 1024u);
+    EXPECT_THROW(doc.Read(dir.Path + "/bomb.docx"), EFileReadError);
+    // An empty ZIP member list gives False.
+    dir.File("pkg/other.xml", "<x/>");
+    TZipperFilelist other(dir.Path + "/empty.docx", {dir.Path + "/pkg/other.xml"});
+    other.SetBaseFolder(dir.Path + "/pkg");
+    ASSERT_TRUE(other.Zip());
+    EXPECT_FALSE(doc.Read(dir.Path + "/empty.docx"));
+}
+
+} // namespace

@@ -1,0 +1,443 @@
+// PDF cross-references, objects and properties on synthetic files built here
+// (offsets computed while writing, streams deflated with zlib).
+#include "readers/KelByteReader.h"
+#include "readers/KelDocumentInfoPDF.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Deflate(const std::string& AData)
+{
+    uLongf size = compressBound(static_cast<uLong>(AData.size()));
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+             static_cast<uLong>(AData.size()));
+    out.resize(size);
+    return out;
+}
+
+std::string Pad10(std::int64_t AValue)
+{
+    std::string s = std::to_string(AValue);
+    return std::string(10 - s.size(), '0') + s;
+}
+
+// A PDF written front to back; objects remember their offsets.
+struct TPdfWriter {
+    std::string Data = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::map<int, std::int64_t> Offsets;
+
+    void Object(int ANumber, const std::string& ABody)
+    {
+        Offsets[ANumber] = static_cast<std::int64_t>(Data.size());
+        Data += std::to_string(ANumber) + " 0 obj\n" + ABody + "\nendobj\n";
+    }
+    void StreamObject(int ANumber, const std::string& ADictionary, const std::string& AStreamData)
+    {
+        Offsets[ANumber] = static_cast<std::int64_t>(Data.size());
+        Data += std::to_string(ANumber) + " 0 obj\n<<" + ADictionary + " /Length " + std::to_string(AStreamData.size()) +
+                ">>\nstream\r\n" + AStreamData + "\nendstream\nendobj\n";
+    }
+    // A classic table of the listed objects (one subsection each run of
+    // numbers), with the trailer text; returns its offset.
+    std::int64_t Table(const std::vector<int>& ANumbers, const std::string& ATrailer, bool AWithFree = true)
+    {
+        const auto at = static_cast<std::int64_t>(Data.size());
+        Data += "xref\n";
+        if (AWithFree)
+            Data += "0 1\n0000000000 65535 f \n";
+        for (std::size_t k = 0; k < ANumbers.size();) {
+            std::size_t e = k;
+            while (e + 1 < ANumbers.size() && ANumbers[e + 1] == ANumbers[e] + 1)
+                ++e;
+            Data += std::to_string(ANumbers[k]) + " " + std::to_string(e - k + 1) + "\n";
+            for (std::size_t j = k; j <= e; ++j)
+                Data += Pad10(Offsets[ANumbers[j]]) + " 00000 n \n";
+            k = e + 1;
+        }
+        Data += "trailer\n<<" + ATrailer + ">>\n";
+        return at;
+    }
+    void End(std::int64_t AXRef) { Data += "startxref\n" + std::to_string(AXRef) + "\n%%EOF\n"; }
+};
+
+// Offset of the last classic table ("startxref" also holds "xref").
+std::int64_t LastTable(const std::string& AData)
+{
+    return static_cast<std::int64_t>(AData.rfind("\nxref\n") + 1);
+}
+
+const std::string kPages = "<</Type /Pages /Kids [4 0 R 5 0 R] /Count 2>>";
+const std::string kPage = "<</Type /Page /Parent 3 0 R /MediaBox [0 0 612 792]>>";
+
+// Catalog 1, info 2, pages 3, two pages 4 and 5, classic table.
+TPdfWriter ClassicPdf(const std::string& AInfo)
+{
+    TPdfWriter w;
+    w.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
+    w.Object(2, AInfo);
+    w.Object(3, kPages);
+    w.Object(4, kPage);
+    w.Object(5, kPage);
+    w.End(w.Table({1, 2, 3, 4, 5}, "/Size 6 /Root 1 0 R /Info 2 0 R"));
+    return w;
+}
+
+TDocumentInfoPDF ReadPdf(const std::string& AData, bool AMeta = true)
+{
+    TDocumentInfoPDF pdf(std::string(), AMeta);
+    TByteReader reader(AData);
+    EXPECT_TRUE(pdf.ReadFromStream(reader));
+    return pdf;
+}
+
+// The rows of a cross-reference stream, /W [1 2 1], Up-filtered.
+std::string XRefRows(const std::vector<std::array<int, 3>>& ARows, bool AUpFilter)
+{
+    std::string raw;
+    std::array<unsigned char, 4> previous{};
+    for (const auto& row : ARows) {
+        std::array<unsigned char, 4> bytes{2, static_cast<unsigned char>(row[0]),
+                                           static_cast<unsigned char>((row[1] >> 8) & 0xFF),
+                                           static_cast<unsigned char>(row[1] & 0xFF)};
+        std::array<unsigned char, 5> out{2, bytes[1], bytes[2], bytes[3], static_cast<unsigned char>(row[2])};
+        if (AUpFilter) {
+            static std::array<unsigned char, 5> last{};
+            if (&row == &ARows.front())
+                last = {};
+            std::array<unsigned char, 5> filtered = out;
+            for (int c = 1; c < 5; ++c)
+                filtered[c] = static_cast<unsigned char>(out[c] - last[c]);
+            last = out;
+            out = filtered;
+        }
+        (void)previous;
+        raw.append(reinterpret_cast<const char*>(out.data()), out.size());
+    }
+    return raw;
+}
+
+TEST(DocumentInfoPDF, ClassicTableAndInfo)
+{
+    TPdfWriter w = ClassicPdf("<</Title (Report) /Author <FEFF0041> /Producer (a \\(b\\) c)"
+                              " /CreationDate (D:20200102030405+01'00')>>");
+    const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+    EXPECT_EQ(pdf.PageCount, 2);
+    EXPECT_EQ(pdf.PDFVersion, "1.7");
+    EXPECT_EQ(pdf.RootObject(), 1);
+    EXPECT_EQ(pdf.InfoObject(), 2);
+    ASSERT_EQ(pdf.XRefTable().size(), 6u);
+    EXPECT_EQ(pdf.XRefTable().at(0).Kind, "f");
+    EXPECT_EQ(pdf.XRefTable().at(4).Offset, w.Offsets[4]);
+    EXPECT_EQ(pdf.MetaTitle, "Report");
+    EXPECT_EQ(pdf.MetaAuthor, "A"); // the mark of a UTF-16 string is dropped
+    EXPECT_EQ(pdf.MetaCreatedWith, "a (b) c");
+    EXPECT_EQ(pdf.MetaCreated, "2020-01-02 03:04:05");
+    EXPECT_EQ(pdf.MetaModified, "0000-00-00 00:00:00"); // no /ModDate and no XMP
+    EXPECT_GT(pdf.MetaCreatedAsDateTime(), 43800.0);
+
+    const TDocumentInfoPDF pagesOnly = ReadPdf(w.Data, false);
+    EXPECT_EQ(pagesOnly.PageCount, 2);
+    EXPECT_EQ(pagesOnly.PDFVersion, "");
+    EXPECT_EQ(pagesOnly.MetaTitle, "");
+}
+
+TEST(DocumentInfoPDF, LocatingTheLastSection)
+{
+    // 34 bytes from the end hold "startxref", the offset and "%%EOF".
+    TPdfWriter w = ClassicPdf("<</Title (T)>>");
+    EXPECT_EQ(ReadPdf(w.Data).MetaTitle, "T");
+    std::string noEof = w.Data.substr(0, w.Data.rfind("%%EOF"));
+    EXPECT_EQ(ReadPdf(noEof).MetaTitle, "");
+    EXPECT_EQ(ReadPdf(noEof).PageCount, 2);
+    // A PDF of 34 bytes or less gives only the page count.
+    const TDocumentInfoPDF tiny = ReadPdf("%PDF-1.4 /Type /Page ");
+    EXPECT_EQ(tiny.PageCount, 1);
+    EXPECT_EQ(tiny.PDFVersion, "");
+    // Not a PDF at all.
+    const TDocumentInfoPDF text = ReadPdf(std::string(100, 'x'));
+    EXPECT_EQ(text.PageCount, 0);
+    EXPECT_EQ(text.MetaTitle, "");
+}
+
+TEST(DocumentInfoPDF, IncrementalUpdateKeepsTheNewestObject)
+{
+    TPdfWriter w = ClassicPdf("<</Title (Old) /Author (Kept)>>");
+    const std::int64_t first = LastTable(w.Data);
+    w.Object(2, "<</Title (New)>>");
+    w.End(w.Table({2}, "/Size 6 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(first), false));
+    const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+    EXPECT_EQ(pdf.XRefTable().at(2).Offset, w.Offsets[2]);
+    EXPECT_EQ(pdf.MetaTitle, "New");
+    EXPECT_EQ(pdf.MetaAuthor, "");
+    EXPECT_EQ(pdf.XRefTable().size(), 6u);
+}
+
+TEST(DocumentInfoPDF, SubsectionsAndBadOffsets)
+{
+    TPdfWriter w;
+    w.Object(7, "<</Title (Seven)>>");
+    w.Object(8, "<</Type /Catalog>>");
+    const auto at = static_cast<std::int64_t>(w.Data.size());
+    w.Data += "xref\n0 1\n0000000000 65535 f \n7 2\n" + Pad10(w.Offsets[7]) + " 00000 n \n" + Pad10(w.Offsets[8]) +
+              " 00000 n \n9 1\n9999999999 00000 n \ntrailer\n<</Size 10 /Root 8 0 R /Info 7 0 R>>\n";
+    w.End(at);
+    TDocumentInfoPDF pdf = ReadPdf(w.Data);
+    std::vector<int> numbers;
+    for (const auto& [n, e] : pdf.XRefTable())
+        numbers.push_back(n);
+    EXPECT_EQ(numbers, (std::vector<int>{0, 7, 8})); // 9 lies beyond the file
+    EXPECT_EQ(pdf.MetaTitle, "Seven");
+    // Object 0 and numbers beyond the table give nothing.
+    TByteReader reader(w.Data);
+    TDocumentInfoPDF again(std::string(), true);
+    again.ReadFromStream(reader);
+    EXPECT_EQ(again.ReadObjectText(0), "");
+    EXPECT_EQ(again.ReadObjectText(9), "");
+    EXPECT_EQ(again.ReadObjectText(-1), "");
+}
+
+// Catalog 1, pages 3 and info 2 in object stream 6; xref stream 7 with the
+// given dictionary entries.
+std::string CompressedPdf(const std::string& AXRefKeys, bool AUpFilter, bool ADeflated = true)
+{
+    TPdfWriter w;
+    w.Object(4, kPage);
+    w.Object(5, kPage);
+    const std::string objects[] = {"<</Type /Catalog /Pages 3 0 R>>", "<</Title (Packed) /Author (P)>>", kPages};
+    std::string header;
+    std::string body;
+    const int numbers[] = {1, 2, 3};
+    for (int k = 0; k < 3; ++k) {
+        header += std::to_string(numbers[k]) + " " + std::to_string(body.size()) + " ";
+        body += objects[k] + "\n";
+    }
+    w.StreamObject(6, "/Type /ObjStm /N 3 /First " + std::to_string(header.size()) + " /Filter /FlateDecode",
+                   Deflate(header + body));
+    const auto at = static_cast<std::int64_t>(w.Data.size());
+    w.Offsets[7] = at;
+    const std::vector<std::array<int, 3>> rows = {
+        {0, 0, 255},
+        {2, 6, 0},
+        {2, 6, 1},
+        {2, 6, 2},
+        {1, static_cast<int>(w.Offsets[4]), 0},
+        {1, static_cast<int>(w.Offsets[5]), 0},
+        {1, static_cast<int>(w.Offsets[6]), 0},
+        {1, static_cast<int>(at), 0},
+    };
+    const std::string raw = XRefRows(rows, AUpFilter);
+    w.StreamObject(7, "/Type /XRef /Size 8 /Root 1 0 R /Info 2 0 R /W [1 2 1] /Filter /FlateDecode" + AXRefKeys,
+                   ADeflated ? Deflate(raw) : raw);
+    w.End(at);
+    return w.Data;
+}
+
+TEST(DocumentInfoPDF, CrossReferenceStreamsAndObjectStreams)
+{
+    const std::string predictor = " /DecodeParms <</Columns 4 /Predictor 12>>";
+    const TDocumentInfoPDF pdf = ReadPdf(CompressedPdf(predictor, true));
+    std::vector<int> numbers;
+    for (const auto& [n, e] : pdf.XRefTable())
+        numbers.push_back(n);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(pdf.XRefTable().at(2).StreamObject, 6);
+    EXPECT_EQ(pdf.XRefTable().at(2).StreamIndex, 1);
+    EXPECT_EQ(pdf.XRefTable().at(7).Kind, "n");
+    // Info inside the object stream is read through it.
+    EXPECT_EQ(pdf.MetaTitle, "Packed");
+    EXPECT_EQ(pdf.MetaAuthor, "P");
+    EXPECT_EQ(pdf.PageCount, 2);
+
+    // Without a predictor the rows are not read: only the stream object itself.
+    const TDocumentInfoPDF plain = ReadPdf(CompressedPdf("", false));
+    EXPECT_EQ(plain.XRefTable().size(), 1u);
+    EXPECT_EQ(plain.MetaTitle, "");
+
+    // /Index [10 2 20 1]: the first three rows are 10, 11 and 20.
+    const TDocumentInfoPDF indexed = ReadPdf(CompressedPdf(predictor + " /Index [10 2 20 1]", true));
+    numbers.clear();
+    for (const auto& [n, e] : indexed.XRefTable())
+        numbers.push_back(n);
+    EXPECT_EQ(numbers, (std::vector<int>{7, 11, 20})); // 10 is free; 7 is the stream's own number
+}
+
+TEST(DocumentInfoPDF, PagesCountedInTheRawBytes)
+{
+    struct TCase {
+        std::string Text;
+        int Pages;
+    };
+    const TCase cases[] = {
+        {"/Type /Page ", 1},         {"/Type/Page>>", 1},      {"/Type   /Page\n", 1},
+        {"/Type    /Page ", 0},      {"/Type /Pages ", 0},     {"/Type /PageLabel ", 0},
+        {"/Type /Page", 0},          {"x/Type /Page/Type /Page/", 2},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(ReadPdf(c.Text).PageCount, c.Pages) << c.Text;
+    // Hits across the reader's window boundaries count once.
+    for (std::size_t shift = 0; shift < 16; ++shift) {
+        std::string data(TByteReader::kWindowSize - 8 + shift, ' ');
+        data += "/Type /Page ";
+        EXPECT_EQ(ReadPdf(data).PageCount, 1) << shift;
+    }
+}
+
+TEST(DocumentInfoPDF, Strings)
+{
+    struct TCase {
+        const char* In;
+        const char* Out;
+    };
+    const TCase cases[] = {
+        {"<FEFF0041>", "A"},
+        {"<feff03a9>", "\xCE\xA9"},
+        {"<48656C6C6F>", "Hello"},
+        {"<4869F>", "Hi\xC3\xB0"},                  // odd digits: a 0 is appended; Latin-1
+        {"<EFBBBF4F4B>", "OK"},                     // UTF-8 with its mark
+        {"(a \\(b\\) c)", "a (b) c"},
+        {"(line\\nbreak)", "line\nbreak"},
+        {"(\\t\\r\\b\\f\\\\)", "\t\r\b\f\\"},
+        {"(\\101\\60x\\0053)", "A0x\x05" "3"},
+        {"(con\\\ntinued)", "continued"},
+        {"(\xFE\xFF\\000G)", "G"},                  // UTF-16 in a literal string
+        {"(caf\xE9)", "caf\xC3\xA9"},
+        {"plain", "plain"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(DecodePDFString(c.In), c.Out) << c.In;
+}
+
+TEST(DocumentInfoPDF, DatesAndDictionaries)
+{
+    EXPECT_EQ(ConvertPDFDate("D:20200102030405+01'00'"), "2020-01-02 03:04:05");
+    EXPECT_EQ(ConvertPDFDate("D:2020"), "2020-00-00 00:00:00");
+    EXPECT_EQ(ConvertPDFDate(""), "0000-00-00 00:00:00");
+    // Names and numbers between two strings end up in the next key.
+    const auto pairs = ParsePDFDictionary("<</Trapped /False /Title (T) /Author (A)>>");
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[0].Key, "Trapped /False /Title");
+    EXPECT_EQ(pairs[1].Key, "Author");
+    const TXRefTrailer t = ParseTrailer("/Size 6 /Root 1 0 R /W [1 2 1] /Index [0 6] /Prev 99 /Length 45 0 R");
+    EXPECT_EQ(t.Size, 6);
+    EXPECT_EQ(t.Root, 1);
+    EXPECT_EQ(t.W, (TIntArray{1, 2, 1}));
+    EXPECT_EQ(t.Index, (TIntArray{0, 6}));
+    EXPECT_EQ(t.Prev, 99);
+    EXPECT_EQ(t.Length, 45); // an indirect length gives the object number
+}
+
+TEST(DocumentInfoPDF, XMPFillsWhatInfoLeavesEmpty)
+{
+    TPdfWriter w;
+    const std::string xmp =
+        "<x:xmpmeta><rdf:RDF><rdf:Description><dc:title><rdf:Alt><rdf:li>XMP title</rdf:li></rdf:Alt></dc:title>"
+        "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li><rdf:li>Bob</rdf:li></rdf:Seq></dc:creator>"
+        "<xmp:CreateDate>2020-05-01T10:20:30+02:00</xmp:CreateDate></rdf:Description></rdf:RDF></x:xmpmeta>";
+    w.Object(1, "<</Type /Catalog /Pages 3 0 R /Metadata 6 0 R>>");
+    w.Object(2, "<</Title (Report)>>");
+    w.Object(3, "<</Type /Pages /Count 0>>");
+    w.StreamObject(6, "/Type /Metadata /Subtype /XML", xmp);
+    w.End(w.Table({1, 2, 3, 6}, "/Size 7 /Root 1 0 R /Info 2 0 R"));
+    const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+    EXPECT_EQ(pdf.MetaTitle, "Report");
+    EXPECT_EQ(pdf.MetaAuthor, "Ann Bob");
+    EXPECT_EQ(pdf.MetaCreated, "2020-05-01 10:20:30");
+    EXPECT_EQ(pdf.MetaModified, ""); // the packet has no xmp:ModifyDate
+}
+
+// --- Hostile files: no result, and no crash, hang or large allocation. -----------
+
+void ExpectQuick(const std::string& AData)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ReadPdf(AData);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(DocumentInfoPDF, HostileCrossReferences)
+{
+    // A /Prev cycle between two sections, and a section that names itself.
+    TPdfWriter w = ClassicPdf("<</Title (T)>>");
+    const std::int64_t first = LastTable(w.Data);
+    // The second table starts where the data ends once the first one points at it.
+    std::string pointer;
+    for (int k = 0; k < 3; ++k)
+        pointer = " /Prev " + std::to_string(w.Data.size() + pointer.size());
+    w.Data.replace(w.Data.rfind("/Info 2 0 R"), 11, "/Info 2 0 R" + pointer);
+    const std::int64_t second = static_cast<std::int64_t>(w.Data.size());
+    ASSERT_EQ(pointer, " /Prev " + std::to_string(second));
+    w.Data += "xref\n0 1\n0000000000 65535 f \ntrailer\n<</Prev " + std::to_string(first) + ">>\n";
+    w.End(second);
+    EXPECT_EQ(ReadPdf(w.Data).MetaTitle, "T");
+    ExpectQuick(w.Data);
+    TPdfWriter self = ClassicPdf("<</Title (T)>>");
+    const std::int64_t at = LastTable(self.Data);
+    self.Data.replace(self.Data.rfind("/Info 2 0 R"), 11, "/Info 2 0 R /Prev " + std::to_string(at));
+    self.Data.resize(self.Data.rfind("startxref"));
+    self.End(at);
+    EXPECT_EQ(ReadPdf(self.Data).MetaTitle, "T");
+
+    // A subsection at 2^31 - 1 and one at the largest number allowed.
+    TPdfWriter far;
+    far.Object(1, "<</Title (F)>>");
+    const auto farAt = static_cast<std::int64_t>(far.Data.size());
+    far.Data += "xref\n2147483647 2\n" + Pad10(far.Offsets[1]) + " 00000 n \n" + Pad10(far.Offsets[1]) +
+                " 00000 n \n8388607 1\n" + Pad10(far.Offsets[1]) + " 00000 n \n-5 1\n" + Pad10(far.Offsets[1]) +
+                " 00000 n \ntrailer\n<</Info 8388607 0 R>>\n";
+    far.End(farAt);
+    const TDocumentInfoPDF farPdf = ReadPdf(far.Data);
+    EXPECT_EQ(farPdf.XRefTable().size(), 1u);
+    EXPECT_EQ(farPdf.MetaTitle, "F");
+
+    // /Length of 2 GiB, /W that are not three numbers of 0 to 8.
+    for (const std::string& keys :
+         {std::string(" /DecodeParms <</Predictor 12>> /Length 2147483647"), std::string(" /W [-1 2 1] /Predictor 12"),
+          std::string(" /W [0 0 0] /Predictor 12"), std::string(" /W [9 2 1] /Predictor 12"),
+          std::string(" /W [1 2] /Predictor 12"), std::string(" /Index [-4 3] /Predictor 12"),
+          std::string(" /Index [0 2147483647 5 2147483647] /Predictor 12")}) {
+        const std::string data = CompressedPdf(keys, true);
+        ExpectQuick(data);
+    }
+}
+
+TEST(DocumentInfoPDF, EveryPrefixOfTheSmallFiles)
+{
+    const std::string files[] = {ClassicPdf("<</Title (T) /Author <FEFF0041>>>").Data,
+                                 CompressedPdf(" /DecodeParms <</Predictor 12>>", true)};
+    for (const std::string& file : files)
+        for (std::size_t n = 0; n <= file.size(); ++n) {
+            const std::string prefix = file.substr(0, n);
+            ReadPdf(prefix);
+        }
+}
+
+TEST(DocumentInfoPDF, StreamsThatInflateBeyondTheLimit)
+{
+    // An xref stream and an object stream of zeros far above the limit: that
+    // section is lost, nothing else.
+    const std::string bomb = Deflate(std::string(TDocumentInfoPDF::kInflateLimit + 1024 * 1024, '\0'));
+    TPdfWriter w;
+    w.Object(1, "<</Type /Catalog>>");
+    w.Object(2, "<</Title (Kept)>>");
+    w.StreamObject(3, "/Type /ObjStm /N 1 /First 4 /Filter /FlateDecode", bomb);
+    const std::int64_t table = w.Table({1, 2, 3}, "/Size 5 /Root 1 0 R /Info 2 0 R");
+    const auto at = static_cast<std::int64_t>(w.Data.size());
+    w.StreamObject(4, "/Type /XRef /W [1 2 1] /DecodeParms <</Predictor 12>> /Filter /FlateDecode /Prev " +
+                          std::to_string(table),
+                   bomb);
+    w.End(at);
+    const auto start = std::chrono::steady_clock::now();
+    const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+    EXPECT_EQ(pdf.MetaTitle, "Kept");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+} // namespace
