@@ -42,12 +42,12 @@ bool IsRegularFile(const std::string& AFileName)
 
 std::int32_t KiloBitsOf(double ABitsPerSecond)
 {
-    return RoundHalfEven(ABitsPerSecond / 1024.0);
+    return RoundHalfEvenClamped(ABitsPerSecond / 1024.0);
 }
 
 } // namespace
 
-std::int32_t RoundHalfEven(double AValue)
+std::int32_t RoundHalfEvenClamped(double AValue)
 {
     if (!std::isfinite(AValue))
         return 0;
@@ -129,7 +129,7 @@ std::string TAudioInfo::TrackNumber() const
 void TAudioInfo::SetDuration(double ASeconds)
 {
     DurationExact = std::isfinite(ASeconds) ? ASeconds : 0;
-    Duration = RoundHalfEven(DurationExact);
+    Duration = RoundHalfEvenClamped(DurationExact);
 }
 
 bool TAudioInfo::ReadFromFileName(const std::string& AFileName)

@@ -29,7 +29,7 @@ enum TAudioInfoFormat : std::int32_t {
 TAudioInfoFormat DetectAudioFormat(const std::string& AFileName, const std::atomic<bool>* AStop = nullptr);
 
 // Rounds to the nearest whole number, halves to the even neighbour.
-std::int32_t RoundHalfEven(double AValue);
+std::int32_t RoundHalfEvenClamped(double AValue);
 
 class TAudioInfo {
 public:
