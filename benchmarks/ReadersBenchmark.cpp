@@ -1,8 +1,10 @@
-// Files per second of the MP3, WMA and WAV readers, of the document reader
-// and of TImageInfo/TVideoInfo, each over a mixed folder made of the test fixtures (copied until it
+// Files per second of the audio front end (TAudioInfo, every audio format),
+// of the MP3, WMA and WAV readers alone, of the document reader and of
+// TImageInfo/TVideoInfo, each over a mixed folder made of the test fixtures (copied until it
 // holds a few thousand files), and of `exiftool -fast` and `mediainfo` on the
 // same folders in the same run (each skipped with a message when the tool is
 // not installed). All read from the page cache after the first pass.
+#include "readers/KelAudioInfo.h"
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
 #include "readers/KelAudioInfoWMA.h"
@@ -60,7 +62,7 @@ struct TFolder {
 
 const TFolder& Folder()
 {
-    static const TFolder folder({DORVANE_READER_FIXTURES "/audio"}, {".mp3", ".wma", ".wav"}, 170);
+    static const TFolder folder({DORVANE_READER_FIXTURES "/audio"}, {".mp3", ".wma", ".wav", ".flac", ".ogg", ".opus", ".spx", ".wv", ".ape"}, 170);
     return folder;
 }
 
@@ -135,10 +137,29 @@ void BM_DorvaneReaders(benchmark::State& AState)
             } else if (ext == ".wma") {
                 TWMATag tag;
                 benchmark::DoNotOptimize(tag.ReadFromFile(file));
-            } else {
+            } else if (ext == ".wav") {
                 TWAVTag tag;
                 benchmark::DoNotOptimize(tag.ReadFromFile(file));
+            } else {
+                continue;
             }
+            ++files;
+        }
+    }
+    AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
+    AState.counters["files"] = double(folder.Files.size());
+}
+
+// The front end on every file, as the list's audio thread uses it.
+void BM_AudioInfo(benchmark::State& AState)
+{
+    const TFolder& folder = Folder();
+    std::int64_t files = 0;
+    for (auto _ : AState) {
+        for (const std::string& file : folder.Files) {
+            TAudioInfo info;
+            info.RemoveLineBreaks = true;
+            benchmark::DoNotOptimize(info.Read(file));
             ++files;
         }
     }
@@ -214,6 +235,7 @@ const std::vector<std::string> kExiftoolMedia = {
 
 } // namespace
 
+BENCHMARK(BM_AudioInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, &Folder, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_Tool, mediainfo, &Folder, kMediainfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

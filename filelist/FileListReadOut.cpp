@@ -6,6 +6,7 @@
 #include "foundation/KelFileAndDirFuncs.h"
 #include "hashing/KelFileHash.h"
 #include "readers/KelAttributeInfo.h"
+#include "readers/KelAudioInfo.h"
 #include "readers/KelDocumentInfo.h"
 #include "readers/KelImageInfo.h"
 #include "readers/KelTextInfo.h"
@@ -48,6 +49,29 @@ public:
         AResult.Chars = info.Chars();
         AResult.Words = info.Words();
         AResult.BOM = info.BOM();
+    }
+};
+
+// Whatever Read returns counts: a file no format reader knows keeps the
+// artist and title taken from its name.
+class TAudioReader : public TFileListPropertyReader<TFileListViewAudioInfo> {
+public:
+    void Read(const std::string& APath, TFileListViewAudioInfo& AResult, const std::atomic<bool>& AStop) override
+    {
+        TAudioInfo info({}, &AStop);
+        info.RemoveLineBreaks = true;
+        info.Read(APath);
+        AResult.Artist = info.Artist;
+        AResult.Title = info.Title;
+        AResult.Album = info.Album;
+        AResult.Track = info.Track;
+        AResult.Year = info.Year;
+        AResult.Genre = info.Genre;
+        AResult.Comment = info.Comment;
+        AResult.Channels = info.Channels;
+        AResult.SampleRate = info.SampleRate;
+        AResult.BitRate = info.BitRate;
+        AResult.Duration = info.DurationExact;
     }
 };
 
@@ -463,6 +487,11 @@ TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath)
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory()
 {
     return [] { return std::make_unique<TTextReader>(); };
+}
+
+TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioInfoReaderFactory()
+{
+    return [] { return std::make_unique<TAudioReader>(); };
 }
 
 TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory()

@@ -103,6 +103,7 @@ TFileListPropertyReaderFactory<TRecord> NoReaderFactory()
 }
 
 // The readers of the readers library behind the interface.
+TFileListPropertyReaderFactory<TFileListViewAudioInfo> AudioInfoReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewTextInfo> TextReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewDocumentInfo> DocumentReaderFactory();
 TFileListPropertyReaderFactory<TFileListViewVolumeInfo> VolumeReaderFactory();

@@ -138,7 +138,7 @@ TFileListViewCore::TFileListViewCore()
       FBloomThreshold(kInitialBloomThreshold)
 {
     FReadOut = std::make_unique<TReadOutState>();
-    AudioReaderFactory = NoReaderFactory<TFileListViewAudioInfo>();
+    AudioReaderFactory = AudioInfoReaderFactory();
     VideoReaderFactory = ::VideoReaderFactory();
     ImageReaderFactory = ::ImageReaderFactory();
     DocumentReaderFactory = ::DocumentReaderFactory();

@@ -6,6 +6,7 @@
 
 #include "readers/KelByteReader.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -72,6 +73,36 @@ public:
     std::int32_t TagFlags = 0;
     std::vector<std::unique_ptr<TAPEv2Frame>> Frames;
 };
+
+// The read of the readers built on the tag: the tag (its result does not
+// matter: the stream header alone decides), then ATag.ReadHeader; data that
+// end early give false.
+template <typename TTag>
+bool ReadApeBasedStream(TTag& ATag, TByteReader& AReader)
+{
+    ATag.ResetData();
+    ATag.ReadFromStream(AReader);
+    ATag.FileSize = static_cast<std::int64_t>(AReader.Size());
+    try {
+        return ATag.ReadHeader(AReader);
+    } catch (const EReadPastEnd&) {
+        return false;
+    }
+}
+
+// The file frame of the readers built on the tag (WavPack, Monkey's Audio):
+// opens the file, lets ATag read tag and stream header (ReadFromReader), and
+// sets FileName on success. A missing file gives false.
+template <typename TTag>
+bool ReadApeBasedFile(TTag& ATag, const std::string& AFileName, const std::atomic<bool>* AStop)
+{
+    TByteReader reader;
+    ATag.ResetData();
+    if (!reader.OpenFile(AFileName, AStop) || !ATag.ReadFromReader(reader))
+        return false;
+    ATag.FileName = AFileName;
+    return true;
+}
 
 // True when the 8 bytes at the reader's position are "APETAGEX" (a short read
 // does not match). Moves the position by the bytes read.

@@ -3,6 +3,7 @@
 #include "filelist/FileListViewCore.h"
 #include "filelist/FileListReadOutState.h"
 
+#include "foundation/KelBasicPaths.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
@@ -1306,3 +1307,78 @@ TEST(ReadOutRemovals, ReadOutSetterLaunchCounts)
     EXPECT_EQ(list.Items()[3].FolderInfoIndex, 1);
 }
 
+
+namespace {
+
+// The real audio reader through the list: a folder of fixtures (texts from
+// mutagen-inspect, rates and channels from ffprobe; see
+// tests/readers/data/make_audio_fixtures.sh) and the audio columns' cells.
+TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
+{
+    const std::string source = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/audio/";
+    TTempFolder dir;
+    const struct {
+        const char* Source;
+        const char* Name;
+    } files[] = {
+        {"id3v24-enc1.mp3", "a.mp3"},
+        {"ffmpeg-wmav2-22k-mono.wma", "b.wma"},
+        {"ffmpeg-pcm16-44k-stereo.wav", "Band - Song.wav"},
+        {"ffmpeg-pcm16-44k-stereo.wav", "Hidden - Wave.ogg"}, // found by its leading bytes
+        {"flac-tagged.flac", "c.flac"},
+        {"ogg-vorbis.ogg", "d.ogg"},
+        {"opus-44k.opus", "e.opus"},
+        {"wv-fast-mono.wv", "f.wv"},
+        {"mac-3990-synthetic.ape", "g.ape"},
+    };
+    for (const auto& f : files)
+        WriteBytes(dir.File(f.Name), ReadBytes(source + f.Source));
+    WriteBytes(dir.File("Someone - Something.flac"), "not audio at all");
+    TFileListViewCore list;
+    const std::vector<TFileListViewColumnType> kinds = {
+        flvColAudioArtist, flvColAudioTitle,      flvColAudioAlbum,   flvColAudioTrack,
+        flvColAudioYear,   flvColAudioGenre,      flvColAudioComment, flvColAudioSampleRate,
+        flvColAudioBitRate, flvColAudioChannels};
+    ShowColumns(list, {flvColName, flvColAudioArtist, flvColAudioTitle, flvColAudioAlbum, flvColAudioTrack,
+                       flvColAudioYear, flvColAudioGenre, flvColAudioComment, flvColAudioSampleRate,
+                       flvColAudioBitRate, flvColAudioChannels, flvColAudioDuration});
+    list.ReadOutAudioInfo = true;
+    list.AddPaths({dir.Path()}, true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    std::map<std::string, std::vector<std::string>> rows;
+    for (std::int32_t i = 0; i < std::int32_t(list.Items().size()); ++i) {
+        std::vector<std::string> cells;
+        for (auto kind : kinds)
+            for (const auto& column : list.ColumnInfos())
+                if (column.ColumnType == kind && column.Number == 0)
+                    cells.push_back(list.GetEntryCellText(i, column));
+        rows[std::filesystem::path(list.Items()[std::size_t(i)].FilePath).filename().string()] = cells;
+    }
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"a.mp3", {"Ärtist", "Tëst Title ☂", "Albüm", "3/12", "2004", "Rock", "Cömment", "22050 Hz", "", "Mono"}},
+        // ffmpeg writes the comment as "Description", which the WMA reader does not take.
+        {"b.wma", {"WMA Ärtist", "WMA Títle", "WMA Album", "5", "2004", "Jazz", "", "22050 Hz", "", "Mono"}},
+        {"Band - Song.wav", {"Band", "Song", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
+        {"Hidden - Wave.ogg", {"Hidden", "Wave", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
+        // metaflac, vorbiscomment, mutagen; rates from ffprobe/opusinfo/mediainfo.
+        {"c.flac", {"Flac Ärtist", "Flac Title", "Flac Album", "7/9", "2011", "Ambient", "Tab inside", "44100 Hz", "",
+                    "Stereo"}},
+        {"d.ogg", {"Ogg Ärtist", "Ogg Title", "Ogg Album", "4", "2019", "Jazz", "Ogg note", "44100 Hz", "112 kb/s",
+                   "Stereo"}},
+        {"e.opus", {"Opus Artist", "Opus Title", "Opus Album", "", "", "", "", "44100 Hz", "", "Stereo"}},
+        {"f.wv", {"", "Fast Mono", "", "", "", "", "", "48000 Hz", "", "Mono"}},
+        {"g.ape", {"Mac Artist", "Mac Title", "", "2", "", "", "", "44100 Hz", "", "Stereo"}},
+        {"Someone - Something.flac", {"Someone", "Something", "", "", "", "", "", "0 Hz", "0 kb/s", "Unknown"}},
+    };
+    for (const auto& [name, cells] : expected) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(rows.count(name), 1u);
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            if (!cells[k].empty() || k < 7) {
+                EXPECT_EQ(rows[name][k], cells[k]) << "column " << k;
+            }
+        }
+    }
+}
+
+} // namespace

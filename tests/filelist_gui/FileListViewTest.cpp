@@ -199,3 +199,39 @@ TEST(FileListView, DocumentColumns)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 }
+
+// The audio columns of a fixture folder on screen; with
+// DORVANE_SCREENSHOT_DIR set, the view is saved there as audio-columns.png
+// to be looked at.
+TEST(FileListView, AudioColumnsOnScreen)
+{
+    const std::string source = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/audio/";
+    TTempFolder temp;
+    for (const char* file : {"id3v24-enc1.mp3", "ffmpeg-wmav2-22k-mono.wma", "ffmpeg-pcm16-44k-stereo.wav",
+                             "flac-tagged.flac", "ogg-vorbis.ogg", "opus-44k.opus", "speex-wb.spx",
+                             "wv-high-stereo.wv", "mac-3990-synthetic.ape"})
+        WriteBytes(temp.File(file), ReadBytes(source + file));
+    TFileListView view;
+    view.resize(1400, 320);
+    view.ShownColumns.clear();
+    for (TFileListViewColumnType kind :
+         {flvColName, flvColAudioArtist, flvColAudioTitle, flvColAudioAlbum, flvColAudioTrack, flvColAudioYear,
+          flvColAudioGenre, flvColAudioDuration, flvColAudioSampleRate, flvColAudioBitRate, flvColAudioChannels})
+        for (std::size_t i = 0; i < view.ColumnInfos().size(); ++i)
+            if (view.ColumnInfos()[i].ColumnType == kind && view.ColumnInfos()[i].Number == 0)
+                view.ShownColumns.push_back(static_cast<std::int32_t>(i));
+    view.ShownColumnsChanged();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.AddPaths({temp.Path()}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReadingOutDone(); }, 10000));
+    QTest::qWait(50);
+    ASSERT_EQ(view.Items().size(), 9u);
+    bool flacSeen = false;
+    for (std::int32_t i = 0; i < 9; ++i)
+        if (view.Items()[std::size_t(i)].FileName == "flac-tagged.flac")
+            flacSeen = view.GetEntryCellText(i, view.ColumnInfos()[std::size_t(view.ShownColumns[2])]) == "Flac Title";
+    EXPECT_TRUE(flacSeen);
+    if (const char* dir = std::getenv("DORVANE_SCREENSHOT_DIR"))
+        view.grab().save(QString::fromStdString(std::string(dir) + "/audio-columns.png"));
+}

@@ -1,0 +1,193 @@
+#include "readers/KelAudioInfoWAVPACK.h"
+
+#include "foundation/KelErrors.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+std::int32_t RoundToInt(double AValue)
+{
+    if (!std::isfinite(AValue) || AValue > 2147483647.0 || AValue < -2147483648.0)
+        return 0;
+    return static_cast<std::int32_t>(std::nearbyint(AValue));
+}
+
+constexpr std::int32_t kBlockRates[15] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
+                                          32000, 44100, 48000, 64000, 88200, 96000, 192000};
+
+} // namespace
+
+void TWavePackTag::ResetStream()
+{
+    FormatTag = 0;
+    Version = 0;
+    ChannelMode.clear();
+    Samples = 0;
+    BSamples = 0;
+    Ratio = 0;
+    Encoder.clear();
+    Bits = 0;
+    SampleRate = 0;
+    Bitrate = 0;
+    ChannelCount = 0;
+}
+
+TAudioInfoChannels TWavePackTag::GetChannels() const
+{
+    return ChannelCount == 1 ? aicMono : ChannelCount == 2 ? aicStereo : aicMultiChannel;
+}
+
+std::string TWavePackTag::RiffModeText(std::uint16_t ABits, std::uint16_t AFlags)
+{
+    if (ABits != 0) {
+        if (AFlags & 0x400) {
+            std::string text = "hybrid";
+            text += (AFlags & 0x80) ? " lossless" : " lossy";
+            if (AFlags & 0x8000)
+                text += " (high)";
+            return text;
+        }
+        std::string text = std::to_string(ABits + 3) + "-bit lossy";
+        if (AFlags & (0x2 | 0x10))
+            text += (AFlags & 0x10) ? " high" : " fast";
+        return text;
+    }
+    if (!(AFlags & 0x10))
+        return "lossless (fast mode)";
+    return (AFlags & 0x8000) ? "lossless (high mode)" : "lossless";
+}
+
+bool TWavePackTag::ReadRiffHeader(TByteReader& AReader)
+{
+    unsigned char head[12];
+    AReader.Seek(0);
+    if (AReader.ReadZeroFilled(head, 12) < 12 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    bool result = false;
+    while (AReader.Pos() < AReader.Size()) {
+        unsigned char chunk[8];
+        if (AReader.ReadZeroFilled(chunk, 8) < 8)
+            break;
+        const std::uint32_t size = LoadU32LE(chunk + 4);
+        if (size == 0)
+            break;
+        const std::uint64_t dataStart = AReader.Pos();
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || AReader.ReadZeroFilled(fmt, 16) < 16)
+                break;
+            result = true;
+            FormatTag = LoadU16LE(fmt);
+            ChannelCount = LoadU16LE(fmt + 2);
+            SampleRate = std::int32_t(LoadU32LE(fmt + 4));
+            Bits = LoadU16LE(fmt + 14);
+            Bitrate = RoundToInt(double(LoadU32LE(fmt + 8)) / 125.0);
+            if (size > AReader.Size() - dataStart)
+                break;
+            AReader.Seek(dataStart + size);
+        } else if (std::memcmp(chunk, "data", 4) == 0 && result) {
+            unsigned char wv[36];
+            if (AReader.ReadZeroFilled(wv, 36) < 36 || std::memcmp(wv, "wvpk", 4) != 0)
+                break;
+            Version = LoadU16LE(wv + 8);
+            const std::uint16_t bits = LoadU16LE(wv + 10);
+            const std::uint16_t flags = LoadU16LE(wv + 12);
+            ChannelCount = 2 - (flags & 1);
+            Samples = LoadU32LE(wv + 16);
+            Encoder = RiffModeText(bits, flags);
+            if (SampleRate <= 0)
+                SampleRate = 44100;
+            Duration = double(Samples) / SampleRate;
+            if (Duration > 0)
+                Bitrate = RoundToInt(double(FileSize - std::int64_t(LoadU32LE(wv + 4))) * 8.0 / Duration);
+            break;
+        } else {
+            break;
+        }
+    }
+    return result;
+}
+
+std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
+{
+    // Every block moves at least 8 bytes on, so the file bounds the walk.
+    std::int64_t total = 0;
+    std::uint64_t pos = 0;
+    unsigned char header[32] = {};
+    while (pos < AReader.Size()) {
+        AReader.CheckStop();
+        AReader.PeekAt(pos, header, std::min<std::uint64_t>(32, AReader.Size() - pos));
+        if (std::memcmp(header, "wvpk", 4) != 0)
+            break;
+        total += LoadU32LE(header + 20);
+        pos += 8 + std::uint64_t(LoadU32LE(header + 4));
+    }
+    return total;
+}
+
+bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
+{
+    unsigned char header[32];
+    AReader.Seek(0);
+    AReader.ReadZeroFilled(header, 32);
+    if (std::memcmp(header, "wvpk", 4) != 0)
+        return false;
+    Version = header[9];
+    const std::uint32_t flags = LoadU32LE(header + 24);
+    ChannelCount = (flags & 4) ? 1 : 2;
+    Bits = std::int32_t((flags & 3) + 1) * 8;
+    Samples = LoadU32LE(header + 12);
+    BSamples = LoadU32LE(header + 20);
+    const std::uint32_t rateIndex = (flags >> 23) & 0x1F;
+    SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : 44100;
+    Encoder = (flags & 8) ? "hybrid lossy" : "lossless";
+    std::int64_t total = Samples;
+    if (total == 0 || total == 0xFFFFFFFFll) {
+        const std::uint64_t pos = AReader.Pos();
+        total = std::int64_t(std::uint32_t(CountSamples(AReader)));
+        AReader.Seek(pos);
+    }
+    Duration = total > 0 && SampleRate > 0 ? double(total) / SampleRate : 0;
+    if (total > 0)
+        Bitrate = RoundToInt(double(FileSize) * 8.0 * SampleRate / double(total));
+    unsigned char after[4096];
+    AReader.ReadZeroFilled(after, sizeof after);
+    for (std::size_t i = 0; i <= 4093; ++i) {
+        if (after[i] == 0x65 && after[i + 1] == 0x02) {
+            switch (after[i + 2]) {
+            case 8: Encoder += " (high)"; break;
+            case 0: Encoder += " (normal)"; break;
+            case 2: Encoder += " (fast)"; break;
+            case 6: Encoder += " (very fast)"; break;
+            default: break;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool TWavePackTag::ReadHeader(TByteReader& AReader)
+{
+    unsigned char magic[4];
+    AReader.Seek(0);
+    AReader.ReadZeroFilled(magic, 4);
+    AReader.Seek(0);
+    if (std::memcmp(magic, "RIFF", 4) == 0)
+        return ReadRiffHeader(AReader);
+    if (std::memcmp(magic, "wvpk", 4) == 0)
+        return ReadBlockHeader(AReader);
+    return false;
+}
+
+bool TWavePackTag::ReadFromReader(TByteReader& AReader)
+{
+    return ReadApeBasedStream(*this, AReader);
+}
+
+bool TWavePackTag::ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop)
+{
+    return ReadApeBasedFile(*this, AFileName, AStop);
+}

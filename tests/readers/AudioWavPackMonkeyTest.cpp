@@ -1,0 +1,278 @@
+// WavPack and Monkey's Audio: layouts and mode texts over crafted headers,
+// wavpack-made fixtures against wvunpack -s and ffprobe (see
+// tests/readers/data/make_stream_fixtures.sh), hostile sizes.
+#include "readers/KelAudioInfo.h"
+#include "readers/KelAudioInfoMONKEY.h"
+#include "readers/KelAudioInfoWAVPACK.h"
+
+#include "tests/foundation/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
+
+std::string LE16(std::uint32_t AValue)
+{
+    return {char(AValue & 0xFF), char((AValue >> 8) & 0xFF)};
+}
+std::string LE32(std::uint32_t AValue)
+{
+    return LE16(AValue & 0xFFFF) + LE16(AValue >> 16);
+}
+
+std::string WvBlock(std::uint32_t ABlockSize, std::uint32_t ATotal, std::uint32_t ABlockSamples, std::uint32_t AFlags,
+                    const std::string& ABody = std::string())
+{
+    return "wvpk" + LE32(ABlockSize) + LE16(0x0410) + LE16(0) + LE32(ATotal) + LE32(0) + LE32(ABlockSamples) +
+           LE32(AFlags) + LE32(0) + ABody;
+}
+
+TEST(WavPack, BlockLayout)
+{
+    const std::uint32_t rate44 = 9u << 23;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Result;
+        std::int32_t Rate;
+        std::int32_t Bits;
+        TAudioInfoChannels Channels;
+        double Duration;
+        const char* Encoder;
+    } cases[] = {
+        {"44.1 kHz 16-bit", WvBlock(24, 441000, 1000, rate44 | 1, std::string(100, '\0')), true, 44100, 16, aicStereo,
+         10.0, "lossless"},
+        {"mono", WvBlock(24, 441000, 1000, rate44 | 1 | 4), true, 44100, 16, aicMono, 10.0, "lossless"},
+        {"very fast", WvBlock(24, 441000, 1000, rate44 | 1, std::string("xx\x65\x02\x06", 5)), true, 44100, 16,
+         aicStereo, 10.0, "lossless (very fast)"},
+        {"hybrid high", WvBlock(24, 441000, 1000, rate44 | 1 | 8, std::string("\x65\x02\x08", 3)), true, 44100, 16,
+         aicStereo, 10.0, "hybrid lossy (high)"},
+        {"rate index 15", WvBlock(24, 44100, 1000, (15u << 23) | 3), true, 44100, 32, aicStereo, 1.0, "lossless"},
+        // Unknown total: the blocks' own counts are added up.
+        {"summed blocks", WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1) + WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1),
+         true, 44100, 16, aicStereo, 1.0, "lossless"},
+        // Block sizes that do not fit: the count walk ends at the data's end.
+        // (A size of 0 points into the block's own header: one block.)
+        {"block size 0", WvBlock(0, 0, 44100, rate44 | 1) + WvBlock(0, 0, 44100, rate44 | 1), true, 44100, 16,
+         aicStereo, 1.0, "lossless"},
+        {"block size 0xFFFFFFFF", WvBlock(0xFFFFFFFF, 0, 44100, rate44 | 1), true, 44100, 16, aicStereo, 1.0,
+         "lossless"},
+        {"not WavPack", std::string(64, 'x'), false, 0, 0, aicMultiChannel, 0, ""},
+        {"behind ID3v2", "ID3" + WvBlock(24, 441000, 1000, rate44 | 1), false, 0, 0, aicMultiChannel, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.Bytes);
+        TWavePackTag tag;
+        EXPECT_EQ(tag.ReadFromReader(reader), c.Result);
+        EXPECT_EQ(tag.SampleRate, c.Rate);
+        EXPECT_EQ(tag.Bits, c.Bits);
+        EXPECT_EQ(tag.GetChannels(), c.Channels);
+        EXPECT_DOUBLE_EQ(tag.Duration, c.Duration);
+        EXPECT_EQ(tag.Encoder, c.Encoder);
+        if (c.Duration > 0) { // the whole file counts
+            EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint(double(c.Bytes.size()) * 8 / c.Duration)));
+        }
+    }
+}
+
+TEST(WavPack, RiffModeTexts)
+{
+    const struct {
+        std::uint16_t Bits, Flags;
+        const char* Text;
+    } cases[] = {
+        {2, 0x10, "5-bit lossy high"},       {2, 0x2, "5-bit lossy fast"},          {5, 0, "8-bit lossy"},
+        {1, 0x400, "hybrid lossy"},          {1, 0x480, "hybrid lossless"},         {1, 0x8400, "hybrid lossy (high)"},
+        {0, 0, "lossless (fast mode)"},      {0, 0x8010, "lossless (high mode)"},  {0, 0x10, "lossless"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TWavePackTag::RiffModeText(c.Bits, c.Flags), c.Text) << c.Bits << " " << c.Flags;
+    // The old RIFF-wrapped layout: "fmt " figures, then the header in "data".
+    const std::string fmt = LE16(1) + LE16(2) + LE32(44100) + LE32(176400) + LE16(4) + LE16(16);
+    const std::string wv = "wvpk" + LE32(1000) + LE16(3) + LE16(2) + LE16(0x10) + LE16(0) + LE32(441000) +
+                           std::string(16, '\0');
+    const std::string bytes = "RIFF" + LE32(0) + "WAVE" + "fmt " + LE32(16) + fmt + "data" + LE32(36) + wv;
+    TByteReader reader(bytes);
+    TWavePackTag tag;
+    ASSERT_TRUE(tag.ReadFromReader(reader));
+    EXPECT_EQ(tag.Version, 3);
+    EXPECT_EQ(tag.Encoder, "5-bit lossy high");
+    EXPECT_EQ(tag.GetChannels(), aicStereo);
+    EXPECT_DOUBLE_EQ(tag.Duration, 10.0);
+    EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint((double(bytes.size()) - 1000) * 8 / 10)));
+}
+
+// Answer lines "key: value" of wvunpack -s and key=value of ffprobe.
+std::string Field(const std::string& AFile, const std::string& AKey)
+{
+    const std::string text = ReadBytes(kDir + AFile);
+    const std::size_t at = text.find(AKey);
+    if (at == std::string::npos)
+        return "<missing " + AKey + ">";
+    std::size_t from = at + AKey.size();
+    while (from < text.size() && (text[from] == ' ' || text[from] == ':' || text[from] == '='))
+        ++from;
+    return text.substr(from, text.find('\n', from) - from);
+}
+
+TEST(WavPack, FixturesAgreeWithWvunpack)
+{
+    const struct {
+        const char* File;
+        const char* Title;
+        const char* Encoder;
+        TAudioInfoChannels Channels;
+    } cases[] = {
+        {"wv-high-stereo.wv", "Wv Title", "lossless (high)", aicStereo},
+        {"wv-fast-mono.wv", "Fast Mono", "lossless (fast)", aicMono},
+        {"wv-extra-untagged.wv", "", "lossless", aicStereo},
+        {"wv-hybrid.wv", "Hybrid", "hybrid lossy", aicStereo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TWavePackTag tag;
+        // The untagged file reads too: the stream header decides.
+        ASSERT_TRUE(tag.ReadFromFile(kDir + c.File));
+        const std::string probe = std::string(c.File) + ".ffprobe";
+        EXPECT_EQ(tag.SampleRate, std::stoi(Field(probe, "sample_rate")));
+        EXPECT_EQ(tag.GetChannels(), c.Channels);
+        EXPECT_NEAR(tag.Duration, std::stod(Field(probe, "duration")), 1e-6);
+        EXPECT_EQ(tag.Title, c.Title);
+        EXPECT_EQ(tag.Bits, 16); // wvunpack: "16-bit ints"
+        EXPECT_NE(Field(std::string(c.File) + ".wvunpack", "source").find("16-bit"), std::string::npos);
+        EXPECT_EQ(tag.Encoder.substr(0, std::string(c.Encoder).size()), c.Encoder);
+    }
+    TAudioInfo info(kDir + "wv-high-stereo.wv");
+    EXPECT_EQ(info.Format, aifWV);
+    EXPECT_EQ(info.Artist, "Wv Artist");
+    EXPECT_EQ(info.Track, ""); // "0" is emptied
+    EXPECT_EQ(info.Duration, 2);
+    TAudioInfo untagged(kDir + "wv-extra-untagged.wv");
+    EXPECT_EQ(untagged.Format, aifWV);
+    EXPECT_EQ(untagged.Title, "wv-extra-untagged");
+}
+
+// A Monkey's Audio header of the descriptor layout (3980 on).
+std::string MacNew(std::uint32_t AVersion, std::uint32_t ADescriptorBytes, std::uint32_t ALevel,
+                   std::uint32_t ABlocksPerFrame, std::uint32_t AFinal, std::uint32_t AFrames, std::uint32_t ABits,
+                   std::uint32_t AChannels, std::uint32_t ARate)
+{
+    std::string d = "MAC " + LE16(AVersion) + LE16(0) + LE32(ADescriptorBytes) + LE32(24) + LE32(0) + LE32(44) +
+                    LE32(0) + LE32(0) + LE32(0) + std::string(16, '\0');
+    if (ADescriptorBytes > 52 && ADescriptorBytes < 1000)
+        d += std::string(ADescriptorBytes - 52, 'p');
+    return d + LE16(ALevel) + LE16(0) + LE32(ABlocksPerFrame) + LE32(AFinal) + LE32(AFrames) + LE16(ABits) +
+           LE16(AChannels) + LE32(ARate);
+}
+
+std::string MacOld(std::uint32_t AVersion, std::uint32_t ALevel, std::uint32_t AFlags, std::uint32_t AChannels,
+                   std::uint32_t AFrames, std::uint32_t AFinal, std::uint32_t APeak)
+{
+    return "MAC " + LE16(AVersion) + LE16(ALevel) + LE16(AFlags) + LE16(AChannels) + LE32(44100) + LE32(44) +
+           LE32(0) + LE32(AFrames) + LE32(AFinal) + LE32(APeak);
+}
+
+TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
+{
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Result;
+        std::int64_t Samples;
+        const char* Level;
+        TAudioInfoChannels Channels;
+    } cases[] = {
+        {"3990", MacNew(3990, 52, 2000, 73728, 1000, 1000, 16, 2, 44100), true, 73655272, "Normal", aicStereo},
+        {"descriptor 56", MacNew(3990, 56, 3000, 1000, 10, 2, 16, 6, 44100), true, 1010, "High", aicMultiChannel},
+        {"descriptor 2^32-1", MacNew(3990, 0xFFFFFFFF, 2000, 1000, 10, 2, 16, 2, 44100), false, 0, "", aicUnknown},
+        {"level 2500", MacNew(3990, 52, 2500, 1000, 10, 2, 16, 1, 44100), true, 1010, "2500", aicMono},
+        {"level 7000", MacNew(3990, 52, 7000, 1000, 10, 2, 16, 1, 44100), true, 1010, "7000", aicMono},
+        {"old 3950", MacOld(3950, 2000, 0, 2, 2, 10, 0), true, 294912 + 10, "Normal", aicStereo},
+        {"old 3850 level 4000", MacOld(3850, 4000, 0, 2, 2, 10, 0), true, 73728 + 10, "Extra High", aicStereo},
+        {"old 3850 level 3000", MacOld(3850, 3000, 0, 2, 2, 10, 0), true, 9216 + 10, "High", aicStereo},
+        {"short", MacOld(3850, 3000, 0, 2, 2, 10, 0).substr(0, 20), false, 0, "", aicUnknown},
+        {"zero rate", MacNew(3990, 52, 2000, 1000, 10, 2, 16, 2, 0), false, 1010, "Normal", aicStereo},
+        // 2^32-1 frames of 2^32-1 blocks: no signed overflow; the total is capped.
+        {"huge counts", MacNew(3990, 52, 2000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 16, 2, 44100), true,
+         INT64_MAX, "Normal", aicStereo},
+        {"behind ID3v2", "ID3" + MacOld(3850, 3000, 0, 2, 2, 10, 0), false, 0, "", aicUnknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.Bytes);
+        TMonkeysAudioTag tag;
+        EXPECT_EQ(tag.ReadFromReader(reader), c.Result);
+        EXPECT_EQ(tag.TotalSamples, c.Samples);
+        EXPECT_EQ(tag.CompressionModeStr, c.Level);
+        EXPECT_EQ(tag.GetChannels(), c.Channels);
+    }
+    const std::string bytes = MacNew(3990, 52, 2000, 73728, 1000, 1000, 16, 2, 44100);
+    TByteReader reader(bytes);
+    TMonkeysAudioTag tag;
+    ASSERT_TRUE(tag.ReadFromReader(reader));
+    EXPECT_EQ(tag.VersionStr, "3.99");
+    EXPECT_NEAR(tag.Duration, 1670.187, 0.001);
+    EXPECT_EQ(tag.Bitrate, std::llround(double(tag.FileSize) * 8 * 44100 / 73655272.0));
+    // Old layout, flags 0x21 and peak 16384: 8 bits, 16384 / 256 × 0.5 × 100.
+    const std::string oldBytes = MacOld(3850, 3000, 0x21, 2, 2, 10, 16384);
+    TByteReader oldReader(oldBytes);
+    TMonkeysAudioTag old;
+    ASSERT_TRUE(old.ReadFromReader(oldReader));
+    EXPECT_EQ(old.Bits, 8);
+    EXPECT_TRUE(old.HasPeakLevel);
+    EXPECT_DOUBLE_EQ(old.PeakLevelRatio, 3200.0);
+}
+
+// Headers written by the fixture script, read independently by mediainfo
+// (and the tag by mutagen).
+TEST(MonkeysAudio, SyntheticFilesAgreeWithMediainfo)
+{
+    for (const char* file : {"mac-3990-synthetic.ape", "mac-3950-synthetic.ape"}) {
+        SCOPED_TRACE(file);
+        const std::string answer = std::string(file) + ".mediainfo";
+        TMonkeysAudioTag tag;
+        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        EXPECT_EQ(tag.SampleRate, std::stoul(Field(answer, "SamplingRate")));
+        EXPECT_EQ(tag.ChannelCount, std::stoi(Field(answer, "Channels")));
+        EXPECT_EQ(tag.Bits, std::stoi(Field(answer, "BitDepth")));
+        EXPECT_EQ(std::int64_t(tag.Duration * 1000), std::stoll(Field(answer, "Duration"))); // whole ms, cut
+    }
+    TAudioInfo info(kDir + "mac-3990-synthetic.ape");
+    EXPECT_EQ(info.Format, aifAPE);
+    EXPECT_EQ(info.Artist, Field("mac-3990-synthetic.ape.mutagen", "Artist"));
+    EXPECT_EQ(info.Title, Field("mac-3990-synthetic.ape.mutagen", "Title"));
+    EXPECT_EQ(info.Track, "2");
+    EXPECT_EQ(info.Channels, aicStereo);
+    // Untagged: the header alone decides; the title is the name.
+    TAudioInfo untagged(kDir + "mac-3950-synthetic.ape");
+    EXPECT_EQ(untagged.Format, aifAPE);
+    EXPECT_EQ(untagged.Title, "mac-3950-synthetic");
+    EXPECT_EQ(untagged.Channels, aicMono);
+}
+
+// Every prefix of the WavPack fixtures and of a Monkey's Audio header.
+TEST(WavPackMonkeys, EveryPrefixReadsSafely)
+{
+    std::vector<std::string> inputs;
+    for (const char* file : {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv"})
+        inputs.push_back(ReadBytes(kDir + file));
+    inputs.push_back(MacNew(3990, 56, 2000, 73728, 1000, 1000, 16, 2, 44100));
+    for (const std::string& bytes : inputs) {
+        for (std::size_t n = 0; n <= bytes.size(); n += (n < 300 ? 1 : 61)) {
+            const std::string_view prefix(bytes.data(), n);
+            TByteReader a(prefix);
+            TWavePackTag wv;
+            wv.ReadFromReader(a);
+            TByteReader b(prefix);
+            TMonkeysAudioTag mac;
+            mac.ReadFromReader(b);
+        }
+    }
+}
+
+} // namespace

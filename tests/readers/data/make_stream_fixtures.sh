@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Makes the FLAC and Ogg fixtures of test_readers with the stock encoders and
+# stores each independent tool's answer beside them (the other audio fixtures
+# come from make_audio_fixtures.sh). Run by hand when fixtures change:
+#   apt-get install ffmpeg flac vorbis-tools opus-tools speex python3-mutagen
+# Answers per fixture <f>:
+#   <f>.ffprobe    sample rate, channels, duration (ffprobe)
+#   <f>.metaflac   total samples, sample rate, channels and tags (metaflac)
+#   <f>.vorbiscomment  the comment fields (vorbiscomment -l), Vorbis only
+#   <f>.opusinfo   opusinfo's pre-skip and sample rates, Opus only
+#   <f>.mutagen    the tag texts (mutagen-inspect)
+set -euo pipefail
+cd "$(dirname "$0")"
+out=audio
+mkdir -p "$out"
+rm -f "$out"/flac-* "$out"/ogg-* "$out"/opus-* "$out"/speex-* "$out"/theora-*
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+sine() { # rate channels seconds file
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=$3:sample_rate=$1" \
+    -ac "$2" -c:a pcm_s16le "$4"
+}
+probe() {
+  ffprobe -v error -show_entries stream=sample_rate,channels:format=duration -of default=nw=1 "$1" \
+    | sort -u > "$1.ffprobe"
+}
+metaflac_answer() {
+  { echo "total_samples=$(metaflac --show-total-samples "$1")"
+    echo "sample_rate=$(metaflac --show-sample-rate "$1")"
+    echo "channels=$(metaflac --show-channels "$1")"
+    metaflac --export-tags-to=- "$1"; } > "$1.metaflac"
+}
+
+sine 44100 2 1.5 "$tmp/s44.wav"
+sine 48000 1 1 "$tmp/m48.wav"
+sine 16000 1 1.2 "$tmp/m16.wav"
+tags=(-T "ARTIST=Flac Ärtist" -T "TITLE=Flac Title" -T "ALBUM=Flac Album" -T "DATE=2011" -T "GENRE=Ambient"
+      -T "TRACKNUMBER=7/9" -T "COMMENT=Tab	inside" -T "title=Second title")
+
+# FLAC: native with tags, in Ogg, with a PICTURE block, behind an ID3v2 tag,
+# and with STREAMINFO as its only block.
+flac -s -f --best "${tags[@]}" "$tmp/s44.wav" -o "$out/flac-tagged.flac"
+flac -s -f --ogg "${tags[@]}" "$tmp/s44.wav" -o "$out/flac-in-ogg.flac"
+flac -s -f "$tmp/m48.wav" -o "$out/flac-picture.flac"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i color=c=red:s=16x16 -frames:v 1 "$tmp/cover.png"
+metaflac --import-picture-from="$tmp/cover.png" "$out/flac-picture.flac"
+metaflac --set-tag="ARTIST=After Picture" "$out/flac-picture.flac"
+cp "$out/flac-tagged.flac" "$out/flac-streaminfo-only.flac"
+metaflac --remove-all --dont-use-padding "$out/flac-streaminfo-only.flac"
+# A 10-byte ID3v2.4 header with 118 bytes of padding in front of the stream.
+/usr/bin/python3 - "$out/flac-tagged.flac" "$out/flac-behind-id3v2.flac" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+open(sys.argv[2], 'wb').write(b'ID3\x04\x00\x00\x00\x00\x00\x76' + bytes(118) + data)
+PY
+for f in "$out"/flac-tagged.flac "$out"/flac-picture.flac "$out"/flac-streaminfo-only.flac; do
+  metaflac_answer "$f"
+done
+for f in "$out"/flac-*.flac; do probe "$f"; done
+
+# Ogg Vorbis, Opus from a 44.1 kHz WAV, Speex wideband, Theora video.
+oggenc -Q -q 3 -a "Ogg Ärtist" -t "Ogg Title" -l "Ogg Album" -d 2019 -G Jazz -N 4 -c "COMMENT=Ogg note" \
+  -o "$out/ogg-vorbis.ogg" "$tmp/s44.wav"
+vorbiscomment -l "$out/ogg-vorbis.ogg" > "$out/ogg-vorbis.ogg.vorbiscomment"
+ogginfo "$out/ogg-vorbis.ogg" | grep -E "Nominal bitrate" > "$out/ogg-vorbis.ogg.ogginfo"
+opusenc --quiet --artist "Opus Artist" --title "Opus Title" --album "Opus Album" "$tmp/s44.wav" "$out/opus-44k.opus"
+opusinfo "$out/opus-44k.opus" | grep -E "Pre-skip|Original sample rate|Playback length" > "$out/opus-44k.opus.opusinfo"
+speexenc --quiet -w --author "Speex Artist" --title "Speex Title" "$tmp/m16.wav" "$out/speex-wb.spx"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=32x24:rate=5 -t 1 -c:v libtheora \
+  -metadata title="Theora Title" "$out/theora-video.ogg"
+for f in "$out"/ogg-vorbis.ogg "$out"/opus-44k.opus "$out"/speex-wb.spx "$out"/theora-video.ogg; do
+  probe "$f"
+  mutagen-inspect "$f" > "$f.mutagen" || true
+done
+
+# WavPack: tagged (-w) and untagged, high, fast, extra and hybrid, mono and
+# stereo; wvunpack -s gives the figures.
+rm -f "$out"/wv-*
+wavpack -q -y -h -w "Artist=Wv Artist" -w "Title=Wv Title" -w "Track=0" "$tmp/s44.wav" -o "$out/wv-high-stereo.wv"
+wavpack -q -y -f -w "Title=Fast Mono" "$tmp/m48.wav" -o "$out/wv-fast-mono.wv"
+wavpack -q -y -x "$tmp/s44.wav" -o "$out/wv-extra-untagged.wv"
+wavpack -q -y -b128 -w "Title=Hybrid" "$tmp/s44.wav" -o "$out/wv-hybrid.wv"
+for f in "$out"/wv-*.wv; do
+  wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
+  probe "$f"
+done
+
+# Monkey's Audio: Debian has no encoder, so the headers are written here, an
+# APE tag added, and mediainfo reads them independently.
+rm -f "$out"/mac-*
+/usr/bin/python3 - "$out" <<'PY'
+import struct, sys
+le16 = lambda v: struct.pack('<H', v)
+le32 = lambda v: struct.pack('<I', v & 0xffffffff)
+def apetag(items):
+    body = b''.join(le32(len(v)) + le32(0) + k + b'\x00' + v for k, v in items)
+    footer = lambda flags: b'APETAGEX' + le32(2000) + le32(len(body) + 32) + le32(len(items)) + le32(flags) + bytes(8)
+    return footer(0xA0000000) + body + footer(0x80000000)
+new = (b'MAC ' + le16(3990) + le16(0) + le32(52) + le32(24) + le32(0) + le32(44) + le32(0) * 3 + bytes(16)
+       + le16(2000) + le16(0) + le32(73728) + le32(1000) + le32(1000) + le16(16) + le16(2) + le32(44100))
+old = (b'MAC ' + le16(3950) + le16(3000) + le16(0x21) + le16(1) + le32(22050) + le32(44) + le32(0)
+       + le32(3) + le32(500) + le32(64))
+open(sys.argv[1] + '/mac-3990-synthetic.ape', 'wb').write(
+    new + bytes(4000) + apetag([(b'Artist', b'Mac Artist'), (b'Title', b'Mac Title'), (b'Track', b'2')]))
+open(sys.argv[1] + '/mac-3950-synthetic.ape', 'wb').write(old + bytes(2000))
+PY
+for f in "$out"/mac-*.ape; do
+  mediainfo --Inform="Audio;SamplingRate=%SamplingRate%\nChannels=%Channels%\nDuration=%Duration%\nBitDepth=%BitDepth%" \
+    "$f" > "$f.mediainfo"
+  mutagen-inspect "$f" > "$f.mutagen" 2>&1 || true
+done
