@@ -5,16 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::int32_t RoundHalfEven(double AValue)
-{
-    const double floor = std::floor(AValue);
-    const double diff = AValue - floor;
-    double result = floor;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(floor, 2.0) != 0.0))
-        result = floor + 1.0;
-    return static_cast<std::int32_t>(std::clamp(result, -2147483648.0, 2147483647.0));
-}
-
 double SplitterPanelRatio(std::int32_t ASideAExtent, std::int32_t AThickness, std::int32_t AExtent)
 {
     return (ASideAExtent + AThickness * 0.5) / AExtent;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "controls/StyleSplitter.h"
+#include "foundation/KelBasicFormat.h"
 
 #include <QWidget>
 
@@ -27,8 +28,6 @@ enum TSplitterPanelResizeBehavior : std::int32_t {
     rbThirdTwo = 5,
 };
 
-// Rounds to the nearest integer, an exact half to the even neighbour.
-std::int32_t RoundHalfEven(double AValue);
 // The bar's centre as a share of the panel's extent.
 double SplitterPanelRatio(std::int32_t ASideAExtent, std::int32_t AThickness, std::int32_t AExtent);
 // Keeps both sides at their minimum extents; nullopt when they cannot both fit.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -77,7 +78,7 @@ std::string GroupThousands(std::string_view ADigits)
     return out;
 }
 
-double RoundHalfEven(double AValue)
+double RoundHalfEvenExact(double AValue)
 {
     const double fl = std::floor(AValue);
     const double diff = AValue - fl;
@@ -310,5 +311,17 @@ std::string DurationToText(bool AWithMilliseconds, std::string_view ASeparator, 
         return SecondsToDurationTextMS(ASeconds, ASeparator);
     if (!std::isfinite(ASeconds))
         ASeconds = 0;
-    return SecondsToDurationText(static_cast<std::int64_t>(RoundHalfEven(ASeconds)), ASeparator);
+    return SecondsToDurationText(static_cast<std::int64_t>(RoundHalfEvenExact(ASeconds)), ASeparator);
+}
+
+std::int32_t RoundHalfEven(double AValue)
+{
+    if (!std::isfinite(AValue))
+        return 0;
+    const double rounded = RoundHalfEvenExact(AValue);
+    if (rounded >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (rounded <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(rounded);
 }

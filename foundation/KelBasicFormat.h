@@ -22,6 +22,10 @@ std::string ColumnIndexToLetters(std::int32_t AIndex);
 // gcd(a, 0) = a, so a zero never divides.
 std::int64_t GreatestCommonDivisor(std::int64_t A, std::int64_t B);
 
+// Rounds to the nearest whole number, an exact half to the even neighbour;
+// clamped to 32 bits, 0 for NaN and infinities.
+std::int32_t RoundHalfEven(double AValue);
+
 // A number with ADecimals decimals (rounded), written with the locale's
 // decimal separator and, when asked, its thousands separator.
 std::string FormatNumber(double AValue, std::int32_t ADecimals, bool AThousands);

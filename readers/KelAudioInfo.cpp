@@ -14,7 +14,6 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -42,27 +41,11 @@ bool IsRegularFile(const std::string& AFileName)
 
 std::int32_t KiloBitsOf(double ABitsPerSecond)
 {
-    return RoundHalfEvenClamped(ABitsPerSecond / 1024.0);
+    return RoundHalfEven(ABitsPerSecond / 1024.0);
 }
 
 } // namespace
 
-std::int32_t RoundHalfEvenClamped(double AValue)
-{
-    if (!std::isfinite(AValue))
-        return 0;
-    // nearbyint follows the rounding mode, which is to-nearest-even unless
-    // someone changed it; say so explicitly for the odd caller that did.
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    double rounded = std::nearbyint(AValue);
-    std::fesetround(mode);
-    if (rounded >= double(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    if (rounded <= double(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(rounded);
-}
 
 TAudioInfoFormat DetectAudioFormat(const std::string& AFileName, const std::atomic<bool>* AStop)
 {
@@ -129,7 +112,7 @@ std::string TAudioInfo::TrackNumber() const
 void TAudioInfo::SetDuration(double ASeconds)
 {
     DurationExact = std::isfinite(ASeconds) ? ASeconds : 0;
-    Duration = RoundHalfEvenClamped(DurationExact);
+    Duration = RoundHalfEven(DurationExact);
 }
 
 bool TAudioInfo::ReadFromFileName(const std::string& AFileName)

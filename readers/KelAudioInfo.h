@@ -6,6 +6,7 @@
 #pragma once
 
 #include "readers/KelAudioInfoConsts.h"
+#include "foundation/KelBasicFormat.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,8 +29,6 @@ enum TAudioInfoFormat : std::int32_t {
 // or unreadable file raises (EFileOpenError / EFileReadError).
 TAudioInfoFormat DetectAudioFormat(const std::string& AFileName, const std::atomic<bool>* AStop = nullptr);
 
-// Rounds to the nearest whole number, halves to the even neighbour.
-std::int32_t RoundHalfEvenClamped(double AValue);
 
 class TAudioInfo {
 public:

@@ -21,7 +21,7 @@ TEST(AudioInfo, RoundsHalvesToEven)
         std::int32_t Expected;
     } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {1378.1, 1378}, {-0.5, 0}, {2.4999, 2}, {1e300, INT32_MAX}};
     for (const auto& c : cases)
-        EXPECT_EQ(RoundHalfEvenClamped(c.Value), c.Expected) << c.Value;
+        EXPECT_EQ(RoundHalfEven(c.Value), c.Expected) << c.Value;
 }
 
 TEST(AudioInfo, FixturesThroughTheFrontEnd)
