@@ -27,10 +27,10 @@ TColumnSpecificationObj TFileListViewCore::CreateColumnSpecification() const
 {
     TFileListViewExportColumnFormatInfoArray infos;
     GetExportColumnFormatInfos(infos);
-    TColumnSpecificationObj spec;
+    TColumnSpecificationObj columns;
     for (const TFileListViewExportColumnFormatInfo& info : infos)
-        spec.AddColumn(csDataStr, csWidthDynamic, 0.0, AlignmentToCSAlignment(info.Alignment));
-    return spec;
+        columns.AddColumn(csDataStr, csWidthDynamic, 0.0, AlignmentToCSAlignment(info.Alignment));
+    return columns;
 }
 
 bool TFileListViewCore::SaveToXLSXFile(const std::string& AFileName)

@@ -101,14 +101,14 @@ private:
 
 TEST_F(ExportFiles, ColumnSpecificationFollowsTheOutputColumns)
 {
-    const TColumnSpecificationObj spec = FList.CreateColumnSpecification();
-    ASSERT_EQ(spec.Count(), 3);
+    const TColumnSpecificationObj columns = FList.CreateColumnSpecification();
+    ASSERT_EQ(columns.Count(), 3);
     const TCSAlignment aligns[] = {csAlignLeft, csAlignRight, csAlignCenter};
     for (std::int32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(spec.Columns()[i].DataType, csDataStr);
-        EXPECT_EQ(spec.Columns()[i].WidthType, csWidthDynamic);
-        EXPECT_EQ(spec.Columns()[i].Width, 0.0);
-        EXPECT_EQ(spec.Columns()[i].Alignment, aligns[i]);
+        EXPECT_EQ(columns.Columns()[i].DataType, csDataStr);
+        EXPECT_EQ(columns.Columns()[i].WidthType, csWidthDynamic);
+        EXPECT_EQ(columns.Columns()[i].Width, 0.0);
+        EXPECT_EQ(columns.Columns()[i].Alignment, aligns[i]);
     }
 }
 

@@ -19,35 +19,35 @@ std::string Escaped(std::string_view AText)
 
 TEST(ColumnSpecification, RecordsAndQuestions)
 {
-    TColumnSpecificationObj spec;
-    EXPECT_FALSE(spec.HasWidthSpecifications());
-    EXPECT_FALSE(spec.HasAlignmentSpecifications());
-    EXPECT_FALSE(spec.NeedsStyles());
-    EXPECT_EQ(spec.AddColumn(csDataStr, csWidthDefault, 0, csAlignDefault), 0);
-    EXPECT_FALSE(spec.NeedsStyles());
+    TColumnSpecificationObj columns;
+    EXPECT_FALSE(columns.HasWidthSpecifications());
+    EXPECT_FALSE(columns.HasAlignmentSpecifications());
+    EXPECT_FALSE(columns.NeedsStyles());
+    EXPECT_EQ(columns.AddColumn(csDataStr, csWidthDefault, 0, csAlignDefault), 0);
+    EXPECT_FALSE(columns.NeedsStyles());
     // A date alone needs styles, without any alignment.
-    EXPECT_EQ(spec.AddColumn(csDataDate, csWidthDefault, 0, csAlignDefault), 1);
-    EXPECT_TRUE(spec.NeedsStyles());
-    EXPECT_FALSE(spec.HasAlignmentSpecifications());
-    EXPECT_EQ(spec.AddColumn(csDataNumber, csWidthFixed, 4.5, csAlignRight), 2);
-    EXPECT_TRUE(spec.HasWidthSpecifications());
-    EXPECT_TRUE(spec.HasAlignmentSpecifications());
-    EXPECT_EQ(spec.Count(), 3);
+    EXPECT_EQ(columns.AddColumn(csDataDate, csWidthDefault, 0, csAlignDefault), 1);
+    EXPECT_TRUE(columns.NeedsStyles());
+    EXPECT_FALSE(columns.HasAlignmentSpecifications());
+    EXPECT_EQ(columns.AddColumn(csDataNumber, csWidthFixed, 4.5, csAlignRight), 2);
+    EXPECT_TRUE(columns.HasWidthSpecifications());
+    EXPECT_TRUE(columns.HasAlignmentSpecifications());
+    EXPECT_EQ(columns.Count(), 3);
 
     TCSWidthType type = csWidthDynamic;
     double width = -1;
-    EXPECT_TRUE(spec.GetColumnWidth(2, type, width));
+    EXPECT_TRUE(columns.GetColumnWidth(2, type, width));
     EXPECT_EQ(type, csWidthFixed);
     EXPECT_DOUBLE_EQ(width, 4.5);
-    EXPECT_FALSE(spec.GetColumnWidth(3, type, width));
+    EXPECT_FALSE(columns.GetColumnWidth(3, type, width));
     EXPECT_EQ(type, csWidthDefault);
     EXPECT_DOUBLE_EQ(width, 0.0);
-    EXPECT_EQ(spec.GetColumnAlignment(2, csAlignJustify), csAlignRight);
-    EXPECT_EQ(spec.GetColumnAlignment(3, csAlignJustify), csAlignJustify);
+    EXPECT_EQ(columns.GetColumnAlignment(2, csAlignJustify), csAlignRight);
+    EXPECT_EQ(columns.GetColumnAlignment(3, csAlignJustify), csAlignJustify);
 
     TColumnSpecificationObj copy;
     copy.AddColumn(csDataBoolean, csWidthDynamic, 1, csAlignLeft);
-    copy.Assign(spec);
+    copy.Assign(columns);
     ASSERT_EQ(copy.Count(), 3);
     EXPECT_EQ(copy.Columns()[2].DataType, csDataNumber);
     EXPECT_EQ(copy.Columns()[2].WidthType, csWidthFixed);

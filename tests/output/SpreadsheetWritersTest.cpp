@@ -17,12 +17,12 @@ namespace {
 void FillStyledXLSX(TDocXLSXMinimal& AWriter)
 {
     AWriter.DynamicColumnWidth = true;
-    TColumnSpecificationObj& spec = AWriter.ColumnSpecifications();
-    spec.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
-    spec.AddColumn(csDataNumber, csWidthFixed, 4.5, csAlignRight);
-    spec.AddColumn(csDataPercentage, csWidthDefault, 0, csAlignCenter);
-    spec.AddColumn(csDataBoolean, csWidthDefault, 0, csAlignDefault);
-    spec.AddColumn(csDataDynamic, csWidthDefault, 0, csAlignJustify);
+    TColumnSpecificationObj& columns = AWriter.ColumnSpecifications();
+    columns.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
+    columns.AddColumn(csDataNumber, csWidthFixed, 4.5, csAlignRight);
+    columns.AddColumn(csDataPercentage, csWidthDefault, 0, csAlignCenter);
+    columns.AddColumn(csDataBoolean, csWidthDefault, 0, csAlignDefault);
+    columns.AddColumn(csDataDynamic, csWidthDefault, 0, csAlignJustify);
     AWriter.SetData(TStrArray2D{
         {"Name", "Size", "Share", "Flag", "Count", "Date"},
         {"a<b&c''", "1.5", "12.5 %", "true", "42", "2020-01-31"},
@@ -42,14 +42,14 @@ void FillPlain(TDocBaseSpreadsheetMinimal& AWriter)
 void FillColumnsODS(TDocODSMinimal& AWriter)
 {
     AWriter.DynamicColumnWidth = true;
-    TColumnSpecificationObj& spec = AWriter.ColumnSpecifications();
-    spec.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
-    spec.AddColumn(csDataNumber, csWidthFixed, 3.25, csAlignRight);
-    spec.AddColumn(csDataPercentage, csWidthDefault, 0, csAlignCenter);
-    spec.AddColumn(csDataBoolean, csWidthDefault, 0, csAlignDefault);
-    spec.AddColumn(csDataDate, csWidthDefault, 0, csAlignJustify);
-    spec.AddColumn(csDataStr, csWidthDynamic, 0, csAlignDefault);
-    spec.AddColumn(csDataFormula, csWidthDynamic, 0, csAlignDefault);
+    TColumnSpecificationObj& columns = AWriter.ColumnSpecifications();
+    columns.AddColumn(csDataStr, csWidthDynamic, 0, csAlignLeft);
+    columns.AddColumn(csDataNumber, csWidthFixed, 3.25, csAlignRight);
+    columns.AddColumn(csDataPercentage, csWidthDefault, 0, csAlignCenter);
+    columns.AddColumn(csDataBoolean, csWidthDefault, 0, csAlignDefault);
+    columns.AddColumn(csDataDate, csWidthDefault, 0, csAlignJustify);
+    columns.AddColumn(csDataStr, csWidthDynamic, 0, csAlignDefault);
+    columns.AddColumn(csDataFormula, csWidthDynamic, 0, csAlignDefault);
     AWriter.SetData(TStrArray2D{
         {"Name", "Size", "Share", "Flag", "Date", "Long", "Formula"},
         {"a<b&c''", "1.5", "25%", "1", "2020-01-31", "12345678901234567890", "=1+2"},
