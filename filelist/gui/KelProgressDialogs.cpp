@@ -72,7 +72,6 @@ void TBaseProgressDialogObj::Show()
     if (!FWindow)
         BuildWindow();
     FWindow->show();
-    FWindow->raise();
     FWindow->activateWindow();
 }
 
