@@ -254,13 +254,7 @@ bool TFileListViewCore::SortByHeaderClick(std::int32_t AHeaderIndex)
 {
     TFileListViewColumnType kind = flvColNone;
     std::int32_t number = 0;
-    if (AHeaderIndex >= 0 && static_cast<std::size_t>(AHeaderIndex) < ShownColumns.size()) {
-        const auto column = ShownColumns[static_cast<std::size_t>(AHeaderIndex)];
-        if (column >= 0 && static_cast<std::size_t>(column) < FColumnInfos.size()) {
-            kind = FColumnInfos[static_cast<std::size_t>(column)].ColumnType;
-            number = FColumnInfos[static_cast<std::size_t>(column)].Number;
-        }
-    }
+    GetColumnTypeAt(AHeaderIndex, kind, number);
     if (kind == flvColNone || !AllowSortingColumnHeaders)
         return false;
     // One flag for the whole list: every click takes the other direction.
