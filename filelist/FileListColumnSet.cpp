@@ -106,14 +106,19 @@ bool TFileListViewCore::GetColumnTypeAt(std::int32_t AHeaderIndex, TFileListView
 {
     AType = flvColNone;
     ANumber = 0;
-    if (AHeaderIndex < 0 || static_cast<std::size_t>(AHeaderIndex) >= ShownColumns.size())
+    const TFileListViewColumnInfo* info = ShownColumnInfo(AHeaderIndex);
+    if (!info)
         return false;
-    const std::int32_t index = ShownColumns[static_cast<std::size_t>(AHeaderIndex)];
-    if (index < 0 || static_cast<std::size_t>(index) >= FColumnInfos.size())
-        return false;
-    AType = FColumnInfos[static_cast<std::size_t>(index)].ColumnType;
-    ANumber = FColumnInfos[static_cast<std::size_t>(index)].Number;
+    AType = info->ColumnType;
+    ANumber = info->Number;
     return true;
+}
+
+const TFileListViewColumnInfo* TFileListViewCore::ShownColumnInfo(std::int32_t AHeaderIndex) const
+{
+    if (AHeaderIndex < 0 || static_cast<std::size_t>(AHeaderIndex) >= ShownColumns.size())
+        return nullptr;
+    return RecordAt(FColumnInfos, ShownColumns[static_cast<std::size_t>(AHeaderIndex)]);
 }
 
 bool TFileListViewCore::IsColumnKindShown(TFileListViewColumnType AType) const
