@@ -233,4 +233,30 @@ TEST(AttributeInfo, EveryPrefixOfEveryRatedFixtureReturns)
     }
 }
 
+TEST(AttributeInfo, AsfObjectSizeThatWrapsIsDamage)
+{
+    // Header, a padding object whose payload looks like an extended content
+    // description with a rating, then an object whose 64-bit size would wrap
+    // the walk back into that payload. The hidden rating must not be found.
+    const auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto u32 = [&](std::uint32_t v) { return u16(std::uint16_t(v)) + u16(std::uint16_t(v >> 16)); };
+    const auto u64 = [&](std::uint64_t v) { return u32(std::uint32_t(v)) + u32(std::uint32_t(v >> 32)); };
+    const std::string header("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
+    const std::string extended("\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 16);
+    std::string name;
+    for (char c : std::string_view("WM/SharedUserRating"))
+        name += c, name += '\0';
+    name += std::string(2, '\0');
+    const std::string descriptors = u16(1) + u16(std::uint16_t(name.size())) + name + u16(3) + u16(4) + u32(99);
+    const std::string hidden = extended + u64(24 + descriptors.size()) + descriptors;
+    const std::string padding = std::string(16, '\x01') + u64(24 + hidden.size()) + hidden;
+    const std::string wrapping = std::string(16, '\x02') + u64(0 - std::uint64_t(hidden.size()));
+    const std::string tail(64, '\0');
+    const std::uint64_t total = 30 + padding.size() + wrapping.size() + tail.size();
+    const std::string file = header + u64(total) + u32(3) + std::string(2, '\0') + padding + wrapping + tail;
+    ASSERT_EQ(file.size(), total);
+    TByteReader reader{std::string_view(file)};
+    EXPECT_EQ(ReadEmbeddedRating(reader, "WMA"), -1);
+}
+
 } // namespace
