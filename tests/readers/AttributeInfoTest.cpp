@@ -30,11 +30,6 @@ std::map<std::string, std::string> Answer(const std::string& AFile)
     return values;
 }
 
-void Write(const std::string& APath, const std::string& AText)
-{
-    std::ofstream(APath, std::ios::binary) << AText;
-}
-
 TEST(AttributeInfo, EmbeddedRatingsAgreeWithExiftool)
 {
     struct TCase {
@@ -108,7 +103,7 @@ TEST(AttributeInfo, Scales)
 TEST(AttributeInfo, DesktopAttributeRating)
 {
     TTempFolder dir;
-    Write(dir.File("song.mp3"), std::string(4000, '\0'));
+    WriteBytes(dir.File("song.mp3"), std::string(4000, '\0'));
     if (::setxattr(dir.File("song.mp3").c_str(), "user.baloo.rating", "7", 1, 0) != 0) {
         const int error = errno;
         GTEST_SKIP() << "The file system of " << dir.Path() << " keeps no user attributes: " << std::strerror(error);
@@ -127,7 +122,7 @@ TEST(AttributeInfo, DesktopAttributeRating)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Write(dir.File(c.Name), "not really a media file");
+        WriteBytes(dir.File(c.Name), "not really a media file");
         ASSERT_EQ(::setxattr(dir.File(c.Name).c_str(), "user.baloo.rating", c.Value, std::strlen(c.Value), 0), 0);
         EXPECT_TRUE(info.Read(dir.File(c.Name)));
         EXPECT_EQ(info.Rating, c.Stars);
@@ -158,7 +153,7 @@ TEST(AttributeInfo, SymbolicLinks)
 {
     TTempFolder dir;
     std::filesystem::create_directory(dir.File("sub"));
-    Write(dir.File("sub/target.txt"), "x");
+    WriteBytes(dir.File("sub/target.txt"), "x");
     std::filesystem::create_symlink("sub/target.txt", dir.File("one"));
     std::filesystem::create_symlink("one", dir.File("two"));       // a chain
     std::filesystem::create_symlink("sub", dir.File("folder"));    // to a folder
@@ -209,7 +204,7 @@ TEST(AttributeInfo, DesktopEntriesAndInternetShortcuts)
     TAttributeInfo info;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Write(dir.File(c.Name), c.Text);
+        WriteBytes(dir.File(c.Name), c.Text);
         EXPECT_TRUE(info.Read(dir.File(c.Name)));
         EXPECT_EQ(info.Link, c.Link);
         EXPECT_EQ(info.Rating, 0);
