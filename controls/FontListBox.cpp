@@ -1,5 +1,6 @@
 #include "controls/FontListBox.h"
 
+#include "controls/KelQtColors.h"
 #include "controls/KelTextMeasurer.h"
 #include "foundation/KelBasic.h"
 
@@ -13,12 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor ToQColor(TColor AColor)
-{
-    return QColor(static_cast<int>(AColor & 0xFF), static_cast<int>((AColor >> 8) & 0xFF),
-                  static_cast<int>((AColor >> 16) & 0xFF));
-}
 
 // The lines of a text: one unless it holds CR LF.
 TStrArray TextLines(const std::string& AText)

@@ -1,5 +1,6 @@
 #include "controls/HTMLPanel.h"
 
+#include "controls/KelQtColors.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelColors.h"
 #include "foundation/KelRegEx.h"
@@ -252,7 +253,7 @@ private:
         constexpr TColor kInvalid = 0xFFFFFFFF;
         const TColor color = HexToColorDef(digits, kInvalid);
         if (color != kInvalid)
-            FColor = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+            FColor = ToQColor(color);
     }
 
     void ApplyTag(std::string_view ATag)

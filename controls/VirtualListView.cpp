@@ -1,5 +1,6 @@
 #include "controls/VirtualListView.h"
 
+#include "controls/KelQtColors.h"
 #include "controls/KelTextMeasurer.h"
 
 #include <QApplication>
@@ -22,12 +23,6 @@ Qt::Alignment ToQtAlignment(TAlignment AAlignment)
     case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
-}
-
-// TColor keeps red in its lowest byte.
-QColor ToQColor(TColor AValue)
-{
-    return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
 }
 
 } // namespace
