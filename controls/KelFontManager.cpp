@@ -213,7 +213,6 @@ void TFontManager::SetStyles(bool ARegular, bool ABold, bool AItalic, bool ABold
         FFontStyles.push_back({false, true, fsItalic, 2});
     if (ABoldItalic)
         FFontStyles.push_back({true, true, static_cast<TFontStyles>(fsBold | fsItalic), 3});
-    FStyleCount = static_cast<std::int32_t>(FFontStyles.size());
 }
 
 void TFontManager::SetShow(bool& AFlag, bool AValue)
