@@ -129,10 +129,6 @@ TVirtualListBox::TVirtualListBox(QWidget* AParent) : TItemDraggingView<QListView
     setItemDelegate(new TVirtualListBoxDelegate(*this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
     FColorHighlight = palette().color(QPalette::Highlight);
     ColorFontHighlightEnabled = palette().color(QPalette::HighlightedText);
     ColorFontHighlightDisabled = ColorFontHighlightEnabled;
@@ -247,12 +243,6 @@ void TVirtualListBox::DropSelectedOn(std::int32_t ATarget)
     ApplyItemOrder(order);
     if (OnRearrangingDone)
         OnRearrangingDone(*this);
-}
-
-void TVirtualListBox::SetAllowItemRearranging(bool AValue)
-{
-    FAllowItemRearranging = AValue;
-    setDragEnabled(AValue);
 }
 
 bool TVirtualListBox::MultiSelect() const

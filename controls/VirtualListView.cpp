@@ -125,10 +125,6 @@ TVirtualListView::TVirtualListView(QWidget* AParent)
     verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height(), 16) + 4);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
     SetColorHighlight(palette().color(QPalette::Highlight));
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) { ColumnClick(ASection); });
@@ -160,12 +156,6 @@ bool TVirtualListView::MultiSelect() const
 void TVirtualListView::SetMultiSelect(bool AValue)
 {
     setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-}
-
-void TVirtualListView::SetAllowItemRearranging(bool AValue)
-{
-    FAllowItemRearranging = AValue;
-    setDragEnabled(AValue);
 }
 
 void TVirtualListView::SetShowIcons(bool AValue)
