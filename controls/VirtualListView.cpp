@@ -282,9 +282,9 @@ void TVirtualListView::ScrollColumnIntoView(std::int32_t ADisplayPosition)
     const int scroll = std::max(bar->value(), 0);
     const int client = viewport()->width();
     if (client + scroll < left + width)
-        bar->setValue(scroll + left + width - client - scroll + 50);
+        bar->setValue(left + width - client + 50);
     else if (scroll >= left)
-        bar->setValue(scroll - (scroll - left));
+        bar->setValue(left);
 }
 
 void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& ACellInfo)
