@@ -88,6 +88,14 @@ std::int32_t TSplitterPanel::SideAExtent() const
     return sizes.isEmpty() ? 0 : sizes.front();
 }
 
+std::optional<std::int32_t> TSplitterPanel::ClampToSideMinimums(std::int32_t APosition) const
+{
+    const auto minimum = [this](const QWidget* ASide) {
+        return FOrientation == soHorizontal ? ASide->minimumWidth() : ASide->minimumHeight();
+    };
+    return ClampSplitterPanelPosition(APosition, minimum(FSideA), minimum(FSideB), Extent());
+}
+
 void TSplitterPanel::SyncSplitterGeometry()
 {
     if (FSplitter->geometry() != rect())
@@ -133,10 +141,7 @@ void TSplitterPanel::RecomputePosition()
     const auto position = SplitterPanelResizePosition(FResizeBehavior, extent, Thickness(), FRatio, FFixedSize);
     if (!position)
         return;
-    const auto minimum = [this](const QWidget* ASide) {
-        return FOrientation == soHorizontal ? ASide->minimumWidth() : ASide->minimumHeight();
-    };
-    const auto clamped = ClampSplitterPanelPosition(*position, minimum(FSideA), minimum(FSideB), extent);
+    const auto clamped = ClampToSideMinimums(*position);
     // Applied even when unchanged: the splitter has already spread the new
     // extent over both sides by itself.
     if (clamped) {
@@ -204,10 +209,7 @@ bool TSplitterPanel::SetSplitterPositionRatio(double ARatio)
         return false;
     const std::int32_t extent = Extent();
     const std::int32_t position = RoundHalfEven(extent * ARatio - Thickness() * 0.5);
-    const auto minimum = [this](const QWidget* ASide) {
-        return FOrientation == soHorizontal ? ASide->minimumWidth() : ASide->minimumHeight();
-    };
-    const auto clamped = ClampSplitterPanelPosition(position, minimum(FSideA), minimum(FSideB), extent);
+    const auto clamped = ClampToSideMinimums(position);
     if (!clamped)
         return false;
     if (*clamped != FSplitterPosition) {
