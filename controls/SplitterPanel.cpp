@@ -74,12 +74,7 @@ TSplitterPanel::TSplitterPanel(QWidget* AParent)
 
 std::int32_t TSplitterPanel::Extent() const
 {
-    return Extent(this);
-}
-
-std::int32_t TSplitterPanel::Extent(const QWidget* AWidget) const
-{
-    return FOrientation == soHorizontal ? AWidget->width() : AWidget->height();
+    return FOrientation == soHorizontal ? width() : height();
 }
 
 std::int32_t TSplitterPanel::SideAExtent() const
