@@ -13,11 +13,11 @@
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -31,12 +31,6 @@ std::string TrackOrEmpty(std::string_view ATrack)
 {
     std::string track = Trimmed(ATrack);
     return track == "0" ? std::string() : track;
-}
-
-bool IsRegularFile(const std::string& AFileName)
-{
-    struct stat info {};
-    return ::stat(AFileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::int32_t KiloBitsOf(double ABitsPerSecond)
@@ -301,7 +295,7 @@ void TAudioInfo::TakeCommentTexts(const TTag& ATag, const std::string& AFileName
 
 bool TAudioInfo::ReadFLAC(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TFlacTag flac;
     if (!flac.ReadFromFile(AFileName, FStop))
@@ -317,7 +311,7 @@ bool TAudioInfo::ReadFLAC(const std::string& AFileName)
 
 bool TAudioInfo::ReadOgg(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TVorbisTag ogg;
     if (!ogg.ReadFromFile(AFileName, FStop))
@@ -352,7 +346,7 @@ void TAudioInfo::TakeApeTagTexts(const TTag& ATag, const std::string& AFileName)
 
 bool TAudioInfo::ReadWavPack(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TWavePackTag tag;
     if (!tag.ReadFromFile(AFileName, FStop))
@@ -364,7 +358,7 @@ bool TAudioInfo::ReadWavPack(const std::string& AFileName)
 
 bool TAudioInfo::ReadMonkeys(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TMonkeysAudioTag tag;
     if (!tag.ReadFromFile(AFileName, FStop))
