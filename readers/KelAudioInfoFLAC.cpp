@@ -199,9 +199,7 @@ double TFlacTag::GetDuration() const
 
 TAudioInfoChannels TFlacTag::GetChannelMode() const
 {
-    if (!IsValid())
-        return aicUnknown;
-    return Channels == 1 ? aicMono : Channels == 2 ? aicStereo : aicMultiChannel;
+    return IsValid() ? AudioChannelsOfCount(Channels) : aicUnknown;
 }
 
 std::string TFlacTag::GetFieldText(std::string_view AName) const

@@ -115,10 +115,7 @@ std::int32_t TVorbisTag::GetSampleRate() const
 
 TAudioInfoChannels TVorbisTag::GetChannelMode() const
 {
-    const std::int32_t channels = Channels();
-    if (channels <= 0)
-        return aicUnknown;
-    return channels == 1 ? aicMono : channels == 2 ? aicStereo : aicMultiChannel;
+    return AudioChannelsOfCount(Channels());
 }
 
 double TVorbisTag::GetDuration() const
