@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -295,6 +296,28 @@ TEST(Ogg, HostileInputsEnd)
         TByteReader reader(c.Bytes);
         TVorbisTag tag;
         EXPECT_EQ(tag.ReadFromStream(reader), TVorbisTag::kError);
+    }
+}
+
+TEST(Ogg, LastGranuleOfAFileThatShrank)
+{
+    // The reader still believes the old size; the tail it gets is shorter
+    // than a page mark, or holds only an early page.
+    const std::string page = OggPage(VorbisIdent(44100, 2, 0), 777);
+    const struct {
+        std::size_t Kept;
+        std::int64_t Granule;
+    } cases[] = {{0, 0}, {3, 0}, {page.size(), 777}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kept);
+        TTempFolder dir;
+        const std::string file = dir.File("shrinking.ogg");
+        WriteBytes(file, page + std::string(4096, 'x'));
+        TByteReader reader;
+        ASSERT_TRUE(reader.OpenFile(file));
+        std::filesystem::resize_file(file, c.Kept);
+        TVorbisTag tag;
+        EXPECT_EQ(tag.GetLastGranule(reader), c.Granule);
     }
 }
 
