@@ -115,9 +115,10 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
     // Every block moves at least 8 bytes on, so the file bounds the walk.
     std::int64_t total = 0;
     std::uint64_t pos = 0;
-    unsigned char header[32] = {};
     while (pos < AReader.Size()) {
         AReader.CheckStop();
+        // Fresh each time: a block cut short must not count its forerunner's figures.
+        unsigned char header[32] = {};
         AReader.PeekAt(pos, header, std::min<std::uint64_t>(32, AReader.Size() - pos));
         if (std::memcmp(header, "wvpk", 4) != 0)
             break;
