@@ -1,5 +1,7 @@
 #include "desktop/DesktopClipboard.h"
 
+#include "output/KelOutputText.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -15,20 +17,7 @@ std::string FilePathToUri(std::string_view APath)
         if (!ec)
             path = absolute.string();
     }
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~' || c == '/') {
-            uri += ch;
-        } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        }
-    }
-    return uri;
+    return FilePathToURL(path);
 }
 
 QMimeData* CreateFileListMimeData(const TStrArray& APaths, std::int32_t AEffect)

@@ -41,7 +41,16 @@ std::string TimeText(const TPlatformTime& ATime)
 std::string ModeText(std::uint32_t AMode)
 {
     std::string s;
-    s += S_ISDIR(AMode) ? 'd' : S_ISLNK(AMode) ? 'l' : S_ISREG(AMode) ? '-' : 'p';
+    switch (AMode & S_IFMT) {
+    case S_IFREG: s += '-'; break;
+    case S_IFDIR: s += 'd'; break;
+    case S_IFLNK: s += 'l'; break;
+    case S_IFIFO: s += 'p'; break;
+    case S_IFCHR: s += 'c'; break;
+    case S_IFBLK: s += 'b'; break;
+    case S_IFSOCK: s += 's'; break;
+    default: s += '?'; break;
+    }
     const char letters[] = "rwxrwxrwx";
     for (int i = 0; i < 9; ++i)
         s += (AMode & (0400u >> i)) ? letters[i] : '-';

@@ -114,6 +114,17 @@ TEST_F(DesktopTemp, OwnDialogShowsMetadataOnly)
     TFilePropertiesDialog* p = ShowOwnFilePropertiesDialog(fifo);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->windowTitle(), QStringLiteral("pipe"));
+    // The first letter of the permissions tells the kind of file.
+    const auto permissions = [](const TFilePropertiesDialog* ADialog) {
+        for (const auto& [caption, value] : ADialog->Rows())
+            if (value.size() == 10 && value.find_first_not_of("-rwx", 1) == std::string::npos)
+                return value;
+        return std::string();
+    };
+    EXPECT_EQ(permissions(p), "prw-------");
+    TFilePropertiesDialog* device = ShowOwnFilePropertiesDialog("/dev/null");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(permissions(device), "crw-rw-rw-");
 }
 
 TEST_F(DesktopTemp, FallsBackWithoutAFileManager)
