@@ -33,6 +33,26 @@ std::string TrackOrEmpty(std::string_view ATrack)
     return track == "0" ? std::string() : track;
 }
 
+// The reader an extension (upper case) asks for.
+TAudioInfoFormat FormatOfExtension(std::string_view AExt)
+{
+    if (AExt == "WV")
+        return aifWV;
+    if (AExt == "WMA")
+        return aifWMA;
+    if (AExt == "WAVE" || AExt == "WAV" || AExt == "BWF")
+        return aifWAV;
+    if (AExt == "SPX" || AExt == "OPUS" || AExt == "OGG")
+        return aifOGG;
+    if (AExt == "MP3" || AExt == "MP2" || AExt == "MP1")
+        return aifMP3;
+    if (AExt == "FLAC")
+        return aifFLAC;
+    if (AExt == "APE")
+        return aifAPE;
+    return aifUnknow;
+}
+
 std::int32_t KiloBitsOf(double ABitsPerSecond)
 {
     return RoundHalfEven(ABitsPerSecond / 1024.0);
@@ -119,26 +139,9 @@ bool TAudioInfo::Read(const std::string& AFileName)
 {
     Clear();
     FileName = AFileName;
-    const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(AFileName));
-    bool result;
-    if (ext == "WV")
-        result = ReadWavPack(AFileName);
-    else if (ext == "WMA")
-        result = ReadWMA(AFileName);
-    else if (ext == "WAVE" || ext == "WAV")
-        result = ReadWAV(AFileName);
-    else if (ext == "SPX" || ext == "OPUS" || ext == "OGG")
-        result = ReadOgg(AFileName);
-    else if (ext == "MP3" || ext == "MP2" || ext == "MP1")
-        result = ReadMP3(AFileName);
-    else if (ext == "FLAC")
-        result = ReadFLAC(AFileName);
-    else if (ext == "BWF")
-        result = ReadWAV(AFileName);
-    else if (ext == "APE")
-        result = ReadMonkeys(AFileName);
-    else
-        result = ReadFromFileName(AFileName);
+    const TAudioInfoFormat byExtension = FormatOfExtension(AsciiUpperCase(ExtractFileExtNoDot(AFileName)));
+    bool result =
+        byExtension != aifUnknow ? ReadBranch(byExtension, AFileName) : ReadFromFileName(AFileName);
     if (!result) {
         try {
             result = ReadBranch(DetectAudioFormat(AFileName, FStop), AFileName);
