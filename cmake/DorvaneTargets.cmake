@@ -46,6 +46,9 @@ function(dorvane_add_test folder)
   endif()
   target_compile_definitions(${target} PRIVATE
     DORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Test code itself needs no heavy optimisation (the libraries under test keep
+  # theirs); -O1 roughly halves the time spent compiling the tests.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
   dorvane_warnings(${target})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
