@@ -1,0 +1,7 @@
+#include "settings/SettingsContainerCore.h"
+
+#include "localization/SprResGlobal.h"
+
+TSettingsContainerCore::TSettingsContainerCore() = default;
+
+TSettingsContainerCore::~TSettingsContainerCore() = default;
