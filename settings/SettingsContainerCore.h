@@ -267,12 +267,14 @@ public:
                            bool ASpaceAbove);
     std::int32_t AddCheckBox(std::int32_t ATabID, std::string_view AINIKey, bool ADefault,
                              std::int32_t ACaptionSprId, std::int32_t AControlID, bool ASpaceAbove);
-    std::int32_t AddRadioButton(std::int32_t ATabID, std::string_view AINIKey, bool ADefault,
-                                std::int32_t ACaptionSprId, std::int32_t AControlID, bool ASpaceAbove);
+    // A radio button of its own (kind 10), stored as "1"/"0".
+    std::int32_t AddStandaloneRadioButton(std::int32_t ATabID, std::string_view AINIKey, bool ADefault,
+                                          std::int32_t ACaptionSprId, std::int32_t AControlID, bool ASpaceAbove);
     std::int32_t AddRadioGroup(std::int32_t ATabID, std::string_view AINIKey, std::int32_t ADefault,
                                std::int32_t AControlID);
-    std::int32_t AddRadioGroupButton(std::int32_t ATabID, std::int32_t AGroupID, std::int32_t AValue,
-                                     std::string_view AKey, std::int32_t ACaptionSprId, std::string_view ACaption);
+    // A button of a radio group (kind 12); appended ID.
+    std::int32_t AddRadioButton(std::int32_t ATabID, std::int32_t AGroupID, std::int32_t AValue,
+                               std::string_view AKey, std::int32_t ACaptionSprId, std::string_view ACaption);
     std::int32_t AddRadioButtonByTextID(std::int32_t ATabID, std::int32_t AGroupID, std::int32_t AValue,
                                         std::string_view AKey, std::int32_t ACaptionSprId);
     std::int32_t AddListBox(std::int32_t ATabID, std::string_view AINIKey, bool AItemsAreTabs,
@@ -392,6 +394,8 @@ public:
 
 protected:
     // --- Hooks for the widget; the core alone does nothing here ---
+    // A tab was added: its header and content exist from now on.
+    virtual void CreateTabWidgets(std::int32_t /*ATabID*/) {}
     // Creates the real controls of every used record.
     virtual void BuildWidgets() {}
     virtual void ShowTabOpen(std::int32_t /*ATabID*/) {}
@@ -401,9 +405,9 @@ protected:
     virtual void ShowOptionButtonCaptions() {}
     // Pushes one record's value into its control (events are suppressed).
     virtual void ShowControlValue(std::int32_t /*AControlID*/) {}
-    // Language switch, per record: the caption (LanguageCaption) and the
-    // record's own texts by text ID.
-    virtual void ShowControlLanguage(std::int32_t /*AControlID*/, const std::string& /*ACaption*/) {}
+    // Language switch, per used record: the caption (LanguageCaption; none
+    // for kinds whose caption stays) and the items' texts by text ID.
+    virtual void ShowControlLanguage(std::int32_t /*AControlID*/, const std::optional<std::string>& /*ACaption*/) {}
     // A language-following default text for an edit or memo; the widget sets
     // its text, which runs the value-change rule as a user's edit does.
     virtual void ShowDefaultText(std::int32_t /*AControlID*/) {}
