@@ -538,6 +538,8 @@ QWidget* TSettingsContainer::CreateControl(std::int32_t AControlID, QWidget* APa
     case scCtrlTabListBox: {
         auto* box = new TVirtualListBox(AParent);
         box->SetAutoSize(true);
+        // Sized to its items; the panel scrolls, the list does not.
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         for (std::int32_t child : r.Children)
             if (ValidControl(child))
                 box->AddItem(Control(child).Caption, child, "", true, Control(child).CaptionSprId);
