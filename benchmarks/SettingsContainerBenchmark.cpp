@@ -7,11 +7,8 @@
 #include "localization/SprConsts.h"
 #include "settings/gui/SettingsContainerSpr.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -64,6 +61,7 @@ void BuildSchema(TSettingsContainerSpr& ASc)
 
 std::unique_ptr<TSettingsContainerSpr> BuiltPanel()
 {
+    SwitchLanguage(0);
     auto sc = std::make_unique<TSettingsContainerSpr>();
     BuildSchema(*sc);
     sc->BuildControls();
@@ -73,6 +71,7 @@ std::unique_ptr<TSettingsContainerSpr> BuiltPanel()
 
 void BM_AddAndBuild(benchmark::State& AState)
 {
+    SwitchLanguage(0);
     for (auto _ : AState) {
         TSettingsContainerSpr sc;
         BuildSchema(sc);
@@ -121,16 +120,3 @@ void BM_Recaption(benchmark::State& AState)
 BENCHMARK(BM_Recaption)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || !*platform)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    SwitchLanguage(0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
