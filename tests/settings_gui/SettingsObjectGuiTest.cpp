@@ -4,14 +4,13 @@
 #include "controls/SplitterPanel.h"
 #include "controls/VirtualListView.h"
 #include "filelist/gui/FileListViewSpr.h"
-#include "foundation/KelProgramFolder.h"
 #include "localization/SprConsts.h"
 #include "settings/gui/SaveSettingsContainerSpr.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/SettingsHostAdapters.h"
 #include "settings/gui/SettingsObjectPrompts.h"
 #include "settings/gui/TextComboBox.h"
-#include "tests/foundation/TempFolder.h"
+#include "tests/settings/SettingsTestFolders.h"
 #include "tests/output_qt/PictureTestSupport.h"
 
 #include <QCheckBox>
@@ -33,19 +32,12 @@ protected:
     void SetUp() override
     {
         SwitchLanguage(0);
-        ::setenv("XDG_CONFIG_HOME", FRoot.File("config").c_str(), 1);
-        ::setenv("HOME", FRoot.File("home").c_str(), 1);
-        std::filesystem::create_directories(FRoot.File("program"));
-        SetProgramFolderOverride(FRoot.File("program/"));
         FObj.ProgName = "Dorvane";
         FObj.SetProgFileExtSettings("dvs");
     }
-    void TearDown() override
-    {
-        SetProgramFolderOverride("");
-        SwitchLanguage(0);
-    }
-    TTempFolder FRoot;
+    void TearDown() override { SwitchLanguage(0); }
+    TSettingsTestFolders FFolders;
+    TTempFolder& FRoot = FFolders.Root;
     TSettingsObj FObj;
 };
 
