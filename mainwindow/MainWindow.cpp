@@ -913,9 +913,15 @@ void Tprog::dragEnterEvent(QDragEnterEvent* AEvent)
 
 void Tprog::dropEvent(QDropEvent* AEvent)
 {
-    const TStrArray paths = TFileListView::PathsFromUriList(AEvent->mimeData()->data(QStringLiteral("text/uri-list")));
+    if (FormDropFiles(*AEvent->mimeData()))
+        AEvent->acceptProposedAction();
+}
+
+bool Tprog::FormDropFiles(const QMimeData& AData)
+{
+    const TStrArray paths = TFileListView::PathsFromUriList(AData.data(QStringLiteral("text/uri-list")));
     if (paths.empty())
-        return;
-    AEvent->acceptProposedAction();
+        return false;
     lv_files->AddDroppedFiles(paths, true);
+    return true;
 }

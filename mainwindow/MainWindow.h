@@ -26,6 +26,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -141,6 +142,9 @@ public:
     void SPWindowSizeSave(const std::string& APreferredSection, TDocINI& ASettings) const;
     void SPLanguageChange(std::int32_t ANewLanguage);
     void SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders);
+    // Files and folders dropped on the window, as a text/uri-list; false
+    // when it names no local path.
+    bool FormDropFiles(const QMimeData& AData);
     void lv_filesReadingOutStatus(std::int32_t AFileCurrent, std::int32_t AFileCount,
                                   const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr);
 

@@ -67,7 +67,8 @@ void BuildMainOptionPanel(TSettingsContainerCore& APanel)
         if (group)
             APanel.EndTabGroup();
         const bool bold = (tab.Flags & mtfBoldSpaced) != 0;
-        APanel.AddTab(SprTable[tab.CaptionID], tab.Section, tab.ID, (tab.Flags & mtfActive) != 0,
+        // Caption-only tabs are always active, also after a reset.
+        APanel.AddTab(SprTable[tab.CaptionID], tab.Section, tab.ID, (tab.Flags & (mtfActive | mtfLabelTab)) != 0,
                       (tab.Flags & mtfOpen) != 0,
                       (tab.Flags & mtfLabelTab) ? scTabTypeLabel : scTabTypeCheckBox, group ? 1 : 0,
                       (tab.Flags & mtfOpen) ? 1 : 2, bold, bold, (tab.Flags & mtfReportsInactive) != 0);
