@@ -32,7 +32,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -247,11 +247,15 @@ void Tprog::BuildComponents()
     imagescrollbox_preview->setObjectName(QStringLiteral("imagescrollbox_preview"));
     imagescrollbox_preview->SetZoomFactor(1);
     imagescrollbox_preview->SetZoomType(isZoomTypeOriginalSize);
-    grid_preview = new QTableWidget;
+    grid_preview = new QTableView;
     grid_preview->setObjectName(QStringLiteral("grid_preview"));
     grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_preview->horizontalHeader()->setDefaultSectionSize(100);
-    grid_preview->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid_preview->verticalHeader()->setFixedWidth(40);
+    // Rows keep one height: nothing measures 100,000 rows.
+    grid_preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridModel = new TMainGridPreviewModel(grid_preview);
+    grid_preview->setModel(GridModel);
     grid_preview->hide();
     areaLayout->addWidget(memo_preview);
     areaLayout->addWidget(imagescrollbox_preview);
@@ -648,44 +652,11 @@ void Tprog::CreatePreviewImg(bool APrintLayout)
 void Tprog::CreatePreviewSpreadSheet()
 {
     TStrArray2D table;
-    lv_files->GetExportTable(true, false, true, table);
-    grid_preview->setUpdatesEnabled(false);
-    if (lv_files->GetItemCount() == 0 || table.empty()) {
-        grid_preview->clear();
-        grid_preview->setRowCount(0);
-        grid_preview->setColumnCount(0);
-        grid_preview->setUpdatesEnabled(true);
-        return;
-    }
-    const int rows = static_cast<int>(table.size());
-    const int columns = static_cast<int>(table.front().size());
-    grid_preview->setRowCount(rows);
-    grid_preview->setColumnCount(columns);
+    if (lv_files->GetItemCount() > 0)
+        lv_files->GetExportTable(true, false, true, table);
     TFileListViewExportColumnFormatInfoArray formats;
     lv_files->GetExportColumnFormatInfos(formats);
-    QStringList titles;
-    for (int c = 0; c < columns; ++c)
-        titles << Q(NumberToLetters(c + 1, true));
-    grid_preview->setHorizontalHeaderLabels(titles);
-    QStringList numbers;
-    for (int r = 0; r < rows; ++r)
-        numbers << QString::number(r + 1);
-    grid_preview->setVerticalHeaderLabels(numbers);
-    grid_preview->verticalHeader()->setFixedWidth(40);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            const auto& row = table[static_cast<std::size_t>(r)];
-            auto* item = new QTableWidgetItem(c < static_cast<int>(row.size()) ? Q(row[static_cast<std::size_t>(c)])
-                                                                               : QString());
-            if (c < static_cast<int>(formats.size())) {
-                const TAlignment a = formats[static_cast<std::size_t>(c)].Alignment;
-                item->setTextAlignment(Qt::AlignVCenter | (a == taRightJustify ? Qt::AlignRight
-                                                           : a == taCenter     ? Qt::AlignHCenter
-                                                                               : Qt::AlignLeft));
-            }
-            grid_preview->setItem(r, c, item);
-        }
-    grid_preview->setUpdatesEnabled(true);
+    GridModel->SetTable(std::move(table), formats);
 }
 
 // --- Handlers --------------------------------------------------------------------------

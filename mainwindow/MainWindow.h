@@ -30,7 +30,8 @@ class QMimeData;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class TMainGridPreviewModel;
 class QWidget;
 class TCheckBoxML;
 class TCollapsiblePanel;
@@ -70,7 +71,8 @@ public:
     QLabel* la_preview = nullptr;
     QPlainTextEdit* memo_preview = nullptr;
     TImageScrollBox* imagescrollbox_preview = nullptr;
-    QTableWidget* grid_preview = nullptr;
+    QTableView* grid_preview = nullptr;
+    TMainGridPreviewModel* GridModel = nullptr; // owned by grid_preview
     TCollapsiblePanel* pa_include = nullptr;
     QCheckBox* cb_files = nullptr;
     QCheckBox* cb_folders = nullptr;

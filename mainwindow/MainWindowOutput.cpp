@@ -60,6 +60,55 @@ std::string FixedTwoDecimals(double AValue)
 
 } // namespace
 
+void TMainGridPreviewModel::SetTable(TStrArray2D ATable, const TFileListViewExportColumnFormatInfoArray& AFormats)
+{
+    beginResetModel();
+    FTable = std::move(ATable);
+    FColumnCount = FTable.empty() ? 0 : static_cast<int>(FTable.front().size());
+    FAlignments.clear();
+    for (const auto& format : AFormats)
+        FAlignments.push_back(format.Alignment);
+    endResetModel();
+}
+
+int TMainGridPreviewModel::rowCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : static_cast<int>(FTable.size());
+}
+
+int TMainGridPreviewModel::columnCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FColumnCount;
+}
+
+QVariant TMainGridPreviewModel::data(const QModelIndex& AIndex, int ARole) const
+{
+    if (!AIndex.isValid() || AIndex.row() >= static_cast<int>(FTable.size()))
+        return {};
+    const auto column = static_cast<std::size_t>(AIndex.column());
+    if (ARole == Qt::DisplayRole) {
+        const TStrArray& row = FTable[static_cast<std::size_t>(AIndex.row())];
+        return column < row.size() ? QString::fromStdString(row[column]) : QString();
+    }
+    if (ARole == Qt::TextAlignmentRole && column < FAlignments.size()) {
+        const TAlignment a = FAlignments[column];
+        const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        return QVariant::fromValue(Qt::Alignment(h | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+QVariant TMainGridPreviewModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (ARole != Qt::DisplayRole)
+        return {};
+    if (AOrientation == Qt::Horizontal)
+        return QString::fromStdString(NumberToLetters(ASection + 1, true));
+    return QString::number(ASection + 1);
+}
+
 std::span<const TStorageFormatDef> StorageFormats()
 {
     return kFormats;

@@ -8,6 +8,8 @@
 #include "filelist/gui/FileListView.h"
 #include "mainwindow/MainWindowSchema.h"
 
+#include <QAbstractTableModel>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +17,28 @@
 #include <string>
 
 class QPrinter;
+
+// The spreadsheet preview: the output table under lettered column titles
+// and numbered rows, each column aligned as its output column. A thin model:
+// it formats only the cells a view asks for.
+class TMainGridPreviewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    // An empty table gives no rows and no columns.
+    void SetTable(TStrArray2D ATable, const TFileListViewExportColumnFormatInfoArray& AFormats);
+    const TStrArray2D& Table() const { return FTable; }
+
+    int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& AIndex, int ARole) const override;
+    QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
+
+private:
+    TStrArray2D FTable;
+    std::vector<TAlignment> FAlignments;
+    int FColumnCount = 0;
+};
 
 // Storage-format IDs.
 enum : std::int32_t {

@@ -23,7 +23,8 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QUrl>
 #include <QtTest/QTest>
 
@@ -135,17 +136,20 @@ TEST_F(TMainWindowTest, StorageFormatsChooseTheirPreviewAndTheSaveCaption)
     EXPECT_FALSE(prog.memo_preview->isVisible());
     // An empty list: an empty grid without fixed row or column.
     prog.CreatePreview();
-    EXPECT_EQ(prog.grid_preview->rowCount(), 0);
-    EXPECT_EQ(prog.grid_preview->columnCount(), 0);
+    const QAbstractItemModel* grid = prog.grid_preview->model();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(grid->columnCount(), 0);
 
     WriteBytes(Data.File("a.txt"), "one\n");
     WriteBytes(Data.File("b.txt"), "two two\n");
     prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
-    ASSERT_EQ(prog.grid_preview->rowCount(), 3); // captions and two entries
-    EXPECT_EQ(prog.grid_preview->horizontalHeaderItem(0)->text().toStdString(), "A");
-    EXPECT_EQ(prog.grid_preview->item(0, 0)->text().toStdString(), "Name");
-    EXPECT_EQ(prog.grid_preview->item(2, 0)->text().toStdString(), "b.txt");
-    EXPECT_TRUE(prog.grid_preview->item(1, 2)->textAlignment() & Qt::AlignRight);
+    ASSERT_EQ(grid->rowCount(), 3); // captions and two entries
+    EXPECT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString().toStdString(), "A");
+    EXPECT_EQ(grid->headerData(2, Qt::Vertical).toString().toStdString(), "3");
+    EXPECT_EQ(grid->index(0, 0).data().toString().toStdString(), "Name");
+    EXPECT_EQ(grid->index(2, 0).data().toString().toStdString(), "b.txt");
+    EXPECT_TRUE(grid->index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
 
     prog.RefreshStorageFormat(sfCSV);
     prog.CreatePreview();
