@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 namespace {
 
@@ -20,10 +19,12 @@ constexpr std::int32_t kEntries = 100000;
 
 Tprog& Window()
 {
-    static std::unique_ptr<Tprog> prog = [] {
+    // Left to the end of the process: a window must not outlive the
+    // QApplication that main() destroys first.
+    static Tprog* prog = [] {
         InstallProgramTexts();
         SwitchLanguage(0);
-        auto window = std::make_unique<Tprog>();
+        auto* window = new Tprog;
         FillBenchmarkList(*window->lv_files, kEntries);
         window->Flows().OpenFile = [](const std::string&) {};
         return window;
