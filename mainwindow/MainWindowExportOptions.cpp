@@ -2,6 +2,7 @@
 
 #include "filelist/FileListViewSettings.h"
 #include "foundation/KelBasic.h"
+#include "settings/SettingsContainerCore.h"
 
 #include <array>
 #include <cstdlib>
@@ -246,14 +247,7 @@ const TPageFieldDef* FindPageField(TMainPageControlID AID)
 
 std::int32_t ParseInt(const std::string& AText, std::int32_t ADefault)
 {
-    const std::string text = Trim(AText);
-    if (text.empty())
-        return ADefault;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || value < INT32_MIN || value > INT32_MAX)
-        return ADefault;
-    return static_cast<std::int32_t>(value);
+    return SettingsWholeNumber(AText).value_or(ADefault);
 }
 
 // A column tab's header edit or alignment box: the column kind it fills.

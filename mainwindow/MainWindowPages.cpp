@@ -1,7 +1,8 @@
 #include "mainwindow/MainWindowPages.h"
 
+#include "settings/SettingsContainerCore.h"
+
 #include <algorithm>
-#include <cstdlib>
 
 TMainPageStore::TMainPageStore(const std::string& AMonospaceFontName, std::int32_t AMonospaceFontSize)
     : FMonospaceFontName(AMonospaceFontName), FMonospaceFontSize(AMonospaceFontSize)
@@ -59,14 +60,7 @@ bool TMainPageStore::GetCustomValueBool(TMainPageControlID AID, bool ADefault) c
 
 std::int32_t TMainPageStore::GetCustomValueInt(TMainPageControlID AID, std::int32_t ADefault) const
 {
-    const std::string text = GetCustomValueText(AID, "");
-    if (text.empty())
-        return ADefault;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || value < INT32_MIN || value > INT32_MAX)
-        return ADefault;
-    return static_cast<std::int32_t>(value);
+    return SettingsWholeNumber(GetCustomValueText(AID, "")).value_or(ADefault);
 }
 
 TColor TMainPageStore::GetCustomValueColor(TMainPageControlID AID, TColor ADefault) const

@@ -121,8 +121,9 @@ TEST(MainWindowSchema, PagesAndTheirDefaults)
     std::set<std::int32_t> ids;
     for (const TMainPageDef& page : pages)
         for (const TMainPageControlDef& control : page.Controls)
-            if (control.ID != mpcNone)
+            if (control.ID != mpcNone) {
                 EXPECT_TRUE(ids.insert(control.ID).second);
+            }
     EXPECT_EQ(static_cast<std::int32_t>(ids.size()), mpcCount);
 
     const TFormatSettings saved = FormatSettings;
