@@ -69,7 +69,16 @@ TSettingsContainer::TSettingsContainer(QWidget* AParent) : QScrollArea(AParent)
     OnMessage = [](const std::string& AText) { ShowTextMessage(AText); };
 }
 
-TSettingsContainer::~TSettingsContainer() = default;
+TSettingsContainer::~TSettingsContainer()
+{
+    // The widgets go while the core still exists: a signal a dying control
+    // sends reaches a live core and no caller's handler.
+    OnCustomTabValueChange = nullptr;
+    OnStandardTabValueChange = nullptr;
+    OnTabActivationChange = nullptr;
+    OnButtonClick = nullptr;
+    delete takeWidget();
+}
 
 // --- Access ------------------------------------------------------------------
 
@@ -538,6 +547,8 @@ QWidget* TSettingsContainer::CreateControl(std::int32_t AControlID, QWidget* APa
     case scCtrlTabListBox: {
         auto* box = new TVirtualListBox(AParent);
         box->SetAutoSize(true);
+        // Sized to its items; the panel scrolls, the list does not.
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         for (std::int32_t child : r.Children)
             if (ValidControl(child))
                 box->AddItem(Control(child).Caption, child, "", true, Control(child).CaptionSprId);
