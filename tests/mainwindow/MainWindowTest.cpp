@@ -5,7 +5,9 @@
 // independent readers.
 #include "mainwindow/MainWindow.h"
 
+#include "controls/CheckBoxML.h"
 #include "controls/ComboBoxSpr.h"
+#include "controls/StyleSplitter.h"
 #include "controls/PaddingButton.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/KelControlHelpers.h"
@@ -366,4 +368,25 @@ TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
     EXPECT_NE(text.find("gamma.txt"), std::string::npos);
     EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").find("Pages:"), std::string::npos);
     EXPECT_TRUE(Recorder.Dialogs.empty());
+}
+
+TEST_F(TMainWindowTest, PreviewSplitStartsAtHalfAndComesBack)
+{
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    QApplication::processEvents();
+    EXPECT_NEAR(prog.PreviewSplitTag, 5000, 10);
+    const int top = prog.splitter_files_preview->sizes().front();
+    EXPECT_NEAR(top, prog.splitter_files_preview->height() / 2, 12);
+
+    // Off: the list takes the whole column; on: the split returns from the ratio.
+    prog.cb_showpreview->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(prog.pa_preview->isVisible());
+    EXPECT_FALSE(prog.ShowPreviewOn);
+    prog.cb_showpreview->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(prog.pa_preview->isVisible());
+    EXPECT_NEAR(prog.splitter_files_preview->sizes().front(), top, 12);
 }
