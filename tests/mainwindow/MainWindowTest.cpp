@@ -390,3 +390,46 @@ TEST_F(TMainWindowTest, PreviewSplitStartsAtHalfAndComesBack)
     EXPECT_TRUE(prog.pa_preview->isVisible());
     EXPECT_NEAR(prog.splitter_files_preview->sizes().front(), top, 12);
 }
+
+TEST_F(TMainWindowTest, MenuItemsAndButtonsForwardWithTheirCaptions)
+{
+    Tprog prog;
+    struct TCaption {
+        QAction* Action;
+        const char* Text;
+    };
+    for (const TCaption& c : {TCaption{prog.m_save, "Save List..."}, TCaption{prog.m_print, "Print List..."},
+                              TCaption{prog.m_clipbrd, "Copy List to Clipboard"},
+                              TCaption{prog.m_addfiles, "Add Files..."}, TCaption{prog.m_removeall, "Remove All"},
+                              TCaption{prog.m_exportfilelist, "Export File List..."},
+                              TCaption{prog.m_importfilelist, "Import File List..."}, TCaption{prog.m_exit, "Exit"}})
+        EXPECT_EQ(c.Action->text().toStdString(), c.Text);
+    EXPECT_EQ(prog.m_file->title().toStdString(), "File");
+
+    // Printing an empty list is refused with the check's message.
+    prog.m_print->trigger();
+    ASSERT_EQ(Recorder.Dialogs.size(), 1U);
+    EXPECT_EQ(Recorder.Dialogs[0].Caption, "Error");
+
+    WriteBytes(Data.File("a.txt"), "a");
+    WriteBytes(Data.File("b.txt"), "b");
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 2);
+    // The menu's Remove All acts like the button.
+    prog.m_removeall->trigger();
+    EXPECT_EQ(prog.lv_files->GetItemCount(), 0);
+    EXPECT_EQ(prog.la_files->text().toStdString(), "Files");
+
+    // The save button prints while the print format is chosen; a cancelled dialog prints nothing.
+    prog.SPOpenFiles({Data.File("a.txt")}, {});
+    int asked = 0;
+    prog.Flows().RunPrintDialog = [&](QPrinter&) {
+        ++asked;
+        return false;
+    };
+    prog.RefreshStorageFormat(sfPrint);
+    prog.bt_save->click();
+    prog.m_print->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(Requests.empty());
+}
