@@ -27,11 +27,12 @@ function(dorvane_add_library folder)
   dorvane_warnings(${target})
 endfunction()
 
-# dorvane_add_test(<folder> [QT] [LINK <targets>...])
+# dorvane_add_test(<folder> [QT|QT_CORE] [LINK <targets>...])
 # One GoogleTest executable per folder under tests/. Plain tests get gtest_main;
-# QT tests get tests/QtTestMain.cpp, which creates the QApplication offscreen.
+# QT tests get tests/QtTestMain.cpp, which creates the QApplication offscreen;
+# QT_CORE tests get tests/QtCoreTestMain.cpp (an event loop, no widgets).
 function(dorvane_add_test folder)
-  cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT;QT_CORE" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   set(target test_${folder})
@@ -41,6 +42,9 @@ function(dorvane_add_test folder)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/QtTestMain.cpp")
     target_link_libraries(${target} PRIVATE Qt6::Test Qt6::Widgets)
+  elseif(ARG_QT_CORE)
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/QtCoreTestMain.cpp")
+    target_link_libraries(${target} PRIVATE Qt6::Core)
   else()
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

@@ -2,7 +2,8 @@
 # Builds the file list's tests with AddressSanitizer and UndefinedBehavior-
 # Sanitizer in build-asan/ and runs the tests of the reader threads (hand-
 # over, refills, destroying a list while it reads), of the list core, its
-# output and removals, of the widget's actions, and of the file readers.
+# output and removals, and of the file readers. The widget tests stay out:
+# they would pull every control into this build and double its time.
 # Fails on any test failure and on any sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,15 +20,24 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVANE_WERROR="$werror" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_filelist test_filelist_gui test_readers
+cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_filelist test_filelist_readout test_readers
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# The three executables run side by side; each writes its own log.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:FileListRemoval.*:FileListColumnSet.*:ExportTable.*:ExportText.*:ExportFiles.*' >"$logs/filelist" 2>&1 &
+p1=$!
+build-asan/tests/filelist_readout/test_filelist_readout >"$logs/readout" 2>&1 &
+p2=$!
+build-asan/tests/readers/test_readers >"$logs/readers" 2>&1 &
+p3=$!
 status=0
-build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:FileListRemoval.*:FileListColumnSet.*:ExportTable.*:ExportText.*:ExportFiles.*' 2>&1 | tee -a "$log" || status=1
-build-asan/tests/filelist_gui/test_filelist_gui --gtest_filter='ReadOut*:FileListView.*:FileListViewActions.*:FileListViewSpr.*' 2>&1 | tee -a "$log" || status=1
-build-asan/tests/readers/test_readers 2>&1 | tee -a "$log" || status=1
-if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$log"; then
+for run in "$p1 filelist" "$p2 readout" "$p3 readers"; do
+  set -- $run
+  wait "$1" || status=1
+  cat "$logs/$2"
+done
+if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" "$logs"/*; then
   echo "Sanitizer report above." >&2
   status=1
 fi

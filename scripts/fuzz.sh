@@ -15,7 +15,11 @@ seconds="${DORVANE_FUZZ_SECONDS:-10}"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 # Warnings are no errors here: clang warns about other things than the
 # compiler of the main build.
+# -O1 with line tables only: stack traces keep their lines, the build takes
+# far less time than -O2 -g.
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DDORVANE_BUILD_TESTS=OFF -DDORVANE_FUZZ=ON -DDORVANE_WERROR=OFF \
   -DCMAKE_C_FLAGS="$sanitize -fsanitize=fuzzer-no-link" \

@@ -2,7 +2,7 @@
 // the readers' fixtures, read by the real readers on the list's threads.
 #include "filelist/FileListViewCore.h"
 
-#include "tests/filelist_gui/ReadOutTestSupport.h"
+#include "tests/filelist_readout/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 //
 //   dorvane_media_columns_demo FILE...
 #include "filelist/gui/FileListView.h"
-#include "tests/filelist_gui/ReadOutTestSupport.h"
+#include "tests/filelist_readout/ReadOutTestSupport.h"
 
 #include <QApplication>
 

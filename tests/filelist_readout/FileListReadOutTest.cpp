@@ -1,5 +1,5 @@
 // The list's reader threads, hand-over and launchers, driven through the list
-// core with the event loop of the test's QApplication (no window).
+// core with the event loop of a QCoreApplication (no window).
 #include "filelist/FileListViewCore.h"
 #include "filelist/FileListReadOutState.h"
 
@@ -7,7 +7,7 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
-#include "tests/filelist_gui/ReadOutTestSupport.h"
+#include "tests/filelist_readout/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <QCoreApplication>
