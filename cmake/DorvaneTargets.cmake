@@ -49,7 +49,8 @@ function(dorvane_add_test folder)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
   target_compile_definitions(${target} PRIVATE
-    DORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    DORVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    DORVANE_TESTS_DIR="${PROJECT_SOURCE_DIR}/tests")
   # Test code itself needs no heavy optimisation (the libraries under test keep
   # theirs); -O1 roughly halves the time spent compiling the tests.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kReaders = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/";
+const std::string kReaders = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
 
 // The fixture folder: images, videos, rated files and shortcuts.
 std::vector<std::string> MakeFolder(const TTempFolder& ADir)

@@ -191,7 +191,7 @@ TEST_F(TPictureListTest, SavesReportTheTruth)
     ASSERT_TRUE(list.SaveToBMPFile(temp.File("list.bmp")));
     ASSERT_TRUE(list.SaveToJPGFile(temp.File("list.jpg")));
     if (RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode == 0) {
-        const std::string check = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/../../output_qt/data/check_picture.py ";
+        const std::string check = "/usr/bin/python3 " DORVANE_TESTS_DIR "/output_qt/data/check_picture.py ";
         for (const char* kind : {"png PNG", "bmp BMP"}) {
             const std::string k(kind);
             const auto result = RunCommand(check + Quoted(temp.File("list." + k.substr(0, 3))) + " " + k.substr(4) +

@@ -166,7 +166,7 @@ TEST(FileListView, ClearItemsAndColumnsEmptiesTheHeader)
 TEST(FileListView, DocumentColumns)
 {
     FormatSettings = DefaultFormatSettings();
-    const std::string fixtures = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/documents/";
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/documents/";
     TTempFolder temp;
     for (const char* name : {"report.pdf", "report-greek.pdf", "report.odt", "ampersand.docx", "report.rtf", "page.html"})
         std::filesystem::copy_file(fixtures + name, temp.File(name));
@@ -205,7 +205,7 @@ TEST(FileListView, DocumentColumns)
 // to be looked at.
 TEST(FileListView, AudioColumnsOnScreen)
 {
-    const std::string source = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/audio/";
+    const std::string source = std::string(DORVANE_TESTS_DIR) + "/readers/data/audio/";
     TTempFolder temp;
     for (const char* file : {"id3v24-enc1.mp3", "ffmpeg-wmav2-22k-mono.wma", "ffmpeg-pcm16-44k-stereo.wav",
                              "flac-tagged.flac", "ogg-vorbis.ogg", "opus-44k.opus", "speex-wb.spx",

@@ -1153,7 +1153,7 @@ TEST(ReadOutCheckSums, ColumnShownWhileTheReadOutIsOn)
 // document reader: one row per file, in the list's order.
 TEST(ReadOutDocuments, FixtureFolderCells)
 {
-    const std::string fixtures = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/documents/";
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/documents/";
     TTempFolder dir;
     for (const char* name : {"report.pdf", "report-objstm.pdf", "report-greek.pdf", "report.docx", "report.odt",
                              "report.rtf", "ampersand.docx"})
@@ -1315,7 +1315,7 @@ namespace {
 // tests/readers/data/make_audio_fixtures.sh) and the audio columns' cells.
 TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
 {
-    const std::string source = std::string(DORVANE_TEST_DATA_DIR) + "/../../readers/data/audio/";
+    const std::string source = std::string(DORVANE_TESTS_DIR) + "/readers/data/audio/";
     TTempFolder dir;
     const struct {
         const char* Source;
