@@ -109,6 +109,50 @@ bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderE
     return true;
 }
 
+bool PlatformListFolderKinds(const std::string& AFolder, const TPlatformFolderKindVisitor& AVisit)
+{
+    if (AFolder.empty())
+        return false;
+    const int fd = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    struct TCloser {
+        DIR* Dir;
+        ~TCloser() { ::closedir(Dir); }
+    } closer{dir};
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        TPlatformFileKind kind = pfkOther;
+        switch (e->d_type) {
+        case DT_REG: kind = pfkFile; break;
+        case DT_DIR: kind = pfkFolder; break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), n, &st, 0) != 0) {
+                if (errno == ENOENT && ::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue; // vanished while listing
+                kind = pfkOther; // a dangling link
+            } else {
+                kind = S_ISREG(st.st_mode) ? pfkFile : S_ISDIR(st.st_mode) ? pfkFolder : pfkOther;
+            }
+            break;
+        }
+        default: break;
+        }
+        if (!AVisit(std::string(n), kind))
+            break;
+    }
+    return true;
+}
+
 std::string PlatformJoinPath(const std::string& AFolder, const std::string& AName)
 {
     if (AFolder.empty())
