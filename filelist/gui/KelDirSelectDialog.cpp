@@ -1,10 +1,12 @@
 #include "filelist/gui/KelDirSelectDialog.h"
 
 #include "controls/CheckBoxML.h"
+#include "controls/KelCodeDialogs.h"
 #include "controls/KelControlArranger.h"
 #include "controls/KelTextMeasurer.h"
 #include "controls/OptionsPanel.h"
 #include "filelist/gui/DirTreeView.h"
+#include "filelist/gui/FileListDialogRunner.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
@@ -15,9 +17,10 @@
 
 namespace {
 
+// The list's dialog runner, so a runner installed there covers this window too.
 int RunModally(TDirSelectDialog& ADialog)
 {
-    return ADialog.Window->exec();
+    return RunFileListDialog(*ADialog.Window) == mrOK ? QDialog::Accepted : QDialog::Rejected;
 }
 
 TDirSelectDialogRunner& Runner()

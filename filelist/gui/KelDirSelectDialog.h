@@ -28,8 +28,9 @@ enum TDirSelectDialogFilterOptions : std::int32_t {
 };
 
 // Runs the built window and gives its result (QDialog::Accepted or
-// Rejected). The default runs it modally; tests install one that works the
-// controls and presses a button. Returns the previous runner.
+// Rejected). The default runs it through the list's dialog runner (modally
+// unless a test replaced that); tests install one that works the controls
+// and presses a button. Returns the previous runner.
 using TDirSelectDialogRunner = std::function<int(TDirSelectDialog&)>;
 TDirSelectDialogRunner SetDirSelectDialogRunner(TDirSelectDialogRunner ARunner);
 
