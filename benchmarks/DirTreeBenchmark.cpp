@@ -8,7 +8,6 @@
 #include "foundation/KelFileAndDirFuncs.h"
 #include "platform/PlatformFiles.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -74,11 +73,12 @@ BENCHMARK(BM_ExpandWideFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SetPathThreeBelowWideFolder(benchmark::State& AState)
 {
+    const std::string deep = Tree().Deep;
     for (auto _ : AState) {
         TDirTreeView tree("", "");
         tree.FillRoots();
-        tree.SetPath(Tree().Deep);
-        if (tree.Path() != Tree().Deep)
+        tree.SetPath(deep);
+        if (tree.Path() != deep)
             AState.SkipWithError("path not reached");
     }
 }
@@ -86,6 +86,7 @@ BENCHMARK(BM_SetPathThreeBelowWideFolder)->Unit(benchmark::kMillisecond)->Iterat
 
 void BM_ListSubfolders(benchmark::State& AState)
 {
+    Tree();
     for (auto _ : AState) {
         TDirInfoRecArr folders;
         ListSubfolders(Tree().Wide, folders);
@@ -97,6 +98,7 @@ BENCHMARK(BM_ListSubfolders)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The peer: full facts of every entry of the folder and of every subfolder.
 void BM_ListSubfoldersStatEveryEntry(benchmark::State& AState)
 {
+    Tree();
     for (auto _ : AState) {
         std::vector<TPlatformFolderEntry> entries;
         PlatformListFolder(Tree().Wide, entries);
@@ -118,15 +120,3 @@ void BM_ListSubfoldersStatEveryEntry(benchmark::State& AState)
 BENCHMARK(BM_ListSubfoldersStatEveryEntry)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Tree();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
