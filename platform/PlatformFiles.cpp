@@ -76,21 +76,31 @@ bool PlatformGetFileInfo(const std::string& APath, TPlatformFileInfo& AInfo)
     return InfoAt(AT_FDCWD, APath.c_str(), AInfo);
 }
 
-bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)
+namespace {
+
+DIR* OpenFolderStream(const std::string& AFolder)
 {
-    AEntries.clear();
     if (AFolder.empty())
-        return false;
+        return nullptr;
     // O_DIRECTORY refuses anything but a folder before it could be opened;
     // O_NONBLOCK makes sure nothing else could wait either.
     const int fd = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return nullptr;
     DIR* dir = ::fdopendir(fd);
-    if (!dir) {
+    if (!dir)
         ::close(fd);
+    return dir;
+}
+
+} // namespace
+
+bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)
+{
+    AEntries.clear();
+    DIR* dir = OpenFolderStream(AFolder);
+    if (!dir)
         return false;
-    }
     while (true) {
         errno = 0;
         const dirent* e = ::readdir(dir);
@@ -111,16 +121,9 @@ bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderE
 
 bool PlatformListFolderKinds(const std::string& AFolder, const TPlatformFolderKindVisitor& AVisit)
 {
-    if (AFolder.empty())
+    DIR* dir = OpenFolderStream(AFolder);
+    if (!dir)
         return false;
-    const int fd = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
     struct TCloser {
         DIR* Dir;
         ~TCloser() { ::closedir(Dir); }

@@ -50,6 +50,49 @@ TStrArray ChosenFiles(const QFileDialog& ADialog)
     return files;
 }
 
+// The folder dialog and the filter options share their filter captions and values.
+template <typename TDialog>
+void SetFilterCaptions(TDialog& ADialog, const TFileListViewTexts& ATexts)
+{
+    ADialog.StrOk = ATexts.OK;
+    ADialog.StrCancel = ATexts.Cancel;
+    ADialog.StrName = ATexts.Name;
+    ADialog.StrInterpretAsRegex = ATexts.InterpretAsRegEx;
+    ADialog.StrExtension = ATexts.Extension;
+    ADialog.StrFilterDesMultiCommaSemicolon = ATexts.MultipleTermsHint;
+    ADialog.StrOptionen = ATexts.Options;
+    ADialog.StrSearchSubDirs = ATexts.SearchSubfolders;
+    ADialog.StrIncludeHiddenFilesAndFolders = ATexts.IncludeHidden;
+    ADialog.StrFormat = ATexts.Format;
+    ADialog.StrMatchCase = ATexts.MatchCase;
+    ADialog.StrOnlyTextFiles = ATexts.OnlyTextFiles;
+}
+
+template <typename TDialog>
+void SetFilterValues(TDialog& ADialog, TFileListView& AList)
+{
+    const TFileNameFilterObj& names = AList.FileNameFilter();
+    ADialog.SearchSubDirs = AList.SearchSubDirectories;
+    ADialog.AddHiddenFiles = AList.AddHiddenFiles;
+    ADialog.AddOnlyTextFiles = AList.AddOnlyTextFiles;
+    ADialog.ShowOptionOnlyTextFiles = AList.ShowFilterOptOnlyTextFiles;
+    ADialog.FilterExtensionCurrent = AList.FileExtensionFilter().GetExtensionsText(",");
+    ADialog.FilterExtensionGeneral = AList.FileExtensionFilter().GetGeneralExtensionsText(",");
+    ADialog.FilterNameStr = names.FilterStr;
+    ADialog.FilterNameIsRegEx = names.FilterStrIsRegex;
+    ADialog.FilterNameMatchCase = names.FilterStrMatchCase;
+}
+
+template <typename TDialog>
+void TakeFilterValues(const TDialog& ADialog, TFileListView& AList)
+{
+    AList.SearchSubDirectories = ADialog.SearchSubDirs;
+    AList.AddHiddenFiles = ADialog.AddHiddenFiles;
+    AList.AddOnlyTextFiles = ADialog.AddOnlyTextFiles;
+    AList.FileExtensionFilter().SetExtensions(ADialog.FilterExtensionCurrent);
+    AList.FileNameFilter().SetFilter(ADialog.FilterNameStr, ADialog.FilterNameIsRegEx, ADialog.FilterNameMatchCase);
+}
+
 } // namespace
 
 void TFileListView::ShowAddFilesDialog()
@@ -70,49 +113,23 @@ void TFileListView::ShowAddFilesDialog()
 void TFileListView::ShowDirSelectDialog(bool AAdding)
 {
     TDirSelectDialog dialog(AAdding);
-    dialog.StrOk = Texts.OK;
-    dialog.StrCancel = Texts.Cancel;
-    dialog.StrName = Texts.Name;
-    dialog.StrInterpretAsRegex = Texts.InterpretAsRegEx;
-    dialog.StrExtension = Texts.Extension;
-    dialog.StrFilterDesMultiCommaSemicolon = Texts.MultipleTermsHint;
-    dialog.StrOptionen = Texts.Options;
-    dialog.StrSearchSubDirs = Texts.SearchSubfolders;
-    dialog.StrIncludeHiddenFilesAndFolders = Texts.IncludeHidden;
-    dialog.StrFormat = Texts.Format;
-    dialog.StrMatchCase = Texts.MatchCase;
+    SetFilterCaptions(dialog, Texts);
     dialog.StrFilter = Texts.Filter;
-    dialog.StrOnlyTextFiles = Texts.OnlyTextFiles;
     if (!AAdding)
         dialog.StrCaption = Texts.AddDriveOrFolder;
     else if (!Texts.FolderDialogTitle.empty())
         dialog.StrCaption = Texts.FolderDialogTitle;
     else
         dialog.StrCaption = !AddFiles || AddFolders ? Texts.SearchFolder : Texts.AddFilesFromFolder;
-
-    TFileExtensionFilterObj& extensions = FileExtensionFilter();
-    TFileNameFilterObj& names = FileNameFilter();
+    SetFilterValues(dialog, *this);
     dialog.InitialDir = LastUsedFolder;
-    dialog.SearchSubDirs = SearchSubDirectories;
-    dialog.AddHiddenFiles = AddHiddenFiles;
-    dialog.AddOnlyTextFiles = AddOnlyTextFiles;
-    dialog.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
-    dialog.FilterExtensionCurrent = extensions.GetExtensionsText(",");
-    dialog.FilterExtensionGeneral = extensions.GetGeneralExtensionsText(",");
-    dialog.FilterNameStr = names.FilterStr;
-    dialog.FilterNameIsRegEx = names.FilterStrIsRegex;
-    dialog.FilterNameMatchCase = names.FilterStrMatchCase;
 
     if (!dialog.Execute() || dialog.InitialDir.empty())
         return;
     // No entry may get a relative path: a typed one is resolved as the tree resolves it.
     const std::string folder = TDirTreeView::ExpandFolderPath(dialog.InitialDir);
     LastUsedFolder = folder;
-    SearchSubDirectories = dialog.SearchSubDirs;
-    AddHiddenFiles = dialog.AddHiddenFiles;
-    AddOnlyTextFiles = dialog.AddOnlyTextFiles;
-    extensions.SetExtensions(dialog.FilterExtensionCurrent);
-    names.SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
+    TakeFilterValues(dialog, *this);
     if (!FolderExistsByFind(folder))
         ShowMessageDialog(Texts.Error, Texts.DirectoryNotFound, Texts.OK);
     else if (AAdding)
@@ -159,21 +176,10 @@ void TFileListView::ShowImportFileListDialog()
 void TFileListView::ShowFilterOptionsDialog()
 {
     TFileFilterOptionsDialog dialog;
+    SetFilterCaptions(dialog, Texts);
     dialog.StrCaption = Texts.Filter;
-    dialog.StrName = Texts.Name;
-    dialog.StrInterpretAsRegex = Texts.InterpretAsRegEx;
-    dialog.StrExtension = Texts.Extension;
-    dialog.StrFilterDesMultiCommaSemicolon = Texts.MultipleTermsHint;
-    dialog.StrOptionen = Texts.Options;
-    dialog.StrSearchSubDirs = Texts.SearchSubfolders;
-    dialog.StrIncludeHiddenFilesAndFolders = Texts.IncludeHidden;
     dialog.StrApplyFilterOnlyForFolderSearch = Texts.ApplyFilterOnlyWhenSearching;
     dialog.StrApplyFilterAlsoForSingleFiles = Texts.ApplyFilterForSingleFiles;
-    dialog.StrOk = Texts.OK;
-    dialog.StrCancel = Texts.Cancel;
-    dialog.StrFormat = Texts.Format;
-    dialog.StrMatchCase = Texts.MatchCase;
-    dialog.StrOnlyTextFiles = Texts.OnlyTextFiles;
     dialog.StrUpdateFileListAfterFilterChange = Texts.UpdateAfterFilterChange;
     dialog.StrAlways = Texts.Always;
     dialog.StrAsk = Texts.Ask;
@@ -181,30 +187,15 @@ void TFileListView::ShowFilterOptionsDialog()
     dialog.StrSettings = Texts.Settings;
     dialog.StrUpdateN = Texts.Update;
     dialog.StrApplicationApply = Texts.Application;
-
-    TFileExtensionFilterObj& extensions = FileExtensionFilter();
-    TFileNameFilterObj& names = FileNameFilter();
-    dialog.SearchSubDirs = SearchSubDirectories;
-    dialog.AddHiddenFiles = AddHiddenFiles;
-    dialog.AddOnlyTextFiles = AddOnlyTextFiles;
+    SetFilterValues(dialog, *this);
     dialog.ApplyFilterForSingleFiles = ApplyFilterForSingleFiles;
-    dialog.FilterExtensionCurrent = extensions.GetExtensionsText(",");
-    dialog.FilterExtensionGeneral = extensions.GetGeneralExtensionsText(",");
-    dialog.FilterNameStr = names.FilterStr;
-    dialog.FilterNameIsRegEx = names.FilterStrIsRegex;
-    dialog.FilterNameMatchCase = names.FilterStrMatchCase;
     dialog.UpdateFileListAfterFilterChange = UpdateFileListAfterFilterChange;
-    dialog.ShowOptionOnlyTextFiles = ShowFilterOptOnlyTextFiles;
 
     if (dialog.Execute() != mrOK)
         return;
-    SearchSubDirectories = dialog.SearchSubDirs;
-    AddHiddenFiles = dialog.AddHiddenFiles;
-    AddOnlyTextFiles = dialog.AddOnlyTextFiles;
+    TakeFilterValues(dialog, *this);
     ApplyFilterForSingleFiles = dialog.ApplyFilterForSingleFiles;
     UpdateFileListAfterFilterChange = dialog.UpdateFileListAfterFilterChange;
-    extensions.SetExtensions(dialog.FilterExtensionCurrent);
-    names.SetFilter(dialog.FilterNameStr, dialog.FilterNameIsRegEx, dialog.FilterNameMatchCase);
     switch (UpdateFileListAfterFilterChange) {
     case anaOptAlways:
         if (HasFilteredOutItems())
