@@ -270,7 +270,9 @@ void TDirSelectDialog::TreeSelectionChange()
 
 void TDirSelectDialog::ControlChange(QObject* ASender)
 {
-    InitialDir = FromQ(PathEdit->text());
+    // An edit showing the folder already held keeps its bytes (a name that is not UTF-8).
+    if (PathEdit->text() != ToQ(InitialDir))
+        InitialDir = FromQ(PathEdit->text());
     AddHiddenFiles = HiddenBox->isChecked();
     if (ASender == SearchSubDirsBox1 || ASender == SearchSubDirsBox2) {
         auto* box = static_cast<TCheckBoxML*>(ASender);

@@ -274,4 +274,19 @@ TEST(DirSelectDialog, CancelReturnsFalseWithTheChangedFolder)
     EXPECT_EQ(dialog.InitialDir, f.Base + "/Mixed");
 }
 
+TEST(DirSelectDialog, ANameThatIsNotUtf8KeepsItsBytes)
+{
+    TFolders f;
+    const std::string odd = f.Base + "/caf\xe9";
+    fs::create_directory(odd);
+    TDirSelectDialog dialog(true);
+    TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+        ADialog.Tree->SetPath(odd);
+        ADialog.HiddenBox->setChecked(true); // any later change keeps the folder's bytes
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.InitialDir, odd);
+}
+
 } // namespace
