@@ -1,6 +1,9 @@
 #include "filelist/gui/FileListDialogRunner.h"
 
 #include "controls/KelCodeDialogs.h"
+#include "controls/KelTextMeasurer.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -30,4 +33,12 @@ int RunFileListDialog(QDialog& ADialog)
     // QDialog::Rejected (0), which is the cancel result too.
     const int result = Runner()(ADialog);
     return result == mrOK ? mrOK : mrCancel;
+}
+
+QPushButton* NewDialogButton(std::string_view ACaption, int AMinWidth)
+{
+    auto* button = new QPushButton(ToQ(ACaption));
+    button->setMinimumWidth(AMinWidth);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return button;
 }

@@ -53,14 +53,6 @@ private:
     bool FEmpty = true;
 };
 
-QPushButton* BottomButton(const std::string& ACaption)
-{
-    auto* button = new QPushButton(ToQ(ACaption));
-    button->setMinimumWidth(75);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
 } // namespace
 
 TFileFilterOptionsDialog::TFileFilterOptionsDialog() = default;
@@ -152,9 +144,9 @@ void TFileFilterOptionsDialog::BuildWindow()
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 10, 0, 10);
     buttons->setSpacing(6);
-    OkButton = BottomButton(StrOk);
+    OkButton = NewDialogButton(StrOk, 75);
     OkButton->setDefault(true);
-    CancelButton = BottomButton(StrCancel);
+    CancelButton = NewDialogButton(StrCancel, 75);
     CancelButton->setAutoDefault(false);
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);

@@ -10,18 +10,6 @@
 #include <QDialog>
 #include <QPushButton>
 
-namespace {
-
-QPushButton* ChooserButton(const std::string& ACaption)
-{
-    auto* button = new QPushButton(ToQ(ACaption));
-    button->setMinimumWidth(75);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    return button;
-}
-
-} // namespace
-
 TFileListViewColumnsDialog::TFileListViewColumnsDialog(TFileListViewCore& AList) : FList(AList) {}
 
 TFileListViewColumnsDialog::~TFileListViewColumnsDialog() = default;
@@ -106,11 +94,11 @@ void TFileListViewColumnsDialog::BuildWindow()
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 10, 10, 10);
     buttons->setSpacing(6);
-    OkButton = ChooserButton(StrOk);
+    OkButton = NewDialogButton(StrOk, 75);
     OkButton->setDefault(true);
-    CancelButton = ChooserButton(StrCancel);
+    CancelButton = NewDialogButton(StrCancel, 75);
     CancelButton->setAutoDefault(false);
-    ResetButton = ChooserButton(StrReset);
+    ResetButton = NewDialogButton(StrReset, 75);
     ResetButton->setAutoDefault(false);
     ResetButton->setToolTip(ToQ(StrResetToDefault));
     buttons->addWidget(OkButton);

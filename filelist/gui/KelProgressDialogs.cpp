@@ -1,6 +1,7 @@
 #include "filelist/gui/KelProgressDialogs.h"
 
 #include "controls/KelTextMeasurer.h"
+#include "filelist/gui/FileListDialogRunner.h"
 #include "hashing/qt/KelNumbersQt.h"
 
 #include <QApplication>
@@ -164,8 +165,7 @@ void TBaseProgressDialogObj::BuildWindow()
 
     // The button row. The overwrite question some callers of such a window
     // ask is not built: nothing here asks it.
-    CancelButton = new QPushButton(ToQ(StrCancel));
-    CancelButton->setMinimumWidth(80);
+    CancelButton = NewDialogButton(StrCancel, 80);
     CancelButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 15, 0, 20);
@@ -224,12 +224,18 @@ void TBaseProgressDialogObj::ValueChanged()
         Refresh();
 }
 
+template <typename TValue>
+void TBaseProgressDialogObj::SetIfChanged(TValue& AField, const TValue& AValue)
+{
+    if (AValue == AField)
+        return;
+    AField = AValue;
+    ValueChanged();
+}
+
 void TBaseProgressDialogObj::SetCurrentFolder(const std::string& AValue)
 {
-    if (AValue == FCurrentFolder)
-        return;
-    FCurrentFolder = AValue;
-    ValueChanged();
+    SetIfChanged(FCurrentFolder, AValue);
 }
 
 void TBaseProgressDialogObj::SetTargetFile(const std::string& AValue)
@@ -240,18 +246,12 @@ void TBaseProgressDialogObj::SetTargetFile(const std::string& AValue)
 
 void TBaseProgressDialogObj::SetSearchedFiles(std::int32_t AValue)
 {
-    if (AValue == FSearchedFiles)
-        return;
-    FSearchedFiles = AValue;
-    ValueChanged();
+    SetIfChanged(FSearchedFiles, AValue);
 }
 
 void TBaseProgressDialogObj::SetSearchedFolders(std::int32_t AValue)
 {
-    if (AValue == FSearchedFolders)
-        return;
-    FSearchedFolders = AValue;
-    ValueChanged();
+    SetIfChanged(FSearchedFolders, AValue);
 }
 
 void TBaseProgressDialogObj::SetCurrentFile(const std::string& AValue)

@@ -112,6 +112,9 @@ public:
 private:
     void BuildWindow();
     void ValueChanged();
+    // Stores a changed value and refreshes as a setter does; an unchanged one does nothing.
+    template <typename TValue>
+    void SetIfChanged(TValue& AField, const TValue& AValue);
 
     std::int32_t FFileCount;
     bool FCanceled = false;
