@@ -5,6 +5,7 @@
 
 #include <QTreeWidgetItemIterator>
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {

@@ -72,7 +72,8 @@ private:
     // Replaces a node's children by the subfolders of its folder; false when
     // it has none.
     bool LoadChildren(QTreeWidgetItem* ANode);
-    // Matches the parts below AStart on, expanding and selecting as it goes.
+    // Matches AParts from AFrom on, the first among AFirst and its following
+    // siblings, then below each match; expands and selects as it goes.
     void SelectParts(QTreeWidgetItem* AFirst, const std::vector<std::string>& AParts, std::size_t AFrom);
     std::string RootPath() const;
     std::string TopLevelFolder(const QTreeWidgetItem* ANode) const;
