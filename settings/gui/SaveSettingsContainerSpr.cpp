@@ -1,0 +1,97 @@
+#include "settings/gui/SaveSettingsContainerSpr.h"
+
+#include "controls/CheckBoxML.h"
+#include "controls/KelTextMeasurer.h"
+#include "controls/RadioButtonML.h"
+#include "localization/SprResGlobal.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+
+namespace {
+
+bool ChooseWithDialog(QWidget* AParent, const std::string& AInitialFolder, std::string& AFolder)
+{
+    const QString chosen = QFileDialog::getExistingDirectory(AParent, ToQ(SprTable[210]), ToQ(AInitialFolder));
+    if (chosen.isEmpty())
+        return false;
+    AFolder = FromQ(chosen);
+    return true;
+}
+
+TSaveSettingsFolderChooser& FolderChooser()
+{
+    static TSaveSettingsFolderChooser chooser = ChooseWithDialog;
+    return chooser;
+}
+
+void TranslateCombo(TCustomComboBox* ACombo, std::int32_t ALanguage)
+{
+    const std::int32_t index = ACombo->ItemIndex();
+    const std::string text = TranslateSavePattern(ACombo->Text(), ALanguage);
+    for (std::int32_t i = 0; i < ACombo->ItemCount(); ++i)
+        ACombo->SetItemText(i, TranslateSavePattern(ACombo->ItemText(i), ALanguage));
+    if (index >= 0)
+        ACombo->SetItemIndex(index);
+    // An editable field may show a typed text that no item holds.
+    if (ACombo->Style() == csDropDown)
+        ACombo->SetText(text);
+}
+
+} // namespace
+
+TSaveSettingsFolderChooser SetSaveSettingsFolderChooser(TSaveSettingsFolderChooser AChooser)
+{
+    TSaveSettingsFolderChooser previous = FolderChooser();
+    FolderChooser() = AChooser ? std::move(AChooser) : TSaveSettingsFolderChooser(ChooseWithDialog);
+    return previous;
+}
+
+TSaveSettingsContainerSpr::TSaveSettingsContainerSpr(QWidget* AParent) : TSaveSettingsContainer(AParent)
+{
+    connect(FolderButton(), &QPushButton::clicked, this, [this] { ChooseFolder(); });
+}
+
+void TSaveSettingsContainerSpr::SetLanguage(std::int32_t ALanguageNumber)
+{
+    FLanguage = ALanguageNumber;
+    OverwriteRadio()->setText(ToQ(SprTable[416]));
+    NewFileRadio()->setText(ToQ(SprTable[415] + ":"));
+    SetCaptionFolder(SprTable[197] + ":");
+    SetCaptionName(SprTable[189] + ":");
+    SetCaptionFormat(SaveSettingsFormatCaption(CaptionFormatSpr, SprTable[233], SprTable[236], SprTable[237]));
+    OpenAfterCheck()->setText(ToQ(SprTable[142]));
+    DeleteOriginalCheck()->setText(ToQ(SprTable[417]));
+    TranslatePatterns();
+    UpdateIndent();
+}
+
+void TSaveSettingsContainerSpr::TranslatePatterns()
+{
+    TranslateCombo(FolderCombo(), FLanguage);
+    TranslateCombo(NameCombo(), FLanguage);
+    TranslateCombo(FormatCombo(), FLanguage);
+    TakeValuesFromFields();
+}
+
+void TSaveSettingsContainerSpr::LoadSettings(const TDocINI& ADocument, std::string_view ASection)
+{
+    TSaveSettingsContainer::LoadSettings(ADocument, ASection);
+    TranslatePatterns();
+}
+
+void TSaveSettingsContainerSpr::ResetOptions()
+{
+    TSaveSettingsContainer::ResetOptions();
+    TranslatePatterns();
+}
+
+void TSaveSettingsContainerSpr::ChooseFolder()
+{
+    const QFileInfo current(ToQ(ValFolder()));
+    const std::string initial = !ValFolder().empty() && current.isDir() ? ValFolder() : std::string();
+    std::string folder;
+    if (FolderChooser()(this, initial, folder))
+        SetValFolder(folder);
+}
