@@ -8,6 +8,7 @@
 #include "shell/KelInstanceManager.h"
 #include "shell/KelSplashScreen.h"
 #include "shell/VornProgArtwork.h"
+#include "shell/VornSettingsObjLink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,67 +41,7 @@ QString MenuText(const std::string& AText)
 
 const char* const kProfilePrefix = "m_settings_profiles_";
 
-class TNullProgObjSettings : public IProgObjSettings {
-public:
-    void SetEvents(const TProgObjSettingsEvents& AEvents) override { FEvents = AEvents; }
-    void SetProgName(std::string_view) override {}
-    void SetProgFileExtSettings(std::string_view) override {}
-    void SetLanguages(const TLanguageSet&) override {}
-    void SetEnableParameterTray(bool) override {}
-    void SetTabCodePage(bool) override {}
-    void SetTabLanguage(bool) override {}
-    void SetTabSaveSettings(bool) override {}
-    void SetSaveToAppDir(bool AValue) override { FSaveToAppDir = AValue; }
-    void SetSaveWindowSize(bool AValue) override { FSaveWindowSize = AValue; }
-    void SetAutoSaveOnExit(bool AValue) override { FAutoSaveOnExit = AValue; }
-    void SetFileExtensionSettings(bool) override {}
-    void SetFileExtensions(const TStrArray&) override {}
-    void SetBatchMode(bool) override {}
-    void SetValues(const TProgObjSettingsValues& AValues) override { SetLanguage(AValues.Language); }
-    bool SaveToAppDir() const override { return FSaveToAppDir; }
-    bool SaveWindowSize() const override { return FSaveWindowSize; }
-    bool AutoSaveOnExit() const override { return FAutoSaveOnExit; }
-    void SetLanguage(std::int32_t ALanguage) override
-    {
-        if (ALanguage != FLanguage) {
-            FLanguage = ALanguage;
-            SwitchLanguage(ALanguage);
-        }
-    }
-    void SetControlsLanguage(std::int32_t) override {}
-    void SetURLAppendix(std::string_view, std::string_view) override {}
-    void SetProgURLRef(std::string_view) override {}
-    bool LoadStartSettings() override { return false; }
-    bool LoadSettings(std::string_view, bool) override { return false; }
-    void DoAutoSave() override {}
-    void ResetSettings() override
-    {
-        if (FEvents.OnResetSettings)
-            FEvents.OnResetSettings();
-    }
-    TStrArray GetProfileNames(bool, bool) const override { return {}; }
-    bool SaveSplitterPositions(TConfigSaver&) const override { return true; }
-    bool LoadSplitterPositions(const TConfigSaver&) override { return true; }
-    void BuildSettingsContainers() override {}
-    std::int32_t GetCustomTabCount() const override { return 0; }
-    std::string GetCustomTabCaption(std::int32_t) const override { return {}; }
-    bool GetCustomTabDividerAfter(std::int32_t) const override { return false; }
-    void ShowSettingsDialog(std::int32_t) override {}
-
-private:
-    TProgObjSettingsEvents FEvents;
-    std::int32_t FLanguage = 0;
-    bool FSaveToAppDir = false;
-    bool FSaveWindowSize = true;
-    bool FAutoSaveOnExit = false;
-};
-
 } // namespace
-
-std::unique_ptr<IProgObjSettings> MakeNullProgObjSettings()
-{
-    return std::make_unique<TNullProgObjSettings>();
-}
 
 TProgObjSystem DefaultProgObjSystem()
 {
@@ -135,7 +76,7 @@ TProgObjSystem DefaultProgObjSystem()
 
 TVornProgObj::TVornProgObj(QWidget* AOwnerForm, std::unique_ptr<IProgObjSettings> ASettings)
     : System(DefaultProgObjSystem()), FOwnerForm(AOwnerForm),
-      FSettings(ASettings ? std::move(ASettings) : MakeNullProgObjSettings()),
+      FSettings(ASettings ? std::move(ASettings) : std::make_unique<TSettingsObjLink>()),
       FInfo(std::make_unique<TInfoDialogObj>()), FCompilationDate(BuildCompilationDate())
 {
     HookSettingsEvents();

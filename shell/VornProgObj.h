@@ -29,9 +29,12 @@
 #include <string>
 #include <string_view>
 
+class ISettingsHostControl;
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class TFileListView;
 class TFileListViewCore;
 class TInfoDialogObj;
 class TInstanceManager;
@@ -71,7 +74,7 @@ class TVornProgObj : public QObject {
     Q_OBJECT
 public:
     // AOwnerForm: the main window (may be null). ASettings: the settings
-    // object; null gives one that keeps nothing.
+    // object; null creates the program's own (TSettingsObj).
     explicit TVornProgObj(QWidget* AOwnerForm, std::unique_ptr<IProgObjSettings> ASettings = nullptr);
     ~TVornProgObj() override;
 
@@ -179,6 +182,54 @@ public:
     QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
     QMenuBar* MainMenu() const { return FMainMenu; }
 
+    // --- Option pages: wrappers over the settings object ---------------------
+    // A text ID given as an integer is a general text; one given as a
+    // TVariant a program text (value + 770). A TVariant that holds no number
+    // adds nothing and gives -1; so does every wrapper without a settings object.
+    void SetCustomTabCaption(std::int32_t ATab, const TVariant& AText);
+    std::int32_t AddCustomTab(std::int32_t ATextID, std::string_view ASection);
+    std::int32_t AddCustomTabProgText(const TVariant& AText, std::string_view ASection);
+    std::int32_t AddCustomLabel(std::int32_t ATab, std::int32_t ATextID, bool AHeading, bool AAddBeside = false,
+                                std::int32_t AIndent = 0, std::int32_t AWidth = 0);
+    std::int32_t AddCustomLabelProgText(std::int32_t ATab, const TVariant& AText, bool AHeading,
+                                        bool AAddBeside = false, std::int32_t AIndent = 0, std::int32_t AWidth = 0);
+    std::int32_t AddCustomCheckBox(std::int32_t ATab, std::int32_t ATextID, std::string_view AKey, bool ADefault,
+                                   bool AAsRadioButton = false, bool AAddBeside = false, std::int32_t AIndent = 0);
+    std::int32_t AddCustomCheckBoxProgText(std::int32_t ATab, const TVariant& AText, std::string_view AKey,
+                                           bool ADefault, bool AAsRadioButton = false, bool AAddBeside = false,
+                                           std::int32_t AIndent = 0);
+    std::int32_t AddCustomRadioGroup(std::int32_t ATab, std::string_view AKey, std::int32_t ADefaultIndex);
+    std::int32_t AddCustomRadioButtonProgText(std::int32_t ATab, std::int32_t AGroup, std::int32_t AValue,
+                                              std::string_view AKey, const TVariant& AText, bool AAddBeside = false,
+                                              std::int32_t AIndent = 0, std::int32_t AWidth = 0);
+    std::int32_t AddCustomEdit(std::int32_t ATab, std::int32_t ATextID, std::string_view AKey,
+                               std::string_view ADefault, bool ACaptionRight = false, bool AAddBeside = false,
+                               std::int32_t AIndent = 0, std::int32_t AWidth = 0);
+    std::int32_t AddCustomEditProgText(std::int32_t ATab, const TVariant& AText, std::string_view AKey,
+                                       std::string_view ADefault, bool ACaptionRight = false, bool AAddBeside = false,
+                                       std::int32_t AIndent = 0, std::int32_t AWidth = 0);
+    std::int32_t AddCustomColorEdit(std::int32_t ATab, std::int32_t ATextID, std::string_view AKey,
+                                    std::string_view ADefault, bool ACaptionRight = false, bool AAddBeside = false,
+                                    std::int32_t AIndent = 0, std::int32_t AWidth = 0);
+    std::int32_t AddCustomFontNameEdit(std::int32_t ATab, std::int32_t ATextID, std::string_view AKey,
+                                       std::string_view ADefault, bool ACaptionRight = false,
+                                       bool AAddBeside = false, std::int32_t AIndent = 0, std::int32_t AWidth = 0);
+    std::int32_t AddCustomCodePageComboBox(std::int32_t ATab, std::int32_t ATextID, std::string_view AKey,
+                                           std::int32_t ADefaultCodePage, bool ACaptionRight = false,
+                                           bool AAddBeside = false, std::int32_t AIndent = 0,
+                                           std::int32_t AWidth = 0);
+    std::string GetCustomValueText(std::int32_t AIndex, std::string_view ADefault) const;
+    bool GetCustomValueBool(std::int32_t AIndex, bool ADefault) const;
+    std::int32_t GetCustomValueInt(std::int32_t AIndex, std::int32_t ADefault) const;
+    double GetCustomValueFloat(std::int32_t AIndex, double ADefault) const;
+    std::uint32_t GetCustomValueColor(std::int32_t AIndex, std::uint32_t ADefault) const;
+    // Registers an option panel (and gives its links the referrer), the file
+    // list under a section, a check box under a section and key.
+    std::int32_t AttachSettingsContainer(const std::shared_ptr<ISettingsHostControl>& AContainer);
+    std::int32_t AttachFileListView(TFileListView* AList, std::string_view ASection);
+    std::int32_t AttachCheckBox(QAbstractButton* ACheckBox, std::string_view ASection, bool ADefault,
+                                std::string_view AKey);
+
     // --- Operations -----------------------------------------------------------
     // The info window's introduction paragraphs (program texts).
     void SetHelpTexts(const TVariant& AText1, const TVariant& AText2, const TVariant& AText3);
@@ -248,7 +299,3 @@ private:
 // The values the main window gives its program object: the program's
 // identity, languages, settings pages and pictures.
 void AssignDorvaneProgramValues(TVornProgObj& AProgram);
-
-// A settings object that keeps nothing: the program object's stand-in until
-// one is given.
-std::unique_ptr<IProgObjSettings> MakeNullProgObjSettings();

@@ -57,9 +57,15 @@ struct TProgObjSettingsEvents {
     std::function<void()> OnResetSettings;
 };
 
+class TSettingsObj;
+
 class IProgObjSettings {
 public:
     virtual ~IProgObjSettings() = default;
+
+    // The settings object itself, for the option-page wrappers; null for a
+    // stand-in.
+    virtual TSettingsObj* SettingsObject() { return nullptr; }
 
     virtual void SetEvents(const TProgObjSettingsEvents& AEvents) = 0;
 
