@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
     TVornProgObj program(&window);
     AssignDorvaneProgramValues(program);
     program.SetHelpTexts(std::int32_t{171}, std::int32_t{172}, std::int32_t{173});
+    program.AttachFileListView(list, "filelist");
     program.System.ShowError = [](const std::exception_ptr& AError) { TDorvaneApplication::ShowError(AError); };
     program.OnLanguageChange = [list](std::int32_t) { list->SetLanguage(); };
     program.OnOpenFiles = [list](const TStrArray& AFiles, const TStrArray& AFolders) {

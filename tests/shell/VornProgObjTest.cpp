@@ -10,10 +10,13 @@
 #include "localization/SprResGlobal.h"
 #include "shell/KelInfoDialogObj.h"
 #include "shell/VornProgArtwork.h"
+#include "shell/VornSettingsObjLink.h"
+#include "controls/KelCodeDialogs.h"
 #include "tests/shell/XdgSandbox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -593,6 +596,120 @@ TEST_F(VornProgObj, SecondInstanceEndsQuietlyWhenSingleInstanceIsOn)
     first.closeWriteChannel();
     EXPECT_TRUE(first.waitForFinished(10000));
     ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+} // namespace
+
+namespace {
+
+// The program object over the program's own settings object.
+class VornProgObjWithSettings : public TXdgSandbox {
+protected:
+    void SetUp() override
+    {
+        TXdgSandbox::SetUp();
+        InstallProgramTexts();
+        SwitchLanguage(0);
+        SetProgramFolderOverride(Root.File("program/"));
+        fs::create_directories(Root.File("program"));
+        SetCmdLineParams(TStrArray{});
+        FRunner = SetCodeDialogRunner([this](TCodeDialog&) {
+            ++Messages;
+            return 1;
+        });
+        Window = std::make_unique<QMainWindow>();
+        Window->resize(900, 600);
+        Box = new QCheckBox(Window.get());
+        Program = std::make_unique<TVornProgObj>(Window.get());
+        AssignDorvaneProgramValues(*Program);
+        Program->System.ScreenSize = [] { return TScreenSize{1920, 1080}; };
+        Program->System.RunningFromZip = [] { return false; };
+        Program->System.ShowSplash = [](const QImage&, std::int32_t) {};
+        Program->System.SystemLanguage = [] { return std::string("en_GB"); };
+    }
+    void TearDown() override
+    {
+        Program.reset();
+        Window.reset();
+        SetCodeDialogRunner(FRunner);
+        SetProgramFolderOverride("");
+        SetCmdLineParams(TStrArray{});
+        SwitchLanguage(0);
+        TXdgSandbox::TearDown();
+    }
+    std::string UserFile(const std::string& AName) const { return ConfigHome() + "/Pelgrave Works/Dorvane/" + AName; }
+
+    std::unique_ptr<QMainWindow> Window;
+    QCheckBox* Box = nullptr;
+    std::unique_ptr<TVornProgObj> Program;
+    int Messages = 0;
+
+private:
+    TCodeDialogRunner FRunner;
+};
+
+TEST_F(VornProgObjWithSettings, StartRestoresClosingSaves)
+{
+    fs::create_directories(UserFile(""));
+    WriteBytes(UserFile("start.dvs"),
+               "[windowsize]\nmaximized=0\ntop=20\nleft=10\nwidth=640\nheight=480\n[main]\nshowpath=1\n");
+    WriteBytes(Root.File("file.txt"), "x");
+    SetCmdLineParams({Root.File("file.txt")});
+    TStrArray opened;
+    Program->OnOpenFiles = [&](const TStrArray& AFiles, const TStrArray&) { opened = AFiles; };
+    ASSERT_GE(Program->AttachCheckBox(Box, "main", false, "showpath"), 0);
+    EXPECT_TRUE(Program->StartUp());
+    EXPECT_TRUE(Box->isChecked());
+    EXPECT_EQ(Window->size(), QSize(640, 480));
+    EXPECT_THAT(opened, ElementsAre(Root.File("file.txt")));
+    ASSERT_NE(Window->findChild<QMenu*>(QStringLiteral("m_settings")), nullptr);
+
+    Box->setChecked(false);
+    Program->SetSettingsAutoSaveOnExit(true);
+    Window->show();
+    Window->resize(700, 500);
+    EXPECT_TRUE(Window->close());
+    const std::string written = ReadBytes(UserFile("start.dvs"));
+    EXPECT_NE(written.find("showpath=0"), std::string::npos) << written;
+    EXPECT_NE(written.find("width=700"), std::string::npos) << written;
+}
+
+TEST_F(VornProgObjWithSettings, SavedProfileAppearsAndLoads)
+{
+    ASSERT_GE(Program->AttachCheckBox(Box, "main", false, "showpath"), 0);
+    EXPECT_TRUE(Program->StartUp());
+    auto* settings = dynamic_cast<TSettingsObjLink*>(&Program->Settings());
+    ASSERT_NE(settings, nullptr);
+    Box->setChecked(true);
+    ASSERT_TRUE(settings->Object().SaveSettings(1, "a&b.dvs", false));
+    ASSERT_TRUE(fs::exists(UserFile("a&b.dvs")));
+    settings->Object().OnProfilesChange();
+    auto* entry = Window->findChild<QAction*>(QStringLiteral("m_settings_profiles_0"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), QStringLiteral("a&&b"));
+    EXPECT_EQ(entry->data().toString(), QStringLiteral("a&b"));
+    Box->setChecked(false);
+    entry->trigger();
+    EXPECT_TRUE(Box->isChecked());
+    EXPECT_EQ(Messages, 1); // the outcome is reported
+}
+
+TEST_F(VornProgObjWithSettings, WrappersTakeProgramTextsAsNumbersOnly)
+{
+    EXPECT_EQ(Program->AddCustomTabProgText(std::string("5"), "tab"), -1);
+    EXPECT_EQ(Program->AddCustomTabProgText(true, "tab"), -1);
+    const std::int32_t tab = Program->AddCustomTabProgText(std::int32_t{5}, "tab");
+    ASSERT_EQ(tab, 0);
+    auto* settings = dynamic_cast<TSettingsObjLink*>(&Program->Settings());
+    EXPECT_EQ(settings->Object().GetCustomTabCaption(0), SprTable[775]);
+    EXPECT_EQ(Program->AddCustomCheckBoxProgText(tab, std::string("x"), "key", true), -1);
+    const std::int32_t check = Program->AddCustomCheckBoxProgText(tab, 6.0, "key", true);
+    EXPECT_GE(check, 0);
+    EXPECT_TRUE(Program->GetCustomValueBool(check, false));
+    EXPECT_EQ(Program->AddCustomTab(11, "general"), 1);
+    EXPECT_EQ(settings->Object().GetCustomTabCaption(1), SprTable[11]);
+    Program->SetCustomTabCaption(1, std::int32_t{7});
+    EXPECT_EQ(settings->Object().GetCustomTabCaption(1), SprTable[777]);
 }
 
 } // namespace
