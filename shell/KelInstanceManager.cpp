@@ -24,20 +24,6 @@ namespace {
 constexpr std::string_view kIdentifier = "K7Q2MX9TRW4ZD8HB3NF";
 // Later starts one first instance keeps connections for at a time.
 constexpr int kMaxConnections = 64;
-constexpr int kHeaderSize = 8;
-
-std::uint32_t LoadU32(const char* AData)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(AData);
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-        std::uint32_t{bytes[3]} << 24;
-}
-
-void AppendU32(QByteArray& AData, std::uint32_t AValue)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        AData.append(static_cast<char>((AValue >> shift) & 0xFF));
-}
 
 bool IsBatchSwitch(const std::string& AText)
 {
@@ -63,42 +49,7 @@ std::string RuntimeFolder()
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).toStdString();
 }
 
-// What the server keeps per connection: the bytes of the frame being read.
-struct TConnectionState {
-    QByteArray Buffer;
-    QTimer* Deadline = nullptr;
-};
-
 } // namespace
-
-std::string BuildInstanceParamsBlock(const TStrArray& AParams)
-{
-    std::string block;
-    for (const std::string& param : AParams) {
-        block += param;
-        block += '\0';
-    }
-    block += '\0';
-    return block;
-}
-
-TStrArray SplitInstanceParamsBlock(std::string_view ABlock)
-{
-    TStrArray texts;
-    std::size_t start = 0;
-    while (start < ABlock.size()) {
-        const std::size_t end = ABlock.find('\0', start);
-        const std::string_view text =
-            ABlock.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (text.empty())
-            break;
-        texts.emplace_back(text);
-        if (end == std::string_view::npos)
-            break;
-        start = end + 1;
-    }
-    return texts;
-}
 
 TInstanceManager::TInstanceManager(std::string_view AProgID, QWidget* AMainWindow)
     : Params(GetCmdLineParams()), FMainWindow(AMainWindow)
@@ -216,65 +167,51 @@ void TInstanceManager::AcceptConnections()
             continue;
         }
         // Qt's own buffer stays within one frame and its header.
-        socket->setReadBufferSize(qint64{InstanceMaxFrameLength} + kHeaderSize);
-        auto state = std::make_shared<TConnectionState>();
-        state->Deadline = new QTimer(socket);
-        state->Deadline->setSingleShot(true);
-        connect(state->Deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        socket->setReadBufferSize(qint64{InstanceMaxFrameLength} + InstanceFrameHeaderSize);
+        auto reader = std::make_shared<TInstanceFrameReader>();
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, socket, [socket] { socket->abort(); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, state] {
-            // One frame at a time: take only what the current frame still needs.
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader, deadline] {
             while (socket->bytesAvailable() > 0) {
-                if (!state->Deadline->isActive())
-                    state->Deadline->start(ReceiveTimeout);
-                if (state->Buffer.size() < kHeaderSize) {
-                    state->Buffer += socket->read(kHeaderSize - state->Buffer.size());
-                    if (state->Buffer.size() < kHeaderSize)
-                        return;
-                }
-                const std::uint32_t marker = LoadU32(state->Buffer.constData());
-                const std::uint32_t length = LoadU32(state->Buffer.constData() + 4);
-                if (marker == InstanceNotifyMarker || marker == InstanceForegroundMarker) {
-                    state->Buffer.clear();
-                    state->Deadline->stop();
-                    QByteArray answer;
-                    AppendU32(answer, 0);
-                    socket->write(answer);
-                    if (marker == InstanceNotifyMarker) {
-                        if (OnNewInstanceNotification)
-                            OnNewInstanceNotification();
-                    } else {
-                        BringToForeground(FMainWindow);
-                    }
-                    continue;
-                }
-                if (length > InstanceMaxFrameLength) {
+                if (!deadline->isActive())
+                    deadline->start(ReceiveTimeout);
+                const QByteArray bytes = socket->read(static_cast<qint64>(reader->Wanted()));
+                reader->Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                if (reader->Failed()) {
                     socket->abort();
                     return;
                 }
-                const qint64 missing = qint64{kHeaderSize} + length - state->Buffer.size();
-                if (missing > 0)
-                    state->Buffer += socket->read(missing);
-                if (state->Buffer.size() < qint64{kHeaderSize} + length)
-                    return;
-                const std::string block(state->Buffer.constData() + kHeaderSize, length);
-                state->Buffer.clear();
-                state->Deadline->stop();
-                QByteArray answer;
-                AppendU32(answer, 1);
-                socket->write(answer);
-                if (marker != InstanceParamsMarker)
+                if (!reader->HasFrame())
                     continue;
-                const TStrArray texts = SplitInstanceParamsBlock(block);
-                bool batch = false;
-                for (const std::string& text : texts)
-                    batch = batch || IsBatchSwitch(text);
-                if (OnNewInstanceParams)
-                    OnNewInstanceParams(texts, batch);
+                deadline->stop();
+                HandleFrame(socket, reader->TakeFrame());
             }
         });
         if (socket->bytesAvailable() > 0)
             emit socket->readyRead();
+    }
+}
+
+void TInstanceManager::HandleFrame(QLocalSocket* ASocket, const TInstanceFrame& AFrame)
+{
+    const bool signal = AFrame.Marker == InstanceNotifyMarker || AFrame.Marker == InstanceForegroundMarker;
+    // Every data frame is answered 1, also one with a foreign marker.
+    const std::string answer = EncodeInstanceAnswer(signal ? 0u : 1u);
+    ASocket->write(answer.data(), static_cast<qint64>(answer.size()));
+    if (AFrame.Marker == InstanceNotifyMarker) {
+        if (OnNewInstanceNotification)
+            OnNewInstanceNotification();
+    } else if (AFrame.Marker == InstanceForegroundMarker) {
+        BringToForeground(FMainWindow);
+    } else if (AFrame.Marker == InstanceParamsMarker) {
+        const TStrArray texts = SplitInstanceParamsBlock(AFrame.Data);
+        bool batch = false;
+        for (const std::string& text : texts)
+            batch = batch || IsBatchSwitch(text);
+        if (OnNewInstanceParams)
+            OnNewInstanceParams(texts, batch);
     }
 }
 
@@ -303,11 +240,8 @@ bool TInstanceManager::SendFrame(std::uint32_t AMarker, std::string_view AData, 
 {
     if (!FClient || FClient->state() != QLocalSocket::ConnectedState || AData.size() > InstanceMaxFrameLength)
         return false;
-    QByteArray frame;
-    AppendU32(frame, AMarker);
-    AppendU32(frame, static_cast<std::uint32_t>(AData.size()));
-    frame.append(AData.data(), static_cast<qsizetype>(AData.size()));
-    FClient->write(frame);
+    const std::string frame = BuildInstanceFrame(AMarker, AData);
+    FClient->write(frame.data(), static_cast<qint64>(frame.size()));
     QDeadlineTimer deadline(SendTimeout);
     while (FClient->bytesToWrite() > 0)
         if (!FClient->waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
@@ -315,6 +249,7 @@ bool TInstanceManager::SendFrame(std::uint32_t AMarker, std::string_view AData, 
     while (FClient->bytesAvailable() < 4)
         if (!FClient->waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             return false;
-    AAnswer = LoadU32(FClient->read(4).constData());
+    const QByteArray answer = FClient->read(4);
+    AAnswer = DecodeInstanceAnswer(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())));
     return true;
 }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "foundation/KelBasic.h"
+#include "shell/KelInstanceFrames.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,17 +36,6 @@ class QWidget;
 
 using TNewInstanceNotificationProc = std::function<void()>;
 using TNewInstanceParamsProc = std::function<void(const TStrArray& AParams, bool ABatchProcess)>;
-
-// The parameter block of a later start, and its reading: texts up to the first
-// empty one, never beyond the block.
-std::string BuildInstanceParamsBlock(const TStrArray& AParams);
-TStrArray SplitInstanceParamsBlock(std::string_view ABlock);
-
-// Frame markers.
-inline constexpr std::uint32_t InstanceParamsMarker = 0x4456504Bu; // our parameter hand-over
-inline constexpr std::uint32_t InstanceNotifyMarker = 1134u;       // "started again"
-inline constexpr std::uint32_t InstanceForegroundMarker = 1135u;   // "come to the front"
-inline constexpr std::uint32_t InstanceMaxFrameLength = 1u << 20;
 
 class TInstanceManager : public QObject {
     Q_OBJECT
@@ -89,7 +79,7 @@ public:
 private:
     void StartServer();
     void AcceptConnections();
-    void ReadFrames(QLocalSocket* ASocket);
+    void HandleFrame(QLocalSocket* ASocket, const TInstanceFrame& AFrame);
     bool ConnectToFirst();
     bool SendFrame(std::uint32_t AMarker, std::string_view AData, std::uint32_t& AAnswer);
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <functional>
+
 namespace {
 
 const QColor kDeep(0x23, 0x3F, 0x6E);
@@ -51,51 +53,49 @@ void DrawListMark(QPainter& APainter, const QRectF& ASheet)
     }
 }
 
+// A picture of the given size: a gradient from deep to light blue along
+// AGradientEnd, the mark, and the name in white bold.
+QImage DrawNamedPicture(QSize ASize, QPointF AGradientEnd, std::string_view AProgName, int ATextPixels,
+                        const QRectF& AMark, const QRectF& AText,
+                        const std::function<void(QPainter&)>& ABackground)
+{
+    QImage picture(ASize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient background(QPointF(0, 0), AGradientEnd);
+    background.setColorAt(0, kDeep);
+    background.setColorAt(1, kLight);
+    painter.fillRect(picture.rect(), background);
+    if (ABackground)
+        ABackground(painter);
+    DrawListMark(painter, AMark);
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(ATextPixels);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(Qt::white);
+    painter.drawText(AText, Qt::AlignLeft | Qt::AlignVCenter, QStr(AProgName));
+    return picture;
+}
+
 } // namespace
 
 QImage DrawSplashPicture(std::string_view AProgName)
 {
-    QImage picture(480, 280, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient background(0, 0, 480, 280);
-    background.setColorAt(0, kDeep);
-    background.setColorAt(1, kLight);
-    painter.fillRect(picture.rect(), background);
-    // Soft rings behind the mark.
-    painter.setPen(QPen(QColor(255, 255, 255, 28), 18));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(QPointF(120, 140), 110, 110);
-    painter.drawEllipse(QPointF(120, 140), 70, 70);
-
-    DrawListMark(painter, QRectF(68, 62, 104, 150));
-
-    QFont title(QStringLiteral("DejaVu Sans"));
-    title.setPixelSize(46);
-    title.setBold(true);
-    painter.setFont(title);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(200, 90, 270, 60), Qt::AlignLeft | Qt::AlignVCenter, QStr(AProgName));
-    painter.setPen(QPen(kAccent, 4));
-    painter.drawLine(QPointF(204, 156), QPointF(300, 156));
-    return picture;
+    return DrawNamedPicture(QSize(480, 280), QPointF(480, 280), AProgName, 46, QRectF(68, 62, 104, 150),
+                            QRectF(200, 90, 270, 60), [](QPainter& APainter) {
+                                // Soft rings behind the mark, a stroke under the name.
+                                APainter.setPen(QPen(QColor(255, 255, 255, 28), 18));
+                                APainter.setBrush(Qt::NoBrush);
+                                APainter.drawEllipse(QPointF(120, 140), 110, 110);
+                                APainter.drawEllipse(QPointF(120, 140), 70, 70);
+                                APainter.setPen(QPen(kAccent, 4));
+                                APainter.drawLine(QPointF(204, 156), QPointF(300, 156));
+                            });
 }
 
 QImage DrawHeaderPicture(std::string_view AProgName)
 {
-    QImage picture(730, 80, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient background(0, 0, 730, 0);
-    background.setColorAt(0, kDeep);
-    background.setColorAt(1, kLight);
-    painter.fillRect(picture.rect(), background);
-    DrawListMark(painter, QRectF(22, 10, 42, 60));
-    QFont title(QStringLiteral("DejaVu Sans"));
-    title.setPixelSize(30);
-    title.setBold(true);
-    painter.setFont(title);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(82, 0, 600, 80), Qt::AlignLeft | Qt::AlignVCenter, QStr(AProgName));
-    return picture;
+    return DrawNamedPicture(QSize(730, 80), QPointF(730, 0), AProgName, 30, QRectF(22, 10, 42, 60),
+                            QRectF(82, 0, 600, 80), {});
 }

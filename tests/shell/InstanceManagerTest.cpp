@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +191,73 @@ TEST_F(InstanceManager, ParamsBlockFormat)
     EXPECT_THAT(SplitInstanceParamsBlock(std::string("a\0\0c\0\0", 6)), ElementsAre("a"));
     EXPECT_THAT(SplitInstanceParamsBlock("abc"), ElementsAre("abc"));
     EXPECT_THAT(SplitInstanceParamsBlock(""), ElementsAre());
+}
+
+// Feeds a stream in pieces of ASize bytes, taking frames as they complete.
+std::vector<TInstanceFrame> ReadFrames(const std::string& AStream, std::size_t ASize, bool& AFailed)
+{
+    TInstanceFrameReader reader;
+    std::vector<TInstanceFrame> frames;
+    std::size_t pos = 0;
+    while (pos < AStream.size() && !reader.Failed()) {
+        const std::size_t piece = std::min({ASize, reader.Wanted(), AStream.size() - pos});
+        EXPECT_EQ(reader.Feed(std::string_view(AStream).substr(pos, piece)), piece);
+        pos += piece;
+        if (reader.HasFrame())
+            frames.push_back(reader.TakeFrame());
+    }
+    AFailed = reader.Failed();
+    return frames;
+}
+
+TEST(InstanceFrames, ReadInAnyPieces)
+{
+    const std::string stream = BuildInstanceFrame(InstanceNotifyMarker, {}) +
+        BuildInstanceFrame(InstanceParamsMarker, BuildInstanceParamsBlock({"a b", "c"})) +
+        BuildInstanceFrame(0x12345678u, "xyz") + BuildInstanceFrame(InstanceParamsMarker, {});
+    for (std::size_t size : {1u, 3u, 8u, 1000u}) {
+        SCOPED_TRACE(size);
+        bool failed = true;
+        const auto frames = ReadFrames(stream, size, failed);
+        EXPECT_FALSE(failed);
+        ASSERT_EQ(frames.size(), 4u);
+        EXPECT_EQ(frames[0].Marker, InstanceNotifyMarker);
+        EXPECT_EQ(frames[1].Marker, InstanceParamsMarker);
+        EXPECT_THAT(SplitInstanceParamsBlock(frames[1].Data), ElementsAre("a b", "c"));
+        EXPECT_EQ(frames[2].Data, "xyz");
+        EXPECT_EQ(frames[3].Data, "");
+    }
+}
+
+TEST(InstanceFrames, TheLengthOfASignalIsNotRead)
+{
+    // A notification carries no block, whatever its length says.
+    std::string stream = BuildInstanceFrame(InstanceNotifyMarker, {});
+    stream[4] = '\x7f';
+    stream += BuildInstanceFrame(InstanceParamsMarker, std::string("x\0\0", 3));
+    bool failed = true;
+    const auto frames = ReadFrames(stream, 5, failed);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].Data, std::string("x\0\0", 3));
+}
+
+TEST(InstanceFrames, OverlongFramesFailBeforeReading)
+{
+    TInstanceFrameReader reader;
+    std::string header = BuildInstanceFrame(InstanceParamsMarker, {});
+    header[4] = header[5] = header[6] = '\0';
+    header[7] = '\x80'; // 2^31
+    EXPECT_EQ(reader.Feed(header + "more"), 8u);
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.Wanted(), 0u);
+    EXPECT_FALSE(reader.HasFrame());
+    TInstanceFrameReader atCap;
+    const std::string exact = BuildInstanceFrame(1u, std::string(InstanceMaxFrameLength, 'x'));
+    EXPECT_EQ(atCap.Feed(exact), exact.size());
+    EXPECT_TRUE(atCap.HasFrame());
+    EXPECT_EQ(EncodeInstanceAnswer(1), std::string("\1\0\0\0", 4));
+    EXPECT_EQ(DecodeInstanceAnswer(EncodeInstanceAnswer(0xA1B2C3D4u)), 0xA1B2C3D4u);
+    EXPECT_EQ(DecodeInstanceAnswer("\1"), 0u);
 }
 
 TEST_F(InstanceManager, ALaterStartHandsOverItsParameters)

@@ -139,7 +139,9 @@ public:
     void ShowSettingsDialog(std::int32_t APage) override { DialogPages.push_back(APage); }
 };
 
-class VornProgObj : public TXdgSandbox {
+// A temporary HOME, program folder and command line, English texts, and a
+// main window; the program object is the fixture's to make.
+class TProgObjSandbox : public TXdgSandbox {
 protected:
     void SetUp() override
     {
@@ -151,6 +153,27 @@ protected:
         SetCmdLineParams(TStrArray{});
         Window = std::make_unique<QMainWindow>();
         Window->resize(900, 600);
+    }
+    void TearDown() override
+    {
+        Program.reset();
+        Window.reset();
+        SetProgramFolderOverride("");
+        SetCmdLineParams(TStrArray{});
+        SwitchLanguage(0);
+        TXdgSandbox::TearDown();
+    }
+    std::string UserFile(const std::string& AName) const { return ConfigHome() + "/Pelgrave Works/Dorvane/" + AName; }
+
+    std::unique_ptr<QMainWindow> Window;
+    std::unique_ptr<TVornProgObj> Program;
+};
+
+class VornProgObj : public TProgObjSandbox {
+protected:
+    void SetUp() override
+    {
+        TProgObjSandbox::SetUp();
         auto settings = std::make_unique<TRecordingSettings>();
         Settings = settings.get();
         Settings->Log = &Log;
@@ -174,16 +197,6 @@ protected:
         Program->System.Sleep = [this](std::int32_t AMs) { Log.push_back("sleep " + std::to_string(AMs)); };
         Program->System.ShowError = [this](const std::exception_ptr&) { Log.push_back("error box"); };
     }
-    void TearDown() override
-    {
-        Program.reset();
-        Window.reset();
-        SetProgramFolderOverride("");
-        SetCmdLineParams(TStrArray{});
-        SwitchLanguage(0);
-        TXdgSandbox::TearDown();
-    }
-
     QMenu* Menu(const char* AName) const { return Window->findChild<QMenu*>(QString::fromLatin1(AName)); }
     static std::vector<std::string> EntryNames(QMenu* AMenu)
     {
@@ -192,11 +205,7 @@ protected:
             names.push_back(action->objectName().toStdString());
         return names;
     }
-    std::string UserFile(const std::string& AName) const { return ConfigHome() + "/Pelgrave Works/Dorvane/" + AName; }
-
-    std::unique_ptr<QMainWindow> Window;
     TRecordingSettings* Settings = nullptr;
-    std::unique_ptr<TVornProgObj> Program;
     std::vector<std::string> Log;
     std::vector<std::string> Opened;
     std::string SystemLanguage = "en_US";
@@ -603,22 +612,15 @@ TEST_F(VornProgObj, SecondInstanceEndsQuietlyWhenSingleInstanceIsOn)
 namespace {
 
 // The program object over the program's own settings object.
-class VornProgObjWithSettings : public TXdgSandbox {
+class VornProgObjWithSettings : public TProgObjSandbox {
 protected:
     void SetUp() override
     {
-        TXdgSandbox::SetUp();
-        InstallProgramTexts();
-        SwitchLanguage(0);
-        SetProgramFolderOverride(Root.File("program/"));
-        fs::create_directories(Root.File("program"));
-        SetCmdLineParams(TStrArray{});
+        TProgObjSandbox::SetUp();
         FRunner = SetCodeDialogRunner([this](TCodeDialog&) {
             ++Messages;
             return 1;
         });
-        Window = std::make_unique<QMainWindow>();
-        Window->resize(900, 600);
         Box = new QCheckBox(Window.get());
         Program = std::make_unique<TVornProgObj>(Window.get());
         AssignDorvaneProgramValues(*Program);
@@ -629,19 +631,11 @@ protected:
     }
     void TearDown() override
     {
-        Program.reset();
-        Window.reset();
+        TProgObjSandbox::TearDown();
         SetCodeDialogRunner(FRunner);
-        SetProgramFolderOverride("");
-        SetCmdLineParams(TStrArray{});
-        SwitchLanguage(0);
-        TXdgSandbox::TearDown();
     }
-    std::string UserFile(const std::string& AName) const { return ConfigHome() + "/Pelgrave Works/Dorvane/" + AName; }
 
-    std::unique_ptr<QMainWindow> Window;
     QCheckBox* Box = nullptr;
-    std::unique_ptr<TVornProgObj> Program;
     int Messages = 0;
 
 private:
