@@ -73,24 +73,25 @@ std::size_t TInstanceFrameReader::Wanted() const
 
 std::size_t TInstanceFrameReader::Feed(std::string_view ABytes)
 {
-    std::size_t taken = 0;
-    while (taken < ABytes.size() && Wanted() > 0) {
-        const std::size_t part = std::min(Wanted(), ABytes.size() - taken);
-        FBuffer.append(ABytes.substr(taken, part));
-        taken += part;
-        if (!FHasHeader && FBuffer.size() == InstanceFrameHeaderSize) {
-            FMarker = LoadU32(FBuffer.data());
-            FLength = EndsWithHeader(FMarker) ? 0 : LoadU32(FBuffer.data() + 4);
-            FBuffer.clear();
-            if (FLength > InstanceMaxFrameLength) {
-                FFailed = true;
-                return taken;
-            }
-            FHasHeader = true;
+    // Never beyond what the current step (header or block) still needs.
+    const std::size_t taken = std::min(ABytes.size(), Wanted());
+    if (taken == 0)
+        return 0;
+    FBuffer.append(ABytes.substr(0, taken));
+    if (!FHasHeader) {
+        if (FBuffer.size() < InstanceFrameHeaderSize)
+            return taken;
+        FMarker = LoadU32(FBuffer.data());
+        FLength = EndsWithHeader(FMarker) ? 0 : LoadU32(FBuffer.data() + 4);
+        FBuffer.clear();
+        if (FLength > InstanceMaxFrameLength) {
+            FFailed = true;
+            return taken;
         }
-        if (FHasHeader && FBuffer.size() == FLength)
-            FHasFrame = true;
+        FHasHeader = true;
     }
+    if (FBuffer.size() == FLength)
+        FHasFrame = true;
     return taken;
 }
 

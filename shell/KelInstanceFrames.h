@@ -39,7 +39,8 @@ public:
     // Bytes the current frame still needs; the caller reads no more than
     // that, so nothing beyond one frame is ever held. 0 after a failure.
     std::size_t Wanted() const;
-    // Takes up to Wanted() bytes; the count taken.
+    // Takes up to Wanted() bytes (the rest of the header, or of the block);
+    // the count taken.
     std::size_t Feed(std::string_view ABytes);
     // A length over InstanceMaxFrameLength: the connection is to be dropped.
     bool Failed() const { return FFailed; }

@@ -200,9 +200,11 @@ std::vector<TInstanceFrame> ReadFrames(const std::string& AStream, std::size_t A
     std::vector<TInstanceFrame> frames;
     std::size_t pos = 0;
     while (pos < AStream.size() && !reader.Failed()) {
-        const std::size_t piece = std::min({ASize, reader.Wanted(), AStream.size() - pos});
-        EXPECT_EQ(reader.Feed(std::string_view(AStream).substr(pos, piece)), piece);
-        pos += piece;
+        // Offered more than it wants, the reader takes only the current step.
+        const std::size_t wanted = reader.Wanted();
+        const std::size_t taken = reader.Feed(std::string_view(AStream).substr(pos, ASize));
+        EXPECT_EQ(taken, std::min({ASize, wanted, AStream.size() - pos}));
+        pos += taken;
         if (reader.HasFrame())
             frames.push_back(reader.TakeFrame());
     }
@@ -247,13 +249,15 @@ TEST(InstanceFrames, OverlongFramesFailBeforeReading)
     std::string header = BuildInstanceFrame(InstanceParamsMarker, {});
     header[4] = header[5] = header[6] = '\0';
     header[7] = '\x80'; // 2^31
-    EXPECT_EQ(reader.Feed(header + "more"), 8u);
+    EXPECT_EQ(reader.Feed(header + "more"), 8u); // the header only
     EXPECT_TRUE(reader.Failed());
     EXPECT_EQ(reader.Wanted(), 0u);
     EXPECT_FALSE(reader.HasFrame());
     TInstanceFrameReader atCap;
     const std::string exact = BuildInstanceFrame(1u, std::string(InstanceMaxFrameLength, 'x'));
-    EXPECT_EQ(atCap.Feed(exact), exact.size());
+    EXPECT_EQ(atCap.Feed(exact), 8u);
+    EXPECT_EQ(atCap.Wanted(), InstanceMaxFrameLength);
+    EXPECT_EQ(atCap.Feed(std::string_view(exact).substr(8)), InstanceMaxFrameLength);
     EXPECT_TRUE(atCap.HasFrame());
     EXPECT_EQ(EncodeInstanceAnswer(1), std::string("\1\0\0\0", 4));
     EXPECT_EQ(DecodeInstanceAnswer(EncodeInstanceAnswer(0xA1B2C3D4u)), 0xA1B2C3D4u);
