@@ -718,14 +718,20 @@ TIntArray TSettingsContainerCore::ReadOrderAsIntIDs(std::int32_t AControlID, boo
 
 // --- Persistence -------------------------------------------------------------
 
-void TSettingsContainerCore::SaveSettings(TDocINI& ADoc) const
+std::vector<TIntArray> TSettingsContainerCore::StoredRecordsByTab() const
 {
-    std::vector<TIntArray> byTab(FTabs.size());
+    std::vector<TIntArray> result(FTabs.size());
     for (std::int32_t id = 0; id < ControlCount(); ++id) {
         const TSettingsContainerControl& r = FControls[id];
         if (r.Used && r.Keyed && !r.INIKey.empty() && ValidTab(r.TabID))
-            byTab[r.TabID].push_back(id);
+            result[r.TabID].push_back(id);
     }
+    return result;
+}
+
+void TSettingsContainerCore::SaveSettings(TDocINI& ADoc) const
+{
+    const std::vector<TIntArray> byTab = StoredRecordsByTab();
     for (const TSettingsContainerTab& tab : FTabs) {
         if (tab.INISection.empty())
             continue;
@@ -741,12 +747,7 @@ void TSettingsContainerCore::SaveSettings(TDocINI& ADoc) const
 
 void TSettingsContainerCore::LoadSettings(const TDocINI& ADoc)
 {
-    std::vector<TIntArray> byTab(FTabs.size());
-    for (std::int32_t id = 0; id < ControlCount(); ++id) {
-        const TSettingsContainerControl& r = FControls[id];
-        if (r.Used && r.Keyed && !r.INIKey.empty() && ValidTab(r.TabID))
-            byTab[r.TabID].push_back(id);
-    }
+    const std::vector<TIntArray> byTab = StoredRecordsByTab();
     FEventsSuppressed = true;
     for (std::int32_t tabID = 0; tabID < TabCount(); ++tabID) {
         const std::string section = FTabs[tabID].INISection;
@@ -930,21 +931,10 @@ std::optional<std::string> TSettingsContainerCore::LanguageCaption(std::int32_t 
     case scCtrlRadioGroupItem:
         // Shown, not taken as an accelerator.
         return DoubleAmpersands(ACaption);
-    case scCtrlCaptionedEdit:
-    case scCtrlEditAlt:
-    case scCtrlMemo:
-    case scCtrlCaptionedIDComboBox:
-    case scCtrlComboBox:
-    case scCtrlCaptionedNumberComboBox:
-    case scCtrlCaptionedFileFormatComboBox:
-    case scCtrlAlignmentComboBox:
-    case scCtrlSizeTypeComboBox:
-    case scCtrlCodePageComboBox:
-    case scCtrlLineBreakComboBox:
-    case scCtrlCaptionedDateTimeEdit:
-    case scCtrlEditWithButton:
-        return std::string(ACaption) + ":";
     default:
+        // Every caption label ends in ":" (kind 6 has none to show it).
+        if (SettingsControlKindHasCaptionLabel(r.Kind) || r.Kind == scCtrlEditAlt)
+            return std::string(ACaption) + ":";
         return std::nullopt;
     }
 }

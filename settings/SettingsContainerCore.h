@@ -419,6 +419,8 @@ protected:
 
 private:
     std::int32_t ValueInRange(std::int32_t AControlID, std::int32_t AMax, std::int32_t ADefault) const;
+    // Per tab, the IDs of the records stored in its section, in ID order.
+    std::vector<TIntArray> StoredRecordsByTab() const;
     void FinishGroupCaption(std::int32_t AGroupTab, std::int32_t ACount);
 
     bool FBuilt = false;

@@ -2,6 +2,7 @@
 
 #include "controls/KelMonospaceFont.h"
 #include "controls/KelSysIcons.h"
+#include "filelist/gui/KelProgressDialogs.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -139,6 +140,7 @@ TFileListView::TFileListView(QWidget* AParent)
     setModel(FModel);
     // The text-style picture and print need a fixed-pitch font; a NUL character marks "none installed".
     ExportFormatInfo.MonospaceFontName = GetMonospaceFontName(std::string(1, '\0'));
+    SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -69,7 +69,16 @@ TSettingsContainer::TSettingsContainer(QWidget* AParent) : QScrollArea(AParent)
     OnMessage = [](const std::string& AText) { ShowTextMessage(AText); };
 }
 
-TSettingsContainer::~TSettingsContainer() = default;
+TSettingsContainer::~TSettingsContainer()
+{
+    // The widgets go while the core still exists: a signal a dying control
+    // sends reaches a live core and no caller's handler.
+    OnCustomTabValueChange = nullptr;
+    OnStandardTabValueChange = nullptr;
+    OnTabActivationChange = nullptr;
+    OnButtonClick = nullptr;
+    delete takeWidget();
+}
 
 // --- Access ------------------------------------------------------------------
 
