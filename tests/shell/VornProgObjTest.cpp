@@ -11,6 +11,7 @@
 #include "shell/KelInfoDialogObj.h"
 #include "shell/VornProgArtwork.h"
 #include "shell/VornSettingsObjLink.h"
+#include "settings/gui/SaveSettingsContainer.h"
 #include "controls/KelCodeDialogs.h"
 #include "tests/shell/XdgSandbox.h"
 
@@ -704,6 +705,36 @@ TEST_F(VornProgObjWithSettings, WrappersTakeProgramTextsAsNumbersOnly)
     EXPECT_EQ(settings->Object().GetCustomTabCaption(1), SprTable[11]);
     Program->SetCustomTabCaption(1, std::int32_t{7});
     EXPECT_EQ(settings->Object().GetCustomTabCaption(1), SprTable[777]);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VornProgObjBatch, RealOutputPanelTakesTheKeys)
+{
+    TTempFolder tree;
+    WriteBytes(tree.File("a.txt"), "x");
+    TFileListViewCore list;
+    TSaveSettingsContainer panel;
+    TSaveSettingsContainerBatchTarget target(&panel);
+    QMainWindow window;
+    TVornProgObj program(&window, std::make_unique<TSettingsObjLink>());
+    program.AttachFileListView(nullptr, "filelist"); // nothing to register: refused
+    program.AttachedFileList = &list;
+    program.AttachedOutputPanel = &target;
+    program.ProcessParameters(true, {tree.File("a.txt"), "save-name= list ", "save-ext=csv", "openfile=1",
+                                     "delfile=1"});
+    EXPECT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(panel.ValName(), "list");
+    EXPECT_EQ(panel.ValFormat(), "csv");
+    EXPECT_TRUE(panel.OptOpenFileAfterCreating());
+    EXPECT_TRUE(panel.OptDeleteOriginalFile()); // stored only: nothing here deletes files
+    EXPECT_TRUE(fs::exists(tree.File("a.txt")));
+    // "save" overrides the three values at once.
+    program.ProcessParameters(true, {"save=/out/folder/result.html", "save-name=other"});
+    EXPECT_EQ(panel.ValName(), "result");
+    EXPECT_EQ(panel.ValFormat(), "html");
 }
 
 } // namespace
