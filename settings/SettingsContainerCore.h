@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/KelBasic.h"
+#include "settings/SettingsContainerListView.h"
 
 class TDocINI;
 
@@ -196,6 +197,8 @@ public:
     bool ExecuteValueChangeOnlyIfTabActive = true;
     std::string URLAppendix;
     std::string URLAppendixForURLPart;
+    // The columns of the panel's list views (a column record's IntParam).
+    TSettingsContainerVirtualListViewColumnDefinitions ListViewColumnDefinitions;
 
     bool ShowNumberOfCheckedTabs() const { return FShowNumberOfCheckedTabs; }
     void SetShowNumberOfCheckedTabs(bool AValue);

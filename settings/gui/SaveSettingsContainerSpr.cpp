@@ -4,27 +4,12 @@
 #include "controls/KelTextMeasurer.h"
 #include "controls/RadioButtonML.h"
 #include "localization/SprResGlobal.h"
+#include "settings/gui/SettingsContainerSpr.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
 
 namespace {
-
-bool ChooseWithDialog(QWidget* AParent, const std::string& AInitialFolder, std::string& AFolder)
-{
-    const QString chosen = QFileDialog::getExistingDirectory(AParent, ToQ(SprTable[210]), ToQ(AInitialFolder));
-    if (chosen.isEmpty())
-        return false;
-    AFolder = FromQ(chosen);
-    return true;
-}
-
-TSaveSettingsFolderChooser& FolderChooser()
-{
-    static TSaveSettingsFolderChooser chooser = ChooseWithDialog;
-    return chooser;
-}
 
 void TranslateCombo(TCustomComboBox* ACombo, std::int32_t ALanguage)
 {
@@ -40,13 +25,6 @@ void TranslateCombo(TCustomComboBox* ACombo, std::int32_t ALanguage)
 }
 
 } // namespace
-
-TSaveSettingsFolderChooser SetSaveSettingsFolderChooser(TSaveSettingsFolderChooser AChooser)
-{
-    TSaveSettingsFolderChooser previous = FolderChooser();
-    FolderChooser() = AChooser ? std::move(AChooser) : TSaveSettingsFolderChooser(ChooseWithDialog);
-    return previous;
-}
 
 TSaveSettingsContainerSpr::TSaveSettingsContainerSpr(QWidget* AParent) : TSaveSettingsContainer(AParent)
 {
@@ -91,7 +69,6 @@ void TSaveSettingsContainerSpr::ChooseFolder()
 {
     const QFileInfo current(ToQ(ValFolder()));
     const std::string initial = !ValFolder().empty() && current.isDir() ? ValFolder() : std::string();
-    std::string folder;
-    if (FolderChooser()(this, initial, folder))
-        SetValFolder(folder);
+    if (const std::optional<std::string> folder = ChooseSettingsFolder(this, initial))
+        SetValFolder(*folder);
 }

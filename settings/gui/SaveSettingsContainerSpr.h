@@ -1,20 +1,13 @@
 // TSaveSettingsContainerSpr: the output-options panel in the interface
 // language. Captions come from SprTable by text ID; the pattern words of the
 // three fields are rewritten into the language at every switch, after a load
-// and after a reset; the "..." button picks the folder. GUI thread only.
+// and after a reset; the "..." button picks the folder through the
+// settings folder chooser (SettingsContainerSpr.h). GUI thread only.
 #pragma once
 
 #include "settings/gui/SaveSettingsContainer.h"
 
-#include <functional>
 #include <string>
-
-// Picks a folder starting from AInitialFolder (empty: the chooser's own
-// start); true with AFolder set when the user confirmed. The default runs
-// QFileDialog; tests install their own. Returns the previous chooser.
-using TSaveSettingsFolderChooser =
-    std::function<bool(QWidget* AParent, const std::string& AInitialFolder, std::string& AFolder)>;
-TSaveSettingsFolderChooser SetSaveSettingsFolderChooser(TSaveSettingsFolderChooser AChooser);
 
 class TSaveSettingsContainerSpr : public TSaveSettingsContainer {
     Q_OBJECT

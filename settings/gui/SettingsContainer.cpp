@@ -34,6 +34,7 @@
 #include "controls/SizeTypeComboBox.h"
 #include "controls/VirtualListBox.h"
 #include "controls/VirtualListView.h"
+#include "settings/gui/SettingsContainerDialogs.h"
 
 namespace {
 
@@ -817,6 +818,11 @@ void TSettingsContainer::ShowControlLanguage(std::int32_t AControlID, const std:
                                                GetText(Control(r.Children[j]).CaptionSprId));
                 view->viewport()->update();
             }
+        break;
+    case scCtrlListViewButtons:
+        if (!ACaption)
+            if (auto* row = qobject_cast<TSettingsContainerListViewButtons*>(control))
+                row->SetLanguage(*this);
         break;
     case scCtrlListBox:
     case scCtrlTabListBox:

@@ -60,9 +60,9 @@ protected:
     void ShowControlLanguage(std::int32_t AControlID, const std::optional<std::string>& ACaption) override;
     void ShowDefaultText(std::int32_t AControlID) override;
 
-    // A control for a kind this class does not build (the list view's button
-    // row); null: none.
-    virtual QWidget* CreateOtherControl(std::int32_t /*AControlID*/, QWidget* /*AParent*/) { return nullptr; }
+    // A control for a kind the switch above does not build: the list view's
+    // button row (SettingsContainerDialogs); null: none.
+    virtual QWidget* CreateOtherControl(std::int32_t AControlID, QWidget* AParent);
 
     // Scrolls by the wheel's delta / 10 (12 pixels a notch).
     void wheelEvent(QWheelEvent* AEvent) override;

@@ -67,6 +67,11 @@ TSettingsFolderChooser SetSettingsFolderChooser(TSettingsFolderChooser AChooser)
     return previous;
 }
 
+std::optional<std::string> ChooseSettingsFolder(QWidget* AParent, const std::string& AInitialDir)
+{
+    return FolderChooser()(AParent, AInitialDir);
+}
+
 TSettingsContainerSpr::TSettingsContainerSpr(QWidget* AParent) : TSettingsContainer(AParent) {}
 
 TSettingsContainerSpr::~TSettingsContainerSpr() = default;
@@ -204,7 +209,7 @@ void TSettingsContainerSpr::BuildWidgets()
 
 void TSettingsContainerSpr::ChooseFolder(std::int32_t AControlID)
 {
-    const std::optional<std::string> folder = FolderChooser()(this, Control(AControlID).ValueText);
+    const std::optional<std::string> folder = ChooseSettingsFolder(this, Control(AControlID).ValueText);
     if (!folder)
         return;
     Record(AControlID).ValueText = *folder;

@@ -23,6 +23,9 @@ std::optional<std::int32_t> ProgTextNumber(const QVariant& AValue);
 // for tests; the default is Qt's folder dialog.
 using TSettingsFolderChooser = std::function<std::optional<std::string>(QWidget* AParent, const std::string& AInitialDir)>;
 TSettingsFolderChooser SetSettingsFolderChooser(TSettingsFolderChooser AChooser);
+// Runs the current chooser (the option panel's folder edits, the output-options
+// panel's "..." button).
+std::optional<std::string> ChooseSettingsFolder(QWidget* AParent, const std::string& AInitialDir);
 
 class TSettingsContainerSpr : public TSettingsContainer {
     Q_OBJECT

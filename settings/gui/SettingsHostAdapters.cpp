@@ -6,6 +6,7 @@
 #include "controls/VirtualListView.h"
 #include "filelist/gui/FileListViewSpr.h"
 #include "settings/gui/SaveSettingsContainerSpr.h"
+#include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/TextComboBox.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,28 @@
 #include <QPointer>
 
 namespace {
+
+class TSettingsContainerHost : public ISettingsHostControl {
+public:
+    explicit TSettingsContainerHost(TSettingsContainerSpr* APanel) : FPanel(APanel) {}
+    bool Alive() const override { return !FPanel.isNull(); }
+    void SaveSettings(TConfigSaver& ADocument, const TSettingsHostCall&) override { FPanel->SaveSettings(ADocument); }
+    void LoadSettings(const TConfigSaver& ADocument, const TSettingsHostCall&) override
+    {
+        FPanel->LoadSettings(ADocument);
+    }
+    void ResetSettings(const TSettingsHostCall&) override { FPanel->RefreshDefaultTexts(); }
+    void SetLanguage(std::int32_t ALanguage) override { FPanel->SetLanguage(ALanguage); }
+    void BuildControls() override { FPanel->BuildControls(); }
+    void SetURLAppendix(std::string_view AAppendix, std::string_view AAppendixForURLPart) override
+    {
+        FPanel->URLAppendix = std::string(AAppendix);
+        FPanel->URLAppendixForURLPart = std::string(AAppendixForURLPart);
+    }
+
+private:
+    QPointer<TSettingsContainerSpr> FPanel;
+};
 
 class TCheckBoxHost : public TSettingsHostCheck {
 public:
@@ -140,6 +163,11 @@ private:
 };
 
 } // namespace
+
+std::shared_ptr<ISettingsHostControl> SettingsContainerHost(TSettingsContainerSpr* APanel)
+{
+    return std::make_shared<TSettingsContainerHost>(APanel);
+}
 
 std::shared_ptr<ISettingsHostControl> CheckBoxHost(QAbstractButton* AButton)
 {

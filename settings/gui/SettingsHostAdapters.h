@@ -12,10 +12,13 @@ class QAbstractButton;
 class QComboBox;
 class TFileListView;
 class TSaveSettingsContainer;
+class TSettingsContainerSpr;
 class TSplitterPanel;
 class TTextComboBox;
 class TVirtualListView;
 
+// Kind 0: the option panel; a reset re-reads its default texts first.
+std::shared_ptr<ISettingsHostControl> SettingsContainerHost(TSettingsContainerSpr* APanel);
 // Kinds 3 and 4 (a check box or a radio button).
 std::shared_ptr<ISettingsHostControl> CheckBoxHost(QAbstractButton* AButton);
 // Kind 5.

@@ -5,9 +5,8 @@
 #include "SettingsFakes.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelCodePages.h"
-#include "foundation/KelProgramFolder.h"
 #include "platform/PlatformSafeFile.h"
-#include "tests/foundation/TempFolder.h"
+#include "SettingsTestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +24,7 @@ protected:
     void SetUp() override
     {
         SwitchLanguage(0);
-        ::setenv("XDG_CONFIG_HOME", FRoot.File("config").c_str(), 1);
-        ::setenv("HOME", FRoot.File("home").c_str(), 1);
-        std::filesystem::create_directories(FRoot.File("program"));
-        std::filesystem::create_directories(FRoot.File("cwd"));
-        std::filesystem::create_directories(UserFolder());
-        SetProgramFolderOverride(ProgramFolder());
-        FOldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(FRoot.File("cwd"));
         SetCmdLineParams(TStrArray{});
-
         FObj.ProgName = "Dorvane";
         FObj.SetProgFileExtSettings("dvs");
         FObj.Prompts = FPrompts;
@@ -42,18 +32,16 @@ protected:
     }
     void TearDown() override
     {
-        std::filesystem::current_path(FOldCwd);
-        SetProgramFolderOverride("");
         ResetPlatformWriteCallsForTest();
         SetCmdLineParams(TStrArray{});
     }
-    std::string UserFolder() const { return FRoot.File("config/Pelgrave Works/Dorvane/"); }
-    std::string ProgramFolder() const { return FRoot.File("program/"); }
-    std::string CurrentFolder() const { return FRoot.File("cwd/"); }
+    std::string UserFolder() const { return FFolders.UserFolder(); }
+    std::string ProgramFolder() const { return FFolders.ProgramFolder(); }
+    std::string CurrentFolder() const { return FFolders.CurrentFolder(); }
     static std::string Marker(bool AChecked) { return std::string("[main]\r\nadd_files=") + (AChecked ? "1" : "0") + "\r\n"; }
 
-    TTempFolder FRoot;
-    std::filesystem::path FOldCwd;
+    TSettingsTestFolders FFolders;
+    TTempFolder& FRoot = FFolders.Root;
     TSettingsObj FObj;
     std::shared_ptr<TFakeCheck> FCheck = std::make_shared<TFakeCheck>();
     std::shared_ptr<TFakePrompts> FPrompts = std::make_shared<TFakePrompts>();

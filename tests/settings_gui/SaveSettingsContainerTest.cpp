@@ -1,4 +1,5 @@
 #include "settings/gui/SaveSettingsContainerSpr.h"
+#include "settings/gui/SettingsContainerSpr.h"
 
 #include "controls/CheckBoxML.h"
 #include "controls/RadioButtonML.h"
@@ -202,12 +203,10 @@ TEST_F(SaveSettingsContainerTest, FolderButtonTakesTheChosenFolder)
 {
     TSaveSettingsContainerSpr panel;
     std::string initial = "unset";
-    auto previous = SetSaveSettingsFolderChooser(
-        [&](QWidget*, const std::string& AInitial, std::string& AFolder) {
-            initial = AInitial;
-            AFolder = "/chosen";
-            return true;
-        });
+    auto previous = SetSettingsFolderChooser([&](QWidget*, const std::string& AInitial) {
+        initial = AInitial;
+        return std::optional<std::string>("/chosen");
+    });
     panel.SetValFolder("/nonexistent-folder-for-this-test");
     panel.FolderButton()->click();
     EXPECT_EQ(initial, ""); // a missing folder is no start folder
@@ -215,10 +214,10 @@ TEST_F(SaveSettingsContainerTest, FolderButtonTakesTheChosenFolder)
     panel.SetValFolder("/");
     panel.FolderButton()->click();
     EXPECT_EQ(initial, "/");
-    SetSaveSettingsFolderChooser([](QWidget*, const std::string&, std::string&) { return false; });
+    SetSettingsFolderChooser([](QWidget*, const std::string&) { return std::optional<std::string>(); });
     panel.FolderButton()->click();
     EXPECT_EQ(panel.ValFolder(), "/chosen");
-    SetSaveSettingsFolderChooser(previous);
+    SetSettingsFolderChooser(previous);
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "controls/SplitterPanel.h"
 #include "controls/VirtualListView.h"
 #include "filelist/gui/FileListViewSpr.h"
-#include "foundation/KelProgramFolder.h"
 #include "localization/SprConsts.h"
 #include "settings/gui/SaveSettingsContainerSpr.h"
+#include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/SettingsHostAdapters.h"
 #include "settings/gui/SettingsObjectPrompts.h"
 #include "settings/gui/TextComboBox.h"
-#include "tests/foundation/TempFolder.h"
+#include "tests/settings/SettingsTestFolders.h"
 #include "tests/output_qt/PictureTestSupport.h"
 
 #include <QCheckBox>
@@ -32,19 +32,12 @@ protected:
     void SetUp() override
     {
         SwitchLanguage(0);
-        ::setenv("XDG_CONFIG_HOME", FRoot.File("config").c_str(), 1);
-        ::setenv("HOME", FRoot.File("home").c_str(), 1);
-        std::filesystem::create_directories(FRoot.File("program"));
-        SetProgramFolderOverride(FRoot.File("program/"));
         FObj.ProgName = "Dorvane";
         FObj.SetProgFileExtSettings("dvs");
     }
-    void TearDown() override
-    {
-        SetProgramFolderOverride("");
-        SwitchLanguage(0);
-    }
-    TTempFolder FRoot;
+    void TearDown() override { SwitchLanguage(0); }
+    TSettingsTestFolders FFolders;
+    TTempFolder& FRoot = FFolders.Root;
     TSettingsObj FObj;
 };
 
@@ -116,10 +109,16 @@ TEST_F(SettingsObjectGui, ThisProgramsRegistrationsReadByConfigparser)
         GTEST_SKIP() << "Debian's python3 is not installed (scripts/common.sh installs it)";
     QCheckBox addFiles, addFolders, openAfter, showPreview;
     TFileListViewSpr list;
+    TSettingsContainerSpr panel;
+    const auto columns = panel.AddTab(189, "columns", 0, true, true, scTabTypeCheckBox, 0, 1, false, false, false);
+    panel.AddCheckBox(columns, "size", true, 190, -1, false);
+    const auto format = panel.AddTab(233, "format", 1, false, false, scTabTypeCheckBox, 0, 1, false, false, false);
+    panel.AddCheckBox(format, "header", false, 191, -1, false);
     FObj.RegisterCheckBox(CheckBoxHost(&addFiles), "main", "add_files", true);
     FObj.RegisterCheckBox(CheckBoxHost(&addFolders), "main", "add_folders", false);
     FObj.RegisterCheckBox(CheckBoxHost(&openAfter), "main", "open_after_creation", true);
     FObj.RegisterCheckBox(CheckBoxHost(&showPreview), "main", "show_preview", true);
+    FObj.RegisterSettingsContainer(SettingsContainerHost(&panel));
     FObj.RegisterFileListView(FileListViewHost(&list), "filelist");
     for (const char* section : {"export_text", "export_html", "export_csv", "export_image", "export_print"}) {
         const auto tab = FObj.AddCustomTab(468, section);
@@ -130,6 +129,7 @@ TEST_F(SettingsObjectGui, ThisProgramsRegistrationsReadByConfigparser)
         ADoc.WriteInteger("windowsize", "width", 1024);
         ADoc.WriteInteger("windowsize", "height", 700);
     };
+    FObj.BuildSettingsContainers();
     FObj.ResetSettings();
     ASSERT_TRUE(FObj.SaveSettings(1, FObj.StartFileName(), false));
 
@@ -145,13 +145,40 @@ TEST_F(SettingsObjectGui, ThisProgramsRegistrationsReadByConfigparser)
             sections.push_back(line);
         from = end == std::string::npos ? result.Output.size() : end + 1;
     }
-    EXPECT_EQ(sections, (TStrArray{"[main]", "[filelist]", "[export_text]", "[export_html]", "[export_csv]",
+    EXPECT_EQ(sections, (TStrArray{"[main]", "[columns]", "[format]", "[filelist]", "[export_text]", "[export_html]", "[export_csv]",
                                    "[export_image]", "[export_print]", "[settings]", "[windowsize]"}));
     EXPECT_NE(result.Output.find("[main]\nadd_files=1\nadd_folders=0\nopen_after_creation=1\nshow_preview=1\n"),
               std::string::npos)
         << result.Output;
     EXPECT_NE(result.Output.find("[export_csv]\nheader=1\ntitle=A = B; C\n"), std::string::npos) << result.Output;
     EXPECT_NE(result.Output.find("[settings]\nautosave=0\nlocation=0\nwindowsize=1\n"), std::string::npos);
+}
+
+TEST_F(SettingsObjectGui, OptionPanelThroughTheAdapter)
+{
+    auto panel = std::make_unique<TSettingsContainerSpr>();
+    const auto tab = panel->AddTab(189, "columns", 0, true, true, scTabTypeCheckBox, 0, 1, false, false, false);
+    const auto check = panel->AddCheckBox(tab, "size", false, 190, -1, false);
+    FObj.RegisterSettingsContainer(SettingsContainerHost(panel.get()));
+    FObj.BuildSettingsContainers();
+    FObj.SetControlsLanguage(0);
+    FObj.SetURLAppendix("?lang=en", "en");
+    EXPECT_EQ(panel->URLAppendix, "?lang=en");
+    auto* box = qobject_cast<QCheckBox*>(panel->ControlWidget(check));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), ToQ(SprTable[190]));
+    box->setChecked(true);
+    EXPECT_TRUE(FObj.SaveSettings(0, "p.dvs", false));
+    FObj.ResetSettings();
+    EXPECT_FALSE(panel->GetValueBool(check, true));
+    EXPECT_TRUE(FObj.LoadSettings("p", false));
+    EXPECT_TRUE(panel->GetValueBool(check, false));
+    EXPECT_TRUE(box->isChecked());
+    // A panel gone before the settings object is skipped.
+    panel.reset();
+    EXPECT_TRUE(FObj.SaveSettings(0, "p.dvs", false));
+    FObj.ResetSettings();
+    FObj.SetControlsLanguage(1);
 }
 
 TEST_F(SettingsObjectGui, SplitterPositionsThroughTheAdapter)
