@@ -10,7 +10,6 @@
 #include "output/KelImageEncoders.h"
 #include "output/qt/KelImageAndPrintObj.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPageSize>
 #include <QPrinter>
@@ -117,14 +116,3 @@ BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_PrintToPdf)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,12 +5,10 @@
 // Run: build/benchmarks/bench_filelist_removal
 #include "filelist/gui/FileListView.h"
 
-#include <QApplication>
 #include <QItemSelectionModel>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -123,15 +121,3 @@ void BM_AddAndRemoveColumnWithSelection(benchmark::State& AState)
 BENCHMARK(BM_AddAndRemoveColumnWithSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || !*platform)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

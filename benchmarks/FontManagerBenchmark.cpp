@@ -2,12 +2,9 @@
 // opening the font selection dialog (once per dialog). Offscreen.
 #include "controls/KelFontManager.h"
 
-#include <QApplication>
 #include <QFontDatabase>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 static void BM_LoadSystemFonts(benchmark::State& AState)
 {
@@ -29,14 +26,3 @@ static void BM_ClassifyFont(benchmark::State& AState)
         benchmark::DoNotOptimize(ClassifyFont("DejaVu Sans"));
 }
 BENCHMARK(BM_ClassifyFont)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char* argv[])
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

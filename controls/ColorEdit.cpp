@@ -1,5 +1,6 @@
 #include "controls/ColorEdit.h"
 
+#include "controls/KelQtColors.h"
 #include "controls/KelTextMeasurer.h"
 #include "foundation/KelBasic.h"
 
@@ -9,18 +10,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QColor ToQColor(TColor AColor)
-{
-    return QColor(static_cast<int>(AColor & 0xFF), static_cast<int>((AColor >> 8) & 0xFF),
-                  static_cast<int>((AColor >> 16) & 0xFF));
-}
-
-TColor FromQColor(const QColor& AColor)
-{
-    return static_cast<TColor>(AColor.red()) | static_cast<TColor>(AColor.green()) << 8 |
-           static_cast<TColor>(AColor.blue()) << 16;
-}
 
 bool IsHexDigit(QChar AChar)
 {

@@ -3,19 +3,13 @@
 #include "controls/KelTextMeasurer.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelFormatSettings.h"
+#include "foundation/KelUnicode.h"
 
 #include <QKeyEvent>
 
 #include <limits>
 
 namespace {
-
-void ReplaceFirst(std::string& AText, std::string_view AFind, std::string_view AReplace)
-{
-    const std::size_t at = AText.find(AFind);
-    if (at != std::string::npos)
-        AText.replace(at, AFind.size(), AReplace);
-}
 
 bool IsQuote(char AChar)
 {
@@ -49,9 +43,7 @@ std::string StripHalfDayMarkers(std::string_view APattern)
         const char c = APattern[i];
         if (!InQuotes(c, quote) && LowerAscii(c) == 'a') {
             std::size_t len = 0;
-            std::string lower;
-            for (std::size_t k = i; k < APattern.size() && k < i + 5; ++k)
-                lower += LowerAscii(APattern[k]);
+            const std::string lower = AsciiLowerCase(APattern.substr(i, 5));
             if (lower.starts_with("am/pm"))
                 len = 5;
             else if (lower.starts_with("a/p"))
@@ -109,18 +101,17 @@ void DateTimeEditPatternAndMask(std::string_view AShortDateFormat, std::string_v
                                 std::string& APattern, std::string& AMask)
 {
     std::string p = std::string(AShortDateFormat) + " " + std::string(ALongTimeFormat);
+    // Flags 0: the first match only, case counts.
     if (p.find("dd") == std::string::npos)
-        ReplaceFirst(p, "d", "dd");
+        p = ReplaceTextEx(p, "d", "dd", 0);
     if (p.find("mm") == std::string::npos)
-        ReplaceFirst(p, "m", "mm");
+        p = ReplaceTextEx(p, "m", "mm", 0);
     if (p.find("yyyy") == std::string::npos)
-        ReplaceFirst(p, "yy", "yyyy");
+        p = ReplaceTextEx(p, "yy", "yyyy", 0);
     if (p.find("yyyy") == std::string::npos)
-        ReplaceFirst(p, "y", "yyyy");
-    for (const char* letter : {"M", "D", "Y", "H", "N", "S"}) {
-        const char lower[2] = {LowerAscii(letter[0]), 0};
-        ReplaceFirst(p, letter, lower);
-    }
+        p = ReplaceTextEx(p, "y", "yyyy", 0);
+    for (const std::string_view letter : {"M", "D", "Y", "H", "N", "S"})
+        p = ReplaceTextEx(p, letter, AsciiLowerCase(letter), 0);
     p = FixFieldWidths(StripHalfDayMarkers(p));
     APattern = p;
 

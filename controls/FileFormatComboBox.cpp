@@ -1,6 +1,7 @@
 #include "controls/FileFormatComboBox.h"
 
 #include "foundation/KelBasic.h"
+#include "foundation/KelUnicode.h"
 
 #include <array>
 
@@ -42,16 +43,6 @@ constexpr std::array<const char*, 29> kImageEntries = {
 };
 
 constexpr std::array<const char*, 3> kTextEntries = {"TXT", "LOG", "DAT"};
-
-std::string AsciiUpper(std::string_view AText)
-{
-    std::string result(AText);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return result;
-}
 
 } // namespace
 
@@ -116,9 +107,9 @@ std::string TFileFormatComboBox::Extension() const
 
 void TFileFormatComboBox::SetExtension(std::string_view AExt)
 {
-    const std::string wanted = AsciiUpper(AExt);
+    const std::string wanted = AsciiUpperCase(AExt);
     for (std::int32_t i = 0; i < ItemCount(); ++i) {
-        const std::string entry = AsciiUpper(ItemText(i));
+        const std::string entry = AsciiUpperCase(ItemText(i));
         if (entry == wanted || (entry.size() > wanted.size() && entry.compare(0, wanted.size(), wanted) == 0 &&
                                 entry[wanted.size()] == ' ')) {
             SetItemIndex(i);

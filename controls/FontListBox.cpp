@@ -1,5 +1,6 @@
 #include "controls/FontListBox.h"
 
+#include "controls/KelQtColors.h"
 #include "controls/KelTextMeasurer.h"
 #include "foundation/KelBasic.h"
 
@@ -13,12 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor ToQColor(TColor AColor)
-{
-    return QColor(static_cast<int>(AColor & 0xFF), static_cast<int>((AColor >> 8) & 0xFF),
-                  static_cast<int>((AColor >> 16) & 0xFF));
-}
 
 // The lines of a text: one unless it holds CR LF.
 TStrArray TextLines(const std::string& AText)
@@ -223,22 +218,14 @@ void TFontListBox::SelectIndex(std::int32_t AIndex, bool AClear)
 
 void TFontListBox::MoveSelection(bool AClear, bool AUp)
 {
-    if (FCount <= 0)
-        return;
-    if (AClear)
-        ClearSelection();
-    const std::int32_t index = std::clamp(AUp ? FItemIndex - 1 : FItemIndex + 1, 0, FCount - 1);
-    FItemInfos[index].Selected = true;
-    FItemIndex = index;
-    ScrollToShow(index);
-    viewport()->update();
+    SelectIndex(AUp ? FItemIndex - 1 : FItemIndex + 1, AClear);
 }
 
 void TFontListBox::ScrollToShow(std::int32_t AIndex)
 {
     const auto scrollTo = [this](std::int32_t AIndexTo) {
-        FTopIndex = AIndexTo;
         verticalScrollBar()->setValue(AIndexTo);
+        // Also where the bar's range stops short of the item.
         FTopIndex = AIndexTo;
         viewport()->update();
     };

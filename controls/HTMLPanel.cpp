@@ -1,5 +1,6 @@
 #include "controls/HTMLPanel.h"
 
+#include "controls/KelQtColors.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelColors.h"
 #include "foundation/KelRegEx.h"
@@ -45,11 +46,6 @@ std::string_view TrimLeftBlanks(std::string_view AText)
 bool AllBlank(std::string_view AText)
 {
     return std::all_of(AText.begin(), AText.end(), IsBlank);
-}
-
-bool StartsWith(std::string_view AText, std::string_view APrefix)
-{
-    return AText.substr(0, APrefix.size()) == APrefix;
 }
 
 // Bytes of the longest prefix of whole characters that fits at AX, that is
@@ -229,7 +225,7 @@ private:
     // The argument of "<name=ARG>", at least one character long.
     static std::optional<std::string_view> Argument(std::string_view ATag, std::string_view APrefix)
     {
-        if (ATag.size() < APrefix.size() + 2 || !StartsWith(ATag, APrefix))
+        if (ATag.size() < APrefix.size() + 2 || !ATag.starts_with(APrefix))
             return std::nullopt;
         return ATag.substr(APrefix.size(), ATag.size() - APrefix.size() - 1);
     }
@@ -252,7 +248,7 @@ private:
         constexpr TColor kInvalid = 0xFFFFFFFF;
         const TColor color = HexToColorDef(digits, kInvalid);
         if (color != kInvalid)
-            FColor = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+            FColor = ToQColor(color);
     }
 
     void ApplyTag(std::string_view ATag)
@@ -281,7 +277,7 @@ private:
                   (ATag == "<p>" ? FMetrics.ParagraphHeight : ATag == "<p2>" ? FMetrics.ParagraphHeight2 : 0);
             return;
         }
-        if (StartsWith(ATag, "<col=") && (ATag.size() == 12 || ATag.size() == 9)) {
+        if (ATag.starts_with("<col=") && (ATag.size() == 12 || ATag.size() == 9)) {
             ApplyColorTag(ATag.substr(5, ATag.size() - 6));
             return;
         }
@@ -469,9 +465,9 @@ std::string HTMLPanelLinkURL(std::string_view ATarget, std::string_view AURLAppe
 {
     std::string url;
     // A target that already names its scheme is kept as it is.
-    if (StartsWith(ATarget, "http://") || StartsWith(ATarget, "https://"))
+    if (ATarget.starts_with("http://") || ATarget.starts_with("https://"))
         url = std::string(ATarget);
-    else if (StartsWith(ATarget, "es.") || StartsWith(ATarget, "fr.") || StartsWith(ATarget, "www."))
+    else if (ATarget.starts_with("es.") || ATarget.starts_with("fr.") || ATarget.starts_with("www."))
         url = "http://" + std::string(ATarget);
     else
         url = "http://www." + std::string(ATarget);

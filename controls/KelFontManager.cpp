@@ -19,15 +19,6 @@ bool IsDarkSample(const QImage& AImage, std::int32_t AX, std::int32_t AY)
     return (AImage.pixel(AX, AY) & 0xFFFFFF) != 0xFFFFFF;
 }
 
-std::string AsciiUpper(std::string AText)
-{
-    for (char& c : AText) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return AText;
-}
-
 } // namespace
 
 TFMGlyphSample SampleGlyphImage(const QImage& AImage, std::int32_t AWidth, std::int32_t AHeight)
@@ -167,7 +158,7 @@ std::int32_t TFontManager::AddFont(std::string_view AFontName, std::int32_t ALoa
     } else {
         entry.FileName = AFileName;
         entry.VisibleBySource = FVisibleFileFonts;
-        entry.FileType = AsciiUpper(ExtractFileExtNoDot(AFileName));
+        entry.FileType = AsciiUpperCase(ExtractFileExtNoDot(AFileName));
     }
     entry.VisibleByFilter = true;
     if (Classifier) {
@@ -213,7 +204,6 @@ void TFontManager::SetStyles(bool ARegular, bool ABold, bool AItalic, bool ABold
         FFontStyles.push_back({false, true, fsItalic, 2});
     if (ABoldItalic)
         FFontStyles.push_back({true, true, static_cast<TFontStyles>(fsBold | fsItalic), 3});
-    FStyleCount = static_cast<std::int32_t>(FFontStyles.size());
 }
 
 void TFontManager::SetShow(bool& AFlag, bool AValue)

@@ -124,9 +124,9 @@ public:
 
     std::int32_t FontCountAll() const { return static_cast<std::int32_t>(FFonts.size()); }
     std::int32_t FontCountVisible() const { return static_cast<std::int32_t>(FVisibleIndexes.size()); }
-    std::int32_t StyleFontCountAll() const { return FontCountAll() * FStyleCount; }
-    std::int32_t StyleFontCountVisible() const { return FontCountVisible() * FStyleCount; }
-    std::int32_t StyleCount() const { return FStyleCount; }
+    std::int32_t StyleFontCountAll() const { return FontCountAll() * StyleCount(); }
+    std::int32_t StyleFontCountVisible() const { return FontCountVisible() * StyleCount(); }
+    std::int32_t StyleCount() const { return static_cast<std::int32_t>(FFontStyles.size()); }
     const TFMFontStyles& FontStyles() const { return FFontStyles; }
     const TFMFonts& Fonts() const { return FFonts; }
     const TIntArray& VisibleIndexes() const { return FVisibleIndexes; }
@@ -182,6 +182,5 @@ private:
     bool FVisibleSystemFonts = true;
     bool FVisibleFileFonts = true;
     std::string FFilter;
-    std::int32_t FStyleCount = 0;
     TFMFontStyles FFontStyles;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QDropEvent>
 
 #include <cstdint>
@@ -39,13 +40,26 @@ private:
     std::int32_t FRowCount = 0;
 };
 
+// The view: rows dragged with the mouse while rearranging is allowed.
 template <typename TView>
 class TItemDraggingView : public TView {
 public:
-    using TView::TView;
+    explicit TItemDraggingView(QWidget* AParent = nullptr) : TView(AParent)
+    {
+        this->setDragEnabled(true);
+        this->setAcceptDrops(true);
+        this->setDropIndicatorShown(true);
+        this->setDragDropMode(QAbstractItemView::InternalMove);
+    }
+
+    bool AllowItemRearranging() const { return FAllowItemRearranging; }
+    void SetAllowItemRearranging(bool AValue)
+    {
+        FAllowItemRearranging = AValue;
+        this->setDragEnabled(AValue);
+    }
 
 protected:
-    virtual bool RearrangingAllowed() const = 0;
     virtual void DropOnRow(int ARow) = 0;
 
     void dragEnterEvent(QDragEnterEvent* AEvent) override
@@ -76,5 +90,7 @@ protected:
     }
 
 private:
-    bool Accepts(const QDropEvent* AEvent) const { return RearrangingAllowed() && AEvent->source() == this; }
+    bool Accepts(const QDropEvent* AEvent) const { return FAllowItemRearranging && AEvent->source() == this; }
+
+    bool FAllowItemRearranging = true;
 };

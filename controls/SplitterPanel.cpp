@@ -74,18 +74,21 @@ TSplitterPanel::TSplitterPanel(QWidget* AParent)
 
 std::int32_t TSplitterPanel::Extent() const
 {
-    return Extent(this);
-}
-
-std::int32_t TSplitterPanel::Extent(const QWidget* AWidget) const
-{
-    return FOrientation == soHorizontal ? AWidget->width() : AWidget->height();
+    return FOrientation == soHorizontal ? width() : height();
 }
 
 std::int32_t TSplitterPanel::SideAExtent() const
 {
     const QList<int> sizes = FSplitter->sizes();
     return sizes.isEmpty() ? 0 : sizes.front();
+}
+
+std::optional<std::int32_t> TSplitterPanel::ClampToSideMinimums(std::int32_t APosition) const
+{
+    const auto minimum = [this](const QWidget* ASide) {
+        return FOrientation == soHorizontal ? ASide->minimumWidth() : ASide->minimumHeight();
+    };
+    return ClampSplitterPanelPosition(APosition, minimum(FSideA), minimum(FSideB), Extent());
 }
 
 void TSplitterPanel::SyncSplitterGeometry()
@@ -133,10 +136,7 @@ void TSplitterPanel::RecomputePosition()
     const auto position = SplitterPanelResizePosition(FResizeBehavior, extent, Thickness(), FRatio, FFixedSize);
     if (!position)
         return;
-    const auto minimum = [this](const QWidget* ASide) {
-        return FOrientation == soHorizontal ? ASide->minimumWidth() : ASide->minimumHeight();
-    };
-    const auto clamped = ClampSplitterPanelPosition(*position, minimum(FSideA), minimum(FSideB), extent);
+    const auto clamped = ClampToSideMinimums(*position);
     // Applied even when unchanged: the splitter has already spread the new
     // extent over both sides by itself.
     if (clamped) {
@@ -204,10 +204,7 @@ bool TSplitterPanel::SetSplitterPositionRatio(double ARatio)
         return false;
     const std::int32_t extent = Extent();
     const std::int32_t position = RoundHalfEven(extent * ARatio - Thickness() * 0.5);
-    const auto minimum = [this](const QWidget* ASide) {
-        return FOrientation == soHorizontal ? ASide->minimumWidth() : ASide->minimumHeight();
-    };
-    const auto clamped = ClampSplitterPanelPosition(position, minimum(FSideA), minimum(FSideB), extent);
+    const auto clamped = ClampToSideMinimums(position);
     if (!clamped)
         return false;
     if (*clamped != FSplitterPosition) {

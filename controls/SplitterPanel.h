@@ -74,9 +74,9 @@ protected:
 
 private:
     std::int32_t Extent() const;
-    std::int32_t Extent(const QWidget* AWidget) const;
     std::int32_t Thickness() const { return FSplitter->handleWidth(); }
     std::int32_t SideAExtent() const;
+    std::optional<std::int32_t> ClampToSideMinimums(std::int32_t APosition) const;
     void SyncSplitterGeometry();
     void ApplyPosition(std::int32_t APosition, bool AUpdateRatio, bool AUpdateFixedSize);
     void ComputeRatio();

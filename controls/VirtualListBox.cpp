@@ -7,6 +7,18 @@
 
 #include <algorithm>
 
+namespace {
+
+std::int32_t ItemIndexOfIntID(const TVirtualListBoxItems& AItems, std::int32_t AIntID)
+{
+    for (std::size_t n = 0; n < AItems.size(); ++n)
+        if (AItems[n].IntID == AIntID)
+            return static_cast<std::int32_t>(n);
+    return -1;
+}
+
+} // namespace
+
 TIntArray VirtualListBoxDropOrder(const TBooleanArray& ASelected, std::int32_t ATarget)
 {
     const auto count = static_cast<std::int32_t>(ASelected.size());
@@ -48,15 +60,9 @@ bool ApplyVirtualListBoxOrder(TVirtualListBoxItems& AItems, const TIntArray& AOr
 
 bool SetVirtualListBoxOrderByIntIDs(TVirtualListBoxItems& AItems, TIntArray& AIDs)
 {
-    const auto indexOf = [&AItems](std::int32_t AID) -> std::int32_t {
-        for (std::size_t n = 0; n < AItems.size(); ++n)
-            if (AItems[n].IntID == AID)
-                return static_cast<std::int32_t>(n);
-        return -1;
-    };
     if (AIDs.size() > AItems.size()) {
         for (std::size_t n = AIDs.size(); n-- > 0;)
-            if (indexOf(AIDs[n]) < 0)
+            if (ItemIndexOfIntID(AItems, AIDs[n]) < 0)
                 AIDs.erase(AIDs.begin() + static_cast<std::ptrdiff_t>(n));
     }
     if (AIDs.size() < AItems.size()) {
@@ -68,7 +74,7 @@ bool SetVirtualListBoxOrderByIntIDs(TVirtualListBoxItems& AItems, TIntArray& AID
         return false;
     TIntArray order;
     for (const std::int32_t id : AIDs) {
-        const std::int32_t position = indexOf(id);
+        const std::int32_t position = ItemIndexOfIntID(AItems, id);
         if (position < 0 || std::find(order.begin(), order.end(), position) != order.end())
             return false;
         order.push_back(position);
@@ -129,10 +135,6 @@ TVirtualListBox::TVirtualListBox(QWidget* AParent) : TItemDraggingView<QListView
     setItemDelegate(new TVirtualListBoxDelegate(*this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
     FColorHighlight = palette().color(QPalette::Highlight);
     ColorFontHighlightEnabled = palette().color(QPalette::HighlightedText);
     ColorFontHighlightDisabled = ColorFontHighlightEnabled;
@@ -222,10 +224,7 @@ void TVirtualListBox::GetItemOrderAsIntIDs(TIntArray& AIDs) const
 
 std::int32_t TVirtualListBox::IndexOfIntID(std::int32_t AIntID) const
 {
-    for (std::size_t n = 0; n < FItems.size(); ++n)
-        if (FItems[n].IntID == AIntID)
-            return static_cast<std::int32_t>(n);
-    return -1;
+    return ItemIndexOfIntID(FItems, AIntID);
 }
 
 bool TVirtualListBox::ApplyItemOrder(const TIntArray& AOrder)
@@ -247,12 +246,6 @@ void TVirtualListBox::DropSelectedOn(std::int32_t ATarget)
     ApplyItemOrder(order);
     if (OnRearrangingDone)
         OnRearrangingDone(*this);
-}
-
-void TVirtualListBox::SetAllowItemRearranging(bool AValue)
-{
-    FAllowItemRearranging = AValue;
-    setDragEnabled(AValue);
 }
 
 bool TVirtualListBox::MultiSelect() const

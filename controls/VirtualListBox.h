@@ -100,8 +100,6 @@ public:
     // Drops the selected lines on line ATarget (-1: below the last), asking the owner.
     void DropSelectedOn(std::int32_t ATarget);
 
-    bool AllowItemRearranging() const { return FAllowItemRearranging; }
-    void SetAllowItemRearranging(bool AValue);
     bool MultiSelect() const;
     void SetMultiSelect(bool AValue);
     QColor ColorHighlight() const { return FColorHighlight; }
@@ -119,13 +117,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
-    bool RearrangingAllowed() const override { return FAllowItemRearranging; }
     void DropOnRow(int ARow) override { DropSelectedOn(ARow); }
 
 private:
     TVirtualListBoxItems FItems;
     TVirtualListBoxModel* FModel;
-    bool FAllowItemRearranging = true;
     bool FAutoSize = false;
     QColor FColorHighlight;
     std::int32_t FItemHeight = 0;

@@ -1,5 +1,6 @@
 #include "controls/VirtualListView.h"
 
+#include "controls/KelQtColors.h"
 #include "controls/KelTextMeasurer.h"
 
 #include <QApplication>
@@ -22,12 +23,6 @@ Qt::Alignment ToQtAlignment(TAlignment AAlignment)
     case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
-}
-
-// TColor keeps red in its lowest byte.
-QColor ToQColor(TColor AValue)
-{
-    return QColor(AValue & 0xFF, (AValue >> 8) & 0xFF, (AValue >> 16) & 0xFF);
 }
 
 } // namespace
@@ -130,10 +125,6 @@ TVirtualListView::TVirtualListView(QWidget* AParent)
     verticalHeader()->setDefaultSectionSize(std::max(fontMetrics().height(), 16) + 4);
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
     SetColorHighlight(palette().color(QPalette::Highlight));
 
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int ASection) { ColumnClick(ASection); });
@@ -165,12 +156,6 @@ bool TVirtualListView::MultiSelect() const
 void TVirtualListView::SetMultiSelect(bool AValue)
 {
     setSelectionMode(AValue ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
-}
-
-void TVirtualListView::SetAllowItemRearranging(bool AValue)
-{
-    FAllowItemRearranging = AValue;
-    setDragEnabled(AValue);
 }
 
 void TVirtualListView::SetShowIcons(bool AValue)
@@ -297,9 +282,9 @@ void TVirtualListView::ScrollColumnIntoView(std::int32_t ADisplayPosition)
     const int scroll = std::max(bar->value(), 0);
     const int client = viewport()->width();
     if (client + scroll < left + width)
-        bar->setValue(scroll + left + width - client - scroll + 50);
+        bar->setValue(left + width - client + 50);
     else if (scroll >= left)
-        bar->setValue(scroll - (scroll - left));
+        bar->setValue(left);
 }
 
 void TVirtualListView::StartCellEdit(const TVirtualListViewCellInfo& ACellInfo)

@@ -42,8 +42,6 @@ public:
 
     bool MultiSelect() const;
     void SetMultiSelect(bool AValue);
-    bool AllowItemRearranging() const { return FAllowItemRearranging; }
-    void SetAllowItemRearranging(bool AValue);
     bool ShowIcons() const { return FShowIcons; }
     void SetShowIcons(bool AValue);
     bool Checkboxes() const { return FCheckboxes; }
@@ -83,7 +81,6 @@ protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
-    bool RearrangingAllowed() const override { return FAllowItemRearranging; }
     void DropOnRow(int ARow) override { DropRows(SelectedRows(), ARow); }
 
 private:
@@ -92,7 +89,6 @@ private:
 
     TVirtualListViewModel* FModel; // owned by the view (Qt parent)
     std::vector<QPixmap> FImages;
-    bool FAllowItemRearranging = true;
     bool FShowIcons = false;
     bool FCheckboxes = false;
     QColor FColorHighlight;

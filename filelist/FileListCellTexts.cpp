@@ -56,17 +56,14 @@ bool TFileListViewCore::GetRowTexts(std::int32_t ARow, TStrArray& ATexts)
 std::string TFileListViewCore::GetRowCellText(std::int32_t ARow, std::int32_t AHeaderColumn)
 {
     const std::int32_t entry = GetEntryIndexOfRow(ARow);
-    if (entry < 0 || AHeaderColumn < 0 || static_cast<std::size_t>(AHeaderColumn) >= ShownColumns.size())
+    const TFileListViewColumnInfo* column = ShownColumnInfo(AHeaderColumn);
+    if (entry < 0 || !column)
         return std::string();
-    const std::int32_t info = ShownColumns[static_cast<std::size_t>(AHeaderColumn)];
-    if (info < 0 || static_cast<std::size_t>(info) >= FColumnInfos.size())
-        return std::string();
-    const TFileListViewColumnInfo& column = FColumnInfos[static_cast<std::size_t>(info)];
     // A dynamic column's handler runs the caller's code, which may change the
     // columns under the reference: it gets a copy.
-    if (column.ColumnType == flvColCustomDynamicContent)
-        return GetEntryCellText(entry, TFileListViewColumnInfo(column));
-    return GetEntryCellText(entry, column);
+    if (column->ColumnType == flvColCustomDynamicContent)
+        return GetEntryCellText(entry, TFileListViewColumnInfo(*column));
+    return GetEntryCellText(entry, *column);
 }
 
 std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFileListViewColumnInfo& AColumn)

@@ -106,14 +106,19 @@ bool TFileListViewCore::GetColumnTypeAt(std::int32_t AHeaderIndex, TFileListView
 {
     AType = flvColNone;
     ANumber = 0;
-    if (AHeaderIndex < 0 || static_cast<std::size_t>(AHeaderIndex) >= ShownColumns.size())
+    const TFileListViewColumnInfo* info = ShownColumnInfo(AHeaderIndex);
+    if (!info)
         return false;
-    const std::int32_t index = ShownColumns[static_cast<std::size_t>(AHeaderIndex)];
-    if (index < 0 || static_cast<std::size_t>(index) >= FColumnInfos.size())
-        return false;
-    AType = FColumnInfos[static_cast<std::size_t>(index)].ColumnType;
-    ANumber = FColumnInfos[static_cast<std::size_t>(index)].Number;
+    AType = info->ColumnType;
+    ANumber = info->Number;
     return true;
+}
+
+const TFileListViewColumnInfo* TFileListViewCore::ShownColumnInfo(std::int32_t AHeaderIndex) const
+{
+    if (AHeaderIndex < 0 || static_cast<std::size_t>(AHeaderIndex) >= ShownColumns.size())
+        return nullptr;
+    return RecordAt(FColumnInfos, ShownColumns[static_cast<std::size_t>(AHeaderIndex)]);
 }
 
 bool TFileListViewCore::IsColumnKindShown(TFileListViewColumnType AType) const
@@ -265,12 +270,7 @@ void TFileListViewCore::GetCellTextAt(std::int32_t AIndex, std::int32_t AHeaderI
     if (!GetColumnTypeAt(AHeaderIndex, kind, number) || AIndex < 0 || AIndex >= GetItemCount())
         return;
     const auto& item = FItems[static_cast<std::size_t>(AIndex)];
-    const auto audio = [&]() -> const TFileListViewAudioInfo* {
-        const std::int32_t index = item.AudioInfoIndex;
-        return index >= 0 && static_cast<std::size_t>(index) < AudioInfos.size()
-                   ? &AudioInfos[static_cast<std::size_t>(index)]
-                   : nullptr;
-    };
+    const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
     switch (kind) {
     case flvColName: AText = item.FileName; break;
     case flvColExt: AText = item.FileExt; break;
@@ -287,19 +287,17 @@ void TFileListViewCore::GetCellTextAt(std::int32_t AIndex, std::int32_t AHeaderI
     case flvColNumbering: AText = std::to_string(AIndex + 1); break;
     case flvColPathLength: AText = std::to_string(item.PathLength); break;
     case flvColFolderLevel: AText = std::to_string(item.FolderLevel); break;
-    case flvColVolumeName: {
-        const std::int32_t index = item.VolumeInfoIndex;
-        if (index >= 0 && static_cast<std::size_t>(index) < VolumeInfos.size())
-            AText = VolumeInfos[static_cast<std::size_t>(index)].VolumeName;
+    case flvColVolumeName:
+        if (const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex))
+            AText = volume->VolumeName;
         break;
-    }
-    case flvColAudioArtist: AText = audio() ? audio()->Artist : ""; break;
-    case flvColAudioTitle: AText = audio() ? audio()->Title : ""; break;
-    case flvColAudioAlbum: AText = audio() ? audio()->Album : ""; break;
-    case flvColAudioTrack: AText = audio() ? audio()->Track : ""; break;
-    case flvColAudioYear: AText = audio() ? audio()->Year : ""; break;
-    case flvColAudioGenre: AText = audio() ? audio()->Genre : ""; break;
-    case flvColAudioComment: AText = audio() ? audio()->Comment : ""; break;
+    case flvColAudioArtist: AText = audio ? audio->Artist : ""; break;
+    case flvColAudioTitle: AText = audio ? audio->Title : ""; break;
+    case flvColAudioAlbum: AText = audio ? audio->Album : ""; break;
+    case flvColAudioTrack: AText = audio ? audio->Track : ""; break;
+    case flvColAudioYear: AText = audio ? audio->Year : ""; break;
+    case flvColAudioGenre: AText = audio ? audio->Genre : ""; break;
+    case flvColAudioComment: AText = audio ? audio->Comment : ""; break;
     case flvColStatus: AText = GetStatusText(item.Status); break;
     case flvColCustomStr:
         if (number >= 0 && static_cast<std::size_t>(number) < item.CustomStrColumns.size())

@@ -277,8 +277,8 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColDateModified: return FileDateToText(ADatePattern, item.DateModified);
     case flvColDateAccessed: return FileDateToText(ADatePattern, item.DateAccessed);
     case flvColDateCreated: return FileDateToText(ADatePattern, item.DateCreated);
-    case flvColAttributeHidden: return item.Hidden ? f.HiddenYesText : f.HiddenNoText;
-    case flvColAttributeReadOnly: return item.ReadOnly ? f.ReadOnlyYesText : f.ReadOnlyNoText;
+    case flvColAttributeHidden: return GetExportHiddenText(AIndex);
+    case flvColAttributeReadOnly: return GetExportReadOnlyText(AIndex);
     case flvColStatus: return GetStatusText(item.Status);
 
     // --- Folder figures and volume

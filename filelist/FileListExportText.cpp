@@ -67,10 +67,11 @@ void AppendTXTRow(std::string& AOut, const TStrArray& ACells, const TColumnLayou
     }
 }
 
-TStrArray Captions(const TColumnLayout& ALayout)
+TStrArray Captions(const TFileListViewExportColumnFormatInfoArray& AInfos)
 {
     TStrArray captions;
-    for (const auto& info : ALayout.Infos)
+    captions.reserve(AInfos.size());
+    for (const auto& info : AInfos)
         captions.push_back(info.Caption);
     return captions;
 }
@@ -117,7 +118,7 @@ std::string WriteTXTFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
     if (f.TitleLine && !f.TitleText.empty())
         out.append(f.TitleText).append(kCRLF).append(kCRLF);
     if (f.HeaderRow) {
-        AppendTXTRow(out, Captions(layout), layout, f);
+        AppendTXTRow(out, Captions(layout.Infos), layout, f);
         out += kCRLF;
         if (f.TXTUnderline)
             out += rule;
@@ -163,7 +164,7 @@ std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportG
     const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), RowSets(AGroups));
     const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
     std::string header;
-    AppendTXTRow(header, Captions(layout), layout, f);
+    AppendTXTRow(header, Captions(layout.Infos), layout, f);
     std::size_t rows = 0;
     for (const auto& group : AGroups)
         rows += group.Rows.size() + 6;
@@ -229,10 +230,7 @@ std::string WriteCSVFlat(const TFileListViewCore& AList, const TStrArray2D& ATab
     if (AList.ExportFormatInfo.HeaderRow) {
         TFileListViewExportColumnFormatInfoArray infos;
         AList.GetExportColumnFormatInfos(infos);
-        TStrArray captions;
-        for (const auto& info : infos)
-            captions.push_back(info.Caption);
-        AppendCSVRow(out, captions, ACSV);
+        AppendCSVRow(out, Captions(infos), ACSV);
     }
     for (const TStrArray& row : ATable)
         AppendCSVRow(out, row, ACSV);

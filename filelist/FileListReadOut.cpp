@@ -970,7 +970,7 @@ bool ChangedToTrue(bool& AFlag, bool AValue)
     return launch;
 }
 
-// Places of the base read-out flags.
+// Places of the read-out flags in ReadOutBaseFlags and in the flags the columns derive.
 enum : std::size_t { bfText, bfImage, bfAudio, bfVideo, bfDocument, bfFolder, bfCheckSums, bfAttributes, bfVolume };
 
 } // namespace
@@ -1054,7 +1054,6 @@ void TFileListViewCore::SetReadOutFolderInfo(bool AValue)
 
 void TFileListViewCore::SetReadOutFlagsFromColumns()
 {
-    enum { fText, fImage, fAudio, fVideo, fDocument, fFolder, fCheckSums, fAttributes, fVolume };
     std::array<bool, 9> flags = ReadOutBaseFlags;
     // The setters below must not take the columns' needs as base flags.
     struct TDeriving {
@@ -1067,37 +1066,37 @@ void TFileListViewCore::SetReadOutFlagsFromColumns()
             continue;
         const std::int32_t kind = FColumnInfos[static_cast<std::size_t>(column)].ColumnType;
         if ((kind >= 9 && kind <= 12) || kind == 15)
-            flags[fFolder] = true;
+            flags[bfFolder] = true;
         else if (kind == 16)
-            flags[fVolume] = true;
+            flags[bfVolume] = true;
         else if (kind >= 20 && kind <= 26)
-            flags[fText] = true;
+            flags[bfText] = true;
         else if (kind >= 27 && kind <= 33)
-            flags[fImage] = true;
+            flags[bfImage] = true;
         else if (kind >= 34 && kind <= 44)
-            flags[fAudio] = true;
+            flags[bfAudio] = true;
         else if (kind >= 45 && kind <= 49)
-            flags[fVideo] = true;
+            flags[bfVideo] = true;
         else if (kind >= 50 && kind <= 52)
-            flags[fDocument] = true;
+            flags[bfDocument] = true;
         else if (kind == 55 || kind == 56)
-            flags[fAttributes] = true;
+            flags[bfAttributes] = true;
         else if (kind >= 57 && kind <= 64)
-            flags[fCheckSums] = true;
+            flags[bfCheckSums] = true;
         else if (kind >= 65 && kind <= 67)
-            flags[fImage] = flags[fVideo] = true;
+            flags[bfImage] = flags[bfVideo] = true;
         else if (kind == 68)
-            flags[fAudio] = flags[fVideo] = true;
+            flags[bfAudio] = flags[bfVideo] = true;
     }
-    SetReadOutAttributes(flags[fAttributes]);
-    SetReadOutTextInfo(flags[fText]);
-    SetReadOutImageInfo(flags[fImage]);
-    SetReadOutAudioInfo(flags[fAudio]);
-    SetReadOutVideoInfo(flags[fVideo]);
-    SetReadOutDocumentInfo(flags[fDocument]);
-    SetReadOutFolderInfo(flags[fFolder]);
-    SetReadOutCheckSums(flags[fCheckSums]);
-    SetReadOutVolumeInfo(flags[fVolume]);
+    SetReadOutAttributes(flags[bfAttributes]);
+    SetReadOutTextInfo(flags[bfText]);
+    SetReadOutImageInfo(flags[bfImage]);
+    SetReadOutAudioInfo(flags[bfAudio]);
+    SetReadOutVideoInfo(flags[bfVideo]);
+    SetReadOutDocumentInfo(flags[bfDocument]);
+    SetReadOutFolderInfo(flags[bfFolder]);
+    SetReadOutCheckSums(flags[bfCheckSums]);
+    SetReadOutVolumeInfo(flags[bfVolume]);
 }
 
 void TFileListViewCore::ShownColumnsChanged()

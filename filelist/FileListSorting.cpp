@@ -64,15 +64,6 @@ TSortKeyKind SortKeyKindOf(TFileListViewColumnType AKind)
     return AKind > flvColNone && AKind < flvColMax ? skInt : skNone;
 }
 
-// The record an entry refers to, or null (-1, -2 or an index out of range).
-template <typename TRecord>
-const TRecord* RecordOf(const std::vector<TRecord>& ARecords, std::int32_t AIndex)
-{
-    if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= ARecords.size())
-        return nullptr;
-    return &ARecords[static_cast<std::size_t>(AIndex)];
-}
-
 } // namespace
 
 void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int32_t ANumber, bool AAscending)
@@ -93,15 +84,15 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
     double unusedFloat = 0;
     for (std::size_t n = 0; n < FItems.size(); ++n) {
         TFileListViewItem& item = FItems[n];
-        const auto* audio = RecordOf(AudioInfos, item.AudioInfoIndex);
-        const auto* video = RecordOf(VideoInfos, item.VideoInfoIndex);
-        const auto* image = RecordOf(ImageInfos, item.ImageInfoIndex);
-        const auto* text = RecordOf(TextInfos, item.TextInfoIndex);
-        const auto* document = RecordOf(DocumentInfos, item.DocumentInfoIndex);
-        const auto* attributes = RecordOf(AttributeInfos, item.AttributeInfoIndex);
-        const auto* folder = RecordOf(FolderInfos, item.FolderInfoIndex);
-        const auto* volume = RecordOf(VolumeInfos, item.VolumeInfoIndex);
-        const auto* checksums = RecordOf(CheckSumInfos, item.CheckSumInfoIndex);
+        const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
+        const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex);
+        const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex);
+        const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
+        const auto* document = RecordAt(DocumentInfos, item.DocumentInfoIndex);
+        const auto* attributes = RecordAt(AttributeInfos, item.AttributeInfoIndex);
+        const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
+        const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
+        const auto* checksums = RecordAt(CheckSumInfos, item.CheckSumInfoIndex);
         std::string& s = keyKind == skText ? textKeys[n] : unusedText;
         std::int64_t& k = keyKind == skInt ? intKeys[n] : unusedInt;
         double& f = keyKind == skFloat ? floatKeys[n] : unusedFloat;
@@ -266,13 +257,7 @@ bool TFileListViewCore::SortByHeaderClick(std::int32_t AHeaderIndex)
 {
     TFileListViewColumnType kind = flvColNone;
     std::int32_t number = 0;
-    if (AHeaderIndex >= 0 && static_cast<std::size_t>(AHeaderIndex) < ShownColumns.size()) {
-        const auto column = ShownColumns[static_cast<std::size_t>(AHeaderIndex)];
-        if (column >= 0 && static_cast<std::size_t>(column) < FColumnInfos.size()) {
-            kind = FColumnInfos[static_cast<std::size_t>(column)].ColumnType;
-            number = FColumnInfos[static_cast<std::size_t>(column)].Number;
-        }
-    }
+    GetColumnTypeAt(AHeaderIndex, kind, number);
     if (kind == flvColNone || !AllowSortingColumnHeaders)
         return false;
     // One flag for the whole list: every click takes the other direction.

@@ -431,6 +431,8 @@ public:
                                   TFileListViewColumnType A7 = flvColNone, TFileListViewColumnType A8 = flvColNone,
                                   TFileListViewColumnType A9 = flvColNone);
     bool GetColumnTypeAt(std::int32_t AHeaderIndex, TFileListViewColumnType& AType, std::int32_t& ANumber) const;
+    // The column info behind a header column; null for a header index out of range.
+    const TFileListViewColumnInfo* ShownColumnInfo(std::int32_t AHeaderIndex) const;
     bool IsColumnKindShown(TFileListViewColumnType AType) const;
     void UpdateColumns(bool ACaptions, bool AWidths, bool AStructure);
     void SetColumnSet(bool ARebuildHeader, bool ASetReadOutFlags, const TFileListViewColumnVisInfoArray& AVisInfo);

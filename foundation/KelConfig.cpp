@@ -1,10 +1,8 @@
 #include "foundation/KelConfig.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelProgramFolder.h"
 #include "foundation/KelTextFiles.h"
+#include "platform/PlatformUserFolders.h"
 
 namespace {
 
@@ -32,28 +31,12 @@ bool IsValidName(std::string_view AName)
     return true;
 }
 
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return "/";
-}
-
 // The freedesktop per-user configuration folder, without a trailing "/".
 std::string ConfigHome()
 {
-    // Relative values are invalid by the XDG rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return xdg;
-    std::string home = HomeFolder();
-    if (!home.empty() && home.back() == '/')
-        home.pop_back();
-    return home + "/.config";
+    const std::string config = PlatformXdgConfigHome();
+    // Neither $HOME nor a passwd entry: the home is taken to be "/".
+    return config.empty() ? std::string("/.config") : config;
 }
 
 bool WriteText7Bit(const std::string& APath, std::string_view AText)

@@ -318,22 +318,23 @@ std::string SetMimeAppsListItems(std::string_view AText, std::string_view AGroup
                                  const TStrArray& AItems)
 {
     const std::string newLine = std::string(AKey) + "=" + JoinDesktopEntryList(AItems);
-    std::vector<std::string_view> lines = Lines(AText);
-    std::string out;
     bool inGroup = false;
     bool groupSeen = false;
     bool written = AItems.empty();
     // The last line of the group that is not blank: a new key goes after it.
     std::size_t insertAfter = std::string::npos;
     std::vector<std::string> result;
-    for (const auto line : lines) {
+    auto insertAtGroupEnd = [&] {
+        if (!written && insertAfter != std::string::npos) {
+            result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAfter) + 1, newLine);
+            written = true;
+        }
+    };
+    for (const auto line : Lines(AText)) {
         if (IsGroupLine(line)) {
-            const bool wasInGroup = inGroup;
+            if (inGroup)
+                insertAtGroupEnd();
             inGroup = IsNamedGroup(line, AGroup);
-            if (wasInGroup && !written && insertAfter != std::string::npos) {
-                result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAfter) + 1, newLine);
-                written = true;
-            }
             if (inGroup) {
                 groupSeen = true;
                 insertAfter = result.size();
@@ -354,16 +355,15 @@ std::string SetMimeAppsListItems(std::string_view AText, std::string_view AGroup
             insertAfter = result.size();
         result.emplace_back(line);
     }
-    if (!written && inGroup && insertAfter != std::string::npos) {
-        result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAfter) + 1, newLine);
-        written = true;
-    }
+    if (inGroup)
+        insertAtGroupEnd();
     if (!written && !groupSeen) {
         if (!result.empty() && !TrimLine(result.back()).empty())
             result.emplace_back();
         result.push_back("[" + std::string(AGroup) + "]");
         result.push_back(newLine);
     }
+    std::string out;
     for (const auto& line : result) {
         out += line;
         out += '\n';

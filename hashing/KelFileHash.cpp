@@ -54,25 +54,24 @@ void CheckOutputBase(std::int32_t ABase)
         throw EUsageError("NUMBER BASE MUST BE 2 TO 62");
 }
 
-std::string HashStream(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase,
-                       std::int32_t AChunkSize)
+std::string FormatDigest(const std::string& AText, std::int32_t ABase)
 {
-    CheckOutputBase(ABase);
-    std::string text;
-    if (std::unique_ptr<THashBase> hash = CreateHashAlgorithm(AAlgorithmID)) {
-        hash->SetBufferSize(AChunkSize);
-        text = hash->ComputeStream(&AStream, -1).ToString(false);
-    }
     if (ABase == 16)
-        return text;
-    return ConvertNumberBase(text, 16, static_cast<std::uint8_t>(ABase));
+        return AText;
+    return ConvertNumberBase(AText, 16, static_cast<std::uint8_t>(ABase));
 }
 
 }  // namespace
 
 std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, std::int32_t ABase)
 {
-    return HashStream(AStream, AAlgorithmID, ABase, THashBase::kStreamChunkSize);
+    CheckOutputBase(ABase);
+    std::string text;
+    if (std::unique_ptr<THashBase> hash = CreateHashAlgorithm(AAlgorithmID)) {
+        hash->SetBufferSize(THashBase::kStreamChunkSize);
+        text = hash->ComputeStream(&AStream, -1).ToString(false);
+    }
+    return FormatDigest(text, ABase);
 }
 
 // --- TFileHashStream -------------------------------------------------------------------
@@ -141,13 +140,6 @@ private:
 // Small files are the common case in a list, so the path is kept to open,
 // fstat, read and close: no stat by name first, no zero-filled buffer, and a
 // small file is read whole by one read of its size + 1.
-std::string FormatDigest(const std::string& AText, std::int32_t ABase)
-{
-    if (ABase == 16)
-        return AText;
-    return ConvertNumberBase(AText, 16, static_cast<std::uint8_t>(ABase));
-}
-
 std::vector<std::string> HashFile(std::string_view AFileName, std::span<const std::int32_t> AIDs, std::int32_t ABase,
                                   const std::atomic<bool>* AStop)
 {

@@ -159,10 +159,7 @@ void THashSHA0::TransformBlock(const std::uint8_t* AData, std::int32_t, std::siz
 
 void THashSHA1::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
 {
-    if (UseHardwareSHA())
-        Sha1BlocksX86(State, AData + AIndex, 1);
-    else
-        Sha1Compress<true>(State, AData + AIndex);
+    TransformBlocks(AData + AIndex, 1);
 }
 
 void THashSHA1::TransformBlocks(const std::uint8_t* AData, std::size_t ACount)

@@ -206,12 +206,14 @@ std::int32_t ASFRating(TByteReader& R)
     const std::uint32_t objects = LoadU32LE(h + 24);
     for (std::uint32_t i = 0; i < objects && R.Pos() + 24 <= headerEnd; ++i) {
         R.CheckStop();
+        const std::uint64_t start = R.Pos();
         unsigned char o[24];
         R.Read(o, 24);
         const std::uint64_t size = LoadU64LE(o + 16);
         if (size < 24)
             return -1;
-        const std::uint64_t next = R.Pos() - 24 + size;
+        // Compared before adding: a size near 2^64 would wrap to an earlier place.
+        const bool fits = size <= headerEnd - start;
         if (std::memcmp(o, kExtended, 16) == 0) {
             const std::uint16_t count = R.U16LE();
             for (std::uint16_t k = 0; k < count; ++k) {
@@ -232,9 +234,9 @@ std::int32_t ASFRating(TByteReader& R)
             }
             return -1;
         }
-        if (next > headerEnd)
+        if (!fits)
             return -1;
-        R.Seek(next);
+        R.Seek(start + size);
     }
     return -1;
 }

@@ -13,11 +13,11 @@
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 
 namespace {
 
@@ -33,10 +33,24 @@ std::string TrackOrEmpty(std::string_view ATrack)
     return track == "0" ? std::string() : track;
 }
 
-bool IsRegularFile(const std::string& AFileName)
+// The reader an extension (upper case) asks for.
+TAudioInfoFormat FormatOfExtension(std::string_view AExt)
 {
-    struct stat info {};
-    return ::stat(AFileName.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (AExt == "WV")
+        return aifWV;
+    if (AExt == "WMA")
+        return aifWMA;
+    if (AExt == "WAVE" || AExt == "WAV" || AExt == "BWF")
+        return aifWAV;
+    if (AExt == "SPX" || AExt == "OPUS" || AExt == "OGG")
+        return aifOGG;
+    if (AExt == "MP3" || AExt == "MP2" || AExt == "MP1")
+        return aifMP3;
+    if (AExt == "FLAC")
+        return aifFLAC;
+    if (AExt == "APE")
+        return aifAPE;
+    return aifUnknow;
 }
 
 std::int32_t KiloBitsOf(double ABitsPerSecond)
@@ -125,26 +139,9 @@ bool TAudioInfo::Read(const std::string& AFileName)
 {
     Clear();
     FileName = AFileName;
-    const std::string ext = AsciiUpperCase(ExtractFileExtNoDot(AFileName));
-    bool result;
-    if (ext == "WV")
-        result = ReadWavPack(AFileName);
-    else if (ext == "WMA")
-        result = ReadWMA(AFileName);
-    else if (ext == "WAVE" || ext == "WAV")
-        result = ReadWAV(AFileName);
-    else if (ext == "SPX" || ext == "OPUS" || ext == "OGG")
-        result = ReadOgg(AFileName);
-    else if (ext == "MP3" || ext == "MP2" || ext == "MP1")
-        result = ReadMP3(AFileName);
-    else if (ext == "FLAC")
-        result = ReadFLAC(AFileName);
-    else if (ext == "BWF")
-        result = ReadWAV(AFileName);
-    else if (ext == "APE")
-        result = ReadMonkeys(AFileName);
-    else
-        result = ReadFromFileName(AFileName);
+    const TAudioInfoFormat byExtension = FormatOfExtension(AsciiUpperCase(ExtractFileExtNoDot(AFileName)));
+    bool result =
+        byExtension != aifUnknow ? ReadBranch(byExtension, AFileName) : ReadFromFileName(AFileName);
     if (!result) {
         try {
             result = ReadBranch(DetectAudioFormat(AFileName, FStop), AFileName);
@@ -301,7 +298,7 @@ void TAudioInfo::TakeCommentTexts(const TTag& ATag, const std::string& AFileName
 
 bool TAudioInfo::ReadFLAC(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TFlacTag flac;
     if (!flac.ReadFromFile(AFileName, FStop))
@@ -317,7 +314,7 @@ bool TAudioInfo::ReadFLAC(const std::string& AFileName)
 
 bool TAudioInfo::ReadOgg(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TVorbisTag ogg;
     if (!ogg.ReadFromFile(AFileName, FStop))
@@ -352,7 +349,7 @@ void TAudioInfo::TakeApeTagTexts(const TTag& ATag, const std::string& AFileName)
 
 bool TAudioInfo::ReadWavPack(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TWavePackTag tag;
     if (!tag.ReadFromFile(AFileName, FStop))
@@ -364,7 +361,7 @@ bool TAudioInfo::ReadWavPack(const std::string& AFileName)
 
 bool TAudioInfo::ReadMonkeys(const std::string& AFileName)
 {
-    if (!IsRegularFile(AFileName))
+    if (!PlatformIsRegularFile(AFileName))
         return false;
     TMonkeysAudioTag tag;
     if (!tag.ReadFromFile(AFileName, FStop))

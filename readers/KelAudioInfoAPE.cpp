@@ -32,6 +32,28 @@ std::string CutTrailingControls(std::string AText)
     return AText;
 }
 
+// A key ends at its zero byte (or at the end of the data).
+std::string ReadItemKey(TByteReader& AReader)
+{
+    std::string keyBytes;
+    for (;;) {
+        const std::string_view w = AReader.Window(AReader.Pos(), 256);
+        if (w.empty())
+            break;
+        const std::size_t nul = w.find('\0');
+        if (nul != std::string_view::npos) {
+            keyBytes.append(w.substr(0, nul));
+            AReader.Skip(nul + 1);
+            break;
+        }
+        keyBytes.append(w);
+        AReader.Skip(w.size());
+    }
+    std::string key;
+    DecodeDefaultCodePage(keyBytes, key);
+    return key;
+}
+
 } // namespace
 
 bool IsLatin1Text(std::string_view AText)
@@ -123,94 +145,71 @@ void TAPEv2Tag::FillTextFields()
     }
 }
 
+std::int32_t TAPEv2Tag::ReadFooterAndItems(TByteReader& AReader, bool& ABadItem)
+{
+    const std::uint64_t size = AReader.Size();
+    // Behind an ID3v1 tag the footer sits 160 bytes before the end.
+    char tag[3] = {};
+    if (size >= 128)
+        AReader.PeekAt(size - 128, tag, sizeof tag);
+    const std::uint64_t back = std::memcmp(tag, "TAG", 3) == 0 ? 160 : 32;
+    if (size < back)
+        return kNoTag;
+    AReader.Seek(size - back);
+    if (!IsAPETagPreamble(AReader))
+        return kNoTag;
+    unsigned char footer[24];
+    if (AReader.ReadZeroFilled(footer, sizeof footer) < sizeof footer)
+        return kShortFooter;
+    const std::uint32_t version = LoadU32LE(footer);
+    const std::uint32_t tagSize = LoadU32LE(footer + 4);
+    const std::uint32_t itemCount = LoadU32LE(footer + 8);
+    TagVersion = static_cast<std::int32_t>(version);
+    TagSize = static_cast<std::int32_t>(tagSize);
+    TagFlags = static_cast<std::int32_t>(LoadU32LE(footer + 12));
+    if (version != 2000 && version != 1000)
+        return kBadVersion;
+    // A tag size larger than what precedes the footer's end cannot be sought
+    // to: an error like any failed seek.
+    const std::uint64_t footerEnd = AReader.Pos();
+    if (tagSize > footerEnd)
+        throw EReadPastEnd("APE tag size beyond the start", AReader.Name());
+    AReader.Seek(footerEnd - tagSize);
+    // Each item takes at least 9 bytes, so the count cannot keep the loop
+    // going past the end of the data.
+    for (std::uint32_t i = 0; i < itemCount; ++i) {
+        const std::uint32_t valueSize = AReader.U32LE();
+        const std::uint32_t flags = AReader.U32LE();
+        if (flags >> 3)
+            ABadItem = true;
+        if (valueSize > tagSize)
+            return kBadItem;
+        const std::string key = ReadItemKey(AReader);
+        const std::uint32_t type = (flags >> 1) & 3;
+        if (type <= 1) {
+            std::string value = AReader.ReadBytes(valueSize);
+            TAPEv2Frame* frame = AddFrame(key);
+            frame->Stream = std::move(value);
+            frame->Kind = type == 0 ? 1 : 2;
+        } else {
+            AReader.Skip(valueSize);
+            if (type == 3)
+                ABadItem = true;
+        }
+        Exists = true;
+    }
+    return kRead;
+}
+
 std::int32_t TAPEv2Tag::ReadFromStream(TByteReader& AReader)
 {
-    std::int32_t result = kError;
-    bool badItem = false;
     ResetData();
     const std::uint64_t start = AReader.Pos();
-    const std::uint64_t size = AReader.Size();
-    FileSize = static_cast<std::int64_t>(size);
-    bool complete = false;
+    FileSize = static_cast<std::int64_t>(AReader.Size());
+    std::int32_t result = kError;
+    bool badItem = false;
     try {
-        // Behind an ID3v1 tag the footer sits 160 bytes before the end.
-        char tag[3] = {};
-        if (size >= 128)
-            AReader.PeekAt(size - 128, tag, sizeof tag);
-        const std::uint64_t back = std::memcmp(tag, "TAG", 3) == 0 ? 160 : 32;
-        if (size < back) {
-            result = kNoTag;
-        } else {
-            AReader.Seek(size - back);
-            if (!IsAPETagPreamble(AReader)) {
-                result = kNoTag;
-            } else {
-                unsigned char footer[24];
-                if (AReader.ReadZeroFilled(footer, sizeof footer) < sizeof footer) {
-                    result = kShortFooter;
-                } else {
-                    const std::uint32_t version = LoadU32LE(footer);
-                    const std::uint32_t tagSize = LoadU32LE(footer + 4);
-                    const std::uint32_t itemCount = LoadU32LE(footer + 8);
-                    TagVersion = static_cast<std::int32_t>(version);
-                    TagSize = static_cast<std::int32_t>(tagSize);
-                    TagFlags = static_cast<std::int32_t>(LoadU32LE(footer + 12));
-                    if (version != 2000 && version != 1000) {
-                        result = kBadVersion;
-                    } else {
-                        // A tag size larger than what precedes the footer's end
-                        // cannot be sought to: an error like any failed seek.
-                        const std::uint64_t footerEnd = AReader.Pos();
-                        if (tagSize > footerEnd)
-                            throw EReadPastEnd("APE tag size beyond the start", AReader.Name());
-                        AReader.Seek(footerEnd - tagSize);
-                        // Each item takes at least 9 bytes, so the count cannot
-                        // keep the loop going past the end of the data.
-                        bool stopped = false;
-                        for (std::uint32_t i = 0; i < itemCount; ++i) {
-                            const std::uint32_t valueSize = AReader.U32LE();
-                            const std::uint32_t flags = AReader.U32LE();
-                            if (flags >> 3)
-                                badItem = true;
-                            if (valueSize > tagSize) {
-                                result = kBadItem;
-                                stopped = true;
-                                break;
-                            }
-                            std::string keyBytes;
-                            for (;;) {
-                                const std::string_view w = AReader.Window(AReader.Pos(), 256);
-                                if (w.empty())
-                                    break;
-                                const std::size_t nul = w.find('\0');
-                                if (nul != std::string_view::npos) {
-                                    keyBytes.append(w.substr(0, nul));
-                                    AReader.Skip(nul + 1);
-                                    break;
-                                }
-                                keyBytes.append(w);
-                                AReader.Skip(w.size());
-                            }
-                            std::string key;
-                            DecodeDefaultCodePage(keyBytes, key);
-                            const std::uint32_t type = (flags >> 1) & 3;
-                            if (type <= 1) {
-                                std::string value = AReader.ReadBytes(valueSize);
-                                TAPEv2Frame* frame = AddFrame(key);
-                                frame->Stream = std::move(value);
-                                frame->Kind = type == 0 ? 1 : 2;
-                            } else {
-                                AReader.Skip(valueSize);
-                                if (type == 3)
-                                    badItem = true;
-                            }
-                            Exists = true;
-                        }
-                        complete = !stopped;
-                    }
-                }
-            }
-        }
+        result = ReadFooterAndItems(AReader, badItem);
     } catch (const EReadCanceled&) {
         AReader.Seek(start);
         throw;
@@ -218,13 +217,12 @@ std::int32_t TAPEv2Tag::ReadFromStream(TByteReader& AReader)
         result = badItem ? kBadItem : kError;
     }
     AReader.Seek(start);
-    if (complete) {
+    if (result == kRead) {
         if (TagVersion == 1000) {
             for (const auto& frame : Frames)
                 if (frame->Kind == 1)
                     frame->SetText(frame->GetTextV1());
         }
-        result = kRead;
         FillTextFields();
     }
     return result;

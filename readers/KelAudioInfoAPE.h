@@ -72,6 +72,11 @@ public:
     std::int32_t TagSize = 0;
     std::int32_t TagFlags = 0;
     std::vector<std::unique_ptr<TAPEv2Frame>> Frames;
+
+private:
+    // The footer and every item: kRead when all were read, else the code of
+    // what stopped the read. ABadItem tells of items with unknown flags.
+    std::int32_t ReadFooterAndItems(TByteReader& AReader, bool& ABadItem);
 };
 
 // The read of the readers built on the tag: the tag (its result does not

@@ -13,6 +13,13 @@ void GetAudioChannelsText(std::int32_t AChannels, std::string& AText)
     }
 }
 
+TAudioInfoChannels AudioChannelsOfCount(std::int64_t ACount)
+{
+    if (ACount <= 0)
+        return aicUnknown;
+    return ACount == 1 ? aicMono : ACount == 2 ? aicStereo : aicMultiChannel;
+}
+
 std::string GetAudioChannelsText(TAudioInfoChannels AChannels)
 {
     std::string text;

@@ -14,6 +14,9 @@ enum TAudioInfoChannels : std::int32_t {
     aicUnknown = 3,
 };
 
+// The layout of ACount channels: one is mono, two stereo, more multichannel;
+// none (or a negative count) is unknown.
+TAudioInfoChannels AudioChannelsOfCount(std::int64_t ACount);
 // "Mono", "Stereo", "MultiChannel", "Unknown"; any other value leaves AText as it was.
 void GetAudioChannelsText(std::int32_t AChannels, std::string& AText);
 std::string GetAudioChannelsText(TAudioInfoChannels AChannels);

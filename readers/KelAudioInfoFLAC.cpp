@@ -2,25 +2,10 @@
 
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
+#include "readers/KelReaderNumbers.h"
 
 #include <cmath>
 #include <cstring>
-
-namespace {
-
-std::int32_t RoundEven(double AValue)
-{
-    if (!std::isfinite(AValue) || AValue > 2147483647.0 || AValue < -2147483648.0)
-        return 0;
-    return static_cast<std::int32_t>(std::nearbyint(AValue));
-}
-
-} // namespace
-
-std::uint32_t SyncSafeToInt(const unsigned char* ABytes)
-{
-    return LoadSynchsafe32(ABytes);
-}
 
 std::int32_t GetID3v2Size(TByteReader& AReader)
 {
@@ -29,7 +14,7 @@ std::int32_t GetID3v2Size(TByteReader& AReader)
     AReader.ReadZeroFilled(header, sizeof header);
     if (std::memcmp(header, "ID3", 3) != 0)
         return 0;
-    const std::uint64_t size = std::uint64_t(SyncSafeToInt(header + 6)) + 10;
+    const std::uint64_t size = std::uint64_t(LoadSynchsafe32(header + 6)) + 10;
     return size > AReader.Size() ? 0 : std::int32_t(size);
 }
 
@@ -199,9 +184,7 @@ double TFlacTag::GetDuration() const
 
 TAudioInfoChannels TFlacTag::GetChannelMode() const
 {
-    if (!IsValid())
-        return aicUnknown;
-    return Channels == 1 ? aicMono : Channels == 2 ? aicStereo : aicMultiChannel;
+    return IsValid() ? AudioChannelsOfCount(Channels) : aicUnknown;
 }
 
 std::string TFlacTag::GetFieldText(std::string_view AName) const
@@ -295,7 +278,7 @@ std::int32_t TFlacTag::ReadFromStream(TByteReader& AReader, bool ADecodeFields)
     const auto finish = [&] {
         if (IsValid()) {
             AudioStart = std::int64_t(AReader.Pos());
-            BitRate = RoundEven((double(FileSize - AudioStart) / 1000.0 * 8.0) / GetDuration());
+            BitRate = RoundToInt32OrZero((double(FileSize - AudioStart) / 1000.0 * 8.0) / GetDuration());
         }
         if (result < 0 && !IsValid())
             result = kNotFlac;

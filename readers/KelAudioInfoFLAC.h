@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-// Four 7-bit groups, most significant first.
-std::uint32_t SyncSafeToInt(const unsigned char* ABytes);
 // Size of a leading ID3v2 tag with its 10-byte header; 0 without one or when
 // it would be larger than the data. Leaves the position at 10 or less.
 std::int32_t GetID3v2Size(TByteReader& AReader);

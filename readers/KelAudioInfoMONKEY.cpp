@@ -32,12 +32,7 @@ void TMonkeysAudioTag::ResetStream()
 
 TAudioInfoChannels TMonkeysAudioTag::GetChannels() const
 {
-    switch (ChannelCount) {
-    case 0: return aicUnknown;
-    case 1: return aicMono;
-    case 2: return aicStereo;
-    default: return aicMultiChannel;
-    }
+    return AudioChannelsOfCount(ChannelCount);
 }
 
 std::int64_t TMonkeysAudioTag::OldBlocksPerFrame(std::int32_t AVersion, std::int32_t ACompression)

@@ -115,10 +115,7 @@ std::int32_t TVorbisTag::GetSampleRate() const
 
 TAudioInfoChannels TVorbisTag::GetChannelMode() const
 {
-    const std::int32_t channels = Channels();
-    if (channels <= 0)
-        return aicUnknown;
-    return channels == 1 ? aicMono : channels == 2 ? aicStereo : aicMultiChannel;
+    return AudioChannelsOfCount(Channels());
 }
 
 double TVorbisTag::GetDuration() const
@@ -151,15 +148,13 @@ std::int64_t TVorbisTag::GetLastGranule(TByteReader& AReader)
     if (size < 4)
         return 0;
     const std::uint64_t start = size > kBack ? size - kBack : 0;
-    const std::string tail(AReader.Window(start, std::size_t(size - start)));
-    for (std::size_t i = tail.size() - 4 + 1; i-- > 0;) {
-        if (std::memcmp(tail.data() + i, "OggS", 4) == 0) {
-            unsigned char header[27] = {};
-            AReader.PeekAt(start + i, header, std::min<std::uint64_t>(27, size - (start + i)));
-            return static_cast<std::int64_t>(LoadU64LE(header + 6));
-        }
-    }
-    return 0;
+    // The window may come up short when the file shrank since it was opened.
+    const std::size_t i = AReader.Window(start, std::size_t(size - start)).rfind("OggS");
+    if (i == std::string_view::npos)
+        return 0;
+    unsigned char header[27] = {};
+    AReader.PeekAt(start + i, header, std::min<std::uint64_t>(27, size - (start + i)));
+    return static_cast<std::int64_t>(LoadU64LE(header + 6));
 }
 
 void TVorbisTag::ReadHeader(TByteReader& AReader, unsigned char* ADest, std::size_t ACount)

@@ -32,12 +32,7 @@ void TWAVTag::ResetData()
 
 TAudioInfoChannels TWAVTag::Channels() const
 {
-    switch (FChannelCount) {
-    case 0: return aicUnknown;
-    case 1: return aicMono;
-    case 2: return aicStereo;
-    default: return aicMultiChannel;
-    }
+    return AudioChannelsOfCount(FChannelCount);
 }
 
 bool TWAVTag::ReadFromFile(const std::string& AFileName)

@@ -1,18 +1,12 @@
 #include "readers/KelAudioInfoWAVPACK.h"
 
 #include "foundation/KelErrors.h"
+#include "readers/KelReaderNumbers.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-std::int32_t RoundToInt(double AValue)
-{
-    if (!std::isfinite(AValue) || AValue > 2147483647.0 || AValue < -2147483648.0)
-        return 0;
-    return static_cast<std::int32_t>(std::nearbyint(AValue));
-}
 
 constexpr std::int32_t kBlockRates[15] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
                                           32000, 44100, 48000, 64000, 88200, 96000, 192000};
@@ -83,7 +77,7 @@ bool TWavePackTag::ReadRiffHeader(TByteReader& AReader)
             ChannelCount = LoadU16LE(fmt + 2);
             SampleRate = std::int32_t(LoadU32LE(fmt + 4));
             Bits = LoadU16LE(fmt + 14);
-            Bitrate = RoundToInt(double(LoadU32LE(fmt + 8)) / 125.0);
+            Bitrate = RoundToInt32OrZero(double(LoadU32LE(fmt + 8)) / 125.0);
             if (size > AReader.Size() - dataStart)
                 break;
             AReader.Seek(dataStart + size);
@@ -101,7 +95,7 @@ bool TWavePackTag::ReadRiffHeader(TByteReader& AReader)
                 SampleRate = 44100;
             Duration = double(Samples) / SampleRate;
             if (Duration > 0)
-                Bitrate = RoundToInt(double(FileSize - std::int64_t(LoadU32LE(wv + 4))) * 8.0 / Duration);
+                Bitrate = RoundToInt32OrZero(double(FileSize - std::int64_t(LoadU32LE(wv + 4))) * 8.0 / Duration);
             break;
         } else {
             break;
@@ -115,9 +109,10 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
     // Every block moves at least 8 bytes on, so the file bounds the walk.
     std::int64_t total = 0;
     std::uint64_t pos = 0;
-    unsigned char header[32] = {};
     while (pos < AReader.Size()) {
         AReader.CheckStop();
+        // Fresh each time: a block cut short must not count its forerunner's figures.
+        unsigned char header[32] = {};
         AReader.PeekAt(pos, header, std::min<std::uint64_t>(32, AReader.Size() - pos));
         if (std::memcmp(header, "wvpk", 4) != 0)
             break;
@@ -151,7 +146,7 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     }
     Duration = total > 0 && SampleRate > 0 ? double(total) / SampleRate : 0;
     if (total > 0)
-        Bitrate = RoundToInt(double(FileSize) * 8.0 * SampleRate / double(total));
+        Bitrate = RoundToInt32OrZero(double(FileSize) * 8.0 * SampleRate / double(total));
     unsigned char after[4096];
     AReader.ReadZeroFilled(after, sizeof after);
     for (std::size_t i = 0; i <= 4093; ++i) {

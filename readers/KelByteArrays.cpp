@@ -88,11 +88,11 @@ std::string BytesToText(const TByteArr& ABytes)
         return std::string(ABytes.begin() + 3, ABytes.end());
     if (ABytes.size() == 2)
         return {};
+    // Each unit in the mark's byte order, U+0000 included.
+    const std::size_t high = code == 1201 ? 0 : 1;
     std::u16string units(ABytes.size() / 2, u'\0');
     for (std::size_t k = 0; k < units.size(); ++k)
-        units[k] = static_cast<char16_t>(ABytes[2 * k] | (ABytes[2 * k + 1] << 8));
-    if (code == 1201)
-        SwapUTF16ByteOrder(units.data());
+        units[k] = static_cast<char16_t>((ABytes[2 * k + high] << 8) | ABytes[2 * k + 1 - high]);
     return UTF16ToUTF8(units);
 }
 

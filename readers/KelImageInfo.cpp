@@ -365,7 +365,8 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
                 if (bytes > AReader.Size())
                     return false;
                 const std::uint64_t back = AReader.Pos();
-                std::int32_t sum = 0;
+                // Millions of samples would overflow a 32-bit sum: saturate.
+                std::int64_t sum = 0;
                 if (bytes <= 4)
                     AReader.Seek(back - 4);
                 else
@@ -378,10 +379,10 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
                     case 4: sample = t.U32(); break;
                     default: sample = t.U32(), AReader.Skip(4); break;
                     }
-                    sum += static_cast<std::int32_t>(sample & 0xFF);
+                    sum += sample & 0xFF;
                 }
                 AReader.Seek(back);
-                ColorDepth = sum;
+                ColorDepth = static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
             }
             break;
         case 282: ResolutionX = value(); break;

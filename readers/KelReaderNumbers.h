@@ -24,6 +24,15 @@ inline std::int32_t RoundToInt32(double AValue)
     return static_cast<std::int32_t>(r);
 }
 
+// The same rounding, but 0 for a value that does not fit 32 bits (and for
+// NaN and infinities): a bit rate from absurd figures shows as none.
+inline std::int32_t RoundToInt32OrZero(double AValue)
+{
+    if (!std::isfinite(AValue) || AValue > double(INT32_MAX) || AValue < double(INT32_MIN))
+        return 0;
+    return static_cast<std::int32_t>(std::nearbyint(AValue));
+}
+
 // The larger side over the smaller one and the reduced ratio, larger term
 // first ("16:9"); left alone unless both sides are positive.
 inline void SetAspectRatio(std::int32_t AWidth, std::int32_t AHeight, double& AFactor, std::string& AText)

@@ -51,12 +51,28 @@ bool RemoveFile(const std::string& APath)
     return !PathExists(APath);
 }
 
+// mimeapps.list, globs2 and our package files are far smaller.
+constexpr std::size_t kMaxListFileSize = 16u << 20;
+
 std::string ReadSmallFile(const std::string& APath)
 {
     std::string text;
-    if (PlatformReadFile(APath, text, 16u << 20).Status != pfsOk)
+    if (PlatformReadFile(APath, text, kMaxListFileSize).Status != pfsOk)
         return {};
     return text;
+}
+
+// The whole text of a file that is edited and written back: "" for a missing
+// file; false when it cannot be read whole, as writing back only a part
+// would lose the rest.
+bool ReadFileToEdit(const std::string& APath, std::string& AText)
+{
+    const TPlatformFileStatus status = PlatformReadFile(APath, AText, kMaxListFileSize + 1).Status;
+    if (status == pfsMissing) {
+        AText.clear();
+        return true;
+    }
+    return status == pfsOk && AText.size() <= kMaxListFileSize;
 }
 
 std::string ProgramFolder(std::string_view AProgramPath)
@@ -454,7 +470,8 @@ bool AssociateFileExtension(std::string_view AExtension, std::string_view ATypeD
             argument = "%f";
     }
     std::string exec;
-    if (!BuildExecValue(AProgramPath, arguments, exec))
+    std::string text;
+    if (!BuildExecValue(AProgramPath, arguments, exec) || !ReadFileToEdit(mimeApps, text))
         return false;
 
     std::string mimeType = AssociationMimeType(extension);
@@ -491,7 +508,6 @@ bool AssociateFileExtension(std::string_view AExtension, std::string_view ATypeD
         return fail();
 
     // The handler goes first; earlier defaults stay behind it as fallbacks.
-    std::string text = ReadSmallFile(mimeApps);
     TStrArray defaults = WithoutItem(MimeAppsListItems(text, kDefaultGroup, mimeType), handlerID);
     defaults.insert(defaults.begin(), handlerID);
     text = SetMimeAppsListItems(text, kDefaultGroup, mimeType, defaults);
@@ -515,9 +531,9 @@ bool RemoveFileAssociation(std::string_view AExtension, bool ANotify)
     const std::string mimeType = AssociationMimeType(extension);
     const std::string mimeApps = UserMimeAppsList();
     const std::string applications = UserApplicationsFolder();
-    if (mimeType.empty() || mimeApps.empty() || applications.empty())
+    std::string text;
+    if (mimeType.empty() || mimeApps.empty() || applications.empty() || !ReadFileToEdit(mimeApps, text))
         return false;
-    std::string text = ReadSmallFile(mimeApps);
     const TStrArray defaults = MimeAppsListItems(text, kDefaultGroup, mimeType);
     if (defaults.empty())
         return false;

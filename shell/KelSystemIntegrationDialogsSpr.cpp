@@ -305,11 +305,6 @@ TSystemIntegrationFileAssociationsDialog::TSystemIntegrationFileAssociationsDial
     }
 }
 
-TSystemIntegrationFileAssociationsDialog::~TSystemIntegrationFileAssociationsDialog()
-{
-    Rows.clear();
-}
-
 void TSystemIntegrationFileAssociationsDialog::showEvent(QShowEvent* AEvent)
 {
     QDialog::showEvent(AEvent);
@@ -366,10 +361,8 @@ void TSystemIntegrationFileAssociationsDialog::AssociateButtonClick()
         if (!AskYesNo(SprTable[3], question, SprTable[146], SprTable[147], true))
             return;
     }
-    TFileAssociationOptions options;
-    options.NotifyShell = true;
-    options.CommandArgument = "\"%1\"";
-    const bool associated = AssociateFileExtension(row.Extension, FProgName + " " + row.Description, FProgPath, options);
+    const bool associated =
+        AssociateFileExtension(row.Extension, FProgName + " " + row.Description, FProgPath, TFileAssociationOptions());
     RefreshFileAssociationStatus(*this, index);
     if (associated)
         ShowMessageDialog(SprTable[1], ReplaceExt(621, extUpper), SprTable[kTextOK]);

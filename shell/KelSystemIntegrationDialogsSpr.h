@@ -78,7 +78,6 @@ class TSystemIntegrationFileAssociationsDialog : public QDialog {
 public:
     TSystemIntegrationFileAssociationsDialog(std::string_view AProgName, const TKeyValueArrayObj& APairs,
                                              std::string_view AProgPath, QWidget* AParent = nullptr);
-    ~TSystemIntegrationFileAssociationsDialog() override;
 
     const std::string& ProgName() const { return FProgName; }
     const std::string& ProgPath() const { return FProgPath; }

@@ -2,6 +2,7 @@
 
 #include "controls/KelMonospaceFont.h"
 #include "controls/KelSysIcons.h"
+#include "filelist/gui/KelProgressDialogs.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -48,18 +49,14 @@ QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
     // Painting must go on whatever a text routine or a dynamic column's
     // handler throws: the cell stays empty.
     try {
-        const auto column = static_cast<std::size_t>(AIndex.column());
-        if (column >= FList.ShownColumns.size())
+        const TFileListViewColumnInfo* info = FList.ShownColumnInfo(AIndex.column());
+        if (!info)
             return {};
-        const auto infoIndex = static_cast<std::size_t>(FList.ShownColumns[column]);
-        if (infoIndex >= FList.ColumnInfos().size())
-            return {};
-        const auto& info = FList.ColumnInfos()[infoIndex];
         switch (ARole) {
         case Qt::DisplayRole:
             return Q(FList.GetRowCellText(AIndex.row(), AIndex.column()));
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(ToQt(info.Alignment));
+            return QVariant::fromValue(ToQt(info->Alignment));
         case Qt::DecorationRole: {
             if (AIndex.column() != 0 || !FList.ShowFileIcons)
                 return {};
@@ -79,14 +76,14 @@ QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
 
 QVariant TFileListViewModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
 {
-    if (AOrientation != Qt::Horizontal || ASection < 0 ||
-        static_cast<std::size_t>(ASection) >= FList.ShownColumns.size())
+    const TFileListViewColumnInfo* info =
+        AOrientation == Qt::Horizontal ? FList.ShownColumnInfo(ASection) : nullptr;
+    if (!info)
         return {};
-    const auto& info = FList.ColumnInfos()[static_cast<std::size_t>(FList.ShownColumns[static_cast<std::size_t>(ASection)])];
     if (ARole == Qt::DisplayRole)
-        return Q(info.Caption);
+        return Q(info->Caption);
     if (ARole == Qt::TextAlignmentRole)
-        return QVariant::fromValue(ToQt(info.Alignment));
+        return QVariant::fromValue(ToQt(info->Alignment));
     return {};
 }
 
@@ -143,6 +140,7 @@ TFileListView::TFileListView(QWidget* AParent)
     setModel(FModel);
     // The text-style picture and print need a fixed-pitch font; a NUL character marks "none installed".
     ExportFormatInfo.MonospaceFontName = GetMonospaceFontName(std::string(1, '\0'));
+    SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,10 +212,8 @@ void TFileListView::DoUpdateColumns(bool ACaptions, bool AWidths, bool AStructur
         FModel->SetColumnCount(shown);
     const int count = std::min(FModel->columnCount(), static_cast<int>(shown));
     const auto infoWidth = [this](int AColumn) {
-        const std::int32_t index = ShownColumns[static_cast<std::size_t>(AColumn)];
-        return index >= 0 && static_cast<std::size_t>(index) < ColumnInfos().size()
-                   ? ColumnInfos()[static_cast<std::size_t>(index)].Width
-                   : 0;
+        const TFileListViewColumnInfo* info = ShownColumnInfo(AColumn);
+        return info ? info->Width : 0;
     };
     // Captions and alignments are read from the column infos when painted.
     if ((ACaptions || AStructure) && count > 0)

@@ -2,6 +2,7 @@
 
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelUnicode.h"
+#include "tests/FormatSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +28,7 @@ void FillRows(TVirtualListViewCore& AList, std::int32_t ACount)
         AList.AddItem(false, i, "row " + std::to_string(i));
 }
 
-class VirtualListViewFormats : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSaved = FormatSettings;
-        FormatSettings = DefaultFormatSettings();
-        FormatSettings.DecimalSeparator = ",";
-        FormatSettings.ThousandSeparator = ".";
-        FormatSettings.ShortDateFormat = "dd.mm.yyyy";
-        FormatSettings.LongTimeFormat = "hh:nn:ss";
-    }
-    void TearDown() override { FormatSettings = FSaved; }
-    TFormatSettings FSaved;
-};
+using VirtualListViewFormats = TPinnedFormatTest;
 
 } // namespace
 

@@ -5,28 +5,9 @@
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
 #include "tests/DateTimeTestSupport.h"
+#include "tests/FormatSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
-
-// Pinned separators and patterns that differ from the defaults ("," decimal,
-// "." thousands, "dd.mm.yyyy", "hh:nn:ss"), so a text that ignores them
-// shows. A list made inside the test builds its date pattern from them.
-class TPinnedFormatTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        FSaved = FormatSettings;
-        FormatSettings = DefaultFormatSettings();
-        FormatSettings.DecimalSeparator = ",";
-        FormatSettings.ThousandSeparator = ".";
-        FormatSettings.ShortDateFormat = "dd.mm.yyyy";
-        FormatSettings.LongTimeFormat = "hh:nn:ss";
-    }
-    void TearDown() override { FormatSettings = FSaved; }
-
-private:
-    TFormatSettings FSaved;
-};
 
 // One record of every read-out kind at index 0 of each array: folder figures,
 // volume "DATA", UTF-8 text with a mark, a 3000 x 2000 picture at 300 x 150

@@ -30,11 +30,6 @@ std::map<std::string, std::string> Answer(const std::string& AFile)
     return values;
 }
 
-void Write(const std::string& APath, const std::string& AText)
-{
-    std::ofstream(APath, std::ios::binary) << AText;
-}
-
 TEST(AttributeInfo, EmbeddedRatingsAgreeWithExiftool)
 {
     struct TCase {
@@ -108,7 +103,7 @@ TEST(AttributeInfo, Scales)
 TEST(AttributeInfo, DesktopAttributeRating)
 {
     TTempFolder dir;
-    Write(dir.File("song.mp3"), std::string(4000, '\0'));
+    WriteBytes(dir.File("song.mp3"), std::string(4000, '\0'));
     if (::setxattr(dir.File("song.mp3").c_str(), "user.baloo.rating", "7", 1, 0) != 0) {
         const int error = errno;
         GTEST_SKIP() << "The file system of " << dir.Path() << " keeps no user attributes: " << std::strerror(error);
@@ -127,7 +122,7 @@ TEST(AttributeInfo, DesktopAttributeRating)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Write(dir.File(c.Name), "not really a media file");
+        WriteBytes(dir.File(c.Name), "not really a media file");
         ASSERT_EQ(::setxattr(dir.File(c.Name).c_str(), "user.baloo.rating", c.Value, std::strlen(c.Value), 0), 0);
         EXPECT_TRUE(info.Read(dir.File(c.Name)));
         EXPECT_EQ(info.Rating, c.Stars);
@@ -158,7 +153,7 @@ TEST(AttributeInfo, SymbolicLinks)
 {
     TTempFolder dir;
     std::filesystem::create_directory(dir.File("sub"));
-    Write(dir.File("sub/target.txt"), "x");
+    WriteBytes(dir.File("sub/target.txt"), "x");
     std::filesystem::create_symlink("sub/target.txt", dir.File("one"));
     std::filesystem::create_symlink("one", dir.File("two"));       // a chain
     std::filesystem::create_symlink("sub", dir.File("folder"));    // to a folder
@@ -209,7 +204,7 @@ TEST(AttributeInfo, DesktopEntriesAndInternetShortcuts)
     TAttributeInfo info;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Write(dir.File(c.Name), c.Text);
+        WriteBytes(dir.File(c.Name), c.Text);
         EXPECT_TRUE(info.Read(dir.File(c.Name)));
         EXPECT_EQ(info.Link, c.Link);
         EXPECT_EQ(info.Rating, 0);
@@ -231,6 +226,32 @@ TEST(AttributeInfo, EveryPrefixOfEveryRatedFixtureReturns)
             EXPECT_LE(ReadEmbeddedRating(reader, ext), 5);
         }
     }
+}
+
+TEST(AttributeInfo, AsfObjectSizeThatWrapsIsDamage)
+{
+    // Header, a padding object whose payload looks like an extended content
+    // description with a rating, then an object whose 64-bit size would wrap
+    // the walk back into that payload. The hidden rating must not be found.
+    const auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto u32 = [&](std::uint32_t v) { return u16(std::uint16_t(v)) + u16(std::uint16_t(v >> 16)); };
+    const auto u64 = [&](std::uint64_t v) { return u32(std::uint32_t(v)) + u32(std::uint32_t(v >> 32)); };
+    const std::string header("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
+    const std::string extended("\x40\xA4\xD0\xD2\x07\xE3\xD2\x11\x97\xF0\x00\xA0\xC9\x5E\xA8\x50", 16);
+    std::string name;
+    for (char c : std::string_view("WM/SharedUserRating"))
+        name += c, name += '\0';
+    name += std::string(2, '\0');
+    const std::string descriptors = u16(1) + u16(std::uint16_t(name.size())) + name + u16(3) + u16(4) + u32(99);
+    const std::string hidden = extended + u64(24 + descriptors.size()) + descriptors;
+    const std::string padding = std::string(16, '\x01') + u64(24 + hidden.size()) + hidden;
+    const std::string wrapping = std::string(16, '\x02') + u64(0 - std::uint64_t(hidden.size()));
+    const std::string tail(64, '\0');
+    const std::uint64_t total = 30 + padding.size() + wrapping.size() + tail.size();
+    const std::string file = header + u64(total) + u32(3) + std::string(2, '\0') + padding + wrapping + tail;
+    ASSERT_EQ(file.size(), total);
+    TByteReader reader{std::string_view(file)};
+    EXPECT_EQ(ReadEmbeddedRating(reader, "WMA"), -1);
 }
 
 } // namespace

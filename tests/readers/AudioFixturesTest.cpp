@@ -10,6 +10,7 @@
 #include "foundation/KelBasic.h"
 #include "foundation/KelFormatSettings.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/readers/ToolAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +24,8 @@ const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
 // key=value lines of a tool's answer; a repeated key keeps every value.
 std::multimap<std::string, std::string> Answer(const std::string& AFile)
 {
-    std::multimap<std::string, std::string> values;
-    const std::string text = ReadBytes(kDir + AFile);
-    EXPECT_FALSE(text.empty()) << AFile;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(pos, end - pos);
-        const std::size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            values.emplace(line.substr(0, eq), line.substr(eq + 1));
-        pos = end + 1;
-    }
-    return values;
+    const auto pairs = ToolAnswerPairs(kDir + AFile);
+    return {pairs.begin(), pairs.end()};
 }
 
 std::string One(const std::multimap<std::string, std::string>& AValues, const std::string& AKey)

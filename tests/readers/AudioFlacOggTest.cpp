@@ -8,10 +8,12 @@
 
 #include "foundation/KelFormatSettings.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/readers/ToolAnswers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -298,30 +300,38 @@ TEST(Ogg, HostileInputsEnd)
     }
 }
 
+TEST(Ogg, LastGranuleOfAFileThatShrank)
+{
+    // The reader still believes the old size; the tail it gets is shorter
+    // than a page mark, or holds only an early page.
+    const std::string page = OggPage(VorbisIdent(44100, 2, 0), 777);
+    const struct {
+        std::size_t Kept;
+        std::int64_t Granule;
+    } cases[] = {{0, 0}, {3, 0}, {page.size(), 777}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kept);
+        TTempFolder dir;
+        const std::string file = dir.File("shrinking.ogg");
+        WriteBytes(file, page + std::string(4096, 'x'));
+        TByteReader reader;
+        ASSERT_TRUE(reader.OpenFile(file));
+        std::filesystem::resize_file(file, c.Kept);
+        TVorbisTag tag;
+        EXPECT_EQ(tag.GetLastGranule(reader), c.Granule);
+    }
+}
+
 std::map<std::string, std::string> Answer(const std::string& AFile, char ASep = '=')
 {
+    // Keys upper-cased without their indent, values without leading blanks.
     std::map<std::string, std::string> values;
-    const std::string text = ReadBytes(kDir + AFile);
-    EXPECT_FALSE(text.empty()) << AFile;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        const std::size_t eq = line.find(ASep);
-        if (eq != std::string::npos) {
-            std::string key = line.substr(0, eq);
-            while (!key.empty() && (key[0] == '\t' || key[0] == ' '))
-                key.erase(0, 1);
-            for (char& ch : key)
-                ch = char(std::toupper(static_cast<unsigned char>(ch)));
-            std::string value = line.substr(eq + 1);
-            while (!value.empty() && value[0] == ' ')
-                value.erase(0, 1);
-            values.emplace(key, value); // the first of a name counts
-        }
-        pos = end + 1;
+    for (auto [key, value] : ToolAnswerPairs(kDir + AFile, ASep)) {
+        key.erase(0, key.find_first_not_of("\t "));
+        for (char& ch : key)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        value.erase(0, value.find_first_not_of(' '));
+        values.emplace(key, value); // the first of a name counts
     }
     return values;
 }

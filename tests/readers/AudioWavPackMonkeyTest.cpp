@@ -55,6 +55,10 @@ TEST(WavPack, BlockLayout)
         // Unknown total: the blocks' own counts are added up.
         {"summed blocks", WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1) + WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1),
          true, 44100, 16, aicStereo, 1.0, "lossless"},
+        // A last block cut inside its header adds nothing it does not hold.
+        {"cut last block",
+         WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1) + WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1).substr(0, 12), true,
+         44100, 16, aicStereo, 0.5, "lossless"},
         // Block sizes that do not fit: the count walk ends at the data's end.
         // (A size of 0 points into the block's own header: one block.)
         {"block size 0", WvBlock(0, 0, 44100, rate44 | 1) + WvBlock(0, 0, 44100, rate44 | 1), true, 44100, 16,

@@ -47,6 +47,9 @@ TEST(ByteArrays, MarksAndText)
     EXPECT_EQ(BytesToText(Bytes({0xFF, 0xFE, 0x41, 0x00})), "\xEF\xBB\xBF" "A");
     EXPECT_EQ(BytesToText(Bytes({0xFF, 0xFE})), "");
     EXPECT_EQ(BytesToText(Bytes({0xFE, 0xFF, 0x03, 0xA9, 0x00})), "\xEF\xBB\xBF\xCE\xA9"); // odd byte ignored
+    // A U+0000 unit does not stop the byte order from applying to what follows.
+    EXPECT_EQ(BytesToText(Bytes({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00, 0x03, 0xA9})),
+              std::string("\xEF\xBB\xBF" "A\0\xCE\xA9", 7));
     // UTF-8 with a mark: the text after it.
     EXPECT_EQ(BytesToText(Bytes({0xEF, 0xBB, 0xBF, 'o', 'k'})), "ok");
     // No mark: unchanged, valid UTF-8 or not.

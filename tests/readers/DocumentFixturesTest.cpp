@@ -7,10 +7,11 @@
 #include "readers/KelDocumentInfo.h"
 #include "readers/KelDocumentInfoPDF.h"
 
+#include "tests/foundation/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -18,19 +19,11 @@ namespace {
 
 const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/documents/";
 
-std::string FileText(const std::string& APath)
-{
-    std::ifstream in(APath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // "Key:   value" lines of pdfinfo.
 std::map<std::string, std::string> PdfInfo(const std::string& APdf)
 {
     std::map<std::string, std::string> result;
-    std::istringstream in(FileText(kDir + APdf + ".pdfinfo"));
+    std::istringstream in(ReadBytes(kDir + APdf + ".pdfinfo"));
     for (std::string line; std::getline(in, line);) {
         const auto colon = line.find(':');
         if (colon == std::string::npos)
@@ -81,7 +74,7 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
         EXPECT_EQ(pdf.MetaModified, info.count("ModDate") ? PdfInfoDate(info.at("ModDate")) : noDate);
     }
     // The update's XMP packet holds the same title (pdfinfo -meta).
-    EXPECT_NE(FileText(kDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
+    EXPECT_NE(ReadBytes(kDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
 }
 
 TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
@@ -90,7 +83,7 @@ TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
                              "report-greek.pdf"}) {
         SCOPED_TRACE(name);
         TDocumentInfoPDF pdf(kDir + name, true);
-        std::istringstream in(FileText(kDir + std::string(name) + ".xref"));
+        std::istringstream in(ReadBytes(kDir + std::string(name) + ".xref"));
         int rows = 0;
         for (std::string line; std::getline(in, line); ++rows) {
             const int number = std::stoi(line);
@@ -160,45 +153,35 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     EXPECT_EQ(pdf.PDFVersion, "1.6");
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        char name[] = "/tmp/dorvane-docs-XXXXXX";
-        Path = mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string File(const std::string& AName, const std::string& AContent) const
-    {
-        const std::string path = Path + "/" + AName;
-        std::ofstream(path, std::ios::binary) << AContent;
-        return path;
-    }
-    std::string Path;
-};
+// AContent written to AName in ADir; the file's path.
+std::string Put(const TTempFolder& ADir, const std::string& AName, const std::string& AContent)
+{
+    WriteBytes(ADir.File(AName), AContent);
+    return ADir.File(AName);
+}
 
 TEST(DocumentInfo, ExtensionsAndPlainFormats)
 {
-    TempDir dir;
+    TTempFolder dir;
     TDocumentInfo doc;
     doc.Tag = 5;
     // An unknown extension: False with the name set; a missing file: False.
-    EXPECT_FALSE(doc.Read(dir.File("notes.txt", "text")));
-    EXPECT_EQ(doc.FileName, dir.Path + "/notes.txt");
-    EXPECT_FALSE(doc.Read(dir.Path + "/missing.pdf"));
+    EXPECT_FALSE(doc.Read(Put(dir, "notes.txt", "text")));
+    EXPECT_EQ(doc.FileName, dir.File("notes.txt"));
+    EXPECT_FALSE(doc.Read(dir.File("missing.pdf")));
     EXPECT_EQ(doc.FileName, "");
     EXPECT_EQ(doc.Tag, 5);
     // DOC is recognised and gives nothing.
-    EXPECT_TRUE(doc.Read(dir.File("old.doc", "\xD0\xCF\x11\xE0 whatever")));
+    EXPECT_TRUE(doc.Read(Put(dir, "old.doc", "\xD0\xCF\x11\xE0 whatever")));
     EXPECT_EQ(doc.MetaTitle, "");
     // The extension in any letter case.
-    EXPECT_TRUE(doc.Read(dir.File("x.HtM", "<title>T</title>")));
+    EXPECT_TRUE(doc.Read(Put(dir, "x.HtM", "<title>T</title>")));
     EXPECT_EQ(doc.MetaTitle, "T");
-    EXPECT_TRUE(doc.Read(dir.File("copy.Docx", FileText(kDir + "report.docx"))));
+    EXPECT_TRUE(doc.Read(Put(dir, "copy.Docx", ReadBytes(kDir + "report.docx"))));
     EXPECT_EQ(doc.MetaTitle, "Quarterly Report");
 
     // RTF: the information group as written.
-    EXPECT_TRUE(doc.Read(dir.File("a.rtf", "{\\rtf1{\\info{\\title Annual report}{\\author J. Smith}"
+    EXPECT_TRUE(doc.Read(Put(dir, "a.rtf", "{\\rtf1{\\info{\\title Annual report}{\\author J. Smith}"
                                            "{\\creatim\\yr2020\\mo1\\dy2\\hr3\\min4}{\\nofpages12}{\\edmins90}"
                                            "{\\version3}{\\nofwords100}{\\doccomm Notes}}}")));
     EXPECT_EQ(doc.MetaTitle, "Annual report");
@@ -209,7 +192,7 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
     EXPECT_EQ(doc.Revision, 3);
     EXPECT_EQ(doc.WordCount, 100);
     EXPECT_EQ(doc.MetaDescription, "Notes");
-    EXPECT_TRUE(doc.Read(dir.File("b.rtf", "{\\rtf1 plain}")));
+    EXPECT_TRUE(doc.Read(Put(dir, "b.rtf", "{\\rtf1 plain}")));
     EXPECT_EQ(doc.MetaTitle, "");
 
     // HTML: author wins over dc.creator in either order; always one page.
@@ -218,7 +201,7 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
                              "<meta name=\"Description\" content=\"ignored\"></head></html>",
                              "<meta name=\"author\" content=\"Au\"><meta name=\"dc.creator\" content=\"DC\">"
                              "<title>Home</title><meta name=\"keywords\" content=\"k1\">"}) {
-        EXPECT_TRUE(doc.Read(dir.File("p.html", page)));
+        EXPECT_TRUE(doc.Read(Put(dir, "p.html", page)));
         EXPECT_EQ(doc.MetaTitle, "Home");
         EXPECT_EQ(doc.MetaAuthor, "Au");
         EXPECT_EQ(doc.MetaKeywords, "k1");
@@ -229,26 +212,26 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
 
 TEST(DocumentInfo, HostileOfficeFiles)
 {
-    TempDir dir;
+    TTempFolder dir;
     TDocumentInfo doc;
     // Not a ZIP archive: the extractor's error leaves Read.
-    EXPECT_THROW(doc.Read(dir.File("fake.docx", "not a zip at all")), EFileReadError);
-    EXPECT_THROW(doc.Read(dir.File("fake.odt", std::string(4096, 'P'))), EFileReadError);
+    EXPECT_THROW(doc.Read(Put(dir, "fake.docx", "not a zip at all")), EFileReadError);
+    EXPECT_THROW(doc.Read(Put(dir, "fake.odt", std::string(4096, 'P'))), EFileReadError);
     // A core.xml that inflates beyond the member limit is refused, not read.
-    const std::string folder = dir.Path + "/pkg/docProps";
+    const std::string folder = dir.File("pkg/docProps");
     std::filesystem::create_directories(folder);
-    dir.File("pkg/docProps/core.xml", std::string(TZipFileExtractor::kZipMemberLimit + 4096, '<'));
-    TZipperFilelist zipper(dir.Path + "/bomb.docx", {folder + "/core.xml"});
-    zipper.SetBaseFolder(dir.Path + "/pkg");
+    Put(dir, "pkg/docProps/core.xml", std::string(TZipFileExtractor::kZipMemberLimit + 4096, '<'));
+    TZipperFilelist zipper(dir.File("bomb.docx"), {folder + "/core.xml"});
+    zipper.SetBaseFolder(dir.File("pkg"));
     ASSERT_TRUE(zipper.Zip());
-    EXPECT_LT(std::filesystem::file_size(dir.Path + "/bomb.docx"), 1024u * 1024u);
-    EXPECT_THROW(doc.Read(dir.Path + "/bomb.docx"), EFileReadError);
+    EXPECT_LT(std::filesystem::file_size(dir.File("bomb.docx")), 1024u * 1024u);
+    EXPECT_THROW(doc.Read(dir.File("bomb.docx")), EFileReadError);
     // An empty ZIP member list gives False.
-    dir.File("pkg/other.xml", "<x/>");
-    TZipperFilelist other(dir.Path + "/empty.docx", {dir.Path + "/pkg/other.xml"});
-    other.SetBaseFolder(dir.Path + "/pkg");
+    Put(dir, "pkg/other.xml", "<x/>");
+    TZipperFilelist other(dir.File("empty.docx"), {dir.File("pkg/other.xml")});
+    other.SetBaseFolder(dir.File("pkg"));
     ASSERT_TRUE(other.Zip());
-    EXPECT_FALSE(doc.Read(dir.Path + "/empty.docx"));
+    EXPECT_FALSE(doc.Read(dir.File("empty.docx")));
 }
 
 } // namespace

@@ -287,6 +287,13 @@ TEST(ImageInfo, TiffDirectories)
     // A count of 2^32-1 points far beyond the file: the reader fails.
     info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {258, 3, 0xFFFFFFFF, 8}, {0, 0, 0, 0}}), "tif", &ok);
     EXPECT_FALSE(ok);
+    // More one-byte samples than a 32-bit sum of 255s holds: the depth saturates.
+    const std::uint32_t many = 8500000;
+    info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {258, 1, many, 8 + 2 + 12 * 3 + 4}}, 0,
+                        std::string(many, '\xFF')),
+                   "tif", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.ColorDepth, INT32_MAX);
     // A chain back to its own directory: false with 100,001 images.
     info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 8), "tif", &ok);
     EXPECT_FALSE(ok);

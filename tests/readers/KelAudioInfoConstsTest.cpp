@@ -13,6 +13,16 @@ TEST(AudioDisplayTexts, Channels)
     EXPECT_EQ(text, "kept");
 }
 
+TEST(AudioDisplayTexts, ChannelsOfACount)
+{
+    EXPECT_EQ(AudioChannelsOfCount(-1), aicUnknown);
+    EXPECT_EQ(AudioChannelsOfCount(0), aicUnknown);
+    EXPECT_EQ(AudioChannelsOfCount(1), aicMono);
+    EXPECT_EQ(AudioChannelsOfCount(2), aicStereo);
+    EXPECT_EQ(AudioChannelsOfCount(6), aicMultiChannel);
+    EXPECT_EQ(AudioChannelsOfCount(65535), aicMultiChannel);
+}
+
 TEST(AudioDisplayTexts, RatesAndTracks)
 {
     EXPECT_EQ(GetBitRateText(0, true), "0 kb/s");

@@ -327,6 +327,21 @@ TEST_F(SystemIntegration, FailedAssociationLeavesNothingBehind)
     EXPECT_FALSE(fs::exists(DataHome() + "/mime/packages/extension-dvs.xml"));
 }
 
+// A mimeapps.list too large to be read whole is never written back in part.
+TEST_F(SystemIntegration, OversizedMimeAppsListIsLeftAlone)
+{
+    const std::string mimeApps = ConfigHome() + "/mimeapps.list";
+    ASSERT_TRUE(AssociateFileExtension(".dvs", "Dorvane Settings", Program, Quiet()));
+    const std::string large = MimeApps() + "# " + std::string(16u << 20, 'x') + "\n[Removed Associations]\nx/y=z;\n";
+    WriteBytes(mimeApps, large);
+
+    EXPECT_FALSE(RemoveFileAssociation(".dvs", false));
+    EXPECT_EQ(MimeApps(), large);
+    EXPECT_FALSE(AssociateFileExtension(".dvp", "Dorvane Pictures", Program, Quiet()));
+    EXPECT_EQ(MimeApps(), large);
+    EXPECT_FALSE(fs::exists(DataHome() + "/mime/packages/extension-dvp.xml"));
+}
+
 // The program of the default handler's Exec, by a table of handler entries.
 TEST_F(SystemIntegration, AssociatedProgramFromExec)
 {

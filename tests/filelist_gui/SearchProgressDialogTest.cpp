@@ -1,0 +1,218 @@
+#include "filelist/gui/KelProgressDialogs.h"
+
+#include "filelist/gui/FileListView.h"
+#include "tests/foundation/TempFolder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// A clock the test moves by hand.
+struct TFakeClock {
+    std::int64_t Now = 100000;
+    TProgressClock Clock()
+    {
+        return [this] { return Now; };
+    }
+};
+
+std::string Text(const QLabel* ALabel)
+{
+    return ALabel ? ALabel->text().toStdString() : std::string("<no label>");
+}
+
+} // namespace
+
+TEST(ProgressDialog, RefreshIsRateLimitedByTheInterval)
+{
+    TFakeClock clock;
+    TBaseProgressDialogObj progress(0);
+    progress.Clock = clock.Clock();
+    progress.ShowLabelStatus = true;
+    progress.AutoRefreshGUIOnValueChange = false;
+    // Before the window exists nothing fails.
+    progress.Refresh();
+    progress.Show();
+    progress.SetCurrentFile("a");
+    clock.Now += 200;
+    progress.Refresh();
+    EXPECT_EQ(Text(progress.StatusValue), "1");
+    progress.SetCurrentFile("b");
+    clock.Now += 50;
+    progress.Refresh();
+    EXPECT_EQ(Text(progress.StatusValue), "1");
+    clock.Now += 150; // 200 after the last update
+    progress.Refresh();
+    EXPECT_EQ(Text(progress.StatusValue), "2");
+    // A clock that went back starts a fresh interval instead of waiting.
+    progress.SetCurrentFile("c");
+    clock.Now -= 1000;
+    progress.Refresh();
+    EXPECT_EQ(Text(progress.StatusValue), "3");
+}
+
+TEST(ProgressDialog, KnownFileCountShowsABarAndATotal)
+{
+    TFakeClock clock;
+    TBaseProgressDialogObj progress(10);
+    progress.Clock = clock.Clock();
+    progress.ShowLabelStatus = true;
+    progress.Show();
+    for (int i = 0; i < 4; ++i) {
+        clock.Now += 200;
+        progress.SetCurrentFile("same");
+    }
+    EXPECT_EQ(progress.CurrentFileNumber(), 4);
+    ASSERT_NE(progress.ProgressBar, nullptr);
+    EXPECT_EQ(progress.ProgressBar->maximum(), 10);
+    EXPECT_EQ(progress.ProgressBar->value(), 4);
+    EXPECT_EQ(Text(progress.StatusValue), "4 / 10");
+    // Only the rows switched on exist.
+    EXPECT_EQ(progress.CurrentFileValue, nullptr);
+    EXPECT_EQ(progress.SearchedFilesValue, nullptr);
+}
+
+TEST(ProgressDialog, SearchWindowRowsAndUnchangedValues)
+{
+    TFakeClock clock;
+    TFileSearchProgressObj progress;
+    progress.Clock = clock.Clock();
+    EXPECT_EQ(progress.FileCount(), 0);
+    EXPECT_EQ(progress.StrStatus, "Found:");
+    EXPECT_EQ(progress.StrCurrentFile, "Last found:");
+    progress.Start("Add Files", "Found:", "Last Found:", "Current Folder:", "Searched Files:", "Searched Folders:",
+                   "Cancel");
+    EXPECT_FALSE(progress.AutoRefreshGUIOnValueChange);
+    TProgressDialogWindow* window = progress.Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_GE(window->width(), 700);
+    EXPECT_EQ(progress.ProgressBar, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Add Files");
+    EXPECT_EQ(Text(progress.TitleLabel), "Add Files");
+    EXPECT_EQ(Text(progress.StatusLabel), "Found:");
+    EXPECT_EQ(Text(progress.CurrentFileLabel), "Last Found:");
+    EXPECT_EQ(Text(progress.CurrentFolderLabel), "Current Folder:");
+    EXPECT_EQ(Text(progress.SearchedFilesLabel), "Searched Files:");
+    EXPECT_EQ(Text(progress.SearchedFoldersLabel), "Searched Folders:");
+    EXPECT_EQ(progress.TargetFileLabel, nullptr);
+    EXPECT_EQ(progress.CancelButton->text(), "Cancel");
+    // The values line up behind captions of one width.
+    EXPECT_EQ(progress.StatusValue->x(), progress.SearchedFoldersValue->x());
+
+    progress.AutoRefreshGUIOnValueChange = true;
+    progress.SetSearchedFiles(0); // unchanged: no refresh
+    clock.Now += 1000;
+    progress.SetSearchedFiles(0);
+    EXPECT_EQ(Text(progress.SearchedFilesValue), "");
+    progress.SetSearchedFiles(7);
+    EXPECT_EQ(Text(progress.SearchedFilesValue), "7");
+    EXPECT_EQ(Text(progress.StatusValue), "0");
+
+    // Paths are shown as plain text and shortened to the label.
+    progress.AutoRefreshGUIOnValueChange = false;
+    const std::string deep = "/home/user/" + std::string(300, 'x') + "/<b>name</b>.txt";
+    clock.Now += 1000;
+    progress.ShowFound(deep, 8, 2);
+    progress.Refresh();
+    EXPECT_EQ(Text(progress.StatusValue), "1");
+    EXPECT_EQ(progress.CurrentFileValue->textFormat(), Qt::PlainText);
+    EXPECT_LT(progress.CurrentFileValue->fontMetrics().horizontalAdvance(progress.CurrentFileValue->text()),
+              progress.CurrentFileValue->width());
+    EXPECT_TRUE(progress.CurrentFileValue->text().endsWith("<b>name</b>.txt"));
+    EXPECT_EQ(Text(progress.SearchedFoldersValue), "2");
+    clock.Now += 1000;
+    progress.ShowFolder("/home/user/music", 9, 3);
+    progress.Refresh();
+    EXPECT_EQ(Text(progress.CurrentFolderValue), "/home/user/music");
+    EXPECT_EQ(Text(progress.SearchedFilesValue), "9");
+}
+
+TEST(ProgressDialog, CancelOnlySetsCanceledAndNothingElseClosesTheWindow)
+{
+    TFileSearchProgressObj progress;
+    progress.Start("Search Folder", "Found:", "Last Found:", "Current Folder:", "Searched Files:",
+                   "Searched Folders:", "Cancel");
+    TProgressDialogWindow* window = progress.Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(progress.Canceled());
+    QTest::mouseClick(progress.CancelButton, Qt::LeftButton);
+    EXPECT_TRUE(progress.Canceled());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST(ProgressDialog, TheListShowsTheSearchWindowAndCancelStopsARealWalk)
+{
+    TTempFolder temp;
+    constexpr int kFolders = 20;
+    constexpr int kFiles = 10;
+    for (int f = 0; f < kFolders; ++f) {
+        const std::string folder = temp.File("folder" + std::to_string(f));
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < kFiles; ++i)
+            WriteBytes(folder + "/file" + std::to_string(i) + ".txt", "x");
+    }
+
+    TFileListView list;
+    ASSERT_TRUE(list.SearchProgressFactory);
+    {
+        auto made = list.SearchProgressFactory();
+        EXPECT_NE(dynamic_cast<TFileSearchProgressObj*>(made.get()), nullptr);
+    }
+    // The window the list makes, with a clock that lets every refresh
+    // through; the user presses Cancel during the 30th refresh.
+    TFakeClock clock;
+    TFileSearchProgressObj* shown = nullptr;
+    int refreshes = 0;
+    bool wasModal = false;
+    bool escapeKeptItOpen = false;
+    std::string title;
+    const auto user = [&] {
+        TProgressDialogWindow* window = shown->Window();
+        wasModal = QApplication::activeModalWidget() == window;
+        title = window->windowTitle().toStdString();
+        QTest::keyClick(window, Qt::Key_Escape);
+        escapeKeptItOpen = window->isVisible();
+        QTest::mouseClick(shown->CancelButton, Qt::LeftButton);
+    };
+    const auto installed = list.SearchProgressFactory;
+    list.SearchProgressFactory = [&] {
+        auto made = installed();
+        shown = dynamic_cast<TFileSearchProgressObj*>(made.get());
+        shown->Clock = [&] {
+            if (++refreshes == 30)
+                QTimer::singleShot(0, user);
+            return clock.Now += 250;
+        };
+        return made;
+    };
+    list.AddFolder(temp.Path());
+    EXPECT_TRUE(wasModal);
+    EXPECT_TRUE(escapeKeptItOpen);
+    EXPECT_EQ(title, "Add Files");
+    // Every found entry and every folder entered refreshes once.
+    EXPECT_GT(list.GetItemCount(), 20);
+    EXPECT_LT(list.GetItemCount(), 30);
+    // The window went with the walk.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(list.FolderSearchRunning());
+
+    // Without Cancel the same walk finds everything.
+    TFileListView full;
+    full.AddFolder(temp.Path());
+    EXPECT_EQ(full.GetItemCount(), kFolders * kFiles);
+}
