@@ -1,0 +1,381 @@
+// TSettingsObj: the settings files (start file, profiles, free files, the
+// language file), resetting, and the settings dialog's file actions.
+#include "settings/KelSettingsObject.h"
+
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelCodePages.h"
+#include "foundation/KelErrors.h"
+#include "foundation/KelProgramFolder.h"
+#include "foundation/KelUnicode.h"
+#include "localization/SprResGlobal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kLanguageFileName = "lang.cfg";
+
+bool IsNul(std::string_view AText)
+{
+    return AText.size() == 1 && AText[0] == '\0';
+}
+
+// A name that stays one file inside a settings folder.
+bool IsPlainFileName(std::string_view AName)
+{
+    if (Trim(AName).empty() || AName == "." || AName == "..")
+        return false;
+    for (const char c : AName) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool IsFolder(const std::string& APath)
+{
+    struct stat st {};
+    return ::stat(APath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Regular files (links followed) of a folder whose names end in ASuffix.
+void CollectFiles(const std::string& AFolder, std::string_view ASuffix, TStrArray& ANames)
+{
+    DIR* dir = ::opendir(AFolder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= ASuffix.size() || name.compare(name.size() - ASuffix.size(), ASuffix.size(), ASuffix) != 0)
+            continue;
+        struct stat st {};
+        if (::stat((AFolder + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            ANames.push_back(name);
+    }
+    ::closedir(dir);
+}
+
+std::string CurrentFolder()
+{
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+std::string AbsolutePath(std::string_view APath)
+{
+    if (!APath.empty() && APath.front() == '/')
+        return std::string(APath);
+    std::string folder = CurrentFolder();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + std::string(APath);
+}
+
+} // namespace
+
+// --- Saving ----------------------------------------------------------------
+
+void TSettingsObj::SaveCustomValues(TConfigSaver& ADocument) const
+{
+    for (std::size_t tab = 0; tab < FCustomTabs.size(); ++tab)
+        for (const auto& control : FCustomControls)
+            if (control.HasKey && control.TabIndex == static_cast<std::int32_t>(tab))
+                ADocument.WriteString(FCustomTabs[tab].INISection, control.INIKey, control.ValueText);
+}
+
+bool TSettingsObj::SaveSettings(std::int32_t AMode, std::string_view AName, bool AShowMessage)
+{
+    bool saved = false;
+    const bool validName = AMode == 2 ? !AName.empty() : IsPlainFileName(AName);
+    if (AMode >= 0 && AMode <= 2 && validName) {
+        TConfigSaver document;
+        for (const auto& host : FHostControls)
+            if (host.Control && host.Control->Alive())
+                host.Control->SaveSettings(document, HostCall(host));
+        SaveCustomValues(document);
+        if (TabCodePage) {
+            document.WriteString("textfiles", "codepage", GetCodePageName(CodePage, false));
+            document.WriteBool("textfiles", "bom", CodePageWriteBOM);
+        }
+        if (TabSaveSettings) {
+            document.WriteBool("settings", "autosave", FAutoSaveOnExit);
+            document.WriteBool("settings", "location", FSaveToAppDir);
+            document.WriteBool("settings", "windowsize", FSaveWindowSize);
+        }
+        if (OnSaveSettings)
+            OnSaveSettings(document);
+        // The answer is this write's own success: an old file that stays after
+        // a failed write is no success.
+        if (AMode == 0)
+            saved = document.SaveToProgramFolder(AName);
+        else if (AMode == 1)
+            saved = document.SaveToUserFolder(AName, ProgName);
+        else
+            saved = document.SaveToFile(AName);
+    }
+    if (AShowMessage)
+        saved ? Message(1, 139, false) : Message(7, 114, true);
+    return saved;
+}
+
+// --- Loading ---------------------------------------------------------------
+
+bool TSettingsObj::ReadSettingsDocument(std::string_view AName, TConfigSaver& ADocument) const
+{
+    try {
+        if (!AName.empty() && AName.front() == '/')
+            return ADocument.LoadFromFile(AName);
+        // Other names only in the two settings folders, never in the
+        // current folder.
+        if (!IsPlainFileName(AName))
+            return false;
+        if (ADocument.LoadFromFolders(AName, ProgName, true))
+            return true;
+        return ADocument.LoadFromFolders(std::string(AName) + "." + FProgFileExtSettings, ProgName, true);
+    } catch (const EDorvaneError&) {
+        return false;
+    }
+}
+
+void TSettingsObj::LoadCustomValues(const TConfigSaver& ADocument)
+{
+    for (std::size_t tab = 0; tab < FCustomTabs.size(); ++tab) {
+        for (std::size_t i = 0; i < FCustomControls.size(); ++i) {
+            const auto& control = FCustomControls[i];
+            if (!control.HasKey || control.TabIndex != static_cast<std::int32_t>(tab))
+                continue;
+            ReadCustomValue(static_cast<std::int32_t>(i),
+                            ADocument.ReadString(FCustomTabs[tab].INISection, control.INIKey, control.ValueText));
+        }
+    }
+}
+
+bool TSettingsObj::LoadSettings(std::string_view AName, bool AShowMessage)
+{
+    TConfigSaver document;
+    const bool loaded = ReadSettingsDocument(AName, document);
+    if (loaded) {
+        for (const auto& host : FHostControls)
+            if (host.Control && host.Control->Alive())
+                host.Control->LoadSettings(document, HostCall(host));
+        LoadCustomValues(document);
+        if (TabCodePage) {
+            CodePage = ParseCodePageName(document.ReadString("textfiles", "codepage", GetCodePageName(CodePage, false)));
+            CodePageWriteBOM = document.ReadBool("textfiles", "bom", CodePageWriteBOM);
+        }
+        if (TabSaveSettings) {
+            if (document.SectionExists("savesetting")) {
+                FAutoSaveOnExit = document.ReadBool("savesetting", "autosave", FAutoSaveOnExit);
+                FSaveToAppDir = document.ReadBool("savesetting", "location", FSaveToAppDir);
+            } else {
+                FAutoSaveOnExit = document.ReadBool("settings", "autosave", FAutoSaveOnExit);
+                FSaveToAppDir = document.ReadBool("settings", "location", FSaveToAppDir);
+                FSaveWindowSize = document.ReadBool("settings", "windowsize", FSaveWindowSize);
+            }
+        }
+        if (OnLoadSettings)
+            OnLoadSettings(document);
+        if (DialogPushValuesHook)
+            DialogPushValuesHook();
+    }
+    if (AShowMessage) {
+        if (loaded)
+            Message(1, 140, false);
+        else
+            Message(7, AName == FStartFileName ? 675 : 115, true);
+    }
+    return loaded;
+}
+
+bool TSettingsObj::LoadStartSettings()
+{
+    bool result = BatchMode ? true : LoadSettings(FStartFileName, false);
+    // Settings files named on the command line, relative ones from the
+    // folder the program was started in.
+    for (const auto& param : GetCmdLineParams())
+        if (HasFileExt(param, FProgFileExtSettings))
+            result = LoadSettings(AbsolutePath(param), false);
+    return result;
+}
+
+void TSettingsObj::DoAutoSave()
+{
+    if (FAutoSaveOnExit && !BatchMode)
+        SaveSettings(StartMode(), FStartFileName, false);
+}
+
+// --- Profiles ----------------------------------------------------------------
+
+TStrArray TSettingsObj::GetProfileNames(bool AProgramFolder, bool AUserFolder) const
+{
+    const std::string suffix = "." + FProgFileExtSettings;
+    TStrArray files;
+    if (AUserFolder && IsPlainFileName(ProgName)) {
+        const std::string folder = GetUserSettingsFolder(ProgName);
+        if (IsFolder(folder))
+            CollectFiles(folder, suffix, files);
+    }
+    if (AProgramFolder) {
+        const std::string folder = GetProgramFolder();
+        if (IsFolder(folder))
+            CollectFiles(folder, suffix, files);
+    }
+    // A sorted list that ignores case and keeps the first of a name.
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto& file : files) {
+        if (file == FStartFileName)
+            continue;
+        std::string name = file.substr(0, file.size() - suffix.size());
+        std::string key = Utf8UpperCase(name);
+        if (std::none_of(names.begin(), names.end(), [&](const auto& AEntry) { return AEntry.first == key; }))
+            names.emplace_back(std::move(key), std::move(name));
+    }
+    std::stable_sort(names.begin(), names.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    TStrArray result;
+    for (auto& entry : names)
+        result.push_back(std::move(entry.second));
+    return result;
+}
+
+// --- Splitters and reset -----------------------------------------------------
+
+bool TSettingsObj::SaveSplitterPositions(TConfigSaver& ASettings) const
+{
+    for (const auto& host : FHostControls) {
+        if (host.Kind != hckSplitterPanel || !host.Control || !host.Control->Alive())
+            continue;
+        if (const auto* splitter = dynamic_cast<const TSettingsHostSplitter*>(host.Control.get())) {
+            const std::int32_t position = splitter->GetPositionPermyriad();
+            if (position > 0)
+                ASettings.WriteInteger(host.Section, host.Key, position);
+        }
+    }
+    return true;
+}
+
+bool TSettingsObj::LoadSplitterPositions(const TConfigSaver& ASettings)
+{
+    for (const auto& host : FHostControls) {
+        if (host.Kind != hckSplitterPanel || !host.Control || !host.Control->Alive())
+            continue;
+        if (auto* splitter = dynamic_cast<TSettingsHostSplitter*>(host.Control.get())) {
+            const std::int32_t position = ASettings.ReadInteger(host.Section, host.Key, -1);
+            if (position != -1)
+                splitter->SetPositionPermyriad(position);
+        }
+    }
+    return true;
+}
+
+void TSettingsObj::ResetSettings()
+{
+    CodePage = 65001;
+    CodePageWriteBOM = false;
+    for (auto& control : FCustomControls) {
+        control.ValueText = control.DefaultText;
+        control.ValueInt = control.DefaultInt;
+    }
+    for (const auto& host : FHostControls)
+        if (host.Control && host.Control->Alive())
+            host.Control->ResetSettings(HostCall(host));
+    if (DialogPushValuesHook)
+        DialogPushValuesHook();
+    if (OnResetSettings)
+        OnResetSettings(this);
+}
+
+// --- The settings dialog's actions -------------------------------------------
+
+void TSettingsObj::DoSaveStartSettings()
+{
+    SaveSettings(StartMode(), FStartFileName, true);
+}
+
+void TSettingsObj::DoLoadStartSettings()
+{
+    LoadSettings(FStartFileName, true);
+}
+
+void TSettingsObj::DoSaveProfile()
+{
+    if (!Prompts)
+        return;
+    const std::string answer = Prompts->InputEdit(SprTable[671], SprTable[672], SprTable[156], SprTable[153], "");
+    if (IsNul(answer) || answer.empty())
+        return;
+    const std::string fileName = answer + "." + FProgFileExtSettings;
+    // A profile may not take the place of the start file or the language file.
+    if (fileName == FStartFileName || fileName == kLanguageFileName)
+        Message(7, 114, true);
+    else
+        SaveSettings(StartMode(), fileName, true);
+    if (OnProfilesChange)
+        OnProfilesChange();
+}
+
+void TSettingsObj::DoLoadProfile()
+{
+    const TStrArray names = GetProfileNames(true, true);
+    if (names.empty()) {
+        Message(7, 675, true);
+        return;
+    }
+    if (!Prompts)
+        return;
+    const std::string answer =
+        Prompts->InputList(SprTable[673], SprTable[674], SprTable[173], SprTable[153], std::string(1, '\0'), names);
+    if (!IsNul(answer))
+        LoadSettings(answer + "." + FProgFileExtSettings, true);
+}
+
+void TSettingsObj::DoSaveSettingsFile()
+{
+    if (!Prompts)
+        return;
+    const std::string filter =
+        ProgName + " " + SprTable[11] + " (*." + FProgFileExtSettings + ")|*." + FProgFileExtSettings;
+    const std::string path = Prompts->SaveFileName(SprTable[466], SprTable[11], FProgFileExtSettings, filter);
+    if (!path.empty())
+        SaveSettings(2, path, true);
+}
+
+void TSettingsObj::DoLoadSettingsFile()
+{
+    if (!Prompts)
+        return;
+    const std::string filter =
+        ProgName + " " + SprTable[11] + " (*." + FProgFileExtSettings + ")|*." + FProgFileExtSettings;
+    const std::string path = Prompts->OpenFileName(SprTable[467], FProgFileExtSettings, filter);
+    if (!path.empty())
+        LoadSettings(AbsolutePath(path), true);
+}
+
+void TSettingsObj::DoDeleteSettings()
+{
+    if (DeleteUserSettingsFolder(ProgName)) {
+        Message(1, 136, false);
+        if (OnProfilesChange)
+            OnProfilesChange();
+    } else {
+        Message(7, 137, true);
+    }
+}
+
+void TSettingsObj::DoSaveLanguageFile()
+{
+    const std::string text = "lang=" + AsciiLowerCase(GetLanguageCode(FLanguage));
+    const bool saved = FSaveToAppDir ? SaveTextToProgramFolder(kLanguageFileName, text)
+                                     : SaveTextToUserFolder(ProgName, kLanguageFileName, text);
+    saved ? Message(1, 139, false) : Message(7, 114, true);
+}

@@ -1,0 +1,405 @@
+// The settings files under a temporary XDG_CONFIG_HOME, HOME, program folder
+// and current folder.
+#include "settings/KelSettingsObject.h"
+
+#include "SettingsFakes.h"
+#include "foundation/KelBasic.h"
+#include "foundation/KelCodePages.h"
+#include "platform/PlatformSafeFile.h"
+#include "SettingsTestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class SettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SwitchLanguage(0);
+        SetCmdLineParams(TStrArray{});
+        FObj.ProgName = "Dorvane";
+        FObj.SetProgFileExtSettings("dvs");
+        FObj.Prompts = FPrompts;
+        FObj.RegisterCheckBox(FCheck, "main", "add_files", true);
+    }
+    void TearDown() override
+    {
+        ResetPlatformWriteCallsForTest();
+        SetCmdLineParams(TStrArray{});
+    }
+    std::string UserFolder() const { return FFolders.UserFolder(); }
+    std::string ProgramFolder() const { return FFolders.ProgramFolder(); }
+    std::string CurrentFolder() const { return FFolders.CurrentFolder(); }
+    static std::string Marker(bool AChecked) { return std::string("[main]\r\nadd_files=") + (AChecked ? "1" : "0") + "\r\n"; }
+
+    TSettingsTestFolders FFolders;
+    TTempFolder& FRoot = FFolders.Root;
+    TSettingsObj FObj;
+    std::shared_ptr<TFakeCheck> FCheck = std::make_shared<TFakeCheck>();
+    std::shared_ptr<TFakePrompts> FPrompts = std::make_shared<TFakePrompts>();
+};
+
+TEST_F(SettingsFiles, SaveModes)
+{
+    FCheck->Checked = true;
+    EXPECT_TRUE(FObj.SaveSettings(0, "start.dvs", true));
+    EXPECT_EQ(ReadBytes(ProgramFolder() + "start.dvs"),
+              "[main]\r\nadd_files=1\r\n[settings]\r\nautosave=0\r\nlocation=0\r\nwindowsize=1\r\n");
+    std::filesystem::remove_all(FRoot.File("config"));
+    EXPECT_TRUE(FObj.SaveSettings(1, "work.dvs", true)); // the folder is made
+    EXPECT_TRUE(std::filesystem::exists(UserFolder() + "work.dvs"));
+    EXPECT_TRUE(FObj.SaveSettings(2, FRoot.File("free.settings"), true));
+    EXPECT_TRUE(std::filesystem::exists(FRoot.File("free.settings")));
+    EXPECT_EQ(FPrompts->Messages, TStrArray(3, "info:Information:The settings have been saved successfully."));
+
+    FPrompts->Messages.clear();
+    EXPECT_FALSE(FObj.SaveSettings(3, "start.dvs", true));
+    EXPECT_FALSE(FObj.SaveSettings(-1, "start.dvs", false));
+    EXPECT_EQ(FPrompts->Messages, TStrArray{"error:Error:File could not be created."});
+}
+
+TEST_F(SettingsFiles, RefusedNamesWriteNothing)
+{
+    const char* names[] = {"", "  ", ".", "..", "a/b", "../escape.dvs", "x\ny.dvs", "tab\t.dvs", "del\x7f.dvs"};
+    for (const char* name : names) {
+        for (const std::int32_t mode : {0, 1}) {
+            FPrompts->Messages.clear();
+            EXPECT_FALSE(FObj.SaveSettings(mode, name, true)) << name;
+            EXPECT_EQ(FPrompts->Messages, TStrArray{"error:Error:File could not be created."}) << name;
+        }
+    }
+    EXPECT_FALSE(FObj.SaveSettings(2, "", false));
+    EXPECT_TRUE(std::filesystem::is_empty(ProgramFolder()));
+    EXPECT_TRUE(std::filesystem::is_empty(UserFolder()));
+    EXPECT_FALSE(std::filesystem::exists(FRoot.File("config/Pelgrave Works/escape.dvs")));
+    EXPECT_FALSE(std::filesystem::exists(FRoot.File("escape.dvs")));
+}
+
+TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
+{
+    WriteBytes(ProgramFolder() + "start.dvs", Marker(false));
+    TPlatformWriteCalls calls;
+    calls.Write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    FCheck->Checked = true;
+    EXPECT_FALSE(FObj.SaveSettings(0, "start.dvs", true));
+    ResetPlatformWriteCallsForTest();
+    EXPECT_EQ(ReadBytes(ProgramFolder() + "start.dvs"), Marker(false));
+    EXPECT_EQ(FPrompts->Messages, TStrArray{"error:Error:File could not be created."});
+}
+
+TEST_F(SettingsFiles, WhereLoadLooks)
+{
+    struct TCase {
+        const char* What;
+        std::string Name;
+        std::vector<std::pair<std::string, bool>> Files; // path, value of add_files
+        bool Loaded;
+        bool Checked;
+    };
+    const TCase cases[] = {
+        {"profile only in the user folder", "work", {{UserFolder() + "work.dvs", true}}, true, true},
+        {"both folders: program folder wins",
+         "work",
+         {{UserFolder() + "work.dvs", false}, {ProgramFolder() + "work.dvs", true}},
+         true,
+         true},
+        {"exact file name first", "work", {{UserFolder() + "work", true}, {ProgramFolder() + "work.dvs", false}}, true,
+         true},
+        {"stray start file in the current folder", "start.dvs", {{CurrentFolder() + "start.dvs", true}}, false, false},
+        {"stray profile in the current folder", "work", {{CurrentFolder() + "work", true}}, false, false},
+        {"relative path", "sub/work.dvs", {{CurrentFolder() + "sub/work.dvs", true}}, false, false},
+        {"absolute path", FRoot.File("free.txt"), {{FRoot.File("free.txt"), true}}, true, true},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [path, value] : c.Files) {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            WriteBytes(path, Marker(value));
+        }
+        FCheck->Checked = false;
+        EXPECT_EQ(FObj.LoadSettings(c.Name, false), c.Loaded) << c.What;
+        EXPECT_EQ(FCheck->Checked, c.Checked) << c.What;
+        for (const auto& file : c.Files)
+            std::filesystem::remove(file.first);
+    }
+}
+
+TEST_F(SettingsFiles, LoadMessagesTellTheStartFileApart)
+{
+    EXPECT_FALSE(FObj.LoadSettings("start.dvs", true));
+    EXPECT_FALSE(FObj.LoadSettings("work", true));
+    WriteBytes(UserFolder() + "start.dvs", Marker(true));
+    EXPECT_TRUE(FObj.LoadSettings("start.dvs", true));
+    EXPECT_EQ(FPrompts->Messages, (TStrArray{"error:Error:At the moment, you do not have any stored settings.",
+                                             "error:Error:File not found.",
+                                             "info:Information:The settings have been loaded successfully."}));
+}
+
+TEST_F(SettingsFiles, CommandLineSettingsFilesAndBatchMode)
+{
+    WriteBytes(ProgramFolder() + "start.dvs", Marker(true));
+    std::filesystem::create_directories(CurrentFolder() + "here");
+    WriteBytes(CurrentFolder() + "here/cmd.dvs", "[main]\r\nadd_files=0\r\n");
+    SetCmdLineParams(TStrArray{"/some/folder", "here/cmd.dvs", "notes.txt"});
+    FCheck->Checked = false;
+    EXPECT_TRUE(FObj.LoadStartSettings());
+    EXPECT_FALSE(FCheck->Checked); // the command line comes after the start file
+
+    SetCmdLineParams(TStrArray{"here/missing.dvs"});
+    EXPECT_FALSE(FObj.LoadStartSettings()); // the last load answers
+
+    FObj.BatchMode = true;
+    SetCmdLineParams(TStrArray{});
+    FCheck->Checked = false;
+    EXPECT_TRUE(FObj.LoadStartSettings());
+    EXPECT_FALSE(FCheck->Checked); // start file skipped
+    SetCmdLineParams(TStrArray{"here/cmd.dvs"});
+    FCheck->Checked = true;
+    EXPECT_TRUE(FObj.LoadStartSettings());
+    EXPECT_FALSE(FCheck->Checked);
+
+    // Automatic saving: never in batch mode, else into the chosen folder.
+    std::filesystem::remove(ProgramFolder() + "start.dvs");
+    FObj.SetAutoSaveOnExit(true);
+    FObj.DoAutoSave();
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() + "start.dvs"));
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "start.dvs"));
+    FObj.BatchMode = false;
+    FObj.DoAutoSave();
+    EXPECT_TRUE(std::filesystem::exists(UserFolder() + "start.dvs"));
+    FObj.SetSaveToAppDir(true);
+    FObj.DoAutoSave();
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "start.dvs"));
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() + "lang.cfg"));
+    EXPECT_TRUE(FPrompts->Messages.empty());
+}
+
+TEST_F(SettingsFiles, BrokenStartFilesNeitherHangNorCrash)
+{
+    const std::string start = ProgramFolder() + "start.dvs";
+    ASSERT_EQ(::mkfifo(start.c_str(), 0600), 0);
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FObj.LoadSettings("start.dvs", false));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    std::filesystem::remove(start);
+
+    std::filesystem::create_directory(start);
+    EXPECT_FALSE(FObj.LoadSettings("start.dvs", false));
+    std::filesystem::remove(start);
+
+    WriteBytes(start, "");
+    EXPECT_FALSE(FObj.LoadSettings("start.dvs", false));
+
+    std::string binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.push_back(static_cast<char>((i * 131 + 7) % 256));
+    WriteBytes(start, binary);
+    FCheck->Checked = true;
+    FObj.LoadSettings("start.dvs", false);
+    EXPECT_TRUE(FCheck->Checked);
+
+    WriteBytes(start, "[main]\r\nadd_files=0\r\n[settings]\r\nautos");
+    EXPECT_TRUE(FObj.LoadSettings("start.dvs", false));
+    EXPECT_FALSE(FCheck->Checked);
+
+    // A file that cannot be read changes nothing.
+    WriteBytes(start, Marker(true));
+    TPlatformReadCalls calls;
+    calls.Read = [](int, void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    SetPlatformReadCallsForTest(calls);
+    const bool loaded = FObj.LoadSettings("start.dvs", false);
+    ResetPlatformReadCallsForTest();
+    EXPECT_FALSE(loaded);
+    EXPECT_FALSE(FCheck->Checked);
+}
+
+TEST_F(SettingsFiles, ProfileNames)
+{
+    WriteBytes(ProgramFolder() + "start.dvs", "x");
+    WriteBytes(ProgramFolder() + "Start.dvs", "x");
+    WriteBytes(UserFolder() + "start.dvs", "x");
+    WriteBytes(UserFolder() + "Alpha.dvs", "x");
+    WriteBytes(ProgramFolder() + "alpha.dvs", "x");
+    WriteBytes(ProgramFolder() + "beta.dvs", "x");
+    WriteBytes(UserFolder() + "gamma.DVS", "x");
+    WriteBytes(UserFolder() + "notes.txt", "x");
+    std::filesystem::create_directory(UserFolder() + "folder.dvs");
+    EXPECT_EQ(FObj.GetProfileNames(true, true), (TStrArray{"Alpha", "beta", "Start"}));
+    EXPECT_EQ(FObj.GetProfileNames(true, false), (TStrArray{"alpha", "beta", "Start"}));
+    EXPECT_EQ(FObj.GetProfileNames(false, true), (TStrArray{"Alpha"}));
+    EXPECT_EQ(FObj.GetProfileNames(false, false), TStrArray{});
+}
+
+TEST_F(SettingsFiles, OlderSaveSectionWinsAndLeavesWindowSize)
+{
+    WriteBytes(ProgramFolder() + "old.dvs",
+               "[settings]\r\nautosave=0\r\nlocation=0\r\nwindowsize=0\r\n[savesetting]\r\nautosave=1\r\nlocation=1\r\n");
+    int changes = 0;
+    FObj.OnSaveSettingsChange = [&] { ++changes; };
+    EXPECT_TRUE(FObj.LoadSettings("old", false));
+    EXPECT_TRUE(FObj.AutoSaveOnExit());
+    EXPECT_TRUE(FObj.SaveToAppDir());
+    EXPECT_TRUE(FObj.SaveWindowSize());
+    EXPECT_EQ(changes, 0);
+
+    WriteBytes(ProgramFolder() + "new.dvs", "[settings]\r\nautosave=0\r\nwindowsize=0\r\n");
+    EXPECT_TRUE(FObj.LoadSettings("new", false));
+    EXPECT_FALSE(FObj.AutoSaveOnExit());
+    EXPECT_TRUE(FObj.SaveToAppDir());
+    EXPECT_FALSE(FObj.SaveWindowSize());
+
+    FObj.TabSaveSettings = false;
+    EXPECT_TRUE(FObj.LoadSettings("old", false));
+    EXPECT_FALSE(FObj.AutoSaveOnExit());
+}
+
+TEST_F(SettingsFiles, CodePageSectionOnlyWithItsTab)
+{
+    WriteBytes(ProgramFolder() + "cp.dvs", "[textfiles]\r\ncodepage=WINDOWS-1252\r\nbom=1\r\n");
+    EXPECT_TRUE(FObj.LoadSettings("cp", false));
+    EXPECT_EQ(FObj.CodePage, 65001);
+    EXPECT_FALSE(FObj.CodePageWriteBOM);
+    FObj.CodePage = 1252;
+    EXPECT_TRUE(FObj.SaveSettings(0, "out.dvs", false));
+    EXPECT_EQ(ReadBytes(ProgramFolder() + "out.dvs").find("textfiles"), std::string::npos);
+
+    FObj.TabCodePage = true;
+    FObj.CodePage = 65001;
+    EXPECT_TRUE(FObj.LoadSettings("cp", false));
+    EXPECT_EQ(FObj.CodePage, 1252);
+    EXPECT_TRUE(FObj.CodePageWriteBOM);
+    EXPECT_TRUE(FObj.SaveSettings(0, "out.dvs", false));
+    TConfigSaver saved;
+    ASSERT_TRUE(saved.LoadFromFile(ProgramFolder() + "out.dvs"));
+    EXPECT_EQ(ParseCodePageName(saved.ReadString("textfiles", "codepage", "")), 1252);
+    EXPECT_TRUE(saved.ReadBool("textfiles", "bom", false));
+}
+
+TEST_F(SettingsFiles, CustomValuesFollowTheHosts)
+{
+    const auto tab = FObj.AddCustomTab(1, "export_text");
+    const auto other = FObj.AddCustomTab(2, "export_html");
+    const auto htmlEdit = FObj.AddCustomEdit(other, 1, false, "title", "T", false, 0, 0);
+    FObj.AddCustomLabel(tab, 1, true, false, 0, 0);
+    const auto edit = FObj.AddCustomEdit(tab, 1, false, "width", "10", false, 0, 0);
+    const auto group = FObj.AddCustomRadioGroup(tab, "style", 1);
+    FObj.AddCustomRadioButton(tab, group, 1, "plain", 1, false, 0, 0);
+    FObj.AddCustomRadioButton(tab, group, 2, "html", 1, false, 0, 0);
+    EXPECT_TRUE(FObj.SaveSettings(0, "c.dvs", false));
+    EXPECT_EQ(ReadBytes(ProgramFolder() + "c.dvs"), "[main]\r\nadd_files=0\r\n"
+                                                    "[export_text]\r\nwidth=10\r\nstyle=1\r\n"
+                                                    "[export_html]\r\ntitle=T\r\n"
+                                                    "[settings]\r\nautosave=0\r\nlocation=0\r\nwindowsize=1\r\n");
+    WriteBytes(ProgramFolder() + "c.dvs", "[export_text]\r\nstyle=html\r\n");
+    EXPECT_TRUE(FObj.LoadSettings("c", false));
+    EXPECT_EQ(FObj.GetCustomValueInt(group, 0), 2);
+    EXPECT_EQ(FObj.GetCustomValueText(edit, ""), "10");
+    EXPECT_EQ(FObj.GetCustomValueText(htmlEdit, ""), "T");
+}
+
+TEST_F(SettingsFiles, EventsSeeTheDocument)
+{
+    FObj.OnSaveSettings = [](TConfigSaver& ADoc) { ADoc.WriteInteger("windowsize", "width", 800); };
+    std::int32_t width = 0;
+    FObj.OnLoadSettings = [&](TConfigSaver& ADoc) { width = ADoc.ReadInteger("windowsize", "width", 0); };
+    int pushes = 0;
+    FObj.DialogPushValuesHook = [&] { ++pushes; };
+    EXPECT_TRUE(FObj.SaveSettings(1, "start.dvs", false));
+    EXPECT_TRUE(FObj.LoadSettings("start.dvs", false));
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(pushes, 1);
+    EXPECT_FALSE(FObj.LoadSettings("missing", false));
+    EXPECT_EQ(pushes, 1);
+}
+
+TEST_F(SettingsFiles, LanguageFileByteForByte)
+{
+    const char* codes[] = {"en", "de", "da", "ptbr", "es", "zhsimp", "fr", "ru", "nl", "it", "ja", "sr", "pl"};
+    for (std::int32_t language = 0; language < 13; ++language) {
+        FObj.SetLanguage(language);
+        FObj.DoSaveLanguageFile();
+        EXPECT_EQ(ReadBytes(UserFolder() + "lang.cfg"), std::string("lang=") + codes[language]) << language;
+    }
+    FObj.SetLanguage(0);
+    FObj.SetSaveToAppDir(true);
+    FObj.DoSaveLanguageFile();
+    EXPECT_EQ(ReadBytes(ProgramFolder() + "lang.cfg"), "lang=en");
+    EXPECT_EQ(FPrompts->Messages.back(), "info:Information:The settings have been saved successfully.");
+}
+
+TEST_F(SettingsFiles, ProfileActions)
+{
+    int profileChanges = 0;
+    FObj.OnProfilesChange = [&] { ++profileChanges; };
+    FCheck->Checked = true;
+    FPrompts->Answers = {"work", std::string(1, '\0'), "", "start", "lang"};
+    FObj.SetProgFileExtSettings("cfg");
+    FObj.DoSaveProfile();
+    EXPECT_TRUE(std::filesystem::exists(UserFolder() + "work.cfg"));
+    FObj.DoSaveProfile(); // cancelled
+    FObj.DoSaveProfile(); // empty
+    FObj.DoSaveProfile(); // would be the start file
+    FObj.DoSaveProfile(); // would be the language file
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "start.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "lang.cfg"));
+    EXPECT_EQ(profileChanges, 3);
+    EXPECT_EQ(FPrompts->Messages, (TStrArray{"info:Information:The settings have been saved successfully.",
+                                             "error:Error:File could not be created.",
+                                             "error:Error:File could not be created."}));
+
+    FPrompts->Messages.clear();
+    FCheck->Checked = false;
+    FPrompts->Answers = {"work"};
+    FObj.DoLoadProfile();
+    EXPECT_EQ(FPrompts->ListItems, TStrArray{"work"});
+    EXPECT_TRUE(FCheck->Checked);
+
+    std::filesystem::remove(UserFolder() + "work.cfg");
+    FObj.DoLoadProfile();
+    EXPECT_EQ(FPrompts->Messages.back(), "error:Error:At the moment, you do not have any stored settings.");
+}
+
+TEST_F(SettingsFiles, FileActionsAndDeletion)
+{
+    FObj.SetProgFileExtSettings("dvs");
+    FPrompts->Paths = {FRoot.File("mine.dvs")};
+    FCheck->Checked = true;
+    FObj.DoSaveSettingsFile();
+    EXPECT_EQ(FPrompts->Filter, "Dorvane Settings (*.dvs)|*.dvs");
+    EXPECT_TRUE(std::filesystem::exists(FRoot.File("mine.dvs")));
+    FCheck->Checked = false;
+    FPrompts->Paths = {FRoot.File("mine.dvs")};
+    FObj.DoLoadSettingsFile();
+    EXPECT_TRUE(FCheck->Checked);
+    FObj.DoSaveSettingsFile(); // cancelled: nothing
+    EXPECT_EQ(FPrompts->Messages.size(), 2u);
+
+    FObj.DoSaveStartSettings();
+    EXPECT_TRUE(std::filesystem::exists(UserFolder() + "start.dvs"));
+    WriteBytes(ProgramFolder() + "kept.dvs", "x");
+    int profileChanges = 0;
+    FObj.OnProfilesChange = [&] { ++profileChanges; };
+    FObj.DoDeleteSettings();
+    EXPECT_FALSE(std::filesystem::exists(UserFolder()));
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "kept.dvs"));
+    EXPECT_EQ(profileChanges, 1);
+    EXPECT_EQ(FPrompts->Messages.back(), "info:Information:Deleted successfully.");
+    FObj.DoLoadStartSettings();
+    EXPECT_EQ(FPrompts->Messages.back(), "error:Error:At the moment, you do not have any stored settings.");
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+// The option panel's widgets, offscreen: value changes per kind, event
+// gating, tab headers, spacings, the wheel and the language switch.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "controls/AlignmentComboBox.h"
+#include "controls/CheckBoxML.h"
+#include "controls/DateTimeEdit.h"
+#include "controls/EditWithButton.h"
+#include "controls/IDComboBox.h"
+#include "controls/NumberComboBox.h"
+#include "controls/SizeTypeComboBox.h"
+#include "foundation/KelDocINI.h"
+#include "localization/SprResGlobal.h"
+#include "settings/gui/SettingsContainerSpr.h"
+
+namespace {
+
+struct TEvent {
+    std::int32_t ID;
+    std::string Text;
+    std::int32_t Int;
+    double Double;
+};
+
+// Records every value-change event of a panel.
+struct TRecorder {
+    std::vector<TEvent> Events;
+    explicit TRecorder(TSettingsContainerCore& APanel)
+    {
+        APanel.OnCustomTabValueChange = [this](TSettingsContainerCore&, std::int32_t AID, const std::string& AText,
+                                               std::int32_t AInt, double ADouble) {
+            Events.push_back({AID, AText, AInt, ADouble});
+        };
+    }
+};
+
+// A stand-in text table: text n reads "T<n>", text 189 is AName and text 5
+// holds an ampersand.
+void StandInTable(const char* AName)
+{
+    SprTable.SetLength(GeneralTextCount + ProgTextCount);
+    for (std::int32_t id = 0; id < GeneralTextCount + ProgTextCount; ++id)
+        SprTable.SetText(id, "T" + std::to_string(id));
+    SprTable.SetText(189, AName);
+    SprTable.SetText(5, "A&B");
+}
+
+template <typename T>
+T* Widget(TSettingsContainer& APanel, std::int32_t AID)
+{
+    return qobject_cast<T*>(APanel.ControlWidget(AID));
+}
+
+void PickItem(QComboBox* ACombo, int AIndex)
+{
+    ACombo->setCurrentIndex(AIndex);
+    emit ACombo->activated(AIndex); // what a user's pick sends
+}
+
+class SettingsContainerGui : public ::testing::Test {
+protected:
+    void TearDown() override { SprTable.Clear(); }
+};
+
+} // namespace
+
+TEST_F(SettingsContainerGui, ValueChangePerKind)
+{
+    TSettingsContainerSpr sc;
+    sc.ExecuteValueChangeOnlyIfTabActive = false;
+    const auto tab = sc.AddTab(-1, "t", 0, false, true, scTabTypeCheckBox, 0, 1, false, false, false);
+    const auto edit = sc.AddEdit(tab, "edit", "65", -1, false, -1);
+    const auto check = sc.AddCheckBox(tab, "check", false, 1, -1, false);
+    const auto group = sc.AddRadioGroup(tab, "mode", 1, -1);
+    const auto first = sc.AddRadioButtonByTextID(tab, group, 1, "long", 2);
+    const auto second = sc.AddRadioButtonByTextID(tab, group, 2, "short", 3);
+    const auto align = sc.AddAlignmentComboBox(tab, "align", 0, 4, -1, false);
+    const auto date = sc.AddDateTimeEdit(tab, "date", "20000101000000", true, 6, -1, false);
+    const auto number = sc.AddNumberComboBox(tab, "num", 2, 0, 10, 2, 7, -1, false, false);
+    const auto size = sc.AddSizeTypeComboBox(tab, "size", sizeTypeBestUnit, 8, -1);
+    const auto combo = sc.AddIDComboBox(tab, "ic", 1, "a", 9, -1, false, false);
+    sc.AddIDComboBoxItem(combo, 1, "a", 10);
+    sc.AddIDComboBoxItem(combo, 2, "b", 11);
+    const auto folder = sc.AddEditWithButton(tab, "dir", "/tmp", 12, -1, false);
+    sc.BuildControls();
+    TRecorder rec(sc);
+
+    Widget<QLineEdit>(sc, edit)->setText("x");
+    ASSERT_EQ(rec.Events.size(), 1u);
+    EXPECT_EQ(rec.Events[0].ID, edit);
+    EXPECT_EQ(rec.Events[0].Text, "x");
+    EXPECT_EQ(rec.Events[0].Int, 65); // not a number: DefaultInt
+    Widget<QLineEdit>(sc, edit)->setText(" 12 ");
+    EXPECT_EQ(rec.Events.back().Int, 12);
+
+    rec.Events.clear();
+    Widget<QCheckBox>(sc, check)->click();
+    ASSERT_EQ(rec.Events.size(), 1u);
+    EXPECT_EQ(rec.Events[0].Text, "1");
+    EXPECT_EQ(rec.Events[0].Int, 1);
+
+    rec.Events.clear();
+    EXPECT_TRUE(Widget<QRadioButton>(sc, first)->isChecked()); // the default value 1
+    Widget<QRadioButton>(sc, second)->click();
+    ASSERT_EQ(rec.Events.size(), 1u); // the button that became unchecked reports nothing
+    EXPECT_EQ(rec.Events[0].ID, group);
+    EXPECT_EQ(rec.Events[0].Text, "short");
+    EXPECT_EQ(rec.Events[0].Int, 2);
+    EXPECT_TRUE(sc.Control(first).Changed);
+
+    rec.Events.clear();
+    PickItem(Widget<TAlignmentComboBox>(sc, align), 2);
+    ASSERT_EQ(rec.Events.size(), 1u);
+    EXPECT_EQ(rec.Events[0].Text, Widget<TAlignmentComboBox>(sc, align)->AlignmentAsText());
+    EXPECT_EQ(rec.Events[0].Int, Widget<TAlignmentComboBox>(sc, align)->Alignment());
+    EXPECT_EQ(sc.GetValueAlignment(align, taLeftJustify), rec.Events[0].Int);
+
+    rec.Events.clear();
+    auto* dateEdit = Widget<TDateTimeEdit>(sc, date);
+    dateEdit->SetDateTimeAsYYYYMMDDHHIISSStringWithoutSeparator("20240102030405");
+    emit dateEdit->OnChange();
+    ASSERT_EQ(rec.Events.size(), 1u);
+    EXPECT_EQ(rec.Events[0].Text, "20240102030405");
+    EXPECT_EQ(rec.Events[0].Int, 0);
+    // 2024-01-02 is day 45293 after 1899-12-30; 03:04:05 is 11045 s.
+    EXPECT_NEAR(rec.Events[0].Double, 45293 + 11045.0 / 86400, 1e-9);
+
+    rec.Events.clear();
+    auto* numberBox = Widget<TNumberComboBox>(sc, number);
+    PickItem(numberBox, numberBox->findText("6"));
+    PickItem(Widget<TSizeTypeComboBox>(sc, size), 0);
+    PickItem(Widget<TIDComboBox>(sc, combo), 1);
+    ASSERT_EQ(rec.Events.size(), 3u);
+    EXPECT_EQ(rec.Events[0].Text, "6");
+    EXPECT_EQ(rec.Events[0].Int, 6);
+    EXPECT_EQ(rec.Events[1].Text, Widget<TSizeTypeComboBox>(sc, size)->SizeTypeAsString());
+    EXPECT_EQ(rec.Events[2].Text, "b");
+    EXPECT_EQ(rec.Events[2].Int, 2);
+    EXPECT_EQ(sc.GetValueText(combo, ""), "b");
+
+    // The folder button asks the (replaced) chooser and takes its answer.
+    std::string asked;
+    const auto previous = SetSettingsFolderChooser([&](QWidget*, const std::string& AInitialDir) {
+        asked = AInitialDir;
+        return std::optional<std::string>("/srv/data");
+    });
+    auto* folderEdit = Widget<TEditWithButton>(sc, folder);
+    emit folderEdit->OnButtonClick();
+    SetSettingsFolderChooser(previous);
+    EXPECT_EQ(asked, "/tmp");
+    EXPECT_EQ(folderEdit->Value(), "/srv/data");
+    EXPECT_EQ(sc.GetValueText(folder, ""), "/srv/data");
+}
+
+TEST_F(SettingsContainerGui, GatingThroughAnEdit)
+{
+    // ExecuteValueChangeOnlyIfTabActive, tab active, the tab's "also if not active".
+    for (int bits = 0; bits < 8; ++bits) {
+        const bool onlyIfActive = bits & 1, active = bits & 2, also = bits & 4;
+        TSettingsContainer sc;
+        sc.ExecuteValueChangeOnlyIfTabActive = onlyIfActive;
+        const auto tab = sc.AddTab("T", "t", -1, false, true, scTabTypeCheckBox, 0, 1, false, false, also);
+        const auto edit = sc.AddEdit(tab, "e", "", -1, false, -1);
+        sc.BuildControls();
+        sc.SetTabActive(tab, active);
+        TRecorder rec(sc);
+        Widget<QLineEdit>(sc, edit)->setText("x");
+        SCOPED_TRACE(bits);
+        EXPECT_EQ(rec.Events.size(), (!onlyIfActive || active || also) ? 1u : 0u);
+        EXPECT_EQ(sc.GetValueText(edit, ""), "x");
+    }
+}
+
+TEST_F(SettingsContainerGui, NoEventsBeforeTheBuildOrWhileLoading)
+{
+    TSettingsContainer sc;
+    sc.ExecuteValueChangeOnlyIfTabActive = false;
+    std::int32_t activations = 0;
+    sc.OnTabActivationChange = [&](TSettingsContainerCore&, std::int32_t, bool) { ++activations; };
+    TRecorder rec(sc);
+    const auto tab = sc.AddTab("T", "t", -1, false, false, scTabTypeCheckBox, 0, 0, false, false, false);
+    const auto edit = sc.AddEdit(tab, "e", "", -1, false, -1);
+    const auto check = sc.AddCheckBox(tab, "c", false, -1, -1, false);
+    sc.TabCheckBox(tab)->click(); // before the build: TabActive changes, no event
+    EXPECT_TRUE(sc.Tab(tab).TabActive);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(sc.ControlWidget(edit), nullptr);
+    sc.BuildControls();
+    EXPECT_TRUE(rec.Events.empty());
+
+    TDocINI doc;
+    doc.WriteBool("t", "active", false);
+    doc.WriteString("t", "e", "loaded");
+    doc.WriteString("t", "c", "1");
+    sc.LoadSettings(doc);
+    EXPECT_TRUE(rec.Events.empty());
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(Widget<QLineEdit>(sc, edit)->text(), "loaded");
+    EXPECT_TRUE(Widget<QCheckBox>(sc, check)->isChecked());
+    EXPECT_FALSE(sc.TabCheckBox(tab)->isChecked());
+
+    sc.TabCheckBox(tab)->click();
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(SettingsContainerGui, OpenWithCheckBox)
+{
+    for (bool openWith : {false, true}) {
+        TSettingsContainer sc;
+        sc.OpenWithCheckBox = openWith;
+        const auto tab = sc.AddTab("T", "t", -1, false, false, scTabTypeCheckBox, 0, 2, false, false, false);
+        sc.BuildControls();
+        sc.show();
+        QCheckBox* box = sc.findChild<QCheckBox*>("cb_tab0");
+        ASSERT_NE(box, nullptr);
+        box->click();
+        EXPECT_TRUE(sc.Tab(tab).TabActive);
+        EXPECT_EQ(sc.Tab(tab).TabOpen, openWith);
+        EXPECT_EQ(sc.TabContent(tab)->isVisible(), openWith);
+        // The option button toggles the content.
+        QWidget* button = sc.findChild<QWidget*>("bt_tab0");
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(sc.Tab(tab).TabOpen, !openWith);
+    }
+}
+
+TEST_F(SettingsContainerGui, HeadersByTabType)
+{
+    TSettingsContainer sc;
+    const auto group = sc.AddTab("G", "", -1, true, true, scTabTypeLabel, 1, 1, true, false, false);
+    const auto inner = sc.AddTab("I", "i", -1, false, false, scTabTypeCheckBox, 0, 1, false, false, false);
+    sc.EndTabGroup();
+    const auto header = sc.AddTab("H", "h", -1, false, false, scTabTypeHeader, 0, 1, false, false, false);
+    EXPECT_NE(sc.TabLabel(group), nullptr);
+    EXPECT_NE(sc.TabOptionButton(group), nullptr);
+    EXPECT_NE(sc.TabCheckBox(inner), nullptr);
+    EXPECT_EQ(sc.TabOptionButton(header), nullptr); // a header tab has no option button
+    EXPECT_TRUE(sc.Tab(group).TabActive);
+    // The inner tab lives in the group's content; closing the group hides it.
+    sc.show();
+    EXPECT_TRUE(sc.TabPanel(inner)->isVisible());
+    QTest::mouseClick(sc.TabLabel(group), Qt::LeftButton);
+    EXPECT_FALSE(sc.Tab(group).TabOpen);
+    EXPECT_FALSE(sc.TabPanel(inner)->isVisible());
+    sc.SetTabVisible(header, false);
+    EXPECT_FALSE(sc.TabPanel(header)->isVisible());
+}
+
+TEST_F(SettingsContainerGui, BottomSpacingOfTheLastControlOfEachTab)
+{
+    TSettingsContainer sc;
+    std::vector<TIntArray> ids(3);
+    for (std::int32_t t = 0; t < 3; ++t) {
+        sc.AddTab("T", "t" + std::to_string(t), -1, false, true, scTabTypeCheckBox, 0, 1, false, false, false);
+        for (std::int32_t c = 0; c < 3; ++c)
+            ids[t].push_back(sc.AddCheckBox(t, "c" + std::to_string(c), false, -1, -1, c == 1));
+    }
+    const auto captioned = sc.AddCaptionedEdit(2, "ce", "", 3, -1, -1, true);
+    sc.BuildControls();
+    for (std::int32_t t = 0; t < 3; ++t)
+        for (std::int32_t c = 0; c < 3; ++c) {
+            SCOPED_TRACE(testing::Message() << t << "/" << c);
+            EXPECT_EQ(sc.ControlSpacingBottom(ids[t][c]), (c == 2 && t < 2) ? 8 : 4);
+            EXPECT_EQ(sc.ControlSpacingTop(ids[t][c]), c == 1 ? 13 : 4);
+        }
+    // A captioned control takes its space above on the label.
+    EXPECT_EQ(sc.ControlSpacingTop(captioned), 4);
+    EXPECT_EQ(sc.ControlSpacingBottom(captioned), 4); // the last control of the last tab
+    ASSERT_NE(sc.CaptionLabel(captioned), nullptr);
+    EXPECT_EQ(sc.Indentation(), QFontMetrics(sc.font()).horizontalAdvance("ww"));
+}
+
+TEST_F(SettingsContainerGui, WheelScrollsTwelvePixelsAndChangesNoValue)
+{
+    TSettingsContainer sc;
+    sc.resize(200, 150);
+    for (std::int32_t t = 0; t < 20; ++t) {
+        sc.AddTab("T", "t" + std::to_string(t), -1, false, true, scTabTypeCheckBox, 0, 1, false, false, false);
+        sc.AddNumberComboBox(t, "n", 5, 0, 10, 1, -1, false, false);
+    }
+    sc.BuildControls();
+    sc.show();
+    QApplication::processEvents();
+    QScrollBar* bar = sc.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    bar->setValue(60);
+    const auto wheel = [](QWidget* ATarget, int ADelta) {
+        QWheelEvent event(QPointF(5, 5), ATarget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, ADelta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(ATarget, &event);
+    };
+    wheel(sc.viewport(), 120);
+    EXPECT_EQ(bar->value(), 48);
+    wheel(sc.viewport(), -240);
+    EXPECT_EQ(bar->value(), 72);
+    auto* combo = Widget<TNumberComboBox>(sc, 3);
+    ASSERT_NE(combo, nullptr);
+    wheel(combo, 120);
+    EXPECT_EQ(bar->value(), 60);
+    EXPECT_EQ(combo->Value(), 5);
+}
+
+TEST_F(SettingsContainerGui, CaptionsFromTheTextTable)
+{
+    TSettingsContainerSpr sc;
+    const auto tab = sc.AddTab(20, "t", -1, false, true, scTabTypeCheckBox, 0, 1, false, false, false);
+    const auto check = sc.AddCheckBox(tab, "c", false, 5, -1, false);
+    const auto noNumber = sc.AddCheckBoxProgText(tab, "n", false, QVariant("80"), -1, false);
+    const auto captioned = sc.AddCaptionedEdit(tab, "ce", "", 30, -1, -1, false);
+    const auto combo = sc.AddIDComboBox(tab, "ic", 1, "a", 31, -1, false, false);
+    sc.AddIDComboBoxItem(combo, 1, "a", 32);
+    const auto group = sc.AddRadioGroup(tab, "g", 1, -1);
+    const auto radio = sc.AddRadioButtonProgText(tab, group, 1, "one", QVariant(3));
+    sc.BuildControls();
+    EXPECT_EQ(Widget<QCheckBox>(sc, check)->text(), "xx"); // until the first switch
+    EXPECT_EQ(sc.Control(noNumber).CaptionSprId, -1);
+
+    StandInTable("Name");
+    sc.SetLanguage(0);
+    EXPECT_EQ(sc.TabCheckBox(tab)->text(), "T20");
+    EXPECT_EQ(sc.findChild<QPushButton*>("bt_tab0")->text(), "T19");
+    EXPECT_EQ(Widget<QCheckBox>(sc, check)->text(), "A&&B"); // shown as "A&B", no accelerator
+    EXPECT_EQ(Widget<QCheckBox>(sc, noNumber)->text(), "xx");
+    EXPECT_EQ(sc.CaptionLabel(captioned)->text(), "T30:");
+    EXPECT_EQ(sc.CaptionLabel(combo)->text(), "T31:");
+    EXPECT_EQ(Widget<TIDComboBox>(sc, combo)->itemText(0), "T32");
+    EXPECT_EQ(Widget<QRadioButton>(sc, radio)->text(), "T773");
+}
+
+TEST_F(SettingsContainerGui, DefaultTextsFollowTheFirstSwitchOnly)
+{
+    TSettingsContainerSpr sc;
+    sc.ExecuteValueChangeOnlyIfTabActive = false;
+    const auto tab = sc.AddTab(-1, "t", -1, false, true, scTabTypeCheckBox, 0, 1, false, false, false);
+    const auto edit = sc.AddCaptionedEdit(tab, "name", "", 30, -1, 189, false);
+    const auto loaded = sc.AddCaptionedEdit(tab, "other", "", 31, -1, 189, false);
+    sc.BuildControls();
+    TRecorder rec(sc);
+
+    StandInTable("Name");
+    sc.RefreshDefaultTexts();
+    EXPECT_EQ(sc.GetValueText(edit, ""), "Name");
+    StandInTable("Nom");
+    sc.SetLanguage(6);
+    // The first switch after the reset writes the word as a user's edit would.
+    EXPECT_EQ(Widget<QLineEdit>(sc, edit)->text(), "Nom");
+    EXPECT_EQ(sc.GetValueText(edit, ""), "Nom");
+    EXPECT_TRUE(sc.Control(edit).Changed);
+    EXPECT_FALSE(rec.Events.empty());
+    StandInTable("Name");
+    sc.SetLanguage(0);
+    EXPECT_EQ(sc.GetValueText(edit, ""), "Nom"); // a second switch keeps it
+
+    TDocINI doc;
+    doc.WriteString("t", "other", "Mine");
+    sc.LoadSettings(doc);
+    StandInTable("Nom");
+    sc.SetLanguage(6);
+    EXPECT_EQ(sc.GetValueText(loaded, ""), "Mine"); // a loaded value is never replaced
+
+    sc.RefreshDefaultTexts();
+    EXPECT_EQ(sc.GetValueText(edit, ""), "Nom");
+    EXPECT_EQ(sc.GetValueText(loaded, ""), "Nom");
+    EXPECT_EQ(Widget<QLineEdit>(sc, loaded)->text(), "Nom");
+}
+
+TEST_F(SettingsContainerGui, ProgramTextTabs)
+{
+    StandInTable("Name");
+    TSettingsContainerSpr sc;
+    EXPECT_EQ(sc.AddTabProgText(QVariant(4), "a", 0, false, false, scTabTypeCheckBox, 0, 0, false, false, false), 0);
+    EXPECT_EQ(sc.Tab(0).Caption, "T774");
+    EXPECT_EQ(sc.Tab(0).CaptionSprId, 774);
+    EXPECT_EQ(sc.AddTabProgText(QVariant("80"), "b", -1, false, false, scTabTypeCheckBox, 0, 0, false, false, false),
+              -1);
+    EXPECT_EQ(sc.AddTabProgText(QVariant(), "b", -1, false, false, scTabTypeCheckBox, 0, 0, false, false, false), -1);
+    EXPECT_EQ(sc.AddTabProgText(QVariant(true), "b", -1, false, false, scTabTypeCheckBox, 0, 0, false, false, false),
+              -1);
+    EXPECT_EQ(sc.TabCount(), 1);
+    EXPECT_EQ(sc.AddTab(20, "c", 1, false, false, scTabTypeCheckBox, 0, 0, false, false, false), 1);
+    EXPECT_EQ(ProgTextNumber(QVariant(7.0)), 7);
+    EXPECT_EQ(ProgTextNumber(QVariant(qint64(12))), 12);
+    EXPECT_EQ(ProgTextNumber(QVariant(QStringLiteral("80"))), std::nullopt);
+}
