@@ -1,8 +1,13 @@
 // Adding a folder tree of 100,000 files to the list, with and without the
 // duplicate test. Run: build/benchmarks/bench_filelist
+// With DORVANE_BENCH_TREE set (scripts/bench_filelist.py makes 1,000 folders
+// of 1,000 files there and times find on it), BM_AddTree adds that tree once
+// per process and reports the growth of the peak resident size per entry.
 #include "filelist/FileListViewCore.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,8 +64,52 @@ void AddTree(benchmark::State& AState, bool ANoDuplicates)
 void BM_AddFolder(benchmark::State& AState) { AddTree(AState, false); }
 void BM_AddFolderNoDuplicates(benchmark::State& AState) { AddTree(AState, true); }
 
+std::int64_t PeakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
+// The peak only grows, so the figure is right for the first list a process
+// builds: the script runs one benchmark per process.
+void AddGivenTree(benchmark::State& AState, const std::string& ARoot, bool ANoDuplicates)
+{
+    std::int64_t count = 0;
+    for (auto _ : AState) {
+        const std::int64_t before = PeakResidentBytes();
+        TFileListViewCore list;
+        list.ShowFileSearchProgressDialog = false;
+        list.AllowDublicates = !ANoDuplicates;
+        list.AddFolder(ARoot);
+        count = list.GetItemCount();
+        AState.counters["PeakBytesPerEntry"] =
+            static_cast<double>(PeakResidentBytes() - before) / static_cast<double>(count > 0 ? count : 1);
+        benchmark::DoNotOptimize(list.GetItemCount());
+    }
+    AState.counters["Entries"] = static_cast<double>(count);
+    AState.SetItemsProcessed(AState.iterations() * count);
+}
+
 } // namespace
 
 BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddFolderNoDuplicates)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (const char* given = std::getenv("DORVANE_BENCH_TREE")) {
+        const std::string root = given;
+        benchmark::RegisterBenchmark("BM_AddTree", [root](benchmark::State& AState) { AddGivenTree(AState, root, false); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("BM_AddTreeNoDuplicates",
+                                     [root](benchmark::State& AState) { AddGivenTree(AState, root, true); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -123,16 +123,18 @@ void BM_SmallFiles(benchmark::State& AState, std::int32_t AID)
 DORVANE_ONE(BM_Memory, MD5, haMD5);
 DORVANE_BOTH(BM_Memory, SHA1, haSHA1);
 DORVANE_BOTH(BM_Memory, SHA256, haSHA2_256);
-DORVANE_ONE(BM_Memory, SHA512, haSHA2_512);
+DORVANE_BOTH(BM_Memory, SHA512, haSHA2_512);
 DORVANE_ONE(BM_Memory, SHA3_256, haSHA3_256);
 DORVANE_ONE(BM_Memory, Whirlpool, haWhirlpool);
+DORVANE_ONE(BM_Memory, GOST94, haGost);
 DORVANE_ONE(BM_Memory, CRC32B, haCRC32_PKZIP);
 DORVANE_ONE(BM_Memory, CRC32_BZIP2, haCRC32_BZIP2_Reversed);
 DORVANE_ONE(BM_File, MD5, haMD5);
 DORVANE_BOTH(BM_File, SHA1, haSHA1);
 DORVANE_BOTH(BM_File, SHA256, haSHA2_256);
-DORVANE_ONE(BM_File, SHA512, haSHA2_512);
+DORVANE_BOTH(BM_File, SHA512, haSHA2_512);
 DORVANE_ONE(BM_File, CRC32B, haCRC32_PKZIP);
+DORVANE_ONE(BM_File, GOST94, haGost);
 BENCHMARK_CAPTURE(BM_SmallFiles, MD5, haMD5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)

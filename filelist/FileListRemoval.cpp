@@ -136,9 +136,6 @@ void TFileListViewCore::CompactEntries(const std::vector<bool>& AGoes)
     std::size_t kept = 0;
     for (std::size_t n = 0; n < count; ++n) {
         if (AGoes[n]) {
-            auto found = FPathCounts.find(FItems[n].FilePath);
-            if (found != FPathCounts.end() && --found->second <= 0)
-                FPathCounts.erase(found);
             if (CollectFilesRemoved)
                 RemovedPaths.push_back(std::move(FItems[n].FilePath));
             continue;
@@ -148,6 +145,9 @@ void TFileListViewCore::CompactEntries(const std::vector<bool>& AGoes)
         newIndex[n] = static_cast<std::int32_t>(kept++);
     }
     FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(kept), FItems.end());
+    // The path index holds entry indexes: the next duplicate test builds it again.
+    if (kept != count)
+        RebuildDuplicateIndex();
 
     const auto remap = [&newIndex](TIntArray& AIndexes) {
         TIntArray mapped;

@@ -75,6 +75,13 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         return;
 
     // Keys first: an exception from the dynamic-content handler leaves the order untouched.
+    // They live here, not in the entries, so no entry carries a key between sorts.
+    std::vector<std::string> textKeys(keyKind == skText ? FItems.size() : 0);
+    std::vector<std::int64_t> intKeys(keyKind == skInt ? FItems.size() : 0);
+    std::vector<double> floatKeys(keyKind == skFloat ? FItems.size() : 0);
+    std::string unusedText;
+    std::int64_t unusedInt = 0;
+    double unusedFloat = 0;
     for (std::size_t n = 0; n < FItems.size(); ++n) {
         TFileListViewItem& item = FItems[n];
         const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
@@ -86,9 +93,9 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
         const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
         const auto* checksums = RecordAt(CheckSumInfos, item.CheckSumInfoIndex);
-        std::string& s = item.SortKeyStr;
-        std::int64_t& k = item.SortKeyInt;
-        double& f = item.SortKeyFloat;
+        std::string& s = keyKind == skText ? textKeys[n] : unusedText;
+        std::int64_t& k = keyKind == skInt ? intKeys[n] : unusedInt;
+        double& f = keyKind == skFloat ? floatKeys[n] : unusedFloat;
         switch (AColumnType) {
         case flvColName: s = Utf8UpperCase(item.FileName); break;
         case flvColExt: s = Utf8UpperCase(item.FileExt); break;
@@ -204,35 +211,31 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
 
     std::vector<std::int32_t> order(count);
     const auto collect = [&](auto AKeyOf, const auto& ALess) {
-        using TKey = decltype(AKeyOf(FItems[0]));
+        using TKey = decltype(AKeyOf(std::size_t{0}));
         std::vector<TSortSlot<TKey>> slots;
         slots.reserve(count);
         for (std::size_t n = 0; n < count; ++n)
-            slots.push_back({AKeyOf(FItems[n]), static_cast<std::int32_t>(n)});
+            slots.push_back({AKeyOf(n), static_cast<std::int32_t>(n)});
         slots = SortSlots(std::move(slots), AAscending, stable, ALess);
         for (std::size_t n = 0; n < count; ++n)
             order[n] = slots[n].Index;
     };
     switch (keyKind) {
     case skText:
-        collect([](const TFileListViewItem& i) { return &i.SortKeyStr; }, TTextKeyLess());
+        collect([&](std::size_t n) { return static_cast<const std::string*>(&textKeys[n]); }, TTextKeyLess());
         break;
     case skInt:
-        collect([](const TFileListViewItem& i) { return i.SortKeyInt; },
-                [](std::int64_t a, std::int64_t b) { return a < b; });
+        collect([&](std::size_t n) { return intKeys[n]; }, [](std::int64_t a, std::int64_t b) { return a < b; });
         break;
     case skFloat:
-        collect([](const TFileListViewItem& i) { return i.SortKeyFloat; }, [](double a, double b) { return a < b; });
+        collect([&](std::size_t n) { return floatKeys[n]; }, [](double a, double b) { return a < b; });
         break;
     case skNone:
         return;
     }
 
-    TFileListViewItems sorted;
-    sorted.reserve(count);
-    for (std::int32_t from : order)
-        sorted.push_back(std::move(FItems[static_cast<std::size_t>(from)]));
-    FItems.swap(sorted);
+    ApplyOrderInPlace(FItems, order);
+    RebuildDuplicateIndex();
 
     if (FilterOn) {
         try {
@@ -321,6 +324,7 @@ void TFileListViewCore::MoveSelectedItems(const TBooleanArray& ASelectedRows, st
     packed.insert(packed.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(block.begin()),
                   std::make_move_iterator(block.end()));
     FItems.swap(packed);
+    RebuildDuplicateIndex();
     LastSelectedIndex = -1;
 
     if (FilterOn) {

@@ -7,6 +7,8 @@
 #include "readers/KelAudioInfoConsts.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,22 +178,85 @@ using TFileListViewPopUpCustomItemArray = std::vector<TFileListViewPopUpCustomIt
 inline constexpr std::int32_t flvNoRecord = -1;      // no record (yet)
 inline constexpr std::int32_t flvReadOutWasOff = -2; // applies, but its read-out was off
 
-// One list entry.
+// A list that most entries leave empty: one pointer in the entry, the
+// elements elsewhere once there are any. Reads like the vector it holds.
+template <typename T>
+class TRarelyUsedArray {
+public:
+    using value_type = T;
+    using const_iterator = typename std::vector<T>::const_iterator;
+    using iterator = const_iterator;
+
+    TRarelyUsedArray() = default;
+    TRarelyUsedArray(std::initializer_list<T> AValues) { Assign(std::vector<T>(AValues)); }
+    TRarelyUsedArray(const TRarelyUsedArray& AOther) { Assign(AOther.Values()); }
+    TRarelyUsedArray(TRarelyUsedArray&&) noexcept = default;
+    TRarelyUsedArray& operator=(const TRarelyUsedArray& AOther)
+    {
+        if (this != &AOther)
+            Assign(AOther.Values());
+        return *this;
+    }
+    TRarelyUsedArray& operator=(TRarelyUsedArray&&) noexcept = default;
+    TRarelyUsedArray& operator=(std::initializer_list<T> AValues)
+    {
+        Assign(std::vector<T>(AValues));
+        return *this;
+    }
+
+    std::size_t size() const { return FValues ? FValues->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const T& operator[](std::size_t AIndex) const { return (*FValues)[AIndex]; }
+    T& operator[](std::size_t AIndex) { return (*FValues)[AIndex]; }
+    auto begin() const { return Values().begin(); }
+    auto end() const { return Values().end(); }
+    void resize(std::size_t ACount)
+    {
+        if (ACount == 0)
+            FValues.reset();
+        else
+            Vector().resize(ACount);
+    }
+    // The elements as a vector, made on first use.
+    std::vector<T>& Vector()
+    {
+        if (!FValues)
+            FValues = std::make_unique<std::vector<T>>();
+        return *FValues;
+    }
+    const std::vector<T>& Values() const
+    {
+        static const std::vector<T> kNone;
+        return FValues ? *FValues : kNone;
+    }
+    friend bool operator==(const TRarelyUsedArray& A, const std::vector<T>& B) { return A.Values() == B; }
+    friend bool operator==(const TRarelyUsedArray& A, const TRarelyUsedArray& B) { return A.Values() == B.Values(); }
+
+private:
+    void Assign(std::vector<T> AValues)
+    {
+        if (AValues.empty())
+            FValues.reset();
+        else
+            FValues = std::make_unique<std::vector<T>>(std::move(AValues));
+    }
+    std::unique_ptr<std::vector<T>> FValues;
+};
+
+// One list entry. The fields are ordered to leave no gaps: a million of them
+// are moved whenever the array grows.
 struct TFileListViewItem {
     std::int32_t ID = 0;
+    std::int32_t IconIndex = -1;
     std::string FileName;
     std::string FilePath;
     std::string FileExt;
-    std::string SortKeyStr;
     std::int32_t PathLength = 0;
     std::int32_t FolderLevel = 0;
     std::int64_t Size = 0;
-    std::int64_t SortKeyInt = 0;
     double Date = 0;
-    double SortKeyFloat = 0;
-    std::int32_t IconIndex = -1;
-    TStrArray CustomStrColumns;
-    TInt64Array CustomIntColumns;
+    TRarelyUsedArray<std::string> CustomStrColumns;
+    TRarelyUsedArray<std::int64_t> CustomIntColumns;
     std::int32_t FolderInfoIndex = flvNoRecord;
     std::int32_t VolumeInfoIndex = flvNoRecord;
     std::int32_t TextInfoIndex = flvNoRecord;
@@ -202,14 +267,14 @@ struct TFileListViewItem {
     std::int32_t AttributeInfoIndex = flvNoRecord;
     std::int32_t CheckSumInfoIndex = flvNoRecord;
     std::int32_t TypeCategory = 0;
-    bool Hidden = false;
-    bool ReadOnly = false;
     double DateCreated = 0;
     double DateAccessed = 0;
     double DateModified = 0;
     std::int32_t Status = 0;
-    bool IsFolder = false;
     std::int32_t SortPosition = 0;
+    bool Hidden = false;
+    bool ReadOnly = false;
+    bool IsFolder = false;
 };
 using TFileListViewItems = std::vector<TFileListViewItem>;
 

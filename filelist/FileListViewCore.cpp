@@ -193,7 +193,7 @@ std::int32_t TFileListViewCore::RowCount() const
 void TFileListViewCore::RefreshItems()
 {
     if (FItems.empty()) {
-        FPathCounts.clear();
+        FPathIndex.Clear();
         FPathIndexValid = false;
         // Results still on their way belong to entries that are gone.
         ReadOutListEmptied();
@@ -221,7 +221,7 @@ void TFileListViewCore::ClearRecordArrays()
 void TFileListViewCore::ClearItemsAndColumns()
 {
     FItems.clear();
-    FPathCounts.clear();
+    FPathIndex.Clear();
     FPathIndexValid = false;
     ShownColumns.clear();
     ColumnOrder.clear();
@@ -416,7 +416,8 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
     item.CustomStrColumns.resize(static_cast<std::size_t>(std::max(CustomStrColumnCount, 0)));
     item.CustomIntColumns.resize(static_cast<std::size_t>(std::max(CustomIntColumnCount, 0)));
     if ((CustomStrColumnCount > 0 || CustomIntColumnCount > 0) && OnFetchCustomColumnContent)
-        OnFetchCustomColumnContent(*this, index, item.FilePath, item.ID, item.CustomStrColumns, item.CustomIntColumns);
+        OnFetchCustomColumnContent(*this, index, item.FilePath, item.ID, item.CustomStrColumns.Vector(),
+                                   item.CustomIntColumns.Vector());
 
     // Which read-out records exist from the start.
     TFileListViewItem& entry = item;
@@ -456,10 +457,10 @@ void TFileListViewCore::AddToDuplicateFilter(const std::string& APath)
 {
     if (FPathIndexValid) {
         if (AllowDublicates) {
-            FPathCounts = {};
+            FPathIndex.Clear();
             FPathIndexValid = false;
         } else {
-            ++FPathCounts[APath];
+            FPathIndex.Add(FItems, static_cast<std::int32_t>(FItems.size() - 1));
         }
     }
     FBloomFilter->Add(APath);
@@ -476,7 +477,7 @@ void TFileListViewCore::AddToDuplicateFilter(const std::string& APath)
 void TFileListViewCore::RebuildDuplicateIndex()
 {
     // Built again by the next duplicate test.
-    FPathCounts = {};
+    FPathIndex.Clear();
     FPathIndexValid = false;
 }
 
@@ -485,12 +486,10 @@ bool TFileListViewCore::IsDuplicate(std::string_view APath) const
     if (!FBloomFilter->MayContain(APath))
         return false;
     if (!FPathIndexValid) {
-        FPathCounts.reserve(FItems.size());
-        for (const auto& item : FItems)
-            ++FPathCounts[item.FilePath];
+        FPathIndex.Build(FItems);
         FPathIndexValid = true;
     }
-    return FPathCounts.find(std::string(APath)) != FPathCounts.end();
+    return FPathIndex.Contains(FItems, APath);
 }
 
 void TFileListViewCore::AddPaths(const TStrArray& APaths, bool ARefresh)

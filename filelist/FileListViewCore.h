@@ -11,6 +11,7 @@
 #include "filelist/FileListColumns.h"
 #include "filelist/FileListExportTypes.h"
 #include "filelist/FileListReadOut.h"
+#include "filelist/FileListPathIndex.h"
 #include "filelist/FileListTypes.h"
 #include "filelist/FileListViewFilter.h"
 #include "filelist/KelFileFilterObjects.h"
@@ -188,7 +189,12 @@ public:
     // --- Data ----------------------------------------------------------
     const TFileListViewColumnInfos& ColumnInfos() const { return FColumnInfos; }
     const TFileListViewItems& Items() const { return FItems; }
-    TFileListViewItems& Items() { return FItems; }
+    // Whoever may change the entries may move them: the path index is built again.
+    TFileListViewItems& Items()
+    {
+        FPathIndexValid = false;
+        return FItems;
+    }
     TFileExtensionFilterObj& FileExtensionFilter() { return *FFileExtensionFilter; }
     TFileNameFilterObj& FileNameFilter() { return *FFileNameFilter; }
 
@@ -748,11 +754,11 @@ private:
     std::unique_ptr<TFileNameFilterObj> FFileNameFilter;
     std::unique_ptr<TBloomFilter> FBloomFilter;
     std::int32_t FBloomThreshold = 3500;
-    // Exact duplicate test behind the Bloom filter: how often each path is
-    // listed. Built on the first duplicate test and kept up while duplicates
-    // are refused; while they are allowed, adding drops it, as most big lists
-    // never ask.
-    mutable std::unordered_map<std::string, std::int32_t> FPathCounts;
+    // Exact duplicate test behind the Bloom filter: the entries by path.
+    // Built on the first duplicate test and kept up while duplicates are
+    // refused; while they are allowed, adding drops it, as most big lists
+    // never ask. Removing entries moves them, so it drops it too.
+    mutable TFileListPathIndex FPathIndex;
     mutable bool FPathIndexValid = false;
     bool FFolderSearchRunning = false;
     std::int32_t FUpdateDepth = 0;

@@ -140,10 +140,12 @@ private:
 };
 
 // Hardware paths: SHA-1, SHA-224 and SHA-256 use the x86 SHA extensions when
-// the processor has them. The portable code stays the fallback and can be
-// forced, for comparison, by SetHashPortableOnly(true) or by the environment
-// variable DORVANE_HASH_PORTABLE=1 at start.
-bool HashHardwareAvailable();  // the processor has the instructions
+// the processor has them, SHA-384 and SHA-512 use AVX2 with BMI2. The portable
+// code stays the fallback and can be forced, for comparison, by
+// SetHashPortableOnly(true) or by the environment variable
+// DORVANE_HASH_PORTABLE=1 at start.
+bool HashHardwareAvailable();  // the processor has the SHA extensions
+bool HashAVX2Available();      // the processor and the system have AVX2 and BMI2
 void SetHashPortableOnly(bool AValue);
 bool HashPortableOnly();
 
@@ -500,6 +502,7 @@ protected:
     explicit THashSHA2_512Base(std::int32_t AHashSize);
     void Finish() override;
     void TransformBlock(const std::uint8_t* AData, std::int32_t ALength, std::size_t AIndex) override;
+    void TransformBlocks(const std::uint8_t* AData, std::size_t ACount) override;
     TBytes GetResult() override;
     std::uint64_t State[8] = {};
 };

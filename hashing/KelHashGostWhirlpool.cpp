@@ -45,18 +45,31 @@ inline std::uint32_t GostF(std::uint32_t x)
            GostSBoxTables[3][x >> 24];
 }
 
-// GOST 28147-89 encryption of one 64-bit block (ALow, AHigh) in place.
-void GostEncrypt(const std::uint32_t* AKey, std::uint32_t& ALow, std::uint32_t& AHigh)
+// GOST 28147-89 encryption of the four 64-bit blocks (AWords[2i], AWords[2i+1])
+// in place, block i under AKeys[i]. The four run in step: each round waits
+// for its table lookups, and the other three blocks fill that wait.
+void GostEncrypt4(const std::uint32_t (*AKeys)[8], std::uint32_t* AWords)
 {
-    std::uint32_t n1 = ALow, n2 = AHigh;
+    std::uint32_t n1[4], n2[4];
+    for (int i = 0; i < 4; ++i) {
+        n1[i] = AWords[2 * i];
+        n2[i] = AWords[2 * i + 1];
+    }
+#pragma GCC unroll 16
     for (int r = 0; r < 32; r += 2) {
         const int k1 = r < 24 ? r % 8 : 7 - r % 8;
         const int k2 = r < 24 ? (r + 1) % 8 : 7 - (r + 1) % 8;
-        n2 ^= GostF(n1 + AKey[k1]);
-        n1 ^= GostF(n2 + AKey[k2]);
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+            n2[i] ^= GostF(n1[i] + AKeys[i][k1]);
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i)
+            n1[i] ^= GostF(n2[i] + AKeys[i][k2]);
     }
-    ALow = n2;
-    AHigh = n1;
+    for (int i = 0; i < 4; ++i) {
+        AWords[2 * i] = n2[i];
+        AWords[2 * i + 1] = n1[i];
+    }
 }
 
 using TBlock256 = std::array<std::uint8_t, 32>;
@@ -66,33 +79,6 @@ TBlock256 WordsToBytes(const std::uint32_t* AWords)
     TBlock256 bytes;
     CopyLittleEndian32(reinterpret_cast<const std::uint8_t*>(AWords), 0, bytes.data(), 0, 32);
     return bytes;
-}
-
-void BytesToWords(const TBlock256& ABytes, std::uint32_t* AWords)
-{
-    CopyLittleEndian32(ABytes.data(), 0, reinterpret_cast<std::uint8_t*>(AWords), 0, 32);
-}
-
-// A(y4 | y3 | y2 | y1) = (y1 xor y2) | y4 | y3 | y2, y1 the least significant 64 bits.
-TBlock256 GostA(const TBlock256& Y)
-{
-    TBlock256 out;
-    for (int i = 0; i < 24; ++i)
-        out[static_cast<std::size_t>(i)] = Y[static_cast<std::size_t>(i + 8)];
-    for (int i = 0; i < 8; ++i)
-        out[static_cast<std::size_t>(24 + i)] =
-            static_cast<std::uint8_t>(Y[static_cast<std::size_t>(i)] ^ Y[static_cast<std::size_t>(i + 8)]);
-    return out;
-}
-
-// The byte transposition P: byte i + 4k of the result is byte 8i + k.
-TBlock256 GostP(const TBlock256& Y)
-{
-    TBlock256 out;
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 8; ++k)
-            out[static_cast<std::size_t>(i + 4 * k)] = Y[static_cast<std::size_t>(8 * i + k)];
-    return out;
 }
 
 using TWords16 = std::array<std::uint16_t, 16>;
@@ -234,33 +220,39 @@ void THashGost::Initialize()
 
 void THashGost::Compress(const std::uint32_t* AMessage)
 {
-    // Key generation.
-    static constexpr std::uint32_t kC3[8] = {0xFF00FF00, 0xFF00FF00, 0x00FF00FF, 0x00FF00FF,
-                                             0x00FFFF00, 0xFF0000FF, 0x000000FF, 0xFF00FFFF};
-    const TBlock256 c3 = WordsToBytes(kC3);
-    TBlock256 u = WordsToBytes(State);
-    TBlock256 v = WordsToBytes(AMessage);
+    // Key generation on 64-bit words, y1 the least significant: A moves each
+    // word down one place and puts y1 ^ y2 on top; P makes byte i of key word
+    // k from byte k of word i.
+    static constexpr std::uint64_t kC3[4] = {0xFF00FF00FF00FF00, 0x00FF00FF00FF00FF, 0xFF0000FF00FFFF00,
+                                             0xFF00FFFF000000FF};
+    std::uint64_t u[4], v[4];
+    for (int i = 0; i < 4; ++i) {
+        u[i] = std::uint64_t{State[2 * i]} | (std::uint64_t{State[2 * i + 1]} << 32);
+        v[i] = std::uint64_t{AMessage[2 * i]} | (std::uint64_t{AMessage[2 * i + 1]} << 32);
+    }
     std::uint32_t keys[4][8];
     for (int j = 0; j < 4; ++j) {
         if (j > 0) {
-            u = GostA(u);
+            const std::uint64_t u0 = u[0];
+            u[0] = u[1]; u[1] = u[2]; u[2] = u[3]; u[3] = u0 ^ u[0];
             if (j == 2)
-                for (int i = 0; i < 32; ++i)
-                    u[static_cast<std::size_t>(i)] ^= c3[static_cast<std::size_t>(i)];
-            v = GostA(GostA(v));
+                for (int i = 0; i < 4; ++i)
+                    u[i] ^= kC3[i];
+            const std::uint64_t v0 = v[0], v1 = v[1];
+            v[0] = v[2]; v[1] = v[3]; v[2] = v0 ^ v1; v[3] = v1 ^ v[0];
         }
-        TBlock256 w;
-        for (int i = 0; i < 32; ++i)
-            w[static_cast<std::size_t>(i)] = u[static_cast<std::size_t>(i)] ^ v[static_cast<std::size_t>(i)];
-        BytesToWords(GostP(w), keys[j]);
+        std::uint64_t w[4];
+        for (int i = 0; i < 4; ++i)
+            w[i] = u[i] ^ v[i];
+        for (int k = 0; k < 8; ++k)
+            keys[j][k] = static_cast<std::uint32_t>(((w[0] >> (8 * k)) & 0xFF) | (((w[1] >> (8 * k)) & 0xFF) << 8) |
+                                                    (((w[2] >> (8 * k)) & 0xFF) << 16) |
+                                                    (((w[3] >> (8 * k)) & 0xFF) << 24));
     }
     // Encryption of the four 64-bit quarters of H.
     std::uint32_t s[8];
-    for (int i = 0; i < 4; ++i) {
-        s[2 * i] = State[2 * i];
-        s[2 * i + 1] = State[2 * i + 1];
-        GostEncrypt(keys[i], s[2 * i], s[2 * i + 1]);
-    }
+    std::memcpy(s, State, sizeof(s));
+    GostEncrypt4(keys, s);
     // Shuffle: H := psi^61(H xor psi(M xor psi^12(S))).
     TWords16 y = ToWords16(s);
     GostPsi(y, kPsi12);

@@ -262,6 +262,10 @@ THashSHA2_512Base::THashSHA2_512Base(std::int32_t AHashSize) : TBlockHash(AHashS
 
 void THashSHA2_512Base::TransformBlock(const std::uint8_t* AData, std::int32_t, std::size_t AIndex)
 {
+    if (UseAVX2SHA512()) {
+        Sha512BlocksAVX2(State, kK512, AData + AIndex, 1);
+        return;
+    }
     std::uint64_t W[80];
     CopyBigEndian64(AData + AIndex, 0, reinterpret_cast<std::uint8_t*>(W), 0, 128);
 #pragma GCC unroll 64
@@ -287,6 +291,16 @@ void THashSHA2_512Base::TransformBlock(const std::uint8_t* AData, std::int32_t, 
     }
     State[0] += a; State[1] += b; State[2] += c; State[3] += d;
     State[4] += e; State[5] += f; State[6] += g; State[7] += h;
+}
+
+void THashSHA2_512Base::TransformBlocks(const std::uint8_t* AData, std::size_t ACount)
+{
+    if (UseAVX2SHA512()) {
+        Sha512BlocksAVX2(State, kK512, AData, ACount);
+        return;
+    }
+    for (std::size_t i = 0; i < ACount; ++i)
+        TransformBlock(AData, 128, 128 * i);
 }
 
 void THashSHA2_512Base::Finish()

@@ -23,6 +23,7 @@ FILE_CASES = {
     "SHA256": [["openssl", "dgst", "-sha256"], ["rhash", "--sha256"], ["sha256sum"]],
     "SHA512": [["openssl", "dgst", "-sha512"], ["rhash", "--sha512"], ["sha512sum"]],
     "CRC32B": [["rhash", "--crc32"]],
+    "GOST94": [["rhash", "--gost94"]],
 }
 
 

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <functional>
+
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -185,6 +189,42 @@ TEST(FileListViewCore, FileLimitAndDuplicates)
     allowed.AddFile(tree.Root + "/a.txt", false);
     allowed.AddFile(tree.Root + "/a.txt", true);
     EXPECT_EQ(allowed.GetItemCount(), 2);
+}
+
+TEST(FileListViewCore, DuplicatesStayRefusedAfterTheEntriesMove)
+{
+    // The exact duplicate test, once built, must follow sorting, moving rows
+    // by a drop and removing: each case adds every path again and none may come in.
+    TTree tree;
+    const TStrArray paths{tree.Root + "/a.txt", tree.Root + "/b.mp3", tree.Root + "/sub/c.txt",
+                          tree.Root + "/sub/d.png"};
+    const auto moves = std::vector<std::function<void(TTestList&)>>{
+        [](TTestList& AList) { AList.SortItems(flvColName, 0, false); },
+        [](TTestList& AList) { AList.SortItems(flvColExt, 0, true); },
+        [](TTestList& AList) { AList.MoveSelectedItems({true, false, true, false}, 4); },
+        [](TTestList& AList) {
+            AList.SelectedRows = {false, true, false, false};
+            AList.RemoveSelected();
+        },
+    };
+    for (std::size_t c = 0; c < moves.size(); ++c) {
+        TTestList list;
+        list.AllowDublicates = false;
+        list.AddPaths(paths, true);
+        ASSERT_EQ(list.GetItemCount(), 4);
+        ASSERT_TRUE(list.IsDuplicate(paths[0])); // builds the exact test
+        moves[c](list);
+        const TStrArray before = Paths(list);
+        list.AddPaths(paths, true);
+        TStrArray expected = before;
+        for (const auto& path : paths)
+            if (std::find(before.begin(), before.end(), path) == before.end())
+                expected.push_back(path);
+        EXPECT_EQ(Paths(list), expected) << "case " << c;
+        for (const auto& path : paths)
+            EXPECT_TRUE(list.IsDuplicate(path)) << path << ", case " << c;
+        EXPECT_FALSE(list.IsDuplicate(tree.Root + "/.hidden.txt"));
+    }
 }
 
 TEST(FileListViewCore, EntryFieldsAndRecords)

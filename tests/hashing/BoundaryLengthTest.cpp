@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -84,14 +85,23 @@ TEST(HashBoundaryLengths, HardwareAndPortablePathsMatchTools)
 {
     // Both block paths, at every length of the table, fed at once and in
     // uneven pieces that mix single buffered blocks with runs of blocks.
+    std::set<std::int32_t> ids;
+    if (HashHardwareAvailable())
+        ids.insert({haSHA1, haSHA2_224, haSHA2_256});
+    if (HashAVX2Available())
+        ids.insert({haSHA2_384, haSHA2_512});
+    if (ids.empty())
+        GTEST_SKIP() << "The processor lacks the x86 SHA extensions and AVX2: only the portable path is tested.";
     if (!HashHardwareAvailable())
-        GTEST_SKIP() << "The processor lacks the x86 SHA extensions: only the portable path is tested.";
+        std::cout << "No x86 SHA extensions: SHA-1 and SHA-256 are tested on the portable path only.\n";
+    if (!HashAVX2Available())
+        std::cout << "No AVX2: SHA-384 and SHA-512 are tested on the portable path only.\n";
     const bool before = HashPortableOnly();
     std::map<std::size_t, TBytes> messages;
     for (const bool portable : {false, true}) {
         SetHashPortableOnly(portable);
         for (const TVector& v : kVectors) {
-            if (v.ID != haSHA1 && v.ID != haSHA2_224 && v.ID != haSHA2_256)
+            if (!ids.count(v.ID))
                 continue;
             auto& message = messages[v.Length];
             if (message.size() != v.Length)
@@ -108,6 +118,34 @@ TEST(HashBoundaryLengths, HardwareAndPortablePathsMatchTools)
             }
             EXPECT_EQ(hash->TransformFinal().ToString(false), v.Digest)
                 << hash->GetName() << " of " << v.Length << " bytes in pieces, portable " << portable;
+        }
+    }
+    SetHashPortableOnly(before);
+}
+
+TEST(HashBoundaryLengths, HardwarePathAgreesOnEveryRunOfBlocks)
+{
+    // The AVX2 SHA-512 code works four blocks at a time and prepares the next
+    // four while it runs: runs of 1 to 13 blocks, at every offset of a
+    // message fed in such runs, must give what the portable code gives (the
+    // portable code is held to the tools above).
+    if (!HashHardwareAvailable() && !HashAVX2Available())
+        GTEST_SKIP() << "The processor lacks the x86 SHA extensions and AVX2.";
+    const bool before = HashPortableOnly();
+    const TBytes message = TestMessage(128 * 40 + 17);
+    for (const std::int32_t id : {haSHA1, haSHA2_256, haSHA2_384, haSHA2_512}) {
+        auto hash = CreateHashAlgorithm(id);
+        const std::size_t block = id == haSHA2_384 || id == haSHA2_512 ? 128 : 64;
+        for (std::size_t run = 1; run <= 13; ++run) {
+            std::string digest[2];
+            for (const bool portable : {false, true}) {
+                SetHashPortableOnly(portable);
+                hash->Initialize();
+                for (std::size_t pos = 0; pos < message.size(); pos += run * block)
+                    hash->TransformBytes(message, pos, std::min(run * block, message.size() - pos));
+                digest[portable] = hash->TransformFinal().ToString(false);
+            }
+            EXPECT_EQ(digest[0], digest[1]) << hash->GetName() << " in runs of " << run << " blocks";
         }
     }
     SetHashPortableOnly(before);
