@@ -67,8 +67,7 @@ void BuildMainOptionPanel(TSettingsContainerCore& APanel)
         if (group)
             APanel.EndTabGroup();
         const bool bold = (tab.Flags & mtfBoldSpaced) != 0;
-        // Caption-only tabs are always active, also after a reset.
-        APanel.AddTab(SprTable[tab.CaptionID], tab.Section, tab.ID, (tab.Flags & (mtfActive | mtfLabelTab)) != 0,
+        APanel.AddTab(SprTable[tab.CaptionID], tab.Section, tab.ID, (tab.Flags & mtfActive) != 0,
                       (tab.Flags & mtfOpen) != 0,
                       (tab.Flags & mtfLabelTab) ? scTabTypeLabel : scTabTypeCheckBox, group ? 1 : 0,
                       (tab.Flags & mtfOpen) ? 1 : 2, bold, bold, (tab.Flags & mtfReportsInactive) != 0);
@@ -88,15 +87,6 @@ std::string TMainOptionPanelValues::GetValueText(std::int32_t AControlID, const 
 
 std::int32_t TMainOptionPanelValues::GetValueInt(std::int32_t AControlID, std::int32_t ADefault) const
 {
-    // An ID box's value is the item its key names; a loaded key carries no number.
-    if (AControlID >= 0 && AControlID < FPanel.ControlCount()) {
-        const TSettingsContainerControl& r = FPanel.Control(AControlID);
-        if (r.Used && (r.Kind == scCtrlIDComboBox || r.Kind == scCtrlCaptionedIDComboBox)) {
-            for (std::size_t i = 0; i < r.StrList.size() && i < r.IntList.size(); ++i)
-                if (r.StrList[i] == r.ValueText)
-                    return r.IntList[i];
-        }
-    }
     return FPanel.GetValueInt(AControlID, ADefault);
 }
 

@@ -40,6 +40,18 @@ const char* AlignmentText(std::int32_t AValue)
     }
 }
 
+// The integer ID of the ID combo item whose string ID is AStrID, matched
+// exactly as the combo box selects it; none for other kinds.
+std::optional<std::int32_t> IDComboItemIntID(const TSettingsContainerControl& ARecord, std::string_view AStrID)
+{
+    if (ARecord.Kind != scCtrlIDComboBox && ARecord.Kind != scCtrlCaptionedIDComboBox)
+        return std::nullopt;
+    for (std::size_t i = 0; i < ARecord.StrList.size() && i < ARecord.IntList.size(); ++i)
+        if (ARecord.StrList[i] == AStrID)
+            return ARecord.IntList[i];
+    return std::nullopt;
+}
+
 } // namespace
 
 bool SettingsControlKindHasCaptionLabel(std::int32_t AKind)
@@ -762,6 +774,12 @@ void TSettingsContainerCore::LoadSettings(const TDocINI& ADoc)
             r.ValueText = ADoc.ReadString(section, r.INIKey, r.ValueText);
             r.Changed = true;
             const std::string t = Trim(r.ValueText);
+            // An ID combo's key names its item; the item's ID is the value,
+            // without waiting for a combo box to translate it.
+            if (const auto item = IDComboItemIntID(r, r.ValueText)) {
+                r.ValueInt = *item;
+                continue;
+            }
             if (const auto number = SettingsWholeNumber(t)) {
                 r.ValueInt = *number;
                 continue;
@@ -800,7 +818,9 @@ void TSettingsContainerCore::ResetToDefaults()
 {
     FEventsSuppressed = true;
     for (std::int32_t tabID = 0; tabID < TabCount(); ++tabID) {
-        SetTabActive(tabID, FTabs[tabID].DefaultValueActive);
+        // A label tab has no switch of its own: it stays active, as after
+        // adding and loading, or every change on it would be gated off.
+        SetTabActive(tabID, FTabs[tabID].DefaultValueActive || FTabs[tabID].TabType == scTabTypeLabel);
         SetTabOpen(tabID, FTabs[tabID].DefaultValueOpen);
     }
     for (TSettingsContainerControl& r : FControls) {

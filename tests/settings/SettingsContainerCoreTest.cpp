@@ -274,6 +274,9 @@ TEST(SettingsContainerCore, LoadingPerKind)
         {"edit text", scCtrlEdit, "abc", 0},
         {"edit number", scCtrlEdit, " 12 ", 12},
         {"check box", scCtrlCheckBox, "1", 1},
+        {"ID combo by key", scCtrlIDComboBox, "type", 3},
+        {"ID combo key that is a number", scCtrlIDComboBox, "2", 7},
+        {"ID combo unknown key", scCtrlIDComboBox, "bogus", 0},
     };
     for (const TLoadCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -300,6 +303,12 @@ TEST(SettingsContainerCore, LoadingPerKind)
             break;
         case scCtrlEdit:
             id = sc.AddEdit(tab, "k", "5", -1, false, -1);
+            break;
+        case scCtrlIDComboBox:
+            id = sc.AddIDComboBox(tab, "k", 0, "none", -1, false, false);
+            sc.AddIDComboBoxItem(id, 0, "none", -1);
+            sc.AddIDComboBoxItem(id, 3, "type", -1);
+            sc.AddIDComboBoxItem(id, 7, "2", -1);
             break;
         default:
             id = sc.AddCheckBox(tab, "k", false, -1, -1, false);
@@ -360,6 +369,30 @@ struct TListFixture {
 };
 
 } // namespace
+
+TEST(SettingsContainerCore, LabelTabsStayActiveAfterReset)
+{
+    // Label tabs have no switch, so their default state is no reason to gate
+    // the changes of their controls.
+    TBuiltCore sc;
+    const auto label = sc.AddTab("L", "lab", -1, false, false, scTabTypeLabel, 0, 2, false, false, false);
+    const auto edit = sc.AddEdit(label, "e", "a", -1, false, -1);
+    const auto check = sc.AddTab("C", "chk", -1, false, false, scTabTypeCheckBox, 0, 2, false, false, false);
+    sc.BuildControls();
+    sc.SetTabActive(check, true);
+    sc.ResetToDefaults();
+    EXPECT_TRUE(sc.Tab(label).TabActive);
+    EXPECT_FALSE(sc.Tab(check).TabActive);
+    std::vector<TEvent> events;
+    sc.OnCustomTabValueChange = [&](TSettingsContainerCore&, std::int32_t AID, const std::string& AText,
+                                    std::int32_t AInt, double) { events.push_back({AID, AText, AInt}); };
+    sc.ControlValueChanged(edit, sc.EditChange(edit, "b"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].Text, "b");
+    TDocINI doc;
+    sc.SaveSettings(doc);
+    EXPECT_EQ(doc.ReadString("lab", "active", "none"), "none");
+}
 
 TEST(SettingsContainerCore, TextToOrder)
 {
