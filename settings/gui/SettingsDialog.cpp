@@ -377,7 +377,7 @@ void TSettingsObjDialog::BuildCustomPages(TControlArranger& AArranger)
             case ctEditTextTop:
             case ctEditTextRight: {
                 auto* edit = Create<QLineEdit>(page, QStringLiteral("ed") + number, index);
-                ResizeWidth(edit, 100);
+                edit->resize(100, edit->sizeHint().height());
                 edit->setText(ToQ(record.ValueText));
                 QObject::connect(edit, &QLineEdit::textChanged, edit,
                                  [this, index](const QString&) { CustomControlChanged(index); });
