@@ -1,11 +1,11 @@
-// Entry point. Until the main window exists the program shows the file list
-// alone, filled with the files and folders named on the command line.
+// Entry point: the main window, its start settings, and the files and
+// folders named on the command line.
 #include "app/DorvaneApplication.h"
 #include "app/StartUp.h"
-#include "filelist/gui/FileListViewSpr.h"
 #include "foundation/KelBasic.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
+#include "mainwindow/MainWindow.h"
 
 int main(int argc, char* argv[])
 {
@@ -16,12 +16,10 @@ int main(int argc, char* argv[])
     InstallProgramTexts();
     SwitchLanguage(0);
 
-    TFileListViewSpr window;
-    window.SetLanguage();
-    window.SetShowStandardPopUpMenu(true);
-    window.setWindowTitle(QStringLiteral("Dorvane"));
-    window.resize(900, 600);
-    window.show();
-    AddCommandLinePaths(window, GetCmdLineParams());
+    Tprog prog;
+    prog.setWindowTitle(QStringLiteral("Dorvane"));
+    prog.LoadStartSettings();
+    prog.show();
+    AddCommandLinePaths(*prog.lv_files, GetCmdLineParams());
     return app.exec();
 }

@@ -1,0 +1,374 @@
+#include "mainwindow/MainWindowOutput.h"
+
+#include "controls/KelCodeDialogs.h"
+#include "controls/KelControlHelpers.h"
+#include "desktop/DesktopClipboard.h"
+#include "foundation/KelBasicFormat.h"
+#include "foundation/KelErrors.h"
+#include "foundation/KelFormatSettings.h"
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+#include "localization/SprResGlobal.h"
+#include "mainwindow/KelSaveFileDialogSpr.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const std::array<TStorageFormatDef, 10> kFormats{{
+    {sfTXT, "txt", 850, "TXT", mpvMemo, mpcTextPreviewFontName, mpcTextPreviewFontSize},
+    {sfHTML, "html", 855, "HTML", mpvMemo, mpcHTMLPreviewFontName, mpcHTMLPreviewFontSize},
+    {sfCSV, "csv", 854, "CSV", mpvMemo, mpcCSVPreviewFontName, mpcCSVPreviewFontSize},
+    {sfXLSX, "xlsx", 856, "XLSX", mpvGrid, mpcNone, mpcNone},
+    {sfODS, "ods", 857, "ODS", mpvGrid, mpcNone, mpcNone},
+    {sfDIF, "dif", 858, "DIF", mpvMemo, mpcTextPreviewFontName, mpcTextPreviewFontSize},
+    {sfPNG, "png", 852, "PNG", mpvPicture, mpcNone, mpcNone},
+    {sfJPG, "jpg", 853, "JPG", mpvPicture, mpcNone, mpcNone},
+    {sfBMP, "bmp", 851, "BMP", mpvPicture, mpcNone, mpcNone},
+    {sfPrint, "print", 859, "", mpvPicture, mpcNone, mpcNone},
+}};
+
+const char* const kCRLF = "\r\n";
+
+bool FileExists(const std::string& AFileName)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(AFileName), ec);
+}
+
+std::string FixedTwoDecimals(double AValue)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", AValue);
+    std::string text = buffer;
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos)
+        text.replace(point, 1, FormatSettings.DecimalSeparator);
+    return text;
+}
+
+} // namespace
+
+void TMainGridPreviewModel::SetTable(TStrArray2D ATable, const TFileListViewExportColumnFormatInfoArray& AFormats)
+{
+    beginResetModel();
+    FTable = std::move(ATable);
+    FColumnCount = FTable.empty() ? 0 : static_cast<int>(FTable.front().size());
+    FAlignments.clear();
+    for (const auto& format : AFormats)
+        FAlignments.push_back(format.Alignment);
+    endResetModel();
+}
+
+int TMainGridPreviewModel::rowCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : static_cast<int>(FTable.size());
+}
+
+int TMainGridPreviewModel::columnCount(const QModelIndex& AParent) const
+{
+    return AParent.isValid() ? 0 : FColumnCount;
+}
+
+QVariant TMainGridPreviewModel::data(const QModelIndex& AIndex, int ARole) const
+{
+    if (!AIndex.isValid() || AIndex.row() >= static_cast<int>(FTable.size()))
+        return {};
+    const auto column = static_cast<std::size_t>(AIndex.column());
+    if (ARole == Qt::DisplayRole) {
+        const TStrArray& row = FTable[static_cast<std::size_t>(AIndex.row())];
+        return column < row.size() ? QString::fromStdString(row[column]) : QString();
+    }
+    if (ARole == Qt::TextAlignmentRole && column < FAlignments.size()) {
+        const TAlignment a = FAlignments[column];
+        const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+        return QVariant::fromValue(Qt::Alignment(h | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+QVariant TMainGridPreviewModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const
+{
+    if (ARole == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (ARole != Qt::DisplayRole)
+        return {};
+    if (AOrientation == Qt::Horizontal)
+        return QString::fromStdString(NumberToLetters(ASection + 1, true));
+    return QString::number(ASection + 1);
+}
+
+std::span<const TStorageFormatDef> StorageFormats()
+{
+    return kFormats;
+}
+
+const TStorageFormatDef* FindStorageFormat(std::int32_t AID)
+{
+    for (const TStorageFormatDef& format : kFormats)
+        if (format.ID == AID)
+            return &format;
+    return nullptr;
+}
+
+const TStorageFormatDef* FindStorageFormatByKey(std::string_view AKey)
+{
+    for (const TStorageFormatDef& format : kFormats)
+        if (AKey == format.Key)
+            return &format;
+    return nullptr;
+}
+
+std::string ReadingOutStatusText(std::int32_t AFileCurrent, std::int32_t AFileCount,
+                                 const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr,
+                                 std::int32_t& APosition)
+{
+    std::string text = SprTable[602] + ": ";
+    for (const TFileListViewReadingOutStatusInfoRec& info : AStatusInfoArr)
+        text += info.Caption + " (" + std::to_string(info.FileCurrent) + "/" + std::to_string(info.FileCount) +
+                ") - ";
+    // A report without records to read stands at 0 %.
+    const double percent = AFileCount > 0 ? static_cast<double>(AFileCurrent) / AFileCount * 100.0 : 0.0;
+    text += FixedTwoDecimals(percent) + " % ";
+    APosition = RoundHalfEven(percent);
+    return text;
+}
+
+TListReadyState GetListReadyState(const TFileListViewCore& AList)
+{
+    if (AList.GetItemCount() == 0)
+        return lrsNoEntries;
+    if (AList.ExportColumns.empty())
+        return lrsNoColumns;
+    if (AList.IsReadingOutDone())
+        return lrsReady;
+    return lrsReadersBusy;
+}
+
+std::string CheckListReadyMessage(const TFileListViewCore& AList)
+{
+    switch (GetListReadyState(AList)) {
+    case lrsReady: return {};
+    case lrsNoEntries: return SprTable[818] + kCRLF + kCRLF + SprTable[819];
+    case lrsNoColumns: return SprTable[818] + kCRLF + kCRLF + SprTable[820];
+    case lrsReadersBusy: break;
+    }
+    std::string text = SprTable[821] + " " + SprTable[822] + kCRLF + kCRLF + SprTable[823] + ": " + kCRLF;
+    // A busy attribute reader is not worth a line.
+    const std::array<std::pair<TFileListViewReaderKind, std::int32_t>, 7> lines{{
+        {flvReaderAudio, 591},
+        {flvReaderVideo, 605},
+        {flvReaderImage, 489},
+        {flvReaderText, 470},
+        {flvReaderDocument, 483},
+        {flvReaderCheckSums, 279},
+        {flvReaderVolume, 786},
+    }};
+    for (const auto& [kind, textID] : lines)
+        if (AList.ReaderBusy[static_cast<std::size_t>(kind)])
+            text += "- " + SprTable[textID] + kCRLF;
+    text += kCRLF + SprTable[825];
+    return text;
+}
+
+bool CheckListReady(const TFileListViewCore& AList, bool AShowMessages)
+{
+    const TListReadyState state = GetListReadyState(AList);
+    if (state == lrsReady)
+        return true;
+    if (!AShowMessages)
+        return false;
+    const std::string message = CheckListReadyMessage(AList);
+    if (state != lrsReadersBusy) {
+        ShowMessageDialog(SprTable[7], message, SprTable[145]);
+        return false;
+    }
+    return AskYesNo(SprTable[1], message, SprTable[146], SprTable[153], true);
+}
+
+std::string DefaultSaveFileName(std::int32_t AFormat)
+{
+    const std::string name = SprTable[203];
+    if (AFormat == sfTXT)
+        return name;
+    std::string packed;
+    for (char c : name)
+        if (c != ' ')
+            packed += c;
+    return Utf8LowerCase(packed);
+}
+
+TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
+{
+    OpenFile = [](const std::string& AFileName) {
+        QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(FilePathToUri(AFileName))));
+    };
+    RunPrintDialog = [](QPrinter& APrinter) {
+        QPrintDialog dialog(&APrinter, QApplication::activeWindow());
+        dialog.setWindowTitle(QString::fromStdString(SprTable[771]));
+        return dialog.exec() == QDialog::Accepted;
+    };
+    SetClipboardText = [](const std::string& AText) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(AText));
+    };
+}
+
+TMainOutputFlows::~TMainOutputFlows()
+{
+    if (FList.Printer == FPrinter.get())
+        FList.Printer = nullptr;
+}
+
+QPrinter& TMainOutputFlows::Printer()
+{
+    if (!FPrinter)
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FPrinter;
+}
+
+bool TMainOutputFlows::Save(std::int32_t AFormat)
+{
+    if (!CheckListReady(FList, true))
+        return false;
+    switch (AFormat) {
+    case sfTXT: return SaveAsTXT();
+    case sfCSV: return SaveAsCSV();
+    case sfHTML: return SaveAsHTML();
+    case sfBMP:
+    case sfPNG:
+    case sfJPG: return SaveAsImage(AFormat);
+    case sfXLSX: return SaveAsXLSX();
+    case sfODS: return SaveAsODS();
+    case sfDIF: return SaveAsDIF();
+    case sfPrint: return PrintList();
+    default: ShowTextMessage("FORMAT NOT IMPLEMENTED"); return false;
+    }
+}
+
+bool TMainOutputFlows::CopyToClipboard(std::int32_t AFormat)
+{
+    if (!CheckListReady(FList, true))
+        return false;
+    std::string text;
+    switch (AFormat) {
+    case sfTXT: FList.ExportAsTXT(text); break;
+    case sfCSV: FList.ExportAsCSV(text); break;
+    case sfHTML: FList.ExportAsHTML(text); break;
+    case sfDIF: FList.ExportAsDIFText(text); break;
+    case sfXLSX:
+    case sfODS: FList.ExportAsTabSeparated(text); break;
+    case sfBMP:
+    case sfPNG:
+    case sfJPG: return FList.CopyImageToClipboard(false);
+    case sfPrint: return FList.CopyImageToClipboard(true);
+    default: ShowTextMessage("FORMAT NOT IMPLEMENTED"); return false;
+    }
+    SetClipboardText(text);
+    return true;
+}
+
+bool TMainOutputFlows::PrintList()
+{
+    QPrinter& printer = Printer();
+    if (!RunPrintDialog(printer))
+        return false;
+    FList.Printer = &printer;
+    return FList.Print(SprTable[203], "");
+}
+
+void TMainOutputFlows::ShowWriteError(const std::string& AFileName) const
+{
+    ShowMessageDialog(SprTable[7], SprTable[124] + kCRLF + kCRLF + AFileName + kCRLF + kCRLF + SprTable[126],
+                      SprTable[145]);
+}
+
+bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(const std::string&)>& AWrite)
+{
+    const TStorageFormatDef* format = FindStorageFormat(AFormat);
+    const bool picture = AFormat == sfBMP || AFormat == sfPNG || AFormat == sfJPG;
+    const std::string fileName =
+        ShowSaveFileDialog(DefaultSaveFileName(AFormat), format->Extension, SaveFolder, !picture, "", "");
+    if (IsNulMarker(fileName))
+        return false;
+    const std::size_t slash = fileName.rfind('/');
+    if (slash != std::string::npos)
+        SaveFolder = fileName.substr(0, slash + 1);
+
+    bool written = false;
+    try {
+        written = AWrite(fileName);
+    } catch (const EDorvaneError&) {
+        written = false;
+    }
+    if (!written) {
+        ShowWriteError(fileName);
+        return false;
+    }
+    if (OpenFileAfterCreation && FileExists(fileName) && OpenFile)
+        OpenFile(fileName);
+    return true;
+}
+
+bool TMainOutputFlows::SaveAsTXT()
+{
+    return SaveFlow(sfTXT, [this](const std::string& AFileName) {
+        std::string text;
+        FList.ExportAsTXT(text);
+        return WriteTextFile(text, AFileName, TXTEncoding.CodePage, false, TXTEncoding.WriteBOM);
+    });
+}
+
+bool TMainOutputFlows::SaveAsCSV()
+{
+    return SaveFlow(sfCSV, [this](const std::string& AFileName) {
+        std::string text;
+        FList.ExportAsCSV(text);
+        return WriteTextFile(text, AFileName, CSVEncoding.CodePage, false, CSVEncoding.WriteBOM);
+    });
+}
+
+bool TMainOutputFlows::SaveAsHTML()
+{
+    return SaveFlow(sfHTML, [this](const std::string& AFileName) {
+        std::string text;
+        FList.ExportAsHTML(text);
+        return WriteTextFile(text, AFileName, 65001, false, false);
+    });
+}
+
+bool TMainOutputFlows::SaveAsXLSX()
+{
+    return SaveFlow(sfXLSX, [this](const std::string& AFileName) { return FList.SaveToXLSXFile(AFileName); });
+}
+
+bool TMainOutputFlows::SaveAsODS()
+{
+    return SaveFlow(sfODS, [this](const std::string& AFileName) { return FList.SaveToODSFile(AFileName); });
+}
+
+bool TMainOutputFlows::SaveAsDIF()
+{
+    return SaveFlow(sfDIF, [this](const std::string& AFileName) { return FList.SaveToDIFFile(AFileName); });
+}
+
+bool TMainOutputFlows::SaveAsImage(std::int32_t AFormat)
+{
+    return SaveFlow(AFormat, [this, AFormat](const std::string& AFileName) {
+        switch (AFormat) {
+        case sfBMP: return FList.SaveToBMPFile(AFileName);
+        case sfPNG: return FList.SaveToPNGFile(AFileName);
+        default: return FList.SaveToJPGFile(AFileName);
+        }
+    });
+}

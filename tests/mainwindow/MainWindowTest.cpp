@@ -1,0 +1,435 @@
+// The main window offscreen, with HOME and XDG_CONFIG_HOME in a temporary
+// folder: a fresh start, settings that survive a restart, the storage
+// formats and their preview, the language switch, a drop, the status line,
+// and one run from adding a folder to every written format, checked by
+// independent readers.
+#include "mainwindow/MainWindow.h"
+
+#include "controls/CheckBoxML.h"
+#include "controls/ComboBoxSpr.h"
+#include "controls/StyleSplitter.h"
+#include "controls/PaddingButton.h"
+#include "controls/ImageScrollBox.h"
+#include "controls/KelControlHelpers.h"
+#include "foundation/KelFormatSettings.h"
+#include "foundation/KelTextFiles.h"
+#include "mainwindow/KelSaveFileDialogSpr.h"
+#include "settings/gui/SettingsContainerSpr.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/mainwindow/MainWindowTestSupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QTableView>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <tuple>
+
+namespace {
+
+std::string RunCommand(const std::string& ACommand)
+{
+    std::string output;
+    FILE* pipe = popen(ACommand.c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+std::string ReadOutput(const std::string& AKind, const std::string& AFile, const std::string& AExtra = "")
+{
+    return RunCommand("/usr/bin/python3 -W ignore '" DORVANE_TEST_DATA_DIR "/read_output.py' " + AKind + " '" + AFile + "' " +
+               AExtra);
+}
+
+class TMainWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FSaved = FormatSettings;
+        FormatSettings = TFormatSettings();
+        setenv("HOME", Home.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Home.Path() + ".config").c_str(), 1);
+        SetSaveFileDialogRunner([this](const TSaveFileDialogRequest& ARequest) {
+            Requests.push_back(ARequest);
+            return Answer;
+        });
+    }
+    void TearDown() override
+    {
+        SetSaveFileDialogRunner(nullptr);
+        FormatSettings = FSaved;
+    }
+
+    static TStrArray Columns(const TFileListViewCore& AList)
+    {
+        TStrArray keys;
+        for (const auto& c : AList.ExportColumns)
+            keys.push_back(TFileListViewCore::ColumnTypeToKey(c.ColumnType, c.Number));
+        return keys;
+    }
+
+    TDialogRecorder Recorder;
+    TFormatSettings FSaved;
+    TTempFolder Home;
+    TTempFolder Data;
+    std::vector<TSaveFileDialogRequest> Requests;
+    std::string Answer;
+};
+
+} // namespace
+
+TEST(MainWindowSplits, ClampsOfTheSavedPositions)
+{
+    EXPECT_EQ(ClampSplitPosition(100, 1079, 450, 240), 450);
+    EXPECT_EQ(ClampSplitPosition(5000, 1079, 450, 240), 799);
+    EXPECT_EQ(ClampSplitPosition(600, 1079, 450, 240), 600);
+    // The upper bound wins when the two collide.
+    EXPECT_EQ(ClampSplitPosition(100, 600, 450, 240), 320);
+    EXPECT_EQ(SplitRatioTag(396, 792), 5000);
+    EXPECT_EQ(SplitRatioTag(1, 3), 3333);
+    EXPECT_EQ(SplitRatioTag(5, 0), 0);
+    // Between 200 and the height less 240.
+    EXPECT_EQ(SplitPositionFromTag(5000, 700, 200, 200), 350);
+    EXPECT_EQ(SplitPositionFromTag(1000, 700, 200, 200), 200);
+    EXPECT_EQ(SplitPositionFromTag(9500, 700, 200, 200), 460);
+}
+
+TEST_F(TMainWindowTest, AFreshStartShowsFourColumnsAndTheTextFormat)
+{
+    Tprog prog;
+    EXPECT_EQ(Columns(*prog.lv_files), (TStrArray{"name", "ext", "size", "path"}));
+    TStrArray header = prog.lv_files->GetHeaderCaptions();
+    EXPECT_EQ(header, (TStrArray{"Name", "Format", "Size", "Path"}));
+    EXPECT_EQ(prog.cb_storageformat->SelectedStrId(), "txt");
+    EXPECT_EQ(prog.bt_save->text().toStdString(), "Save...");
+    EXPECT_EQ(prog.findChild<QWidget*>("lv_files"), prog.lv_files);
+    EXPECT_NE(prog.findChild<QAction*>("m_exportfilelist"), nullptr);
+    EXPECT_FALSE(prog.lv_files->ReadOutAudioInfo);
+    EXPECT_FALSE(prog.pa_status->isVisibleTo(&prog));
+}
+
+TEST_F(TMainWindowTest, StorageFormatsChooseTheirPreviewAndTheSaveCaption)
+{
+    Tprog prog;
+    prog.show();
+    prog.RefreshStorageFormat(sfPrint);
+    EXPECT_EQ(prog.bt_save->text().toStdString(), "Print...");
+    EXPECT_TRUE(prog.imagescrollbox_preview->isVisible());
+    prog.RefreshStorageFormat(sfXLSX);
+    EXPECT_EQ(prog.bt_save->text().toStdString(), "Save...");
+    EXPECT_TRUE(prog.grid_preview->isVisible());
+    EXPECT_FALSE(prog.memo_preview->isVisible());
+    // An empty list: an empty grid without fixed row or column.
+    prog.CreatePreview();
+    const QAbstractItemModel* grid = prog.grid_preview->model();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(grid->columnCount(), 0);
+
+    WriteBytes(Data.File("a.txt"), "one\n");
+    WriteBytes(Data.File("b.txt"), "two two\n");
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    ASSERT_EQ(grid->rowCount(), 3); // captions and two entries
+    EXPECT_EQ(grid->columnCount(), 4);
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal).toString().toStdString(), "A");
+    EXPECT_EQ(grid->headerData(2, Qt::Vertical).toString().toStdString(), "3");
+    EXPECT_EQ(grid->index(0, 0).data().toString().toStdString(), "Name");
+    EXPECT_EQ(grid->index(2, 0).data().toString().toStdString(), "b.txt");
+    EXPECT_TRUE(grid->index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+
+    prog.RefreshStorageFormat(sfCSV);
+    prog.CreatePreview();
+    EXPECT_EQ(prog.memo_preview->toPlainText().toStdString().substr(0, 31),
+              "Name;Format;Size;Path\na.txt;TXT");
+    prog.RefreshStorageFormat(sfPNG);
+    prog.CreatePreview();
+    EXPECT_GT(prog.imagescrollbox_preview->PictureSize().width(), 0);
+    // A format without a preview says so.
+    prog.RefreshStorageFormat(-1);
+    prog.CreatePreview();
+    EXPECT_EQ(prog.memo_preview->toPlainText().toStdString(), "The preview for this format is disabled.");
+}
+
+TEST_F(TMainWindowTest, SettingsSurviveARestart)
+{
+    {
+        Tprog prog;
+        prog.SC->ControlValueChanged(180, prog.SC->EditChange(180, "Digest"));
+        prog.SC->ControlValueChanged(283, TSettingsContainerChange{"down", 1, 0});
+        prog.SC->SetTabActive(70, true);
+        prog.SPSettingsCustomInputChange(mpcImageMarginLeft, "40", 40);
+        prog.SPSettingsCustomInputChange(mpcImageMarginBottom, "5", 5);
+        prog.cb_storageformat->SetSelectedStrId("ods");
+        EXPECT_EQ(Columns(*prog.lv_files), (TStrArray{"name", "ext", "size", "checksum_sha256", "path"}));
+        EXPECT_EQ(prog.lv_files->ExportFormatInfo.ImageMarginLeft, 40);
+        ASSERT_TRUE(prog.SaveStartSettings());
+    }
+    const std::string file = Home.Path() + ".config/Pelgrave Works/Dorvane/start.dvs";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::filesystem::path script =
+        std::filesystem::path(DORVANE_TEST_DATA_DIR).parent_path().parent_path() / "settings/data/read_ini.py";
+    const std::string python = RunCommand("/usr/bin/python3 '" + script.string() + "' '" + file + "'");
+    for (const char* line : {"main/add_files\t1", "main/add_folders\t0", "main/show_preview\t1",
+                             "main/storage_format\tods", "column_hash_sha256/header\tDigest",
+                             "grouping/group_order\tdown", "export_image/margin_left\t40",
+                             "export_text/horizontalseparator\t-", "export_csv/fieldseparator\t;",
+                             "export_html/fontsize\t12px", "column_size/decimalplaces\t3"})
+        EXPECT_NE(python.find(std::string(line) + "\n"), std::string::npos) << line;
+
+    Tprog restarted;
+    ASSERT_TRUE(restarted.LoadStartSettings());
+    const auto& f = restarted.lv_files->ExportFormatInfo;
+    EXPECT_EQ(f.ColumnFormats[flvColCheckSumSHA2_256].Caption, "Digest");
+    EXPECT_EQ(restarted.lv_files->GroupSortOrder, 1);
+    EXPECT_EQ(f.ImageMarginLeft, 40);
+    EXPECT_EQ(f.ImageMarginBottom, 5);
+    EXPECT_EQ(f.ImageMarginTop, 15);
+    EXPECT_EQ(f.FolderLevel, -1);
+    EXPECT_EQ(restarted.CurrentStorageFormat, sfODS);
+    EXPECT_TRUE(restarted.grid_preview->isVisibleTo(&restarted));
+    EXPECT_EQ(Columns(*restarted.lv_files), (TStrArray{"name", "ext", "size", "checksum_sha256", "path"}));
+    EXPECT_TRUE(restarted.lv_files->ReadOutCheckSums);
+}
+
+TEST_F(TMainWindowTest, GroupingByArtistStartsAndStopsTheAudioReader)
+{
+    Tprog prog;
+    prog.SC->ControlValueChanged(280, TSettingsContainerChange{"audio_artist", 34, 0});
+    EXPECT_FALSE(prog.lv_files->ReadOutAudioInfo);
+    prog.SC->ControlValueChanged(279, TSettingsContainerChange{"1", 1, 0});
+    EXPECT_TRUE(prog.lv_files->ReadOutAudioInfo);
+    EXPECT_TRUE(prog.lv_files->GroupedOutput);
+    prog.SC->ControlValueChanged(279, TSettingsContainerChange{"0", 0, 0});
+    EXPECT_FALSE(prog.lv_files->ReadOutAudioInfo);
+    // Rating starts the attribute reader, hidden alone does not.
+    prog.SC->SetTabActive(60, true);
+    EXPECT_FALSE(prog.lv_files->ReadOutAttributes);
+    prog.SC->SetTabActive(62, true);
+    EXPECT_TRUE(prog.lv_files->ReadOutAttributes);
+    // No column at all: nothing to output.
+    for (std::int32_t tab : {1, 2, 4, 5, 60, 62})
+        prog.SC->SetTabActive(tab, false);
+    EXPECT_TRUE(prog.lv_files->ExportColumns.empty());
+}
+
+TEST_F(TMainWindowTest, TypedYesNoTextsSurviveALanguageSwitch)
+{
+    Tprog prog;
+    prog.SC->SetTabActive(50, true);
+    prog.SC->ControlValueChanged(140, prog.SC->EditChange(140, "with mark"));
+    EXPECT_EQ(prog.lv_files->ExportFormatInfo.BOMYesText, "with mark");
+    SwitchLanguage(1);
+    prog.SPLanguageChange(1);
+    EXPECT_EQ(prog.lv_files->ExportFormatInfo.BOMYesText, "with mark");
+    // An untouched default follows the language.
+    EXPECT_EQ(prog.lv_files->ExportFormatInfo.HiddenYesText, SprTable[908]);
+    EXPECT_EQ(prog.bt_clipbrd->text().toStdString(), SprTable[449]);
+    SwitchLanguage(0);
+    prog.SPLanguageChange(0);
+}
+
+TEST_F(TMainWindowTest, FilesDroppedOnTheWindowAndTheFilesOption)
+{
+    Tprog prog;
+    WriteBytes(Data.File("dropped.txt"), "x");
+    std::filesystem::create_directory(Data.File("sub"));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(Data.File("dropped.txt")))});
+    EXPECT_TRUE(prog.FormDropFiles(mime));
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 1);
+    EXPECT_EQ(prog.la_files->text().toStdString(), "Files (1)");
+
+    // Unticking "Files" removes the files at once; ticking again brings none back.
+    prog.cb_folders->setChecked(true);
+    prog.SPOpenFiles({}, {Data.File("sub")});
+    EXPECT_EQ(prog.lv_files->GetItemCount(), 2);
+    prog.cb_files->setChecked(false);
+    EXPECT_EQ(prog.lv_files->GetItemCount(), 1);
+    prog.cb_files->setChecked(true);
+    EXPECT_EQ(prog.lv_files->GetItemCount(), 1);
+}
+
+TEST_F(TMainWindowTest, StatusLineWhileReadersRun)
+{
+    Tprog prog;
+    prog.lv_filesReadingOutStatus(0, 1, {{"Audio Files", 0, 1}});
+    EXPECT_TRUE(prog.pa_status->isVisibleTo(&prog));
+    EXPECT_EQ(prog.la_status->text().toStdString(),
+              "File Information is being read out: Audio Files (0/1) - 0.00 % ");
+    EXPECT_EQ(prog.pb_status->value(), 0);
+    prog.lv_filesReadingOutStatus(3, 4, {});
+    EXPECT_EQ(prog.pb_status->value(), 75);
+}
+
+TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
+{
+    const std::string folder = Data.File("fixture");
+    std::filesystem::create_directory(folder);
+    WriteBytes(folder + "/alpha.txt", "alpha\n");
+    WriteBytes(folder + "/beta.csv", "b;e;t;a\n");
+    WriteBytes(folder + "/gamma.txt", "g\xC3\xA4mma\n");
+    const TTempFolder out;
+
+    Tprog prog;
+    prog.Flows().OpenFile = [](const std::string&) {};
+    prog.ShowAddFolderDialog = [&] { prog.lv_files->AddFilesAndFolders({}, {folder}, true); };
+    prog.bt_searchdir->click();
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 3);
+    // Show the line count, filter the view, sort by name descending.
+    prog.SC->SetTabActive(52, true);
+    EXPECT_TRUE(prog.lv_files->ReadOutTextInfo);
+    for (int i = 0; i < 200 && !prog.lv_files->IsReadingOutDone(); ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(prog.lv_files->IsReadingOutDone());
+    prog.lv_files->SortItems(flvColName, 0, false);
+    EXPECT_EQ(prog.lv_files->Items()[0].FileName, "gamma.txt");
+    // The view shows one entry; the output covers all of them.
+    TFileListViewFilterRec filter;
+    filter.ColumnType = flvColPath;
+    filter.FilterText = "alpha";
+    filter.MatchMode = flvFilterMatchContains;
+    prog.lv_files->ViewFilters = {filter};
+    prog.lv_files->SetFilterOn(true);
+    EXPECT_EQ(prog.lv_files->RowCount(), 1);
+
+    auto save = [&](std::int32_t AFormat, const std::string& AName) {
+        Answer = out.File(AName);
+        prog.RefreshStorageFormat(AFormat);
+        prog.bt_saveClick();
+        return Answer;
+    };
+    // TXT in UTF-16 LE with a mark, read back by iconv.
+    prog.SPSettingsCustomInputChange(mpcTextEncoding, "utf16le", 0);
+    prog.SPSettingsCustomInputChange(mpcTextBOM, "1", 1);
+    const std::string txt = save(sfTXT, "list.txt");
+    EXPECT_EQ(ReadBytes(txt).substr(0, 2), "\xFF\xFE");
+    const std::string fromIconv = RunCommand("iconv -f UTF-16 -t UTF-8 '" + txt + "'");
+    EXPECT_NE(fromIconv.find("Name"), std::string::npos);
+    EXPECT_LT(fromIconv.find("gamma.txt"), fromIconv.find("alpha.txt"));
+    EXPECT_NE(fromIconv.find("3 Files"), std::string::npos);
+    // And in Windows-1252.
+    prog.SPSettingsCustomInputChange(mpcTextEncoding, "windows1252", 0);
+    prog.SPSettingsCustomInputChange(mpcTextBOM, "0", 0);
+    const std::string ansi = save(sfTXT, "ansi.txt");
+    EXPECT_EQ(RunCommand("iconv -f WINDOWS-1252 -t UTF-8 '" + ansi + "'").substr(0, 4), "Name");
+
+    const std::string csv = ReadOutput("csv", save(sfCSV, "list.csv"));
+    EXPECT_EQ(csv.substr(0, csv.find('\n')), "Name\tFormat\tSize\tLines\tPath");
+    EXPECT_NE(csv.find("gamma.txt\tTXT\t"), std::string::npos);
+    EXPECT_NE(csv.find("beta.csv\tCSV\t8 Byte\t2\t" + folder + "/beta.csv\n"), std::string::npos) << csv;
+
+    const std::string html = ReadOutput("html", save(sfHTML, "list.html"));
+    EXPECT_NE(html.find("Name\tFormat\tSize\tLines\tPath"), std::string::npos);
+    EXPECT_NE(html.find("alpha.txt\tTXT"), std::string::npos);
+
+    const std::string xlsx = ReadOutput("xlsx", save(sfXLSX, "list.xlsx"));
+    EXPECT_EQ(xlsx.substr(0, xlsx.find('\n')), "Name\tFormat\tSize\tLines\tPath");
+    EXPECT_NE(xlsx.find("beta.csv\tCSV"), std::string::npos);
+
+    const std::string ods = ReadOutput("ods", save(sfODS, "list.ods"));
+    EXPECT_EQ(ods.substr(0, ods.find('\n')), "Name\tFormat\tSize\tLines\tPath");
+    EXPECT_NE(ods.find("gamma.txt\tTXT"), std::string::npos);
+
+    const std::string dif = ReadBytes(save(sfDIF, "list.dif"));
+    EXPECT_EQ(dif.substr(0, 6), "TABLE\r");
+    EXPECT_NE(dif.find("\"gamma.txt\""), std::string::npos);
+
+    for (const auto& [format, name, kind] : {std::tuple{sfBMP, "list.bmp", "BMP3"}, std::tuple{sfPNG, "list.png", "PNG"},
+                                             std::tuple{sfJPG, "list.jpg", "JPEG"}}) {
+        const std::string identify = RunCommand("identify '" + save(format, name) + "'");
+        EXPECT_NE(identify.find(std::string(" ") + kind + " "), std::string::npos) << identify;
+    }
+
+    const std::string pdf = out.File("printed.pdf");
+    prog.Flows().RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    prog.RefreshStorageFormat(sfPrint);
+    prog.bt_saveClick();
+    const std::string text = RunCommand("pdftotext '" + pdf + "' -");
+    EXPECT_NE(text.find("gamma.txt"), std::string::npos);
+    EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").find("Pages:"), std::string::npos);
+    EXPECT_TRUE(Recorder.Dialogs.empty());
+}
+
+TEST_F(TMainWindowTest, PreviewSplitStartsAtHalfAndComesBack)
+{
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    QApplication::processEvents();
+    EXPECT_NEAR(prog.PreviewSplitTag, 5000, 10);
+    const int top = prog.splitter_files_preview->sizes().front();
+    EXPECT_NEAR(top, prog.splitter_files_preview->height() / 2, 12);
+
+    // Off: the list takes the whole column; on: the split returns from the ratio.
+    prog.cb_showpreview->setChecked(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(prog.pa_preview->isVisible());
+    EXPECT_FALSE(prog.ShowPreviewOn);
+    prog.cb_showpreview->setChecked(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(prog.pa_preview->isVisible());
+    EXPECT_NEAR(prog.splitter_files_preview->sizes().front(), top, 12);
+}
+
+TEST_F(TMainWindowTest, MenuItemsAndButtonsForwardWithTheirCaptions)
+{
+    Tprog prog;
+    struct TCaption {
+        QAction* Action;
+        const char* Text;
+    };
+    for (const TCaption& c : {TCaption{prog.m_save, "Save List..."}, TCaption{prog.m_print, "Print List..."},
+                              TCaption{prog.m_clipbrd, "Copy List to Clipboard"},
+                              TCaption{prog.m_addfiles, "Add Files..."}, TCaption{prog.m_removeall, "Remove All"},
+                              TCaption{prog.m_exportfilelist, "Export File List..."},
+                              TCaption{prog.m_importfilelist, "Import File List..."}, TCaption{prog.m_exit, "Exit"}})
+        EXPECT_EQ(c.Action->text().toStdString(), c.Text);
+    EXPECT_EQ(prog.m_file->title().toStdString(), "File");
+
+    // Printing an empty list is refused with the check's message.
+    prog.m_print->trigger();
+    ASSERT_EQ(Recorder.Dialogs.size(), 1U);
+    EXPECT_EQ(Recorder.Dialogs[0].Caption, "Error");
+
+    WriteBytes(Data.File("a.txt"), "a");
+    WriteBytes(Data.File("b.txt"), "b");
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 2);
+    // The menu's Remove All acts like the button.
+    prog.m_removeall->trigger();
+    EXPECT_EQ(prog.lv_files->GetItemCount(), 0);
+    EXPECT_EQ(prog.la_files->text().toStdString(), "Files");
+
+    // The save button prints while the print format is chosen; a cancelled dialog prints nothing.
+    prog.SPOpenFiles({Data.File("a.txt")}, {});
+    int asked = 0;
+    prog.Flows().RunPrintDialog = [&](QPrinter&) {
+        ++asked;
+        return false;
+    };
+    prog.RefreshStorageFormat(sfPrint);
+    prog.bt_save->click();
+    prog.m_print->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(Requests.empty());
+}
