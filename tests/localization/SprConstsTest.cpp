@@ -205,6 +205,7 @@ TEST_F(Localization, EnglishFillsExactlyTheDefinedIDs)
             expected.insert(i);
     };
     addRange(1, 678);
+    addRange(690, 693); // the info menu's web entries
     addRange(708, 709);
     addRange(752, 943);
     std::set<std::int32_t> filled;

@@ -1,0 +1,135 @@
+#include "shell/VornCommandLine.h"
+
+#include "filelist/FileListViewCore.h"
+#include "filelist/KelFileFilterObjects.h"
+#include "foundation/KelBasicPaths.h"
+#include "foundation/KelFileAndDirFuncs.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+bool IsRegularFile(const std::string& APath)
+{
+    struct stat info {};
+    return ::stat(APath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string AbsolutePath(const std::string& APath)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(APath, error);
+    return error ? APath : absolute.string();
+}
+
+std::string Trimmed(const TKeyValueArrayObj& AKeyValues, std::string_view AKey)
+{
+    return TrimChars(AKeyValues.GetValue(AKey, ""), kTrimCharSet);
+}
+
+// An empty value or "keep" leaves that part of the output unchanged.
+std::string KeepOr(std::string AValue)
+{
+    if (AValue.empty() || AValue == "keep")
+        return std::string(BatchKeepValue);
+    return AValue;
+}
+
+} // namespace
+
+void FillBatchParameters(TKeyValueArrayObj& AParameters)
+{
+    AParameters.Items.clear();
+    AParameters.Add("save", "");
+    AParameters.Add("save-folder", "keep");
+    AParameters.Add("save-name", "keep");
+    AParameters.Add("save-ext", "keep");
+    AParameters.Add("save-format", "keep");
+    AParameters.Add("search-subdirs", "1");
+    AParameters.Add("filter-ext", "");
+    AParameters.Add("filter-name", "");
+    AParameters.Add("filter-name-matchcase", "0");
+    AParameters.Add("filter-name-regex", "0");
+    AParameters.Add("filter-hiddenfiles", "0");
+    AParameters.Add("filter-onlytextfiles", "0");
+    AParameters.Add("openfile", "0");
+    AParameters.Add("delfile", "0");
+}
+
+TCommandLineParameters ClassifyParameters(const TStrArray& AParameters, std::string_view ASettingsExtension,
+                                          const TKeyValueArrayObj& ABatchDefaults)
+{
+    TCommandLineParameters result;
+    result.KeyValues.AddAll(ABatchDefaults);
+    for (const std::string& parameter : AParameters) {
+        if (HasFileExt(parameter, ASettingsExtension)) {
+            result.SettingsFiles.push_back(AbsolutePath(parameter));
+        } else if (!parameter.empty() && FolderExistsByFind(parameter)) {
+            std::string folder = parameter;
+            if (folder.size() > 1 && folder.back() == '/')
+                folder.pop_back();
+            result.Folders.push_back(folder);
+        } else if (!parameter.empty() && IsRegularFile(parameter)) {
+            result.Files.push_back(parameter);
+        } else if (parameter == "-batch" || parameter == "-cl") {
+            // A switch, read by the start-up itself.
+        } else if (parameter.find('=') == std::string::npos) {
+            result.Others.push_back(parameter);
+        } else {
+            const std::size_t equals = parameter.find('=');
+            result.KeyValues.SetValue(parameter.substr(0, equals), parameter.substr(equals + 1));
+        }
+    }
+    return result;
+}
+
+bool IsBatchFlagOn(const TKeyValueArrayObj& AKeyValues, std::string_view AKey)
+{
+    return AKeyValues.GetValue(AKey, "") == "1";
+}
+
+void ApplyBatchParametersToList(TFileListViewCore& AList, const TCommandLineParameters& AParameters)
+{
+    AList.ShowFileSearchProgressDialog = false;
+    AList.ShowFileIcons = false;
+    for (const std::string& file : AParameters.Files)
+        AList.AddFile(file, false);
+    if (AParameters.Folders.empty())
+        return;
+    const TKeyValueArrayObj& values = AParameters.KeyValues;
+    TFileNameFilterObj& nameFilter = AList.FileNameFilter();
+    std::string filterText = nameFilter.FilterStr;
+    const std::string filterName = Trimmed(values, "filter-name");
+    if (!filterName.empty())
+        filterText = filterName;
+    const std::string filterExt = Trimmed(values, "filter-ext");
+    if (!filterExt.empty())
+        AList.FileExtensionFilter().AddExtensions(filterExt, "-", true);
+    nameFilter.SetFilter(filterText, IsBatchFlagOn(values, "filter-name-regex"),
+                         IsBatchFlagOn(values, "filter-name-matchcase"));
+    AList.SearchSubDirectories = IsBatchFlagOn(values, "search-subdirs");
+    AList.AddHiddenFiles = IsBatchFlagOn(values, "filter-hiddenfiles");
+    AList.AddOnlyTextFiles = IsBatchFlagOn(values, "filter-onlytextfiles");
+    for (const std::string& folder : AParameters.Folders)
+        AList.AddFolder(folder);
+}
+
+void ApplyBatchParametersToOutput(TBatchOutputTarget& APanel, const TKeyValueArrayObj& AKeyValues)
+{
+    const std::string folder = KeepOr(Trimmed(AKeyValues, "save-folder"));
+    const std::string name = KeepOr(Trimmed(AKeyValues, "save-name"));
+    const std::string extension = KeepOr(Trimmed(AKeyValues, "save-ext"));
+    std::string format = KeepOr(Trimmed(AKeyValues, "save-format"));
+    if (format == BatchKeepValue)
+        format = extension;
+    APanel.SetValFolder(folder);
+    APanel.SetValName(name);
+    APanel.SetValFormat(format);
+    APanel.SetOptOpenFileAfterCreating(IsBatchFlagOn(AKeyValues, "openfile"));
+    APanel.SetOptDeleteOriginalFile(IsBatchFlagOn(AKeyValues, "delfile"));
+    const std::string save = Trimmed(AKeyValues, "save");
+    if (!save.empty())
+        APanel.SetValuesFromPath(save);
+}
