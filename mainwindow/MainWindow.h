@@ -109,7 +109,7 @@ public:
     TMainOutputFlows& Flows() { return *FFlows; }
     TMainPageStore& Pages() { return *FPages; }
 
-    // The list's dialogs; until the list offers them, plain file dialogs.
+    // The list's dialogs, opened by the buttons and menu items.
     std::function<void()> ShowAddFilesDialog;
     std::function<void()> ShowAddFolderDialog;
     std::function<void()> ShowFilterOptionsDialog;
