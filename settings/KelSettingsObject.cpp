@@ -20,6 +20,12 @@ void TSettingsObj::SetLanguage(std::int32_t ALanguage)
         DialogRecaptionHook();
 }
 
+void TSettingsObj::ShowSettingsDialog(std::int32_t APage)
+{
+    if (DialogShowHook)
+        DialogShowHook(APage);
+}
+
 void TSettingsObj::SetSaveToAppDir(bool AValue)
 {
     if (AValue == FSaveToAppDir)

@@ -8,7 +8,7 @@
 //
 // Plain C++: hosts come in through ISettingsHostControl adapters (the
 // widget adapters live in settings/gui), messages and file dialogs through
-// ISettingsObjPrompts, and the settings dialog through two hooks. The object
+// ISettingsObjPrompts, and the settings dialog through hooks. The object
 // owns the adapters, never the controls behind them. GUI thread only.
 #pragma once
 
@@ -79,6 +79,13 @@ enum TSettingsObjCustomControlType : std::int32_t {
     ctCheckBoxCharacters = 26,
 };
 
+// What a ctButtonColumnsDialog needs of the list it is linked to.
+class ISettingsColumnsDialogHost {
+public:
+    virtual ~ISettingsColumnsDialogHost() = default;
+    virtual void ShowColumnsDialog() = 0;
+};
+
 struct TSettingsObjCustomTab {
     std::int32_t TabCaptionSprId = -1;
     std::int32_t MenuCaptionSprId = -1;
@@ -99,7 +106,7 @@ struct TSettingsObjCustomControl {
     TSettingsObjCustomControlType ControlType = ctLabel;
     std::int32_t LinkedIndex = -1;
     // The file list whose columns dialog a ctButtonColumnsDialog opens; not owned.
-    void* LinkedObject = nullptr;
+    ISettingsColumnsDialogHost* LinkedObject = nullptr;
     std::int32_t Indent = 0;
     // 0 natural width, -1 to the right edge.
     std::int32_t Width = 0;
@@ -218,6 +225,12 @@ public:
     std::function<void()> DialogRecaptionHook;
     std::function<void()> DialogPushValuesHook;
     std::function<void(std::int32_t AIndex)> DialogResetControlHook;
+    std::function<void(std::int32_t APage)> DialogShowHook;
+
+    // Builds the settings dialog when needed and shows the page: a custom
+    // tab's index, 7000 text files, 7001 language, 7002 save, 7003 system
+    // integration; other numbers keep the active page.
+    void ShowSettingsDialog(std::int32_t APage);
 
     // --- Host controls ---------------------------------------------------
     std::int32_t RegisterHostControl(std::shared_ptr<ISettingsHostControl> AControl,
