@@ -16,6 +16,8 @@
 #include "mainwindow/MainWindowOptionPanel.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "settings/gui/SettingsContainerSpr.h"
+#include "settings/gui/SettingsHostAdapters.h"
+#include "shell/VornProgObj.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +89,7 @@ std::string Dots(std::int32_t ATextID)
 
 } // namespace
 
-Tprog::Tprog(QWidget* AParent) : QMainWindow(AParent)
+Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWindow(AParent)
 {
     setObjectName(QStringLiteral("prog"));
     resize(1079, 792);
@@ -115,12 +117,47 @@ Tprog::Tprog(QWidget* AParent) : QMainWindow(AParent)
     lv_files->ReadOutDates = true;
     lv_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
+    FSP = std::make_unique<TVornProgObj>(this);
+    SP = FSP.get();
+    AssignDorvaneProgramValues(*SP);
+    SP->OnLanguageChange = [this](std::int32_t ALanguage) { SPLanguageChange(ALanguage); };
+    SP->OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
+    // The output pages are kept by the window: their values travel with the
+    // settings the program object loads, saves and resets.
+    SP->OnSettingsLoad = [this](TConfigSaver& ASettings) {
+        FPages->Load(ASettings);
+        SPSettingsLoad(ASettings);
+    };
+    SP->OnSettingsSave = [this](TConfigSaver& ASettings) {
+        FPages->Save(ASettings);
+        SPSettingsSave(ASettings);
+    };
+    SP->OnSettingsReset = [this] {
+        FPages->Reset();
+        SPSettingsReset();
+    };
+    SP->OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
+        SPWindowSizeLoad(ASection, ASettings);
+    };
+    SP->OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
+        SPWindowSizeSave(ASection, ASettings);
+    };
+    if (APrepareProgram)
+        APrepareProgram(*SP);
+
+    QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
+    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
+        SP->AttachCheckBox(boxes[i], "main", MainCheckBoxes()[i].Default, MainCheckBoxes()[i].Key);
+    SP->SetHelpTexts(std::int32_t{171}, std::int32_t{172}, std::int32_t{173});
     BuildMainOptionPanel(*SC);
     SC->BuildControls();
     FillStorageFormats();
     ConnectHandlers();
+    SP->AttachSettingsContainer(SettingsContainerHost(SC));
+    SP->AttachFileListView(lv_files, "filelist");
+    SP->StartUp();
 
-    RefreshLanguage(Language);
+    RefreshLanguage(SP->Language());
     FormReady = true;
     RefreshColumns(true, true);
     ApplyExportOptions();
@@ -130,6 +167,9 @@ Tprog::Tprog(QWidget* AParent) : QMainWindow(AParent)
 
 Tprog::~Tprog()
 {
+    // The program object's adapters and close query point at the widgets.
+    SP = nullptr;
+    FSP.reset();
     // The flows hold the list's printer; they go before the widgets.
     FFlows.reset();
 }
@@ -793,59 +833,6 @@ void Tprog::lv_filesReadingOutStatus(std::int32_t AFileCurrent, std::int32_t AFi
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// --- Settings as the settings object gathers them ------------------------------------------
-
-void Tprog::SaveAllSettings(TDocINI& ADoc) const
-{
-    SC->SaveSettings(ADoc);
-    lv_files->SaveSettings(ADoc, true, "filelist");
-    const QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
-    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
-        ADoc.WriteBool("main", MainCheckBoxes()[i].Key, boxes[i]->isChecked());
-    FPages->Save(ADoc);
-    SPSettingsSave(ADoc);
-    SPWindowSizeSave("windowsize", ADoc);
-}
-
-void Tprog::LoadAllSettings(const TDocINI& ADoc)
-{
-    SC->LoadSettings(ADoc);
-    lv_files->LoadSettings(ADoc, "filelist");
-    QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
-    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
-        boxes[i]->setChecked(ADoc.ReadBool("main", MainCheckBoxes()[i].Key, boxes[i]->isChecked()));
-    FPages->Load(ADoc);
-    SPWindowSizeLoad("windowsize", ADoc);
-    SPSettingsLoad(ADoc);
-}
-
-void Tprog::ResetAllSettings()
-{
-    SC->ResetToDefaults();
-    lv_files->ResetSettings();
-    QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
-    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
-        boxes[i]->setChecked(MainCheckBoxes()[i].Default);
-    FPages->Reset();
-    SPSettingsReset();
-}
-
-bool Tprog::LoadStartSettings()
-{
-    TConfigSaver settings;
-    if (!settings.LoadFromUserFolder(StartSettingsFile, StartSettingsFolder))
-        return false;
-    LoadAllSettings(settings);
-    return true;
-}
-
-bool Tprog::SaveStartSettings() const
-{
-    TConfigSaver settings;
-    SaveAllSettings(settings);
-    return settings.SaveToUserFolder(StartSettingsFile, StartSettingsFolder);
-}
-
 // --- Window events ------------------------------------------------------------------------
 
 void Tprog::showEvent(QShowEvent* AEvent)
@@ -862,12 +849,6 @@ void Tprog::showEvent(QShowEvent* AEvent)
         PendingLeftPanelWidth = 0;
     }
     SplitterResize();
-}
-
-void Tprog::closeEvent(QCloseEvent* AEvent)
-{
-    SaveStartSettings();
-    QMainWindow::closeEvent(AEvent);
 }
 
 void Tprog::resizeEvent(QResizeEvent* AEvent)

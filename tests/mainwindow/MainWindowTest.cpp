@@ -15,6 +15,7 @@
 #include "foundation/KelTextFiles.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "settings/gui/SettingsContainerSpr.h"
+#include "shell/VornProgObj.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
@@ -178,7 +179,10 @@ TEST_F(TMainWindowTest, SettingsSurviveARestart)
         prog.cb_storageformat->SetSelectedStrId("ods");
         EXPECT_EQ(Columns(*prog.lv_files), (TStrArray{"name", "ext", "size", "checksum_sha256", "path"}));
         EXPECT_EQ(prog.lv_files->ExportFormatInfo.ImageMarginLeft, 40);
-        ASSERT_TRUE(prog.SaveStartSettings());
+        prog.cb_openfileaftercreation->setChecked(false);
+        // The settings object writes the start file at the close query.
+        prog.SP->SetSettingsAutoSaveOnExit(true);
+        prog.close();
     }
     const std::string file = Home.Path() + ".config/Pelgrave Works/Dorvane/start.dvs";
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -186,14 +190,17 @@ TEST_F(TMainWindowTest, SettingsSurviveARestart)
         std::filesystem::path(DORVANE_TEST_DATA_DIR).parent_path().parent_path() / "settings/data/read_ini.py";
     const std::string python = RunCommand("/usr/bin/python3 '" + script.string() + "' '" + file + "'");
     for (const char* line : {"main/add_files\t1", "main/add_folders\t0", "main/show_preview\t1",
-                             "main/storage_format\tods", "column_hash_sha256/header\tDigest",
+                             "main/storage_format\tods",
+                             "main/open_after_creation\t0", "column_hash_sha256/header\tDigest",
                              "grouping/group_order\tdown", "export_image/margin_left\t40",
                              "export_text/horizontalseparator\t-", "export_csv/fieldseparator\t;",
                              "export_html/fontsize\t12px", "column_size/decimalplaces\t3"})
         EXPECT_NE(python.find(std::string(line) + "\n"), std::string::npos) << line;
 
+    // The start loads the file again.
     Tprog restarted;
-    ASSERT_TRUE(restarted.LoadStartSettings());
+    EXPECT_FALSE(restarted.cb_openfileaftercreation->isChecked());
+    EXPECT_TRUE(restarted.cb_files->isChecked());
     const auto& f = restarted.lv_files->ExportFormatInfo;
     EXPECT_EQ(f.ColumnFormats[flvColCheckSumSHA2_256].Caption, "Digest");
     EXPECT_EQ(restarted.lv_files->GroupSortOrder, 1);
