@@ -99,8 +99,6 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
     MonospaceFontName = GetMonospaceFontName("Monospace");
     const std::int32_t labelHeight = QFontMetrics(font()).height();
     MonospaceFontSize = MonospaceFontName.empty() ? 12 : GetFontSizeForHeight(MonospaceFontName, labelHeight);
-    FPages = std::make_unique<TMainPageStore>(MonospaceFontName, MonospaceFontSize);
-
     BuildComponents();
     BuildMenu();
     FFlows = std::make_unique<TMainOutputFlows>(*lv_files);
@@ -122,20 +120,12 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
     AssignDorvaneProgramValues(*SP);
     SP->OnLanguageChange = [this](std::int32_t ALanguage) { SPLanguageChange(ALanguage); };
     SP->OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
-    // The output pages are kept by the window: their values travel with the
-    // settings the program object loads, saves and resets.
-    SP->OnSettingsLoad = [this](TConfigSaver& ASettings) {
-        FPages->Load(ASettings);
-        SPSettingsLoad(ASettings);
+    SP->OnSettingsCustomInputChange = [this](std::int32_t AIndex, const std::string& AText, std::int32_t AValue) {
+        SPSettingsCustomInputChange(AIndex, AText, AValue);
     };
-    SP->OnSettingsSave = [this](TConfigSaver& ASettings) {
-        FPages->Save(ASettings);
-        SPSettingsSave(ASettings);
-    };
-    SP->OnSettingsReset = [this] {
-        FPages->Reset();
-        SPSettingsReset();
-    };
+    SP->OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+    SP->OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+    SP->OnSettingsReset = [this] { SPSettingsReset(); };
     SP->OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
         SPWindowSizeLoad(ASection, ASettings);
     };
@@ -148,6 +138,8 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
     QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
     for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
         SP->AttachCheckBox(boxes[i], "main", MainCheckBoxes()[i].Default, MainCheckBoxes()[i].Key);
+    FPageIndexes = BuildMainPages(*SP, MonospaceFontName, MonospaceFontSize);
+    FPages = std::make_unique<TMainProgPageValues>(*SP, FPageIndexes);
     SP->SetHelpTexts(std::int32_t{171}, std::int32_t{172}, std::int32_t{173});
     BuildMainOptionPanel(*SC);
     SC->BuildControls();
@@ -748,9 +740,12 @@ void Tprog::SCTabActivationChange()
     RefreshColumns(true, true);
 }
 
-void Tprog::SPSettingsCustomInputChange(TMainPageControlID AID, const std::string& ANewValue, std::int32_t ANewValueInt)
+void Tprog::SPSettingsCustomInputChange(std::int32_t AControlID, const std::string& ANewValue,
+                                        std::int32_t ANewValueInt)
 {
-    FPages->SetValue(AID, ANewValue);
+    const TMainPageControlID AID = MainPageControlOfIndex(FPageIndexes, AControlID);
+    if (AID == mpcNone)
+        return;
     ApplyPageOptionChange(*lv_files, AID, ANewValue, ANewValueInt);
     const TStorageFormatDef* format = FindStorageFormat(CurrentStorageFormat);
     if (format && format->Preview == mpvMemo) {

@@ -9,8 +9,8 @@
 // menus) reaches the window through its SP... handlers. The window owns its
 // program object SP, registers its check boxes, the option panel and the list
 // with it and runs its start; the settings object loads and writes the start
-// file. Until the settings dialog shows the output pages the window keeps
-// their values itself (Pages) and stores them through the settings events.
+// file; the output pages are its custom tabs, read by the indexes the window
+// keeps.
 // GUI thread only; the window owns every widget on it.
 #pragma once
 
@@ -115,7 +115,9 @@ public:
     std::int32_t MonospaceFontSize = 12;
 
     TMainOutputFlows& Flows() { return *FFlows; }
-    TMainPageStore& Pages() { return *FPages; }
+    const TMainPageValues& Pages() const { return *FPages; }
+    // The settings object's index of a page control.
+    std::int32_t PageIndex(TMainPageControlID AID) const { return FPageIndexes[static_cast<std::size_t>(AID)]; }
 
     // The list's dialogs; until the list offers them, plain file dialogs.
     std::function<void()> ShowAddFilesDialog;
@@ -144,7 +146,8 @@ public:
     void m_printClick();
     void SCCustomTabValueChange(std::int32_t AControlID, const std::string& ANewValue, std::int32_t ANewValueInt);
     void SCTabActivationChange();
-    void SPSettingsCustomInputChange(TMainPageControlID AID, const std::string& ANewValue, std::int32_t ANewValueInt);
+    // AControlID: the settings object's index of the page control.
+    void SPSettingsCustomInputChange(std::int32_t AControlID, const std::string& ANewValue, std::int32_t ANewValueInt);
     void SPSettingsLoad(const TDocINI& ASettings);
     void SPSettingsSave(TDocINI& ASettings) const;
     void SPSettingsReset();
@@ -175,7 +178,8 @@ private:
     std::int32_t TopHeight() const;
 
     std::unique_ptr<TMainOutputFlows> FFlows;
-    std::unique_ptr<TMainPageStore> FPages;
+    TMainPageIndexes FPageIndexes{};
+    std::unique_ptr<TMainProgPageValues> FPages;
     std::unique_ptr<TVornProgObj> FSP;
     bool FShown = false;
 };
