@@ -78,6 +78,9 @@ struct TFileListViewTexts {
     std::string Colors = "Colors";
     std::string DataMedium = "Data Medium";
     std::string FolderDialogTitle; // empty: no override
+    std::string AddDriveOrFolder = "Add Drive or Folder";
+    std::string FileListFileName = "File List";
+    std::string SavingFailed = "Saving Failed";
     // Words of the output, empty until the language is first set.
     std::string FileList, File, Files, Line, Lines;
     std::array<std::string, 10> StatusTexts = {
@@ -464,6 +467,19 @@ private:
 public:
 
     // ==== End of removing, selection and columns =================================
+
+    // ==== Filter follow-up (FileListFilterFollowUp.cpp) ===========================
+    // After the add filters change, entries that no longer pass them can go.
+public:
+    // The entry passes the current add filters: kind, name, extension (always
+    // the current list), hidden and, with AddOnlyTextFiles, its content. A
+    // file whose content cannot be read passes the text test.
+    bool PassesFilters(std::int32_t AIndex) const;
+    // Stops at the first entry that fails.
+    bool HasFilteredOutItems() const;
+    // Removes every entry that fails PassesFilters (one OnDeletionDone).
+    void RemoveFilteredOut();
+
 
     // ==== View settings (FileListViewSettings.cpp) ===============================
 public:

@@ -85,32 +85,32 @@ bool FolderExistsByFind(std::string_view APath)
 
 bool HasSubfolders(std::string_view AFolder)
 {
-    std::vector<TPlatformFolderEntry> entries;
-    if (!PlatformListFolder(std::string(AFolder), entries))
-        return false;
-    for (const auto& e : entries)
-        if (e.Info.Kind == pfkFolder && !IsHiddenName(e.Name))
-            return true;
-    return false;
+    // Called once per subfolder a tree shows: kinds from the listing, and the
+    // first visible subfolder ends the probe.
+    bool found = false;
+    PlatformListFolderKinds(std::string(AFolder), [&](const std::string& AName, TPlatformFileKind AKind) {
+        found = AKind == pfkFolder && !IsHiddenName(AName);
+        return !found;
+    });
+    return found;
 }
 
 void ListSubfolders(std::string_view AFolder, TDirInfoRecArr& AResult)
 {
     AResult.clear();
-    std::vector<TPlatformFolderEntry> entries;
     const std::string folder(AFolder);
-    if (!PlatformListFolder(folder, entries))
-        return;
     std::vector<std::pair<std::string, TDirInfoRec>> found;
-    for (const auto& e : entries) {
-        if (e.Info.Kind != pfkFolder)
-            continue;
-        TDirInfoRec rec;
-        rec.Name = e.Name;
-        rec.Path = PlatformJoinPath(folder, e.Name);
-        rec.HasChildren = HasSubfolders(rec.Path);
-        found.emplace_back(Utf8UpperCase(e.Name), std::move(rec));
-    }
+    PlatformListFolderKinds(folder, [&](const std::string& AName, TPlatformFileKind AKind) {
+        if (AKind == pfkFolder) {
+            TDirInfoRec rec;
+            rec.Name = AName;
+            rec.Path = PlatformJoinPath(folder, AName);
+            found.emplace_back(Utf8UpperCase(AName), std::move(rec));
+        }
+        return true;
+    });
+    for (auto& f : found)
+        f.second.HasChildren = HasSubfolders(f.second.Path);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second.Name < b.second.Name;
     });

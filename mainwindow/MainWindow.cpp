@@ -25,7 +25,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -402,32 +401,12 @@ void Tprog::FillStorageFormats()
 
 void Tprog::ConnectHandlers()
 {
-    // The list's dialogs until the list offers its own.
-    ShowAddFilesDialog = [this] {
-        const QStringList files = QFileDialog::getOpenFileNames(this, Q(Dots(423)));
-        TStrArray paths;
-        for (const QString& file : files)
-            paths.push_back(file.toStdString());
-        if (!paths.empty())
-            lv_files->AddPaths(paths, true);
-    };
-    ShowAddFolderDialog = [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, Q(Dots(425)));
-        if (!folder.isEmpty())
-            lv_files->AddFilesAndFolders({}, {folder.toStdString()}, true);
-    };
-    ShowExportFileListDialog = [this] {
-        const QString file = QFileDialog::getSaveFileName(this, Q(Dots(207)), QString(),
-                                                          QStringLiteral("*.filelist"));
-        if (!file.isEmpty())
-            lv_files->SaveFileListToFile(file.toStdString());
-    };
-    ShowImportFileListDialog = [this] {
-        const QString file = QFileDialog::getOpenFileName(this, Q(Dots(206)), QString(),
-                                                          QStringLiteral("*.filelist"));
-        if (!file.isEmpty())
-            lv_files->ImportFileList(file.toStdString(), true);
-    };
+    // The list's own dialogs (tests replace them).
+    ShowAddFilesDialog = [this] { lv_files->ShowAddFilesDialog(); };
+    ShowAddFolderDialog = [this] { lv_files->ShowAddFolderDialog(); };
+    ShowFilterOptionsDialog = [this] { lv_files->ShowFilterOptionsDialog(); };
+    ShowExportFileListDialog = [this] { lv_files->ShowExportFileListDialog(); };
+    ShowImportFileListDialog = [this] { lv_files->ShowImportFileListDialog(); };
 
     connect(bt_save, &QPushButton::clicked, this, [this] { bt_saveClick(); });
     connect(m_save, &QAction::triggered, this, [this] { bt_saveClick(); });

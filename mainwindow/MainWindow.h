@@ -119,7 +119,7 @@ public:
     // The settings object's index of a page control.
     std::int32_t PageIndex(TMainPageControlID AID) const { return FPageIndexes[static_cast<std::size_t>(AID)]; }
 
-    // The list's dialogs; until the list offers them, plain file dialogs.
+    // The list's dialogs, opened by the buttons and menu items.
     std::function<void()> ShowAddFilesDialog;
     std::function<void()> ShowAddFolderDialog;
     std::function<void()> ShowFilterOptionsDialog;

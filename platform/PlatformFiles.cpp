@@ -76,21 +76,31 @@ bool PlatformGetFileInfo(const std::string& APath, TPlatformFileInfo& AInfo)
     return InfoAt(AT_FDCWD, APath.c_str(), AInfo);
 }
 
-bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)
+namespace {
+
+DIR* OpenFolderStream(const std::string& AFolder)
 {
-    AEntries.clear();
     if (AFolder.empty())
-        return false;
+        return nullptr;
     // O_DIRECTORY refuses anything but a folder before it could be opened;
     // O_NONBLOCK makes sure nothing else could wait either.
     const int fd = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return nullptr;
     DIR* dir = ::fdopendir(fd);
-    if (!dir) {
+    if (!dir)
         ::close(fd);
+    return dir;
+}
+
+} // namespace
+
+bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)
+{
+    AEntries.clear();
+    DIR* dir = OpenFolderStream(AFolder);
+    if (!dir)
         return false;
-    }
     while (true) {
         errno = 0;
         const dirent* e = ::readdir(dir);
@@ -106,6 +116,43 @@ bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderE
         AEntries.push_back(std::move(entry));
     }
     ::closedir(dir);
+    return true;
+}
+
+bool PlatformListFolderKinds(const std::string& AFolder, const TPlatformFolderKindVisitor& AVisit)
+{
+    DIR* dir = OpenFolderStream(AFolder);
+    if (!dir)
+        return false;
+    struct TCloser {
+        DIR* Dir;
+        ~TCloser() { ::closedir(Dir); }
+    } closer{dir};
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        TPlatformFileKind kind = pfkOther;
+        switch (e->d_type) {
+        case DT_REG: kind = pfkFile; break;
+        case DT_DIR: kind = pfkFolder; break;
+        case DT_LNK:
+        case DT_UNKNOWN: {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir), n, &st, 0) != 0) {
+                if (errno == ENOENT && ::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue; // vanished while listing
+                kind = pfkOther; // a dangling link
+            } else {
+                kind = S_ISREG(st.st_mode) ? pfkFile : S_ISDIR(st.st_mode) ? pfkFolder : pfkOther;
+            }
+            break;
+        }
+        default: break;
+        }
+        if (!AVisit(std::string(n), kind))
+            break;
+    }
     return true;
 }
 

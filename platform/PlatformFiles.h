@@ -56,6 +56,14 @@ struct TPlatformFolderEntry {
 // path is no folder or cannot be opened.
 bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries);
 
+// The names of a folder's entries with their kinds (links followed), without
+// "." and "..", in the order the system gives them. The kind comes from the
+// listing itself where the file system reports one; only links and entries
+// of unknown kind cost a stat. AVisit returns false to stop early. False when
+// the path is no folder or cannot be opened.
+using TPlatformFolderKindVisitor = std::function<bool(const std::string& AName, TPlatformFileKind AKind)>;
+bool PlatformListFolderKinds(const std::string& AFolder, const TPlatformFolderKindVisitor& AVisit);
+
 // Remembers the folders a walk has entered by (device, inode), so that a
 // folder reached again through a symbolic link is skipped.
 class TPlatformWalkGuard {

@@ -111,6 +111,24 @@ public:
     QPrinter* Printer = nullptr;
     QPrinter& CurrentPrinter();
 
+    // ==== The list's dialogs (FileListViewDialogs.cpp) ====
+    // Each dialog is made for one use, filled from the list's texts and
+    // options, run through the list's dialog runner and freed.
+    // Adds the files chosen in a file-open dialog; the folder it was left in
+    // becomes LastUsedFolder.
+    void ShowAddFilesDialog();
+    void ShowAddFolderDialog() { ShowDirSelectDialog(true); }
+    // The folder dialog with the add filters; the options come back on OK,
+    // and with AAdding the chosen folder's contents are added.
+    void ShowDirSelectDialog(bool AAdding);
+    void ShowExportFileListDialog();
+    void ShowImportFileListDialog();
+    // The filter options, then the follow-up UpdateFileListAfterFilterChange asks for.
+    void ShowFilterOptionsDialog();
+    void ShowColumnsDialog();
+    // Asks (only when some entry fails the filters), then removes those entries.
+    void AskRemoveFilteredOut();
+
     TSysIconsImageList& SysIcons() { return *FSysIcons; }
     TFileListViewModel& Model() { return *FModel; }
 

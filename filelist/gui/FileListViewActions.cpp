@@ -427,13 +427,12 @@ void TFileListView::PopUpItemClicked(QAction* AAction)
     case popRemoveNotSelected: RemoveNotSelected(); break;
     case popCopy: CopySelectedToClipboard(); break;
     case popProperties: ShowPropertiesOfSelected(); break;
-    // The list's dialogs (add files, folder, path lists, filter, columns) are not built yet.
-    case popAddFiles:
-    case popAddFolder:
-    case popExport:
-    case popImport:
-    case popFilter:
-    case popColumns: break;
+    case popAddFiles: ShowAddFilesDialog(); break;
+    case popAddFolder: ShowAddFolderDialog(); break;
+    case popExport: ShowExportFileListDialog(); break;
+    case popImport: ShowImportFileListDialog(); break;
+    case popFilter: ShowFilterOptionsDialog(); break;
+    case popColumns: ShowColumnsDialog(); break;
     default: {
         const auto index = static_cast<std::size_t>(kind - popCustom);
         if (kind < popCustom || index >= PopUpCustomItems.size() || !OnPopUpClick)

@@ -196,6 +196,8 @@ void TFileListViewSpr::SetLanguage()
     t.Words = T(326);
     t.FileList = T(203);
     t.FileLists = T(204);
+    t.FileListFileName = T(203);
+    t.SavingFailed = T(112);
     t.TextFile = T(469);
     t.TextFiles = T(470);
     t.AllFiles = T(490);

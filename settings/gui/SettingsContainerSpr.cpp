@@ -1,7 +1,5 @@
 #include "settings/gui/SettingsContainerSpr.h"
 
-#include <QFileDialog>
-
 #include <cmath>
 #include <limits>
 
@@ -9,20 +7,23 @@
 #include "controls/EditWithButton.h"
 #include "controls/KelTextMeasurer.h"
 #include "controls/LineBreakComboBox.h"
+#include "filelist/gui/KelDirSelectDialogSpr.h"
 
 namespace {
 
-std::optional<std::string> QtFolderChooser(QWidget* AParent, const std::string& AInitialDir)
+// The program's own folder dialog in its plain form.
+std::optional<std::string> DirSelectFolderChooser(QWidget* /*AParent*/, const std::string& AInitialDir)
 {
-    const QString folder = QFileDialog::getExistingDirectory(AParent, QString(), ToQ(AInitialDir));
-    if (folder.isEmpty())
+    TDirSelectDialogSpr dialog(false);
+    dialog.InitialDir = AInitialDir;
+    if (!dialog.Execute())
         return std::nullopt;
-    return FromQ(folder);
+    return dialog.InitialDir;
 }
 
 TSettingsFolderChooser& FolderChooser()
 {
-    static TSettingsFolderChooser chooser = QtFolderChooser;
+    static TSettingsFolderChooser chooser = DirSelectFolderChooser;
     return chooser;
 }
 
@@ -63,7 +64,7 @@ std::optional<std::int32_t> ProgTextNumber(const QVariant& AValue)
 TSettingsFolderChooser SetSettingsFolderChooser(TSettingsFolderChooser AChooser)
 {
     TSettingsFolderChooser previous = FolderChooser();
-    FolderChooser() = AChooser ? std::move(AChooser) : TSettingsFolderChooser(QtFolderChooser);
+    FolderChooser() = AChooser ? std::move(AChooser) : TSettingsFolderChooser(DirSelectFolderChooser);
     return previous;
 }
 

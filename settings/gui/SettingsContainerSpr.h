@@ -20,7 +20,7 @@
 std::optional<std::int32_t> ProgTextNumber(const QVariant& AValue);
 
 // Asks for a folder, starting in AInitialDir; none when cancelled. Replaceable
-// for tests; the default is Qt's folder dialog.
+// for tests; the default is the folder dialog (TDirSelectDialogSpr, plain form).
 using TSettingsFolderChooser = std::function<std::optional<std::string>(QWidget* AParent, const std::string& AInitialDir)>;
 TSettingsFolderChooser SetSettingsFolderChooser(TSettingsFolderChooser AChooser);
 // Runs the current chooser (the option panel's folder edits, the output-options

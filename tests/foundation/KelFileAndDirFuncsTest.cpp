@@ -165,6 +165,21 @@ TEST_F(TempTree, Subfolders)
     ListSubfolders(FRoot + "/missing", list);
     EXPECT_TRUE(list.empty());
 
+    // Kinds come from the listing; links are followed, dangling ones are no folder.
+    Dir("links/target");
+    Dir("viaLink");
+    fs::create_directory_symlink(FRoot + "/links/target", FRoot + "/viaLink/toTarget");
+    EXPECT_TRUE(HasSubfolders(FRoot + "/viaLink"));
+    Dir("dangling");
+    fs::create_directory_symlink(FRoot + "/nowhere", FRoot + "/dangling/gone");
+    File("dangling/plain", 1);
+    EXPECT_FALSE(HasSubfolders(FRoot + "/dangling"));
+    ListSubfolders(FRoot + "/viaLink", list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Path, FRoot + "/viaLink/toTarget");
+    ListSubfolders(FRoot + "/dangling", list);
+    EXPECT_TRUE(list.empty());
+
     EXPECT_TRUE(FolderExistsByFind(FRoot));
     EXPECT_TRUE(FolderExistsByFind(FRoot + "/"));
     EXPECT_TRUE(FolderExistsByFind("/"));

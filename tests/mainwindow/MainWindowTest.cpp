@@ -15,8 +15,9 @@
 #include "foundation/KelTextFiles.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "settings/gui/SettingsContainerSpr.h"
-#include "shell/VornProgObj.h"
 #include "settings/KelSettingsObject.h"
+#include "shell/VornProgObj.h"
+#include "tests/filelist_gui/FileListDialogTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
@@ -292,6 +293,23 @@ TEST_F(TMainWindowTest, StatusLineWhileReadersRun)
     EXPECT_EQ(prog.pb_status->value(), 0);
     prog.lv_filesReadingOutStatus(3, 4, {});
     EXPECT_EQ(prog.pb_status->value(), 75);
+}
+
+TEST_F(TMainWindowTest, ButtonsAndMenusOpenTheListsDialogs)
+{
+    Tprog prog;
+    std::vector<std::string> titles;
+    TFileListDialogRunnerScope hand([&](QDialog& ADialog) {
+        titles.push_back(ADialog.windowTitle().toStdString());
+        ADialog.done(QDialog::Rejected);
+    });
+    prog.bt_addfiles->click();
+    prog.bt_searchdir->click();
+    prog.bt_filter->click();
+    prog.m_importfilelist->trigger();
+    prog.m_exportfilelist->trigger();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Add Files", "Add Files from Folder", "Filter", "Import File List",
+                                                "Export File List"}));
 }
 
 TEST_F(TMainWindowTest, FromAFolderToEveryFormat)

@@ -20,6 +20,7 @@
 #include "controls/IDComboBox.h"
 #include "controls/NumberComboBox.h"
 #include "controls/SizeTypeComboBox.h"
+#include "filelist/gui/KelDirSelectDialog.h"
 #include "foundation/KelDocINI.h"
 #include "localization/SprResGlobal.h"
 #include "settings/gui/SettingsContainerSpr.h"
@@ -161,6 +162,26 @@ TEST_F(SettingsContainerGui, ValueChangePerKind)
     EXPECT_EQ(asked, "/tmp");
     EXPECT_EQ(folderEdit->Value(), "/srv/data");
     EXPECT_EQ(sc.GetValueText(folder, ""), "/srv/data");
+
+    // The default chooser is the folder dialog in its plain form: OK takes its
+    // folder, Cancel keeps the value.
+    bool plain = false;
+    std::string shown;
+    int answer = QDialog::Accepted;
+    const auto previousRunner = SetDirSelectDialogRunner([&](TDirSelectDialog& ADialog) {
+        plain = !ADialog.FileSearchDialog;
+        shown = ADialog.InitialDir;
+        ADialog.PathEdit->setText("/usr");
+        return answer;
+    });
+    emit folderEdit->OnButtonClick();
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(shown, "/srv/data");
+    EXPECT_EQ(sc.GetValueText(folder, ""), "/usr");
+    answer = QDialog::Rejected;
+    emit folderEdit->OnButtonClick();
+    SetDirSelectDialogRunner(previousRunner);
+    EXPECT_EQ(sc.GetValueText(folder, ""), "/usr");
 }
 
 TEST_F(SettingsContainerGui, GatingThroughAnEdit)
