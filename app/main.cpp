@@ -1,4 +1,4 @@
-// Entry point: the main window and its program object, which runs the start
+// Entry point: the main window, whose program object runs the start
 // (language, splash, start settings, the command line, menus) and the close
 // query.
 #include "app/DorvaneApplication.h"
@@ -7,6 +7,8 @@
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
 #include "mainwindow/MainWindow.h"
+#include "settings/gui/SettingsDialog.h"
+#include "shell/KelSystemIntegrationDialogsSpr.h"
 #include "shell/KelSplashScreen.h"
 #include "shell/VornProgObj.h"
 
@@ -18,25 +20,16 @@ int main(int argc, char* argv[])
     FillFormatSettingsFromSystem();
     InstallProgramTexts();
     SwitchLanguage(0);
+    // The settings dialog's system-integration page opens the shell's dialogs.
+    SetFileAssociationsEntry(RunFileAssociationsDialog);
+    SetAutostartEntry(RunAutostartDialog);
 
-    Tprog prog;
-    // The window keeps its own start file until it registers its parts with
-    // the settings object.
-    prog.LoadStartSettings();
-    TVornProgObj SP(&prog);
-    AssignDorvaneProgramValues(SP);
-    SP.SetHelpTexts(std::int32_t{171}, std::int32_t{172}, std::int32_t{173});
-    SP.System.ShowError = [](const std::exception_ptr& AError) { TDorvaneApplication::ShowError(AError); };
-    SP.OnLanguageChange = [&prog](std::int32_t ALanguage) { prog.SPLanguageChange(ALanguage); };
-    SP.OnOpenFiles = [&prog](const TStrArray& AFiles, const TStrArray& AFolders) {
-        prog.SPOpenFiles(AFiles, AFolders);
-    };
-    SP.StartUp();
-    if (SP.TerminateRequested)
-        return SP.BatchFailed ? 1 : 0;
-    // The start chose the language: the window takes its captions again.
-    prog.SPLanguageChange(SP.Language());
-    if (SP.ShowMainForm)
+    Tprog prog([](TVornProgObj& ASP) {
+        ASP.System.ShowError = [](const std::exception_ptr& AError) { TDorvaneApplication::ShowError(AError); };
+    });
+    if (prog.SP->TerminateRequested)
+        return prog.SP->BatchFailed ? 1 : 0;
+    if (prog.SP->ShowMainForm)
         prog.show();
     // Window managers keep the splash above; without one it must be raised.
     if (TSplashScreen* splash = CurrentSplashScreen())

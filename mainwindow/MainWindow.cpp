@@ -16,6 +16,8 @@
 #include "mainwindow/MainWindowOptionPanel.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "settings/gui/SettingsContainerSpr.h"
+#include "settings/gui/SettingsHostAdapters.h"
+#include "shell/VornProgObj.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,7 +88,7 @@ std::string Dots(std::int32_t ATextID)
 
 } // namespace
 
-Tprog::Tprog(QWidget* AParent) : QMainWindow(AParent)
+Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWindow(AParent)
 {
     setObjectName(QStringLiteral("prog"));
     resize(1079, 792);
@@ -96,8 +98,6 @@ Tprog::Tprog(QWidget* AParent) : QMainWindow(AParent)
     MonospaceFontName = GetMonospaceFontName("Monospace");
     const std::int32_t labelHeight = QFontMetrics(font()).height();
     MonospaceFontSize = MonospaceFontName.empty() ? 12 : GetFontSizeForHeight(MonospaceFontName, labelHeight);
-    FPages = std::make_unique<TMainPageStore>(MonospaceFontName, MonospaceFontSize);
-
     BuildComponents();
     BuildMenu();
     FFlows = std::make_unique<TMainOutputFlows>(*lv_files);
@@ -114,12 +114,41 @@ Tprog::Tprog(QWidget* AParent) : QMainWindow(AParent)
     lv_files->ReadOutDates = true;
     lv_files->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
+    FSP = std::make_unique<TVornProgObj>(this);
+    SP = FSP.get();
+    AssignDorvaneProgramValues(*SP);
+    SP->OnLanguageChange = [this](std::int32_t ALanguage) { SPLanguageChange(ALanguage); };
+    SP->OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
+    SP->OnSettingsCustomInputChange = [this](std::int32_t AIndex, const std::string& AText, std::int32_t AValue) {
+        SPSettingsCustomInputChange(AIndex, AText, AValue);
+    };
+    SP->OnSettingsLoad = [this](TConfigSaver& ASettings) { SPSettingsLoad(ASettings); };
+    SP->OnSettingsSave = [this](TConfigSaver& ASettings) { SPSettingsSave(ASettings); };
+    SP->OnSettingsReset = [this] { SPSettingsReset(); };
+    SP->OnWindowSizeLoad = [this](const std::string& ASection, TConfigSaver& ASettings) {
+        SPWindowSizeLoad(ASection, ASettings);
+    };
+    SP->OnWindowSizeSave = [this](const std::string& ASection, TConfigSaver& ASettings) {
+        SPWindowSizeSave(ASection, ASettings);
+    };
+    if (APrepareProgram)
+        APrepareProgram(*SP);
+
+    QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
+    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
+        SP->AttachCheckBox(boxes[i], "main", MainCheckBoxes()[i].Default, MainCheckBoxes()[i].Key);
+    FPageIndexes = BuildMainPages(*SP, MonospaceFontName, MonospaceFontSize);
+    FPages = std::make_unique<TMainProgPageValues>(*SP, FPageIndexes);
+    SP->SetHelpTexts(std::int32_t{171}, std::int32_t{172}, std::int32_t{173});
     BuildMainOptionPanel(*SC);
     SC->BuildControls();
     FillStorageFormats();
     ConnectHandlers();
+    SP->AttachSettingsContainer(SettingsContainerHost(SC));
+    SP->AttachFileListView(lv_files, "filelist");
+    SP->StartUp();
 
-    RefreshLanguage(Language);
+    RefreshLanguage(SP->Language());
     FormReady = true;
     RefreshColumns(true, true);
     ApplyExportOptions();
@@ -129,6 +158,9 @@ Tprog::Tprog(QWidget* AParent) : QMainWindow(AParent)
 
 Tprog::~Tprog()
 {
+    // The program object's adapters and close query point at the widgets.
+    SP = nullptr;
+    FSP.reset();
     // The flows hold the list's printer; they go before the widgets.
     FFlows.reset();
 }
@@ -687,9 +719,12 @@ void Tprog::SCTabActivationChange()
     RefreshColumns(true, true);
 }
 
-void Tprog::SPSettingsCustomInputChange(TMainPageControlID AID, const std::string& ANewValue, std::int32_t ANewValueInt)
+void Tprog::SPSettingsCustomInputChange(std::int32_t AControlID, const std::string& ANewValue,
+                                        std::int32_t ANewValueInt)
 {
-    FPages->SetValue(AID, ANewValue);
+    const TMainPageControlID AID = MainPageControlOfIndex(FPageIndexes, AControlID);
+    if (AID == mpcNone)
+        return;
     ApplyPageOptionChange(*lv_files, AID, ANewValue, ANewValueInt);
     const TStorageFormatDef* format = FindStorageFormat(CurrentStorageFormat);
     if (format && format->Preview == mpvMemo) {
@@ -772,59 +807,6 @@ void Tprog::lv_filesReadingOutStatus(std::int32_t AFileCurrent, std::int32_t AFi
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// --- Settings as the settings object gathers them ------------------------------------------
-
-void Tprog::SaveAllSettings(TDocINI& ADoc) const
-{
-    SC->SaveSettings(ADoc);
-    lv_files->SaveSettings(ADoc, true, "filelist");
-    const QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
-    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
-        ADoc.WriteBool("main", MainCheckBoxes()[i].Key, boxes[i]->isChecked());
-    FPages->Save(ADoc);
-    SPSettingsSave(ADoc);
-    SPWindowSizeSave("windowsize", ADoc);
-}
-
-void Tprog::LoadAllSettings(const TDocINI& ADoc)
-{
-    SC->LoadSettings(ADoc);
-    lv_files->LoadSettings(ADoc, "filelist");
-    QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
-    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
-        boxes[i]->setChecked(ADoc.ReadBool("main", MainCheckBoxes()[i].Key, boxes[i]->isChecked()));
-    FPages->Load(ADoc);
-    SPWindowSizeLoad("windowsize", ADoc);
-    SPSettingsLoad(ADoc);
-}
-
-void Tprog::ResetAllSettings()
-{
-    SC->ResetToDefaults();
-    lv_files->ResetSettings();
-    QCheckBox* boxes[] = {cb_files, cb_folders, cb_openfileaftercreation, cb_showpreview};
-    for (std::size_t i = 0; i < MainCheckBoxes().size(); ++i)
-        boxes[i]->setChecked(MainCheckBoxes()[i].Default);
-    FPages->Reset();
-    SPSettingsReset();
-}
-
-bool Tprog::LoadStartSettings()
-{
-    TConfigSaver settings;
-    if (!settings.LoadFromUserFolder(StartSettingsFile, StartSettingsFolder))
-        return false;
-    LoadAllSettings(settings);
-    return true;
-}
-
-bool Tprog::SaveStartSettings() const
-{
-    TConfigSaver settings;
-    SaveAllSettings(settings);
-    return settings.SaveToUserFolder(StartSettingsFile, StartSettingsFolder);
-}
-
 // --- Window events ------------------------------------------------------------------------
 
 void Tprog::showEvent(QShowEvent* AEvent)
@@ -841,12 +823,6 @@ void Tprog::showEvent(QShowEvent* AEvent)
         PendingLeftPanelWidth = 0;
     }
     SplitterResize();
-}
-
-void Tprog::closeEvent(QCloseEvent* AEvent)
-{
-    SaveStartSettings();
-    QMainWindow::closeEvent(AEvent);
 }
 
 void Tprog::resizeEvent(QResizeEvent* AEvent)

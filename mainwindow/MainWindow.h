@@ -6,9 +6,12 @@
 // The handlers keep the list, its columns, read-outs and output options and
 // the preview in step with the user's choices. What the program object and
 // the settings dialog will do (settings files, the output pages, language
-// menus) reaches the window through its SP... handlers; until they exist,
-// the window keeps the output pages itself (Pages). GUI thread only; the
-// window owns every widget on it.
+// menus) reaches the window through its SP... handlers. The window owns its
+// program object SP, registers its check boxes, the option panel and the list
+// with it and runs its start; the settings object loads and writes the start
+// file; the output pages are its custom tabs, read by the indexes the window
+// keeps.
+// GUI thread only; the window owns every widget on it.
 #pragma once
 
 #include "filelist/gui/FileListViewSpr.h"
@@ -40,11 +43,15 @@ class TImageScrollBox;
 class TPaddingButton;
 class TSettingsContainerSpr;
 class TStyleSplitter;
+class TVornProgObj;
 
 class Tprog : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tprog(QWidget* AParent = nullptr);
+    // APrepareProgram sees the program object after the program's values
+    // are assigned and before its start runs (error box, test switches).
+    using TPrepareProgram = std::function<void(TVornProgObj&)>;
+    explicit Tprog(const TPrepareProgram& APrepareProgram = {}, QWidget* AParent = nullptr);
     ~Tprog() override;
 
     // --- Components --------------------------------------------------------
@@ -93,6 +100,7 @@ public:
     QAction* m_exportfilelist = nullptr;
     QAction* m_importfilelist = nullptr;
     QAction* m_exit = nullptr;
+    TVornProgObj* SP = nullptr; // owned (FSP)
 
     // --- State ---------------------------------------------------------------
     std::int32_t PendingLeftPanelWidth = 0;
@@ -107,7 +115,9 @@ public:
     std::int32_t MonospaceFontSize = 12;
 
     TMainOutputFlows& Flows() { return *FFlows; }
-    TMainPageStore& Pages() { return *FPages; }
+    const TMainPageValues& Pages() const { return *FPages; }
+    // The settings object's index of a page control.
+    std::int32_t PageIndex(TMainPageControlID AID) const { return FPageIndexes[static_cast<std::size_t>(AID)]; }
 
     // The list's dialogs, opened by the buttons and menu items.
     std::function<void()> ShowAddFilesDialog;
@@ -136,7 +146,8 @@ public:
     void m_printClick();
     void SCCustomTabValueChange(std::int32_t AControlID, const std::string& ANewValue, std::int32_t ANewValueInt);
     void SCTabActivationChange();
-    void SPSettingsCustomInputChange(TMainPageControlID AID, const std::string& ANewValue, std::int32_t ANewValueInt);
+    // AControlID: the settings object's index of the page control.
+    void SPSettingsCustomInputChange(std::int32_t AControlID, const std::string& ANewValue, std::int32_t ANewValueInt);
     void SPSettingsLoad(const TDocINI& ASettings);
     void SPSettingsSave(TDocINI& ASettings) const;
     void SPSettingsReset();
@@ -150,22 +161,9 @@ public:
     void lv_filesReadingOutStatus(std::int32_t AFileCurrent, std::int32_t AFileCount,
                                   const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr);
 
-    // Every setting the window and its parts store, as the settings object
-    // will gather them: the option panel, the list, the window's check boxes,
-    // the output pages, "main" and the window size.
-    void SaveAllSettings(TDocINI& ADoc) const;
-    void LoadAllSettings(const TDocINI& ADoc);
-    void ResetAllSettings();
-    // The start settings in the per-user folder: read once the window stands,
-    // written when it closes (the program object's automatic saving).
-    static constexpr const char* StartSettingsFolder = "Dorvane";
-    static constexpr const char* StartSettingsFile = "start.dvs";
-    bool LoadStartSettings();
-    bool SaveStartSettings() const;
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
-    void closeEvent(QCloseEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
@@ -180,6 +178,8 @@ private:
     std::int32_t TopHeight() const;
 
     std::unique_ptr<TMainOutputFlows> FFlows;
-    std::unique_ptr<TMainPageStore> FPages;
+    TMainPageIndexes FPageIndexes{};
+    std::unique_ptr<TMainProgPageValues> FPages;
+    std::unique_ptr<TVornProgObj> FSP;
     bool FShown = false;
 };

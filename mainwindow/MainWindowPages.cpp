@@ -1,71 +1,104 @@
 #include "mainwindow/MainWindowPages.h"
 
+#include "foundation/KelCodePages.h"
+#include "settings/KelSettingsObject.h"
 #include "settings/SettingsContainerCore.h"
+#include "shell/VornProgObj.h"
 
 #include <algorithm>
 
-TMainPageStore::TMainPageStore(const std::string& AMonospaceFontName, std::int32_t AMonospaceFontSize)
-    : FMonospaceFontName(AMonospaceFontName), FMonospaceFontSize(AMonospaceFontSize)
+TMainPageIndexes BuildMainPages(TVornProgObj& AProg, const std::string& AMonospaceFontName,
+                                std::int32_t AMonospaceFontSize)
 {
-    Reset();
+    TMainPageIndexes indexes;
+    indexes.fill(-1);
+    for (const TMainPageDef& page : MainPages()) {
+        const std::int32_t tab = page.CreateIsProgText ? AProg.AddCustomTabProgText(page.CreateTextID, page.Section)
+                                                       : AProg.AddCustomTab(page.CreateTextID, page.Section);
+        // Captions 839-843 are program texts.
+        AProg.SetCustomTabCaption(tab, page.CaptionID - 770);
+        std::int32_t group = -1;
+        for (const TMainPageControlDef& c : page.Controls) {
+            const std::string value = ResolveMainDefault(c.Default, AMonospaceFontName, AMonospaceFontSize);
+            std::int32_t index = -1;
+            switch (c.Kind) {
+            case mpkHeading:
+            case mpkNote:
+                index = AProg.AddCustomLabel(tab, c.CaptionID, c.Kind == mpkHeading, c.Beside);
+                break;
+            case mpkEdit:
+                index = AProg.AddCustomEdit(tab, c.CaptionID, c.Key, value, false, c.Beside);
+                break;
+            case mpkCheckBox:
+                index = AProg.AddCustomCheckBox(tab, c.CaptionID, c.Key, value == "1", false, c.Beside);
+                break;
+            case mpkRadioGroup:
+                index = group = AProg.AddCustomRadioGroup(tab, c.Key, SettingsWholeNumber(value).value_or(0));
+                break;
+            case mpkRadioButton:
+                index = AProg.AddCustomRadioButtonProgText(tab, group, SettingsWholeNumber(value).value_or(0), c.Key,
+                                                           c.CaptionID - 770, c.Beside);
+                break;
+            case mpkFontName:
+                index = AProg.AddCustomFontNameEdit(tab, c.CaptionID, c.Key, value, false, c.Beside);
+                break;
+            case mpkColor:
+                index = AProg.AddCustomColorEdit(tab, c.CaptionID, c.Key, value, false, c.Beside);
+                break;
+            case mpkCodePage:
+                index = AProg.AddCustomCodePageComboBox(tab, c.CaptionID, c.Key,
+                                                        SettingsWholeNumber(value).value_or(65001), false, c.Beside);
+                break;
+            }
+            if (c.ID != mpcNone)
+                indexes[static_cast<std::size_t>(c.ID)] = index;
+        }
+    }
+    return indexes;
 }
 
-void TMainPageStore::SetValue(TMainPageControlID AID, const std::string& AValue)
+std::int32_t TMainProgPageValues::Index(TMainPageControlID AID) const
 {
-    if (AID >= 0 && AID < mpcCount)
-        FValues[static_cast<std::size_t>(AID)] = AValue;
+    return AID >= 0 && AID < mpcCount ? FIndexes[static_cast<std::size_t>(AID)] : -1;
 }
 
-void TMainPageStore::Reset()
+std::string TMainProgPageValues::GetCustomValueText(TMainPageControlID AID, const std::string& ADefault) const
 {
-    for (const TMainPageDef& page : MainPages())
-        for (const TMainPageControlDef& control : page.Controls)
-            if (control.ID != mpcNone)
-                SetValue(control.ID, ResolveMainDefault(control.Default, FMonospaceFontName, FMonospaceFontSize));
+    const std::int32_t index = Index(AID);
+    if (const TSettingsObj* object = FProg.Settings().SettingsObject()) {
+        const auto& controls = object->CustomControls();
+        if (index >= 0 && static_cast<std::size_t>(index) < controls.size()) {
+            const TSettingsObjCustomControl& control = controls[static_cast<std::size_t>(index)];
+            if (control.ControlType == ctCodePageComboBoxTextTop || control.ControlType == ctCodePageComboBoxTextRight)
+                return GetCodePageName(control.ValueInt, false);
+        }
+    }
+    return FProg.GetCustomValueText(index, ADefault);
 }
 
-void TMainPageStore::Load(const TDocINI& ADoc)
+bool TMainProgPageValues::GetCustomValueBool(TMainPageControlID AID, bool ADefault) const
 {
-    for (const TMainPageDef& page : MainPages())
-        for (const TMainPageControlDef& control : page.Controls)
-            if (control.ID != mpcNone)
-                SetValue(control.ID, ADoc.ReadString(page.Section, control.Key,
-                                                     FValues[static_cast<std::size_t>(control.ID)]));
+    return FProg.GetCustomValueBool(Index(AID), ADefault);
 }
 
-void TMainPageStore::Save(TDocINI& ADoc) const
+std::int32_t TMainProgPageValues::GetCustomValueInt(TMainPageControlID AID, std::int32_t ADefault) const
 {
-    for (const TMainPageDef& page : MainPages())
-        for (const TMainPageControlDef& control : page.Controls)
-            if (control.ID != mpcNone)
-                ADoc.WriteString(page.Section, control.Key, FValues[static_cast<std::size_t>(control.ID)]);
+    return FProg.GetCustomValueInt(Index(AID), ADefault);
 }
 
-std::string TMainPageStore::GetCustomValueText(TMainPageControlID AID, const std::string& ADefault) const
+TColor TMainProgPageValues::GetCustomValueColor(TMainPageControlID AID, TColor ADefault) const
 {
-    if (AID < 0 || AID >= mpcCount)
-        return ADefault;
-    return FValues[static_cast<std::size_t>(AID)];
+    return static_cast<TColor>(FProg.GetCustomValueColor(Index(AID), static_cast<std::uint32_t>(ADefault)));
 }
 
-bool TMainPageStore::GetCustomValueBool(TMainPageControlID AID, bool ADefault) const
+TMainPageControlID MainPageControlOfIndex(const TMainPageIndexes& AIndexes, std::int32_t AIndex)
 {
-    const std::string text = GetCustomValueText(AID, "");
-    if (text == "1")
-        return true;
-    if (text == "0")
-        return false;
-    return ADefault;
-}
-
-std::int32_t TMainPageStore::GetCustomValueInt(TMainPageControlID AID, std::int32_t ADefault) const
-{
-    return SettingsWholeNumber(GetCustomValueText(AID, "")).value_or(ADefault);
-}
-
-TColor TMainPageStore::GetCustomValueColor(TMainPageControlID AID, TColor ADefault) const
-{
-    return HexToColorDef(GetCustomValueText(AID, ""), ADefault);
+    if (AIndex < 0)
+        return mpcNone;
+    for (std::size_t i = 0; i < AIndexes.size(); ++i)
+        if (AIndexes[i] == AIndex)
+            return static_cast<TMainPageControlID>(i);
+    return mpcNone;
 }
 
 std::int32_t ClampSplitPosition(std::int32_t AValue, std::int32_t ATotal, std::int32_t APanelMin,

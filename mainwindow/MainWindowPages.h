@@ -1,24 +1,27 @@
-// The values of the five output pages of the settings dialog, kept by page
-// control ID with the defaults of the tables and stored in the pages'
-// sections. It stands in for the settings object's custom tabs until the
-// settings dialog reads and writes them. GUI thread.
+// The five output pages of the settings dialog as custom tabs of the
+// settings object, read back by page control ID; and the split arithmetic
+// of the window. GUI thread.
 #pragma once
 
-#include "foundation/KelDocINI.h"
 #include "mainwindow/MainWindowExportOptions.h"
 
 #include <array>
 #include <string>
 
-class TMainPageStore : public TMainPageValues {
-public:
-    // AMonospaceFontName and -Size: the preview fonts' defaults.
-    TMainPageStore(const std::string& AMonospaceFontName, std::int32_t AMonospaceFontSize);
+class TVornProgObj;
 
-    void SetValue(TMainPageControlID AID, const std::string& AValue);
-    void Reset();
-    void Load(const TDocINI& ADoc);
-    void Save(TDocINI& ADoc) const;
+// The output pages as custom tabs of the program object's settings object,
+// which loads, saves and resets them. Indexes: the settings object's index of
+// every control the window reads, by its ID (-1 when missing).
+using TMainPageIndexes = std::array<std::int32_t, mpcCount>;
+TMainPageIndexes BuildMainPages(TVornProgObj& AProg, const std::string& AMonospaceFontName,
+                                std::int32_t AMonospaceFontSize);
+
+// The page values as the settings object holds them. A code-page control
+// answers its code page's short name.
+class TMainProgPageValues : public TMainPageValues {
+public:
+    TMainProgPageValues(TVornProgObj& AProg, const TMainPageIndexes& AIndexes) : FProg(AProg), FIndexes(AIndexes) {}
 
     std::string GetCustomValueText(TMainPageControlID AID, const std::string& ADefault) const override;
     bool GetCustomValueBool(TMainPageControlID AID, bool ADefault) const override;
@@ -26,10 +29,14 @@ public:
     TColor GetCustomValueColor(TMainPageControlID AID, TColor ADefault) const override;
 
 private:
-    std::string FMonospaceFontName;
-    std::int32_t FMonospaceFontSize;
-    std::array<std::string, mpcCount> FValues;
+    std::int32_t Index(TMainPageControlID AID) const;
+
+    TVornProgObj& FProg;
+    const TMainPageIndexes& FIndexes;
 };
+
+// The page control of a settings-object index; mpcNone for any other.
+TMainPageControlID MainPageControlOfIndex(const TMainPageIndexes& AIndexes, std::int32_t AIndex);
 
 // The left and right split and the list and preview split, as whole pixels.
 // The saved left width is raised to APanelMin, then lowered to ATotal -

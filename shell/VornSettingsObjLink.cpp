@@ -1,12 +1,16 @@
 #include "shell/VornSettingsObjLink.h"
 
 #include "settings/gui/SaveSettingsContainer.h"
+#include "settings/gui/SettingsDialog.h"
 #include "settings/gui/SettingsObjectPrompts.h"
 
-TSettingsObjLink::TSettingsObjLink()
+TSettingsObjLink::TSettingsObjLink() : FDialog(std::make_unique<TSettingsObjDialog>(FObject))
 {
     InstallSettingsObjDialogs(FObject);
+    ShowDialog = [this](std::int32_t APage) { FDialog->ShowSettingsDialog(APage); };
 }
+
+TSettingsObjLink::~TSettingsObjLink() = default;
 
 void TSettingsObjLink::SetEvents(const TProgObjSettingsEvents& AEvents)
 {

@@ -13,14 +13,17 @@
 #include <memory>
 
 class TSaveSettingsContainer;
+class TSettingsObjDialog;
 
 class TSettingsObjLink : public IProgObjSettings {
 public:
     TSettingsObjLink();
+    ~TSettingsObjLink() override;
 
     TSettingsObj& Object() { return FObject; }
     TSettingsObj* SettingsObject() override { return &FObject; }
-    // Shows the settings dialog at a page; empty until the dialog exists.
+    // Shows the settings dialog at a page (the object's own dialog unless
+    // replaced).
     std::function<void(std::int32_t APage)> ShowDialog;
 
     void SetEvents(const TProgObjSettingsEvents& AEvents) override;
@@ -84,6 +87,8 @@ public:
 
 private:
     TSettingsObj FObject;
+    // Declared after the object it hooks into, so it goes first.
+    std::unique_ptr<TSettingsObjDialog> FDialog;
 };
 
 // The output-options panel as the target of the batch path.

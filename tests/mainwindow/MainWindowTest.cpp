@@ -15,6 +15,8 @@
 #include "foundation/KelTextFiles.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "settings/gui/SettingsContainerSpr.h"
+#include "settings/KelSettingsObject.h"
+#include "shell/VornProgObj.h"
 #include "tests/filelist_gui/FileListDialogTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
@@ -57,6 +59,15 @@ std::string ReadOutput(const std::string& AKind, const std::string& AFile, const
 {
     return RunCommand("/usr/bin/python3 -W ignore '" DORVANE_TEST_DATA_DIR "/read_output.py' " + AKind + " '" + AFile + "' " +
                AExtra);
+}
+
+// A change on an output page as the settings dialog makes it: the settings
+// object takes the text, then the window hears of it by the control's index.
+void ChangePageValue(Tprog& AProg, TMainPageControlID AID, const std::string& AText, std::int32_t AValue)
+{
+    const std::int32_t index = AProg.PageIndex(AID);
+    AProg.SP->Settings().SettingsObject()->ReadCustomValue(index, AText);
+    AProg.SPSettingsCustomInputChange(index, AText, AValue);
 }
 
 class TMainWindowTest : public testing::Test {
@@ -174,12 +185,15 @@ TEST_F(TMainWindowTest, SettingsSurviveARestart)
         prog.SC->ControlValueChanged(180, prog.SC->EditChange(180, "Digest"));
         prog.SC->ControlValueChanged(283, TSettingsContainerChange{"down", 1, 0});
         prog.SC->SetTabActive(70, true);
-        prog.SPSettingsCustomInputChange(mpcImageMarginLeft, "40", 40);
-        prog.SPSettingsCustomInputChange(mpcImageMarginBottom, "5", 5);
+        ChangePageValue(prog, mpcImageMarginLeft, "40", 40);
+        ChangePageValue(prog, mpcImageMarginBottom, "5", 5);
         prog.cb_storageformat->SetSelectedStrId("ods");
         EXPECT_EQ(Columns(*prog.lv_files), (TStrArray{"name", "ext", "size", "checksum_sha256", "path"}));
         EXPECT_EQ(prog.lv_files->ExportFormatInfo.ImageMarginLeft, 40);
-        ASSERT_TRUE(prog.SaveStartSettings());
+        prog.cb_openfileaftercreation->setChecked(false);
+        // The settings object writes the start file at the close query.
+        prog.SP->SetSettingsAutoSaveOnExit(true);
+        prog.close();
     }
     const std::string file = Home.Path() + ".config/Pelgrave Works/Dorvane/start.dvs";
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -187,14 +201,17 @@ TEST_F(TMainWindowTest, SettingsSurviveARestart)
         std::filesystem::path(DORVANE_TEST_DATA_DIR).parent_path().parent_path() / "settings/data/read_ini.py";
     const std::string python = RunCommand("/usr/bin/python3 '" + script.string() + "' '" + file + "'");
     for (const char* line : {"main/add_files\t1", "main/add_folders\t0", "main/show_preview\t1",
-                             "main/storage_format\tods", "column_hash_sha256/header\tDigest",
+                             "main/storage_format\tods",
+                             "main/open_after_creation\t0", "column_hash_sha256/header\tDigest",
                              "grouping/group_order\tdown", "export_image/margin_left\t40",
                              "export_text/horizontalseparator\t-", "export_csv/fieldseparator\t;",
                              "export_html/fontsize\t12px", "column_size/decimalplaces\t3"})
         EXPECT_NE(python.find(std::string(line) + "\n"), std::string::npos) << line;
 
+    // The start loads the file again.
     Tprog restarted;
-    ASSERT_TRUE(restarted.LoadStartSettings());
+    EXPECT_FALSE(restarted.cb_openfileaftercreation->isChecked());
+    EXPECT_TRUE(restarted.cb_files->isChecked());
     const auto& f = restarted.lv_files->ExportFormatInfo;
     EXPECT_EQ(f.ColumnFormats[flvColCheckSumSHA2_256].Caption, "Digest");
     EXPECT_EQ(restarted.lv_files->GroupSortOrder, 1);
@@ -333,8 +350,8 @@ TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
         return Answer;
     };
     // TXT in UTF-16 LE with a mark, read back by iconv.
-    prog.SPSettingsCustomInputChange(mpcTextEncoding, "utf16le", 0);
-    prog.SPSettingsCustomInputChange(mpcTextBOM, "1", 1);
+    ChangePageValue(prog, mpcTextEncoding, "utf16le", 0);
+    ChangePageValue(prog, mpcTextBOM, "1", 1);
     const std::string txt = save(sfTXT, "list.txt");
     EXPECT_EQ(ReadBytes(txt).substr(0, 2), "\xFF\xFE");
     const std::string fromIconv = RunCommand("iconv -f UTF-16 -t UTF-8 '" + txt + "'");
@@ -342,8 +359,8 @@ TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
     EXPECT_LT(fromIconv.find("gamma.txt"), fromIconv.find("alpha.txt"));
     EXPECT_NE(fromIconv.find("3 Files"), std::string::npos);
     // And in Windows-1252.
-    prog.SPSettingsCustomInputChange(mpcTextEncoding, "windows1252", 0);
-    prog.SPSettingsCustomInputChange(mpcTextBOM, "0", 0);
+    ChangePageValue(prog, mpcTextEncoding, "windows1252", 0);
+    ChangePageValue(prog, mpcTextBOM, "0", 0);
     const std::string ansi = save(sfTXT, "ansi.txt");
     EXPECT_EQ(RunCommand("iconv -f WINDOWS-1252 -t UTF-8 '" + ansi + "'").substr(0, 4), "Name");
 
