@@ -54,6 +54,16 @@ function(dorvane_add_test folder)
   # Test code itself needs no heavy optimisation (the libraries under test keep
   # theirs); -O1 roughly halves the time spent compiling the tests.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  # The files of a test folder compile as one unit: the Qt, GoogleTest and
+  # standard headers they share are then read once, not once per file, which
+  # was well over half of the time spent on the tests. So helpers and fixtures
+  # in a file's anonymous namespace need names unique within their folder.
+  # -Wsubobject-linkage takes an included file for a header; here the included
+  # files are the folder's own sources.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   dorvane_warnings(${target})
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"

@@ -15,7 +15,7 @@
 
 namespace {
 
-const TStrArray kFamilies = {"Alpha Sans", "Beta Serif", "Gamma Mono", "Delta Serif Bold", "Epsilon Script"};
+const TStrArray kDialogFamilies = {"Alpha Sans", "Beta Serif", "Gamma Mono", "Delta Serif Bold", "Epsilon Script"};
 
 // Serif by name, fixed width for "Mono", "Script" other and thin.
 TFMFontClassRec ClassByName(std::string_view AName)
@@ -31,10 +31,10 @@ TFMFontClassRec ClassByName(std::string_view AName)
 }
 
 // Installs a runner for one test and restores the modal one afterwards.
-class TRunnerScope {
+class TDialogRunnerScope {
 public:
-    explicit TRunnerScope(TFontSelectDialogRunner ARunner) { SetFontSelectDialogRunner(std::move(ARunner)); }
-    ~TRunnerScope() { SetFontSelectDialogRunner(nullptr); }
+    explicit TDialogRunnerScope(TFontSelectDialogRunner ARunner) { SetFontSelectDialogRunner(std::move(ARunner)); }
+    ~TDialogRunnerScope() { SetFontSelectDialogRunner(nullptr); }
 };
 
 int Press(QPushButton* AButton, TFontSelectDialog& ADialog)
@@ -43,7 +43,7 @@ int Press(QPushButton* AButton, TFontSelectDialog& ADialog)
     return ADialog.Window->result();
 }
 
-constexpr TSprText kStandInGerman[] = {
+constexpr TSprText kDialogStandInGerman[] = {
     {19, "Optionen"},        {20, "Erweitert"},      {71, "Filter-DE"},     {73, "Mehrere mit , oder ;"},
     {85, "Als regul\xC3\xA4ren Ausdruck"}, {145, "OK-DE"}, {153, "Abbrechen"}, {189, "Name-DE"},
     {190, "Art"},            {233, "Format-DE"},     {302, "Mittel"},       {492, "Beispieltext"},
@@ -55,12 +55,12 @@ constexpr TSprText kStandInGerman[] = {
 
 TEST(FontSelectDialog, CancelAndOkGiveTheTypedName)
 {
-    TFontSelectDialog dialog(true, kFamilies, ClassByName);
+    TFontSelectDialog dialog(true, kDialogFamilies, ClassByName);
     EXPECT_EQ(dialog.InitialFont, "Arial");
     EXPECT_EQ(dialog.FontManager().FontCountVisible(), 5);
     std::int32_t listed = -1;
     {
-        TRunnerScope runner([&listed](TFontSelectDialog& ADialog) {
+        TDialogRunnerScope runner([&listed](TFontSelectDialog& ADialog) {
             listed = ADialog.FontList->Count();
             EXPECT_EQ(FromQ(ADialog.FontNameEdit->text()), "Arial");
             EXPECT_EQ(FromQ(ADialog.Window->windowTitle()), "Select Font");
@@ -74,7 +74,7 @@ TEST(FontSelectDialog, CancelAndOkGiveTheTypedName)
     EXPECT_EQ(dialog.InitialFont, "Typed Font");
     EXPECT_EQ(dialog.Window, nullptr);
 
-    TRunnerScope runner([](TFontSelectDialog& ADialog) {
+    TDialogRunnerScope runner([](TFontSelectDialog& ADialog) {
         ADialog.FontNameEdit->setText(QStringLiteral("Not Installed Anywhere"));
         return Press(ADialog.OkButton, ADialog);
     });
@@ -84,8 +84,8 @@ TEST(FontSelectDialog, CancelAndOkGiveTheTypedName)
 
 TEST(FontSelectDialog, ExampleTextFilterAndClasses)
 {
-    TFontSelectDialog dialog(true, kFamilies, ClassByName);
-    TRunnerScope runner([](TFontSelectDialog& ADialog) {
+    TFontSelectDialog dialog(true, kDialogFamilies, ClassByName);
+    TDialogRunnerScope runner([](TFontSelectDialog& ADialog) {
         EXPECT_FALSE(ADialog.AdvancedPanel->isVisibleTo(ADialog.Window));
         ADialog.AdvancedClick();
         EXPECT_TRUE(ADialog.AdvancedPanel->isVisibleTo(ADialog.Window));
@@ -125,9 +125,9 @@ TEST(FontSelectDialog, ExampleTextFilterAndClasses)
 
 TEST(FontSelectDialog, AClickTakesTheFocusSoTheNameEditFollows)
 {
-    TFontSelectDialog dialog(true, kFamilies, ClassByName);
+    TFontSelectDialog dialog(true, kDialogFamilies, ClassByName);
     bool active = true;
-    TRunnerScope runner([&active](TFontSelectDialog& ADialog) {
+    TDialogRunnerScope runner([&active](TFontSelectDialog& ADialog) {
         ADialog.Window->show();
         ADialog.Window->activateWindow();
         active = QTest::qWaitForWindowActive(ADialog.Window);
@@ -151,8 +151,8 @@ TEST(FontSelectDialog, AClickTakesTheFocusSoTheNameEditFollows)
 
 TEST(FontSelectDialog, WithoutTheAdvancedButton)
 {
-    TFontSelectDialog dialog(false, kFamilies, ClassByName);
-    TRunnerScope runner([](TFontSelectDialog& ADialog) {
+    TFontSelectDialog dialog(false, kDialogFamilies, ClassByName);
+    TDialogRunnerScope runner([](TFontSelectDialog& ADialog) {
         EXPECT_FALSE(ADialog.AdvancedButton->isVisibleTo(ADialog.Window));
         EXPECT_FALSE(ADialog.AdvancedPanel->isVisibleTo(ADialog.Window));
         EXPECT_TRUE(ADialog.OkButton->isVisibleTo(ADialog.Window));
@@ -166,18 +166,18 @@ TEST(FontSelectDialog, SprCaptionsFollowTheLanguageButSerifNames)
     TLanguageScope language;
     {
         // An empty table changes nothing.
-        TFontSelectDialogSpr english(true, kFamilies, ClassByName);
+        TFontSelectDialogSpr english(true, kDialogFamilies, ClassByName);
         EXPECT_EQ(english.StrCaption, "Select Font");
     }
-    SetGeneralTranslation(1, kStandInGerman);
+    SetGeneralTranslation(1, kDialogStandInGerman);
     SwitchLanguage(1);
-    TFontSelectDialogSpr dialog(true, kFamilies, ClassByName);
+    TFontSelectDialogSpr dialog(true, kDialogFamilies, ClassByName);
     EXPECT_EQ(dialog.StrCaption, "Schrift w\xC3\xA4hlen");
     EXPECT_EQ(dialog.StrThin, "D\xC3\xBCnn");
     EXPECT_EQ(dialog.StrOptionen, "Optionen");
     EXPECT_EQ(dialog.StrSerif, "Serif");
     EXPECT_EQ(dialog.StrSansSerif, "Sans Serif");
-    TRunnerScope runner([](TFontSelectDialog& ADialog) {
+    TDialogRunnerScope runner([](TFontSelectDialog& ADialog) {
         EXPECT_EQ(FromQ(ADialog.Window->windowTitle()), "Schrift w\xC3\xA4hlen");
         EXPECT_EQ(FromQ(ADialog.OkButton->text()), "OK-DE");
         EXPECT_EQ(FromQ(ADialog.CancelButton->text()), "Abbrechen");
@@ -208,7 +208,7 @@ TEST(FontNameEdit, TypingWriterAndTheDialog)
     QString answer;
     bool pressOk = true;
     bool advancedShown = false;
-    TRunnerScope runner([&](TFontSelectDialog& ADialog) {
+    TDialogRunnerScope runner([&](TFontSelectDialog& ADialog) {
         advancedShown = ADialog.ShowAdvancedButton();
         EXPECT_EQ(FromQ(ADialog.FontNameEdit->text()), edit.FontName());
         ADialog.FontNameEdit->setText(answer);

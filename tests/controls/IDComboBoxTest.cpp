@@ -11,7 +11,7 @@
 namespace {
 
 // A stand-in German table for the IDs these boxes show.
-constexpr TSprText kStandInGerman[] = {
+constexpr TSprText kIDStandInGerman[] = {
     {93, "Beibehalten"},
     {235, "Automatisch erkennen"},
 };
@@ -178,7 +178,7 @@ TEST(IDComboBoxes, RefreshItemTextsFollowsTheLanguage)
     EXPECT_EQ(box.ItemText(1), "Literal");
     EXPECT_EQ(box.ItemText(2), "No string ID");
 
-    SetGeneralTranslation(1, kStandInGerman);
+    SetGeneralTranslation(1, kIDStandInGerman);
     SwitchLanguage(1);
     box.RefreshItemTexts();
     EXPECT_EQ(box.ItemText(0), "Automatisch erkennen");

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kDataDir = DORVANE_TEST_DATA_DIR;
+const std::string kTextDataDir = DORVANE_TEST_DATA_DIR;
 
 // Names and tags with markup characters, a TAB, a lone LF, CR LF, non-ASCII
 // text and a byte that is not UTF-8; two type groups in the list's order.
@@ -335,7 +335,7 @@ TEST_F(ExportText, IndependentReadersFindTheCellsAgain)
         }
     }
     WriteBytes(dir.File("manifest.json"), manifest + "]}");
-    const std::string command = std::string(python) + " " + kDataDir + "/check_list_output.py " + dir.Path() +
+    const std::string command = std::string(python) + " " + kTextDataDir + "/check_list_output.py " + dir.Path() +
                                 " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

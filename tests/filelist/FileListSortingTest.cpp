@@ -36,7 +36,7 @@ TIntArray IDs(const TFileListViewCore& AList)
     return ids;
 }
 
-TStrArray Names(const TFileListViewCore& AList)
+TStrArray SortedNames(const TFileListViewCore& AList)
 {
     TStrArray names;
     for (const auto& item : AList.Items())
@@ -46,7 +46,7 @@ TStrArray Names(const TFileListViewCore& AList)
 
 } // namespace
 
-// Names compare in upper case, byte by byte: "_" (0x5F) comes after "Z".
+// SortedNames compare in upper case, byte by byte: "_" (0x5F) comes after "Z".
 TEST(FileListSorting, NamesIgnoreCaseAndSortByBytes)
 {
     struct TCase {
@@ -62,7 +62,7 @@ TEST(FileListSorting, NamesIgnoreCaseAndSortByBytes)
         for (const char* name : {"zeta", "_under", "Beta", "\xC3\xA4rger", "alpha", "Zeta9", "beta2"})
             list.Items().push_back(Entry(0, name));
         list.SortItems(flvColName, 0, c.Ascending);
-        EXPECT_EQ(Names(list), c.Expected) << "ascending " << c.Ascending;
+        EXPECT_EQ(SortedNames(list), c.Expected) << "ascending " << c.Ascending;
     }
 }
 
@@ -80,7 +80,7 @@ TEST(FileListSorting, AudioTextsKeepTheirCase)
     }
     list.Items().push_back(Entry(0, "no-record"));
     list.SortAscending(flvColAudioArtist, 0);
-    EXPECT_EQ(Names(list), (TStrArray{"no-record", "ABBA", "Zappa", "abba"}));
+    EXPECT_EQ(SortedNames(list), (TStrArray{"no-record", "ABBA", "Zappa", "abba"}));
 }
 
 // Keys of entries without a record: -1 for text figures, 0 for durations.
@@ -224,14 +224,14 @@ TEST(FileListSorting, HeaderClicksAlternateOverAllColumns)
     list.Items().push_back(Entry(2, "c", 3));
     // Shown: Name, Date, Size, Path.
     EXPECT_TRUE(list.SortByHeaderClick(0));
-    EXPECT_EQ(Names(list), (TStrArray{"c", "b", "a"})) << "first click sorts descending";
+    EXPECT_EQ(SortedNames(list), (TStrArray{"c", "b", "a"})) << "first click sorts descending";
     EXPECT_TRUE(list.SortByHeaderClick(2));
-    EXPECT_EQ(Names(list), (TStrArray{"b", "a", "c"})) << "next click on another column ascending";
+    EXPECT_EQ(SortedNames(list), (TStrArray{"b", "a", "c"})) << "next click on another column ascending";
     EXPECT_FALSE(list.SortByHeaderClick(4)) << "beyond the shown columns";
     EXPECT_TRUE(list.SortDescendingNext) << "two clicks";
     list.AllowSortingColumnHeaders = false;
     EXPECT_FALSE(list.SortByHeaderClick(0));
-    EXPECT_EQ(Names(list), (TStrArray{"b", "a", "c"}));
+    EXPECT_EQ(SortedNames(list), (TStrArray{"b", "a", "c"}));
 }
 
 TEST(FileListSorting, CustomAndDynamicColumns)
@@ -312,7 +312,7 @@ TEST(FileListSorting, SortRefreshesTheViewFilter)
     list.SetFilterOn(true);
     EXPECT_EQ(list.FilteredIndexes, (TIntArray{0, 2}));
     list.SortAscending(flvColName, 0);
-    EXPECT_EQ(Names(list), (TStrArray{"drop", "keep-a", "keep-b"}));
+    EXPECT_EQ(SortedNames(list), (TStrArray{"drop", "keep-a", "keep-b"}));
     EXPECT_EQ(list.FilteredIndexes, (TIntArray{1, 2}));
 }
 
@@ -376,6 +376,6 @@ TEST(FileListRearranging, FilteredRowsMoveTheirEntries)
     ASSERT_EQ(list.FilteredIndexes, (TIntArray{0, 2, 3}));
     // Row 0 ("a") dropped below the rows.
     list.MoveSelectedItems({true, false, false}, -1);
-    EXPECT_EQ(Names(list), (TStrArray{"hidden", "b", "c", "a"}));
+    EXPECT_EQ(SortedNames(list), (TStrArray{"hidden", "b", "c", "a"}));
     EXPECT_EQ(list.FilteredIndexes, (TIntArray{1, 2, 3}));
 }

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Counts the widget-side hooks so tests can see that update blocks balance.
-class TTestList : public TFileListViewCore {
+class TCoreTestList : public TFileListViewCore {
 public:
     int Begins = 0, Ends = 0, RowCountChanges = 0;
     std::int32_t LastRowCount = -1;
@@ -60,7 +60,7 @@ struct TTree {
 
 TEST(FileListViewCore, NewList)
 {
-    TTestList list;
+    TCoreTestList list;
     EXPECT_EQ(list.GetHeaderCaptions(), (TStrArray{"Name", "Date", "Size", "Path"}));
     EXPECT_EQ(list.ColumnInfos().size(), 69u);
     EXPECT_EQ(list.GetStatusText(-1), "?");
@@ -88,7 +88,7 @@ TEST(FileListViewCore, DateFormatFromTheSystemPatterns)
     const TFormatSettings saved = FormatSettings;
     FormatSettings.ShortDateFormat = "d/m/yy";
     FormatSettings.LongTimeFormat = "hh:nn:ss";
-    TTestList list;
+    TCoreTestList list;
     EXPECT_EQ(list.DateFormat, "dd/mm/yyyy hh:nn:ss");
     FormatSettings = saved;
 }
@@ -96,7 +96,7 @@ TEST(FileListViewCore, DateFormatFromTheSystemPatterns)
 TEST(FileListViewCore, RefreshItemsEmptiesRecordsOnlyWhenTheListIsEmpty)
 {
     TTree tree;
-    TTestList list;
+    TCoreTestList list;
     list.AddFile(tree.Root + "/a.txt", true);
     list.LastSelectedIndex = 0;
     list.AudioInfos.push_back({});
@@ -114,7 +114,7 @@ TEST(FileListViewCore, RefreshItemsEmptiesRecordsOnlyWhenTheListIsEmpty)
 TEST(FileListViewCore, FolderPathsAddTheirContents)
 {
     TTree tree;
-    TTestList list;
+    TCoreTestList list;
     list.AddFile(tree.Root, true);
     TStrArray paths = Paths(list);
     std::sort(paths.begin(), paths.end());
@@ -125,7 +125,7 @@ TEST(FileListViewCore, FolderPathsAddTheirContents)
     EXPECT_EQ(list.Begins, list.Ends);
 
     // A folder refused as a duplicate still has its contents added.
-    TTestList folders;
+    TCoreTestList folders;
     folders.AddFolders = true;
     folders.AllowDublicates = false;
     folders.SearchSubDirectories = false;
@@ -140,7 +140,7 @@ TEST(FileListViewCore, FolderPathsAddTheirContents)
     EXPECT_EQ(folders.GetItemCount(), 3); // folder and files refused as duplicates
 
     // A folder refused as a duplicate still has its contents added.
-    TTestList refused;
+    TCoreTestList refused;
     refused.AddFolders = true;
     refused.AllowDublicates = false;
     refused.AddFilesFromFolders = false;
@@ -153,7 +153,7 @@ TEST(FileListViewCore, FolderPathsAddTheirContents)
     EXPECT_EQ(refusedPaths, (TStrArray{tree.Root + "/sub", tree.Root + "/sub/c.txt", tree.Root + "/sub/d.png"}));
 
     // The file limit refuses a folder and, once reached, its contents as well.
-    TTestList limited;
+    TCoreTestList limited;
     limited.AddFolders = true;
     limited.FileLimit = 1;
     limited.AddFile(tree.Root + "/a.txt", false);
@@ -165,14 +165,14 @@ TEST(FileListViewCore, FileLimitAndDuplicates)
 {
     TTree tree;
     WriteBytes(tree.Root + "/A.txt", "A");
-    TTestList list;
+    TCoreTestList list;
     list.FileLimit = 2;
     list.AddPaths({tree.Root + "/a.txt", tree.Root + "/b.mp3", tree.Root + "/sub/c.txt"}, true);
     EXPECT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.Begins, 1);
     EXPECT_EQ(list.Ends, 1);
 
-    TTestList dup;
+    TCoreTestList dup;
     dup.AllowDublicates = false;
     dup.AddFile(tree.Root + "/a.txt", false);
     dup.AddFile(tree.Root + "/a.txt", false);
@@ -185,7 +185,7 @@ TEST(FileListViewCore, FileLimitAndDuplicates)
     EXPECT_FALSE(dup.IsDuplicate(tree.Root + "/a.txt"));
     EXPECT_TRUE(dup.IsDuplicate(tree.Root + "/A.txt"));
 
-    TTestList allowed; // duplicates allowed by default
+    TCoreTestList allowed; // duplicates allowed by default
     allowed.AddFile(tree.Root + "/a.txt", false);
     allowed.AddFile(tree.Root + "/a.txt", true);
     EXPECT_EQ(allowed.GetItemCount(), 2);
@@ -198,17 +198,17 @@ TEST(FileListViewCore, DuplicatesStayRefusedAfterTheEntriesMove)
     TTree tree;
     const TStrArray paths{tree.Root + "/a.txt", tree.Root + "/b.mp3", tree.Root + "/sub/c.txt",
                           tree.Root + "/sub/d.png"};
-    const auto moves = std::vector<std::function<void(TTestList&)>>{
-        [](TTestList& AList) { AList.SortItems(flvColName, 0, false); },
-        [](TTestList& AList) { AList.SortItems(flvColExt, 0, true); },
-        [](TTestList& AList) { AList.MoveSelectedItems({true, false, true, false}, 4); },
-        [](TTestList& AList) {
+    const auto moves = std::vector<std::function<void(TCoreTestList&)>>{
+        [](TCoreTestList& AList) { AList.SortItems(flvColName, 0, false); },
+        [](TCoreTestList& AList) { AList.SortItems(flvColExt, 0, true); },
+        [](TCoreTestList& AList) { AList.MoveSelectedItems({true, false, true, false}, 4); },
+        [](TCoreTestList& AList) {
             AList.SelectedRows = {false, true, false, false};
             AList.RemoveSelected();
         },
     };
     for (std::size_t c = 0; c < moves.size(); ++c) {
-        TTestList list;
+        TCoreTestList list;
         list.AllowDublicates = false;
         list.AddPaths(paths, true);
         ASSERT_EQ(list.GetItemCount(), 4);
@@ -240,7 +240,7 @@ TEST(FileListViewCore, EntryFieldsAndRecords)
     WriteBytes(dir + "/readonly.txt", "x");
     ::chmod((dir + "/readonly.txt").c_str(), 0444);
 
-    TTestList list;
+    TCoreTestList list;
     list.ReadOutAudioInfo = true;
     list.ReadOutTextInfo = true;
     list.AddFile(dir + "/Some Artist  -  A Title - Part 2.mp3", false);
@@ -289,7 +289,7 @@ TEST(FileListViewCore, SingleFileFilters)
 {
     TTree tree;
     WriteBytes(tree.Root + "/bin.txt", std::string("ab\0cd", 5));
-    TTestList list;
+    TCoreTestList list;
     // Off: a hidden file added by name is accepted.
     list.AddFile(tree.Root + "/.hidden.txt", false);
     EXPECT_EQ(list.GetItemCount(), 1);
@@ -313,7 +313,7 @@ TEST(FileListViewCore, OnlyRegularFilesAndFoldersBecomeEntries)
     TTempFolder temp;
     const std::string fifo = temp.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    TTestList list;
+    TCoreTestList list;
     list.AddOnlyTextFiles = true;
     list.ApplyFilterForSingleFiles = true;
     list.AddFile(fifo, true); // must neither hang nor add
@@ -330,7 +330,7 @@ TEST(FileListViewCore, BloomFilterGrowsAndStillAnswersExactly)
         paths.push_back(temp.File("f" + std::to_string(i)));
         WriteBytes(paths.back(), "");
     }
-    TTestList list;
+    TCoreTestList list;
     list.AllowDublicates = false;
     for (int i = 0; i < 3500; ++i)
         list.AddFile(paths[static_cast<std::size_t>(i)], false);
@@ -349,7 +349,7 @@ TEST(FileListViewCore, BloomFilterGrowsAndStillAnswersExactly)
 TEST(FileListViewCore, SavedPathLists)
 {
     TTree tree;
-    TTestList list;
+    TCoreTestList list;
     list.AddFolders = true;
     list.AddFile(tree.Root, true);
     const std::string saved = tree.Temp.File("lists/saved.filelist");
@@ -360,7 +360,7 @@ TEST(FileListViewCore, SavedPathLists)
     EXPECT_EQ(ReadBytes(saved), expected); // UTF-8, no mark, CR LF after every line
 
     // Read back into an empty list with the same settings: the same files in order, no folders.
-    TTestList again;
+    TCoreTestList again;
     ASSERT_TRUE(again.ImportFileList(saved, true));
     TStrArray files;
     for (const auto& item : list.Items())
@@ -372,7 +372,7 @@ TEST(FileListViewCore, SavedPathLists)
     const std::string hand = tree.Temp.File("hand.txt");
     WriteBytes(hand, "\xEF\xBB\xBF" "  " + tree.Root + "/a.txt\t\n" + tree.Root + "/sub\n\n" + tree.Root +
                          "/nope.txt\n" + tree.Root + "/b.mp3\n");
-    TTestList byHand;
+    TCoreTestList byHand;
     EXPECT_TRUE(byHand.ImportFileList(hand, true));
     EXPECT_EQ(Paths(byHand), (TStrArray{tree.Root + "/a.txt", tree.Root + "/b.mp3"}));
     EXPECT_FALSE(byHand.ImportFileList(tree.Temp.File("absent.filelist"), true));
@@ -381,7 +381,7 @@ TEST(FileListViewCore, SavedPathLists)
     EXPECT_EQ(byHand.GetItemCount(), 4);
 
     // An empty list writes an empty file.
-    TTestList empty;
+    TCoreTestList empty;
     EXPECT_TRUE(empty.SaveFileListToFile(tree.Temp.File("empty.filelist")));
     EXPECT_EQ(ReadBytes(tree.Temp.File("empty.filelist")), "");
 }
@@ -392,13 +392,13 @@ TEST(FileListViewCore, PathListNamesWithBlanksAndLineBreaks)
     WriteBytes(temp.File("a.txt"), "plain");
     WriteBytes(temp.File("a.txt "), "trailing blank");
     WriteBytes(temp.File("x\ny"), "line break");
-    TTestList list;
+    TCoreTestList list;
     list.AddPaths({temp.File("a.txt "), temp.File("x\ny")}, true);
     ASSERT_EQ(list.GetItemCount(), 2);
     const std::string saved = temp.File("s.filelist");
     // The name with a line break cannot be stored: left out, and the save says so.
     EXPECT_FALSE(list.SaveFileListToFile(saved));
-    TTestList back;
+    TCoreTestList back;
     back.ImportFileList(saved, true);
     // The name with a blank comes back as itself, not as "a.txt".
     EXPECT_EQ(Paths(back), TStrArray{temp.File("a.txt ")});
@@ -407,10 +407,10 @@ TEST(FileListViewCore, PathListNamesWithBlanksAndLineBreaks)
     // page and turn into another file's name: it is left out too.
     WriteBytes(temp.File("bad\xE9.txt"), "latin-1 name");
     WriteBytes(temp.File("bad\xC3\xA9.txt"), "utf-8 name");
-    TTestList mixed;
+    TCoreTestList mixed;
     mixed.AddPaths({temp.File("a.txt"), temp.File("bad\xE9.txt")}, true);
     EXPECT_FALSE(mixed.SaveFileListToFile(saved));
-    TTestList mixedBack;
+    TCoreTestList mixedBack;
     mixedBack.ImportFileList(saved, true);
     EXPECT_EQ(Paths(mixedBack), TStrArray{temp.File("a.txt")});
 }
@@ -423,18 +423,18 @@ TEST(FileListViewCore, PathListFilesAreImportedAndListed)
     // a names itself and b; b names a and a file: every list is read once.
     WriteBytes(a, a + "\r\n" + b + "\r\n" + tree.Root + "/a.txt\r\n");
     WriteBytes(b, a + "\r\n" + tree.Root + "/b.mp3\r\n");
-    TTestList list;
+    TCoreTestList list;
     list.AllowDublicates = false;
     list.AddFile(a, true);
     // a's own line adds a (its import is already running), b's import adds its
     // file and then b; the outer a is a duplicate by then.
     EXPECT_EQ(Paths(list), (TStrArray{a, tree.Root + "/b.mp3", b, tree.Root + "/a.txt"}));
 
-    TTestList dups;
+    TCoreTestList dups;
     dups.AddFile(a, true);
     EXPECT_EQ(Paths(dups), (TStrArray{a, a, tree.Root + "/b.mp3", b, tree.Root + "/a.txt", a}));
 
-    TTestList noImport;
+    TCoreTestList noImport;
     noImport.AllowFileListImport = false;
     noImport.AddFile(a, true);
     EXPECT_EQ(Paths(noImport), TStrArray{a});
@@ -443,7 +443,7 @@ TEST(FileListViewCore, PathListFilesAreImportedAndListed)
 TEST(FileListViewCore, ErrorsDuringAddingStillEndTheRun)
 {
     TTree tree;
-    TTestList list;
+    TCoreTestList list;
     list.CustomStrColumnCount = 1;
     int calls = 0;
     list.OnFetchCustomColumnContent = [&](TFileListViewCore&, std::int32_t, const std::string&, std::int32_t&,
@@ -488,7 +488,7 @@ TEST(FileListViewCore, FolderSearchProgressAndCancel)
 {
     TTree tree;
     TStrArray log;
-    TTestList list;
+    TCoreTestList list;
     list.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(&log, 1); };
     list.AddFolder(tree.Root);
     EXPECT_EQ(list.GetItemCount(), 1); // canceled after the first hit
@@ -497,7 +497,7 @@ TEST(FileListViewCore, FolderSearchProgressAndCancel)
     EXPECT_EQ(log.back(), "freed");
 
     log.clear();
-    TTestList quiet;
+    TCoreTestList quiet;
     quiet.ShowFileSearchProgressDialog = false;
     quiet.SearchProgressFactory = [&] { return std::make_unique<TFakeProgress>(&log, 1); };
     quiet.AddFolder(tree.Root);
@@ -524,7 +524,7 @@ TEST(FileListViewCore, ErrorsInAFolderSearchFreeTheProgressWindow)
         bool Canceled() const override { return false; }
         ~TThrowingProgress() override { Log->push_back("freed"); }
     };
-    TTestList list;
+    TCoreTestList list;
     list.SearchProgressFactory = [&] { return std::make_unique<TThrowingProgress>(&log); };
     int addingDone = 0;
     list.OnAddingDone = [&](TFileListViewCore&, const TIntArray&) { ++addingDone; };
@@ -539,7 +539,7 @@ TEST(FileListViewCore, ErrorsInAFolderSearchFreeTheProgressWindow)
 TEST(FileListViewCore, HandlersCannotLeaveHalfEntries)
 {
     TTree tree;
-    TTestList list;
+    TCoreTestList list;
     list.AllowDublicates = false;
     list.CustomStrColumnCount = 1;
     // A handler that adds a file itself, then writes its results.
@@ -560,7 +560,7 @@ TEST(FileListViewCore, HandlersCannotLeaveHalfEntries)
     EXPECT_EQ(list.Items()[1].CustomStrColumns, TStrArray{"custom"});
 
     // A handler that throws leaves no entry behind, so a later add is no duplicate.
-    TTestList failing;
+    TCoreTestList failing;
     failing.AllowDublicates = false;
     failing.CustomIntColumnCount = 1;
     bool fail = true;
@@ -581,7 +581,7 @@ TEST(FileListViewCore, NameFilterSeesAFolderNameWithATrailingSlash)
     TTempFolder temp;
     fs::create_directories(temp.File("abc"));
     fs::create_directories(temp.File("xyz"));
-    TTestList list;
+    TCoreTestList list;
     list.AddFolders = true;
     list.AddFilesFromFolders = false;
     list.ApplyFilterForSingleFiles = true;
@@ -596,7 +596,7 @@ TEST(FileListViewCore, NameFilterSeesAFolderNameWithATrailingSlash)
 TEST(FileListViewCore, AddFilesAndFoldersAddsFoldersFirst)
 {
     TTree tree;
-    TTestList list;
+    TCoreTestList list;
     list.AddFolders = true;
     list.AddFilesFromFolders = false;
     int addingDone = 0;
@@ -632,7 +632,7 @@ TEST(FileListViewCore, AddFolderContentsWithNothingToAddDoesNothing)
 {
     TTree tree;
     TStrArray log;
-    TTestList list;
+    TCoreTestList list;
     list.AddFiles = false;
     list.AddFolders = false;
     int progressWindows = 0;
@@ -657,7 +657,7 @@ TEST(FileListViewCore, AddFolderContentsWithNothingToAddDoesNothing)
 TEST(FileListViewCore, ClearItemsAndColumns)
 {
     TTree tree;
-    TTestList list;
+    TCoreTestList list;
     list.AllowDublicates = false;
     list.ReadOutAudioInfo = true;
     list.AddFolder(tree.Root);

@@ -59,7 +59,7 @@ TIDSet WrittenIDs(TSprTextTable ATable)
     return ids;
 }
 
-std::vector<std::string> Snapshot()
+std::vector<std::string> TranslationsSnapshot()
 {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; i < SprTable.Count(); ++i)
@@ -290,7 +290,7 @@ TEST_F(Translations, SampleRowsLanguageWordsAndDerivedCaptions)
 {
     for (const TLanguageCase& c : kLanguages) {
         SwitchLanguage(0);
-        const std::vector<std::string> english = Snapshot();
+        const std::vector<std::string> english = TranslationsSnapshot();
         SwitchLanguage(c.Number);
         ASSERT_EQ(SprTable.Count(), 944) << c.Number;
         for (std::size_t k = 0; k < kSampleIDs.size(); ++k) {
@@ -326,7 +326,7 @@ TEST_F(Translations, SampleRowsLanguageWordsAndDerivedCaptions)
 TEST_F(Translations, TranslatedTextsKeepWhatCodeReliesOn)
 {
     SwitchLanguage(0);
-    const std::vector<std::string> english = Snapshot();
+    const std::vector<std::string> english = TranslationsSnapshot();
     const std::string address708 = english[708].substr(english[708].rfind("\r\n") + 2);
     const std::size_t linkStart = english[943].find("<a=");
     const std::string link943 =
@@ -357,11 +357,11 @@ TEST_F(Translations, SwitchingBetweenLanguagesRestoresEachWholeTable)
     for (const TLanguageCase& c : kLanguages) {
         SwitchLanguage(c.Number);
         EXPECT_EQ(SprTable.Count(), 944);
-        tables[c.Number] = Snapshot();
+        tables[c.Number] = TranslationsSnapshot();
     }
     for (const TLanguageCase& c : kLanguages) {
         SwitchLanguage(c.Number);
-        EXPECT_EQ(Snapshot(), tables[c.Number]) << c.Number;
+        EXPECT_EQ(TranslationsSnapshot(), tables[c.Number]) << c.Number;
         SwitchLanguage(11);
         EXPECT_EQ(SprTable.Count(), 944);
     }
@@ -370,5 +370,5 @@ TEST_F(Translations, SwitchingBetweenLanguagesRestoresEachWholeTable)
     SwitchLanguage(1);
     SwitchLanguage(other);
     SwitchLanguage(1);
-    EXPECT_EQ(Snapshot(), tables[1]);
+    EXPECT_EQ(TranslationsSnapshot(), tables[1]);
 }

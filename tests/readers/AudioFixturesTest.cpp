@@ -19,12 +19,12 @@
 
 namespace {
 
-const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
+const std::string kFixturesDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
 
 // key=value lines of a tool's answer; a repeated key keeps every value.
-std::multimap<std::string, std::string> Answer(const std::string& AFile)
+std::multimap<std::string, std::string> FixtureAnswer(const std::string& AFile)
 {
-    const auto pairs = ToolAnswerPairs(kDir + AFile);
+    const auto pairs = ToolAnswerPairs(kFixturesDir + AFile);
     return {pairs.begin(), pairs.end()};
 }
 
@@ -53,7 +53,7 @@ struct TMp3 {
     explicit TMp3(const std::string& AFile)
     {
         TByteReader reader;
-        EXPECT_TRUE(reader.OpenFile(kDir + AFile));
+        EXPECT_TRUE(reader.OpenFile(kFixturesDir + AFile));
         V1.ReadFromStream(reader);
         V2.ReadFromStream(reader);
         reader.Seek(V2.Exists ? std::uint64_t(V2.Size) : 0);
@@ -75,8 +75,8 @@ TEST(AudioFixtures, LameStreamsAgreeWithFfprobeAndMediainfo)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.File);
         const TMp3 mp3(c.File);
-        const auto probe = Answer(std::string(c.File) + ".ffprobe");
-        const auto info = Answer(std::string(c.File) + ".mediainfo");
+        const auto probe = FixtureAnswer(std::string(c.File) + ".ffprobe");
+        const auto info = FixtureAnswer(std::string(c.File) + ".mediainfo");
         ASSERT_EQ(mp3.MpegCode, 0);
         EXPECT_EQ(mp3.Mpeg.FramePos, 0); // lame writes no ID3 tag by default
         EXPECT_EQ(mp3.Mpeg.Version, c.Version);
@@ -108,7 +108,7 @@ TEST(AudioFixtures, ID3v2TextsAgreeWithMutagen)
                              "id3v24-enc2.mp3", "id3v24-enc3.mp3"}) {
         SCOPED_TRACE(file);
         const TMp3 mp3(file);
-        const auto tags = Answer(std::string(file) + ".mutagen");
+        const auto tags = FixtureAnswer(std::string(file) + ".mutagen");
         ASSERT_TRUE(mp3.V2.Exists);
         EXPECT_FALSE(mp3.V1.Exists);
         EXPECT_EQ(mp3.V2.GetTitle(), One(tags, "TIT2"));
@@ -134,7 +134,7 @@ TEST(AudioFixtures, ID3v2TextsAgreeWithMutagen)
 TEST(AudioFixtures, ID3v11AgreesWithMutagen)
 {
     const TMp3 mp3("id3v11.mp3");
-    const auto tags = Answer("id3v11.mp3.mutagen");
+    const auto tags = FixtureAnswer("id3v11.mp3.mutagen");
     EXPECT_FALSE(mp3.V2.Exists);
     ASSERT_TRUE(mp3.V1.Exists);
     EXPECT_TRUE(mp3.V1.IsVersion11);
@@ -153,11 +153,11 @@ TEST(AudioFixtures, WmaAgreesWithFfprobeMediainfoAndMutagen)
 {
     for (const char* file : {"ffmpeg-wmav2-22k-mono.wma", "ffmpeg-wmav2-44k-stereo.wma"}) {
         SCOPED_TRACE(file);
-        const auto probe = Answer(std::string(file) + ".ffprobe");
-        const auto info = Answer(std::string(file) + ".mediainfo");
-        const auto tags = Answer(std::string(file) + ".mutagen");
+        const auto probe = FixtureAnswer(std::string(file) + ".ffprobe");
+        const auto info = FixtureAnswer(std::string(file) + ".mediainfo");
+        const auto tags = FixtureAnswer(std::string(file) + ".mutagen");
         TWMATag tag;
-        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        ASSERT_TRUE(tag.ReadFromFile(kFixturesDir + file));
         ASSERT_TRUE(tag.Valid);
         EXPECT_EQ(tag.SampleRate, Number(probe, "sample_rate"));
         EXPECT_EQ(tag.GetChannels(), ChannelsOf(int(Number(probe, "channels"))));
@@ -170,8 +170,8 @@ TEST(AudioFixtures, WmaAgreesWithFfprobeMediainfoAndMutagen)
         EXPECT_GE(tag.Duration, Number(probe, "duration"));
     }
     TWMATag tag;
-    ASSERT_TRUE(tag.ReadFromFile(kDir + "ffmpeg-wmav2-22k-mono.wma"));
-    const auto tags = Answer("ffmpeg-wmav2-22k-mono.wma.mutagen");
+    ASSERT_TRUE(tag.ReadFromFile(kFixturesDir + "ffmpeg-wmav2-22k-mono.wma"));
+    const auto tags = FixtureAnswer("ffmpeg-wmav2-22k-mono.wma.mutagen");
     EXPECT_EQ(tag.Artist, One(tags, "Author"));
     EXPECT_EQ(tag.Album, One(tags, "WM/AlbumTitle"));
     EXPECT_EQ(tag.Year, One(tags, "WM/Year"));
@@ -187,9 +187,9 @@ TEST(AudioFixtures, WavAgreesWithFfprobe)
 {
     for (const char* file : {"ffmpeg-pcm16-44k-stereo.wav", "ffmpeg-pcm8-8k-mono.wav", "odd-chunk-before-data.wav"}) {
         SCOPED_TRACE(file);
-        const auto probe = Answer(std::string(file) + ".ffprobe");
+        const auto probe = FixtureAnswer(std::string(file) + ".ffprobe");
         TWAVTag tag;
-        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        ASSERT_TRUE(tag.ReadFromFile(kFixturesDir + file));
         EXPECT_EQ(tag.SampleRate(), Number(probe, "sample_rate"));
         EXPECT_EQ(tag.Channels(), ChannelsOf(int(Number(probe, "channels"))));
         // Whole milliseconds.
@@ -202,9 +202,9 @@ TEST(AudioFixtures, ApeTagsAgreeWithMutagen)
     FormatSettings = DefaultFormatSettings();
     for (const char* file : {"apev2-items.bin", "apev2-before-id3v1.bin"}) {
         SCOPED_TRACE(file);
-        const auto tags = Answer(std::string(file) + ".mutagen");
+        const auto tags = FixtureAnswer(std::string(file) + ".mutagen");
         TByteReader reader;
-        ASSERT_TRUE(reader.OpenFile(kDir + file));
+        ASSERT_TRUE(reader.OpenFile(kFixturesDir + file));
         TAPEv2Tag tag;
         EXPECT_EQ(tag.ReadFromStream(reader), 0);
         EXPECT_EQ(reader.Pos(), 0u);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
+const std::string kFlacOggDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
 
 std::string LE32(std::uint32_t AValue)
 {
@@ -322,11 +322,11 @@ TEST(Ogg, LastGranuleOfAFileThatShrank)
     }
 }
 
-std::map<std::string, std::string> Answer(const std::string& AFile, char ASep = '=')
+std::map<std::string, std::string> FlacOggAnswer(const std::string& AFile, char ASep = '=')
 {
     // Keys upper-cased without their indent, values without leading blanks.
     std::map<std::string, std::string> values;
-    for (auto [key, value] : ToolAnswerPairs(kDir + AFile, ASep)) {
+    for (auto [key, value] : ToolAnswerPairs(kFlacOggDir + AFile, ASep)) {
         key.erase(0, key.find_first_not_of("\t "));
         for (char& ch : key)
             ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -339,11 +339,11 @@ std::map<std::string, std::string> Answer(const std::string& AFile, char ASep = 
 TEST(FlacOggFixtures, AgreeWithTheTools)
 {
     // FLAC: texts and totals from metaflac, rates from ffprobe.
-    const auto meta = Answer("flac-tagged.flac.metaflac");
+    const auto meta = FlacOggAnswer("flac-tagged.flac.metaflac");
     for (const char* file : {"flac-tagged.flac", "flac-in-ogg.flac", "flac-behind-id3v2.flac"}) {
         SCOPED_TRACE(file);
         TFlacTag tag;
-        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        ASSERT_TRUE(tag.ReadFromFile(kFlacOggDir + file));
         EXPECT_EQ(tag.Samples, std::stoll(meta.at("TOTAL_SAMPLES")));
         EXPECT_EQ(tag.SampleRate, std::stoi(meta.at("SAMPLE_RATE")));
         EXPECT_EQ(tag.Channels, std::stoi(meta.at("CHANNELS")));
@@ -354,23 +354,23 @@ TEST(FlacOggFixtures, AgreeWithTheTools)
         EXPECT_EQ(tag.Genre, meta.at("GENRE"));
         EXPECT_EQ(tag.TrackNumber, meta.at("TRACKNUMBER"));
         EXPECT_EQ(tag.Comment, "Tab inside"); // the TAB metaflac shows becomes a blank
-        const auto probe = Answer(std::string(file) + ".ffprobe");
+        const auto probe = FlacOggAnswer(std::string(file) + ".ffprobe");
         EXPECT_DOUBLE_EQ(tag.GetDuration(), std::stod(probe.at("DURATION")));
         const double bytes = double(tag.FileSize - tag.AudioStart);
         EXPECT_EQ(tag.BitRate, std::int32_t(std::nearbyint(bytes / 1000 * 8 / tag.GetDuration())));
     }
     TFlacTag picture;
-    ASSERT_TRUE(picture.ReadFromFile(kDir + "flac-picture.flac"));
-    EXPECT_EQ(picture.Artist, Answer("flac-picture.flac.metaflac").at("ARTIST"));
+    ASSERT_TRUE(picture.ReadFromFile(kFlacOggDir + "flac-picture.flac"));
+    EXPECT_EQ(picture.Artist, FlacOggAnswer("flac-picture.flac.metaflac").at("ARTIST"));
     EXPECT_EQ(picture.GetChannelMode(), aicMono);
     TFlacTag only;
-    EXPECT_FALSE(only.ReadFromFile(kDir + "flac-streaminfo-only.flac"));
-    EXPECT_EQ(only.Samples, std::stoll(Answer("flac-streaminfo-only.flac.metaflac").at("TOTAL_SAMPLES")));
+    EXPECT_FALSE(only.ReadFromFile(kFlacOggDir + "flac-streaminfo-only.flac"));
+    EXPECT_EQ(only.Samples, std::stoll(FlacOggAnswer("flac-streaminfo-only.flac.metaflac").at("TOTAL_SAMPLES")));
 
     // Ogg Vorbis: texts from vorbiscomment, nominal rate from ogginfo.
     TVorbisTag vorbis;
-    ASSERT_TRUE(vorbis.ReadFromFile(kDir + "ogg-vorbis.ogg"));
-    const auto vc = Answer("ogg-vorbis.ogg.vorbiscomment");
+    ASSERT_TRUE(vorbis.ReadFromFile(kFlacOggDir + "ogg-vorbis.ogg"));
+    const auto vc = FlacOggAnswer("ogg-vorbis.ogg.vorbiscomment");
     EXPECT_EQ(vorbis.StreamKind, TVorbisTag::skVorbis);
     EXPECT_EQ(vorbis.Artist, vc.at("ARTIST"));
     EXPECT_EQ(vorbis.Title, vc.at("TITLE"));
@@ -379,16 +379,16 @@ TEST(FlacOggFixtures, AgreeWithTheTools)
     EXPECT_EQ(vorbis.Genre, vc.at("GENRE"));
     EXPECT_EQ(vorbis.TrackNumber, vc.at("TRACKNUMBER"));
     EXPECT_EQ(vorbis.Comment, vc.at("COMMENT"));
-    EXPECT_EQ(vorbis.GetBitRate(), int(std::stod(Answer("ogg-vorbis.ogg.ogginfo", ':').at("NOMINAL BITRATE"))));
-    const auto vp = Answer("ogg-vorbis.ogg.ffprobe");
+    EXPECT_EQ(vorbis.GetBitRate(), int(std::stod(FlacOggAnswer("ogg-vorbis.ogg.ogginfo", ':').at("NOMINAL BITRATE"))));
+    const auto vp = FlacOggAnswer("ogg-vorbis.ogg.ffprobe");
     EXPECT_EQ(vorbis.GetSampleRate(), std::stoi(vp.at("SAMPLE_RATE")));
     EXPECT_EQ(vorbis.GetChannelMode(), aicStereo);
     EXPECT_NEAR(vorbis.GetDuration(), std::stod(vp.at("DURATION")), 1e-6);
 
     // Opus: length with the pre-skip opusinfo prints, the input rate.
     TVorbisTag opus;
-    ASSERT_TRUE(opus.ReadFromFile(kDir + "opus-44k.opus"));
-    const auto oi = Answer("opus-44k.opus.opusinfo", ':');
+    ASSERT_TRUE(opus.ReadFromFile(kFlacOggDir + "opus-44k.opus"));
+    const auto oi = FlacOggAnswer("opus-44k.opus.opusinfo", ':');
     EXPECT_EQ(opus.StreamKind, TVorbisTag::skOpus);
     EXPECT_EQ(opus.GetSampleRate(), std::stoi(oi.at("ORIGINAL SAMPLE RATE")));
     EXPECT_NEAR(opus.GetDuration(), 1.5 + std::stod(oi.at("PRE-SKIP")) / 48000.0, 1e-9); // playback 1.500 s
@@ -397,9 +397,9 @@ TEST(FlacOggFixtures, AgreeWithTheTools)
 
     // Speex wideband: texts from mutagen, rate and channels from ffprobe.
     TVorbisTag speex;
-    ASSERT_TRUE(speex.ReadFromFile(kDir + "speex-wb.spx"));
-    const auto sm = Answer("speex-wb.spx.mutagen");
-    const auto sp = Answer("speex-wb.spx.ffprobe");
+    ASSERT_TRUE(speex.ReadFromFile(kFlacOggDir + "speex-wb.spx"));
+    const auto sm = FlacOggAnswer("speex-wb.spx.mutagen");
+    const auto sp = FlacOggAnswer("speex-wb.spx.ffprobe");
     EXPECT_EQ(speex.StreamKind, TVorbisTag::skSpeex);
     EXPECT_EQ(speex.Title, sm.at("TITLE"));
     EXPECT_EQ(speex.GetFieldText("AUTHOR"), sm.at("AUTHOR"));
@@ -409,9 +409,9 @@ TEST(FlacOggFixtures, AgreeWithTheTools)
 
     // Theora: recognised, comments read, no audio figures.
     TVorbisTag theora;
-    ASSERT_TRUE(theora.ReadFromFile(kDir + "theora-video.ogg"));
+    ASSERT_TRUE(theora.ReadFromFile(kFlacOggDir + "theora-video.ogg"));
     EXPECT_EQ(theora.StreamKind, TVorbisTag::skTheora);
-    EXPECT_EQ(theora.Title, Answer("theora-video.ogg.mutagen").at("TITLE"));
+    EXPECT_EQ(theora.Title, FlacOggAnswer("theora-video.ogg.mutagen").at("TITLE"));
     EXPECT_EQ(theora.GetDuration(), 0.0);
     EXPECT_EQ(theora.GetChannelMode(), aicUnknown);
 }
@@ -439,7 +439,7 @@ TEST(FlacOggFixtures, ThroughTheFrontEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        WriteBytes(dir.File(c.Name), ReadBytes(kDir + c.Source));
+        WriteBytes(dir.File(c.Name), ReadBytes(kFlacOggDir + c.Source));
         TAudioInfo info;
         EXPECT_EQ(info.Read(dir.File(c.Name)), c.Result);
         EXPECT_EQ(info.Format, c.Format);
@@ -447,7 +447,7 @@ TEST(FlacOggFixtures, ThroughTheFrontEnd)
         EXPECT_EQ(info.Track, c.Track);
     }
     // FLAC's track "0" is emptied; the Ogg branch's texts are trimmed.
-    TAudioInfo flac(kDir + "flac-tagged.flac");
+    TAudioInfo flac(kFlacOggDir + "flac-tagged.flac");
     EXPECT_EQ(flac.Comment, "Tab inside");
     EXPECT_EQ(flac.Year, "2011");
     EXPECT_EQ(flac.Duration, 2); // 1.5 s rounds to the even 2
@@ -461,7 +461,7 @@ TEST(FlacOggFixtures, EveryPrefixReadsSafely)
     for (const char* file : {"flac-tagged.flac", "flac-in-ogg.flac", "flac-picture.flac", "flac-behind-id3v2.flac",
                              "ogg-vorbis.ogg", "opus-44k.opus", "speex-wb.spx", "theora-video.ogg"}) {
         SCOPED_TRACE(file);
-        const std::string bytes = ReadBytes(kDir + file);
+        const std::string bytes = ReadBytes(kFlacOggDir + file);
         const std::size_t step = 7;
         for (std::size_t n = 0; n <= std::min<std::size_t>(bytes.size(), 6000); n += (n < 400 ? 1 : step)) {
             const std::string_view prefix(bytes.data(), n);

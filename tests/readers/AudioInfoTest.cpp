@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
+const std::string kAudioInfoDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
 
 TEST(AudioInfo, RoundsHalvesToEven)
 {
@@ -52,7 +52,7 @@ TEST(AudioInfo, FixturesThroughTheFrontEnd)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Target);
         const std::string path = dir.File(c.Target);
-        WriteBytes(path, ReadBytes(kDir + c.Source));
+        WriteBytes(path, ReadBytes(kAudioInfoDir + c.Source));
         TAudioInfo info;
         EXPECT_EQ(info.Read(path), c.Result);
         EXPECT_EQ(info.FileName, path);
@@ -73,7 +73,7 @@ TEST(AudioInfo, FixturesThroughTheFrontEnd)
 
 TEST(AudioInfo, MP3TextsAndTrackNumber)
 {
-    TAudioInfo info(kDir + "id3v24-enc1.mp3");
+    TAudioInfo info(kAudioInfoDir + "id3v24-enc1.mp3");
     EXPECT_EQ(info.Format, aifMP3);
     EXPECT_EQ(info.Album, "Albüm");
     EXPECT_EQ(info.Year, "2004");
@@ -82,7 +82,7 @@ TEST(AudioInfo, MP3TextsAndTrackNumber)
     EXPECT_EQ(info.TrackNumber(), "3");
     EXPECT_EQ(info.Comment, "Cömment");
     // lame's files carry no tag: the ID3v1 default track "0" stays.
-    TAudioInfo plain(kDir + "lame-cbr128-44k-stereo.mp3");
+    TAudioInfo plain(kAudioInfoDir + "lame-cbr128-44k-stereo.mp3");
     EXPECT_EQ(plain.Format, aifMP3);
     EXPECT_EQ(plain.Track, "0");
     EXPECT_EQ(plain.TrackNumber(), "0");

@@ -6,17 +6,17 @@
 
 namespace {
 
-std::string U16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
-std::string U32(std::uint32_t v) { return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
+std::string WavU16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
+std::string WavU32(std::uint32_t v) { return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)}; }
 
 std::string Chunk(std::string_view AId, std::uint32_t ASize, std::string ABody)
 {
-    return std::string(AId) + U32(ASize) + ABody;
+    return std::string(AId) + WavU32(ASize) + ABody;
 }
 
 std::string Fmt(std::uint16_t AChannels, std::uint32_t ARate, std::uint32_t ABytesPerSecond)
 {
-    return Chunk("fmt ", 16, U16(1) + U16(AChannels) + U32(ARate) + U32(ABytesPerSecond) + U16(4) + U16(16));
+    return Chunk("fmt ", 16, WavU16(1) + WavU16(AChannels) + WavU32(ARate) + WavU32(ABytesPerSecond) + WavU16(4) + WavU16(16));
 }
 
 // The data chunk's header and ABodyBytes bytes of its body.
@@ -27,7 +27,7 @@ std::string Data(std::uint32_t ASize, std::size_t ABodyBytes)
 
 std::string Riff(const std::string& AChunks)
 {
-    return "RIFF" + U32(static_cast<std::uint32_t>(AChunks.size() + 4)) + "WAVE" + AChunks;
+    return "RIFF" + WavU32(static_cast<std::uint32_t>(AChunks.size() + 4)) + "WAVE" + AChunks;
 }
 
 struct TWavCase {
@@ -56,10 +56,10 @@ TEST(WAVTag, ChunkWalkTable)
         {"zero bytes per second", Riff(Fmt(2, 44100, 0) + Data(100, 100)), true, aicStereo, 44100, 0, 0.0},
         // The size 0 of a chunk ends the walk before "fmt " is found.
         {"empty chunk first", Riff(Chunk("junk", 0, "") + cd + Data(100, 100)), false, aicUnknown, 0, 0, 0.0},
-        {"identifier starting with NUL", Riff(std::string("\0abc", 4) + U32(4) + "xxxx" + cd + Data(100, 100)), false,
+        {"identifier starting with NUL", Riff(std::string("\0abc", 4) + WavU32(4) + "xxxx" + cd + Data(100, 100)), false,
          aicUnknown, 0, 0, 0.0},
         {"no data chunk", Riff(cd + Chunk("LIST", 20, std::string(20, 'x'))), false, aicUnknown, 0, 0, 0.0},
-        {"not WAVE", "RIFF" + U32(100) + "AVI " + cd + Data(100, 100), false, aicUnknown, 0, 0, 0.0},
+        {"not WAVE", "RIFF" + WavU32(100) + "AVI " + cd + Data(100, 100), false, aicUnknown, 0, 0, 0.0},
         {"35 bytes", Riff(cd).substr(0, 35), false, aicUnknown, 0, 0, 0.0},
         // Recording not finished: the size says 0xFFFFFFFF, the file holds
         // 17,640 bytes of audio, and those count.
@@ -67,7 +67,7 @@ TEST(WAVTag, ChunkWalkTable)
         // A claimed size beyond the end counts only the bytes that are there.
         {"truncated data", Riff(cd + Data(1764000, 176400)), true, aicStereo, 44100, 1411200, 1.0},
         // fmt claims 16 body bytes but the file ends first.
-        {"fmt cut short", Riff(Data(100, 100)) + "fmt " + U32(16) + U16(1) + U16(2), false, aicUnknown, 0, 0, 0.0},
+        {"fmt cut short", Riff(Data(100, 100)) + "fmt " + WavU32(16) + WavU16(1) + WavU16(2), false, aicUnknown, 0, 0, 0.0},
     };
     for (const TWavCase& c : cases) {
         SCOPED_TRACE(c.Name);

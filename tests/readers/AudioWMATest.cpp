@@ -8,9 +8,9 @@
 
 namespace {
 
-std::string U16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
-std::string U32(std::uint32_t v) { return U16(std::uint16_t(v & 0xFFFF)) + U16(std::uint16_t(v >> 16)); }
-std::string U64(std::uint64_t v) { return U32(std::uint32_t(v)) + U32(std::uint32_t(v >> 32)); }
+std::string WmaU16(std::uint16_t v) { return {char(v & 0xFF), char(v >> 8)}; }
+std::string WmaU32(std::uint32_t v) { return WmaU16(std::uint16_t(v & 0xFFFF)) + WmaU16(std::uint16_t(v >> 16)); }
+std::string U64(std::uint64_t v) { return WmaU32(std::uint32_t(v)) + WmaU32(std::uint32_t(v >> 32)); }
 
 std::string Guid(std::initializer_list<int> ABytes)
 {
@@ -37,19 +37,19 @@ std::string Asf(const std::vector<std::string>& AObjects, std::size_t ATrailing 
     std::string body;
     for (const std::string& o : AObjects)
         body += o;
-    return kHeader + U64(30 + body.size()) + U32(std::uint32_t(AObjects.size())) + U16(0x0201) + body +
+    return kHeader + U64(30 + body.size()) + WmaU32(std::uint32_t(AObjects.size())) + WmaU16(0x0201) + body +
            std::string(ATrailing, '\0');
 }
 
 std::string FileProps(std::uint32_t AMaxBitRate)
 {
-    return Object(kFileProps, std::string(76, '\0') + U32(AMaxBitRate));
+    return Object(kFileProps, std::string(76, '\0') + WmaU32(AMaxBitRate));
 }
 
 std::string StreamProps(std::uint16_t AChannels, std::uint32_t ARate, std::uint32_t ABytesPerSecond)
 {
-    return Object(kStreamProps, std::string(54, '\0') + U16(0x161) + U16(AChannels) + U32(ARate) +
-                                    U32(ABytesPerSecond) + std::string(6, '\0'));
+    return Object(kStreamProps, std::string(54, '\0') + WmaU16(0x161) + WmaU16(AChannels) + WmaU32(ARate) +
+                                    WmaU32(ABytesPerSecond) + std::string(6, '\0'));
 }
 
 // UTF-16LE with the closing NUL.
@@ -64,20 +64,20 @@ std::string Wide(std::string_view AText)
 std::string Content(const std::string& ATitle, const std::string& AAuthor, const std::string& ACopyright,
                     const std::string& ADescription)
 {
-    return Object(kContent, U16(std::uint16_t(ATitle.size())) + U16(std::uint16_t(AAuthor.size())) +
-                                U16(std::uint16_t(ACopyright.size())) + U16(std::uint16_t(ADescription.size())) +
-                                U16(0) + ATitle + AAuthor + ACopyright + ADescription);
+    return Object(kContent, WmaU16(std::uint16_t(ATitle.size())) + WmaU16(std::uint16_t(AAuthor.size())) +
+                                WmaU16(std::uint16_t(ACopyright.size())) + WmaU16(std::uint16_t(ADescription.size())) +
+                                WmaU16(0) + ATitle + AAuthor + ACopyright + ADescription);
 }
 
 std::string Descriptor(std::string_view AName, std::uint16_t AType, const std::string& AValue)
 {
     const std::string name = Wide(AName);
-    return U16(std::uint16_t(name.size())) + name + U16(AType) + U16(std::uint16_t(AValue.size())) + AValue;
+    return WmaU16(std::uint16_t(name.size())) + name + WmaU16(AType) + WmaU16(std::uint16_t(AValue.size())) + AValue;
 }
 
 std::string Extended(const std::vector<std::string>& ADescriptors)
 {
-    std::string body = U16(std::uint16_t(ADescriptors.size()));
+    std::string body = WmaU16(std::uint16_t(ADescriptors.size()));
     for (const std::string& d : ADescriptors)
         body += d;
     return Object(kExtended, body);
@@ -107,7 +107,7 @@ TEST(WMATag, HeaderWalkTable)
         {"extended names in any case, later ones win",
          Asf({fp, sp, Content(Wide("Old"), "", "", ""),
               Extended({Descriptor("WM/Title", 0, Wide("New")), Descriptor(" wm/year ", 0, Wide("2004")),
-                        Descriptor("WM/Track", 0, Wide(" 7 ")), Descriptor("WM/TRACK", 3, U32(9)),
+                        Descriptor("WM/Track", 0, Wide(" 7 ")), Descriptor("WM/TRACK", 3, WmaU32(9)),
                         Descriptor("WM/Description", 0, Wide("Comment"))})}),
          true, true, aicStereo, 44100, 64, 7, "New", "", "2004", "Comment"},
         // 300 characters: 250 remain, and the next string still starts right.

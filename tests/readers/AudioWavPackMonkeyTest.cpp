@@ -13,13 +13,13 @@
 
 namespace {
 
-const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
+const std::string kWavPackDir = std::string(DORVANE_TEST_DATA_DIR) + "/audio/";
 
 std::string LE16(std::uint32_t AValue)
 {
     return {char(AValue & 0xFF), char((AValue >> 8) & 0xFF)};
 }
-std::string LE32(std::uint32_t AValue)
+std::string WavPackLE32(std::uint32_t AValue)
 {
     return LE16(AValue & 0xFFFF) + LE16(AValue >> 16);
 }
@@ -27,8 +27,8 @@ std::string LE32(std::uint32_t AValue)
 std::string WvBlock(std::uint32_t ABlockSize, std::uint32_t ATotal, std::uint32_t ABlockSamples, std::uint32_t AFlags,
                     const std::string& ABody = std::string())
 {
-    return "wvpk" + LE32(ABlockSize) + LE16(0x0410) + LE16(0) + LE32(ATotal) + LE32(0) + LE32(ABlockSamples) +
-           LE32(AFlags) + LE32(0) + ABody;
+    return "wvpk" + WavPackLE32(ABlockSize) + LE16(0x0410) + LE16(0) + WavPackLE32(ATotal) + WavPackLE32(0) + WavPackLE32(ABlockSamples) +
+           WavPackLE32(AFlags) + WavPackLE32(0) + ABody;
 }
 
 TEST(WavPack, BlockLayout)
@@ -97,10 +97,10 @@ TEST(WavPack, RiffModeTexts)
     for (const auto& c : cases)
         EXPECT_EQ(TWavePackTag::RiffModeText(c.Bits, c.Flags), c.Text) << c.Bits << " " << c.Flags;
     // The old RIFF-wrapped layout: "fmt " figures, then the header in "data".
-    const std::string fmt = LE16(1) + LE16(2) + LE32(44100) + LE32(176400) + LE16(4) + LE16(16);
-    const std::string wv = "wvpk" + LE32(1000) + LE16(3) + LE16(2) + LE16(0x10) + LE16(0) + LE32(441000) +
+    const std::string fmt = LE16(1) + LE16(2) + WavPackLE32(44100) + WavPackLE32(176400) + LE16(4) + LE16(16);
+    const std::string wv = "wvpk" + WavPackLE32(1000) + LE16(3) + LE16(2) + LE16(0x10) + LE16(0) + WavPackLE32(441000) +
                            std::string(16, '\0');
-    const std::string bytes = "RIFF" + LE32(0) + "WAVE" + "fmt " + LE32(16) + fmt + "data" + LE32(36) + wv;
+    const std::string bytes = "RIFF" + WavPackLE32(0) + "WAVE" + "fmt " + WavPackLE32(16) + fmt + "data" + WavPackLE32(36) + wv;
     TByteReader reader(bytes);
     TWavePackTag tag;
     ASSERT_TRUE(tag.ReadFromReader(reader));
@@ -114,7 +114,7 @@ TEST(WavPack, RiffModeTexts)
 // Answer lines "key: value" of wvunpack -s and key=value of ffprobe.
 std::string Field(const std::string& AFile, const std::string& AKey)
 {
-    const std::string text = ReadBytes(kDir + AFile);
+    const std::string text = ReadBytes(kWavPackDir + AFile);
     const std::size_t at = text.find(AKey);
     if (at == std::string::npos)
         return "<missing " + AKey + ">";
@@ -141,7 +141,7 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
         SCOPED_TRACE(c.File);
         TWavePackTag tag;
         // The untagged file reads too: the stream header decides.
-        ASSERT_TRUE(tag.ReadFromFile(kDir + c.File));
+        ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + c.File));
         const std::string probe = std::string(c.File) + ".ffprobe";
         EXPECT_EQ(tag.SampleRate, std::stoi(Field(probe, "sample_rate")));
         EXPECT_EQ(tag.GetChannels(), c.Channels);
@@ -151,12 +151,12 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
         EXPECT_NE(Field(std::string(c.File) + ".wvunpack", "source").find("16-bit"), std::string::npos);
         EXPECT_EQ(tag.Encoder.substr(0, std::string(c.Encoder).size()), c.Encoder);
     }
-    TAudioInfo info(kDir + "wv-high-stereo.wv");
+    TAudioInfo info(kWavPackDir + "wv-high-stereo.wv");
     EXPECT_EQ(info.Format, aifWV);
     EXPECT_EQ(info.Artist, "Wv Artist");
     EXPECT_EQ(info.Track, ""); // "0" is emptied
     EXPECT_EQ(info.Duration, 2);
-    TAudioInfo untagged(kDir + "wv-extra-untagged.wv");
+    TAudioInfo untagged(kWavPackDir + "wv-extra-untagged.wv");
     EXPECT_EQ(untagged.Format, aifWV);
     EXPECT_EQ(untagged.Title, "wv-extra-untagged");
 }
@@ -166,19 +166,19 @@ std::string MacNew(std::uint32_t AVersion, std::uint32_t ADescriptorBytes, std::
                    std::uint32_t ABlocksPerFrame, std::uint32_t AFinal, std::uint32_t AFrames, std::uint32_t ABits,
                    std::uint32_t AChannels, std::uint32_t ARate)
 {
-    std::string d = "MAC " + LE16(AVersion) + LE16(0) + LE32(ADescriptorBytes) + LE32(24) + LE32(0) + LE32(44) +
-                    LE32(0) + LE32(0) + LE32(0) + std::string(16, '\0');
+    std::string d = "MAC " + LE16(AVersion) + LE16(0) + WavPackLE32(ADescriptorBytes) + WavPackLE32(24) + WavPackLE32(0) + WavPackLE32(44) +
+                    WavPackLE32(0) + WavPackLE32(0) + WavPackLE32(0) + std::string(16, '\0');
     if (ADescriptorBytes > 52 && ADescriptorBytes < 1000)
         d += std::string(ADescriptorBytes - 52, 'p');
-    return d + LE16(ALevel) + LE16(0) + LE32(ABlocksPerFrame) + LE32(AFinal) + LE32(AFrames) + LE16(ABits) +
-           LE16(AChannels) + LE32(ARate);
+    return d + LE16(ALevel) + LE16(0) + WavPackLE32(ABlocksPerFrame) + WavPackLE32(AFinal) + WavPackLE32(AFrames) + LE16(ABits) +
+           LE16(AChannels) + WavPackLE32(ARate);
 }
 
 std::string MacOld(std::uint32_t AVersion, std::uint32_t ALevel, std::uint32_t AFlags, std::uint32_t AChannels,
                    std::uint32_t AFrames, std::uint32_t AFinal, std::uint32_t APeak)
 {
-    return "MAC " + LE16(AVersion) + LE16(ALevel) + LE16(AFlags) + LE16(AChannels) + LE32(44100) + LE32(44) +
-           LE32(0) + LE32(AFrames) + LE32(AFinal) + LE32(APeak);
+    return "MAC " + LE16(AVersion) + LE16(ALevel) + LE16(AFlags) + LE16(AChannels) + WavPackLE32(44100) + WavPackLE32(44) +
+           WavPackLE32(0) + WavPackLE32(AFrames) + WavPackLE32(AFinal) + WavPackLE32(APeak);
 }
 
 TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
@@ -240,20 +240,20 @@ TEST(MonkeysAudio, SyntheticFilesAgreeWithMediainfo)
         SCOPED_TRACE(file);
         const std::string answer = std::string(file) + ".mediainfo";
         TMonkeysAudioTag tag;
-        ASSERT_TRUE(tag.ReadFromFile(kDir + file));
+        ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + file));
         EXPECT_EQ(tag.SampleRate, std::stoul(Field(answer, "SamplingRate")));
         EXPECT_EQ(tag.ChannelCount, std::stoi(Field(answer, "Channels")));
         EXPECT_EQ(tag.Bits, std::stoi(Field(answer, "BitDepth")));
         EXPECT_EQ(std::int64_t(tag.Duration * 1000), std::stoll(Field(answer, "Duration"))); // whole ms, cut
     }
-    TAudioInfo info(kDir + "mac-3990-synthetic.ape");
+    TAudioInfo info(kWavPackDir + "mac-3990-synthetic.ape");
     EXPECT_EQ(info.Format, aifAPE);
     EXPECT_EQ(info.Artist, Field("mac-3990-synthetic.ape.mutagen", "Artist"));
     EXPECT_EQ(info.Title, Field("mac-3990-synthetic.ape.mutagen", "Title"));
     EXPECT_EQ(info.Track, "2");
     EXPECT_EQ(info.Channels, aicStereo);
     // Untagged: the header alone decides; the title is the name.
-    TAudioInfo untagged(kDir + "mac-3950-synthetic.ape");
+    TAudioInfo untagged(kWavPackDir + "mac-3950-synthetic.ape");
     EXPECT_EQ(untagged.Format, aifAPE);
     EXPECT_EQ(untagged.Title, "mac-3950-synthetic");
     EXPECT_EQ(untagged.Channels, aicMono);
@@ -264,7 +264,7 @@ TEST(WavPackMonkeys, EveryPrefixReadsSafely)
 {
     std::vector<std::string> inputs;
     for (const char* file : {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv"})
-        inputs.push_back(ReadBytes(kDir + file));
+        inputs.push_back(ReadBytes(kWavPackDir + file));
     inputs.push_back(MacNew(3990, 56, 2000, 73728, 1000, 1000, 16, 2, 44100));
     for (const std::string& bytes : inputs) {
         for (std::size_t n = 0; n <= bytes.size(); n += (n < 300 ? 1 : 61)) {

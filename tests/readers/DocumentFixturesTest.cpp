@@ -17,13 +17,13 @@
 
 namespace {
 
-const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/documents/";
+const std::string kDocumentsDir = std::string(DORVANE_TEST_DATA_DIR) + "/documents/";
 
 // "Key:   value" lines of pdfinfo.
 std::map<std::string, std::string> PdfInfo(const std::string& APdf)
 {
     std::map<std::string, std::string> result;
-    std::istringstream in(ReadBytes(kDir + APdf + ".pdfinfo"));
+    std::istringstream in(ReadBytes(kDocumentsDir + APdf + ".pdfinfo"));
     for (std::string line; std::getline(in, line);) {
         const auto colon = line.find(':');
         if (colon == std::string::npos)
@@ -58,7 +58,7 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
                              "report-linear.pdf", "report-greek.pdf"}) {
         SCOPED_TRACE(name);
         const auto info = PdfInfo(name);
-        TDocumentInfoPDF pdf(kDir + name, true);
+        TDocumentInfoPDF pdf(kDocumentsDir + name, true);
         EXPECT_EQ(pdf.MetaTitle, info.at("Title"));
         EXPECT_EQ(pdf.MetaAuthor, info.at("Author"));
         EXPECT_EQ(pdf.MetaSubject, info.at("Subject"));
@@ -74,7 +74,7 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
         EXPECT_EQ(pdf.MetaModified, info.count("ModDate") ? PdfInfoDate(info.at("ModDate")) : noDate);
     }
     // The update's XMP packet holds the same title (pdfinfo -meta).
-    EXPECT_NE(ReadBytes(kDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
+    EXPECT_NE(ReadBytes(kDocumentsDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
 }
 
 TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
@@ -82,8 +82,8 @@ TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
                              "report-greek.pdf"}) {
         SCOPED_TRACE(name);
-        TDocumentInfoPDF pdf(kDir + name, true);
-        std::istringstream in(ReadBytes(kDir + std::string(name) + ".xref"));
+        TDocumentInfoPDF pdf(kDocumentsDir + name, true);
+        std::istringstream in(ReadBytes(kDocumentsDir + std::string(name) + ".xref"));
         int rows = 0;
         for (std::string line; std::getline(in, line); ++rows) {
             const int number = std::stoi(line);
@@ -109,7 +109,7 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
 {
     // exiftool -j: report.odt Title/Creator/Subject/Keyword(first)/Generator,
     // report.docx and report.rtf Title/Creator(Author)/Subject/Keywords.
-    TDocumentInfo odt(kDir + "report.odt");
+    TDocumentInfo odt(kDocumentsDir + "report.odt");
     EXPECT_EQ(odt.MetaTitle, "Quarterly Report");
     EXPECT_EQ(odt.MetaAuthor, "Jane Roe");
     EXPECT_EQ(odt.MetaSubject, "Sales figures");
@@ -117,7 +117,7 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     EXPECT_EQ(odt.MetaApplication, "ODFPY/1.4.2");
     EXPECT_EQ(odt.MetaCreatedWith, "ODFPY/1.4.2");
 
-    TDocumentInfo docx(kDir + "report.docx");
+    TDocumentInfo docx(kDocumentsDir + "report.docx");
     EXPECT_EQ(docx.MetaTitle, "Quarterly Report");
     EXPECT_EQ(docx.MetaAuthor, "Jane Roe");
     EXPECT_EQ(docx.MetaSubject, "Sales figures");
@@ -125,7 +125,7 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     EXPECT_EQ(docx.MetaApplication, "LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2");
     EXPECT_EQ(docx.EditingTime, 0);
 
-    TDocumentInfo rtf(kDir + "report.rtf");
+    TDocumentInfo rtf(kDocumentsDir + "report.rtf");
     EXPECT_EQ(rtf.MetaTitle, "Quarterly Report");
     EXPECT_EQ(rtf.MetaAuthor, "Jane Roe");
     EXPECT_EQ(rtf.MetaSubject, "Sales figures");
@@ -134,20 +134,20 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     EXPECT_EQ(rtf.MetaCreated, "yr0\\mo0\\dy0\\hr0\\min0");
 
     // exiftool decodes the entity to "Profit & Loss"; the reader keeps it.
-    TDocumentInfo amp(kDir + "ampersand.docx");
+    TDocumentInfo amp(kDocumentsDir + "ampersand.docx");
     EXPECT_EQ(amp.MetaTitle, "Profit &amp; Loss");
     EXPECT_EQ(amp.MetaAuthor, "John Doe");
     EXPECT_EQ(amp.MetaApplication, "Microsoft Macintosh Word");
     EXPECT_EQ(amp.PageCount, 1);
     EXPECT_EQ(amp.MetaCreated, "2013-12-23T23:15:00Z");
 
-    TDocumentInfo noApp(kDir + "no-app.docx");
-    EXPECT_TRUE(noApp.Read(kDir + "no-app.docx"));
+    TDocumentInfo noApp(kDocumentsDir + "no-app.docx");
+    EXPECT_TRUE(noApp.Read(kDocumentsDir + "no-app.docx"));
     EXPECT_EQ(noApp.MetaTitle, "Profit &amp; Loss");
     EXPECT_EQ(noApp.MetaApplication, "");
     EXPECT_EQ(noApp.PageCount, 0);
 
-    TDocumentInfo pdf(kDir + "report.pdf");
+    TDocumentInfo pdf(kDocumentsDir + "report.pdf");
     EXPECT_EQ(pdf.MetaTitle, "Quarterly Report");
     EXPECT_EQ(pdf.PageCount, 1);
     EXPECT_EQ(pdf.PDFVersion, "1.6");
@@ -177,7 +177,7 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
     // The extension in any letter case.
     EXPECT_TRUE(doc.Read(Put(dir, "x.HtM", "<title>T</title>")));
     EXPECT_EQ(doc.MetaTitle, "T");
-    EXPECT_TRUE(doc.Read(Put(dir, "copy.Docx", ReadBytes(kDir + "report.docx"))));
+    EXPECT_TRUE(doc.Read(Put(dir, "copy.Docx", ReadBytes(kDocumentsDir + "report.docx"))));
     EXPECT_EQ(doc.MetaTitle, "Quarterly Report");
 
     // RTF: the information group as written.

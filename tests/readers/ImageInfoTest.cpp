@@ -14,12 +14,12 @@
 
 namespace {
 
-const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/image/";
+const std::string kImageDir = std::string(DORVANE_TEST_DATA_DIR) + "/image/";
 
-std::map<std::string, std::string> Answer(const std::string& AFile)
+std::map<std::string, std::string> ImageAnswer(const std::string& AFile)
 {
     std::map<std::string, std::string> values;
-    std::istringstream in(ReadBytes(kDir + AFile + ".answer"));
+    std::istringstream in(ReadBytes(kImageDir + AFile + ".answer"));
     for (std::string line; std::getline(in, line);)
         if (const auto eq = line.find('='); eq != std::string::npos)
             values[line.substr(0, eq)] = line.substr(eq + 1);
@@ -32,7 +32,7 @@ int Int(const std::map<std::string, std::string>& AValues, const std::string& AK
     return it == AValues.end() ? -1 : int(std::lround(std::stod(it->second)));
 }
 
-std::string Bytes(std::initializer_list<int> ABytes)
+std::string ImageBytes(std::initializer_list<int> ABytes)
 {
     std::string s;
     for (int b : ABytes)
@@ -99,11 +99,11 @@ TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
-        const auto answer = Answer(c.File);
+        const auto answer = ImageAnswer(c.File);
         TImageInfo info;
-        ASSERT_TRUE(info.Read(kDir + c.File));
+        ASSERT_TRUE(info.Read(kImageDir + c.File));
         EXPECT_EQ(info.Format(), c.Format);
-        EXPECT_EQ(info.FileName, kDir + c.File);
+        EXPECT_EQ(info.FileName, kImageDir + c.File);
         // Icons give their largest image, like identify's largest.
         EXPECT_EQ(info.Width, Int(answer, "maxwidth"));
         EXPECT_EQ(info.Height, Int(answer, "maxheight"));
@@ -132,10 +132,10 @@ TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
 TEST(ImageInfo, ExtensionAgainstDetection)
 {
     TTempFolder dir;
-    const std::string png = ReadBytes(kDir + "png-rgb8.png");
-    const std::string bmp = ReadBytes(kDir + "bmp-24.bmp");
-    const std::string psd = ReadBytes(kDir + "psd-rgb8.psd");
-    const std::string gif = ReadBytes(kDir + "gif87a.gif");
+    const std::string png = ReadBytes(kImageDir + "png-rgb8.png");
+    const std::string bmp = ReadBytes(kImageDir + "bmp-24.bmp");
+    const std::string psd = ReadBytes(kImageDir + "psd-rgb8.psd");
+    const std::string gif = ReadBytes(kImageDir + "gif87a.gif");
     struct TCase {
         std::string Name;
         const std::string* Bytes;
@@ -166,7 +166,7 @@ TEST(ImageInfo, ExtensionAgainstDetection)
     EXPECT_TRUE(info.FileName.empty());
     EXPECT_FALSE(info.Read(dir.Path()));
     // A TGA beginning 00 00 02 00 is taken for a cursor, and is none.
-    std::string tga = Bytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 30, 0, 24, 0});
+    std::string tga = ImageBytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 30, 0, 24, 0});
     EXPECT_EQ(ReadMem(tga, "TGA").Format(), iifUnknow);
     std::ofstream(dir.File("x.tga"), std::ios::binary) << tga;
     EXPECT_EQ(DetectImageFormat(dir.File("x.tga")), iifCUR);
@@ -175,8 +175,8 @@ TEST(ImageInfo, ExtensionAgainstDetection)
 TEST(ImageInfo, JpegQualityAndMarkers)
 {
     // SOI, APP0 JFIF with 72x96 dpi, SOF0 1920x1080 with 3 components, padded to 500,000 bytes.
-    std::string jpeg = Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72, 0, 96, 0, 0});
-    jpeg += Bytes({0xFF, 0xC0, 0, 17, 8, 0x04, 0x38, 0x07, 0x80, 3});
+    std::string jpeg = ImageBytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72, 0, 96, 0, 0});
+    jpeg += ImageBytes({0xFF, 0xC0, 0, 17, 8, 0x04, 0x38, 0x07, 0x80, 3});
     jpeg.resize(500000, '\0');
     bool ok = false;
     TImageInfo info = ReadMem(jpeg, "jpg", &ok);
@@ -198,7 +198,7 @@ TEST(ImageInfo, JpegQualityAndMarkers)
     EXPECT_EQ(info.AspectRatioFactor, 0);
     // Segment lengths 0 and 1 would not move on: the reader fails.
     for (int length : {0, 1}) {
-        std::string bad = Bytes({0xFF, 0xD8, 0xFF, 0xE1, 0, length});
+        std::string bad = ImageBytes({0xFF, 0xD8, 0xFF, 0xE1, 0, length});
         bad.resize(4096, char(0xFF));
         EXPECT_FALSE(ReadMem(bad, "jpg", &ok).Width);
         EXPECT_FALSE(ok);
@@ -274,7 +274,7 @@ TEST(ImageInfo, TiffDirectories)
     bool ok = false;
     // BitsPerSample 8, 8, 8 at an offset, big-endian: 24.
     TImageInfo info = ReadMem(Tiff(true, {{256, 3, 1, 40}, {257, 3, 1, 30}, {258, 3, 3, end}, {296, 3, 1, 2}}, 0,
-                                   Bytes({0, 8, 0, 8, 0, 8})),
+                                   ImageBytes({0, 8, 0, 8, 0, 8})),
                               "tif", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.ColorDepth, 24);
@@ -309,7 +309,7 @@ TEST(ImageInfo, IconsGifsAndBitmaps)
 {
     bool ok = false;
     // Two images of equal largest width: the first of them.
-    std::string ico = Bytes({0, 0, 1, 0, 2, 0});
+    std::string ico = ImageBytes({0, 0, 1, 0, 2, 0});
     for (int i = 0; i < 2; ++i) {
         std::string d(16, '\0');
         d[0] = 0; // 256
@@ -326,19 +326,19 @@ TEST(ImageInfo, IconsGifsAndBitmaps)
     EXPECT_EQ(info.Height, 200);
     EXPECT_EQ(info.ColorDepth, 8);
     // A count of 65535 with the directory running past the end.
-    std::string many = Bytes({0, 0, 1, 0, 0xFF, 0xFF});
+    std::string many = ImageBytes({0, 0, 1, 0, 0xFF, 0xFF});
     many.resize(64, '\0');
     info = ReadMem(many, "ico", &ok);
     EXPECT_FALSE(ok);
     // GIF sub-blocks without an end: the count so far, no hang.
     std::string gif = "GIF89a";
-    gif += Bytes({10, 0, 10, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 10, 0, 10, 0, 0, 2, 255});
+    gif += ImageBytes({10, 0, 10, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 10, 0, 10, 0, 0, 2, 255});
     gif.resize(400, char(0x10));
     info = ReadMem(gif, "gif", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.ImageCount, 1);
     // A PNG 70,000 pixels wide.
-    std::string png = ReadBytes(kDir + "png-rgb8.png");
+    std::string png = ReadBytes(kImageDir + "png-rgb8.png");
     Put32BE(png, 16, 70000);
     EXPECT_EQ(ReadMem(png, "png").Width, 70000);
     // Square: 1.0 and 1:1.
@@ -347,7 +347,7 @@ TEST(ImageInfo, IconsGifsAndBitmaps)
     EXPECT_EQ(info.AspectRatioFactor, 1.0);
     EXPECT_EQ(info.AspectRatioStr, "1:1");
     // The most negative bitmap height.
-    std::string bmp = ReadBytes(kDir + "bmp-24.bmp");
+    std::string bmp = ReadBytes(kImageDir + "bmp-24.bmp");
     Put16LE(bmp, 22, 0);
     Put16LE(bmp, 24, 0x8000);
     EXPECT_EQ(ReadMem(bmp, "bmp").Height, INT32_MAX);
@@ -355,7 +355,7 @@ TEST(ImageInfo, IconsGifsAndBitmaps)
 
 TEST(ImageInfo, EveryPrefixOfEveryFixtureReturns)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(kDir)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kImageDir)) {
         if (entry.path().extension() == ".answer")
             continue;
         const std::string bytes = ReadBytes(entry.path().string());

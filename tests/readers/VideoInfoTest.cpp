@@ -14,12 +14,12 @@
 
 namespace {
 
-const std::string kDir = std::string(DORVANE_TEST_DATA_DIR) + "/video/";
+const std::string kVideoDir = std::string(DORVANE_TEST_DATA_DIR) + "/video/";
 
-std::map<std::string, std::string> Answer(const std::string& AFile)
+std::map<std::string, std::string> VideoAnswer(const std::string& AFile)
 {
     std::map<std::string, std::string> values;
-    std::istringstream in(ReadBytes(kDir + AFile));
+    std::istringstream in(ReadBytes(kVideoDir + AFile));
     for (std::string line; std::getline(in, line);)
         if (const auto eq = line.find('='); eq != std::string::npos)
             values[line.substr(0, eq)] = line.substr(eq + 1);
@@ -33,7 +33,7 @@ double Rate(const std::string& AText)
                                       : std::stod(AText.substr(0, slash)) / std::stod(AText.substr(slash + 1));
 }
 
-TVideoInfo ReadMem(const std::string& ABytes, std::string_view AExt, bool* AResult = nullptr)
+TVideoInfo ReadVideoMem(const std::string& ABytes, std::string_view AExt, bool* AResult = nullptr)
 {
     TByteReader reader{std::string_view(ABytes)};
     TVideoInfo info;
@@ -43,7 +43,7 @@ TVideoInfo ReadMem(const std::string& ABytes, std::string_view AExt, bool* AResu
     return info;
 }
 
-void Put32BE(std::string& S, std::size_t APos, std::uint32_t AValue)
+void VideoPut32BE(std::string& S, std::size_t APos, std::uint32_t AValue)
 {
     for (int i = 0; i < 4; ++i)
         S[APos + i] = char(AValue >> (24 - 8 * i));
@@ -52,7 +52,7 @@ void Put32BE(std::string& S, std::size_t APos, std::uint32_t AValue)
 std::string Box(const char* AType, const std::string& APayload)
 {
     std::string s(4, '\0');
-    Put32BE(s, 0, std::uint32_t(APayload.size() + 8));
+    VideoPut32BE(s, 0, std::uint32_t(APayload.size() + 8));
     return s + AType + APayload;
 }
 
@@ -69,10 +69,10 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
-        const auto probe = Answer(std::string(c.File) + ".ffprobe");
-        const auto media = Answer(std::string(c.File) + ".mediainfo");
+        const auto probe = VideoAnswer(std::string(c.File) + ".ffprobe");
+        const auto media = VideoAnswer(std::string(c.File) + ".mediainfo");
         TVideoInfo info;
-        ASSERT_TRUE(info.Read(kDir + c.File));
+        ASSERT_TRUE(info.Read(kVideoDir + c.File));
         EXPECT_EQ(info.Format(), c.Format);
         EXPECT_EQ(info.Width, std::stoi(probe.at("width")));
         EXPECT_EQ(info.Height, std::stoi(probe.at("height")));
@@ -90,16 +90,16 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
     for (const char* file : {"mkv-mjpeg.mkv", "webm-vp8.webm"}) {
         SCOPED_TRACE(file);
         TVideoInfo info;
-        EXPECT_FALSE(info.Read(kDir + file));
+        EXPECT_FALSE(info.Read(kVideoDir + file));
         EXPECT_EQ(info.Width, 0);
         EXPECT_EQ(info.DurationExact, 0);
-        EXPECT_EQ(DetectVideoFormat(kDir + file), vifMKV);
+        EXPECT_EQ(DetectVideoFormat(kVideoDir + file), vifMKV);
     }
     TVideoInfo info;
-    EXPECT_TRUE(info.Read(kDir + std::string("mp4-isom.mp4")));
+    EXPECT_TRUE(info.Read(kVideoDir + std::string("mp4-isom.mp4")));
     EXPECT_EQ(info.AspectRatioStr, "16:9");
     EXPECT_EQ(info.Duration, 2);
-    EXPECT_FALSE(info.Read(kDir + std::string("missing.mp4")));
+    EXPECT_FALSE(info.Read(kVideoDir + std::string("missing.mp4")));
 }
 
 TEST(VideoInfo, ExtensionAgainstDetection)
@@ -121,7 +121,7 @@ TEST(VideoInfo, ExtensionAgainstDetection)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::filesystem::copy_file(kDir + c.Source, dir.File(c.Name), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(kVideoDir + c.Source, dir.File(c.Name), std::filesystem::copy_options::overwrite_existing);
         TVideoInfo info;
         EXPECT_EQ(info.Read(dir.File(c.Name)), c.Result);
         EXPECT_EQ(info.Format(), c.Format);
@@ -140,18 +140,18 @@ TEST(VideoInfo, AviAndFlvHeaders)
     put32le(64, 640);
     put32le(68, 480);
     bool ok = false;
-    TVideoInfo info = ReadMem(avi, "avi", &ok);
+    TVideoInfo info = ReadVideoMem(avi, "avi", &ok);
     EXPECT_TRUE(ok);
     EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
     EXPECT_DOUBLE_EQ(info.DurationExact, 10);
     EXPECT_EQ(info.Duration, 10);
     EXPECT_EQ(info.AspectRatioStr, "4:3");
     put32le(32, 0); // no frame time: rate and duration 0
-    info = ReadMem(avi, "avi", &ok);
+    info = ReadVideoMem(avi, "avi", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.FramesPerSecond, 0);
     EXPECT_EQ(info.DurationExact, 0);
-    EXPECT_FALSE(ReadMem(avi.substr(0, 60), "avi", &ok).Width); // cut short
+    EXPECT_FALSE(ReadVideoMem(avi.substr(0, 60), "avi", &ok).Width); // cut short
     EXPECT_FALSE(ok);
 
     // FLV keys: the double behind each key and its type byte.
@@ -168,7 +168,7 @@ TEST(VideoInfo, AviAndFlvHeaders)
     flv += "width" + std::string(1, '\0') + dbl(1280);
     flv += "height" + std::string(1, '\0') + dbl(720);
     flv += "framerate" + std::string(1, '\0') + dbl(29.97);
-    info = ReadMem(flv, "flv", &ok);
+    info = ReadVideoMem(flv, "flv", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.DurationExact, 12.5);
     EXPECT_EQ(info.Duration, 12); // halves to the even neighbour
@@ -176,10 +176,10 @@ TEST(VideoInfo, AviAndFlvHeaders)
     EXPECT_EQ(info.FramesPerSecond, 29.97);
     // Flags 0: the reader fails, and detection's FLV reader fails again.
     flv[4] = 0;
-    info = ReadMem(flv, "flv", &ok);
+    info = ReadVideoMem(flv, "flv", &ok);
     EXPECT_FALSE(ok);
     // A file holding just the signature: read, nothing found.
-    info = ReadMem(std::string("FLV\x01\x01", 5), "flv", &ok);
+    info = ReadVideoMem(std::string("FLV\x01\x01", 5), "flv", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.Width, 0);
 }
@@ -188,8 +188,8 @@ TEST(VideoInfo, AviAndFlvHeaders)
 std::string Movie(std::uint32_t AScale, std::uint32_t ADuration, const std::string& ATracks)
 {
     std::string mvhd(100, '\0');
-    Put32BE(mvhd, 12, AScale);
-    Put32BE(mvhd, 16, ADuration);
+    VideoPut32BE(mvhd, 12, AScale);
+    VideoPut32BE(mvhd, 16, ADuration);
     return Box("moov", Box("mvhd", mvhd) + ATracks);
 }
 
@@ -200,7 +200,7 @@ std::string Track(int AWidth, int AHeight, std::uint32_t ASamples, bool ACompact
     tkhd[76] = char(AWidth >> 8), tkhd[77] = char(AWidth);
     tkhd[80] = char(AHeight >> 8), tkhd[81] = char(AHeight);
     std::string sz(12, '\0');
-    Put32BE(sz, 8, ASamples);
+    VideoPut32BE(sz, 8, ASamples);
     const std::string stbl = Box("stbl", Box("stsd", std::string(8, '\0')) + Box(ACompact ? "stz2" : "stsz", sz));
     return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", std::string(24, '\0')) + Box("minf", stbl)));
 }
@@ -215,7 +215,7 @@ TEST(VideoInfo, Mp4Boxes)
     bool ok = false;
     // isom, 60 s at scale 1000, video 1920x1080 with 1,500 samples, and an audio track.
     std::string mp4 = Ftyp("isom") + Movie(1000, 60000, Track(1920, 1080, 1500) + Track(0, 0, 2800));
-    TVideoInfo info = ReadMem(mp4, "mp4", &ok);
+    TVideoInfo info = ReadVideoMem(mp4, "mp4", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.Duration, 60);
     EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
@@ -225,39 +225,39 @@ TEST(VideoInfo, Mp4Boxes)
     // Any brand, and stz2 counts its samples.
     for (const char* brand : {"mp41", "iso2", "M4V ", "qt  "}) {
         SCOPED_TRACE(brand);
-        info = ReadMem(Ftyp(brand) + Movie(600, 6000, Track(320, 240, 100, true)), "bin", &ok);
+        info = ReadVideoMem(Ftyp(brand) + Movie(600, 6000, Track(320, 240, 100, true)), "bin", &ok);
         EXPECT_TRUE(ok);
         EXPECT_DOUBLE_EQ(info.FramesPerSecond, 10);
     }
     // A media box of size 0 before the movie: found by the search.
     std::string mdat = Box("mdat", std::string(5000, 'x'));
-    Put32BE(mdat, 0, 0);
-    info = ReadMem(Ftyp("isom") + mdat + Movie(1000, 3000, Track(64, 48, 75)), "mp4", &ok);
+    VideoPut32BE(mdat, 0, 0);
+    info = ReadVideoMem(Ftyp("isom") + mdat + Movie(1000, 3000, Track(64, 48, 75)), "mp4", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.Duration, 3);
     // The same with a fixture: its mdat set to size 0.
-    std::string fixture = ReadBytes(kDir + "mp4-isom.mp4");
-    Put32BE(fixture, 40, 0);
-    info = ReadMem(fixture, "mp4", &ok);
+    std::string fixture = ReadBytes(kVideoDir + "mp4-isom.mp4");
+    VideoPut32BE(fixture, 40, 0);
+    info = ReadVideoMem(fixture, "mp4", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.Width, 160);
     // A 64-bit size: the box is skipped by it.
     std::string big = std::string(4, '\0') + "free" + std::string(8, '\0') + std::string(16, 'y');
-    Put32BE(big, 0, 1);
-    Put32BE(big, 12, 32);
-    info = ReadMem(Ftyp("isom") + big + Movie(1000, 2000, Track(10, 10, 50)), "mp4", &ok);
+    VideoPut32BE(big, 0, 1);
+    VideoPut32BE(big, 12, 32);
+    info = ReadVideoMem(Ftyp("isom") + big + Movie(1000, 2000, Track(10, 10, 50)), "mp4", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.AspectRatioStr, "1:1");
     // Version 1 movie header with a 64-bit duration.
     std::string mvhd1(112, '\0');
     mvhd1[0] = 1;
-    Put32BE(mvhd1, 20, 90000);
-    Put32BE(mvhd1, 28, 900000);
-    info = ReadMem(Ftyp("isom") + Box("moov", Box("mvhd", mvhd1)), "mp4", &ok);
+    VideoPut32BE(mvhd1, 20, 90000);
+    VideoPut32BE(mvhd1, 28, 900000);
+    info = ReadVideoMem(Ftyp("isom") + Box("moov", Box("mvhd", mvhd1)), "mp4", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.DurationExact, 10);
     // Without a duration: false, the sizes stay.
-    info = ReadMem(Ftyp("isom") + Movie(1000, 0, Track(64, 48, 75)), "mp4", &ok);
+    info = ReadVideoMem(Ftyp("isom") + Movie(1000, 0, Track(64, 48, 75)), "mp4", &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(info.Width, 64);
 }
@@ -268,27 +268,27 @@ TEST(VideoInfo, HostileBoxes)
     // Sizes 0, 2..7 and 1 with a huge 64-bit size end their level.
     for (std::uint32_t size : {0u, 2u, 7u}) {
         std::string bad = Ftyp("isom") + std::string(4, '\0') + "moov" + std::string(64, '\0');
-        Put32BE(bad, 32, size);
-        EXPECT_FALSE(ReadMem(bad, "mp4", &ok).Width);
+        VideoPut32BE(bad, 32, size);
+        EXPECT_FALSE(ReadVideoMem(bad, "mp4", &ok).Width);
     }
     std::string huge = Ftyp("isom") + std::string(4, '\0') + "moov" + std::string(8, '\xFF') + std::string(64, '\0');
-    Put32BE(huge, 32, 1);
-    ReadMem(huge, "mp4", &ok);
+    VideoPut32BE(huge, 32, 1);
+    ReadVideoMem(huge, "mp4", &ok);
     EXPECT_FALSE(ok);
     // Deep nesting: boxes inside boxes far beyond the walked levels.
     std::string deep = Box("mvhd", std::string(100, '\0'));
     for (int i = 0; i < 2000; ++i)
         deep = Box(i % 2 ? "moov" : "trak", deep);
-    ReadMem(Ftyp("isom") + deep, "mp4", &ok);
+    ReadVideoMem(Ftyp("isom") + deep, "mp4", &ok);
     // A box claiming more than the file holds.
     std::string over = Ftyp("isom") + Movie(1000, 2000, Track(64, 48, 10));
-    Put32BE(over, 32, 0x7FFFFFFF);
-    EXPECT_TRUE(ReadMem(over, "mp4", &ok).Width == 64);
+    VideoPut32BE(over, 32, 0x7FFFFFFF);
+    EXPECT_TRUE(ReadVideoMem(over, "mp4", &ok).Width == 64);
 }
 
 TEST(VideoInfo, EveryPrefixOfEveryFixtureReturns)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(kDir)) {
+    for (const auto& entry : std::filesystem::directory_iterator(kVideoDir)) {
         const std::string ext = entry.path().extension().string();
         if (ext == ".ffprobe" || ext == ".mediainfo")
             continue;
