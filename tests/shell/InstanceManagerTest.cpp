@@ -77,6 +77,11 @@ TEST(InstanceManagerChild, Run)
 
 class InstanceManager : public ::testing::Test {
 protected:
+    // How long a wait for the child or the channel may take before the test
+    // gives up: generous, as a loaded machine starts and schedules the child
+    // slowly; waits end as soon as what they wait for has happened.
+    static constexpr int kPatience = 60000;
+
     void SetUp() override
     {
         const char* old = std::getenv("XDG_RUNTIME_DIR");
@@ -111,14 +116,17 @@ protected:
         return child;
     }
 
-    // Serves this process's channel while the child runs; its exit code.
+    // Serves this process's channel while the child runs; its exit code. The
+    // child often ends while events are served: QProcess then already knows,
+    // and waitForFinished() answers false for a process that is not running,
+    // so the state is asked first. The time limit only ends a hung child.
     static int Finish(QProcess& AChild)
     {
         QElapsedTimer waited;
         waited.start();
-        while (!AChild.waitForFinished(5)) {
+        while (AChild.state() != QProcess::NotRunning && !AChild.waitForFinished(5)) {
             QApplication::processEvents();
-            if (waited.elapsed() > 30000) {
+            if (waited.elapsed() > kPatience) {
                 AChild.kill();
                 AChild.waitForFinished();
                 return -1;
@@ -133,9 +141,9 @@ protected:
         return Finish(*child);
     }
 
-    // Serves events until the condition holds or two seconds pass.
+    // Serves events until the condition holds or AMilliseconds pass.
     template <typename F>
-    static bool ServeUntil(F ACondition, int AMilliseconds = 2000)
+    static bool ServeUntil(F ACondition, int AMilliseconds = kPatience)
     {
         QElapsedTimer waited;
         waited.start();
@@ -310,7 +318,7 @@ TEST_F(InstanceManager, CountFollowsLaterStarts)
     MakeFirst();
     EXPECT_EQ(First->InstanceCount(), 1);
     auto later = StartChild("stay", {"x"});
-    EXPECT_TRUE(ServeUntil([&] { return First->InstanceCount() == 2; }, 10000));
+    EXPECT_TRUE(ServeUntil([&] { return First->InstanceCount() == 2; }));
     later->closeWriteChannel();
     EXPECT_EQ(Finish(*later), 0);
     EXPECT_TRUE(ServeUntil([&] { return First->InstanceCount() == 1; }));
