@@ -23,6 +23,11 @@ function(dorvane_add_library folder)
   target_link_libraries(${target} PUBLIC ${ARG_LINK})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON AUTORCC ON)
+    # Eight files compile as one unit: the Qt headers, most of each file's
+    # time, are then read once per unit. So names local to a file must be
+    # unique within the library, and its plain C++ files see Qt's keywords
+    # ("slots", "signals", "emit") as macros.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
   dorvane_warnings(${target})
 endfunction()

@@ -6,20 +6,20 @@
 
 namespace {
 
-bool IsHexDigit(char AChar)
+bool IsHexByte(char AChar)
 {
     return (AChar >= '0' && AChar <= '9') || (AChar >= 'a' && AChar <= 'f') || (AChar >= 'A' && AChar <= 'F');
 }
 
 // Six hex digits RRGGBB (after removing every "#"); ADefault otherwise.
-QColor HexToColorDef(std::string_view AText, const QColor& ADefault)
+QColor LabelHexColor(std::string_view AText, const QColor& ADefault)
 {
     std::string digits;
     for (char c : AText) {
         if (c != '#')
             digits += c;
     }
-    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), IsHexDigit))
+    if (digits.size() != 6 || !std::all_of(digits.begin(), digits.end(), IsHexByte))
         return ADefault;
     const auto channel = [&digits](std::size_t APos) { return std::stoi(digits.substr(APos, 2), nullptr, 16); };
     return QColor(channel(0), channel(2), channel(4));
@@ -87,7 +87,7 @@ TColumnLabelCellFormat ParseColumnLabelCell(std::string_view ACell)
         if (code == "b")
             result.Bold = true;
         else if (code.size() == 7 && code[0] == 'c')
-            result.Color = HexToColorDef(std::string_view(code).substr(1), Qt::black);
+            result.Color = LabelHexColor(std::string_view(code).substr(1), Qt::black);
     }
     return result;
 }

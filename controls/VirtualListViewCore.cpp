@@ -325,29 +325,29 @@ void TVirtualListViewCore::SortItems(TVirtualListViewColumnType AColumnType, std
     order.reserve(FItems.size());
     if (AColumnType == vlvColCustomStr) {
         // Keys travel inside the slots: comparing them never reaches into the items.
-        std::vector<TSortSlot<std::string>> slots;
-        slots.reserve(FItems.size());
+        std::vector<TSortSlot<std::string>> keyed;
+        keyed.reserve(FItems.size());
         for (std::int32_t i = 0; i < count; ++i) {
             auto& item = FItems[static_cast<std::size_t>(i)];
             item.Position = SortStable ? i : item.Position;
-            slots.push_back({column < item.Strings.size() ? Utf8UpperCase(item.Strings[column]) : std::string(), i});
+            keyed.push_back({column < item.Strings.size() ? Utf8UpperCase(item.Strings[column]) : std::string(), i});
         }
         const auto less = [](const std::string& a, const std::string& b) { return a < b; };
-        for (auto& slot : SortSlots(std::move(slots), !ADescending, SortStable, less)) {
+        for (auto& slot : SortSlots(std::move(keyed), !ADescending, SortStable, less)) {
             FItems[static_cast<std::size_t>(slot.Index)].SortText = std::move(slot.Key);
             order.push_back(slot.Index);
         }
     } else if (AColumnType == vlvColCustomInt) {
-        std::vector<TSortSlot<std::int64_t>> slots;
-        slots.reserve(FItems.size());
+        std::vector<TSortSlot<std::int64_t>> keyed;
+        keyed.reserve(FItems.size());
         for (std::int32_t i = 0; i < count; ++i) {
             auto& item = FItems[static_cast<std::size_t>(i)];
             item.SortInt = column < item.Ints.size() ? item.Ints[column] : 0;
             item.Position = SortStable ? i : item.Position;
-            slots.push_back({item.SortInt, i});
+            keyed.push_back({item.SortInt, i});
         }
         const auto less = [](std::int64_t a, std::int64_t b) { return a < b; };
-        for (const auto& slot : SortSlots(std::move(slots), !ADescending, SortStable, less))
+        for (const auto& slot : SortSlots(std::move(keyed), !ADescending, SortStable, less))
             order.push_back(slot.Index);
     } else {
         return;
@@ -648,16 +648,16 @@ void TVirtualListViewCore::DropRows(const TIntArray& ASelectedRows, std::int32_t
 // the shown items trade places among the slots they held; hidden items stay.
 void TVirtualListViewCore::ApplyOrder(const TIntArray& ANewRowOrder)
 {
-    TIntArray slots;
+    TIntArray itemOfRow;
     for (std::int32_t row = 0; row < FRowCount; ++row)
-        slots.push_back(ItemIndexOfRow(row));
+        itemOfRow.push_back(ItemIndexOfRow(row));
     TVirtualListViewItems moved;
     moved.reserve(ANewRowOrder.size());
     for (const std::int32_t row : ANewRowOrder)
-        moved.push_back(std::move(FItems[static_cast<std::size_t>(slots[static_cast<std::size_t>(row)])]));
+        moved.push_back(std::move(FItems[static_cast<std::size_t>(itemOfRow[static_cast<std::size_t>(row)])]));
     // Filtered slots are ascending item indexes, so row k goes to the k-th slot.
     for (std::size_t k = 0; k < moved.size(); ++k)
-        FItems[static_cast<std::size_t>(slots[k])] = std::move(moved[k]);
+        FItems[static_cast<std::size_t>(itemOfRow[k])] = std::move(moved[k]);
     if (FFilterOn)
         ApplyFilter();
 }

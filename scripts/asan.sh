@@ -17,8 +17,11 @@ sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
+# Line tables (-g1) are all the sanitizers' stack traces need; full debug
+# information only costs build time here.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVANE_WERROR="$werror" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_filelist test_filelist_readout test_readers
 

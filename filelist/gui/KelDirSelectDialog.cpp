@@ -18,14 +18,14 @@
 namespace {
 
 // The list's dialog runner, so a runner installed there covers this window too.
-int RunModally(TDirSelectDialog& ADialog)
+int RunDirDialogModally(TDirSelectDialog& ADialog)
 {
     return RunFileListDialog(*ADialog.Window) == mrOK ? QDialog::Accepted : QDialog::Rejected;
 }
 
-TDirSelectDialogRunner& Runner()
+TDirSelectDialogRunner& DirDialogRunner()
 {
-    static TDirSelectDialogRunner runner = RunModally;
+    static TDirSelectDialogRunner runner = RunDirDialogModally;
     return runner;
 }
 
@@ -62,8 +62,8 @@ void FitButton(QPushButton* AButton)
 
 TDirSelectDialogRunner SetDirSelectDialogRunner(TDirSelectDialogRunner ARunner)
 {
-    TDirSelectDialogRunner previous = std::move(Runner());
-    Runner() = ARunner ? std::move(ARunner) : TDirSelectDialogRunner(RunModally);
+    TDirSelectDialogRunner previous = std::move(DirDialogRunner());
+    DirDialogRunner() = ARunner ? std::move(ARunner) : TDirSelectDialogRunner(RunDirDialogModally);
     return previous;
 }
 
@@ -84,7 +84,7 @@ bool TDirSelectDialog::Execute()
     ForgetWindow();
     BuildWindow();
     FormShow();
-    const int result = Runner()(*this);
+    const int result = DirDialogRunner()(*this);
     delete Window;
     ForgetWindow();
     return result == QDialog::Accepted;
