@@ -62,14 +62,14 @@ bool OneOf(const std::string& AText, const std::string (&AList)[N])
 
 // Appends a new, not yet read record for a path and gives its index.
 template <typename TRecord>
-std::int32_t AppendRecord(std::vector<TRecord>& ARecords, TRecord ARecord)
+std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, TRecord ARecord)
 {
     ARecords.push_back(std::move(ARecord));
     return static_cast<std::int32_t>(ARecords.size() - 1);
 }
 
 template <typename TRecord>
-std::int32_t AppendRecord(std::vector<TRecord>& ARecords, const std::string& APath)
+std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, const std::string& APath)
 {
     TRecord record;
     record.FilePath = APath;

@@ -618,7 +618,7 @@ protected:
 
 private:
     template <typename TRecord>
-    void LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, std::vector<TRecord>& ARecords,
+    void LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, TLargeArray<TRecord>& ARecords,
                            std::int32_t TFileListViewItem::*AIndexField, std::int32_t ACreateMark,
                            const std::function<bool(const TFileListViewItem&)>& AOfKind,
                            const TFileListPropertyReaderFactory<TRecord>& AFactory);
