@@ -736,6 +736,9 @@ private:
     bool PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts);
     bool PassesExtensionTest(const std::string& APath) const;
     void Fill(const std::string& APath, const TEntryFacts& AFacts);
+    // Room for ACount more entries (and the records adding makes for each)
+    // when the caller knows how many are coming.
+    void ReserveEntries(std::size_t ACount);
     void AddToDuplicateFilter(const std::string& APath);
     void ImportFileListInternal(const std::string& AFileName);
     void FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
