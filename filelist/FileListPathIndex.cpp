@@ -55,7 +55,7 @@ void TFileListPathIndex::Grow(std::size_t AMinimum)
         size *= 2;
     if (size == FSlots.size())
         size *= 2;
-    std::vector<TSlot> old(size);
+    TLargeArray<TSlot> old(size);
     old.swap(FSlots);
     FCount = 0;
     for (const TSlot& slot : old)

@@ -25,6 +25,6 @@ private:
     };
     void Insert(std::uint32_t AHash, std::int32_t AIndex);
     void Grow(std::size_t AMinimum);
-    std::vector<TSlot> FSlots; // a power of two, at most half full
+    TLargeArray<TSlot> FSlots; // a power of two, at most half full
     std::size_t FCount = 0;
 };

@@ -595,7 +595,7 @@ bool TFileListViewCore::BeginLaunch(TFileListViewReaderKind AKind)
 }
 
 template <typename TRecord>
-void TFileListViewCore::LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, std::vector<TRecord>& ARecords,
+void TFileListViewCore::LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, TLargeArray<TRecord>& ARecords,
                                           std::int32_t TFileListViewItem::*AIndexField, std::int32_t ACreateMark,
                                           const std::function<bool(const TFileListViewItem&)>& AOfKind,
                                           const TFileListPropertyReaderFactory<TRecord>& AFactory)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/KelBasic.h"
+#include "platform/PlatformLargeArrays.h"
 #include "readers/KelAudioInfoConsts.h"
 
 #include <cstdint>
@@ -276,7 +277,7 @@ struct TFileListViewItem {
     bool ReadOnly = false;
     bool IsFolder = false;
 };
-using TFileListViewItems = std::vector<TFileListViewItem>;
+using TFileListViewItems = TLargeArray<TFileListViewItem>;
 
 // Folder figures: files and folders in the whole subtree and directly inside,
 // and the levels of subfolders below the folder.
@@ -287,7 +288,7 @@ struct TFileListViewFolderInfo {
     std::int32_t FolderCountDirect = 0;
     std::int32_t Deepness = 0;
 };
-using TFileListViewFolderInfoArray = std::vector<TFileListViewFolderInfo>;
+using TFileListViewFolderInfoArray = TLargeArray<TFileListViewFolderInfo>;
 
 // --- Read-out records: one array per kind; entries refer to them by index.
 // Adding or a launcher appends a record with Done false and the entry's path;
@@ -371,14 +372,14 @@ struct TFileListViewCheckSumInfo {
     std::string CheckSums[8];
 };
 
-using TFileListViewAudioInfoArray = std::vector<TFileListViewAudioInfo>;
-using TFileListViewImageInfoArray = std::vector<TFileListViewImageInfo>;
-using TFileListViewVideoInfoArray = std::vector<TFileListViewVideoInfo>;
-using TFileListViewDocumentInfoArray = std::vector<TFileListViewDocumentInfo>;
-using TFileListViewTextInfoArray = std::vector<TFileListViewTextInfo>;
-using TFileListViewVolumeInfoArray = std::vector<TFileListViewVolumeInfo>;
-using TFileListViewAttributeInfoArray = std::vector<TFileListViewAttributeInfo>;
-using TFileListViewCheckSumInfoArray = std::vector<TFileListViewCheckSumInfo>;
+using TFileListViewAudioInfoArray = TLargeArray<TFileListViewAudioInfo>;
+using TFileListViewImageInfoArray = TLargeArray<TFileListViewImageInfo>;
+using TFileListViewVideoInfoArray = TLargeArray<TFileListViewVideoInfo>;
+using TFileListViewDocumentInfoArray = TLargeArray<TFileListViewDocumentInfo>;
+using TFileListViewTextInfoArray = TLargeArray<TFileListViewTextInfo>;
+using TFileListViewVolumeInfoArray = TLargeArray<TFileListViewVolumeInfo>;
+using TFileListViewAttributeInfoArray = TLargeArray<TFileListViewAttributeInfo>;
+using TFileListViewCheckSumInfoArray = TLargeArray<TFileListViewCheckSumInfo>;
 
 // The record an entry's index field refers to; null for a negative index (no
 // record yet, or read-out off) and for an index the array does not hold.

@@ -62,14 +62,14 @@ bool OneOf(const std::string& AText, const std::string (&AList)[N])
 
 // Appends a new, not yet read record for a path and gives its index.
 template <typename TRecord>
-std::int32_t AppendRecord(std::vector<TRecord>& ARecords, TRecord ARecord)
+std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, TRecord ARecord)
 {
     ARecords.push_back(std::move(ARecord));
     return static_cast<std::int32_t>(ARecords.size() - 1);
 }
 
 template <typename TRecord>
-std::int32_t AppendRecord(std::vector<TRecord>& ARecords, const std::string& APath)
+std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, const std::string& APath)
 {
     TRecord record;
     record.FilePath = APath;
@@ -453,6 +453,34 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
     AddToDuplicateFilter(APath);
 }
 
+namespace {
+
+// Grows geometrically even when called for a few entries at a time, so
+// repeated small reserves never make adding quadratic.
+template <typename TArray>
+void ReserveMore(TArray& AArray, std::size_t ACount)
+{
+    const std::size_t needed = AArray.size() + ACount;
+    if (needed > AArray.capacity())
+        AArray.reserve(std::max(needed, AArray.capacity() * 2));
+}
+
+} // namespace
+
+void TFileListViewCore::ReserveEntries(std::size_t ACount)
+{
+    if (FileLimit > 0)
+        ACount = std::min(ACount, static_cast<std::size_t>(std::max(FileLimit - GetItemCount(), 0)));
+    ReserveMore(FItems, ACount);
+    ReserveMore(RecentlyAdded, ACount);
+    if (!ReadOutTextInfo)
+        ReserveMore(TextInfos, ACount);
+    if (!ReadOutAttributes)
+        ReserveMore(AttributeInfos, ACount);
+    if (!ReadOutVolumeInfo)
+        ReserveMore(VolumeInfos, ACount);
+}
+
 void TFileListViewCore::AddToDuplicateFilter(const std::string& APath)
 {
     if (FPathIndexValid) {
@@ -515,6 +543,7 @@ void TFileListViewCore::AddFilesAndFolders(const TStrArray& AFiles, const TStrAr
         return;
     RunAdding(ARefresh, [&] {
         TUpdateScope update(*this);
+        ReserveEntries(AFiles.size() + AFolders.size());
         for (const auto& path : AFolders)
             AddFileInternal(path);
         for (const auto& path : AFiles)
@@ -634,6 +663,7 @@ void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
 
     TStrArray lines;
     SplitAtDetectedLineBreak(lines, ReadTextFile(AFileName));
+    ReserveEntries(lines.size());
     for (const auto& line : lines) {
         // The line as written first: a name that really begins or ends with a
         // blank must not turn into another file's name.

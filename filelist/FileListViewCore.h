@@ -618,7 +618,7 @@ protected:
 
 private:
     template <typename TRecord>
-    void LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, std::vector<TRecord>& ARecords,
+    void LaunchQueueReader(TFileListViewReaderKind AKind, bool ARescan, TLargeArray<TRecord>& ARecords,
                            std::int32_t TFileListViewItem::*AIndexField, std::int32_t ACreateMark,
                            const std::function<bool(const TFileListViewItem&)>& AOfKind,
                            const TFileListPropertyReaderFactory<TRecord>& AFactory);
@@ -736,6 +736,9 @@ private:
     bool PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts);
     bool PassesExtensionTest(const std::string& APath) const;
     void Fill(const std::string& APath, const TEntryFacts& AFacts);
+    // Room for ACount more entries (and the records adding makes for each)
+    // when the caller knows how many are coming.
+    void ReserveEntries(std::size_t ACount);
     void AddToDuplicateFilter(const std::string& APath);
     void ImportFileListInternal(const std::string& AFileName);
     void FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,

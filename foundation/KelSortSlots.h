@@ -93,8 +93,8 @@ struct TTextKeyLess {
 // Rearranges AItems so that the new item k is the old item AOrder[k], in
 // place along the permutation's cycles: no second copy of a large list.
 // AOrder must name every index exactly once.
-template <typename TItem>
-void ApplyOrderInPlace(std::vector<TItem>& AItems, const std::vector<std::int32_t>& AOrder)
+template <typename TItem, typename TAlloc>
+void ApplyOrderInPlace(std::vector<TItem, TAlloc>& AItems, const std::vector<std::int32_t>& AOrder)
 {
     std::vector<bool> placed(AItems.size(), false);
     for (std::size_t start = 0; start < AItems.size(); ++start) {

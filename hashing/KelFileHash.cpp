@@ -3,6 +3,7 @@
 
 #include "foundation/KelErrors.h"
 #include "hashing/KelNumbers.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -78,11 +79,12 @@ std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, 
 
 namespace {
 
-// One read, retried on EINTR; a failure raises EFileReadError.
+// One read, retried on EINTR; a failure raises EFileReadError. Through the
+// platform's read seam, so tests can count the reads of a file.
 std::size_t ReadOnce(int AHandle, std::uint8_t* ABuffer, std::size_t ACount, const std::string& APath)
 {
     for (;;) {
-        const ssize_t n = ::read(AHandle, ABuffer, ACount);
+        const ssize_t n = PlatformRead(AHandle, ABuffer, ACount);
         if (n >= 0)
             return static_cast<std::size_t>(n);
         if (errno != EINTR) {
@@ -150,7 +152,7 @@ std::vector<std::string> HashFile(std::string_view AFileName, std::span<const st
         return out;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat below then
     // refuses everything that is not a regular file before the first read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = PlatformOpenForReading(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat st{};
     if (fd < 0) {
         const int error = errno;

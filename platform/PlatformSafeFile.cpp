@@ -441,6 +441,16 @@ void ResetPlatformWriteCallsForTest()
     Calls() = TPlatformWriteCalls{};
 }
 
+int PlatformOpenForReading(const char* APath, int AFlags)
+{
+    return CallOpenForReading(APath, AFlags);
+}
+
+ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount)
+{
+    return CallRead(AHandle, AData, ACount);
+}
+
 void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls)
 {
     ReadCalls() = ACalls;

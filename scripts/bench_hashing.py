@@ -22,6 +22,8 @@ FILE_CASES = {
     "SHA1": [["openssl", "dgst", "-sha1"], ["rhash", "--sha1"], ["sha1sum"]],
     "SHA256": [["openssl", "dgst", "-sha256"], ["rhash", "--sha256"], ["sha256sum"]],
     "SHA512": [["openssl", "dgst", "-sha512"], ["rhash", "--sha512"], ["sha512sum"]],
+    "SHA3_256": [["openssl", "dgst", "-sha3-256"], ["rhash", "--sha3-256"]],
+    "Whirlpool": [["rhash", "--whirlpool"]],
     "CRC32B": [["rhash", "--crc32"]],
     "GOST94": [["rhash", "--gost94"]],
 }

@@ -7,6 +7,7 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
+#include "platform/PlatformSafeFile.h"
 #include "tests/filelist_readout/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -24,8 +25,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -678,6 +681,121 @@ TEST(ReadOutCheckSums, FixtureFolderEqualsTheTools)
         const auto& record = list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)];
         for (int slot = 0; slot < 8; ++slot)
             EXPECT_EQ(record.CheckSums[slot], expected[i].Digests[slot]) << "slot " << slot;
+    }
+}
+
+// Counts, per path, the opens and the bytes read through the platform's read
+// seam while it lives. The reader thread calls it, so it locks.
+class TReadCounter {
+public:
+    struct TFileReads {
+        int Opens = 0;
+        int Reads = 0;
+        std::uint64_t Bytes = 0;
+    };
+    TReadCounter()
+    {
+        TPlatformReadCalls calls;
+        calls.Open = [this](const char* APath, int AFlags) {
+            const int fd = ::open(APath, AFlags);
+            std::lock_guard lock(FMutex);
+            ++FFiles[APath].Opens;
+            if (fd >= 0)
+                FPathOf[fd] = APath;
+            return fd;
+        };
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
+            const ssize_t n = ::read(AHandle, AData, ACount);
+            std::lock_guard lock(FMutex);
+            TFileReads& file = FFiles[FPathOf.count(AHandle) ? FPathOf[AHandle] : "fd " + std::to_string(AHandle)];
+            ++file.Reads;
+            if (n > 0)
+                file.Bytes += static_cast<std::uint64_t>(n);
+            return n;
+        };
+        SetPlatformReadCallsForTest(calls);
+    }
+    ~TReadCounter() { ResetPlatformReadCallsForTest(); }
+    TReadCounter(const TReadCounter&) = delete;
+    TReadCounter& operator=(const TReadCounter&) = delete;
+    std::map<std::string, TFileReads> Files()
+    {
+        std::lock_guard lock(FMutex);
+        return FFiles;
+    }
+
+private:
+    std::mutex FMutex;
+    std::map<std::string, TFileReads> FFiles;
+    std::map<int, std::string> FPathOf;
+};
+
+// Several checksum columns read each file once: one open, its bytes read in
+// one pass, every digest fed from the same buffers. The sizes: empty, small
+// (one read), exactly the hashing's 1 MiB read chunk, and three chunks and a
+// bit. Expected digests from md5sum, sha1sum, sha256sum and sha512sum over
+// the files that
+//   /usr/bin/python3 -c 'open("F","wb").write(bytes((i*131 + (i>>10)) & 255 for i in range(N)))'
+// makes for N = 1048576 and 3146728 ("small.txt" written as it is).
+TEST(ReadOutCheckSums, SeveralColumnsReadEachFileOnce)
+{
+    const auto pattern = [](std::size_t ASize) {
+        std::string bytes(ASize, '\0');
+        for (std::size_t i = 0; i < ASize; ++i)
+            bytes[i] = static_cast<char>((i * 131 + (i >> 10)) & 255);
+        return bytes;
+    };
+    struct TExpected {
+        const char* File;
+        std::string Bytes;
+        const char* MD5;
+        const char* SHA1;
+        const char* SHA256;
+        const char* SHA512;
+    };
+    const TExpected expected[] = {
+        {"empty", "", "D41D8CD98F00B204E9800998ECF8427E", "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709",
+         "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855",
+         "CF83E1357EEFB8BDF1542850D66D8007D620E4050B5715DC83F4A921D36CE9CE47D0D13C5D85F2B0FF8318D2877EEC2F63B931BD47417A81A538327AF927DA3E"},
+        {"small.txt", "The quick brown fox jumps over the lazy dog", "9E107D9D372BB6826BD81D3542A419D6",
+         "2FD4E1C67A2D28FCED849EE1BB76E7391B93EB12", "D7A8FBB307D7809469CA9ABCB0082E4F8D5651E46D3CDB762D02D0BF37C9E592",
+         "07E547D9586F6A73F73FBAC0435ED76951218FB7D0C8D788A309D785436BBB642E93A252A954F23912547D1E8A3B5ED6E1BFD7097821233FA0538F3DB854FEE6"},
+        {"chunk.bin", pattern(std::size_t(1) << 20), "C7801FE65B0BF80153B24DDE9E3F8AD7",
+         "BC1D731383A7EB5E279DD7A3A9DB3CF041BBE9DB", "0596BC83FABA474D3DE3FA26A0A69E7D7DE8EE32F6C982FC9D44B81014C230B2",
+         "4E9FE35D5730F6C632EB9F866165142C236DC2947626AF5FCB79119C6ADD29FF790C861318A372627E4358EBE8C336EC97CBCE37AF7B9E0090FCF43C09BC3ECE"},
+        {"chunks.bin", pattern((std::size_t(3) << 20) + 1000), "9B46369D182915B6CB0439F29E1AD8DC",
+         "35B2A142F462A6C8C8581FF3967AF04D465995B7", "EF4F287767D136BC146382CF0699CE032EACE5A9FD1C79A448EF2BDBBE3754A2",
+         "ACB490745F42D85FBC8B8F88D0F13F545178A2CF80620F2F951A73D426626AFC51AE4CBE7DB9C26DC996DDD210B16F24987AE3F52FB091B217D478A46C59F895"},
+    };
+    TTempFolder dir;
+    for (const auto& e : expected)
+        WriteBytes(dir.File(e.File), e.Bytes);
+    TFileListViewCore list;
+    ShowColumns(list, {flvColName, flvColCheckSumMD5, flvColCheckSumSHA1, flvColCheckSumSHA2_256,
+                       flvColCheckSumSHA2_512});
+    list.ReadOutCheckSums = true;
+    TReadCounter counter;
+    for (const auto& e : expected)
+        list.AddFile(dir.File(e.File), false);
+    list.EndAdding();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    const auto files = counter.Files();
+    EXPECT_EQ(files.size(), std::size(expected)) << "only the listed files are opened";
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].File);
+        const auto found = files.find(dir.File(expected[i].File));
+        ASSERT_NE(found, files.end());
+        EXPECT_EQ(found->second.Opens, 1);
+        EXPECT_EQ(found->second.Bytes, expected[i].Bytes.size());
+        // One pass: a read per 1 MiB chunk and at most one more that finds the end.
+        EXPECT_LE(found->second.Reads, static_cast<int>(expected[i].Bytes.size() >> 20) + 2);
+        const auto& item = list.Items()[i];
+        ASSERT_GE(item.CheckSumInfoIndex, 0);
+        const auto& record = list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)];
+        EXPECT_EQ(record.CheckSums[flvColCheckSumMD5 - flvColCheckSumMD5], expected[i].MD5);
+        EXPECT_EQ(record.CheckSums[flvColCheckSumSHA1 - flvColCheckSumMD5], expected[i].SHA1);
+        EXPECT_EQ(record.CheckSums[flvColCheckSumSHA2_256 - flvColCheckSumMD5], expected[i].SHA256);
+        EXPECT_EQ(record.CheckSums[flvColCheckSumSHA2_512 - flvColCheckSumMD5], expected[i].SHA512);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "HashTestSupport.h"
 
 #include "foundation/KelErrors.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,52 @@ TEST_F(FileHash, ReadErrorIsAnErrorNotATruncatedDigest)
     EXPECT_THROW(GetStreamHash(failing, haMD5, 16), EFileReadError);
     TFailingStream failing2;
     EXPECT_THROW(GetStreamHash(failing2, haCRC32_PKZIP, 10), EFileReadError);
+}
+
+// The file's reads fail or are interrupted through the platform's read seam:
+// a failure after the first chunk is an error for every digest of the pass,
+// never the digest of the bytes read so far; EINTR is retried.
+TEST_F(FileHash, FileReadFailuresAndInterruptions)
+{
+    const std::string file = Write("large", std::string((std::size_t(5) << 20) / 2, 'q'));
+    const std::int32_t ids[] = {haMD5, haSHA2_256};
+    const std::atomic<bool> stop{false};
+    const std::vector<std::string> intact = GetFileHashes(file, ids, 16, stop);
+    struct TCase {
+        const char* Name;
+        int FailingCall;  // 1-based
+        int Error;
+    };
+    for (const TCase& c : {TCase{"first read interrupted", 1, EINTR}, TCase{"second read interrupted", 2, EINTR},
+                           TCase{"second read fails", 2, EIO}, TCase{"first read fails", 1, EIO}}) {
+        SCOPED_TRACE(c.Name);
+        for (int run = 0; run < 2; ++run) {
+            int calls = 0;
+            TPlatformReadCalls seam;
+            seam.Read = [&](int AHandle, void* AData, std::size_t ACount) -> ssize_t {
+                if (++calls == c.FailingCall) {
+                    errno = c.Error;
+                    return -1;
+                }
+                return ::read(AHandle, AData, ACount);
+            };
+            SetPlatformReadCallsForTest(seam);
+            try {
+                const std::vector<std::string> digests =
+                    run == 0 ? GetFileHashes(file, ids, 16, stop) : std::vector{GetFileHash(file, haMD5, 16)};
+                EXPECT_EQ(c.Error, EINTR);
+                EXPECT_EQ(digests[0], intact[0]);
+                if (run == 0) {
+                    EXPECT_EQ(digests[1], intact[1]);
+                }
+            } catch (const EFileReadError& e) {
+                EXPECT_EQ(c.Error, EIO);
+                EXPECT_EQ(e.ErrorCode, EIO);
+                EXPECT_EQ(e.Path, file);
+            }
+            ResetPlatformReadCallsForTest();
+        }
+    }
 }
 
 TEST_F(FileHash, StreamHashStartsAtThePosition)

@@ -1,0 +1,37 @@
+#include "platform/PlatformLargeArrays.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+// Growing across the size where blocks move from the heap to their own
+// mapping must keep every element, strings with heap storage included, and
+// shrinking back must free the mapping without a leak (the sanitizer run
+// would see one).
+TEST(PlatformLargeArrays, GrowingAcrossTheMappedSizeKeepsTheElements)
+{
+    TLargeArray<std::string> texts;
+    const std::size_t count = PlatformLargeBlockThreshold / sizeof(std::string) * 3;
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back("entry number " + std::to_string(i) + " with a text longer than the inline buffer");
+    ASSERT_EQ(texts.size(), count);
+    for (std::size_t i = 0; i < count; i += 997)
+        EXPECT_EQ(texts[i], "entry number " + std::to_string(i) + " with a text longer than the inline buffer");
+    texts.resize(10);
+    texts.shrink_to_fit();
+    EXPECT_EQ(texts.back(), "entry number 9 with a text longer than the inline buffer");
+
+    TLargeArray<std::int64_t> numbers(PlatformLargeBlockThreshold / sizeof(std::int64_t) + 1, 7);
+    EXPECT_EQ(numbers.front(), 7);
+    EXPECT_EQ(numbers.back(), 7);
+    TLargeArray<std::int64_t> copy = numbers;
+    EXPECT_EQ(copy, numbers);
+}
+
+TEST(PlatformLargeArrays, AnImpossibleSizeThrows)
+{
+    TLargeArrayAllocator<std::int64_t> allocator;
+    EXPECT_THROW((void)allocator.allocate(static_cast<std::size_t>(-1) / 4), std::bad_alloc);
+    EXPECT_THROW((void)allocator.allocate(std::size_t{1} << 60), std::bad_alloc);
+}
