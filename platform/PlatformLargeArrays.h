@@ -45,8 +45,14 @@ struct TLargeArrayAllocator {
         else
             ::operator delete(ABlock, std::align_val_t{alignof(T)});
     }
-    friend bool operator==(const TLargeArrayAllocator&, const TLargeArrayAllocator&) noexcept { return true; }
 };
+
+// Any two allocators, of any element types, free each other's blocks.
+template <typename T, typename U>
+bool operator==(const TLargeArrayAllocator<T>&, const TLargeArrayAllocator<U>&) noexcept
+{
+    return true;
+}
 
 // A growable array of the list's bulk data.
 template <typename T>

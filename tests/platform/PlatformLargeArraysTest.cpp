@@ -29,6 +29,17 @@ TEST(PlatformLargeArrays, GrowingAcrossTheMappedSizeKeepsTheElements)
     EXPECT_EQ(copy, numbers);
 }
 
+// Allocators compare across element types too (a container's rebound node
+// allocator against the one it was given): all of them are equal.
+TEST(PlatformLargeArrays, AllocatorsOfAnyTypeAreEqual)
+{
+    const TLargeArrayAllocator<std::int64_t> numbers;
+    const TLargeArrayAllocator<std::string> texts;
+    EXPECT_TRUE(numbers == texts);
+    EXPECT_FALSE(numbers != texts);
+    EXPECT_TRUE(numbers == TLargeArrayAllocator<std::int64_t>(texts));
+}
+
 TEST(PlatformLargeArrays, AnImpossibleSizeThrows)
 {
     TLargeArrayAllocator<std::int64_t> allocator;
