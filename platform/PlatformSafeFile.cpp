@@ -61,20 +61,6 @@ TPlatformReadCalls& ReadCalls()
     return calls;
 }
 
-int CallOpenForReading(const char* APath, int AFlags)
-{
-    if (ReadCalls().Open)
-        return ReadCalls().Open(APath, AFlags);
-    return ::open(APath, AFlags);
-}
-
-ssize_t CallRead(int AHandle, void* AData, std::size_t ACount)
-{
-    if (ReadCalls().Read)
-        return ReadCalls().Read(AHandle, AData, ACount);
-    return ::read(AHandle, AData, ACount);
-}
-
 TPlatformFileResult Failed(TPlatformFileStatus AStatus, int AErrorCode)
 {
     return TPlatformFileResult{AStatus, AErrorCode};
@@ -193,7 +179,7 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
         return Failed(pfsMissing, errno);
     // O_NONBLOCK: should the name become a FIFO between stat and open, the
     // open does not wait for a writer; fstat then refuses it.
-    FHandle = CallOpenForReading(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    FHandle = PlatformOpenForReading(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (FHandle < 0)
         return Failed(errno == ENOENT ? pfsMissing : pfsOpenFailed, errno);
     if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -218,7 +204,7 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
         const std::size_t want = std::min(kChunk, ACount - AData.size());
         const std::size_t old = AData.size();
         AData.resize(old + want);
-        const ssize_t n = CallRead(FHandle, AData.data() + old, want);
+        const ssize_t n = PlatformRead(FHandle, AData.data() + old, want);
         if (n < 0) {
             AData.resize(old);
             if (errno == EINTR)
@@ -443,12 +429,16 @@ void ResetPlatformWriteCallsForTest()
 
 int PlatformOpenForReading(const char* APath, int AFlags)
 {
-    return CallOpenForReading(APath, AFlags);
+    if (ReadCalls().Open)
+        return ReadCalls().Open(APath, AFlags);
+    return ::open(APath, AFlags);
 }
 
 ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount)
 {
-    return CallRead(AHandle, AData, ACount);
+    if (ReadCalls().Read)
+        return ReadCalls().Read(AHandle, AData, ACount);
+    return ::read(AHandle, AData, ACount);
 }
 
 void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls)
