@@ -6,6 +6,7 @@
 // Run: build/benchmarks/bench_filelist_readout --benchmark_repetitions=5
 //          --benchmark_enable_random_interleaving=true
 #include "filelist/FileListViewCore.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,8 +22,6 @@
 #include <random>
 #include <string>
 #include <vector>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -58,7 +57,7 @@ struct TFiles {
                 std::memcpy(&data[i], &v, std::min<std::size_t>(8, data.size() - i));
             }
             Paths.push_back(Root + "/file" + std::to_string(f) + ".bin");
-            if (!WriteFile(Paths.back(), data)) {
+            if (PlatformWriteFileReplacing(Paths.back(), data, false).Status != pfsOk) {
                 Remove();
                 std::fprintf(stderr, "cannot write %s\n", Paths.back().c_str());
                 std::exit(1);
@@ -70,21 +69,6 @@ struct TFiles {
     {
         std::error_code ec;
         fs::remove_all(Root, ec);
-    }
-    static bool WriteFile(const std::string& APath, const std::string& AData)
-    {
-        const int fd = ::open(APath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        std::size_t done = 0;
-        while (done < AData.size()) {
-            const ssize_t n = ::write(fd, AData.data() + done, AData.size() - done);
-            if (n <= 0)
-                break;
-            done += static_cast<std::size_t>(n);
-        }
-        const bool synced = ::fdatasync(fd) == 0;
-        return ::close(fd) == 0 && synced && done == AData.size();
     }
 };
 
