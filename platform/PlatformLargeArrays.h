@@ -30,6 +30,8 @@ struct TLargeArrayAllocator {
 
     T* allocate(std::size_t ACount)
     {
+        // A mapped block is aligned to the page only.
+        static_assert(alignof(T) <= 4096, "element alignment beyond a page");
         if (ACount > static_cast<std::size_t>(-1) / sizeof(T))
             throw std::bad_array_new_length();
         const std::size_t bytes = ACount * sizeof(T);
