@@ -14,7 +14,7 @@ const QColor kLight(0x4E, 0x7F, 0xC4);
 const QColor kPaper(0xF7, 0xF9, 0xFC);
 const QColor kAccent(0xF2, 0xA5, 0x3A);
 
-QString QStr(std::string_view AText)
+QString QStrFromView(std::string_view AText)
 {
     return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
 }
@@ -74,7 +74,7 @@ QImage DrawNamedPicture(QSize ASize, QPointF AGradientEnd, std::string_view APro
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(Qt::white);
-    painter.drawText(AText, Qt::AlignLeft | Qt::AlignVCenter, QStr(AProgName));
+    painter.drawText(AText, Qt::AlignLeft | Qt::AlignVCenter, QStrFromView(AProgName));
     return picture;
 }
 
