@@ -37,7 +37,7 @@ public:
     ~TDialogRunnerScope() { SetFontSelectDialogRunner(nullptr); }
 };
 
-int Press(QPushButton* AButton, TFontSelectDialog& ADialog)
+int PressFontButton(QPushButton* AButton, TFontSelectDialog& ADialog)
 {
     AButton->click();
     return ADialog.Window->result();
@@ -66,7 +66,7 @@ TEST(FontSelectDialog, CancelAndOkGiveTheTypedName)
             EXPECT_EQ(FromQ(ADialog.Window->windowTitle()), "Select Font");
             EXPECT_EQ(FromQ(ADialog.AdvancedButton->text()), "Advanced...");
             ADialog.FontNameEdit->setText(QStringLiteral("Typed Font"));
-            return Press(ADialog.CancelButton, ADialog);
+            return PressFontButton(ADialog.CancelButton, ADialog);
         });
         EXPECT_FALSE(dialog.Execute());
     }
@@ -76,7 +76,7 @@ TEST(FontSelectDialog, CancelAndOkGiveTheTypedName)
 
     TDialogRunnerScope runner([](TFontSelectDialog& ADialog) {
         ADialog.FontNameEdit->setText(QStringLiteral("Not Installed Anywhere"));
-        return Press(ADialog.OkButton, ADialog);
+        return PressFontButton(ADialog.OkButton, ADialog);
     });
     EXPECT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.InitialFont, "Not Installed Anywhere");
@@ -116,7 +116,7 @@ TEST(FontSelectDialog, ExampleTextFilterAndClasses)
         ADialog.VariableWidthCheckBox->setChecked(true);
         UserInputTypeInto(ADialog.FilterEdit, QStringLiteral("SERIF,-bold"));
         EXPECT_EQ(ADialog.FontList->Count(), 1);
-        return Press(ADialog.OkButton, ADialog);
+        return PressFontButton(ADialog.OkButton, ADialog);
     });
     EXPECT_TRUE(dialog.Execute());
     // The manager keeps its filter; a new window starts from FilterNameStr.
@@ -141,7 +141,7 @@ TEST(FontSelectDialog, AClickTakesTheFocusSoTheNameEditFollows)
             EXPECT_TRUE(ADialog.FontList->hasFocus());
             EXPECT_EQ(FromQ(ADialog.FontNameEdit->text()), "Alpha Sans");
         }
-        return Press(ADialog.OkButton, ADialog);
+        return PressFontButton(ADialog.OkButton, ADialog);
     });
     EXPECT_TRUE(dialog.Execute());
     if (!active)
@@ -156,7 +156,7 @@ TEST(FontSelectDialog, WithoutTheAdvancedButton)
         EXPECT_FALSE(ADialog.AdvancedButton->isVisibleTo(ADialog.Window));
         EXPECT_FALSE(ADialog.AdvancedPanel->isVisibleTo(ADialog.Window));
         EXPECT_TRUE(ADialog.OkButton->isVisibleTo(ADialog.Window));
-        return Press(ADialog.CancelButton, ADialog);
+        return PressFontButton(ADialog.CancelButton, ADialog);
     });
     EXPECT_FALSE(dialog.Execute());
 }
@@ -186,7 +186,7 @@ TEST(FontSelectDialog, SprCaptionsFollowTheLanguageButSerifNames)
         EXPECT_EQ(FromQ(ADialog.SerifCheckBox->text()), "Serif");
         EXPECT_EQ(FromQ(ADialog.SansSerifCheckBox->text()), "Sans Serif");
         EXPECT_EQ(FromQ(ADialog.FilterEdit->toolTip()), "Mehrere mit , oder ;");
-        return Press(ADialog.CancelButton, ADialog);
+        return PressFontButton(ADialog.CancelButton, ADialog);
     });
     EXPECT_FALSE(dialog.Execute());
 }
@@ -212,7 +212,7 @@ TEST(FontNameEdit, TypingWriterAndTheDialog)
         advancedShown = ADialog.ShowAdvancedButton();
         EXPECT_EQ(FromQ(ADialog.FontNameEdit->text()), edit.FontName());
         ADialog.FontNameEdit->setText(answer);
-        return Press(pressOk ? ADialog.OkButton : ADialog.CancelButton, ADialog);
+        return PressFontButton(pressOk ? ADialog.OkButton : ADialog.CancelButton, ADialog);
     });
     answer = QStringLiteral("DejaVu Serif");
     QTest::mouseClick(edit.Button(), Qt::LeftButton);

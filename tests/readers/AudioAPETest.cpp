@@ -32,7 +32,7 @@ std::string Ape(const std::vector<std::string>& AItems, std::uint32_t AVersion =
            ATail;
 }
 
-std::string Id3v1()
+std::string BlankId3v1()
 {
     return "TAG" + std::string(125, ' ');
 }
@@ -60,7 +60,7 @@ TEST(APEv2Tag, ResultCodeTable)
     zeroTag.replace(zeroTag.size() - 20, 4, U32(0));
     const TApeCase cases[] = {
         {"items", Ape({artist, Item("TITLE", "Song")}), 0, true, 2, "Band", "Song", ""},
-        {"before ID3v1", Ape({artist}, 2000, Id3v1()), 0, true, 1, "Band", "", ""},
+        {"before ID3v1", Ape({artist}, 2000, BlankId3v1()), 0, true, 1, "Band", "", ""},
         // Without the ID3v1 tag the footer is looked for 32 bytes before the end only.
         {"ID3v1 missing", Ape({artist}, 2000, std::string(128, ' ')), 1, false, 0, "", "", ""},
         {"no tag", std::string(300, 'x'), 1, false, 0, "", "", ""},
