@@ -198,6 +198,15 @@ TAlignment AlignmentOfValue(std::int32_t AValue)
     }
 }
 
+// The code pages the code-page page lists; 65002 and 64999 are left out, as
+// in the code-page box.
+TIntArray ListedCodePages()
+{
+    TIntArray ids = GetCodePageIDList();
+    std::erase_if(ids, [](std::int32_t AID) { return AID == 65002 || AID == 64999; });
+    return ids;
+}
+
 std::int32_t IntegerOrDefault(const std::string& AText, std::int32_t ADefault)
 {
     const std::string trimmed = Trim(AText);
@@ -514,9 +523,7 @@ void TSettingsObjDialog::BuildStandardPages()
     if (FObject.TabCodePage) {
         QWidget* page = addPage("tab_codepage", PageCodePage);
         heading(page, "la_storageformat");
-        for (const std::int32_t id : GetCodePageIDList()) {
-            if (id == 65002 || id == 64999)
-                continue;
+        for (const std::int32_t id : ListedCodePages()) {
             radio(page, QStringLiteral("rb_codepage_") + QString::number(id), id, id == FObject.CodePage, [this, id] {
                 FObject.CodePage = id;
                 if (FObject.OnCodePageChange)
@@ -661,9 +668,7 @@ void TSettingsObjDialog::LayoutStandardPage(QWidget* APage, TControlArranger& AA
     switch (TagOf(APage)) {
     case PageCodePage:
         place("la_storageformat", 180, false);
-        for (const std::int32_t id : GetCodePageIDList()) {
-            if (id == 65002 || id == 64999)
-                continue;
+        for (const std::int32_t id : ListedCodePages()) {
             if (auto* radio = APage->findChild<QRadioButton*>(QStringLiteral("rb_codepage_") + QString::number(id))) {
                 SetCaption(radio, GetCodePageDisplayName(id, true));
                 AArranger.AddControl(radio);
