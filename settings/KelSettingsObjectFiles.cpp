@@ -37,13 +37,8 @@ bool IsPlainFileName(std::string_view AName)
     return true;
 }
 
-bool IsFolder(const std::string& APath)
-{
-    struct stat st {};
-    return ::stat(APath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Regular files (links followed) of a folder whose names end in ASuffix.
+// Regular files (links followed) of a folder whose names end in ASuffix; a
+// missing folder or one that is no folder gives none.
 void CollectFiles(const std::string& AFolder, std::string_view ASuffix, TStrArray& ANames)
 {
     DIR* dir = ::opendir(AFolder.c_str());
@@ -221,16 +216,10 @@ TStrArray TSettingsObj::GetProfileNames(bool AProgramFolder, bool AUserFolder) c
 {
     const std::string suffix = "." + FProgFileExtSettings;
     TStrArray files;
-    if (AUserFolder && IsPlainFileName(ProgName)) {
-        const std::string folder = GetUserSettingsFolder(ProgName);
-        if (IsFolder(folder))
-            CollectFiles(folder, suffix, files);
-    }
-    if (AProgramFolder) {
-        const std::string folder = GetProgramFolder();
-        if (IsFolder(folder))
-            CollectFiles(folder, suffix, files);
-    }
+    if (AUserFolder && IsPlainFileName(ProgName))
+        CollectFiles(GetUserSettingsFolder(ProgName), suffix, files);
+    if (AProgramFolder)
+        CollectFiles(GetProgramFolder(), suffix, files);
     // A sorted list that ignores case and keeps the first of a name.
     std::vector<std::pair<std::string, std::string>> names;
     for (const auto& file : files) {
