@@ -77,6 +77,12 @@ std::string AbsolutePath(std::string_view APath)
     return folder + std::string(APath);
 }
 
+// The file dialogs' filter for settings files.
+std::string SettingsFileFilter(const std::string& AProgName, const std::string& AExtension)
+{
+    return AProgName + " " + SprTable[11] + " (*." + AExtension + ")|*." + AExtension;
+}
+
 } // namespace
 
 // --- Saving ----------------------------------------------------------------
@@ -332,8 +338,7 @@ void TSettingsObj::DoSaveSettingsFile()
 {
     if (!Prompts)
         return;
-    const std::string filter =
-        ProgName + " " + SprTable[11] + " (*." + FProgFileExtSettings + ")|*." + FProgFileExtSettings;
+    const std::string filter = SettingsFileFilter(ProgName, FProgFileExtSettings);
     const std::string path = Prompts->SaveFileName(SprTable[466], SprTable[11], FProgFileExtSettings, filter);
     if (!path.empty())
         SaveSettings(2, path, true);
@@ -343,8 +348,7 @@ void TSettingsObj::DoLoadSettingsFile()
 {
     if (!Prompts)
         return;
-    const std::string filter =
-        ProgName + " " + SprTable[11] + " (*." + FProgFileExtSettings + ")|*." + FProgFileExtSettings;
+    const std::string filter = SettingsFileFilter(ProgName, FProgFileExtSettings);
     const std::string path = Prompts->OpenFileName(SprTable[467], FProgFileExtSettings, filter);
     if (!path.empty())
         LoadSettings(AbsolutePath(path), true);
