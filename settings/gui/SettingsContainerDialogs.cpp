@@ -16,9 +16,14 @@
 
 namespace {
 
+int ExecDialog(QDialog& ADialog)
+{
+    return ADialog.exec();
+}
+
 TListViewDialogRunner& DialogRunner()
 {
-    static TListViewDialogRunner runner = [](QDialog& ADialog) { return ADialog.exec(); };
+    static TListViewDialogRunner runner = ExecDialog;
     return runner;
 }
 
@@ -38,7 +43,7 @@ QLabel* BoldLabel(const QString& ACaption, QWidget* AParent)
 TListViewDialogRunner SetListViewDialogRunner(TListViewDialogRunner ARunner)
 {
     TListViewDialogRunner previous = DialogRunner();
-    DialogRunner() = ARunner ? std::move(ARunner) : TListViewDialogRunner([](QDialog& ADialog) { return ADialog.exec(); });
+    DialogRunner() = ARunner ? std::move(ARunner) : TListViewDialogRunner(ExecDialog);
     return previous;
 }
 
