@@ -10,6 +10,7 @@
 #include <functional>
 #include <string_view>
 
+class QLabel;
 class QPushButton;
 
 // Runs a built window and gives its modal result (mrOK, mrCancel of
@@ -22,3 +23,6 @@ int RunFileListDialog(QDialog& ADialog);
 // A button sized to its caption, at least AMinWidth wide, that keeps its size
 // when the window grows.
 QPushButton* NewDialogButton(std::string_view ACaption, int AMinWidth);
+
+// A bold heading over a group of controls; long captions wrap.
+QLabel* NewDialogHeading(std::string_view ACaption);

@@ -27,11 +27,7 @@ public:
 
     QLabel* AddHeading(const std::string& ACaption)
     {
-        auto* label = new QLabel(ToQ(ACaption));
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        label->setWordWrap(true);
+        QLabel* label = NewDialogHeading(ACaption);
         FLayout->addSpacing(FEmpty ? 10 : 15);
         Add(label);
         return label;
