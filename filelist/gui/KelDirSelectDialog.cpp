@@ -94,8 +94,7 @@ void TDirSelectDialog::ForgetWindow()
 
 void TDirSelectDialog::BuildWindow()
 {
-    Window = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                      Qt::WindowCloseButtonHint);
+    Window = new QDialog(nullptr, kFileListDialogFlags);
     Window->resize(400, 550);
     Window->setMinimumSize(400, 350);
     auto* outer = new QVBoxLayout(Window);

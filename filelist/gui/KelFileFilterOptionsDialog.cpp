@@ -68,8 +68,7 @@ int TFileFilterOptionsDialog::Execute()
 
 void TFileFilterOptionsDialog::BuildWindow()
 {
-    FWindow = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                     Qt::WindowCloseButtonHint);
+    FWindow = std::make_unique<QDialog>(nullptr, kFileListDialogFlags);
     QDialog* window = FWindow.get();
     window->setWindowTitle(ToQ(StrCaption));
     window->resize(400, 450);
