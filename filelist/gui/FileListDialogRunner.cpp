@@ -3,6 +3,7 @@
 #include "controls/KelCodeDialogs.h"
 #include "controls/KelTextMeasurer.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -41,4 +42,14 @@ QPushButton* NewDialogButton(std::string_view ACaption, int AMinWidth)
     button->setMinimumWidth(AMinWidth);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
+}
+
+QLabel* NewDialogHeading(std::string_view ACaption)
+{
+    auto* label = new QLabel(ToQ(ACaption));
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string_view>
 
+class QLabel;
 class QPushButton;
 
 // Runs a built window and gives its modal result (mrOK, mrCancel of
@@ -19,6 +20,13 @@ using TFileListDialogRunner = std::function<int(QDialog&)>;
 TFileListDialogRunner SetFileListDialogRunner(TFileListDialogRunner ARunner);
 int RunFileListDialog(QDialog& ADialog);
 
+// The frame of these windows: a title and a close box, no minimise or maximise.
+inline constexpr Qt::WindowFlags kFileListDialogFlags =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // A button sized to its caption, at least AMinWidth wide, that keeps its size
 // when the window grows.
 QPushButton* NewDialogButton(std::string_view ACaption, int AMinWidth);
+
+// A bold heading over a group of controls; long captions wrap.
+QLabel* NewDialogHeading(std::string_view ACaption);

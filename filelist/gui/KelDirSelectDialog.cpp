@@ -41,16 +41,6 @@ QWidget* InMargins(QWidget* AControl, int ATop = 0)
     return box;
 }
 
-QLabel* Heading(const std::string& ACaption)
-{
-    auto* label = new QLabel(ToQ(ACaption));
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    label->setWordWrap(true);
-    return label;
-}
-
 void FitButton(QPushButton* AButton)
 {
     TControlArranger arranger;
@@ -104,8 +94,7 @@ void TDirSelectDialog::ForgetWindow()
 
 void TDirSelectDialog::BuildWindow()
 {
-    Window = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                      Qt::WindowCloseButtonHint);
+    Window = new QDialog(nullptr, kFileListDialogFlags);
     Window->resize(400, 550);
     Window->setMinimumSize(400, 350);
     auto* outer = new QVBoxLayout(Window);
@@ -145,7 +134,7 @@ void TDirSelectDialog::BuildWindow()
     auto* filters = new QVBoxLayout(FilterPanel);
     filters->setContentsMargins(0, 0, 0, 0);
     filters->setSpacing(0);
-    NameLabel = Heading(StrName);
+    NameLabel = NewDialogHeading(StrName);
     filters->addWidget(InMargins(NameLabel));
     NameEdit = new QLineEdit(ToQ(FilterNameStr));
     filters->addWidget(InMargins(NameEdit));
@@ -154,7 +143,7 @@ void TDirSelectDialog::BuildWindow()
     RegExBox = checkBox(StrInterpretAsRegex, FilterNameIsRegEx);
     filters->addWidget(InMargins(RegExBox));
     if (!FilterExtensionGeneral.empty()) {
-        FormatLabel = Heading(StrFormat);
+        FormatLabel = NewDialogHeading(StrFormat);
         filters->addWidget(InMargins(FormatLabel, 15));
         FormatPanel = new TOptionsPanel;
         FormatPanel->SetColumns(3);
@@ -162,13 +151,13 @@ void TDirSelectDialog::BuildWindow()
         QObject::connect(FormatPanel, &TOptionsPanel::OnChange, Window, [this] { ControlChange(FormatPanel); });
         filters->addWidget(InMargins(FormatPanel));
     } else {
-        ExtensionLabel = Heading(StrExtension);
+        ExtensionLabel = NewDialogHeading(StrExtension);
         filters->addWidget(InMargins(ExtensionLabel, 15));
         ExtensionEdit = new QLineEdit(ToQ(FilterExtensionCurrent));
         ExtensionEdit->setToolTip(ToQ(StrFilterDesMultiCommaSemicolon));
         filters->addWidget(InMargins(ExtensionEdit));
     }
-    OptionsLabel = Heading(StrOptionen);
+    OptionsLabel = NewDialogHeading(StrOptionen);
     filters->addWidget(InMargins(OptionsLabel, 15));
     SearchSubDirsBox2 = checkBox(StrSearchSubDirs, SearchSubDirs);
     filters->addWidget(InMargins(SearchSubDirsBox2));

@@ -27,11 +27,7 @@ public:
 
     QLabel* AddHeading(const std::string& ACaption)
     {
-        auto* label = new QLabel(ToQ(ACaption));
-        QFont font = label->font();
-        font.setBold(true);
-        label->setFont(font);
-        label->setWordWrap(true);
+        QLabel* label = NewDialogHeading(ACaption);
         FLayout->addSpacing(FEmpty ? 10 : 15);
         Add(label);
         return label;
@@ -72,8 +68,7 @@ int TFileFilterOptionsDialog::Execute()
 
 void TFileFilterOptionsDialog::BuildWindow()
 {
-    FWindow = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                     Qt::WindowCloseButtonHint);
+    FWindow = std::make_unique<QDialog>(nullptr, kFileListDialogFlags);
     QDialog* window = FWindow.get();
     window->setWindowTitle(ToQ(StrCaption));
     window->resize(400, 450);

@@ -71,8 +71,7 @@ void TFileListViewColumnsDialog::ResetClick()
 
 void TFileListViewColumnsDialog::BuildWindow()
 {
-    FWindow = std::make_unique<QDialog>(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                     Qt::WindowCloseButtonHint);
+    FWindow = std::make_unique<QDialog>(nullptr, kFileListDialogFlags);
     QDialog* window = FWindow.get();
     window->setWindowTitle(ToQ(StrColumns));
     window->resize(480, 430);

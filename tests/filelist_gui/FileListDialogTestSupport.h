@@ -1,9 +1,10 @@
-// A runner for the list's dialogs that calls the test's hand instead of a
-// modal loop, and gives the previous runner back at the end of the scope.
+// Runners for the list's dialogs that call the test's hand instead of a
+// modal loop, and give the previous runner back at the end of the scope.
 #pragma once
 
 #include "controls/KelCodeDialogs.h"
 #include "filelist/gui/FileListDialogRunner.h"
+#include "filelist/gui/KelDirSelectDialog.h"
 
 #include <QDialog>
 
@@ -28,4 +29,19 @@ public:
 
 private:
     TFileListDialogRunner FPrevious;
+};
+
+// The folder dialog's own runner, which sees the dialog object and not only its window.
+class TFolderRunnerScope {
+public:
+    explicit TFolderRunnerScope(TDirSelectDialogRunner ARunner)
+        : FPrevious(SetDirSelectDialogRunner(std::move(ARunner)))
+    {
+    }
+    ~TFolderRunnerScope() { SetDirSelectDialogRunner(std::move(FPrevious)); }
+    TFolderRunnerScope(const TFolderRunnerScope&) = delete;
+    TFolderRunnerScope& operator=(const TFolderRunnerScope&) = delete;
+
+private:
+    TDirSelectDialogRunner FPrevious;
 };

@@ -47,18 +47,6 @@ private:
     TCodeDialogRunner FPrevious;
 };
 
-class TFolderRunnerScope {
-public:
-    explicit TFolderRunnerScope(TDirSelectDialogRunner ARunner)
-        : FPrevious(SetDirSelectDialogRunner(std::move(ARunner)))
-    {
-    }
-    ~TFolderRunnerScope() { SetDirSelectDialogRunner(std::move(FPrevious)); }
-
-private:
-    TDirSelectDialogRunner FPrevious;
-};
-
 QFileDialog& AsFileDialog(QDialog& ADialog)
 {
     auto* dialog = qobject_cast<QFileDialog*>(&ADialog);

@@ -7,6 +7,7 @@
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
 #include "localization/SprResGlobal.h"
+#include "tests/filelist_gui/FileListDialogTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <QCheckBox>
@@ -20,16 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Installs a runner for one test and puts the default back after it.
-class TRunnerScope {
-public:
-    explicit TRunnerScope(TDirSelectDialogRunner ARunner) : FPrevious(SetDirSelectDialogRunner(std::move(ARunner))) {}
-    ~TRunnerScope() { SetDirSelectDialogRunner(std::move(FPrevious)); }
-
-private:
-    TDirSelectDialogRunner FPrevious;
-};
 
 struct TFolders {
     TTempFolder Temp;
@@ -100,7 +91,7 @@ TEST(DirSelectDialog, PropertiesReachTheControlsAndComeBackOnOk)
     dialog.StrCaption = "Pick";
     dialog.StrOk = "Fine";
     bool ran = false;
-    TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+    TFolderRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
         ran = true;
         EXPECT_EQ(ADialog.Window->windowTitle().toStdString(), "Pick");
         EXPECT_EQ(ADialog.Window->size(), QSize(400, 550));
@@ -151,7 +142,7 @@ TEST(DirSelectDialog, PropertiesReachTheControlsAndComeBackOnOk)
 TEST(DirSelectDialog, SubfolderBoxesMirrorEachOther)
 {
     TDirSelectDialog dialog(true);
-    TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+    TFolderRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
         int changes = 0;
         QObject::connect(ADialog.SearchSubDirsBox2, &QCheckBox::toggled, [&] { ++changes; });
         ADialog.SearchSubDirsBox1->setChecked(false);
@@ -185,7 +176,7 @@ TEST(DirSelectDialog, FilterButtonWidensShowsThePanelAndHides)
         SCOPED_TRACE(std::to_string(c.FileSearch) + " " + std::to_string(c.Options));
         TDirSelectDialog dialog(c.FileSearch);
         dialog.FilterOptions = c.Options;
-        TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+        TFolderRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
             EXPECT_EQ(Shown(ADialog, ADialog.SearchSubDirsBox1), c.Box1);
             EXPECT_EQ(Shown(ADialog, ADialog.FilterPanel), c.Panel);
             EXPECT_EQ(Shown(ADialog, ADialog.FilterButton), c.Button);
@@ -211,7 +202,7 @@ TEST(DirSelectDialog, GeneralExtensionsBecomeOptionsInTheirOrder)
     dialog.FilterExtensionGeneral = "PNG,JPG,GIF";
     dialog.FilterExtensionCurrent = "JPG";
     dialog.ShowOptionOnlyTextFiles = true;
-    TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+    TFolderRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
         EXPECT_EQ(ADialog.ExtensionEdit, nullptr);
         EXPECT_TRUE(Shown(ADialog, ADialog.TextOnlyBox));
         EXPECT_EQ(ADialog.FormatLabel->text().toStdString(), "Format");
@@ -232,7 +223,7 @@ TEST(DirSelectDialog, TypedPathsMoveTheTreeOnlyWhenComplete)
     TFolders f;
     TDirSelectDialog dialog(false);
     dialog.InitialDir = f.Base + "/other";
-    TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+    TFolderRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
         EXPECT_FALSE(Shown(ADialog, ADialog.FilterButton));
         EXPECT_FALSE(Shown(ADialog, ADialog.SearchSubDirsBox1));
         EXPECT_FALSE(Shown(ADialog, ADialog.FilterPanel));
@@ -260,7 +251,7 @@ TEST(DirSelectDialog, CancelReturnsFalseWithTheChangedFolder)
 {
     TFolders f;
     TDirSelectDialog dialog(false);
-    TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+    TFolderRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
         // Empty start: the top level, nothing selected, an empty edit.
         EXPECT_TRUE(ADialog.PathEdit->text().isEmpty());
         EXPECT_EQ(ADialog.Tree->Path(), "");
@@ -280,7 +271,7 @@ TEST(DirSelectDialog, ANameThatIsNotUtf8KeepsItsBytes)
     const std::string odd = f.Base + "/caf\xe9";
     fs::create_directory(odd);
     TDirSelectDialog dialog(true);
-    TRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
+    TFolderRunnerScope scope([&](TDirSelectDialog& ADialog) -> int {
         ADialog.Tree->SetPath(odd);
         ADialog.HiddenBox->setChecked(true); // any later change keeps the folder's bytes
         return int(QDialog::Accepted);
