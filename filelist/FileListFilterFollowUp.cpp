@@ -14,7 +14,8 @@ bool TFileListViewCore::PassesFilters(std::int32_t AIndex) const
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
     if (item.IsFolder ? !AddFolders : !AddFiles)
         return false;
-    if (!FFileNameFilter->AllowAllNames && !FFileNameFilter->Matches(item.FilePath))
+    // The name as adding tested it: a folder's path may end in "/".
+    if (!FFileNameFilter->AllowAllNames && !FFileNameFilter->Matches(item.FileName))
         return false;
     if (!item.IsFolder && !FFileExtensionFilter->AllowAllExtensions &&
         !FFileExtensionFilter->Matches(Utf8UpperCase(ExtractFileExtNoDot(item.FilePath)), false))

@@ -53,8 +53,6 @@ void TFileListPathIndex::Grow(std::size_t AMinimum)
     std::size_t size = FSlots.empty() ? 16 : FSlots.size();
     while (size < AMinimum * 2)
         size *= 2;
-    if (size == FSlots.size())
-        size *= 2;
     TLargeArray<TSlot> old(size);
     old.swap(FSlots);
     FCount = 0;

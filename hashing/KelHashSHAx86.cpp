@@ -208,19 +208,17 @@ DORVANE_AVX2_TARGET inline void Sha512LoadGroup(TSha512Group& AGroup, const std:
         AGroup.WK[t] = _mm256_add_epi64(AGroup.W[t], _mm256_set1_epi64x(static_cast<long long>(AK[t])));
 }
 
-// W[t] and W[t] + K[t] in all four lanes, for one t from 16 to 79; AW points
-// at W[t] and AK at K[t].
-DORVANE_AVX2_TARGET inline void Sha512ScheduleStep(__m256i* AW, const std::uint64_t* AK)
+// W[t] and W[t] + K[t] in all four lanes, for one t from 16 to 79.
+DORVANE_AVX2_TARGET inline void Sha512ScheduleStep(TSha512Group& AGroup, const std::uint64_t* AK, int t)
 {
-    const __m256i x = AW[-15], y = AW[-2];
+    const __m256i* W = AGroup.W;
+    const __m256i x = W[t - 15], y = W[t - 2];
     const __m256i s0 = _mm256_xor_si256(_mm256_xor_si256(Rotr64x4<1>(x), Rotr64x4<8>(x)), _mm256_srli_epi64(x, 7));
     const __m256i s1 = _mm256_xor_si256(_mm256_xor_si256(Rotr64x4<19>(y), Rotr64x4<61>(y)), _mm256_srli_epi64(y, 6));
-    const __m256i w = _mm256_add_epi64(_mm256_add_epi64(AW[-16], s0), _mm256_add_epi64(AW[-7], s1));
-    AW[0] = w;
-    AW[80] = _mm256_add_epi64(w, _mm256_set1_epi64x(static_cast<long long>(*AK)));
+    const __m256i w = _mm256_add_epi64(_mm256_add_epi64(W[t - 16], s0), _mm256_add_epi64(W[t - 7], s1));
+    AGroup.W[t] = w;
+    AGroup.WK[t] = _mm256_add_epi64(w, _mm256_set1_epi64x(static_cast<long long>(AK[t])));
 }
-
-static_assert(offsetof(TSha512Group, WK) == 80 * sizeof(__m256i));
 
 }  // namespace
 
@@ -288,7 +286,7 @@ DORVANE_AVX2_TARGET void Sha512BlocksAVX2(std::uint64_t* AState, const std::uint
     std::size_t n = ACount < 4 ? ACount : 4;
     Sha512LoadGroup(groups[0], AK, AData, n);
     for (int t = 16; t < 80; ++t)
-        Sha512ScheduleStep(&groups[0].W[t], AK + t);
+        Sha512ScheduleStep(groups[0], AK, t);
     int current = 0;
     while (ACount > 0) {
         const std::size_t rest = ACount - n;
@@ -305,12 +303,11 @@ DORVANE_AVX2_TARGET void Sha512BlocksAVX2(std::uint64_t* AState, const std::uint
             if (next > 0) {
                 // Four lanes here (only the last group has fewer): 16
                 // schedule steps per lane fill the next group's 64.
-                __m256i* w = &later.W[16 + 16 * lane];
-                const std::uint64_t* k = AK + 16 + 16 * lane;
-                for (; i < 8; ++i, x += 32, w += 2, k += 2) {
+                int t = 16 + 16 * static_cast<int>(lane);
+                for (; i < 8; ++i, x += 32, t += 2) {
                     DORVANE_SHA512_8ROUNDS(x);
-                    Sha512ScheduleStep(w, k);
-                    Sha512ScheduleStep(w + 1, k + 1);
+                    Sha512ScheduleStep(later, AK, t);
+                    Sha512ScheduleStep(later, AK, t + 1);
                 }
             }
             for (; i < 10; ++i, x += 32) {

@@ -44,14 +44,14 @@ def main():
             for f in range(args.files):
                 os.close(os.open(os.path.join(folder, "file%d.txt" % f), os.O_CREAT | os.O_WRONLY, 0o644))
         env = dict(os.environ, DORVANE_BENCH_TREE=work)
-        find = "find %s -type f -printf '%%s %%T@\\n' > /dev/null" % work
-        subprocess.run(find, shell=True, check=True)  # warm the inode cache
+        find = ["find", work, "-type", "f", "-printf", "%s %T@\\n"]
+        subprocess.run(find, check=True, stdout=subprocess.DEVNULL)  # warm the inode cache
         rows = {}
         for _ in range(args.rounds):
             for name in ("BM_AddTree", "BM_AddTreeNoDuplicates"):
                 mine, peak, count = ours(args.bench, env, name)
                 start = time.perf_counter()
-                subprocess.run(find, shell=True, check=True)
+                subprocess.run(find, check=True, stdout=subprocess.DEVNULL)
                 theirs = time.perf_counter() - start
                 rows.setdefault(name, []).append((mine / theirs, peak, mine, theirs, count))
         print("| case | entries | ours / find (median) | ours s | find s | peak bytes per entry | rounds |")

@@ -46,7 +46,7 @@ TStrArray SortedNames(const TFileListViewCore& AList)
 
 } // namespace
 
-// SortedNames compare in upper case, byte by byte: "_" (0x5F) comes after "Z".
+// Names compare in upper case, byte by byte: "_" (0x5F) comes after "Z".
 TEST(FileListSorting, NamesIgnoreCaseAndSortByBytes)
 {
     struct TCase {

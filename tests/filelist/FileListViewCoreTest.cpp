@@ -588,6 +588,10 @@ TEST(FileListViewCore, NameFilterSeesAFolderNameWithATrailingSlash)
     list.FileNameFilter().SetFilter("abc", false, true);
     list.AddPaths({temp.File("abc/"), temp.File("abc"), temp.File("xyz/")}, true);
     EXPECT_EQ(Paths(list), (TStrArray{temp.File("abc/"), temp.File("abc")}));
+    // The follow-up after a filter change judges them as adding did.
+    EXPECT_TRUE(list.PassesFilters(0));
+    EXPECT_TRUE(list.PassesFilters(1));
+    EXPECT_FALSE(list.HasFilteredOutItems());
 }
 
 // Folders first, whatever the order of the arguments, inside one update
