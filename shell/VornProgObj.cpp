@@ -8,6 +8,7 @@
 #include "shell/KelInstanceManager.h"
 #include "shell/KelSplashScreen.h"
 #include "shell/VornProgArtwork.h"
+#include "shell/VornCommandLine.h"
 #include "shell/VornSettingsObjLink.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -255,7 +258,7 @@ void TVornProgObj::SetHelpTexts(const TVariant& AText1, const TVariant& AText2, 
 
 bool TVornProgObj::StartUp()
 {
-    BatchMode = EnableBatchProcessor && (HasCmdLineParam("-cl") || HasCmdLineParam("-batch"));
+    BatchMode = EnableBatchProcessor && std::ranges::any_of(GetCmdLineParams(), IsBatchSwitch);
     FSettings->SetBatchMode(BatchMode);
     if (FOwnerForm && !FCloseQueryInstalled) {
         // The form's own close handling runs after ours, as the previous one.
