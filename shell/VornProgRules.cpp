@@ -202,13 +202,9 @@ std::int32_t VariantToTextID(const TVariant& AValue)
 
 std::int32_t ProgTextIDFromVariant(const TVariant& AValue)
 {
-    const bool isNumber = std::holds_alternative<std::int32_t>(AValue) ||
-        std::holds_alternative<std::int64_t>(AValue) || std::holds_alternative<std::uint64_t>(AValue) ||
-        std::holds_alternative<double>(AValue);
-    if (!isNumber)
-        return -1;
+    // No number gives -1 already; a number near the limit must not wrap.
     const std::int32_t id = VariantToTextID(AValue);
-    return id < 0 ? -1 : id + ProgTextBase;
+    return id < 0 || id > std::numeric_limits<std::int32_t>::max() - ProgTextBase ? -1 : id + ProgTextBase;
 }
 
 void WriteWindowBounds(TDocINI& ADocument, const TWindowBounds& ABounds)
