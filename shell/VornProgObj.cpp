@@ -106,7 +106,6 @@ void TVornProgObj::HookSettingsEvents()
 {
     TProgObjSettingsEvents events;
     events.OnLanguageChange = [this](std::int32_t ALanguage) {
-        FLanguage = ALanguage;
         ApplyLanguage(ALanguage);
         if (OnLanguageChange)
             OnLanguageChange(ALanguage);
