@@ -5,8 +5,8 @@
 //
 // The handlers keep the list, its columns, read-outs and output options and
 // the preview in step with the user's choices. What the program object and
-// the settings dialog will do (settings files, the output pages, language
-// menus) reaches the window through its SP... handlers. The window owns its
+// the settings dialog do (settings files, the output pages, language menus)
+// reaches the window through its SP... handlers. The window owns its
 // program object SP, registers its check boxes, the option panel and the list
 // with it and runs its start; the settings object loads and writes the start
 // file; the output pages are its custom tabs, read by the indexes the window
@@ -160,7 +160,6 @@ public:
     bool FormDropFiles(const QMimeData& AData);
     void lv_filesReadingOutStatus(std::int32_t AFileCurrent, std::int32_t AFileCount,
                                   const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr);
-
 
 protected:
     void showEvent(QShowEvent* AEvent) override;

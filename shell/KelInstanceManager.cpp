@@ -1,6 +1,7 @@
 #include "shell/KelInstanceManager.h"
 
 #include "foundation/KelUnicode.h"
+#include "shell/VornCommandLine.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -24,11 +26,6 @@ namespace {
 constexpr std::string_view kIdentifier = "K7Q2MX9TRW4ZD8HB3NF";
 // Later starts one first instance keeps connections for at a time.
 constexpr int kMaxConnections = 64;
-
-bool IsBatchSwitch(const std::string& AText)
-{
-    return AText == "-cl" || AText == "-batch";
-}
 
 // The peer runs as our own user. The socket file already admits only the
 // user; this also holds where a folder's permissions are looser.
@@ -110,9 +107,7 @@ bool TInstanceManager::IsOtherInstanceRunning()
     if (!ConnectToFirst())
         return true;
     std::uint32_t answer = 0;
-    bool batch = false;
-    for (const std::string& param : Params)
-        batch = batch || IsBatchSwitch(param);
+    const bool batch = std::ranges::any_of(Params, IsBatchSwitch);
     if (EnableNewInstanceNotifyProc && !(DisableNewInstanceNotifyProcForBatchVersion && batch))
         SendFrame(InstanceNotifyMarker, {}, answer);
     if (SetFirstInstanceToForeground)
@@ -207,11 +202,8 @@ void TInstanceManager::HandleFrame(QLocalSocket* ASocket, const TInstanceFrame& 
         BringToForeground(FMainWindow);
     } else if (AFrame.Marker == InstanceParamsMarker) {
         const TStrArray texts = SplitInstanceParamsBlock(AFrame.Data);
-        bool batch = false;
-        for (const std::string& text : texts)
-            batch = batch || IsBatchSwitch(text);
         if (OnNewInstanceParams)
-            OnNewInstanceParams(texts, batch);
+            OnNewInstanceParams(texts, std::ranges::any_of(texts, IsBatchSwitch));
     }
 }
 

@@ -73,7 +73,7 @@ TCommandLineParameters ClassifyParameters(const TStrArray& AParameters, std::str
             result.Folders.push_back(folder);
         } else if (!parameter.empty() && IsRegularFile(parameter)) {
             result.Files.push_back(parameter);
-        } else if (parameter == "-batch" || parameter == "-cl") {
+        } else if (IsBatchSwitch(parameter)) {
             // A switch, read by the start-up itself.
         } else if (parameter.find('=') == std::string::npos) {
             result.Others.push_back(parameter);

@@ -20,6 +20,9 @@ class TFileListViewCore;
 // "openfile", "delfile".
 void FillBatchParameters(TKeyValueArrayObj& AParameters);
 
+// "-batch" or "-cl": the switches that start the batch path.
+inline bool IsBatchSwitch(std::string_view AText) { return AText == "-batch" || AText == "-cl"; }
+
 // The word an output panel reads as "leave this part unchanged".
 inline constexpr std::string_view BatchKeepValue = "<keep>";
 

@@ -8,6 +8,7 @@
 #include "shell/KelInstanceManager.h"
 #include "shell/KelSplashScreen.h"
 #include "shell/VornProgArtwork.h"
+#include "shell/VornCommandLine.h"
 #include "shell/VornSettingsObjLink.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -103,7 +106,6 @@ void TVornProgObj::HookSettingsEvents()
 {
     TProgObjSettingsEvents events;
     events.OnLanguageChange = [this](std::int32_t ALanguage) {
-        FLanguage = ALanguage;
         ApplyLanguage(ALanguage);
         if (OnLanguageChange)
             OnLanguageChange(ALanguage);
@@ -255,7 +257,7 @@ void TVornProgObj::SetHelpTexts(const TVariant& AText1, const TVariant& AText2, 
 
 bool TVornProgObj::StartUp()
 {
-    BatchMode = EnableBatchProcessor && (HasCmdLineParam("-cl") || HasCmdLineParam("-batch"));
+    BatchMode = EnableBatchProcessor && std::ranges::any_of(GetCmdLineParams(), IsBatchSwitch);
     FSettings->SetBatchMode(BatchMode);
     if (FOwnerForm && !FCloseQueryInstalled) {
         // The form's own close handling runs after ours, as the previous one.

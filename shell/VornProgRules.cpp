@@ -100,25 +100,12 @@ std::string URLRefText(std::string_view AProgID, std::string_view AKind, std::in
 
 std::string InfoURL(const TProgWebsites& AWebsites, std::int32_t ALanguage, std::int32_t AKind)
 {
-    std::string address;
-    switch (ALanguage) {
-    case 1:
-        address = AWebsites.DE;
-        break;
-    case 4:
-        address = AWebsites.ES;
-        break;
-    case 6:
-        address = AWebsites.FR;
-        break;
-    default:
-        address = AWebsites.EN;
-        break;
-    }
     // German, Spanish, French, everyone else.
+    const int column = ALanguage == 1 ? 0 : ALanguage == 4 ? 1 : ALanguage == 6 ? 2 : 3;
+    const std::string* const addresses[4] = {&AWebsites.DE, &AWebsites.ES, &AWebsites.FR, &AWebsites.EN};
     static const char* const kHelp[4] = {"-hilfe", "-ayuda", "-aide", "-help"};
     static const char* const kFunctions[4] = {"-funktionen", "-funciones", "-fonctions", "-functions"};
-    const int column = ALanguage == 1 ? 0 : ALanguage == 4 ? 1 : ALanguage == 6 ? 2 : 3;
+    const std::string& address = *addresses[column];
     switch (AKind) {
     case 2:
         return address + kHelp[column];
@@ -202,13 +189,9 @@ std::int32_t VariantToTextID(const TVariant& AValue)
 
 std::int32_t ProgTextIDFromVariant(const TVariant& AValue)
 {
-    const bool isNumber = std::holds_alternative<std::int32_t>(AValue) ||
-        std::holds_alternative<std::int64_t>(AValue) || std::holds_alternative<std::uint64_t>(AValue) ||
-        std::holds_alternative<double>(AValue);
-    if (!isNumber)
-        return -1;
+    // No number gives -1 already; a number near the limit must not wrap.
     const std::int32_t id = VariantToTextID(AValue);
-    return id < 0 ? -1 : id + ProgTextBase;
+    return id < 0 || id > std::numeric_limits<std::int32_t>::max() - ProgTextBase ? -1 : id + ProgTextBase;
 }
 
 void WriteWindowBounds(TDocINI& ADocument, const TWindowBounds& ABounds)

@@ -14,6 +14,7 @@
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
+#include "platform/PlatformSafeFile.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "settings/KelSettingsObject.h"
 #include "shell/VornProgObj.h"
@@ -35,6 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -424,6 +428,33 @@ TEST_F(TMainWindowTest, PreviewSplitStartsAtHalfAndComesBack)
     QApplication::processEvents();
     EXPECT_TRUE(prog.pa_preview->isVisible());
     EXPECT_NEAR(prog.splitter_files_preview->sizes().front(), top, 12);
+}
+
+// A path list on the command line that cannot be opened: one error box, and
+// the paths after it are still added.
+TEST_F(TMainWindowTest, UnreadablePathListOnTheCommandLine)
+{
+    const std::string list = Data.File("saved.filelist");
+    WriteBytes(Data.File("a.txt"), "a");
+    WriteBytes(Data.File("b.txt"), "b");
+    WriteBytes(list, Data.File("a.txt") + "\r\n");
+    Tprog prog;
+    TPlatformReadCalls calls;
+    calls.Open = [list](const char* APath, int AFlags) {
+        if (list == APath) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(APath, AFlags);
+    };
+    SetPlatformReadCallsForTest(calls);
+    prog.SP->ProcessParameters(false, {Data.File("a.txt"), list, Data.File("b.txt")});
+    ResetPlatformReadCallsForTest();
+    ASSERT_EQ(Recorder.Dialogs.size(), 1U);
+    EXPECT_EQ(Recorder.Dialogs[0].Caption, "Error");
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 2);
+    EXPECT_EQ(prog.lv_files->Items()[0].FileName, "a.txt");
+    EXPECT_EQ(prog.lv_files->Items()[1].FileName, "b.txt");
 }
 
 TEST_F(TMainWindowTest, MenuItemsAndButtonsForwardWithTheirCaptions)

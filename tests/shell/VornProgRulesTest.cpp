@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <regex>
 
 namespace {
@@ -152,6 +153,7 @@ TEST(VornProgWrappers, TextIDsFromVariants)
         {true, -1, -1},
         {std::monostate{}, -1, -1},
         {std::int64_t{1} << 40, -1, -1},
+        {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Value.index());
