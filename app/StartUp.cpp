@@ -1,7 +1,5 @@
 #include "app/StartUp.h"
 
-#include "app/DorvaneApplication.h"
-#include "filelist/gui/FileListView.h"
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
 
@@ -27,18 +25,4 @@ void FillFormatSettingsFromSystem()
         FormatSettings.ShortDayNames[day % 7] = locale.dayName(day, QLocale::ShortFormat).toStdString();
         FormatSettings.LongDayNames[day % 7] = locale.dayName(day, QLocale::LongFormat).toStdString();
     }
-}
-
-void AddCommandLinePaths(TFileListView& AList, const TStrArray& APaths)
-{
-    AList.BeginUpdate();
-    for (const auto& path : APaths) {
-        try {
-            AList.AddFile(path, false);
-        } catch (...) {
-            TDorvaneApplication::ShowError(std::current_exception());
-        }
-    }
-    AList.EndUpdate();
-    AList.EndAdding();
 }

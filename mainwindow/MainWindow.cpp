@@ -792,21 +792,9 @@ void Tprog::SPLanguageChange(std::int32_t ANewLanguage)
 
 void Tprog::SPOpenFiles(const TStrArray& AFiles, const TStrArray& AFolders)
 {
-    // A path that fails (a path list without read rights) is reported; the
-    // other paths are still added.
-    lv_files->BeginUpdate();
-    for (const TStrArray* paths : {&AFolders, &AFiles}) {
-        for (const std::string& path : *paths) {
-            try {
-                lv_files->AddFile(path, false);
-            } catch (...) {
-                if (SP && SP->System.ShowError)
-                    SP->System.ShowError(std::current_exception());
-            }
-        }
-    }
-    lv_files->EndUpdate();
-    lv_files->EndAdding();
+    TStrArray paths = AFolders;
+    paths.insert(paths.end(), AFiles.begin(), AFiles.end());
+    AddPathsReportingEach(*lv_files, paths, SP ? SP->System.ShowError : nullptr);
 }
 
 void Tprog::lv_filesReadingOutStatus(std::int32_t AFileCurrent, std::int32_t AFileCount,

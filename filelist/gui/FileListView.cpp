@@ -325,3 +325,19 @@ void TFileListView::DoEndUpdate()
 {
     setUpdatesEnabled(true);
 }
+
+void AddPathsReportingEach(TFileListView& AList, const TStrArray& APaths,
+                           const std::function<void(const std::exception_ptr&)>& AOnError)
+{
+    AList.BeginUpdate();
+    for (const auto& path : APaths) {
+        try {
+            AList.AddFile(path, false);
+        } catch (...) {
+            if (AOnError)
+                AOnError(std::current_exception());
+        }
+    }
+    AList.EndUpdate();
+    AList.EndAdding();
+}

@@ -167,3 +167,9 @@ private:
     QPointer<QMenu> FPopUpMenu; // owned by the view while it exists
     std::unique_ptr<QPrinter> FDefaultPrinter; // made when first needed
 };
+
+// Adds the paths to the list within one update, each on its own: a path that
+// fails (a path list without read rights) goes to AOnError and the other
+// paths are still added.
+void AddPathsReportingEach(TFileListView& AList, const TStrArray& APaths,
+                           const std::function<void(const std::exception_ptr&)>& AOnError);

@@ -232,7 +232,7 @@ TEST_F(ErrorBox, UnreadablePathListOnTheCommandLine)
         failing(c.ErrorCode, c.OnOpen);
         // The failing read hits every file while it is installed: only the
         // path list is read here.
-        AddCommandLinePaths(view, {temp.File("a.txt"), list, temp.File("b.txt")});
+        AddPathsReportingEach(view, {temp.File("a.txt"), list, temp.File("b.txt")}, TDorvaneApplication::ShowError);
         ResetPlatformReadCallsForTest();
         ASSERT_EQ(Boxes.size(), 1u);
         EXPECT_EQ(Boxes[0], c.Expected);
