@@ -19,6 +19,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Dorvane"));
     FillFormatSettingsFromSystem();
     InstallProgramTexts();
+    InstallQtTranslations();
     SwitchLanguage(0);
     // The settings dialog's system-integration page opens the shell's dialogs.
     SetFileAssociationsEntry(RunFileAssociationsDialog);

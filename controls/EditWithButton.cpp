@@ -1,5 +1,6 @@
 #include "controls/EditWithButton.h"
 
+#include "controls/KelControlHelpers.h"
 #include "controls/KelTextMeasurer.h"
 
 #include <QEvent>
@@ -70,13 +71,13 @@ void TEditWithButton::SetValue(std::string_view AValue)
         return;
     FValue = AValue;
     Edit()->setText(ToQ(AValue));
-    Edit()->setToolTip(ToQ(AValue));
+    Edit()->setToolTip(PlainToolTip(AValue));
 }
 
 void TEditWithButton::EditChanged()
 {
     FValue = FromQ(Edit()->text());
     // The hint shows a path too long for the field.
-    Edit()->setToolTip(ToQ(FValue));
+    Edit()->setToolTip(PlainToolTip(FValue));
     emit OnChange();
 }

@@ -1,5 +1,6 @@
 #include "controls/HTMLPanel.h"
 
+#include "controls/KelControlHelpers.h"
 #include "controls/KelQtColors.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelColors.h"
@@ -631,7 +632,7 @@ void THTMLPanel::mouseMoveEvent(QMouseEvent* AEvent)
     for (const auto& area : FLayout.Hints)
         if (area.Rect.Contains(point.x(), point.y()))
             hint = area.Text;
-    setToolTip(ToQ(hint));
+    setToolTip(PlainToolTip(hint));
     const bool overLink = std::any_of(FLayout.Links.begin(), FLayout.Links.end(),
                                       [&point](const THTMLArea& ALink) { return ALink.Rect.Contains(point.x(), point.y()); });
     if (overLink)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <limits>
@@ -39,6 +40,14 @@ std::int32_t GetMaxControlHeight(QWidget* AC1, QWidget* AC2, QWidget* AC3, QWidg
             result = std::max<std::int32_t>(result, control->height());
     }
     return result;
+}
+
+QString PlainToolTip(std::string_view AText)
+{
+    const QString text = ToQ(AText);
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
 }
 
 std::string ControlCaption(const QWidget* AControl)

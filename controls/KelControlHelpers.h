@@ -12,6 +12,7 @@
 #include <vector>
 
 class QFont;
+class QString;
 class QWidget;
 
 // A one-character text of code 0: "no value" wherever "" is a valid value
@@ -40,6 +41,10 @@ std::int32_t GetMaxControlHeight(QWidget* AC1, QWidget* AC2, QWidget* AC3 = null
 // The caption a control shows: a button's or label's text, an edit's text,
 // a combo box's current text, else the window title.
 std::string ControlCaption(const QWidget* AControl);
+
+// A tool tip that shows AText as it is. Qt reads a tip that looks like markup
+// as rich text, so such a text is escaped (file names may hold "<img ...>").
+QString PlainToolTip(std::string_view AText);
 
 // Sizes a control to its caption. Push buttons: width := max(text + 2 *
 // padding, min) and that is the result. Check boxes: the result is

@@ -32,6 +32,15 @@ QString Q(const std::string& AText)
     return QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size()));
 }
 
+// File names may hold "<" and "&": shown as they are, never read as markup.
+QLabel* PlainLabel(const std::string& AText, QWidget* AParent)
+{
+    auto* label = new QLabel(AParent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(Q(AText));
+    return label;
+}
+
 std::string TimeText(const TPlatformTime& ATime)
 {
     const TDateTime dt = UnixTimeToLocalDateTime(ATime.Seconds, ATime.NanoSeconds);
@@ -108,7 +117,7 @@ TFilePropertiesDialog::TFilePropertiesDialog(const std::string& APath, const TFi
         themed = style()->standardIcon(info.Kind == pfkFolder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
     icon->setPixmap(themed.pixmap(32, 32));
     head->addWidget(icon);
-    auto* title = new QLabel(Q(name), this);
+    auto* title = PlainLabel(name, this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -118,11 +127,10 @@ TFilePropertiesDialog::TFilePropertiesDialog(const std::string& APath, const TFi
 
     auto* form = new QFormLayout;
     for (const auto& [caption, value] : FRows) {
-        auto* valueLabel = new QLabel(Q(value), this);
-        valueLabel->setTextFormat(Qt::PlainText);
+        auto* valueLabel = PlainLabel(value, this);
         valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         valueLabel->setWordWrap(true);
-        form->addRow(Q(caption), valueLabel);
+        form->addRow(PlainLabel(caption, this), valueLabel);
     }
     top->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);

@@ -50,7 +50,7 @@ constexpr std::array<TLanguageEntry, LanguageCount> kLanguageEntries = {{
     {7, "Русский"},
     {11, "Српски"},
     {10, "日本語"},
-    {5, "简化中国"},
+    {5, "简体中文"},
 }};
 
 constexpr TSprText kEnglishGeneralTexts[] = {

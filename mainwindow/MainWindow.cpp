@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -93,6 +94,7 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
     setObjectName(QStringLiteral("prog"));
     resize(1079, 792);
     setMinimumSize(700, 500);
+    CenterOnPrimaryScreen();
     setAcceptDrops(true);
 
     MonospaceFontName = GetMonospaceFontName("Monospace");
@@ -163,6 +165,17 @@ Tprog::~Tprog()
     FSP.reset();
     // The flows hold the list's printer; they go before the widgets.
     FFlows.reset();
+}
+
+void Tprog::CenterOnPrimaryScreen()
+{
+    // A first start has no saved position; a saved one moves the window later.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.x() + std::max(0, (area.width() - width()) / 2),
+         area.y() + std::max(0, (area.height() - height()) / 2));
 }
 
 void Tprog::BuildComponents()
@@ -595,6 +608,8 @@ void Tprog::RefreshLanguage(std::int32_t ALanguage)
     lv_files->SetLanguage();
     // The yes/no texts follow what the panel shows after the switch.
     ReadYesNoTexts(*lv_files, TMainOptionPanelValues(*SC));
+    // Summary lines and captions of the preview are texts of the language too.
+    CreatePreview();
 }
 
 void Tprog::RefreshStorageFormat(std::int32_t AID)

@@ -168,6 +168,7 @@ protected:
     void dropEvent(QDropEvent* AEvent) override;
 
 private:
+    void CenterOnPrimaryScreen();
     void BuildComponents();
     void BuildMenu();
     void ConnectHandlers();

@@ -231,7 +231,19 @@ void TFileListView::DoUpdateColumns(bool ACaptions, bool AWidths, bool AStructur
         for (int c = before; c < count; ++c)
             setColumnWidth(c, infoWidth(c));
     }
+    if (ACaptions || AWidths || AStructure)
+        WidenColumnsToCaptions(count);
     viewport()->update();
+}
+
+void TFileListView::WidenColumnsToCaptions(int ACount)
+{
+    // A caption wider than its column is cut, on the left when it is right-aligned.
+    for (int c = 0; c < ACount; ++c) {
+        const int needed = horizontalHeader()->sectionSizeHint(c);
+        if (columnWidth(c) < needed)
+            setColumnWidth(c, needed);
+    }
 }
 
 void TFileListView::DoRowCountChanged(std::int32_t ARowCount)
@@ -241,8 +253,10 @@ void TFileListView::DoRowCountChanged(std::int32_t ARowCount)
 
 void TFileListView::DoColumnCaptionsChanged()
 {
-    if (!ShownColumns.empty())
-        emit FModel->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(ShownColumns.size()) - 1);
+    if (ShownColumns.empty())
+        return;
+    emit FModel->headerDataChanged(Qt::Horizontal, 0, static_cast<int>(ShownColumns.size()) - 1);
+    WidenColumnsToCaptions(std::min(FModel->columnCount(), static_cast<int>(ShownColumns.size())));
 }
 
 TIntArray TFileListView::GetHeaderColumnWidths() const

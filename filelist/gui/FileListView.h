@@ -156,6 +156,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* AEvent) override;
 
 private:
+    // Widens the first ACount header columns that are narrower than their captions.
+    void WidenColumnsToCaptions(int ACount);
     // Opens a path that exists (as a folder or as a file) with its program.
     static void OpenPath(const std::string& APath, bool AIsFolder);
     void PopUpMenuAboutToShow();

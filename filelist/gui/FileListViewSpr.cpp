@@ -1,5 +1,6 @@
 #include "filelist/gui/FileListViewSpr.h"
 
+#include "desktop/DesktopFileProperties.h"
 #include "localization/SprResGlobal.h"
 
 #include <array>
@@ -272,6 +273,9 @@ void TFileListViewSpr::SetLanguage()
     std::erase(notFound, '.');
     t.StatusTexts = {T(186), T(257), T(465), T(7), error + notFound, error + T(109), error + T(118),
                      error + T(110), error + T(111), error + T(112)};
+
+    // Our own properties window, opened from the pop-up menu when no file manager answers.
+    FilePropertiesCaptions = {T(197), T(190), T(192), T(257), T(256), T(258), T(268), T(710)};
 
     for (auto& item : PopUpCustomItems)
         if (item.TextID > 0)

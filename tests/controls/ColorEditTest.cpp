@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,37 @@ TEST(EditWithButton, ValueHintAndEvents)
     QTest::mouseClick(edit.Button(), Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(edit.Value(), "/home/user/lists/2026");
+}
+
+// What a tool tip shows, read the way QToolTip reads it.
+static QString ShownToolTip(const QString& ATip)
+{
+    QTextDocument doc;
+    if (Qt::mightBeRichText(ATip))
+        doc.setHtml(ATip);
+    else
+        doc.setPlainText(ATip);
+    return doc.toPlainText();
+}
+
+// Folder names are file data: a tip that looks like markup must still show
+// the name, and never an image.
+TEST(EditWithButton, HintShowsMarkupInPathsAsText)
+{
+    const char* paths[] = {
+        "/home/user/<b>&amp;\" quote",
+        "/tmp/<img src=/usr/share/pixmaps/debian-logo.png>",
+        "/a & b/<i>",
+        "/plain/path",
+    };
+    for (const char* path : paths) {
+        TEditWithButton edit;
+        edit.SetValue(path);
+        EXPECT_EQ(ShownToolTip(edit.Edit()->toolTip()).toStdString(), path);
+        edit.Edit()->clear();
+        QTest::keyClicks(edit.Edit(), QString::fromUtf8(path));
+        EXPECT_EQ(ShownToolTip(edit.Edit()->toolTip()).toStdString(), path);
+    }
 }
 
 TEST(EditWithButton, AutoSizeFitsTheHeightOnlyAndTheEditTakesTheFocus)

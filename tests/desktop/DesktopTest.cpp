@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -125,6 +126,31 @@ TEST_F(DesktopTemp, OwnDialogShowsMetadataOnly)
     TFilePropertiesDialog* device = ShowOwnFilePropertiesDialog("/dev/null");
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(permissions(device), "crw-rw-rw-");
+}
+
+// Names are file data: "<b>" must show as typed, and an image tag in a folder
+// name must not be read (so never loaded) as markup.
+TEST_F(DesktopTemp, OwnDialogShowsMarkupInNamesAsText)
+{
+    const std::string folder = FRoot + "/<img src=/etc";
+    ASSERT_TRUE(fs::create_directories(folder));
+    const std::string name = "<b>&amp;\" quote.txt";
+    std::ofstream(folder + "/" + name) << "x";
+    FilePropertiesCaptions = TFilePropertiesCaptions{"<i>Folder", "Type", "Size", "Modified", "Created",
+                                                     "Accessed", "Permissions", "Owner"};
+    TFilePropertiesDialog* d = ShowOwnFilePropertiesDialog(folder + "/" + name);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle().toStdString(), name);
+    QStringList shown;
+    for (const QLabel* label : d->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        shown << label->text();
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    }
+    EXPECT_TRUE(shown.contains(QString::fromStdString(name))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromStdString(folder)));
+    EXPECT_TRUE(shown.contains(QStringLiteral("<i>Folder")));
 }
 
 TEST_F(DesktopTemp, FallsBackWithoutAFileManager)

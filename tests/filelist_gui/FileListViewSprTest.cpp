@@ -1,5 +1,6 @@
 #include "filelist/gui/FileListViewSpr.h"
 
+#include "desktop/DesktopFileProperties.h"
 #include "localization/SprConsts.h"
 #include "localization/SprResGlobal.h"
 
@@ -270,6 +271,30 @@ TEST_F(FileListViewSpr, TextIDs)
     EXPECT_TRUE(captions.contains("T44"));
     EXPECT_TRUE(captions.contains("T71..."));
     EXPECT_EQ(list.HeaderUpdates, 1);
+}
+
+// The pop-up menu's properties window of our own: its row captions follow every switch.
+TEST_F(FileListViewSpr, PropertiesWindowCaptions)
+{
+    FilePropertiesCaptions = TFilePropertiesCaptions{};
+    NumberedTable();
+    TCountingSpr list;
+    list.SetLanguage();
+    const TFilePropertiesCaptions& c = FilePropertiesCaptions;
+    const std::pair<const std::string*, const char*> rows[] = {
+        {&c.StrLocation, "T197"}, {&c.StrType, "T190"},     {&c.StrSize, "T192"},        {&c.StrModified, "T257"},
+        {&c.StrCreated, "T256"},  {&c.StrAccessed, "T258"}, {&c.StrPermissions, "T268"}, {&c.StrOwner, "T710"},
+    };
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(*text, expected);
+    SwitchLanguage(1);
+    list.SetLanguage();
+    EXPECT_EQ(c.StrLocation, "Ordner");
+    EXPECT_EQ(c.StrOwner, "Besitzer");
+    SwitchLanguage(0);
+    list.SetLanguage();
+    EXPECT_EQ(c.StrModified, "Modified");
+    EXPECT_EQ(c.StrOwner, "Owner");
 }
 
 TEST_F(FileListViewSpr, EmptyTableChangesNothing)

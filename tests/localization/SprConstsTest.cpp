@@ -100,7 +100,7 @@ TEST(LocalizationLanguages, NamesAndNumbersByOrdinal)
         {langRU, 7, "Русский"},
         {langSR, 11, "Српски"},
         {langJA, 10, "日本語"},
-        {langZHSIMP, 5, "简化中国"},
+        {langZHSIMP, 5, "简体中文"},
         {static_cast<TLanguages>(13), -1, ""},
         {static_cast<TLanguages>(-1), -1, ""},
     };
@@ -206,7 +206,7 @@ TEST_F(Localization, EnglishFillsExactlyTheDefinedIDs)
     };
     addRange(1, 678);
     addRange(690, 693); // the info menu's web entries
-    addRange(708, 709);
+    addRange(708, 710); // 710: the properties window's owner caption
     addRange(752, 943);
     std::set<std::int32_t> filled;
     for (std::int32_t i = 0; i < SprTable.Count(); ++i)
@@ -365,6 +365,7 @@ TEST_F(Localization, EnglishTranscriptionSpotChecks)
         {337, "Replace Diacritics (\xC3\xA4 \xE2\x86\x92 ae)"},
         {569, "Without leading zeros "},
         {658, "Loads the saved startup settings if available. "},
+        {692, "Documentation of all functions"},
         {764, "URL-Encode (ab cd \xE2\x86\x92 ab%20cd)"},
         {768, "Encode XML/HTML-Syntax Characters (<>&\"' \xE2\x86\x92 &lt;...)"},
         {769, "Decode XML/HTML-Syntax Characters (&lt;... \xE2\x86\x92 <>&\"')"},
@@ -373,7 +374,7 @@ TEST_F(Localization, EnglishTranscriptionSpotChecks)
         {786, "Data Medium Information"},
         {804, "Total Number of Words of all Text Files "},
         {820, "Please select at least one column for the export from the section \"Colums\"."},
-        {829, "Insert Horizotal Separator Lines"},
+        {829, "Insert Horizontal Separator Lines"},
         {854, "Comma Separated Values (CSV)"},
         {887, "Text - BOM"},
         {933, "Check Sum - MD5"},

@@ -33,9 +33,10 @@ TIDSet ParseRanges(const std::string& AText)
 }
 
 // The IDs the English tables write: everything the switch does not fix or derive.
+// 710 ("Owner", the properties window) is written by every translation too.
 TIDSet EnglishGeneralIDs()
 {
-    TIDSet ids = ParseRanges("1-678, 708-709, 766-769");
+    TIDSet ids = ParseRanges("1-678, 708-710, 766-769");
     for (std::int32_t derived : ParseRanges("339-345, 397-405, 433"))
         ids.erase(derived);
     return ids;
@@ -94,6 +95,32 @@ struct TLanguageCase {
     const char* No;
 };
 
+struct TTextSample {
+    std::int32_t Language;
+    std::int32_t ID;
+    const char* Text;
+};
+
+// German tells the noun from the verb; English words that had stayed in a
+// translation where the language has a word of its own; "Input", "Output"
+// and "Top" are in common use in Danish desktop programs and stay.
+const TTextSample kWordingSamples[] = {
+    {1, 27, "Aktualisierung"},
+    {1, 28, "Aktualisieren"},
+    {8, 28, "Bijwerken"},
+    {8, 200, "Map"},
+    {8, 201, "Mappen"},
+    {9, 200, "Cartella"},
+    {9, 201, "Cartelle"},
+    {9, 553, "Ingresso"},
+    {9, 554, "Uscita"},
+    {2, 67, "Overensstemmelse"},
+    {2, 68, "Overensstemmelser"},
+    {2, 511, "Top"},
+    {2, 553, "Input"},
+    {2, 554, "Output"},
+};
+
 const std::array<std::int32_t, 9> kSampleIDs = {1, 11, 12, 145, 153, 156, 203, 770, 787};
 const std::array<std::int32_t, 6> kWordIDs = {369, 372, 373, 374, 375, 376};
 
@@ -102,7 +129,7 @@ const TLanguageCase kLanguages[] = {
     {1,
      "238",
      "",
-     666, 72,
+     667, 72,
      {"Information", "Einstellungen", "Sprache", "OK", "Abbrechen", "Speichern", "Dateiliste",
       "Liste speichern", "Kombinationen"},
      {"Griechisch", "Englisch", "Deutsch", "Französisch", "Spanisch", "Russisch"},
@@ -118,7 +145,7 @@ const TLanguageCase kLanguages[] = {
      "457, 471, 475-476, 527, 532, 535-536, 540-548, 562, 566-569, 573-576, 578-587, 598-602, "
      "606-609, 629-630, 641-642, 659, 766-769",
      "781, 783, 786-791, 793-795, 797-805, 808-813",
-     479, 46,
+     480, 46,
      {"Information", "Indstillinger", "Sprog", "OK", "Annuller", "Gem", "Filliste", "Gem liste",
       nullptr},
      {"Greek", "English", "German", "French", "Spanish", "Russian"},
@@ -130,7 +157,7 @@ const TLanguageCase kLanguages[] = {
      "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, "
      "267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769",
      "781, 786, 793-795, 797-805, 808-813",
-     615, 52,
+     616, 52,
      {"Informação", "Configurações", "Linguagem", "OK", "Cancelar", "Salvar", "Lista de Arquivos",
       "Salvar Lista", "Combinações"},
      {"Greek", "English", "German", "French", "Spanish", "Russian"},
@@ -141,7 +168,7 @@ const TLanguageCase kLanguages[] = {
     {4,
      "60, 97, 238, 270",
      "786",
-     663, 71,
+     664, 71,
      {"Información", "Configuración", "Idioma", "OK", "Cancelar", "Guardar", "Lista de archivos",
       "Guardar lista", "Combinaciones"},
      {"Griego", "Inglés", "Alemán", "Francés", "Español", "Ruso"},
@@ -152,7 +179,7 @@ const TLanguageCase kLanguages[] = {
     {5,
      "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769",
      "781, 786, 793-795, 797-805, 808-813",
-     652, 52,
+     653, 52,
      {"信息", "设置", "语言", "确定", "取消", "保存", "文件列表", "保存列表", "组合"},
      {"希腊语", "英语", "德语", "法语", "西班牙语", "俄语"},
      {"Deutsch (德语)", "Ελληνικά (希腊语)", "English (英语)", "Español (西班牙语)", "Français (法语)",
@@ -162,7 +189,7 @@ const TLanguageCase kLanguages[] = {
     {6,
      "60, 97, 218-219, 238, 270",
      "786",
-     661, 71,
+     662, 71,
      {"Information", "Paramètres", "Langue", "OK", "Annuler", "Sauver", "Liste des Fichiers",
       "Enregistrer la Liste", "Combinaisons"},
      {"Grecque", "Anglais", "Allemand", "Française", "Espagnol", "Russe"},
@@ -173,7 +200,7 @@ const TLanguageCase kLanguages[] = {
     {7,
      "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769",
      "781, 786, 793-795, 797-805, 808-813",
-     652, 52,
+     653, 52,
      {"Информация", "Параметры", "Язык", "OK", "Отмена", "Сохранить", "Список файлов",
       "Сохранить список", "Комбинации"},
      {"Греческий", "Английский", "Немецкий", "Французкий", "Испанский", "Русский"},
@@ -185,7 +212,7 @@ const TLanguageCase kLanguages[] = {
      "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, "
      "267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769",
      "781, 786, 793-795, 797-805, 808-813",
-     615, 52,
+     616, 52,
      {"Informatie", "Instellingen", "Taal", "OK", "Annuleer", "Sla op", "Bestandslijst",
       "Lijst Opslaan", "Combinaties"},
      {"Grieks", "Engels", "Duits", "Frans", "Spaans", "Russisch"},
@@ -198,7 +225,7 @@ const TLanguageCase kLanguages[] = {
      "243-246, 255, 263, 265, 267, 270-271, 281-282, 293, 300, 346-350, 354-356, 371, 395, "
      "444-448, 475-476, 527, 547, 576, 578, 580-587, 598-602, 607, 639, 641-642, 766-769",
      "781, 783, 786, 793-795, 797-805, 808-813",
-     589, 51,
+     590, 51,
      {"Informazione", "Impostazioni", "Lingua", "OK", "Cancella", "Salva", "Elenco dei File",
       "Salva Lista", "Combinazioni"},
      {"Greco", "Inglese", "Tedesco", "Francese", "Spagnolo", "Russo"},
@@ -210,7 +237,7 @@ const TLanguageCase kLanguages[] = {
      "17, 60, 65-66, 77-79, 106, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, 267, 270, "
      "281-282, 293, 346-350, 371, 395, 576, 766-769",
      "781, 786, 793-795, 797-805, 808-813",
-     631, 52,
+     632, 52,
      {"インフォメーション", "設定", "言語", "大丈夫", "キャンセル", "保存する", "ファイルリスト", "リストの保存", "複合"},
      {"ギリシャ", "英語", "ドイツ語", "フランス語", "スペイン語", "ロシア語"},
      {"Deutsch (ドイツ語)", "Ελληνικά (ギリシャ)", "English (英語)", "Español (スペイン語)", "Français (フランス語)",
@@ -220,7 +247,7 @@ const TLanguageCase kLanguages[] = {
     {12,
      "79, 106, 238, 245-246, 270, 371, 576",
      "781, 786, 793-795, 797-805, 808-813",
-     659, 52,
+     660, 52,
      {"Informacja", "Ustawienia", "Język", "OK", "Anuluj", "Zapisz", "Lista plików", "Zapisz listę",
       "Kombinacje"},
      {"Greka", "Angielski", "Niemiecki", "Francuski", "Hiszpański", "Rosyjski"},
@@ -315,6 +342,11 @@ TEST_F(Translations, SampleRowsLanguageWordsAndDerivedCaptions)
         }
         EXPECT_EQ(SprTable[786], c.Number == 1 ? "Datenträgerinformationen" : "Data Medium Information")
             << c.Number;
+        for (const TTextSample& s : kWordingSamples) {
+            if (s.Language == c.Number) {
+                EXPECT_EQ(SprTable[s.ID], s.Text) << c.Number << " " << s.ID;
+            }
+        }
     }
     SwitchLanguage(0);
     for (std::int32_t k = 0; k < 6; ++k)
