@@ -174,8 +174,8 @@ void Tprog::CenterOnPrimaryScreen()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    move(area.x() + std::max(0, (area.width() - width()) / 2),
-         area.y() + std::max(0, (area.height() - height()) / 2));
+    move(CenteredWindowStart(area.x(), area.width(), width()),
+         CenteredWindowStart(area.y(), area.height(), height()));
 }
 
 void Tprog::BuildComponents()

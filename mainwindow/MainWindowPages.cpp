@@ -108,6 +108,12 @@ std::int32_t ClampSplitPosition(std::int32_t AValue, std::int32_t ATotal, std::i
     return static_cast<std::int32_t>(std::min<std::int64_t>(raised, std::int64_t{ATotal} - AOtherMin - 40));
 }
 
+std::int32_t CenteredWindowStart(std::int32_t AAreaStart, std::int32_t AAreaLength, std::int32_t ALength)
+{
+    const std::int64_t room = std::int64_t{AAreaLength} - ALength;
+    return static_cast<std::int32_t>(AAreaStart + std::max<std::int64_t>(0, room / 2));
+}
+
 std::int32_t SplitRatioTag(std::int32_t APosition, std::int32_t ATotal)
 {
     if (ATotal <= 0)

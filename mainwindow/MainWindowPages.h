@@ -43,6 +43,9 @@ TMainPageControlID MainPageControlOfIndex(const TMainPageIndexes& AIndexes, std:
 // AOtherMin - 40 (the upper bound wins).
 std::int32_t ClampSplitPosition(std::int32_t AValue, std::int32_t ATotal, std::int32_t APanelMin,
                                 std::int32_t AOtherMin);
+// Where a window of ALength starts when centred in a screen area (one axis);
+// a window longer than the area starts at the area's start.
+std::int32_t CenteredWindowStart(std::int32_t AAreaStart, std::int32_t AAreaLength, std::int32_t ALength);
 // The ratio of a split kept as position / total x 10000, truncated (0 when
 // the total is 0).
 std::int32_t SplitRatioTag(std::int32_t APosition, std::int32_t ATotal);

@@ -1,6 +1,7 @@
 #include "settings/gui/SettingsContainer.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,15 @@ constexpr std::int32_t kSpacingNormal = 4;
 constexpr std::int32_t kSpacingAbove = 13;
 constexpr std::int32_t kSpacingLastOfTab = 8;
 constexpr std::int32_t kSpacingRight = 8;
+constexpr int kComboMinimumCharacters = 6;
+
+// A header's caption that is wider than the panel is cut on the right: the
+// option button and the group arrow keep their place at the right edge and
+// the column never grows wider than the panel.
+void AllowCaptionToShrink(QWidget* ACaption)
+{
+    ACaption->setMinimumWidth(1);
+}
 
 QColor RgbColor(std::uint32_t AColor)
 {
@@ -202,6 +212,7 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
             w.Label->setFont(bold);
         }
         w.Label->setProperty(kHeaderTabProperty, ATabID);
+        AllowCaptionToShrink(w.Label);
         InstallWheelHandler(w.Label);
         if (tab.TabType == scTabTypeHeader && ATabID != 0)
             headerLayout->setContentsMargins(0, 15, 0, 0);
@@ -209,6 +220,7 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
     } else if (tab.TabType == scTabTypeCheckBox) {
         w.CheckBox = new QCheckBox(caption, w.Header);
         w.CheckBox->setObjectName(QStringLiteral("cb_tab%1").arg(ATabID));
+        AllowCaptionToShrink(w.CheckBox);
         InstallWheelHandler(w.CheckBox);
         // clicked: the user's click only; SetTabActive runs the handler itself.
         connect(w.CheckBox, &QCheckBox::clicked, this,
@@ -573,6 +585,13 @@ QWidget* TSettingsContainer::CreateControl(std::int32_t AControlID, QWidget* APa
         connect(combo, &TCustomComboBox::OnChange, this, [this, AControlID] {
             ControlValueChanged(AControlID, ReadChange(AControlID));
         });
+    // A box as wide as its longest item would widen the whole column past
+    // the panel (more so in a language of long words): boxes take the
+    // column's width and show what fits.
+    if (auto* combo = qobject_cast<QComboBox*>(result)) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(kComboMinimumCharacters);
+    }
     return result;
 }
 

@@ -4,7 +4,9 @@
 #include "localization/SprConsts.h"
 #include "localization/SprResGlobal.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -295,6 +297,33 @@ TEST_F(FileListViewSpr, PropertiesWindowCaptions)
     list.SetLanguage();
     EXPECT_EQ(c.StrModified, "Modified");
     EXPECT_EQ(c.StrOwner, "Owner");
+}
+
+// Right-aligned captions wider than their column were cut on the left
+// ("ample Rate"); every column is at least as wide as its caption, after a
+// language switch and after a caption set on its own.
+TEST_F(FileListViewSpr, ColumnsAreAtLeastAsWideAsTheirCaptions)
+{
+    const auto expectCaptionsFit = [](const TFileListViewSpr& AList, int ALanguage) {
+        const QHeaderView* header = AList.horizontalHeader();
+        const int margin = AList.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const QFontMetrics metrics(header->font());
+        for (int c = 0; c < AList.model()->columnCount(); ++c) {
+            const QString caption = AList.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GE(AList.columnWidth(c), metrics.horizontalAdvance(caption) + 2 * margin)
+                << ALanguage << " " << caption.toStdString();
+        }
+    };
+    for (const int language : {0, 7, 1}) {
+        SwitchLanguage(language);
+        TFileListViewSpr list;
+        list.SetVisibleColumnTypes(
+            {flvColName, flvColAudioSampleRate, flvColImageImgCount, flvColVideoFPS, flvColSize});
+        list.SetLanguage();
+        expectCaptionsFit(list, language);
+        list.SetColumnCaption(flvColSize, "A caption far wider than its column");
+        expectCaptionsFit(list, language);
+    }
 }
 
 TEST_F(FileListViewSpr, EmptyTableChangesNothing)

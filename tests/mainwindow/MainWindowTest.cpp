@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QHeaderView>
 #include <QTableView>
 #include <QUrl>
@@ -125,6 +126,27 @@ TEST(MainWindowSplits, ClampsOfTheSavedPositions)
     EXPECT_EQ(SplitPositionFromTag(5000, 700, 200, 200), 350);
     EXPECT_EQ(SplitPositionFromTag(1000, 700, 200, 200), 200);
     EXPECT_EQ(SplitPositionFromTag(9500, 700, 200, 200), 460);
+}
+
+TEST(MainWindowPlacement, CentredInTheArea)
+{
+    EXPECT_EQ(CenteredWindowStart(0, 1280, 1079), 100);
+    EXPECT_EQ(CenteredWindowStart(0, 900, 792), 54);
+    EXPECT_EQ(CenteredWindowStart(1920, 1280, 1079), 2020);
+    // Longer than the area: at the area's start.
+    EXPECT_EQ(CenteredWindowStart(0, 600, 792), 0);
+    EXPECT_EQ(CenteredWindowStart(24, 600, 792), 24);
+}
+
+// Without saved bounds the window is placed itself, not left to the window
+// manager (which put it at 0,0).
+TEST_F(TMainWindowTest, AFirstStartPlacesTheWindowInTheScreensMiddle)
+{
+    Tprog prog;
+    EXPECT_TRUE(prog.testAttribute(Qt::WA_Moved));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(prog.pos(), QPoint(CenteredWindowStart(area.x(), area.width(), prog.width()),
+                                 CenteredWindowStart(area.y(), area.height(), prog.height())));
 }
 
 TEST_F(TMainWindowTest, AFreshStartShowsFourColumnsAndTheTextFormat)
@@ -264,6 +286,60 @@ TEST_F(TMainWindowTest, TypedYesNoTextsSurviveALanguageSwitch)
     EXPECT_EQ(prog.bt_clipbrd->text().toStdString(), SprTable[449]);
     SwitchLanguage(0);
     prog.SPLanguageChange(0);
+}
+
+// A language switch as the settings dialog's language page makes it.
+static void SwitchProgramLanguage(Tprog& AProg, std::int32_t ALanguage)
+{
+    TSettingsObj* settings = AProg.SP->Settings().SettingsObject();
+    settings->SetLanguage(ALanguage);
+    if (settings->OnLanguageChange)
+        settings->OnLanguageChange(ALanguage);
+}
+
+TEST_F(TMainWindowTest, ThePreviewFollowsALanguageSwitch)
+{
+    Tprog prog;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        WriteBytes(Data.File(name), "x");
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt"), Data.File("c.txt"), Data.File("d.txt")}, {});
+    const auto preview = [&prog] { return prog.memo_preview->toPlainText().toStdString(); };
+    EXPECT_NE(preview().find("4 Files"), std::string::npos) << preview();
+    SwitchProgramLanguage(prog, 1);
+    EXPECT_NE(preview().find("4 Dateien"), std::string::npos) << preview();
+    EXPECT_EQ(preview().find("Files"), std::string::npos) << preview();
+    EXPECT_NE(preview().find("Größe"), std::string::npos) << preview();
+    SwitchProgramLanguage(prog, 0);
+    EXPECT_NE(preview().find("4 Files"), std::string::npos) << preview();
+}
+
+// After Japanese, German captions and items are longer: the option panel's
+// column must still fit the panel, so that no "Optionen" button is cut and no
+// group arrow is pushed out of sight.
+TEST_F(TMainWindowTest, TheOptionPanelFitsItsWidthAfterALanguageSwitch)
+{
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    prog.splitter_left_right->setSizes({2000, 240});
+    for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab)
+        prog.SC->SetTabOpen(tab, true);
+    QApplication::processEvents();
+    for (const std::int32_t language : {10, 1, 7}) {
+        SwitchProgramLanguage(prog, language);
+        QApplication::processEvents();
+        const QWidget* viewport = prog.SC->viewport();
+        EXPECT_LE(prog.SC->widget()->width(), viewport->width()) << language;
+        for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab) {
+            const QWidget* button = prog.SC->TabOptionButton(tab);
+            if (!button || !button->isVisible())
+                continue;
+            const int right = button->mapTo(prog.SC->widget(), QPoint(button->width(), 0)).x();
+            EXPECT_LE(right, viewport->width()) << language << " tab " << tab;
+            EXPECT_EQ(button->width(), button->sizeHint().width()) << language << " tab " << tab;
+        }
+    }
+    SwitchProgramLanguage(prog, 0);
 }
 
 TEST_F(TMainWindowTest, FilesDroppedOnTheWindowAndTheFilesOption)
