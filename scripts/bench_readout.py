@@ -18,10 +18,12 @@ import time
 
 
 def ours(bench, env, prefix, case):
-    out = subprocess.run(prefix + [bench, "--benchmark_filter=BM_CheckSumReadOut/" + case + "/",
-                                   "--benchmark_format=json"],
-                         env=env, check=True, capture_output=True, text=True).stdout
-    b = json.loads(out)["benchmarks"][0]
+    # The benchmark prints through its own console reporter: the figures come from its JSON file.
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run(prefix + [bench, "--benchmark_filter=BM_CheckSumReadOut/" + case + "/",
+                                 "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
+                       env=env, check=True, capture_output=True)
+        b = json.load(open(out.name))["benchmarks"][0]
     return b["real_time"] * {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
 
 
