@@ -1,5 +1,6 @@
 // The checksum read-out through the list: 64 files (1 GiB in all unless
-// DORVANE_BENCH_READOUT_MIB gives another total in MiB), warm in the page
+// DORVANE_BENCH_READOUT_MIB gives another total in MiB and
+// DORVANE_BENCH_READOUT_FILES another count), warm in the page
 // cache, read by the checksum thread and handed over to the event loop. One
 // run times MD5, SHA-1 and SHA-256 shown together and each alone, and ends
 // with the three columns' time against the sum of the three single ones.
@@ -27,7 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFileCount = 64;
+int FileCount()
+{
+    const char* given = std::getenv("DORVANE_BENCH_READOUT_FILES");
+    return given ? std::max(1, std::atoi(given)) : 64;
+}
+
+const int kFileCount = FileCount();
 
 std::size_t FileSize()
 {
@@ -38,14 +45,28 @@ std::size_t FileSize()
 }
 
 // Random bytes, so no file system shortcut for zeros; made on first use,
-// removed at exit. Each file is flushed to the disk once, so no write-back
+// removed at exit (unless DORVANE_BENCH_READOUT_DIR names a folder to read). Each file is flushed to the disk once, so no write-back
 // runs while the reads are timed; the pages stay cached.
 struct TFiles {
     std::string Root;
     TStrArray Paths;
-    std::size_t Size = FileSize();
+    std::size_t Size = 0;
+    bool Owned = false;
     TFiles()
     {
+        // A folder made by a script, which times its peer on the same files.
+        if (const char* given = std::getenv("DORVANE_BENCH_READOUT_DIR")) {
+            for (const auto& entry : fs::directory_iterator(given))
+                if (entry.is_regular_file()) {
+                    Paths.push_back(entry.path().string());
+                    Size += static_cast<std::size_t>(entry.file_size());
+                }
+            std::sort(Paths.begin(), Paths.end());
+            Size /= std::max<std::size_t>(1, Paths.size());
+            return;
+        }
+        Owned = true;
+        Size = FileSize();
         Root = (fs::temp_directory_path() / "dorvane-bench-XXXXXX").string();
         if (!::mkdtemp(Root.data()))
             std::abort();
@@ -67,6 +88,8 @@ struct TFiles {
     ~TFiles() { Remove(); }
     void Remove()
     {
+        if (!Owned)
+            return;
         std::error_code ec;
         fs::remove_all(Root, ec);
     }
@@ -102,13 +125,16 @@ void BM_CheckSumReadOut(benchmark::State& AState, std::vector<TFileListViewColum
             loop.exec();
         benchmark::DoNotOptimize(list.CheckSumInfos.back().CheckSums[AKinds[0] - flvColCheckSumMD5]);
     }
-    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) * kFileCount *
+    AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) *
+                             static_cast<std::int64_t>(files.Paths.size()) *
                              static_cast<std::int64_t>(files.Size));
 }
 
 // One iteration reads every file; repetitions give the medians.
 BENCHMARK_CAPTURE(BM_CheckSumReadOut, MD5_SHA1_SHA256,
                   std::vector{flvColCheckSumMD5, flvColCheckSumSHA1, flvColCheckSumSHA2_256})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_CheckSumReadOut, MD5_SHA256, std::vector{flvColCheckSumMD5, flvColCheckSumSHA2_256})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_CheckSumReadOut, MD5, std::vector{flvColCheckSumMD5})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

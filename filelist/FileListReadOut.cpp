@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <sched.h>
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
@@ -382,8 +385,152 @@ void HandOverCheckSums(TFileListViewCore& AList, std::uint64_t ARunID, std::uint
     AList.ReadOutHandedOver(flvReaderCheckSums, ABatch.back().Item.RecordIndex);
 }
 
+// The digests of one queued file that are still missing; true when one of
+// them could not be made this run. Safe on any thread with the default hasher.
+bool HashCheckSumItem(TFileListViewCheckSumTempInfo& AItem, const TAlgorithmSlots& AAlgorithms,
+                      const TFileListCheckSumHasher& AHasher, bool AOnePass, const std::atomic<bool>& AStop)
+{
+    bool failed = false;
+    if (AOnePass) {
+        std::vector<std::int32_t> ids, idSlots;
+        for (const auto& [id, slot] : AAlgorithms)
+            if (AItem.CheckSums.CheckSums[slot].empty()) {
+                ids.push_back(id);
+                idSlots.push_back(slot);
+            }
+        std::vector<std::string> digests;
+        try {
+            if (!ids.empty())
+                digests = GetFileHashes(AItem.FilePath, ids, 16, AStop);
+        } catch (...) {
+            digests.clear();
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (i < digests.size() && !digests[i].empty())
+                AItem.CheckSums.CheckSums[idSlots[i]] = std::move(digests[i]);
+            else
+                // Gone, unreadable or stopped: no digest will come this run.
+                failed = true;
+        }
+        return failed;
+    }
+    for (const auto& [id, slot] : AAlgorithms) {
+        std::string& digest = AItem.CheckSums.CheckSums[slot];
+        if (!digest.empty())
+            continue;
+        try {
+            digest = AHasher ? AHasher(AItem.FilePath, id, AStop) : std::string();
+        } catch (...) {
+            digest.clear();
+        }
+        if (digest.empty())
+            // Gone, unreadable or stopped: no digest will come this run.
+            return true;
+    }
+    return failed;
+}
+
+// The CPUs this process may run on (taskset and cgroup cpusets narrow it).
+std::size_t UsableCPUs()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
+}
+
+// Hashes the queue's files on up to AWorkers threads at once (this one among
+// them) and hands the results over in queue order, so the progress and the
+// records fill as with one thread. Other workers take the next file from a
+// shared counter; this thread hashes too while the next file to hand over is
+// not done.
+class TCheckSumPool {
+public:
+    TCheckSumPool(TFileListViewCheckSumTempInfoArray& AQueue, const TAlgorithmSlots& AAlgorithms,
+                  const std::atomic<bool>& AStop)
+        : FQueue(AQueue), FAlgorithms(AAlgorithms), FStop(AStop), FFailed(AQueue.size(), 0),
+          FDone(std::make_unique<std::atomic<bool>[]>(AQueue.size()))
+    {
+    }
+    ~TCheckSumPool()
+    {
+        // Workers finish the file they hash: the stop flag ends their reads.
+        FFinished.store(true);
+        for (auto& thread : FThreads)
+            thread.join();
+    }
+    TCheckSumPool(const TCheckSumPool&) = delete;
+    TCheckSumPool& operator=(const TCheckSumPool&) = delete;
+
+    // Starts up to AExtra more threads; fewer where none can be made.
+    void Start(std::size_t AExtra)
+    {
+        for (std::size_t i = 0; i < AExtra; ++i) {
+            try {
+                FThreads.emplace_back([this] {
+                    while (HashNext()) {
+                    }
+                });
+            } catch (...) {
+                break;
+            }
+        }
+    }
+
+    // Waits for the file at APos, hashing others meanwhile; false when the
+    // run was stopped first. AFailed tells whether a digest is missing.
+    bool Take(std::size_t APos, bool& AFailed)
+    {
+        while (!FDone[APos].load(std::memory_order_acquire)) {
+            if (FStop.load(std::memory_order_relaxed))
+                return false;
+            if (HashNext())
+                continue;
+            std::unique_lock lock(FMutex);
+            FDoneChanged.wait(lock, [&] {
+                return FDone[APos].load(std::memory_order_acquire) || FStop.load(std::memory_order_relaxed);
+            });
+        }
+        AFailed = FFailed[APos] != 0;
+        return true;
+    }
+
+private:
+    // Hashes the next unclaimed file; false when none is left or the run stops.
+    bool HashNext()
+    {
+        if (FStop.load(std::memory_order_relaxed) || FFinished.load(std::memory_order_relaxed))
+            return false;
+        const std::size_t pos = FNext.fetch_add(1);
+        if (pos >= FQueue.size())
+            return false;
+        static const TFileListCheckSumHasher kNoHasher;
+        FFailed[pos] = HashCheckSumItem(FQueue[pos], FAlgorithms, kNoHasher, true, FStop) ? 1 : 0;
+        {
+            std::lock_guard lock(FMutex);
+            FDone[pos].store(true, std::memory_order_release);
+        }
+        FDoneChanged.notify_all();
+        return true;
+    }
+
+    TFileListViewCheckSumTempInfoArray& FQueue;
+    const TAlgorithmSlots& FAlgorithms;
+    const std::atomic<bool>& FStop;
+    std::vector<char> FFailed;
+    std::unique_ptr<std::atomic<bool>[]> FDone;
+    std::atomic<std::size_t> FNext{0};
+    std::atomic<bool> FFinished{false};
+    std::mutex FMutex;
+    std::condition_variable FDoneChanged;
+    std::vector<std::thread> FThreads;
+};
+
 void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempInfoArray& AQueue,
-                       const std::shared_ptr<const TAlgorithmSlots>& AAlgorithms, const TFileListCheckSumHasher& AHasher)
+                       const std::shared_ptr<const TAlgorithmSlots>& AAlgorithms, const TFileListCheckSumHasher& AHasher,
+                       std::size_t AWorkers)
 {
     using TBatch = std::vector<TCheckSumResult>;
     const auto handOver = [&AWorker, &AAlgorithms](std::shared_ptr<TBatch> ABatch) {
@@ -394,53 +541,30 @@ void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempI
             HandOverCheckSums(*list, runID, generation, *algorithms, *ABatch);
         });
     };
+    // A hasher of the caller's own may not be safe on several threads: it
+    // keeps to this one.
     const bool onePass = AHasher.target<TFileDigestHasher>() != nullptr;
-    std::vector<std::int32_t> ids, idSlots;
-    static const TAlgorithmSlots kNoSlots;
+    if (!onePass)
+        AWorkers = 1;
+    AWorkers = std::min(AWorkers, AQueue.size());
     try {
+        std::unique_ptr<TCheckSumPool> pool;
+        if (AWorkers > 1) {
+            pool = std::make_unique<TCheckSumPool>(AQueue, *AAlgorithms, *AWorker.Stop);
+            pool->Start(AWorkers - 1);
+        }
         auto batch = std::make_shared<TBatch>();
         std::uint64_t t0 = AWorker.Tick();
-        for (auto& item : AQueue) {
+        for (std::size_t pos = 0; pos < AQueue.size(); ++pos) {
             if (AWorker.Stopped())
                 break;
+            auto& item = AQueue[pos];
             bool failed = false;
-            if (onePass) {
-                ids.clear();
-                idSlots.clear();
-                for (const auto& [id, slot] : *AAlgorithms)
-                    if (item.CheckSums.CheckSums[slot].empty()) {
-                        ids.push_back(id);
-                        idSlots.push_back(slot);
-                    }
-                std::vector<std::string> digests;
-                try {
-                    if (!ids.empty())
-                        digests = GetFileHashes(item.FilePath, ids, 16, *AWorker.Stop);
-                } catch (...) {
-                    digests.clear();
-                }
-                for (std::size_t i = 0; i < ids.size(); ++i) {
-                    if (i < digests.size() && !digests[i].empty())
-                        item.CheckSums.CheckSums[idSlots[i]] = std::move(digests[i]);
-                    else
-                        // Gone, unreadable or stopped: no digest will come this run.
-                        failed = true;
-                }
-            }
-            for (const auto& [id, slot] : onePass ? kNoSlots : *AAlgorithms) {
-                std::string& digest = item.CheckSums.CheckSums[slot];
-                if (!digest.empty())
-                    continue;
-                try {
-                    digest = AHasher ? AHasher(item.FilePath, id, *AWorker.Stop) : std::string();
-                } catch (...) {
-                    digest.clear();
-                }
-                if (digest.empty()) {
-                    // Gone, unreadable or stopped: no digest will come this run.
-                    failed = true;
+            if (pool) {
+                if (!pool->Take(pos, failed))
                     break;
-                }
+            } else {
+                failed = HashCheckSumItem(item, *AAlgorithms, AHasher, onePass, *AWorker.Stop);
             }
             item.Done = true;
             batch->push_back({std::move(item), failed});
@@ -832,10 +956,13 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
         return;
     }
     state.CheckSumFailed.clear();
+    // More than four threads gain little once the disk or the memory bus
+    // is the limit.
+    const std::size_t workers = CheckSumWorkers > 0 ? CheckSumWorkers : std::min<std::size_t>(UsableCPUs(), 4);
     StartRun(*this, flvReaderCheckSums,
              [queue = std::move(queue), algorithms = std::shared_ptr<const TAlgorithmSlots>(algorithms),
-              hasher = CheckSumHasher](const TReadOutWorker& AWorker) mutable {
-                 RunCheckSumReader(AWorker, queue, algorithms, hasher);
+              hasher = CheckSumHasher, workers](const TReadOutWorker& AWorker) mutable {
+                 RunCheckSumReader(AWorker, queue, algorithms, hasher, workers);
              });
 }
 

@@ -561,6 +561,9 @@ public:
     TFileListCheckSumHasher CheckSumHasher;
     // The threads' clock for the hand-over interval (tests inject their own).
     TFileListTickCount ReadOutTickCount;
+    // Files the checksum read-out hashes at once; 0: one per CPU this process
+    // may run on, at most four.
+    std::uint32_t CheckSumWorkers = 0;
 
     std::function<void(TFileListViewCore& ASender, std::int32_t AFileCurrent, std::int32_t AFileCount,
                        const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr)>

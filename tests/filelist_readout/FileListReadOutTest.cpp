@@ -1500,3 +1500,87 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
 }
 
 } // namespace
+
+// Several files hashed at once give the digests of one worker, a file that
+// vanished fails alike, and the hand-overs come in list order (each file is
+// handed over on its own through a clock that always says the interval is
+// up), so the progress never goes back.
+TEST(ReadOutCheckSums, SeveralWorkersMatchOneAndHandOverInOrder)
+{
+    TTempFolder dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 48; ++i) {
+        // Sizes from empty to a few hundred KiB, so files finish out of order.
+        std::string bytes(static_cast<std::size_t>((i * 7919) % 48 * 6000), '\0');
+        for (std::size_t b = 0; b < bytes.size(); ++b)
+            bytes[b] = static_cast<char>((b * 31 + static_cast<std::size_t>(i)) & 255);
+        paths.push_back(dir.File("f" + std::to_string(i) + ".bin"));
+        WriteBytes(paths.back(), bytes);
+    }
+    const std::size_t gone = 17;
+    const auto digestsOf = [&](std::uint32_t AWorkers, std::vector<std::int32_t>& AHandedOver) {
+        TFileListViewCore list;
+        ShowColumns(list, {flvColName, flvColCheckSumMD5, flvColCheckSumSHA2_256});
+        list.ReadOutCheckSums = true;
+        list.CheckSumWorkers = AWorkers;
+        auto tick = std::make_shared<std::atomic<std::uint64_t>>(0);
+        list.ReadOutTickCount = [tick] { return tick->fetch_add(2000); };
+        list.OnReadingOutStatus = [&AHandedOver](TFileListViewCore& AList, std::int32_t, std::int32_t,
+                                                 const TFileListViewReadingOutStatusInfoArray&) {
+            AHandedOver.push_back(AList.LastReadOutIndex[flvReaderCheckSums]);
+        };
+        for (const auto& path : paths)
+            list.AddFile(path, false);
+        ::unlink(paths[gone].c_str());
+        list.EndAdding();
+        EXPECT_TRUE(WaitForReadOuts(list));
+        std::vector<std::array<std::string, 2>> digests;
+        for (const auto& item : list.Items()) {
+            const auto& record = list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)];
+            digests.push_back({record.CheckSums[flvColCheckSumMD5 - flvColCheckSumMD5],
+                               record.CheckSums[flvColCheckSumSHA2_256 - flvColCheckSumMD5]});
+        }
+        return digests;
+    };
+    std::vector<std::int32_t> handedOverOne, handedOverFour;
+    const auto one = digestsOf(1, handedOverOne);
+    WriteBytes(paths[gone], "back");
+    const auto four = digestsOf(4, handedOverFour);
+    ASSERT_EQ(one.size(), paths.size());
+    EXPECT_EQ(four, one);
+    EXPECT_TRUE(one[gone][0].empty());
+    const std::atomic<bool> noStop{false};
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        if (i == gone)
+            continue;
+        EXPECT_EQ(one[i][0], GetFileHash(paths[i], haMD5, 16, noStop)) << paths[i];
+    }
+    EXPECT_TRUE(std::is_sorted(handedOverFour.begin(), handedOverFour.end()));
+    EXPECT_GT(handedOverFour.size(), paths.size() / 2) << "handed over file by file";
+}
+
+// Stopping a run with several workers ends it without waiting for the
+// queue: the workers finish at most the file each one reads.
+TEST(ReadOutCheckSums, SeveralWorkersStopAtOnce)
+{
+    TTempFolder dir;
+    const std::string bytes(4 << 20, 'x');
+    TFileListViewCore list;
+    ShowColumns(list, {flvColName, flvColCheckSumSHA2_512});
+    list.ReadOutCheckSums = true;
+    list.CheckSumWorkers = 4;
+    for (int i = 0; i < 16; ++i) {
+        WriteBytes(dir.File("big" + std::to_string(i)), bytes);
+        list.AddFile(dir.File("big" + std::to_string(i)), false);
+    }
+    TReadCounter counter;
+    list.EndAdding();
+    list.StopReadOuts();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    int opened = 0;
+    for (const auto& [path, reads] : counter.Files())
+        opened += reads.Opens;
+    // Each of the four workers may have taken a file, and the run's own
+    // thread one more, before the stop flag was seen.
+    EXPECT_LE(opened, 5);
+}
