@@ -77,6 +77,73 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
     EXPECT_NE(ReadBytes(kDocumentsDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
 }
 
+// The value of "AKey": "..." in an exiftool -j answer.
+std::string ExiftoolValue(const std::string& AJsonFile, const std::string& AKey)
+{
+    const std::string json = ReadBytes(kDocumentsDir + AJsonFile);
+    const std::string key = "\"" + AKey + "\": \"";
+    const auto at = json.find(key);
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + key.size();
+    return json.substr(from, json.find('"', from) - from);
+}
+
+TEST(DocumentFixtures, CrossReferenceLineEndsAgreeWithPdfinfo)
+{
+    // Tables whose entries end in LF, CR LF, CR, blank LF or blank CR and
+    // whose headers end otherwise (documents/make_line_end_fixtures.py);
+    // /Info only, its values as pdfinfo reads them.
+    for (const char* entries : {"lf", "crlf", "cr", "splf", "spcr"}) {
+        for (const char* headers : {"lf", "crlf", "cr"}) {
+            const std::string name = std::string("line-ends/xref-") + entries + "-" + headers + ".pdf";
+            SCOPED_TRACE(name);
+            const auto info = PdfInfo(name);
+            TDocumentInfoPDF pdf(kDocumentsDir + name, true);
+            EXPECT_EQ(pdf.XRefTable().size(), 5u);
+            EXPECT_EQ(pdf.MetaTitle, info.at("Title"));
+            EXPECT_EQ(pdf.MetaAuthor, info.at("Author"));
+            EXPECT_EQ(pdf.MetaSubject, info.at("Subject"));
+            EXPECT_EQ(pdf.MetaKeywords, info.at("Keywords"));
+            EXPECT_EQ(pdf.MetaApplication, info.at("Creator"));
+            EXPECT_EQ(pdf.MetaCreatedWith, info.at("Producer"));
+            EXPECT_EQ(pdf.MetaCreated, PdfInfoDate(info.at("CreationDate")));
+            EXPECT_EQ(std::to_string(pdf.PageCount), info.at("Pages"));
+            EXPECT_EQ(pdf.PDFVersion, info.at("PDF version"));
+        }
+    }
+}
+
+TEST(DocumentFixtures, TitleOnlyInAnXmpPacket)
+{
+    // No /Info; exiftool reads dc:title and dc:creator from the packet.
+    const std::string name = "line-ends/xmp-only-crlf-lf.pdf";
+    TDocumentInfo doc(kDocumentsDir + name);
+    EXPECT_EQ(doc.MetaTitle, ExiftoolValue(name + ".exiftool.json", "Title"));
+    EXPECT_EQ(doc.MetaAuthor, ExiftoolValue(name + ".exiftool.json", "Creator"));
+    EXPECT_EQ(doc.MetaTitle, "Packet title");
+    EXPECT_EQ(std::to_string(doc.PageCount), PdfInfo(name).at("Pages"));
+}
+
+TEST(DocumentFixtures, EncryptedPdfsKeepTheirStringsToThemselves)
+{
+    // qpdf-encrypted (empty user password) copies of a plain file: pdfinfo
+    // decrypts the title, this reader does not and leaves every text empty.
+    for (const char* name : {"line-ends/encrypted-aes.pdf", "line-ends/encrypted-rc4.pdf"}) {
+        SCOPED_TRACE(name);
+        const auto info = PdfInfo(name);
+        ASSERT_EQ(info.at("Encrypted").rfind("yes", 0), 0u);
+        ASSERT_FALSE(info.at("Title").empty());
+        TDocumentInfo doc(kDocumentsDir + name);
+        for (const std::string* text : {&doc.MetaTitle, &doc.MetaAuthor, &doc.MetaSubject, &doc.MetaKeywords,
+                                        &doc.MetaApplication, &doc.MetaCreatedWith, &doc.MetaCreated,
+                                        &doc.MetaModified})
+            EXPECT_EQ(*text, "");
+        EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
+        EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
+    }
+}
+
 TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
 {
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
@@ -153,6 +220,59 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     EXPECT_EQ(pdf.PDFVersion, "1.6");
 }
 
+TEST(DocumentFixtures, RtfEscapesAgreeWithLibreOffice)
+{
+    // Information groups with \'hh in code pages 1252, 1251 and 932 (and
+    // none named), \uN with \ucN fallbacks, surrogate pairs and escaped
+    // \, { and }; LibreOffice's own RTF export among them
+    // (documents/make_rtf_escape_fixtures.py). The answers are LibreOffice's
+    // File > Properties values.
+    for (const char* name : {"escapes-1252.rtf", "cyrillic-1251.rtf", "japanese-932-uc2.rtf", "no-codepage.rtf",
+                             "libreoffice-export.rtf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "rtf-escapes/" + name;
+        std::map<std::string, std::string> answer;
+        std::istringstream in(ReadBytes(file + ".libreoffice"));
+        for (std::string line; std::getline(in, line);)
+            if (const auto eq = line.find('='); eq != std::string::npos)
+                answer[line.substr(0, eq)] = line.substr(eq + 1);
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
+        EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
+        EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
+        EXPECT_EQ(doc.MetaDescription, answer.at("comment"));
+    }
+}
+
+TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
+{
+    // <TITLE>, <META NAME="Author" CONTENT=...> and mixed-case end tags
+    // (documents/make_html_case_fixtures.py); the values as html5lib reads
+    // them, their own letter case kept.
+    for (const char* name : {"upper-case.html", "mixed-case.html"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "html-case/" + name;
+        std::map<std::string, std::string> answer;
+        std::istringstream in(ReadBytes(file + ".html5lib"));
+        for (std::string line; std::getline(in, line);)
+            if (const auto eq = line.find('='); eq != std::string::npos)
+                answer[line.substr(0, eq)] = line.substr(eq + 1);
+        const auto value = [&answer](const char* AKey) {
+            const auto it = answer.find(AKey);
+            return it == answer.end() ? std::string() : it->second;
+        };
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, value("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.count("author") ? value("author") : value("dc.creator"));
+        EXPECT_EQ(doc.MetaKeywords, value("keywords"));
+        EXPECT_EQ(doc.MetaDescription, value("description"));
+        EXPECT_EQ(doc.MetaApplication, value("application-name"));
+        EXPECT_EQ(doc.MetaModified, value("last-modified"));
+        EXPECT_FALSE(doc.MetaTitle.empty());
+    }
+}
+
 // AContent written to AName in ADir; the file's path.
 std::string Put(const TTempFolder& ADir, const std::string& AName, const std::string& AContent)
 {
@@ -198,7 +318,7 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
     // HTML: author wins over dc.creator in either order; always one page.
     for (const char* page : {"<html><head><title> Home </title><meta name=\"dc.creator\" content=\"DC\">"
                              "<meta name=\"author\" content=\"Au\"><meta NAME=\"keywords\" content=\"k1\">"
-                             "<meta name=\"Description\" content=\"ignored\"></head></html>",
+                             "<meta name=\"Descriptions\" content=\"ignored\"></head></html>",
                              "<meta name=\"author\" content=\"Au\"><meta name=\"dc.creator\" content=\"DC\">"
                              "<title>Home</title><meta name=\"keywords\" content=\"k1\">"}) {
         EXPECT_TRUE(doc.Read(Put(dir, "p.html", page)));
