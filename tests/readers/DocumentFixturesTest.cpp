@@ -330,6 +330,38 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
     }
 }
 
+TEST(DocumentInfo, RtfEscapesAtTheEdges)
+{
+    struct TCase {
+        const char* Text;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        // An escaped brace right before the group's end stays text.
+        {R"({\rtf1{\info{\title a\}}{\author b}}})", "a}"},
+        {R"({\rtf1{\info{\title a\\}{\author b}}})", "a\\"},
+        // One fallback character by default, none after \uc0; only the
+        // outermost group's \uc counts; a control word is one character.
+        {R"({\rtf1{\info{\title \u233\'e9\'e9}}})", "\xC3\xA9\xC3\xA9"},
+        {R"({\rtf1\uc0{\info{\title \u233 x}}})", "\xC3\xA9x"},
+        {R"({\rtf1{\fonttbl{\uc5 f;}}{\info{\title \u233?x}}})", "\xC3\xA9x"},
+        {R"({\rtf1{\info{\title \u233\lquote x}}})", "\xC3\xA9x"},
+        // A half of a surrogate pair alone is no character.
+        {R"({\rtf1{\info{\title \u-10179?x}}})", "\xEF\xBF\xBDx"},
+        {R"({\rtf1{\info{\title \u56832?x}}})", "\xEF\xBF\xBDx"},
+        // A code page iconv does not know reads as Windows-1252.
+        {R"({\rtf1\ansicpg99999{\info{\title \'e9}}})", "\xC3\xA9"},
+        // What is no escape stays as written.
+        {R"({\rtf1{\info{\title 5\'zz \tab x}}})", "5\\'zz \\tab x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TDocumentInfo doc;
+        doc.ReadRTFText(c.Text);
+        EXPECT_EQ(doc.MetaTitle, c.Title);
+    }
+}
+
 TEST(DocumentInfo, HostileOfficeFiles)
 {
     TTempFolder dir;
