@@ -6,6 +6,7 @@
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
 #include "platform/PlatformIconv.h"
+#include "readers/KelByteArrays.h"
 #include "readers/KelByteReader.h"
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfoPDF.h"
@@ -105,17 +106,6 @@ bool ReadRtfWord(std::string_view AText, std::size_t APos, TRtfWord& AWord)
         ++i;
     AWord.End = i;
     return true;
-}
-
-int HexDigit(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
 }
 
 // The document's code page (\ansicpg, Windows-1252 without one) and

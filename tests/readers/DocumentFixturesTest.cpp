@@ -52,6 +52,20 @@ std::string PdfInfoDate(const std::string& AText)
     return buf;
 }
 
+// The /Info texts, pages, version and creation date as pdfinfo gave them.
+void ExpectPdfinfoValues(const TDocumentInfoPDF& APdf, const std::map<std::string, std::string>& AInfo)
+{
+    EXPECT_EQ(APdf.MetaTitle, AInfo.at("Title"));
+    EXPECT_EQ(APdf.MetaAuthor, AInfo.at("Author"));
+    EXPECT_EQ(APdf.MetaSubject, AInfo.at("Subject"));
+    EXPECT_EQ(APdf.MetaKeywords, AInfo.at("Keywords"));
+    EXPECT_EQ(APdf.MetaApplication, AInfo.at("Creator"));
+    EXPECT_EQ(APdf.MetaCreatedWith, AInfo.at("Producer"));
+    EXPECT_EQ(std::to_string(APdf.PageCount), AInfo.at("Pages"));
+    EXPECT_EQ(APdf.PDFVersion, AInfo.at("PDF version"));
+    EXPECT_EQ(APdf.MetaCreated, PdfInfoDate(AInfo.at("CreationDate")));
+}
+
 TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
 {
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
@@ -59,15 +73,7 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
         SCOPED_TRACE(name);
         const auto info = PdfInfo(name);
         TDocumentInfoPDF pdf(kDocumentsDir + name, true);
-        EXPECT_EQ(pdf.MetaTitle, info.at("Title"));
-        EXPECT_EQ(pdf.MetaAuthor, info.at("Author"));
-        EXPECT_EQ(pdf.MetaSubject, info.at("Subject"));
-        EXPECT_EQ(pdf.MetaKeywords, info.at("Keywords"));
-        EXPECT_EQ(pdf.MetaApplication, info.at("Creator"));
-        EXPECT_EQ(pdf.MetaCreatedWith, info.at("Producer"));
-        EXPECT_EQ(std::to_string(pdf.PageCount), info.at("Pages"));
-        EXPECT_EQ(pdf.PDFVersion, info.at("PDF version"));
-        EXPECT_EQ(pdf.MetaCreated, PdfInfoDate(info.at("CreationDate")));
+        ExpectPdfinfoValues(pdf, info);
         // Without /ModDate the date reads as zeros, and empty once an XMP
         // packet without xmp:ModifyDate has been consulted.
         const std::string noDate = info.at("Metadata Stream") == "yes" ? "" : "0000-00-00 00:00:00";
@@ -75,6 +81,17 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
     }
     // The update's XMP packet holds the same title (pdfinfo -meta).
     EXPECT_NE(ReadBytes(kDocumentsDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
+}
+
+// The "key=value" lines of a tool's answer file.
+std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(ReadBytes(AFile));
+    for (std::string line; std::getline(in, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
 }
 
 // The value of "AKey": "..." in an exiftool -j answer.
@@ -101,15 +118,7 @@ TEST(DocumentFixtures, CrossReferenceLineEndsAgreeWithPdfinfo)
             const auto info = PdfInfo(name);
             TDocumentInfoPDF pdf(kDocumentsDir + name, true);
             EXPECT_EQ(pdf.XRefTable().size(), 5u);
-            EXPECT_EQ(pdf.MetaTitle, info.at("Title"));
-            EXPECT_EQ(pdf.MetaAuthor, info.at("Author"));
-            EXPECT_EQ(pdf.MetaSubject, info.at("Subject"));
-            EXPECT_EQ(pdf.MetaKeywords, info.at("Keywords"));
-            EXPECT_EQ(pdf.MetaApplication, info.at("Creator"));
-            EXPECT_EQ(pdf.MetaCreatedWith, info.at("Producer"));
-            EXPECT_EQ(pdf.MetaCreated, PdfInfoDate(info.at("CreationDate")));
-            EXPECT_EQ(std::to_string(pdf.PageCount), info.at("Pages"));
-            EXPECT_EQ(pdf.PDFVersion, info.at("PDF version"));
+            ExpectPdfinfoValues(pdf, info);
         }
     }
 }
@@ -231,11 +240,7 @@ TEST(DocumentFixtures, RtfEscapesAgreeWithLibreOffice)
                              "libreoffice-export.rtf"}) {
         SCOPED_TRACE(name);
         const std::string file = kDocumentsDir + "rtf-escapes/" + name;
-        std::map<std::string, std::string> answer;
-        std::istringstream in(ReadBytes(file + ".libreoffice"));
-        for (std::string line; std::getline(in, line);)
-            if (const auto eq = line.find('='); eq != std::string::npos)
-                answer[line.substr(0, eq)] = line.substr(eq + 1);
+        const auto answer = KeyValueAnswer(file + ".libreoffice");
         TDocumentInfo doc(file);
         EXPECT_EQ(doc.MetaTitle, answer.at("title"));
         EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
@@ -253,11 +258,7 @@ TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
     for (const char* name : {"upper-case.html", "mixed-case.html"}) {
         SCOPED_TRACE(name);
         const std::string file = kDocumentsDir + "html-case/" + name;
-        std::map<std::string, std::string> answer;
-        std::istringstream in(ReadBytes(file + ".html5lib"));
-        for (std::string line; std::getline(in, line);)
-            if (const auto eq = line.find('='); eq != std::string::npos)
-                answer[line.substr(0, eq)] = line.substr(eq + 1);
+        const auto answer = KeyValueAnswer(file + ".html5lib");
         const auto value = [&answer](const char* AKey) {
             const auto it = answer.find(AKey);
             return it == answer.end() ? std::string() : it->second;
