@@ -114,6 +114,10 @@ std::int32_t SplitText(TStrArray& APieces, std::string_view ASeparator, std::str
 // the number of pieces. A text without a line break is appended as the only
 // element and the result is 0 (its index): callers use the list, not the count.
 std::int32_t SplitAtLineBreaks(TStrArray& ALines, std::string_view AText);
+// For text read from outside files, where line ends of several kinds mix:
+// CR LF, LF and CR each end a line. Appends the lines to ALines (passed
+// empty), leaving out empty ones when ASkipEmpty; gives their number.
+std::int32_t SplitAtAnyLineBreak(TStrArray& ALines, std::string_view AText, bool ASkipEmpty);
 std::int32_t SplitAtCharSet(TStrArray& AList, const TCharSet& ASet, std::string_view AText,
                             bool AKeepDelimiter);
 std::int32_t SplitToIntArray(TIntArray& AList, std::string_view ASeparator, std::string_view AText);

@@ -4,9 +4,6 @@
 #include "foundation/KelTextFiles.h"
 #include "readers/KelByteReader.h"
 
-namespace {
-
-// -1 for a character that is no hexadecimal digit.
 int HexDigit(char C)
 {
     if (C >= '0' && C <= '9')
@@ -17,6 +14,8 @@ int HexDigit(char C)
         return C - 'a' + 10;
     return -1;
 }
+
+namespace {
 
 // A piece as a hexadecimal number (optional sign as integer conversion takes
 // it), its low 8 bits; 0 when it is not one.

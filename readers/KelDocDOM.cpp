@@ -242,7 +242,7 @@ bool TDocDOM::Parse(std::string_view AText)
     // closing never walks more nodes than it closes.
     std::unordered_map<std::string, std::int32_t> openByName;
     auto leave = [&](TDOMNode* ANode) {
-        auto it = openByName.find(ANode->TagName);
+        auto it = openByName.find(TagNameKey(ANode->TagName));
         if (it != openByName.end() && --it->second == 0)
             openByName.erase(it);
     };
@@ -298,16 +298,16 @@ bool TDocDOM::Parse(std::string_view AText)
                 if (!name.empty()) {
                     if (name[0] == '/') {
                         name.erase(0, 1);
-                        if (current->TagName == name && current->Parent != nullptr) {
+                        if (SameTagName(current->TagName, name) && current->Parent != nullptr) {
                             leave(current);
                             current = current->Parent;
-                        } else if (current->TagName != name && openByName.count(name) != 0) {
+                        } else if (!SameTagName(current->TagName, name) && openByName.count(TagNameKey(name)) != 0) {
                             TDOMNode* ancestor = current->Parent;
-                            while (ancestor != nullptr && ancestor->TagName != name)
+                            while (ancestor != nullptr && !SameTagName(ancestor->TagName, name))
                                 ancestor = ancestor->Parent;
                             if (ancestor != nullptr && ancestor->Parent != nullptr) {
                                 for (TDOMNode* node = current; node != ancestor; node = node->Parent) {
-                                    if (node->TagName != name)
+                                    if (!SameTagName(node->TagName, name))
                                         node->ClosingType = TDOMNodeClosingType::dncNone;
                                     leave(node);
                                 }
@@ -324,7 +324,7 @@ bool TDocDOM::Parse(std::string_view AText)
                             TDOMNodeClosingType::dncSelfClosing;
                     } else {
                         current = current->AddChild(name, TDOMNodeType::dntNode, attributeText);
-                        ++openByName[current->TagName];
+                        ++openByName[TagNameKey(current->TagName)];
                     }
                 }
             }
@@ -338,13 +338,31 @@ bool TDocDOM::Parse(std::string_view AText)
     return true;
 }
 
+bool TDocDOM::SameTagName(std::string_view A, std::string_view B) const
+{
+    if (!IgnoreTagCase)
+        return A == B;
+    const auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t k = 0; k < A.size(); ++k)
+        if (lower(A[k]) != lower(B[k]))
+            return false;
+    return true;
+}
+
+std::string TDocDOM::TagNameKey(std::string_view AName) const
+{
+    return IgnoreTagCase ? AsciiLowerCase(AName) : std::string(AName);
+}
+
 TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 {
     const TDOMNode* found = nullptr;
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
         if (found != nullptr)
             return false;
-        if (ANode->NodeType != TDOMNodeType::dntText && ANode->TagName == ATagName) {
+        if (ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName)) {
             found = ANode;
             return false;
         }
@@ -357,7 +375,7 @@ void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNode
 {
     ANodes.clear();
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
-        if (ANode->NodeType != TDOMNodeType::dntText && ANode->TagName == ATagName) {
+        if (ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName)) {
             ANodes.push_back(const_cast<TDOMNode*>(ANode));
             return AIncludeNested;
         }

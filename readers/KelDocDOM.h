@@ -81,13 +81,17 @@ public:
     std::int32_t CodePage = 65001;
     bool CaseSensitive() const { return FCaseSensitive; }
     void SetCaseSensitive(bool AValue);
+    // HTML: tag names match without regard to ASCII letter case, when end
+    // tags close elements and in the lookups below. Off for XML.
+    bool IgnoreTagCase = false;
 
     // Reads the file as text (code page detected) and parses it; a missing
     // file gives an empty tree.
     bool LoadFromFile(const std::string& AFileName);
     // Rebuilds the tree below the root; always true.
     bool Parse(std::string_view AText);
-    // First element in document order whose tag name equals ATagName exactly.
+    // First element in document order whose tag name equals ATagName
+    // (exactly unless IgnoreTagCase).
     TDOMNode* FindNode(std::string_view ATagName) const;
     void FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNodeArray& ANodes) const;
     // Inner markup of FindNode (trimmed of codes below 33 when ATrim);
@@ -96,6 +100,9 @@ public:
     std::int32_t GetNodeInt(std::string_view ATagName, std::int32_t ADefault) const;
 
 private:
+    bool SameTagName(std::string_view A, std::string_view B) const;
+    std::string TagNameKey(std::string_view AName) const;
+
     TDOMNode* FDocument;
     bool FCaseSensitive = false;
 };

@@ -5,6 +5,8 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
+#include "platform/PlatformIconv.h"
+#include "readers/KelByteArrays.h"
 #include "readers/KelByteReader.h"
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfoPDF.h"
@@ -57,6 +59,212 @@ std::int32_t DigitValue(std::string_view AText)
     while (e < AText.size() && AText[e] >= '0' && AText[e] <= '9')
         ++e;
     return TryStrToInt32(AText.substr(0, e), value) ? value : 0;
+}
+
+// --- RTF text ----------------------------------------------------------------------
+
+bool IsRtfLetter(char C)
+{
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+// The character at APos follows an odd run of backslashes: \{, \} or \\.
+bool RtfEscaped(std::string_view AText, std::size_t APos)
+{
+    std::size_t run = 0;
+    while (run < APos && AText[APos - 1 - run] == '\\')
+        ++run;
+    return run % 2 == 1;
+}
+
+// A control word at APos (a backslash and letters): its name, its numeric
+// parameter when it has one, and the position after it and its delimiting
+// blank.
+struct TRtfWord {
+    std::string_view Name;
+    bool HasParam = false;
+    std::int32_t Param = 0;
+    std::size_t End = 0;
+};
+
+bool ReadRtfWord(std::string_view AText, std::size_t APos, TRtfWord& AWord)
+{
+    if (APos + 1 >= AText.size() || AText[APos] != '\\' || !IsRtfLetter(AText[APos + 1]))
+        return false;
+    std::size_t i = APos + 1;
+    while (i < AText.size() && IsRtfLetter(AText[i]))
+        ++i;
+    AWord.Name = AText.substr(APos + 1, i - APos - 1);
+    const std::size_t digits = i < AText.size() && AText[i] == '-' ? i + 1 : i;
+    std::size_t e = digits;
+    while (e < AText.size() && e - digits < 10 && AText[e] >= '0' && AText[e] <= '9')
+        ++e;
+    AWord.HasParam = e > digits && TryStrToInt32(AText.substr(i, e - i), AWord.Param);
+    if (AWord.HasParam)
+        i = e;
+    if (i < AText.size() && AText[i] == ' ')
+        ++i;
+    AWord.End = i;
+    return true;
+}
+
+// The document's code page (\ansicpg, Windows-1252 without one) and
+// fallback count (\uc of the outermost group, 1 without one), from the text
+// before the information group.
+struct TRtfDefaults {
+    std::int32_t CodePage = 1252;
+    std::int32_t FallbackCount = 1;
+};
+
+TRtfDefaults ReadRtfDefaults(std::string_view AHead)
+{
+    TRtfDefaults defaults;
+    bool codePageSeen = false;
+    int depth = 0;
+    for (std::size_t i = 0; i < AHead.size();) {
+        const char c = AHead[i];
+        TRtfWord word;
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+        } else if (ReadRtfWord(AHead, i, word)) {
+            if (word.Name == "ansicpg" && word.HasParam && !codePageSeen) {
+                defaults.CodePage = word.Param;
+                codePageSeen = true;
+            } else if (word.Name == "uc" && word.HasParam && word.Param >= 0 && depth == 1) {
+                defaults.FallbackCount = word.Param;
+            }
+            i = word.End;
+            continue;
+        } else if (c == '\\') {
+            i += 2; // a control symbol, \{ and \} among them
+            continue;
+        }
+        ++i;
+    }
+    return defaults;
+}
+
+// Bytes of \'hh escapes in a Windows code page, as UTF-8.
+std::string RtfBytesToUtf8(const std::string& ABytes, std::int32_t ACodePage)
+{
+    if (ACodePage == 65001 && IsValidUtf8(ABytes))
+        return ABytes;
+    std::string name = ACodePage == 10000 ? std::string("MACINTOSH") : "CP" + std::to_string(ACodePage);
+    std::string result;
+    if (ACodePage > 0 && PlatformCodePageToUtf8(ABytes, name.c_str(), result))
+        return result;
+    PlatformCodePageToUtf8(ABytes, "CP1252", result);
+    return result;
+}
+
+// A value of the information group with its escapes decoded: \'hh in the
+// code page, \uN (negative N is N + 65536, surrogate pairs joined) with the
+// \ucN characters after it skipped, and \\, \{, \}. Other control words
+// stay as written.
+std::string DecodeRtfValue(std::string_view AText, const TRtfDefaults& ADefaults)
+{
+    std::string result;
+    std::string bytes;
+    char32_t highSurrogate = 0;
+    std::int32_t fallback = ADefaults.FallbackCount;
+    const auto flushBytes = [&] {
+        if (!bytes.empty())
+            result += RtfBytesToUtf8(bytes, ADefaults.CodePage);
+        bytes.clear();
+    };
+    const auto flushSurrogate = [&] {
+        if (highSurrogate != 0)
+            Utf8Append(result, 0xFFFD);
+        highSurrogate = 0;
+    };
+    // One character of fallback text: a byte (or UTF-8 sequence), an escape
+    // or a control word; a brace ends the fallback.
+    const auto skipOne = [&AText](std::size_t APos) -> std::size_t {
+        if (AText[APos] == '{' || AText[APos] == '}')
+            return APos;
+        if (AText[APos] != '\\')
+            return APos + Utf8SeqLen(AText, APos);
+        TRtfWord word;
+        if (ReadRtfWord(AText, APos, word))
+            return word.End;
+        if (APos + 1 < AText.size() && AText[APos + 1] == '\'')
+            return std::min(AText.size(), APos + 4);
+        return std::min(AText.size(), APos + 2);
+    };
+    std::size_t i = 0;
+    while (i < AText.size()) {
+        const char c = AText[i];
+        if (c == '\\' && i + 3 < AText.size() && AText[i + 1] == '\'' && HexDigit(AText[i + 2]) >= 0 &&
+            HexDigit(AText[i + 3]) >= 0) {
+            flushSurrogate();
+            bytes += static_cast<char>(HexDigit(AText[i + 2]) * 16 + HexDigit(AText[i + 3]));
+            i += 4;
+            continue;
+        }
+        flushBytes();
+        if (c == '\\' && i + 1 < AText.size() &&
+            (AText[i + 1] == '\\' || AText[i + 1] == '{' || AText[i + 1] == '}')) {
+            flushSurrogate();
+            result += AText[i + 1];
+            i += 2;
+            continue;
+        }
+        TRtfWord word;
+        if (ReadRtfWord(AText, i, word) && word.HasParam && (word.Name == "u" || word.Name == "uc")) {
+            i = word.End;
+            if (word.Name == "uc") {
+                if (word.Param >= 0)
+                    fallback = word.Param;
+                continue;
+            }
+            const char32_t unit = static_cast<char32_t>(word.Param < 0 ? word.Param + 65536 : word.Param) & 0xFFFF;
+            if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate != 0) {
+                Utf8Append(result, 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+                highSurrogate = 0;
+            } else {
+                flushSurrogate();
+                if (unit >= 0xD800 && unit <= 0xDBFF)
+                    highSurrogate = unit;
+                else if (unit >= 0xDC00 && unit <= 0xDFFF)
+                    Utf8Append(result, 0xFFFD);
+                else
+                    Utf8Append(result, unit);
+            }
+            for (std::int32_t k = 0; k < fallback && i < AText.size(); ++k) {
+                const std::size_t next = skipOne(i);
+                if (next == i)
+                    break;
+                i = next;
+            }
+            continue;
+        }
+        flushSurrogate();
+        result += c;
+        ++i;
+    }
+    flushBytes();
+    flushSurrogate();
+    return result;
+}
+
+// The piece trimmed of blanks, backslashes and braces at both ends, but not
+// of an escaped brace or backslash at its end.
+std::string TrimRtfPiece(std::string_view APiece)
+{
+    std::size_t b = 0;
+    while (b < APiece.size() && (APiece[b] == ' ' || APiece[b] == '\\' || APiece[b] == '}'))
+        ++b;
+    std::size_t e = APiece.size();
+    while (e > b) {
+        const char c = APiece[e - 1];
+        if (c == ' ' || ((c == '}' || c == '\\') && !RtfEscaped(APiece.substr(0, e), e - 1)))
+            --e;
+        else
+            break;
+    }
+    return std::string(APiece.substr(b, e - b));
 }
 
 std::int32_t TimesSixty(std::int32_t AMinutes)
@@ -135,21 +343,33 @@ void TDocumentInfo::ReadRTFText(const std::string& AText)
 {
     std::string text = AText;
     const std::size_t info = text.find("{\\info");
+    const TRtfDefaults defaults =
+        ReadRtfDefaults(std::string_view(text).substr(0, info == std::string::npos ? 0 : info));
     if (info != std::string::npos)
         text.erase(0, info);
-    const std::size_t close = text.find("}}");
+    // Braces written as \{ and \} are text, not groups.
+    std::size_t close = text.find("}}");
+    while (close != std::string::npos && RtfEscaped(text, close))
+        close = text.find("}}", close + 1);
     if (close != std::string::npos)
         text.resize(close + 2);
     else if (text.size() > 1)
         text.resize(1);
     TStrArray pieces;
-    SplitText(pieces, "{", text);
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{' && !RtfEscaped(text, i)) {
+            pieces.push_back(text.substr(from, i - from));
+            from = i + 1;
+        }
+    }
+    pieces.push_back(text.substr(from));
     for (const std::string& raw : pieces) {
-        const std::string piece = TrimChars(raw, TCharSet(" \\}"));
+        const std::string piece = TrimRtfPiece(raw);
         const std::size_t blank = piece.find(' ');
         if (blank != std::string::npos) {
             const std::string key = Trim(std::string_view(piece).substr(0, blank));
-            const std::string value = Trim(std::string_view(piece).substr(blank + 1));
+            const std::string value = DecodeRtfValue(Trim(std::string_view(piece).substr(blank + 1)), defaults);
             if (key == "title")
                 MetaTitle = value;
             else if (key == "subject")
@@ -201,13 +421,15 @@ void TDocumentInfo::ReadRTFText(const std::string& AText)
 void TDocumentInfo::ReadHTMLText(const std::string& AText)
 {
     TDocDOM dom;
+    // HTML names, of tags and of meta entries alike, ignore letter case.
+    dom.IgnoreTagCase = true;
     dom.Parse(AText);
     PageCount = 1;
     MetaTitle = dom.GetNodeText("title", true, "");
     TDOMNodeArray metas;
     dom.FindNodes("meta", true, metas);
     for (const TDOMNode* meta : metas) {
-        const std::string name = meta->GetAttribute("name");
+        const std::string name = AsciiLowerCase(meta->GetAttribute("name"));
         const std::string content = meta->GetAttribute("content");
         if (name.empty() || content.empty())
             continue;

@@ -1,7 +1,8 @@
 // Document metadata (title, author, dates, statistics) of PDF, RTF, DOCX,
 // ODT and HTML files, chosen by extension. Values are kept as the file
-// writes them: dates in the file's notation, entities not decoded. DOC files
-// are recognised and give nothing.
+// writes them: dates in the file's notation, entities not decoded; only the
+// escapes of RTF text (\'hh, \uN, \\, \{, \}) are decoded. DOC files are
+// recognised and give nothing. Encrypted PDFs give no texts.
 #pragma once
 
 #include <atomic>

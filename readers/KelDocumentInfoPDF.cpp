@@ -176,6 +176,8 @@ TXRefTrailer ParseTrailer(std::string_view AText)
             trailer.W = ParseIntArrayAfter(piece, 2);
         else if (PieceStarts(piece, "Index[") || PieceStarts(piece, "Index ["))
             trailer.Index = ParseIntArrayAfter(piece, 6);
+        else if (PieceStarts(piece, "Encrypt") && (piece.size() == 7 || !IsAsciiLetter(piece[7])))
+            trailer.Encrypt = true;
     }
     return trailer;
 }
@@ -267,6 +269,7 @@ void TDocumentInfoPDF::Clear()
     FRootObject = 0;
     FMetadataObject = 0;
     FPagesObject = 0;
+    FEncrypted = false;
     FCachedStreamObject = 0;
     FCachedStreamData.clear();
 }
@@ -296,11 +299,12 @@ bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
     if (ReadOutMetaInfo && AStream.Size() >= 35) {
         ReadHeader(AStream);
         if (LocateAndReadXRef(AStream)) {
-            if (FInfoObject > 0)
+            // Without decryption an encrypted file's strings are noise.
+            if (FInfoObject > 0 && !FEncrypted)
                 ReadInfo(FInfoObject);
             if (FRootObject > 0)
                 ReadCatalog(FRootObject);
-            if (FMetadataObject > 0)
+            if (FMetadataObject > 0 && !FEncrypted)
                 ReadMetadata(FMetadataObject);
             // Pages inside object streams escape the raw count.
             if (PageCount == 0 && FPagesObject > 0)
@@ -462,8 +466,9 @@ std::int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& AText)
         table = TrimChars(std::string_view(body).substr(0, t), kSectionTrim);
         trailerText = TrimChars(std::string_view(body).substr(t + 7), kSectionTrim);
     }
+    // Writers end entries and headers in different ways, often in one table.
     TStrArray lines;
-    SplitAtLineBreaks(lines, table);
+    SplitAtAnyLineBreak(lines, table, true);
     std::int64_t n = 0;
     const std::int64_t fileSize = static_cast<std::int64_t>(FStream->Size());
     for (const std::string& raw : lines) {
@@ -578,6 +583,7 @@ void TDocumentInfoPDF::ApplyTrailer(const TXRefTrailer& ATrailer)
         FInfoObject = ATrailer.Info;
     if (FRootObject == 0)
         FRootObject = ATrailer.Root;
+    FEncrypted = FEncrypted || ATrailer.Encrypt;
 }
 
 bool TDocumentInfoPDF::AddXRefEntry(std::int64_t ANumber, std::int32_t AGeneration, const std::string& AKind,

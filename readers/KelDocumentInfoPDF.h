@@ -46,6 +46,8 @@ struct TXRefTrailer {
     std::int32_t Predictor = 0;
     TIntArray W;
     TIntArray Index;
+    // /Encrypt is present: strings and streams are encrypted.
+    bool Encrypt = false;
 };
 
 class TDocumentInfoPDF {
@@ -90,6 +92,8 @@ public:
     const TXRefTable& XRefTable() const { return FXRefTable; }
     std::int32_t InfoObject() const { return FInfoObject; }
     std::int32_t RootObject() const { return FRootObject; }
+    // A trailer named /Encrypt: the texts stay empty.
+    bool Encrypted() const { return FEncrypted; }
     // The object's text between "obj" and "endobj" of the file last read
     // (through its object stream for a compressed object).
     std::string ReadObjectText(std::int32_t AObjectNumber);
@@ -125,6 +129,7 @@ private:
     std::int32_t FRootObject = 0;
     std::int32_t FMetadataObject = 0;
     std::int32_t FPagesObject = 0;
+    bool FEncrypted = false;
     // The object stream inflated last, for the next object in it.
     std::int32_t FCachedStreamObject = 0;
     std::string FCachedStreamData;

@@ -496,7 +496,8 @@ bool TImageInfo::ReadPNM(TByteReader& AReader)
     std::string text(raw, std::find(raw, raw + got, '\0'));
     if (text.find('#') != std::string::npos) {
         TStrArray lines;
-        SplitAtLineBreaks(lines, text);
+        // Comment lines may end otherwise than the lines around them.
+        SplitAtAnyLineBreak(lines, text, true);
         std::string joined;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             std::string line = lines[i];

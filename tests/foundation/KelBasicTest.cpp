@@ -173,6 +173,36 @@ TEST(KelBasic, SplitAtLineBreaks)
     }
 }
 
+TEST(KelBasic, SplitAtAnyLineBreak)
+{
+    struct Case {
+        const char* Text;
+        bool SkipEmpty;
+        TStrArray Lines;
+    };
+    const Case cases[] = {
+        // Every kind ends a line, also mixed in one text; CR LF is one end.
+        {"a\nb\r\nc\rd", false, {"a", "b", "c", "d"}},
+        {"0 7\n0000000000 65535 f\r\n", true, {"0 7", "0000000000 65535 f"}},
+        {"a\n\r\nb\r\rc", false, {"a", "", "b", "", "c"}},
+        {"a\n\r\nb\r\rc", true, {"a", "b", "c"}},
+        {"\n\r", true, {}},
+        {"\r\n", false, {"", ""}},
+        {"\n\r", false, {"", "", ""}},
+        {"abc", false, {"abc"}},
+        {"", false, {""}},
+        {"", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.Text)));
+        TStrArray lines{"kept"};
+        EXPECT_EQ(SplitAtAnyLineBreak(lines, c.Text, c.SkipEmpty), static_cast<std::int32_t>(c.Lines.size()));
+        TStrArray expected{"kept"};
+        expected.insert(expected.end(), c.Lines.begin(), c.Lines.end());
+        EXPECT_EQ(lines, expected);
+    }
+}
+
 TEST(KelBasic, SplitAtCharSet)
 {
     TStrArray list;

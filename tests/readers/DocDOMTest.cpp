@@ -102,6 +102,32 @@ TEST(DocDOM, LookupsAndTexts)
     EXPECT_EQ(dom.FindNode("i")->Position(), 1);
 }
 
+TEST(DocDOM, HtmlTagNamesIgnoreCase)
+{
+    // <TITLE>x</title> closes; lookups find either case; XML stays exact.
+    const std::string page = "<HTML><Head><TITLE>Big</title><META NAME=\"a\"><P>one<Br>two</p></HEAD></Html>";
+    TDocDOM html;
+    html.IgnoreTagCase = true;
+    html.Parse(page);
+    EXPECT_EQ(html.GetNodeText("title", true, "-"), "Big");
+    ASSERT_NE(html.FindNode("meta"), nullptr);
+    EXPECT_EQ(html.FindNode("meta")->TagName, "META");
+    EXPECT_EQ(html.GetNodeText("p", true, "-"), "one<Br>two");
+    EXPECT_EQ(html.FindNode("br")->ClosingType, TDOMNodeClosingType::dncNone);
+    TDOMNodeArray nodes;
+    html.FindNodes("HEAD", true, nodes);
+    EXPECT_EQ(nodes.size(), 1u);
+    // Names as written; elements closed by an ancestor's end tag get none.
+    EXPECT_EQ(html.Document()->GetOuterXML(),
+              "<HTML><Head><TITLE>Big</TITLE><META NAME=\"a\"><P>one<Br>two</P></Head></HTML>");
+
+    TDocDOM xml;
+    xml.Parse(page);
+    EXPECT_EQ(xml.FindNode("title"), nullptr);
+    // </title> does not close <TITLE>: the meta element lands inside it.
+    EXPECT_EQ(xml.FindNode("TITLE")->Count(), 2);
+}
+
 TEST(DocDOM, OuterMarkup)
 {
     TDocDOM dom;

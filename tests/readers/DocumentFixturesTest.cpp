@@ -52,6 +52,20 @@ std::string PdfInfoDate(const std::string& AText)
     return buf;
 }
 
+// The /Info texts, pages, version and creation date as pdfinfo gave them.
+void ExpectPdfinfoValues(const TDocumentInfoPDF& APdf, const std::map<std::string, std::string>& AInfo)
+{
+    EXPECT_EQ(APdf.MetaTitle, AInfo.at("Title"));
+    EXPECT_EQ(APdf.MetaAuthor, AInfo.at("Author"));
+    EXPECT_EQ(APdf.MetaSubject, AInfo.at("Subject"));
+    EXPECT_EQ(APdf.MetaKeywords, AInfo.at("Keywords"));
+    EXPECT_EQ(APdf.MetaApplication, AInfo.at("Creator"));
+    EXPECT_EQ(APdf.MetaCreatedWith, AInfo.at("Producer"));
+    EXPECT_EQ(std::to_string(APdf.PageCount), AInfo.at("Pages"));
+    EXPECT_EQ(APdf.PDFVersion, AInfo.at("PDF version"));
+    EXPECT_EQ(APdf.MetaCreated, PdfInfoDate(AInfo.at("CreationDate")));
+}
+
 TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
 {
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
@@ -59,15 +73,7 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
         SCOPED_TRACE(name);
         const auto info = PdfInfo(name);
         TDocumentInfoPDF pdf(kDocumentsDir + name, true);
-        EXPECT_EQ(pdf.MetaTitle, info.at("Title"));
-        EXPECT_EQ(pdf.MetaAuthor, info.at("Author"));
-        EXPECT_EQ(pdf.MetaSubject, info.at("Subject"));
-        EXPECT_EQ(pdf.MetaKeywords, info.at("Keywords"));
-        EXPECT_EQ(pdf.MetaApplication, info.at("Creator"));
-        EXPECT_EQ(pdf.MetaCreatedWith, info.at("Producer"));
-        EXPECT_EQ(std::to_string(pdf.PageCount), info.at("Pages"));
-        EXPECT_EQ(pdf.PDFVersion, info.at("PDF version"));
-        EXPECT_EQ(pdf.MetaCreated, PdfInfoDate(info.at("CreationDate")));
+        ExpectPdfinfoValues(pdf, info);
         // Without /ModDate the date reads as zeros, and empty once an XMP
         // packet without xmp:ModifyDate has been consulted.
         const std::string noDate = info.at("Metadata Stream") == "yes" ? "" : "0000-00-00 00:00:00";
@@ -75,6 +81,76 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
     }
     // The update's XMP packet holds the same title (pdfinfo -meta).
     EXPECT_NE(ReadBytes(kDocumentsDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
+}
+
+// The "key=value" lines of a tool's answer file.
+std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream in(ReadBytes(AFile));
+    for (std::string line; std::getline(in, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+// The value of "AKey": "..." in an exiftool -j answer.
+std::string ExiftoolValue(const std::string& AJsonFile, const std::string& AKey)
+{
+    const std::string json = ReadBytes(kDocumentsDir + AJsonFile);
+    const std::string key = "\"" + AKey + "\": \"";
+    const auto at = json.find(key);
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + key.size();
+    return json.substr(from, json.find('"', from) - from);
+}
+
+TEST(DocumentFixtures, CrossReferenceLineEndsAgreeWithPdfinfo)
+{
+    // Tables whose entries end in LF, CR LF, CR, blank LF or blank CR and
+    // whose headers end otherwise (documents/make_line_end_fixtures.py);
+    // /Info only, its values as pdfinfo reads them.
+    for (const char* entries : {"lf", "crlf", "cr", "splf", "spcr"}) {
+        for (const char* headers : {"lf", "crlf", "cr"}) {
+            const std::string name = std::string("line-ends/xref-") + entries + "-" + headers + ".pdf";
+            SCOPED_TRACE(name);
+            const auto info = PdfInfo(name);
+            TDocumentInfoPDF pdf(kDocumentsDir + name, true);
+            EXPECT_EQ(pdf.XRefTable().size(), 5u);
+            ExpectPdfinfoValues(pdf, info);
+        }
+    }
+}
+
+TEST(DocumentFixtures, TitleOnlyInAnXmpPacket)
+{
+    // No /Info; exiftool reads dc:title and dc:creator from the packet.
+    const std::string name = "line-ends/xmp-only-crlf-lf.pdf";
+    TDocumentInfo doc(kDocumentsDir + name);
+    EXPECT_EQ(doc.MetaTitle, ExiftoolValue(name + ".exiftool.json", "Title"));
+    EXPECT_EQ(doc.MetaAuthor, ExiftoolValue(name + ".exiftool.json", "Creator"));
+    EXPECT_EQ(doc.MetaTitle, "Packet title");
+    EXPECT_EQ(std::to_string(doc.PageCount), PdfInfo(name).at("Pages"));
+}
+
+TEST(DocumentFixtures, EncryptedPdfsKeepTheirStringsToThemselves)
+{
+    // qpdf-encrypted (empty user password) copies of a plain file: pdfinfo
+    // decrypts the title, this reader does not and leaves every text empty.
+    for (const char* name : {"line-ends/encrypted-aes.pdf", "line-ends/encrypted-rc4.pdf"}) {
+        SCOPED_TRACE(name);
+        const auto info = PdfInfo(name);
+        ASSERT_EQ(info.at("Encrypted").rfind("yes", 0), 0u);
+        ASSERT_FALSE(info.at("Title").empty());
+        TDocumentInfo doc(kDocumentsDir + name);
+        for (const std::string* text : {&doc.MetaTitle, &doc.MetaAuthor, &doc.MetaSubject, &doc.MetaKeywords,
+                                        &doc.MetaApplication, &doc.MetaCreatedWith, &doc.MetaCreated,
+                                        &doc.MetaModified})
+            EXPECT_EQ(*text, "");
+        EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
+        EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
+    }
 }
 
 TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
@@ -153,6 +229,51 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     EXPECT_EQ(pdf.PDFVersion, "1.6");
 }
 
+TEST(DocumentFixtures, RtfEscapesAgreeWithLibreOffice)
+{
+    // Information groups with \'hh in code pages 1252, 1251 and 932 (and
+    // none named), \uN with \ucN fallbacks, surrogate pairs and escaped
+    // \, { and }; LibreOffice's own RTF export among them
+    // (documents/make_rtf_escape_fixtures.py). The answers are LibreOffice's
+    // File > Properties values.
+    for (const char* name : {"escapes-1252.rtf", "cyrillic-1251.rtf", "japanese-932-uc2.rtf", "no-codepage.rtf",
+                             "libreoffice-export.rtf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "rtf-escapes/" + name;
+        const auto answer = KeyValueAnswer(file + ".libreoffice");
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
+        EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
+        EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
+        EXPECT_EQ(doc.MetaDescription, answer.at("comment"));
+    }
+}
+
+TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
+{
+    // <TITLE>, <META NAME="Author" CONTENT=...> and mixed-case end tags
+    // (documents/make_html_case_fixtures.py); the values as html5lib reads
+    // them, their own letter case kept.
+    for (const char* name : {"upper-case.html", "mixed-case.html"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "html-case/" + name;
+        const auto answer = KeyValueAnswer(file + ".html5lib");
+        const auto value = [&answer](const char* AKey) {
+            const auto it = answer.find(AKey);
+            return it == answer.end() ? std::string() : it->second;
+        };
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, value("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.count("author") ? value("author") : value("dc.creator"));
+        EXPECT_EQ(doc.MetaKeywords, value("keywords"));
+        EXPECT_EQ(doc.MetaDescription, value("description"));
+        EXPECT_EQ(doc.MetaApplication, value("application-name"));
+        EXPECT_EQ(doc.MetaModified, value("last-modified"));
+        EXPECT_FALSE(doc.MetaTitle.empty());
+    }
+}
+
 // AContent written to AName in ADir; the file's path.
 std::string Put(const TTempFolder& ADir, const std::string& AName, const std::string& AContent)
 {
@@ -198,7 +319,7 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
     // HTML: author wins over dc.creator in either order; always one page.
     for (const char* page : {"<html><head><title> Home </title><meta name=\"dc.creator\" content=\"DC\">"
                              "<meta name=\"author\" content=\"Au\"><meta NAME=\"keywords\" content=\"k1\">"
-                             "<meta name=\"Description\" content=\"ignored\"></head></html>",
+                             "<meta name=\"Descriptions\" content=\"ignored\"></head></html>",
                              "<meta name=\"author\" content=\"Au\"><meta name=\"dc.creator\" content=\"DC\">"
                              "<title>Home</title><meta name=\"keywords\" content=\"k1\">"}) {
         EXPECT_TRUE(doc.Read(Put(dir, "p.html", page)));
@@ -207,6 +328,38 @@ TEST(DocumentInfo, ExtensionsAndPlainFormats)
         EXPECT_EQ(doc.MetaKeywords, "k1");
         EXPECT_EQ(doc.MetaDescription, "");
         EXPECT_EQ(doc.PageCount, 1);
+    }
+}
+
+TEST(DocumentInfo, RtfEscapesAtTheEdges)
+{
+    struct TCase {
+        const char* Text;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        // An escaped brace right before the group's end stays text.
+        {R"({\rtf1{\info{\title a\}}{\author b}}})", "a}"},
+        {R"({\rtf1{\info{\title a\\}{\author b}}})", "a\\"},
+        // One fallback character by default, none after \uc0; only the
+        // outermost group's \uc counts; a control word is one character.
+        {R"({\rtf1{\info{\title \u233\'e9\'e9}}})", "\xC3\xA9\xC3\xA9"},
+        {R"({\rtf1\uc0{\info{\title \u233 x}}})", "\xC3\xA9x"},
+        {R"({\rtf1{\fonttbl{\uc5 f;}}{\info{\title \u233?x}}})", "\xC3\xA9x"},
+        {R"({\rtf1{\info{\title \u233\lquote x}}})", "\xC3\xA9x"},
+        // A half of a surrogate pair alone is no character.
+        {R"({\rtf1{\info{\title \u-10179?x}}})", "\xEF\xBF\xBDx"},
+        {R"({\rtf1{\info{\title \u56832?x}}})", "\xEF\xBF\xBDx"},
+        // A code page iconv does not know reads as Windows-1252.
+        {R"({\rtf1\ansicpg99999{\info{\title \'e9}}})", "\xC3\xA9"},
+        // What is no escape stays as written.
+        {R"({\rtf1{\info{\title 5\'zz \tab x}}})", "5\\'zz \\tab x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TDocumentInfo doc;
+        doc.ReadRTFText(c.Text);
+        EXPECT_EQ(doc.MetaTitle, c.Title);
     }
 }
 

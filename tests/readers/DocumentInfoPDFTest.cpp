@@ -149,6 +149,61 @@ TEST(DocumentInfoPDF, ClassicTableAndInfo)
     EXPECT_EQ(pagesOnly.MetaTitle, "");
 }
 
+TEST(DocumentInfoPDF, TableLinesEndInAnyMix)
+{
+    // xref, 0 3 and three 20-byte entries, then /Root 1 and /Info 2: entries
+    // 0 to 2 whatever ends the entries and whatever ends the other lines.
+    for (const char* entryEnd : {"\n", "\r\n", "\r", " \n", " \r"}) {
+        for (const char* eol : {"\n", "\r\n", "\r"}) {
+            SCOPED_TRACE(testing::PrintToString(std::string(entryEnd) + "|" + eol));
+            TPdfWriter w;
+            w.Object(1, "<</Type /Catalog>>");
+            w.Object(2, "<</Title (Mixed) /Author (Ends)>>");
+            const auto at = static_cast<std::int64_t>(w.Data.size());
+            w.Data += std::string("xref") + eol + "0 3" + eol + "0000000000 65535 f" + entryEnd;
+            for (int n : {1, 2})
+                w.Data += Pad10(w.Offsets[n]) + " 00000 n" + entryEnd;
+            w.Data += std::string("trailer") + eol + "<</Size 3 /Root 1 0 R /Info 2 0 R>>" + eol;
+            w.End(at);
+            const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+            ASSERT_EQ(pdf.XRefTable().size(), 3u);
+            EXPECT_EQ(pdf.XRefTable().at(0).Kind, "f");
+            EXPECT_EQ(pdf.XRefTable().at(1).Offset, w.Offsets[1]);
+            EXPECT_EQ(pdf.XRefTable().at(2).Offset, w.Offsets[2]);
+            EXPECT_EQ(pdf.RootObject(), 1);
+            EXPECT_EQ(pdf.InfoObject(), 2);
+            EXPECT_EQ(pdf.MetaTitle, "Mixed");
+            EXPECT_EQ(pdf.MetaAuthor, "Ends");
+        }
+    }
+}
+
+TEST(DocumentInfoPDF, EncryptedFilesGiveNoTexts)
+{
+    // Encrypted strings read as bytes are noise: texts stay empty, the
+    // page count and the version do not.
+    for (const char* encrypt : {" /Encrypt 9 0 R", " /Encrypt <</Filter /Standard /V 1 /R 2>>", "/Encrypt<<>>"}) {
+        SCOPED_TRACE(encrypt);
+        TPdfWriter w;
+        w.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
+        w.Object(2, "<</Title (\x01\x9f\x1b) /Author <0A0D1F> /CreationDate (D:20200102030405)>>");
+        w.Object(3, kPages);
+        w.Object(4, kPage);
+        w.Object(5, kPage);
+        w.End(w.Table({1, 2, 3, 4, 5}, std::string("/Size 6 /Root 1 0 R /Info 2 0 R") + encrypt));
+        const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+        EXPECT_TRUE(pdf.Encrypted());
+        EXPECT_EQ(pdf.MetaTitle, "");
+        EXPECT_EQ(pdf.MetaAuthor, "");
+        EXPECT_EQ(pdf.MetaCreated, "");
+        EXPECT_EQ(pdf.PageCount, 2);
+        EXPECT_EQ(pdf.PDFVersion, "1.7");
+    }
+    // A key that merely begins with the word is no encryption.
+    EXPECT_FALSE(ParseTrailer("/Size 3 /Encryption (none)").Encrypt);
+    EXPECT_TRUE(ParseTrailer("/Size 3 /Encrypt 4 0 R").Encrypt);
+}
+
 TEST(DocumentInfoPDF, LocatingTheLastSection)
 {
     // 34 bytes from the end hold "startxref", the offset and "%%EOF".

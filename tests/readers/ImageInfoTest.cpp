@@ -237,6 +237,34 @@ TEST(ImageInfo, AnymapHeaders)
     EXPECT_FALSE(ok);
 }
 
+TEST(ImageInfo, AnymapHeadersWithMixedLineEnds)
+{
+    // Lines and comments ending in CR LF, LF and CR within one header
+    // (data/make_anymap_line_end_fixtures.py); sizes as identify and
+    // PIL give them.
+    struct TCase {
+        const char* File;
+        TImageInfoFormat Format;
+        int Depth;
+    };
+    const TCase cases[] = {
+        {"p6-crlf-comment-lf.ppm", iifPPM, 24},      {"p6-lf-comment-cr.ppm", iifPPM, 24},
+        {"p6-cr-comment-crlf.ppm", iifPPM, 24},      {"p6-comments-mixed.ppm", iifPPM, 24},
+        {"p5-16bit-lf-comment-crlf.pgm", iifPGM, 16}, {"p7-mixed.pam", iifPAM, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string file = std::string("line-ends/") + c.File;
+        const auto answer = ImageAnswer(file);
+        TImageInfo info;
+        ASSERT_TRUE(info.Read(kImageDir + file));
+        EXPECT_EQ(info.Format(), c.Format);
+        EXPECT_EQ(info.Width, Int(answer, "width"));
+        EXPECT_EQ(info.Height, Int(answer, "height"));
+        EXPECT_EQ(info.ColorDepth, c.Depth);
+    }
+}
+
 // A TIFF of one directory with the given entries (tag, type, count, value),
 // followed by extra bytes; the next-directory offset is ANext.
 std::string Tiff(bool ABig, const std::vector<std::array<std::uint32_t, 4>>& AEntries, std::uint32_t ANext = 0,
@@ -355,8 +383,8 @@ TEST(ImageInfo, IconsGifsAndBitmaps)
 
 TEST(ImageInfo, EveryPrefixOfEveryFixtureReturns)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(kImageDir)) {
-        if (entry.path().extension() == ".answer")
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kImageDir)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".answer")
             continue;
         const std::string bytes = ReadBytes(entry.path().string());
         const std::string ext = entry.path().extension().string().substr(1);
