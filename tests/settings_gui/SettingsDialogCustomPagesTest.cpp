@@ -6,11 +6,15 @@
 #include "controls/FontNameEditSpr.h"
 #include "controls/KelCodeDialogs.h"
 #include "controls/PaddingButton.h"
+#include "filelist/gui/FileListViewSpr.h"
 #include "localization/SprConsts.h"
 #include "localization/SprResGlobal.h"
+#include "settings/gui/SettingsHostAdapters.h"
+#include "tests/filelist_gui/FileListDialogTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -354,6 +359,26 @@ TEST_F(SettingsDialogCustomPages, ButtonsAndCharacterCheckBox)
     chars->click();
     EXPECT_EQ(FChanges, (std::vector<TChange>{{14, "x", 0}}));
     EXPECT_EQ(Record(14).ValueText, "x");
+}
+
+// The columns button linked to a real list through its adapter opens that
+// list's columns dialog; once the list is gone the button does nothing.
+TEST_F(SettingsDialogCustomPages, ColumnsButtonOpensTheListsColumnsDialog)
+{
+    auto list = std::make_unique<TFileListViewSpr>();
+    const auto host = FileListColumnsDialogHost(list.get());
+    FObj.CustomControlsForDialog()[15].LinkedObject = host.get();
+    FDialog->ShowSettingsDialog(0);
+    std::vector<QString> shown;
+    TFileListDialogRunnerScope runner([&](QDialog& AWindow) {
+        shown.push_back(AWindow.windowTitle());
+        AWindow.done(QDialog::Rejected);
+    });
+    Find<TPaddingButton>("bt15")->click();
+    EXPECT_EQ(shown, std::vector<QString>{ToQ(list->Texts.Columns)});
+    list.reset();
+    Find<TPaddingButton>("bt15")->click();
+    EXPECT_EQ(runner.Runs, 1);
 }
 
 TEST_F(SettingsDialogCustomPages, ResetPushesValuesIntoTheOpenDialog)
