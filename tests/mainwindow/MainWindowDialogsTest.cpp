@@ -4,12 +4,10 @@
 #include "mainwindow/MainWindow.h"
 
 #include "controls/ComboBoxSpr.h"
-#include "foundation/KelFormatSettings.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/SettingsDialog.h"
 #include "shell/KelInfoDialogObj.h"
 #include "shell/VornProgObj.h"
-#include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
 #include <QApplication>
@@ -22,26 +20,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 namespace {
 
-class TMainWindowDialogsTest : public testing::Test {
+class TMainWindowDialogsTest : public testing::Test, protected TTestHome {
 protected:
-    void SetUp() override
-    {
-        FSaved = FormatSettings;
-        FormatSettings = TFormatSettings();
-        setenv("HOME", Home.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (Home.Path() + ".config").c_str(), 1);
-    }
     void TearDown() override
     {
         for (QWidget* window : QApplication::topLevelWidgets())
             window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FormatSettings = FSaved;
     }
 
     static TSOWindow* SettingsWindow()
@@ -61,8 +50,6 @@ protected:
     }
 
     TDialogRecorder Recorder;
-    TFormatSettings FSaved;
-    TTempFolder Home;
 };
 
 const char* ValuePrefix(TMainPageControlKind AKind)
