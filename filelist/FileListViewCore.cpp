@@ -7,10 +7,10 @@
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFileAndDirFuncs.h"
 #include "foundation/KelFormatSettings.h"
-#include "foundation/KelProgramFolder.h"
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformUserFolders.h"
 
 #include <climits>
 #include <cstdlib>
@@ -147,7 +147,8 @@ TFileListViewCore::TFileListViewCore()
     VolumeInfoReaderFactory = VolumeReaderFactory();
     CheckSumHasher = FileCheckSumHasher();
     ReadOutTickCount = SteadyTickCount();
-    LastUsedFolder = GetProgramFolder();
+    // Nothing used yet: the dialogs start in the user's home folder.
+    LastUsedFolder = PlatformHomeFolder();
     DateFormat = BuildListDateFormat(FormatSettings.ShortDateFormat, FormatSettings.LongTimeFormat);
     ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}};
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(FColumnInfos.size()); ++i)

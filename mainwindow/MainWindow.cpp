@@ -178,6 +178,18 @@ void Tprog::CenterOnPrimaryScreen()
          CenteredWindowStart(area.y(), area.height(), height()));
 }
 
+void Tprog::closeEvent(QCloseEvent* AEvent)
+{
+    QMainWindow::closeEvent(AEvent);
+    if (!AEvent->isAccepted())
+        return;
+    // The program ends with this window: the settings dialog, the help window
+    // and any other window still open close as their own close box would.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
+}
+
 void Tprog::BuildComponents()
 {
     auto* central = new QWidget(this);
@@ -362,7 +374,8 @@ void Tprog::BuildComponents()
     auto* storageLayout = VBox(pa_storageformat->Tab(), 5, 0, 10, 0);
     cb_storageformat = new TComboBoxSpr;
     cb_storageformat->setObjectName(QStringLiteral("cb_storageformat"));
-    cb_storageformat->setMaxVisibleItems(12);
+    cb_storageformat->SetStyle(csDropDownList);
+    cb_storageformat->SetDropDownCount(12);
     cb_openfileaftercreation = new TCheckBoxML;
     cb_openfileaftercreation->setObjectName(QStringLiteral("cb_openfileaftercreation"));
     cb_openfileaftercreation->setChecked(true);

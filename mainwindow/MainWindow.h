@@ -163,6 +163,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;

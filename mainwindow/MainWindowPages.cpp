@@ -12,6 +12,12 @@ TMainPageIndexes BuildMainPages(TVornProgObj& AProg, const std::string& AMonospa
 {
     TMainPageIndexes indexes;
     indexes.fill(-1);
+    // Value controls are 185 pixels wide; one beside the control before stands
+    // 325 pixels from the page's left edge (an indent counts from the start left).
+    constexpr std::int32_t width = 185;
+    constexpr std::int32_t besideLeft = 325;
+    const TSettingsObj* object = AProg.Settings().SettingsObject();
+    const std::int32_t startLeft = object ? object->ControlArrangementStartPositionLeft : 0;
     for (const TMainPageDef& page : MainPages()) {
         const std::int32_t tab = page.CreateIsProgText ? AProg.AddCustomTabProgText(page.CreateTextID, page.Section)
                                                        : AProg.AddCustomTab(page.CreateTextID, page.Section);
@@ -19,6 +25,7 @@ TMainPageIndexes BuildMainPages(TVornProgObj& AProg, const std::string& AMonospa
         AProg.SetCustomTabCaption(tab, page.CaptionID - 770);
         std::int32_t group = -1;
         for (const TMainPageControlDef& c : page.Controls) {
+            const std::int32_t indent = c.Beside ? besideLeft - startLeft : 0;
             const std::string value = ResolveMainDefault(c.Default, AMonospaceFontName, AMonospaceFontSize);
             std::int32_t index = -1;
             switch (c.Kind) {
@@ -27,7 +34,7 @@ TMainPageIndexes BuildMainPages(TVornProgObj& AProg, const std::string& AMonospa
                 index = AProg.AddCustomLabel(tab, c.CaptionID, c.Kind == mpkHeading, c.Beside);
                 break;
             case mpkEdit:
-                index = AProg.AddCustomEdit(tab, c.CaptionID, c.Key, value, false, c.Beside);
+                index = AProg.AddCustomEdit(tab, c.CaptionID, c.Key, value, false, c.Beside, indent, width);
                 break;
             case mpkCheckBox:
                 index = AProg.AddCustomCheckBox(tab, c.CaptionID, c.Key, value == "1", false, c.Beside);
@@ -40,14 +47,15 @@ TMainPageIndexes BuildMainPages(TVornProgObj& AProg, const std::string& AMonospa
                                                            c.CaptionID - 770, c.Beside);
                 break;
             case mpkFontName:
-                index = AProg.AddCustomFontNameEdit(tab, c.CaptionID, c.Key, value, false, c.Beside);
+                index = AProg.AddCustomFontNameEdit(tab, c.CaptionID, c.Key, value, false, c.Beside, indent, width);
                 break;
             case mpkColor:
-                index = AProg.AddCustomColorEdit(tab, c.CaptionID, c.Key, value, false, c.Beside);
+                index = AProg.AddCustomColorEdit(tab, c.CaptionID, c.Key, value, false, c.Beside, indent, width);
                 break;
             case mpkCodePage:
                 index = AProg.AddCustomCodePageComboBox(tab, c.CaptionID, c.Key,
-                                                        SettingsWholeNumber(value).value_or(65001), false, c.Beside);
+                                                        SettingsWholeNumber(value).value_or(65001), false, c.Beside,
+                                                        indent, width);
                 break;
             }
             if (c.ID != mpcNone)

@@ -4,7 +4,6 @@
 #include "platform/PlatformSafeFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <zip.h>
 
@@ -22,22 +21,32 @@ struct TMemberCloser {
 };
 using TMemberPtr = std::unique_ptr<zip_file_t, TMemberCloser>;
 
-std::string OpenErrorText(int ACode)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, ACode);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
+// libzip's error record of one open, freed with it.
+class TZipError {
+public:
+    TZipError() { zip_error_init(&FError); }
+    ~TZipError() { zip_error_fini(&FError); }
+    TZipError(const TZipError&) = delete;
+    TZipError& operator=(const TZipError&) = delete;
+    zip_error_t* Get() { return &FError; }
+    int Code() const { return zip_error_code_zip(&FError); }
 
-int OpenErrorSystemCode(int ACode)
+private:
+    zip_error_t FError;
+};
+
+// zip_open answers only the number of its error; opening through a source
+// keeps the whole record, so the reason given is what libzip met, its system
+// error included.
+zip_t* OpenArchive(const std::string& AFileName, int AFlags, TZipError& AError)
 {
-    zip_error_t error;
-    zip_error_init_with_code(&error, ACode);
-    const int code = zip_error_system_type(&error) == ZIP_ET_SYS ? zip_error_code_system(&error) : 0;
-    zip_error_fini(&error);
-    return code;
+    zip_source_t* source = zip_source_file_create(AFileName.c_str(), 0, -1, AError.Get());
+    if (source == nullptr)
+        return nullptr;
+    zip_t* archive = zip_open_from_source(source, AFlags, AError.Get());
+    if (archive == nullptr)
+        zip_source_free(source);
+    return archive;
 }
 
 int SystemCode(zip_error_t* AError)
@@ -85,13 +94,13 @@ void TZipperFilelist::SetBaseFolder(const std::string& AFolder)
 
 bool TZipperFilelist::Zip()
 {
-    int openError = 0;
-    TArchivePtr archive(zip_open(FZipFileName.c_str(), ZIP_CREATE | ZIP_EXCL, &openError));
+    TZipError openError;
+    TArchivePtr archive(OpenArchive(FZipFileName, ZIP_CREATE | ZIP_EXCL, openError));
     if (!archive) {
-        if (openError == ZIP_ER_EXISTS)
+        if (openError.Code() == ZIP_ER_EXISTS)
             return false;
-        throw EFileOpenError("Cannot create the archive: " + OpenErrorText(openError), FZipFileName,
-                             OpenErrorSystemCode(openError));
+        throw EFileOpenError(std::string("Cannot create the archive: ") + zip_error_strerror(openError.Get()),
+                             FZipFileName, SystemCode(openError.Get()));
     }
     bool first = true;
     for (const std::string& path : FFiles) {
@@ -139,13 +148,14 @@ TZipFileExtractor::TZipFileExtractor(std::string AZipFileName) : FZipFileName(st
 void TZipFileExtractor::ExtractFile(const std::string& AMemberName, std::string& AContent)
 {
     AContent.clear();
-    int openError = 0;
-    TArchivePtr archive(zip_open(FZipFileName.c_str(), ZIP_RDONLY, &openError));
+    TZipError openError;
+    TArchivePtr archive(OpenArchive(FZipFileName, ZIP_RDONLY, openError));
     if (!archive) {
-        const std::string text = OpenErrorText(openError);
-        if (openError == ZIP_ER_NOENT || openError == ZIP_ER_OPEN || openError == ZIP_ER_READ)
-            throw EFileOpenError("Cannot open the archive: " + text, FZipFileName, OpenErrorSystemCode(openError));
-        throw EFileReadError("Not a readable ZIP archive: " + text, FZipFileName, OpenErrorSystemCode(openError));
+        const std::string text = zip_error_strerror(openError.Get());
+        const int code = openError.Code();
+        if (code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_READ)
+            throw EFileOpenError("Cannot open the archive: " + text, FZipFileName, SystemCode(openError.Get()));
+        throw EFileReadError("Not a readable ZIP archive: " + text, FZipFileName, SystemCode(openError.Get()));
     }
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     zip_int64_t found = -1;

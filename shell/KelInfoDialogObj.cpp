@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -65,6 +66,10 @@ void TInfoDialogObj::BuildDialog(std::int32_t APage)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         dialog->move(screen->availableGeometry().center() - QPoint(730 / 2, 600 / 2));
     FDialog = dialog;
+    // Esc closes the window as its close box does, wherever the focus is in it.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), dialog);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, dialog, &QWidget::close);
 
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "shell/KelSplashScreen.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -70,6 +71,15 @@ TSplashScreen::TSplashScreen(std::int32_t ADuration, const QImage& APicture)
 TSplashScreen::~TSplashScreen()
 {
     if (CurrentSplash == this)
+        CurrentSplash = nullptr;
+}
+
+void TSplashScreen::closeEvent(QCloseEvent* AEvent)
+{
+    QWidget::closeEvent(AEvent);
+    // A closed splash only waits for its deletion: showing it again would
+    // show a window that is about to go, so the next call makes a new one.
+    if (AEvent->isAccepted() && CurrentSplash == this)
         CurrentSplash = nullptr;
 }
 

@@ -40,6 +40,9 @@ public:
     // One timer step; the fifth stops the timer and closes the window.
     void Tick();
 
+protected:
+    void closeEvent(QCloseEvent* AEvent) override;
+
 private:
     std::int32_t FTickCount = 0;
 };

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -162,26 +163,6 @@ bool IsTextRight(TSettingsObjCustomControlType AType)
         return true;
     default:
         return false;
-    }
-}
-
-const char* TextTopTypeName(TSettingsObjCustomControlType AType)
-{
-    switch (AType) {
-    case ctEditTextTop:
-        return "ctEditTextTop";
-    case ctComboBoxTextTop:
-        return "ctComboBoxTextTop";
-    case ctColorEditTextTop:
-        return "ctColorEditTextTop";
-    case ctFontNameEditTextTop:
-        return "ctFontNameEditTextTop";
-    case ctCodePageComboBoxTextTop:
-        return "ctCodePageComboBoxTextTop";
-    case ctAlignmentComboBoxTextTop:
-        return "ctAlignmentComboBoxTextTop";
-    default:
-        return "ctAlignmentVerticalComboBoxTextTop";
     }
 }
 
@@ -775,6 +756,39 @@ void TSettingsObjDialog::ApplyWidthRule(const TSettingsObjCustomControl& AContro
         MoveLeft(AWidget, startLeft + AControl.Indent);
 }
 
+void TSettingsObjDialog::PlaceCaptionAboveBeside(const TSettingsObjCustomControl& ARecord, QWidget* ALabel,
+                                                 QWidget* AControl, const QRect& APrevious, QWidget* APage,
+                                                 TControlArranger& AArranger)
+{
+    // Caption and control one below the other, right of the previous
+    // record's controls and level with their top; an indent counts from the
+    // start left, as for a pair on a row of its own.
+    const std::int32_t startLeft = AArranger.StartPositionLeft;
+    const std::int32_t left = ARecord.Indent != 0 ? startLeft + ARecord.Indent
+                                                  : APrevious.x() + APrevious.width() +
+                                                        AArranger.SpaceHorizontalBetweenControls;
+    const std::int32_t top = APrevious.y();
+    ALabel->move(left, top);
+    AControl->move(left, top + ALabel->height() + AArranger.SpaceVerticalBetweenControls);
+    if (ARecord.Width > 0) {
+        ResizeWidth(AControl, ARecord.Width);
+    } else if (ARecord.Width == -1) {
+        // To the page's right edge less the start left, and along with it.
+        const std::int32_t margin = startLeft;
+        ResizeWidth(AControl, std::max(APage->width() - left - margin, 0));
+        const std::int32_t tab = ARecord.TabIndex;
+        if (tab >= 0 && tab < static_cast<std::int32_t>(FStretched.size()))
+            FStretched[static_cast<std::size_t>(tab)].push_back({AControl, margin});
+    }
+    // The row now reaches down to the lower of the two; the next record
+    // without AddBeside starts below it, one with AddBeside right of this pair.
+    const std::int32_t bottom = std::max(AArranger.CurrentTop + AArranger.LastHeight, AControl->y() + AControl->height());
+    AArranger.CurrentLeft = left;
+    AArranger.CurrentTop = top;
+    AArranger.LastWidth = std::max(ALabel->width(), AControl->width());
+    AArranger.LastHeight = bottom - top;
+}
+
 void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, QWidget* APage, TControlArranger& AArranger)
 {
     AArranger.Restart();
@@ -783,6 +797,8 @@ void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, QWidget* APage, TCo
     const std::int32_t startLeft = AArranger.StartPositionLeft;
     TControlArray row;
     std::int32_t count = 0;
+    // What the last record with controls took on the page.
+    QRect previous;
     auto placeOne = [&](const TSettingsObjCustomControl& ARecord, QWidget* AWidget) {
         if (ARecord.AddBeside) {
             AArranger.AddControlRight(AWidget);
@@ -854,8 +870,8 @@ void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, QWidget* APage, TCo
                 break;
             SetCaption(label, caption);
             if (IsTextTop(type)) {
-                if (record.AddBeside) {
-                    ShowTextMessage(std::string(TextTopTypeName(type)) + " AddBeside Not Implemented");
+                if (record.AddBeside && previous.isValid()) {
+                    PlaceCaptionAboveBeside(record, label, control, previous, APage, AArranger);
                     break;
                 }
                 AArranger.ReturnToStartLeft();
@@ -887,6 +903,12 @@ void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, QWidget* APage, TCo
         }
         row.insert(row.end(), joins.begin(), joins.end());
         ++count;
+        QRect area;
+        for (QWidget* placed : {control, label})
+            if (placed && type != ctRadioGroup)
+                area |= placed->geometry();
+        if (area.isValid())
+            previous = area;
     }
     // The row still open at the end is centred like the others.
     if (row.size() >= 2)

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+class QRect;
 class QTabWidget;
 class TControlArranger;
 
@@ -58,6 +59,10 @@ private:
     void Recaption();
     void LayoutStandardPage(QWidget* APage, TControlArranger& AArranger);
     void LayoutCustomPage(std::int32_t ATab, QWidget* APage, TControlArranger& AArranger);
+    // A caption-above pair with AddBeside: right of the previous record's
+    // controls (APrevious), at their top.
+    void PlaceCaptionAboveBeside(const TSettingsObjCustomControl& ARecord, QWidget* ALabel, QWidget* AControl,
+                                 const QRect& APrevious, QWidget* APage, TControlArranger& AArranger);
     void ApplyWidthRule(const TSettingsObjCustomControl& AControl, QWidget* AWidget, QWidget* APage,
                         TControlArranger& AArranger);
     void PushValues();

@@ -139,6 +139,19 @@ private:
     QPointer<TFileListView> FList;
 };
 
+class TFileListColumnsDialogHost : public ISettingsColumnsDialogHost {
+public:
+    explicit TFileListColumnsDialogHost(TFileListView* AList) : FList(AList) {}
+    void ShowColumnsDialog() override
+    {
+        if (FList)
+            FList->ShowColumnsDialog();
+    }
+
+private:
+    QPointer<TFileListView> FList;
+};
+
 class TSaveSettingsContainerHost : public ISettingsHostControl {
 public:
     explicit TSaveSettingsContainerHost(TSaveSettingsContainer* APanel) : FPanel(APanel) {}
@@ -197,6 +210,11 @@ std::shared_ptr<ISettingsHostControl> VirtualListViewHost(TVirtualListView* ALis
 std::shared_ptr<ISettingsHostControl> FileListViewHost(TFileListView* AList)
 {
     return std::make_shared<TFileListViewHost>(AList);
+}
+
+std::shared_ptr<ISettingsColumnsDialogHost> FileListColumnsDialogHost(TFileListView* AList)
+{
+    return std::make_shared<TFileListColumnsDialogHost>(AList);
 }
 
 std::shared_ptr<ISettingsHostControl> SaveSettingsContainerHost(TSaveSettingsContainer* APanel)

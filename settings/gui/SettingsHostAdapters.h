@@ -31,5 +31,9 @@ std::shared_ptr<ISettingsHostControl> SplitterPanelHost(TSplitterPanel* APanel);
 std::shared_ptr<ISettingsHostControl> VirtualListViewHost(TVirtualListView* AList);
 // Kind 1; a TFileListViewSpr also takes language switches.
 std::shared_ptr<ISettingsHostControl> FileListViewHost(TFileListView* AList);
+// What a ctButtonColumnsDialog links to: opens the list's columns dialog
+// (nothing once the list is gone). The caller keeps the adapter as long as a
+// record links to it.
+std::shared_ptr<ISettingsColumnsDialogHost> FileListColumnsDialogHost(TFileListView* AList);
 // Kind 2; a TSaveSettingsContainerSpr also takes language switches.
 std::shared_ptr<ISettingsHostControl> SaveSettingsContainerHost(TSaveSettingsContainer* APanel);

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdlib>
 #include <algorithm>
 #include <filesystem>
 
@@ -179,6 +180,28 @@ TEST(FileListViewDialogs, FolderDialogAddsWithTheChosenOptions)
     EXPECT_FALSE(list.SearchSubDirectories);
     EXPECT_EQ(list.FileExtensionFilter().GetExtensionsText(","), "TXT");
     EXPECT_TRUE(list.FileNameFilter().AllowAllNames);
+}
+
+// A new list's folder dialog starts in the home folder, not in the folder
+// the program file lies in.
+TEST(FileListViewDialogs, FolderDialogStartsAtHomeWhenNothingIsRemembered)
+{
+    TFiles f;
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", (f.Base + "/docs").c_str(), 1);
+    TFileListView list;
+    std::string start;
+    TFolderRunnerScope hand([&](TDirSelectDialog& ADialog) {
+        start = ADialog.InitialDir;
+        return int(QDialog::Rejected);
+    });
+    list.ShowAddFolderDialog();
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+    EXPECT_EQ(start, f.Base + "/docs");
 }
 
 TEST(FileListViewDialogs, FolderGoneBeforeOkShowsTheErrorAndKeepsTheOptions)

@@ -75,24 +75,16 @@ void ChangePageValue(Tprog& AProg, TMainPageControlID AID, const std::string& AT
     AProg.SPSettingsCustomInputChange(index, AText, AValue);
 }
 
-class TMainWindowTest : public testing::Test {
+class TMainWindowTest : public testing::Test, protected TTestHome {
 protected:
     void SetUp() override
     {
-        FSaved = FormatSettings;
-        FormatSettings = TFormatSettings();
-        setenv("HOME", Home.Path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (Home.Path() + ".config").c_str(), 1);
         SetSaveFileDialogRunner([this](const TSaveFileDialogRequest& ARequest) {
             Requests.push_back(ARequest);
             return Answer;
         });
     }
-    void TearDown() override
-    {
-        SetSaveFileDialogRunner(nullptr);
-        FormatSettings = FSaved;
-    }
+    void TearDown() override { SetSaveFileDialogRunner(nullptr); }
 
     static TStrArray Columns(const TFileListViewCore& AList)
     {
@@ -103,8 +95,6 @@ protected:
     }
 
     TDialogRecorder Recorder;
-    TFormatSettings FSaved;
-    TTempFolder Home;
     TTempFolder Data;
     std::vector<TSaveFileDialogRequest> Requests;
     std::string Answer;

@@ -3,12 +3,15 @@
 #pragma once
 
 #include "controls/KelCodeDialogs.h"
+#include "foundation/KelFormatSettings.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
+#include "tests/foundation/TempFolder.h"
 
 #include <QLabel>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -47,4 +50,25 @@ public:
 
 private:
     TCodeDialogRunner FPrevious;
+};
+
+// A test's own home: HOME and XDG_CONFIG_HOME in a temporary folder (the
+// settings files go there) and the program's default format settings, given
+// back afterwards.
+class TTestHome {
+public:
+    TTestHome() : FSaved(FormatSettings)
+    {
+        FormatSettings = TFormatSettings();
+        setenv("HOME", Home.Path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Home.Path() + ".config").c_str(), 1);
+    }
+    ~TTestHome() { FormatSettings = FSaved; }
+    TTestHome(const TTestHome&) = delete;
+    TTestHome& operator=(const TTestHome&) = delete;
+
+    TTempFolder Home;
+
+private:
+    TFormatSettings FSaved;
 };

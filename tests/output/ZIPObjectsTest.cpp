@@ -106,3 +106,33 @@ TEST_F(ZIPObjects, DamagedAndHostileArchivesGiveTheTypedErrorFast)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
 }
+
+// A member that cannot be opened or read reports libzip's own reason, not the
+// text of another error. The fixtures come from make_zip_fixtures.py; the
+// reasons are libzip's texts for the error it meets (Python's zipfile refuses
+// the same members as encrypted, of an unknown method and as bad deflate data).
+TEST_F(ZIPObjects, AMemberThatCannotBeReadSaysWhy)
+{
+    struct TCase {
+        const char* Archive;
+        const char* Reason;
+    };
+    for (const TCase& c : {TCase{"encrypted-member.zip", "No password provided"},
+                           TCase{"unknown-method.zip", "Compression method not supported"},
+                           TCase{"damaged-data.zip", "Zlib error: data error"}}) {
+        SCOPED_TRACE(c.Archive);
+        try {
+            Extract(DataPath(c.Archive), "content.xml");
+            ADD_FAILURE() << "no error";
+        } catch (const EFileReadError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("Cannot read the archive member content.xml: ") + c.Reason);
+            EXPECT_EQ(error.Path, DataPath(c.Archive));
+        }
+    }
+    try {
+        Extract(FFolder + "missing.zip", "content.xml");
+        ADD_FAILURE() << "no error";
+    } catch (const EFileOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot open the archive: No such file");
+    }
+}

@@ -6,11 +6,15 @@
 #include "controls/FontNameEditSpr.h"
 #include "controls/KelCodeDialogs.h"
 #include "controls/PaddingButton.h"
+#include "filelist/gui/FileListViewSpr.h"
 #include "localization/SprConsts.h"
 #include "localization/SprResGlobal.h"
+#include "settings/gui/SettingsHostAdapters.h"
+#include "tests/filelist_gui/FileListDialogTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -167,22 +174,78 @@ TEST_F(SettingsDialogCustomPages, LayoutOfAPage)
     EXPECT_GT(stretched->width(), 600);
 }
 
-TEST_F(SettingsDialogCustomPages, TextTopBesideShowsItsDiagnosticAtEveryLayout)
+// Every caption-above type with AddBeside, chained after the font-name pair
+// of page 1: each pair stands right of the one before, level with its top,
+// caption over control, and no box appears at any layout.
+TEST_F(SettingsDialogCustomPages, CaptionAbovePairsBesideTheOneBefore)
 {
-    AddRecord(1, ctEditTextTop, "", [](auto& AC) {
-        AC.AddBeside = true;
-        AC.CaptionSprId = 49;
-    });
-    FDialog->ShowSettingsDialog(1);
-    // The message box shows a short text in quotes.
-    auto shown = [this] {
-        return std::count_if(FDialogTexts.begin(), FDialogTexts.end(), [](const std::string& AText) {
-            return AText.find("ctEditTextTop AddBeside Not Implemented") != std::string::npos;
+    const TSettingsObjCustomControlType types[] = {ctEditTextTop,          ctComboBoxTextTop,
+                                                   ctColorEditTextTop,     ctFontNameEditTextTop,
+                                                   ctCodePageComboBoxTextTop, ctAlignmentComboBoxTextTop,
+                                                   ctAlignmentVerticalComboBoxTextTop};
+    const std::int32_t first = static_cast<std::int32_t>(FObj.CustomControls().size());
+    for (const TSettingsObjCustomControlType type : types)
+        AddRecord(1, type, "", [](auto& AC) {
+            AC.AddBeside = true;
+            AC.CaptionSprId = 49;
         });
-    };
-    EXPECT_EQ(shown(), 2); // page change, then the show
+    const std::int32_t below = static_cast<std::int32_t>(FObj.CustomControls().size());
+    FObj.AddCustomCheckBox(1, 50, false, "below", false, false, 0);
+    FDialog->ShowSettingsDialog(1);
     FObj.SetLanguage(FObj.Language());
-    EXPECT_EQ(shown(), 3);
+    EXPECT_TRUE(FDialogTexts.empty());
+
+    auto byIndex = [this](std::int32_t AIndex, const char* APrefix) {
+        return Find<QWidget>(QString::fromLatin1(APrefix) + QString::number(AIndex));
+    };
+    const char* prefixes[] = {"ed", "co", "ce", "fe", "cp", "ac", "av"};
+    QWidget* previousLabel = Find<QLabel>("la21");
+    QWidget* previousControl = Find<QWidget>("fe21");
+    ASSERT_TRUE(previousLabel && previousControl);
+    std::int32_t bottom = 0;
+    for (std::size_t t = 0; t < std::size(types); ++t) {
+        const std::int32_t index = first + static_cast<std::int32_t>(t);
+        SCOPED_TRACE(prefixes[t]);
+        auto* label = qobject_cast<QLabel*>(byIndex(index, "la"));
+        QWidget* control = byIndex(index, prefixes[t]);
+        ASSERT_TRUE(label && control);
+        const std::int32_t previousRight =
+            std::max(previousLabel->geometry().right(), previousControl->geometry().right()) + 1;
+        EXPECT_EQ(label->pos(), QPoint(previousRight + 7, previousLabel->y()));
+        EXPECT_EQ(control->pos(), QPoint(label->x(), label->y() + label->height() + 7));
+        EXPECT_FALSE(label->text().isEmpty());
+        bottom = std::max(bottom, control->y() + control->height());
+        previousLabel = label;
+        previousControl = control;
+    }
+    // The next record without AddBeside starts below the row of pairs.
+    auto* check = byIndex(below, "cb");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->pos(), QPoint(12, bottom + 7));
+}
+
+TEST_F(SettingsDialogCustomPages, IndentedAndStretchedPairBeside)
+{
+    // An indent counts from the start left; -1 reaches to the page's right
+    // edge less the start left and follows the window.
+    const std::int32_t indented = FObj.AddCustomEdit(1, 49, false, "indented", "x", true, 300, 185);
+    const std::int32_t stretched = FObj.AddCustomEdit(1, 50, false, "stretched", "y", true, 0, -1);
+    FDialog->ShowSettingsDialog(1);
+    EXPECT_TRUE(FDialogTexts.empty());
+    auto* label = Find<QLabel>(QStringLiteral("la") + QString::number(indented));
+    auto* edit = Find<QLineEdit>(QStringLiteral("ed") + QString::number(indented));
+    ASSERT_TRUE(label && edit);
+    EXPECT_EQ(label->pos(), QPoint(12 + 300, Find<QLabel>("la21")->y()));
+    EXPECT_EQ(edit->x(), 12 + 300);
+    EXPECT_EQ(edit->width(), 185);
+    auto* wide = Find<QLineEdit>(QStringLiteral("ed") + QString::number(stretched));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->x(), std::max(label->geometry().right(), edit->geometry().right()) + 1 + 7);
+    QWidget* page = FDialog->Window()->pc->currentWidget();
+    EXPECT_EQ(page->width() - wide->x() - wide->width(), 12);
+    FDialog->Window()->resize(FDialog->Window()->width() + 100, FDialog->Window()->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->width() - wide->x() - wide->width(), 12);
 }
 
 TEST_F(SettingsDialogCustomPages, ChangesFlowIntoTheRecords)
@@ -296,6 +359,26 @@ TEST_F(SettingsDialogCustomPages, ButtonsAndCharacterCheckBox)
     chars->click();
     EXPECT_EQ(FChanges, (std::vector<TChange>{{14, "x", 0}}));
     EXPECT_EQ(Record(14).ValueText, "x");
+}
+
+// The columns button linked to a real list through its adapter opens that
+// list's columns dialog; once the list is gone the button does nothing.
+TEST_F(SettingsDialogCustomPages, ColumnsButtonOpensTheListsColumnsDialog)
+{
+    auto list = std::make_unique<TFileListViewSpr>();
+    const auto host = FileListColumnsDialogHost(list.get());
+    FObj.CustomControlsForDialog()[15].LinkedObject = host.get();
+    FDialog->ShowSettingsDialog(0);
+    std::vector<QString> shown;
+    TFileListDialogRunnerScope runner([&](QDialog& AWindow) {
+        shown.push_back(AWindow.windowTitle());
+        AWindow.done(QDialog::Rejected);
+    });
+    Find<TPaddingButton>("bt15")->click();
+    EXPECT_EQ(shown, std::vector<QString>{ToQ(list->Texts.Columns)});
+    list.reset();
+    Find<TPaddingButton>("bt15")->click();
+    EXPECT_EQ(runner.Runs, 1);
 }
 
 TEST_F(SettingsDialogCustomPages, ResetPushesValuesIntoTheOpenDialog)

@@ -100,6 +100,21 @@ TEST_F(SplashScreen, AClickClosesIt)
     EXPECT_EQ(CurrentSplashScreen(), nullptr);
 }
 
+// Closing at the program's end leaves the closed window to its deletion; a
+// later call (the next start in the same process) shows a new one.
+TEST_F(SplashScreen, AClosedSplashIsNotShownAgain)
+{
+    TSplashScreen* closed = ShowSplashPicture(Picture(40, 30), 2500);
+    closed->close();
+    EXPECT_EQ(CurrentSplashScreen(), nullptr);
+    TSplashScreen* next = ShowSplashPicture(Picture(40, 30), 2500);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isVisible());
+    DeleteClosedWindows();
+    EXPECT_EQ(CurrentSplashScreen(), next);
+    EXPECT_TRUE(next->isVisible());
+}
+
 TEST_F(SplashScreen, AMissingResourceLeavesThePictureEmpty)
 {
     TSplashScreen* splash = ShowSplashForm(2500, "no-such-picture", Picture(40, 30));
@@ -187,6 +202,23 @@ TEST_F(InfoDialog, BuiltOnceRebuiltAfterClose)
     EXPECT_EQ(Html(info.Dialog()), info.GetPageText(5000));
     auto* pages = info.Dialog()->findChild<QTabWidget*>(QStringLiteral("pc"));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tab5000"));
+}
+
+TEST_F(InfoDialog, EscapeClosesIt)
+{
+    TInfoDialogObj info;
+    info.HelpTexts = {941, 942, 943};
+    info.ShowDialog(5000);
+    QWidget* dialog = info.Dialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    // From the text panel, where a reader's focus is.
+    auto* panel = dialog->findChild<THTMLPanel*>(QStringLiteral("hp5000"));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    DeleteClosedWindows();
+    EXPECT_EQ(info.Dialog(), nullptr);
 }
 
 TEST_F(InfoDialog, HeaderFromTheHandler)

@@ -9,6 +9,11 @@ Run once from this folder; the files are committed:
   truncated.zip         the first half of a valid archive
   bomb.zip              "content.xml": 17 MiB of zeros, deflated (about 17 KB)
   bomb-lying-size.zip   the same, its declared size patched to 1000 bytes
+  encrypted-member.zip  "content.xml" marked encrypted (flag bit 0) in both headers
+  unknown-method.zip    "content.xml" with compression method 77 in both headers
+  damaged-data.zip      "content.xml" with its deflated bytes overwritten by 0xFF
+Python's zipfile refuses the last three members too: "password required",
+"compression method is not supported" and a zlib "invalid block type".
 """
 import io
 import struct
@@ -47,3 +52,20 @@ struct.pack_into("<I", lying, 22, 1000)
 central = lying.rfind(b"PK\x01\x02")
 struct.pack_into("<I", lying, central + 24, 1000)
 save("bomb-lying-size.zip", bytes(lying))
+
+# One deflated member; the headers are patched in place: general-purpose
+# flags at offset 6 (local) and 8 (central), method at 8 and 10, data after
+# the 30-byte local header and the 11-byte name.
+member = bytearray(archive([("content.xml", b"<x/>" * 100)]))
+central = member.rfind(b"PK\x01\x02")
+encrypted = bytearray(member)
+struct.pack_into("<H", encrypted, 6, 1)
+struct.pack_into("<H", encrypted, central + 8, 1)
+save("encrypted-member.zip", bytes(encrypted))
+method = bytearray(member)
+struct.pack_into("<H", method, 8, 77)
+struct.pack_into("<H", method, central + 10, 77)
+save("unknown-method.zip", bytes(method))
+damaged = bytearray(member)
+damaged[41:51] = b"\xff" * 10
+save("damaged-data.zip", bytes(damaged))
