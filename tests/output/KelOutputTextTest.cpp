@@ -28,6 +28,41 @@ TEST(OutputText, PaddingRepeatsTheFillFromItsFirstCharacter)
     }
 }
 
+TEST(OutputText, PaddingCountsColumnsOfAMonospaceFont)
+{
+    // Widths by East Asian Width (Python's unicodedata.east_asian_width gives
+    // W for the kanji and kana, F for the fullwidth asterisk, H for the
+    // halfwidth katakana; U+0301 is a combining mark).
+    struct Case {
+        const char* Name;
+        const char* Text;
+        std::int32_t Width;
+        TAlignment Alignment;
+        const char* Fill;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"kanji take two columns", "\xE6\x97\xA5\xE6\x9C\xAC", 6, taLeftJustify, " ",
+         "\xE6\x97\xA5\xE6\x9C\xAC  "},
+        {"right-aligned kanji", "\xE6\x97\xA5\xE6\x9C\xAC", 5, taRightJustify, ".", ".\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"kanji as wide as the column", "\xE6\x97\xA5\xE6\x9C\xAC", 4, taCenter, " ", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"halfwidth katakana take one", "\xEF\xBD\xB1\xEF\xBD\xB2", 4, taRightJustify, " ",
+         "  \xEF\xBD\xB1\xEF\xBD\xB2"},
+        {"a combining accent takes none", "e\xCC\x81", 3, taLeftJustify, "-", "e\xCC\x81--"},
+        {"an emoji takes two", "\xF0\x9F\x98\x80", 3, taLeftJustify, " ", "\xF0\x9F\x98\x80 "},
+        // A wide fill that does not fit the last column leaves a blank there.
+        {"wide fill", "x", 6, taLeftJustify, "\xEF\xBC\x8A", "x\xEF\xBC\x8A\xEF\xBC\x8A "},
+        // A fill without width cannot pad (and must not loop).
+        {"fill of a combining mark", "x", 4, taLeftJustify, "\xCC\x81", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PadText(c.Text, c.Width, c.Alignment, c.Fill), c.Expected);
+    }
+    EXPECT_EQ(RuleLine("\xEF\xBC\x9D", 4), "\xEF\xBC\x9D\xEF\xBC\x9D\r\n");
+    EXPECT_EQ(RuleLine("=\xEF\xBC\x9D", 7), "=\xEF\xBC\x9D=\xEF\xBC\x9D=\r\n");
+}
+
 TEST(OutputText, RuleLineIsExactlyTheTableWide)
 {
     EXPECT_EQ(RuleLine("=-", 5), "=-=-=\r\n");
