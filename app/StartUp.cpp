@@ -77,7 +77,12 @@ void SwitchQtTranslations(std::int32_t ALanguageNumber)
 
 void FillFormatSettingsFromSystem()
 {
-    const QLocale locale = QLocale::system();
+    FillFormatSettingsFromLocale(QLocale::system());
+}
+
+void FillFormatSettingsFromLocale(const QLocale& ALocale)
+{
+    const QLocale& locale = ALocale;
     FormatSettings.DecimalSeparator = locale.decimalPoint().toStdString();
     FormatSettings.ThousandSeparator = locale.groupSeparator().toStdString();
     const std::string date = TranslateQtDatePattern(locale.dateFormat(QLocale::ShortFormat).toStdString());
@@ -86,6 +91,10 @@ void FillFormatSettingsFromSystem()
         FormatSettings.ShortDateFormat = date;
     if (!time.empty())
         FormatSettings.LongTimeFormat = time;
+    if (!locale.amText().isEmpty())
+        FormatSettings.TimeAMString = locale.amText().toStdString();
+    if (!locale.pmText().isEmpty())
+        FormatSettings.TimePMString = locale.pmText().toStdString();
     for (int month = 1; month <= 12; ++month) {
         FormatSettings.ShortMonthNames[month - 1] = locale.monthName(month, QLocale::ShortFormat).toStdString();
         FormatSettings.LongMonthNames[month - 1] = locale.monthName(month, QLocale::LongFormat).toStdString();

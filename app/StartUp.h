@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+class QLocale;
+
 // Separators, date and time patterns and the names of months and days follow
 // the user's locale; the patterns are translated from Qt's letters.
 void FillFormatSettingsFromSystem();
+// The same from a given locale.
+void FillFormatSettingsFromLocale(const QLocale& ALocale);
 
 // Chains a language hook after the one installed (the program's texts): every
 // language switch also switches Qt's own texts (file, print and message

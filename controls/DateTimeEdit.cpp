@@ -32,37 +32,6 @@ char LowerAscii(char AChar)
     return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar - 'A' + 'a') : AChar;
 }
 
-// Removes "am/pm" and "a/p" (any case, outside quotes) with one blank beside
-// them: without a half-day marker in the text, the hour field must read 0-23.
-std::string StripHalfDayMarkers(std::string_view APattern)
-{
-    std::string out;
-    char quote = 0;
-    std::size_t i = 0;
-    while (i < APattern.size()) {
-        const char c = APattern[i];
-        if (!InQuotes(c, quote) && LowerAscii(c) == 'a') {
-            std::size_t len = 0;
-            const std::string lower = AsciiLowerCase(APattern.substr(i, 5));
-            if (lower.starts_with("am/pm"))
-                len = 5;
-            else if (lower.starts_with("a/p"))
-                len = 3;
-            if (len > 0) {
-                i += len;
-                if (i < APattern.size() && APattern[i] == ' ')
-                    ++i;
-                else if (!out.empty() && out.back() == ' ')
-                    out.pop_back();
-                continue;
-            }
-        }
-        out += c;
-        ++i;
-    }
-    return Trim(out);
-}
-
 // Every field gets fixed digit places (outside quotes): a single h, n or s
 // becomes two letters, and a month name (mmm, mmmm) the two-digit month,
 // since a name cannot be typed into digit places.
@@ -112,7 +81,8 @@ void DateTimeEditPatternAndMask(std::string_view AShortDateFormat, std::string_v
         p = ReplaceTextEx(p, "y", "yyyy", 0);
     for (const std::string_view letter : {"M", "D", "Y", "H", "N", "S"})
         p = ReplaceTextEx(p, letter, AsciiLowerCase(letter), 0);
-    p = FixFieldWidths(StripHalfDayMarkers(p));
+    // Without a half-day marker in the text the hour field must read 0-23.
+    p = FixFieldWidths(Trim(StripAMPMFromFormat(p)));
     APattern = p;
 
     // The formatter writes quoted text without its quotes.

@@ -5,6 +5,7 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelColors.h"
+#include "foundation/KelUnicode.h"
 #include "output/KelDocDIF.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ struct TColumnLayout {
 void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
 {
     for (std::size_t c = 0; c < ARow.size() && c < AWidths.size(); ++c)
-        AWidths[c] = std::max<std::int32_t>(AWidths[c], static_cast<std::int32_t>(TextCharCount(ARow[c])));
+        AWidths[c] = std::max<std::int32_t>(AWidths[c], static_cast<std::int32_t>(Utf8DisplayWidth(ARow[c])));
 }
 
 // Widths over the given rows, the captions counted when a caption line is written.
@@ -36,7 +37,7 @@ TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions,
     layout.Widths.assign(layout.Infos.size(), 0);
     if (ACountCaptions)
         for (std::size_t c = 0; c < layout.Infos.size(); ++c)
-            layout.Widths[c] = static_cast<std::int32_t>(TextCharCount(layout.Infos[c].Caption));
+            layout.Widths[c] = static_cast<std::int32_t>(Utf8DisplayWidth(layout.Infos[c].Caption));
     for (const TStrArray2D* rows : ARowSets)
         for (const TStrArray& row : *rows)
             WidenBy(layout.Widths, row);
@@ -44,7 +45,7 @@ TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions,
         layout.TotalWidth += w;
     if (!layout.Widths.empty())
         layout.TotalWidth += static_cast<std::int64_t>(layout.Widths.size() - 1) *
-                             TextCharCount(AList.ExportFormatInfo.TXTColumnSeparator);
+                             static_cast<std::int64_t>(Utf8DisplayWidth(AList.ExportFormatInfo.TXTColumnSeparator));
     return layout;
 }
 

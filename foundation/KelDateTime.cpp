@@ -84,20 +84,36 @@ std::size_t RunLength(std::string_view AText, std::size_t APos)
     return n;
 }
 
+// Length of the half-day token ("am/pm", "ampm" or "a/p", any case) at
+// APos, 0 when none starts there.
+std::size_t HalfDayTokenLength(std::string_view APattern, std::size_t APos)
+{
+    if (StartsWithNoCase(APattern, APos, "am/pm"))
+        return 5;
+    if (StartsWithNoCase(APattern, APos, "ampm"))
+        return 4;
+    if (StartsWithNoCase(APattern, APos, "a/p"))
+        return 3;
+    return 0;
+}
+
+// Follows the quotes of a pattern character by character: true while AChar
+// stands in quoted text (its opening quote included, the closing one not).
+bool InQuotes(char AChar, char& AQuote)
+{
+    if (AQuote == 0 && (AChar == '\'' || AChar == '"'))
+        AQuote = AChar;
+    else if (AQuote != 0 && AChar == AQuote)
+        AQuote = 0;
+    return AQuote != 0;
+}
+
 bool PatternHasHalfDay(std::string_view APattern)
 {
     char quote = 0;
-    for (std::size_t i = 0; i < APattern.size(); ++i) {
-        const char c = APattern[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (StartsWithNoCase(APattern, i, "am/pm") || StartsWithNoCase(APattern, i, "a/p")) {
+    for (std::size_t i = 0; i < APattern.size(); ++i)
+        if (!InQuotes(APattern[i], quote) && HalfDayTokenLength(APattern, i) > 0)
             return true;
-        }
-    }
     return false;
 }
 
@@ -382,15 +398,23 @@ std::string FormatDateTime(std::string_view APattern, TDateTime ADateTime)
             i += count;
             break;
         case 'A':
-            if (StartsWithNoCase(APattern, i, "am/pm")) {
+            switch (HalfDayTokenLength(APattern, i)) {
+            case 5:
                 out.append(APattern.substr(f.Hour < 12 ? i : i + 3, 2));
                 i += 5;
-            } else if (StartsWithNoCase(APattern, i, "a/p")) {
+                break;
+            case 4:
+                out += f.Hour < 12 ? FormatSettings.TimeAMString : FormatSettings.TimePMString;
+                i += 4;
+                break;
+            case 3:
                 out += APattern[f.Hour < 12 ? i : i + 2];
                 i += 3;
-            } else {
+                break;
+            default:
                 out += c;
                 ++i;
+                break;
             }
             break;
         default:
@@ -473,7 +497,9 @@ std::string TranslateQtDatePattern(std::string_view AQtPattern)
             count = 1;
             if (i + 1 < n && (AQtPattern[i + 1] == 'P' || AQtPattern[i + 1] == 'p'))
                 count = 2;
-            out += c == 'A' ? "AM/PM" : "am/pm";
+            // Qt writes its words in upper or lower case; the locale's own words
+            // are what the program shows.
+            out += "ampm";
             break;
         case 't':
             // "(t)" goes as a whole.
@@ -604,16 +630,21 @@ bool IsValidDateText(std::string_view AText, std::string_view ASeparator)
 
 std::string StripAMPMFromFormat(std::string_view AFormat)
 {
-    if (AFormat.find_first_of("aA") == std::string_view::npos)
-        return std::string(AFormat);
+    // Removing single letters would leave "m/pm", a month and a "p".
     std::string out;
-    bool quoted = false;
-    for (char c : AFormat) {
-        if (c == '\'')
-            quoted = !quoted;
-        if (!quoted && (c == 'a' || c == 'A'))
+    char quote = 0;
+    std::size_t i = 0;
+    while (i < AFormat.size()) {
+        const std::size_t len = InQuotes(AFormat[i], quote) ? 0 : HalfDayTokenLength(AFormat, i);
+        if (len == 0) {
+            out += AFormat[i++];
             continue;
-        out += c;
+        }
+        i += len;
+        if (i < AFormat.size() && AFormat[i] == ' ')
+            ++i;
+        else if (!out.empty() && out.back() == ' ')
+            out.pop_back();
     }
     return out;
 }

@@ -66,15 +66,18 @@ TDateTime NowDateTime();
 //   m mm mmm mmmm   month, two digits, short and long name; m and mm right
 //                   after h or hh (other characters between allowed) are minutes
 //   yy yyyy         year with two or four digits (y counts as yy, yyy as yyyy)
-//   h hh            hour; 12-hour clock when the pattern holds am/pm or a/p
+//   h hh            hour; 12-hour clock when the pattern holds a half-day
+//                   token (ampm, am/pm or a/p): 12 at midnight and noon
 //   n nn            minutes;  s ss  seconds;  z zzz  milliseconds
+//   ampm            the half of the day in the locale's words (FormatSettings)
 //   am/pm a/p       the half of the day, in the letter case the pattern uses
 //   '...' "..."     literal text
 // Every other character is copied.
 std::string FormatDateTime(std::string_view APattern, TDateTime ADateTime);
 
 // Turns a date or time pattern in Qt's letters (d, M, y, h/H, m, s, z, AP/ap,
-// t, quoted text) into the program's letters. Time zones ("t") have no letter
+// t, quoted text) into the program's letters; AP in any case becomes ampm,
+// the locale's words. Time zones ("t") have no letter
 // and are dropped together with the blanks that would be left at an end.
 std::string TranslateQtDatePattern(std::string_view AQtPattern);
 
@@ -87,6 +90,9 @@ std::string Stamp14ToText(std::string_view AStamp);
 TDateTime ISODateTimeToDateTime(std::string_view AText);
 TDateTime ParseDateTimeByFormat(std::string_view AText, std::string_view AFormat, TDateTime ADefault);
 bool IsValidDateText(std::string_view AText, std::string_view ASeparator);
+// The format without its half-day tokens (ampm, am/pm, a/p in any case,
+// outside quotes), each with one blank beside it, so that the hours read on
+// the 24-hour clock: "m/d/yy h:nn:ss am/pm" gives "m/d/yy h:nn:ss".
 std::string StripAMPMFromFormat(std::string_view AFormat);
 
 // The calendar time and the local time of a file time (100-ns units since

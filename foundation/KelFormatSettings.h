@@ -9,9 +9,12 @@
 struct TFormatSettings {
     std::string DecimalSeparator = ".";
     std::string ThousandSeparator = ",";
-    // Patterns in the program's own date letters (d, m, y, h, n, s, z, am/pm).
+    // Patterns in the program's own date letters (d, m, y, h, n, s, z, ampm).
     std::string ShortDateFormat = "yyyy-mm-dd";
     std::string LongTimeFormat = "hh:nn:ss";
+    // The words of the ampm letter, before and after noon.
+    std::string TimeAMString = "AM";
+    std::string TimePMString = "PM";
     // Names for the ddd/dddd and mmm/mmmm letters; index 0 is January and Sunday.
     std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

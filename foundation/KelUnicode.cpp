@@ -15,6 +15,21 @@ struct TCaseMapMulti {
 
 #include "foundation/KelUnicodeCaseTables.inc"
 
+struct TCodePointRange {
+    char32_t First;
+    char32_t Last;
+};
+
+#include "foundation/KelUnicodeWidthTables.inc"
+
+template <std::size_t N>
+bool InRanges(char32_t ACp, const TCodePointRange (&ARanges)[N])
+{
+    const auto r = std::lower_bound(std::begin(ARanges), std::end(ARanges), ACp,
+                                    [](const TCodePointRange& e, char32_t c) { return e.Last < c; });
+    return r != std::end(ARanges) && r->First <= ACp;
+}
+
 bool IsCont(unsigned char AByte) { return (AByte & 0xC0) == 0x80; }
 
 template <std::size_t NS, std::size_t NM>
@@ -143,6 +158,34 @@ std::size_t Utf8Length(std::string_view AText)
     for (std::size_t i = 0; i < AText.size(); i += Utf8SeqLen(AText, i))
         ++n;
     return n;
+}
+
+std::int32_t CodePointDisplayWidth(char32_t ACodePoint)
+{
+    if (ACodePoint < 0x300)
+        return 1;
+    if (InRanges(ACodePoint, kZeroWidthRanges))
+        return 0;
+    return InRanges(ACodePoint, kDoubleWidthRanges) ? 2 : 1;
+}
+
+std::size_t Utf8DisplayWidth(std::string_view AText)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < AText.size();) {
+        const unsigned char b = static_cast<unsigned char>(AText[i]);
+        if (b < 0x80) {
+            ++width;
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        const char32_t cp = Utf8DecodeAt(AText, i, len);
+        // An invalid byte stands for one character, whatever its value.
+        width += len == 1 ? 1 : static_cast<std::size_t>(CodePointDisplayWidth(cp));
+        i += len;
+    }
+    return width;
 }
 
 std::string Utf8UpperCase(std::string_view AText)

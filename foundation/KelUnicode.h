@@ -26,6 +26,15 @@ bool IsValidUtf8(std::string_view AText);
 // Number of characters (code points; invalid bytes count one each).
 std::size_t Utf8Length(std::string_view AText);
 
+// Columns a character takes in a monospace font: 2 for East Asian Wide and
+// Fullwidth characters; 0 for combining marks, invisible format characters
+// (zero-width joiners, direction marks) and the Hangul vowel and final jamo
+// that join the syllable before them; 1 for every other one.
+std::int32_t CodePointDisplayWidth(char32_t ACodePoint);
+// The columns of a text: the sum over its characters; an invalid byte counts
+// one.
+std::size_t Utf8DisplayWidth(std::string_view AText);
+
 // Unicode default (full) case mapping, independent of the locale. Invalid
 // UTF-8 passes through untouched. Upper case may change the byte length
 // ("ß" becomes "SS", "ı" becomes "I").

@@ -7,30 +7,37 @@
 
 namespace {
 
-// The characters of a fill or rule text, as byte ranges.
-std::vector<std::string_view> SplitChars(std::string_view AText)
+// AColumns columns of AText repeated from its first character. A wide
+// character that would pass the last column is left out and blanks fill the
+// rest; a text without width gives nothing.
+void AppendRepeated(std::string& AOut, std::string_view AText, std::int64_t AColumns)
 {
+    if (AColumns <= 0 || AText.empty())
+        return;
+    if (AText.size() == 1) {
+        AOut.append(static_cast<std::size_t>(AColumns), AText[0]);
+        return;
+    }
     std::vector<std::string_view> chars;
+    std::vector<std::int64_t> widths;
+    std::int64_t cycle = 0;
     for (std::size_t i = 0; i < AText.size();) {
         const std::size_t len = Utf8SeqLen(AText, i);
         chars.push_back(AText.substr(i, len));
+        widths.push_back(static_cast<std::int64_t>(Utf8DisplayWidth(chars.back())));
+        cycle += widths.back();
         i += len;
     }
-    return chars;
-}
-
-// The first ACount characters of AText repeated.
-void AppendRepeated(std::string& AOut, std::string_view AText, std::int64_t ACount)
-{
-    if (ACount <= 0 || AText.empty())
+    if (cycle == 0)
         return;
-    if (AText.size() == 1) {
-        AOut.append(static_cast<std::size_t>(ACount), AText[0]);
-        return;
+    std::int64_t filled = 0;
+    for (std::size_t i = 0; filled < AColumns; i = (i + 1) % chars.size()) {
+        if (filled + widths[i] > AColumns)
+            break;
+        AOut.append(chars[i]);
+        filled += widths[i];
     }
-    const std::vector<std::string_view> chars = SplitChars(AText);
-    for (std::int64_t i = 0; i < ACount; ++i)
-        AOut.append(chars[static_cast<std::size_t>(i) % chars.size()]);
+    AOut.append(static_cast<std::size_t>(AColumns - filled), ' ');
 }
 
 bool ContainsAny(std::string_view AText, std::string_view ANeedle)
@@ -52,19 +59,11 @@ bool IsForbiddenControl(unsigned char AByte)
 
 } // namespace
 
-std::int64_t TextCharCount(std::string_view AText)
-{
-    // Most cells are ASCII; only other texts need the decoder.
-    for (const char c : AText)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return static_cast<std::int64_t>(Utf8Length(AText));
-    return static_cast<std::int64_t>(AText.size());
-}
-
 void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
                   std::string_view AFill)
 {
-    const std::int64_t missing = static_cast<std::int64_t>(AWidth) - TextCharCount(AText);
+    const std::int64_t missing =
+        static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(Utf8DisplayWidth(AText));
     if (missing <= 0 || AFill.empty()) {
         AOut.append(AText);
         return;
@@ -96,7 +95,7 @@ std::string PadText(std::string_view AText, std::int32_t AWidth, TAlignment AAli
 std::string RuleLine(std::string_view ARule, std::int32_t AWidth)
 {
     std::string out;
-    if (AWidth > TextCharCount(ARule))
+    if (AWidth > static_cast<std::int64_t>(Utf8DisplayWidth(ARule)))
         AppendRepeated(out, ARule, AWidth);
     else
         out.assign(ARule);

@@ -1,6 +1,7 @@
 // Text pieces of the list's text outputs that need no list: padding and rule
 // lines of the text table, CSV cells, HTML/XML escaping and file links.
-// Stateless; any thread. Texts are UTF-8; widths count code points.
+// Stateless; any thread. Texts are UTF-8; widths count the columns of a
+// monospace font (Utf8DisplayWidth: wide characters two, combining marks none).
 #pragma once
 
 #include "foundation/KelBasic.h"
@@ -9,19 +10,17 @@
 #include <string>
 #include <string_view>
 
-// Characters (code points; an invalid byte counts as one).
-std::int64_t TextCharCount(std::string_view AText);
-
-// AText padded to AWidth characters with AFill repeated from its first
+// AText padded to AWidth columns with AFill repeated from its first
 // character: left-aligned pads behind, right-aligned in front, centred
 // floor(d/2) in front and the rest behind. A text as wide or wider, and an
-// empty fill, leave the text as it is.
+// empty fill, leave the text as it is; a wide fill character that would pass
+// the width leaves blanks in its place.
 std::string PadText(std::string_view AText, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
 // Appends the padded text to AOut (the same rule, without a temporary).
 void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
                   std::string_view AFill);
 
-// A rule line of AWidth characters made of ARule repeated (ARule itself when
+// A rule line of AWidth columns made of ARule repeated (ARule itself when
 // it is at least that wide), followed by CR LF.
 std::string RuleLine(std::string_view ARule, std::int32_t AWidth);
 

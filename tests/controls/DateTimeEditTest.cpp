@@ -64,6 +64,9 @@ TEST(DateTimeEdit, PatternAndMaskFromTheLocale)
         {"de_DE", SettingsOf(QLocale(QStringLiteral("de_DE"))), "dd.mm.yyyy hh:nn:ss", "99.99.9999 99:99:99;_"},
         // 12-hour clock: the marker goes and the hour gets two places.
         {"en_US", SettingsOf(QLocale(QStringLiteral("en_US"))), "mm/dd/yyyy hh:nn:ss", "99/99/9999 99:99:99;_"},
+        // The locale's words stand before the hour.
+        {"ko_KR", SettingsOf(QLocale(QStringLiteral("ko_KR"))), "yyyy. mm. dd. hh\xEC\x8B\x9C nn\xEB\xB6\x84 ss\xEC\xB4\x88",
+         "9999. 99. 99. 99\xEC\x8B\x9C 99\xEB\xB6\x84 99\xEC\xB4\x88;_"},
         {"ja_JP", SettingsOf(QLocale(QStringLiteral("ja_JP"))), "yyyy/mm/dd hh\xE6\x99\x82nn\xE5\x88\x86ss\xE7\xA7\x92",
          "9999/99/99 99\xE6\x99\x82" "99\xE5\x88\x86" "99\xE7\xA7\x92;_"},
         // The C locale names the month: its number takes the place.

@@ -22,15 +22,17 @@ void FillNames(const QLocale& ALocale)
         FormatSettings.ShortDayNames[d % 7] = ALocale.dayName(d, QLocale::ShortFormat).toStdString();
         FormatSettings.LongDayNames[d % 7] = ALocale.dayName(d, QLocale::LongFormat).toStdString();
     }
+    FormatSettings.TimeAMString = ALocale.amText().toStdString();
+    FormatSettings.TimePMString = ALocale.pmText().toStdString();
 }
 
 TEST(LocalePatterns, FormatLikeQt)
 {
-    // Locales with Latin digits and Latin AM/PM texts; the program has no
-    // letter for time zones, so Qt's zone text is taken out of its result.
+    // Locales with Latin digits; the program has no letter for time zones,
+    // so Qt's zone text is taken out of its result.
     const char* locales[] = {"en_US", "en_GB", "de_DE", "fr_FR", "fr_CA", "ja_JP", "zh_CN", "ru_RU", "es_ES",
                              "it_IT", "nl_NL", "pt_BR", "pl_PL", "sv_SE", "tr_TR", "cs_CZ", "fi_FI", "hu_HU",
-                             "bg_BG", "da_DK", "hi_IN"};
+                             "bg_BG", "da_DK", "hi_IN", "ko_KR", "el_GR"};
     const QDateTime qt(QDate(2023, 6, 5), QTime(14, 7, 9, 45), QTimeZone::utc());
     TDateTimeFields f;
     f.Year = 2023;
@@ -48,7 +50,11 @@ TEST(LocalePatterns, FormatLikeQt)
         FillNames(locale);
         for (const QString& pattern : {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
                                        locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat)}) {
-            QString expected = locale.toString(qt, pattern);
+            // The program shows the half-day words as the locale gives them,
+            // which is Qt's "aP" (its "AP" writes them in upper case).
+            QString asIs = pattern;
+            asIs.replace(QStringLiteral("AP"), QStringLiteral("aP"));
+            QString expected = locale.toString(qt, asIs);
             expected.remove(QStringLiteral("(UTC)")).remove(QStringLiteral("UTC"));
             const std::string translated = TranslateQtDatePattern(pattern.toStdString());
             EXPECT_EQ(FormatDateTime(translated, ours), expected.trimmed().toStdString())

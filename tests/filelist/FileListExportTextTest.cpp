@@ -4,7 +4,9 @@
 // summaries and link targets the list holds.
 #include "filelist/FileListViewCore.h"
 
+#include "foundation/KelBasicPaths.h"
 #include "foundation/KelFormatSettings.h"
+#include "foundation/KelUnicode.h"
 #include "tests/filelist/ExportReference.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -261,6 +263,42 @@ TEST_F(ExportText, TextTableFraming)
     EXPECT_EQ(Export(0, true), "Number|Type.\r\n=-=-=-=-=-=-\r\n\r\nAudio Files\r\n=-=-=-=-=-=-\r\n"
                                ".....1|Audio\r\n.....3|Audio\r\n\r\nText Files\r\n=-=-=-=-=-=-\r\n"
                                ".....2|Text.\r\n.....4|Text.\r\n.....5|Text.");
+}
+
+TEST_F(ExportText, TextTableLinesUpWideCharacters)
+{
+    // A Japanese name is 9 wide characters (18 columns) and ".txt"; the mixed
+    // one has a decomposed e + U+0301 (one column) and three wide kanji.
+    // Widths by Python's unicodedata.east_asian_width (W for kanji and kana).
+    TFileListViewCore list;
+    for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1"
+                             "\xE3\x82\xA4\xE3\x83\xAB\xE5\x90\x8D.txt",
+                             "Re\xCC\x81sum\xC3\xA9 \xE5\xB1\xA5\xE6\xAD\xB4\xE6\x9B\xB8 v2.pdf", "plain.txt"}) {
+        TFileListViewItem item;
+        item.FileName = name;
+        item.FilePath = std::string("/docs/") + name;
+        item.FileExt = Utf8UpperCase(ExtractFileExtNoDot(item.FilePath));
+        list.Items().push_back(item);
+    }
+    list.ExportColumns = {{flvColName, 0}, {flvColNumbering, 0}, {flvColExt, 0}};
+    list.ExportFormatInfo.ColumnFormats[flvColExt].Alignment = taCenter;
+    list.ExportFormatInfo.ColumnFormats[flvColExt].Caption = "\xE5\xBD\xA2\xE5\xBC\x8F"; // two kanji
+    list.ExportFormatInfo.TitleLine = false;
+    list.ExportFormatInfo.TXTColumnSeparator = "|";
+    list.ExportFormatInfo.SummaryFileCount = false;
+    list.ExportFormatInfo.SummarySize = false;
+    list.ExportFormatInfo.SummaryDuration = false;
+    list.ExportFormatInfo.SummaryLineCount = false;
+    list.ExportFormatInfo.SummaryCharCount = false;
+    list.ExportFormatInfo.SummaryWordCount = false;
+    std::string text;
+    list.ExportToText(0, text);
+    EXPECT_EQ(text, "Name                  |Number|\xE5\xBD\xA2\xE5\xBC\x8F\r\n"
+                    "----------------------------------\r\n"
+                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4"
+                    "\xE3\x83\xAB\xE5\x90\x8D.txt|     1|TXT \r\n"
+                    "Re\xCC\x81sum\xC3\xA9 \xE5\xB1\xA5\xE6\xAD\xB4\xE6\x9B\xB8 v2.pdf  |     2|PDF \r\n"
+                    "plain.txt             |     3|TXT ");
 }
 
 TEST_F(ExportText, GroupedHTMLWidthsAreSharesOfTheTextTable)

@@ -1,4 +1,6 @@
 #include "foundation/KelDateTime.h"
+#include "foundation/KelBasic.h"
+#include "foundation/KelFormatSettings.h"
 #include "tests/DateTimeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -106,19 +108,19 @@ TEST(KelDateTime, TranslatesQtLocalePatterns)
         {"M/d/yy", "m/d/yy", "6/5/23"},
         {"dd.MM.yy", "dd.mm.yy", "05.06.23"},
         {"yyyy-MM-dd", "yyyy-mm-dd", "2023-06-05"},
-        {"h:mm:ss AP t", "h:nn:ss AM/PM", "2:07:09 PM"},
+        {"h:mm:ss AP t", "h:nn:ss ampm", "2:07:09 PM"},
         {"HH:mm:ss t", "hh:nn:ss", "14:07:09"},
         {"H:mm:ss (t)", "h:nn:ss", "14:07:09"},
         {"t HH:mm:ss", "hh:nn:ss", "14:07:09"},
         {"H:mm:ss", "h:nn:ss", "14:07:09"},
-        {"h:mm ap", "h:nn am/pm", "2:07 pm"},
+        {"h:mm ap", "h:nn ampm", "2:07 PM"},
         {"HH 'h' mm 'min' ss 's' t", "hh 'h' nn 'min' ss 's'", "14 h 07 min 09 s"},
         {"yyyy/MM/dd", "yyyy/mm/dd", "2023/06/05"},
         {"yyyy\xE5\xB9\xB4M\xE6\x9C\x88" "d\xE6\x97\xA5", "yyyy\xE5\xB9\xB4m\xE6\x9C\x88" "d\xE6\x97\xA5",
          "2023\xE5\xB9\xB4" "6\xE6\x9C\x88" "5\xE6\x97\xA5"},
         {"dddd, d 'de' MMMM 'de' yyyy", "dddd, d 'de' mmmm 'de' yyyy", "Monday, 5 de June de 2023"},
         {"dd/MM/yyyy", "dd/mm/yyyy", "05/06/2023"},
-        {"h 'o''clock' AP", "h 'o'\"'\"'clock' AM/PM", "2 o'clock PM"},
+        {"h 'o''clock' AP", "h 'o'\"'\"'clock' ampm", "2 o'clock PM"},
         {"d. MMM yyyy", "d. mmm yyyy", "5. Jun 2023"},
     };
     const TDateTime d = MakeDate(2023, 6, 5, 14, 7, 9, 45);
@@ -184,10 +186,95 @@ TEST(KelDateTime, DateTextsAndAmPm)
     EXPECT_FALSE(IsValidDateText("2023-06-1x", "-"));
     EXPECT_TRUE(IsValidDateText("2024.02.29", "."));
 
-    EXPECT_EQ(StripAMPMFromFormat("hh:nn am/pm"), "hh:nn m/pm");
-    EXPECT_EQ(StripAMPMFromFormat("hh'a'nn"), "hh'a'nn");
-    EXPECT_EQ(StripAMPMFromFormat("hh:nn AM"), "hh:nn M");
-    EXPECT_EQ(StripAMPMFromFormat("hh:nn"), "hh:nn");
+}
+
+TEST(KelDateTime, StripAMPMTakesTheWholeHalfDayToken)
+{
+    const struct {
+        const char* Format;
+        const char* Expected;
+    } cases[] = {
+        // The list's default pattern in an en_US locale, old and new form.
+        {"m/d/yy h:nn:ss am/pm", "m/d/yy h:nn:ss"},
+        {"m/d/yy h:nn:ss ampm", "m/d/yy h:nn:ss"},
+        {"hh:nn AM/PM", "hh:nn"},
+        {"h:nn a/p", "h:nn"},
+        {"h:nn A/p", "h:nn"},
+        {"hh:nnAmPm", "hh:nn"},
+        // At the start (ko_KR puts it first), the blank after it goes.
+        {"ampm h:nn", "h:nn"},
+        {"AM/PM hh:nn:ss", "hh:nn:ss"},
+        // In the middle: one blank goes, the other stays.
+        {"yyyy-mm-dd ampm hh:nn", "yyyy-mm-dd hh:nn"},
+        {"hh am/pm:nn", "hh:nn"},
+        // Twice.
+        {"am/pm hh:nn a/p", "hh:nn"},
+        {"hh:nn ampm am/pm", "hh:nn"},
+        // Quoted text stays, in either kind of quote.
+        {"hh:nn 'am/pm'", "hh:nn 'am/pm'"},
+        {"hh:nn \"ampm\"", "hh:nn \"ampm\""},
+        {"hh'a'nn", "hh'a'nn"},
+        {"'x' hh:nn a/p 'a/p'", "'x' hh:nn 'a/p'"},
+        // No half-day token: a lone "a" is text, "mmm" a month name.
+        {"hh:nn", "hh:nn"},
+        {"yyyy a", "yyyy a"},
+        {"d mmm yyyy am", "d mmm yyyy am"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StripAMPMFromFormat(c.Format), c.Expected) << c.Format;
+    // What the output shows with the default pattern: the 24-hour clock.
+    EXPECT_EQ(FormatDateTime(StripAMPMFromFormat("m/d/yy h:nn:ss am/pm"), MakeDate(2026, 12, 14, 18, 11, 22)),
+              "12/14/26 18:11:22");
+}
+
+TEST(KelDateTime, HalfDayLettersInTwoLocales)
+{
+    // The words are QLocale("en_US") and QLocale("ko_KR") amText()/pmText()
+    // of Qt 6.4 on Debian 12 (the start-up test reads them from Qt).
+    const struct {
+        const char* Locale;
+        const char* AM;
+        const char* PM;
+    } locales[] = {
+        {"en_US", "AM", "PM"},
+        {"ko_KR", "\xEC\x98\xA4\xEC\xA0\x84", "\xEC\x98\xA4\xED\x9B\x84"},
+    };
+    const TDateTime times[] = {MakeDate(2023, 6, 5, 0, 0), MakeDate(2023, 6, 5, 11, 59), MakeDate(2023, 6, 5, 12, 0),
+                               MakeDate(2023, 6, 5, 23, 59)};
+    // "%A" and "%P" stand for the locale's words.
+    const struct {
+        const char* Pattern;
+        const char* Expected[4];
+    } cases[] = {
+        {"h:nn ampm", {"12:00 %A", "11:59 %A", "12:00 %P", "11:59 %P"}},
+        {"hh:nn AMPM", {"12:00 %A", "11:59 %A", "12:00 %P", "11:59 %P"}},
+        {"ampm h:nn", {"%A 12:00", "%A 11:59", "%P 12:00", "%P 11:59"}},
+        {"h:nn am/pm", {"12:00 am", "11:59 am", "12:00 pm", "11:59 pm"}},
+        {"hh:nn AM/PM", {"12:00 AM", "11:59 AM", "12:00 PM", "11:59 PM"}},
+        {"h:nn Am/pM", {"12:00 Am", "11:59 Am", "12:00 pM", "11:59 pM"}},
+        {"h a/p", {"12 a", "11 a", "12 p", "11 p"}},
+        {"h:nn A/P", {"12:00 A", "11:59 A", "12:00 P", "11:59 P"}},
+        {"hh:mm ampm", {"12:00 %A", "11:59 %A", "12:00 %P", "11:59 %P"}},
+        {"hh:nn 'ampm'", {"00:00 ampm", "11:59 ampm", "12:00 ampm", "23:59 ampm"}},
+        {"h:nn", {"0:00", "11:59", "12:00", "23:59"}},
+    };
+    const TFormatSettings saved = FormatSettings;
+    for (const auto& locale : locales) {
+        FormatSettings = DefaultFormatSettings();
+        FormatSettings.TimeAMString = locale.AM;
+        FormatSettings.TimePMString = locale.PM;
+        for (const auto& c : cases)
+            for (std::size_t t = 0; t < 4; ++t) {
+                std::string expected = c.Expected[t];
+                expected = ReplaceTextEx(expected, "%A", locale.AM, rfReplaceAll);
+                expected = ReplaceTextEx(expected, "%P", locale.PM, rfReplaceAll);
+                EXPECT_EQ(FormatDateTime(c.Pattern, times[t]), expected) << locale.Locale << ": " << c.Pattern;
+            }
+    }
+    FormatSettings = saved;
+    // The words of the issue: 14:05 is not "14:05 a6p6".
+    EXPECT_EQ(FormatDateTime("hh:nn ampm", MakeDate(2023, 6, 5, 14, 5)), "02:05 PM");
 }
 
 TEST(KelDateTime, SummerTimeFollowsTheDateNotToday)

@@ -50,6 +50,47 @@ TEST(KelUnicode, LengthAndSequences)
     EXPECT_EQ(out, "\xF0\x9F\x98\x80");
 }
 
+TEST(KelUnicode, DisplayWidthOfCharacters)
+{
+    // Each value agrees with glibc 2.36 wcwidth() in C.UTF-8, except the
+    // hexagram U+4DC0 (glibc widens it beyond East Asian Width, which says N)
+    // and the unassigned U+2FFFD (glibc gives no width).
+    const struct {
+        char32_t CodePoint;
+        std::int32_t Width;
+    } cases[] = {
+        {U'a', 1},     {0x00E9, 1},  {0x00AD, 1},  // soft hyphen is drawn
+        {0x0301, 0},   {0x20DD, 0},                 // combining acute (Mn), enclosing circle (Me)
+        {0x200B, 0},   {0x200D, 0},  {0x200F, 0},   // zero-width space, joiner, right-to-left mark
+        {0x0600, 1},                                // Arabic number sign is drawn
+        {0x3042, 2},   {0x65E5, 2},  {0x3000, 2},   // hiragana, kanji, ideographic space
+        {0xFF21, 2},   {0xFF71, 1},                 // fullwidth A, halfwidth katakana
+        {0x3099, 0},                                // combining voicing mark: wide, yet combining
+        {0x1100, 2},   {0x1161, 0},  {0x11A8, 0},   // Hangul jamo: initial, vowel, final
+        {0xAC00, 2},   {0x1F600, 2}, {0x20B9F, 2},  // Hangul syllable, emoji, CJK extension B
+        {0x2FFFD, 2},                               // unassigned in plane 2: wide by default
+        {0xE000, 1},   {0x2329, 2},  {0x4DC0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CodePointDisplayWidth(c.CodePoint), c.Width) << std::hex << static_cast<std::uint32_t>(c.CodePoint);
+}
+
+TEST(KelUnicode, DisplayWidthOfTexts)
+{
+    EXPECT_EQ(Utf8DisplayWidth(""), 0u);
+    EXPECT_EQ(Utf8DisplayWidth("plain.txt"), 9u);
+    // Nine kanji and kana, then ".txt".
+    EXPECT_EQ(Utf8DisplayWidth("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4"
+                               "\xE3\x83\xAB\xE5\x90\x8D.txt"),
+              22u);
+    // Decomposed and precomposed accents, three kanji.
+    EXPECT_EQ(Utf8DisplayWidth("Re\xCC\x81sum\xC3\xA9 \xE5\xB1\xA5\xE6\xAD\xB4\xE6\x9B\xB8"), 13u);
+    // A Korean syllable written as three jamo (as macOS stores names) is as wide as the composed one.
+    EXPECT_EQ(Utf8DisplayWidth("\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"), Utf8DisplayWidth("\xED\x95\x9C"));
+    // Invalid bytes count one each, a truncated wide character too.
+    EXPECT_EQ(Utf8DisplayWidth("a\xFF" "b\xE6\x97"), 5u);
+}
+
 TEST(KelUnicode, UpperCaseMapKeepsSourcePositions)
 {
     const std::string text = "a\xC3\x9F" "b"; // a ß b

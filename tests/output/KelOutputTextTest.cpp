@@ -21,6 +21,19 @@ TEST(OutputText, PaddingRepeatsTheFillFromItsFirstCharacter)
         // Widths and fills count characters, not bytes.
         {"\xC3\xA4\xC3\xB6", 4, taLeftJustify, "\xE2\x80\xA2", "\xC3\xA4\xC3\xB6\xE2\x80\xA2\xE2\x80\xA2"},
         {"\xFF", 2, taRightJustify, ".", ".\xFF"},
+        // ... and columns of a monospace font (Python's unicodedata.east_asian_width:
+        // W for kanji and the emoji, F for the fullwidth asterisk, H for the
+        // halfwidth katakana; U+0301 is a combining mark).
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 6, taLeftJustify, " ", "\xE6\x97\xA5\xE6\x9C\xAC  "},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 5, taRightJustify, ".", ".\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", 4, taCenter, " ", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"\xEF\xBD\xB1\xEF\xBD\xB2", 4, taRightJustify, " ", "  \xEF\xBD\xB1\xEF\xBD\xB2"},
+        {"e\xCC\x81", 3, taLeftJustify, "-", "e\xCC\x81--"},
+        {"\xF0\x9F\x98\x80", 3, taLeftJustify, " ", "\xF0\x9F\x98\x80 "},
+        // A wide fill that does not fit the last column leaves a blank there.
+        {"x", 6, taLeftJustify, "\xEF\xBC\x8A", "x\xEF\xBC\x8A\xEF\xBC\x8A "},
+        // A fill without width cannot pad (and must not loop).
+        {"x", 4, taLeftJustify, "\xCC\x81", "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -35,6 +48,9 @@ TEST(OutputText, RuleLineIsExactlyTheTableWide)
     EXPECT_EQ(RuleLine("====", 2), "====\r\n");
     EXPECT_EQ(RuleLine("", 4), "\r\n");
     EXPECT_EQ(RuleLine("\xE2\x94\x80", 2), "\xE2\x94\x80\xE2\x94\x80\r\n");
+    // Fullwidth "=" takes two columns.
+    EXPECT_EQ(RuleLine("\xEF\xBC\x9D", 4), "\xEF\xBC\x9D\xEF\xBC\x9D\r\n");
+    EXPECT_EQ(RuleLine("=\xEF\xBC\x9D", 7), "=\xEF\xBC\x9D=\xEF\xBC\x9D=\r\n");
 }
 
 TEST(OutputText, CSVCellsAreEnclosedWhereAReaderWouldMisreadThem)
