@@ -19,8 +19,7 @@ constexpr std::uint32_t kDotsPerMeter96 = 3780; // 96 dpi
 
 bool PixelsUsable(const TRGB32Pixels& APixels)
 {
-    return APixels.Bits && APixels.Width > 0 && APixels.Height > 0 && APixels.Width <= kMaxEncodedImageSide &&
-           APixels.Height <= kMaxEncodedImageSide &&
+    return APixels.Bits && APixels.Width > 0 && APixels.Height > 0 &&
            APixels.Stride >= static_cast<std::size_t>(APixels.Width) * 4;
 }
 
@@ -95,6 +94,8 @@ int EncodePNGRaw(const TRGB32Pixels* APixels, TOutBuffer* AOut)
         return 1;
     }
     png_set_write_fn(png, AOut, PNGWrite, PNGFlush);
+    // libpng refuses sides above 1,000,000 by default; the format takes 2^31 - 1.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(APixels->Width), static_cast<png_uint_32>(APixels->Height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, kDotsPerMeter96, kDotsPerMeter96, PNG_RESOLUTION_METER);
@@ -236,7 +237,7 @@ bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData)
 bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData)
 {
     AData.clear();
-    if (!PixelsUsable(APixels))
+    if (!PixelsUsable(APixels) || APixels.Width > kMaxJPEGImageSide || APixels.Height > kMaxJPEGImageSide)
         return false;
     const int quality = AQuality < 1 ? 1 : (AQuality > 100 ? 100 : AQuality);
     TOutBuffer out{nullptr, 0, 0};

@@ -15,12 +15,14 @@ struct TRGB32Pixels {
     std::size_t Stride = 0;
 };
 
-// JPEG cannot hold a side above this.
-inline constexpr std::int32_t kMaxEncodedImageSide = 65500;
+// JPEG cannot hold a side above this (libjpeg's limit). PNG and BMP sides go
+// to 2^31 - 1.
+inline constexpr std::int32_t kMaxJPEGImageSide = 65500;
 
-// An 8-bit RGB PNG. False (AData cleared) for an empty or oversized picture
-// or when libpng reports an error.
+// An 8-bit RGB PNG of any size the format takes. False (AData cleared) for an
+// empty picture or when libpng reports an error.
 bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData);
 
-// A baseline RGB JPEG at AQuality (1 to 100). False as for EncodePNG.
+// A baseline RGB JPEG at AQuality (1 to 100). False as for EncodePNG, and for
+// a side above kMaxJPEGImageSide.
 bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData);

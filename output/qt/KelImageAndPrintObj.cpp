@@ -541,39 +541,45 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
     const bool bold = FFontBold, italic = FFontItalic, underline = FFontUnderline, strikeOut = FFontStrikeOut;
 
     // Widths: captions in bold, cells in the current font.
-    TIntArray widths(columnCount, 0);
-    if (AWithHeader) {
-        ApplyFontStyle(true, false, false, false);
-        const QFontMetrics metrics(FFont, Device());
-        for (std::size_t c = 0; c < columnCount; ++c)
-            widths[c] = metrics.horizontalAdvance(Q(caption(c)));
-        ApplyFontStyle(bold, italic, underline, strikeOut);
-    }
-    {
+    const auto measure = [&] {
+        TIntArray widths(columnCount, 0);
+        if (AWithHeader) {
+            ApplyFontStyle(true, false, false, false);
+            const QFontMetrics metrics(FFont, Device());
+            for (std::size_t c = 0; c < columnCount; ++c)
+                widths[c] = metrics.horizontalAdvance(Q(caption(c)));
+            ApplyFontStyle(bold, italic, underline, strikeOut);
+        }
         const QFontMetrics metrics(FFont, Device());
         for (const auto& row : ATable)
             for (std::size_t c = 0; c < columnCount && c < row.size(); ++c)
                 if (!row[c].empty())
                     widths[c] = std::max(widths[c], metrics.horizontalAdvance(Q(row[c])));
-    }
+        return widths;
+    };
+    TIntArray widths = measure();
+    const double chosenSize = FFont.pointSizeF();
+    std::vector<TColumnBand> bands{{0, columnCount}};
+    if (FTarget == ipoTargetPrinter)
+        bands = FitPrintedTable(widths, measure);
     FTableColumnWidths = widths;
-    std::vector<std::int64_t> starts(columnCount, FX);
-    for (std::size_t c = 1; c < columnCount; ++c)
-        starts[c] = starts[c - 1] + widths[c - 1] + FColSpacingPx;
 
     if (AutoSize && IsPicture()) {
+        std::int64_t end = FX;
+        for (std::size_t c = 0; c < columnCount; ++c)
+            end += widths[c] + (c > 0 ? FColSpacingPx : 0);
         const auto lines = static_cast<std::int64_t>(ATable.size()) + (AWithHeader ? 1 : 0);
-        const std::int64_t end = columnCount > 0 ? starts.back() + widths.back() : FX;
         // A table below earlier lines also gets the spacing above its first row.
         const std::int64_t spacings = FFirstLine ? lines - 1 : lines;
         GrowTo(end + FMarginRightPx, FY + lines * GetLineHeight() + spacings * FLineSpacingPx + FMarginBottomPx);
     }
 
-    const auto drawRow = [&](const auto& ACellText) {
+    std::vector<std::int64_t> starts(columnCount, FX);
+    const auto drawRow = [&](const TColumnBand& ABand, const auto& ACellText) {
         if (!FFirstLine)
             FY += FLineSpacingPx;
         const QFontMetrics metrics(FFont, Device());
-        for (std::size_t c = 0; c < columnCount; ++c) {
+        for (std::size_t c = ABand.First; c < ABand.End; ++c) {
             const QString text = Q(ACellText(c));
             if (text.isEmpty())
                 continue;
@@ -587,14 +593,93 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         }
         NewLine();
     };
-    if (AWithHeader) {
+    const auto drawCaptions = [&](const TColumnBand& ABand) {
         ApplyFontStyle(true, false, false, false);
-        drawRow([&](std::size_t AColumn) -> const std::string& { return caption(AColumn); });
+        drawRow(ABand, [&](std::size_t AColumn) -> const std::string& { return caption(AColumn); });
         ApplyFontStyle(bold, italic, underline, strikeOut);
-    }
+    };
     static const std::string empty;
-    for (const auto& row : ATable)
-        drawRow([&](std::size_t AColumn) -> const std::string& { return AColumn < row.size() ? row[AColumn] : empty; });
+    // Rows first, then the next band of columns on a page of its own; with
+    // several bands every page repeats the caption row, so each column on
+    // it is named.
+    bool freshPage = false;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const TColumnBand& band = bands[b];
+        if (b > 0 && !freshPage)
+            NewPage();
+        for (std::size_t c = band.First; c < band.End; ++c)
+            starts[c] = c == band.First ? std::int64_t(FX) : starts[c - 1] + widths[c - 1] + FColSpacingPx;
+        std::int32_t captionPage = -1;
+        if (AWithHeader) {
+            captionPage = PageNumber;
+            drawCaptions(band);
+        }
+        for (const auto& row : ATable) {
+            if (AWithHeader && bands.size() > 1 && captionPage != PageNumber) {
+                captionPage = PageNumber;
+                drawCaptions(band);
+            }
+            const std::int32_t page = PageNumber;
+            drawRow(band, [&](std::size_t AColumn) -> const std::string& {
+                return AColumn < row.size() ? row[AColumn] : empty;
+            });
+            freshPage = page != PageNumber;
+        }
+    }
+    if (FFont.pointSizeF() != chosenSize) {
+        FFont.setPointSizeF(chosenSize);
+        ApplyFont();
+    }
+}
+
+// A printed table wider than the room between the margins: the font shrinks
+// until the table fits, down to kMinPrintFontScale of the chosen size; what
+// still does not fit is cut into bands of whole columns, each as wide as the
+// room allows (at least one column).
+std::vector<TImageAndPrintObj::TColumnBand>
+TImageAndPrintObj::FitPrintedTable(TIntArray& AWidths, const std::function<TIntArray()>& AMeasure)
+{
+    const std::size_t count = AWidths.size();
+    const std::int64_t room = static_cast<std::int64_t>(FWidth) - FMarginRightPx - FX;
+    const std::int64_t spacing = count > 1 ? static_cast<std::int64_t>(count - 1) * FColSpacingPx : 0;
+    const auto textWidth = [&] {
+        std::int64_t sum = 0;
+        for (const std::int32_t width : AWidths)
+            sum += width;
+        return sum;
+    };
+    if (count == 0 || textWidth() + spacing <= room)
+        return {{0, count}};
+    const double chosen = FFont.pointSizeF();
+    const double floor = chosen * kMinPrintFontScale;
+    // Text widths grow nearly in proportion to the size; hinting may need a
+    // few small steps more.
+    double size = std::max(floor, chosen * static_cast<double>(room - spacing) / static_cast<double>(textWidth()));
+    for (;;) {
+        FFont.setPointSizeF(size);
+        ApplyFont();
+        AWidths = AMeasure();
+        if (textWidth() + spacing <= room)
+            return {{0, count}};
+        if (size <= floor)
+            break;
+        size = std::max(floor, size * 0.97);
+    }
+    std::vector<TColumnBand> bands;
+    std::size_t first = 0;
+    std::int64_t used = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::int64_t need = (c == first ? 0 : FColSpacingPx) + AWidths[c];
+        if (c > first && used + need > room) {
+            bands.push_back({first, c});
+            first = c;
+            used = AWidths[c];
+        } else {
+            used += need;
+        }
+    }
+    bands.push_back({first, count});
+    return bands;
 }
 
 void TImageAndPrintObj::DrawRule(std::int32_t AY)
@@ -736,6 +821,8 @@ bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const
 {
     if (AFileName.empty() || FBitmap.isNull())
         return false;
+    if (FBitmap.width() > kMaxJPEGImageSide || FBitmap.height() > kMaxJPEGImageSide)
+        throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", FBitmap.width(), FBitmap.height());
     std::string data;
     return EncodeJPEG(PixelsOf(FBitmap), kJPEGQuality, data) && SaveEncoded(AFileName, data);
 }
