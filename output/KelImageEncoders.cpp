@@ -1,6 +1,7 @@
 #include "output/KelImageEncoders.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
@@ -232,6 +233,54 @@ bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData)
         return false;
     TOutBuffer out{nullptr, 0, 0};
     return TakeOutBuffer(EncodePNGRaw(&APixels, &out) == 0, out, AData);
+}
+
+bool EncodeBMP(const TRGB32Pixels& APixels, std::string& AData)
+{
+    AData.clear();
+    if (!PixelsUsable(APixels))
+        return false;
+    constexpr std::uint64_t kHeaderSize = 14 + 40;
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(APixels.Width) * 3 + 3) / 4 * 4;
+    const std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(APixels.Height);
+    if (kHeaderSize + imageBytes > UINT32_MAX)
+        return false;
+    AData.resize(static_cast<std::size_t>(kHeaderSize + imageBytes));
+    auto* out = reinterpret_cast<unsigned char*>(AData.data());
+    const auto put = [&out](std::uint32_t AValue, int ABytes) {
+        for (int i = 0; i < ABytes; ++i)
+            *out++ = static_cast<unsigned char>(AValue >> (8 * i));
+    };
+    *out++ = 'B';
+    *out++ = 'M';
+    put(static_cast<std::uint32_t>(kHeaderSize + imageBytes), 4);
+    put(0, 4);
+    put(kHeaderSize, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(APixels.Width), 4);
+    put(static_cast<std::uint32_t>(APixels.Height), 4); // positive: bottom up
+    put(1, 2);
+    put(24, 2);
+    put(0, 4); // no compression
+    put(static_cast<std::uint32_t>(imageBytes), 4);
+    put(kDotsPerMeter96, 4);
+    put(kDotsPerMeter96, 4);
+    put(0, 4);
+    put(0, 4);
+    for (std::int32_t y = APixels.Height - 1; y >= 0; --y) {
+        const std::uint8_t* source = APixels.Bits + static_cast<std::size_t>(y) * APixels.Stride;
+        unsigned char* row = out;
+        for (std::int32_t x = 0; x < APixels.Width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, source + static_cast<std::size_t>(x) * 4, 4);
+            *out++ = static_cast<unsigned char>(pixel); // blue, green, red
+            *out++ = static_cast<unsigned char>(pixel >> 8);
+            *out++ = static_cast<unsigned char>(pixel >> 16);
+        }
+        while (static_cast<std::uint64_t>(out - row) < rowBytes)
+            *out++ = 0;
+    }
+    return true;
 }
 
 bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData)

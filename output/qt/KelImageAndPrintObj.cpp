@@ -4,7 +4,6 @@
 #include "output/KelImageEncoders.h"
 #include "platform/PlatformSafeFile.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -49,15 +48,35 @@ TRGB32Pixels PixelsOf(const QImage& AImage)
     return {AImage.constBits(), AImage.width(), AImage.height(), static_cast<std::size_t>(AImage.bytesPerLine())};
 }
 
-void FreeImageBuffer(void* ABuffer)
+void FreeImageBuffer(void* AHolder)
 {
-    std::free(ABuffer);
+    auto* holder = static_cast<TIPOPixelBuffer*>(AHolder);
+    if (!holder->HandedOn)
+        std::free(holder->Data);
+    delete holder;
+}
+
+// A picture over AData (from malloc), which it frees when it goes.
+QImage WrapPixels(void* AData, std::int32_t AWidth, std::int32_t AHeight, TIPOPixelBuffer*& AHolder)
+{
+    TIPOPixelBuffer* holder = nullptr;
+    try {
+        holder = new TIPOPixelBuffer{AData, false};
+    } catch (...) {
+        std::free(AData);
+        throw;
+    }
+    AHolder = holder;
+    return QImage(static_cast<uchar*>(AData), AWidth, AHeight, static_cast<qsizetype>(AWidth) * 4,
+                  QImage::Format_RGB32, FreeImageBuffer, holder);
 }
 
 // Pictures of long lists run to hundreds of megabytes, written once from top
 // to bottom: huge pages save most of the page faults of the first touch.
-QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight)
+// AHolder is set for a large picture, whose block can later grow in place.
+QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight, TIPOPixelBuffer*& AHolder)
 {
+    AHolder = nullptr;
     constexpr std::size_t kHugePage = 2U << 20;
     const auto bytesPerLine = static_cast<std::size_t>(AWidth) * 4;
     const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(AHeight);
@@ -72,8 +91,7 @@ QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight)
     if (!buffer)
         throw std::bad_alloc();
     ::madvise(buffer, rounded, MADV_HUGEPAGE); // advice only; failure changes nothing
-    return QImage(static_cast<uchar*>(buffer), AWidth, AHeight, static_cast<qsizetype>(bytesPerLine),
-                  QImage::Format_RGB32, FreeImageBuffer, buffer);
+    return WrapPixels(buffer, AWidth, AHeight, AHolder);
 }
 
 bool EqualsIgnoreCaseASCII(std::string_view A, std::string_view B)
@@ -212,9 +230,22 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
     if (AWidth > kMaxImageSide || AHeight > kMaxImageSide ||
         static_cast<std::int64_t>(AWidth) * AHeight > kMaxImagePixels)
         throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight);
+    // Only taller (a summary line below a long table): the block grows in
+    // place instead of being copied, so the picture is never there twice.
+    if (FPixelBuffer && AWidth == FWidth && AHeight > FHeight) {
+        if (FPainter.isActive())
+            FPainter.end();
+        if (FBitmap.isDetached()) {
+            GrowTaller(AHeight);
+            return;
+        }
+        FPainter.begin(&FBitmap);
+        ApplyFont();
+    }
     QImage image;
+    TIPOPixelBuffer* holder = nullptr;
     if (AWidth > 0 && AHeight > 0) {
-        image = NewRGB32Image(AWidth, AHeight);
+        image = NewRGB32Image(AWidth, AHeight, holder);
         // The painter must not be active on a bitmap that goes away.
         if (FPainter.isActive())
             FPainter.end();
@@ -238,12 +269,39 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
         FPainter.end();
     }
     FBitmap = std::move(image);
+    FPixelBuffer = holder;
     FWidth = AWidth;
     FHeight = AHeight;
     if (!FBitmap.isNull()) {
         FPainter.begin(&FBitmap);
         ApplyFont();
     }
+}
+
+void TImageAndPrintObj::GrowTaller(std::int32_t AHeight)
+{
+    void* data = FPixelBuffer->Data;
+    FPixelBuffer->HandedOn = true;
+    FBitmap = QImage(); // the only reference: frees the holder, not the pixels
+    FPixelBuffer = nullptr;
+    const auto bytesPerLine = static_cast<std::size_t>(FWidth) * 4;
+    void* grown = std::realloc(data, bytesPerLine * static_cast<std::size_t>(AHeight));
+    // Without the memory the old picture stays as it was.
+    FBitmap = WrapPixels(grown ? grown : data, FWidth, grown ? AHeight : FHeight, FPixelBuffer);
+    FBitmap.setDotsPerMeterX(kDotsPerMeter96);
+    FBitmap.setDotsPerMeterY(kDotsPerMeter96);
+    if (grown) {
+        const std::uint32_t fill = ToQColor(FColorBackground).rgb();
+        for (int y = FHeight; y < AHeight; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(FBitmap.scanLine(y));
+            std::fill(line, line + FWidth, fill);
+        }
+        FHeight = AHeight;
+    }
+    FPainter.begin(&FBitmap);
+    ApplyFont();
+    if (!grown)
+        throw std::bad_alloc();
 }
 
 void TImageAndPrintObj::GrowTo(std::int64_t AWidth, std::int64_t AHeight)
@@ -806,15 +864,8 @@ bool TImageAndPrintObj::SaveToBMPFile(const std::string& AFileName) const
 {
     if (AFileName.empty() || FBitmap.isNull())
         return false;
-    QByteArray bytes;
-    // Room for the whole file at once (24-bit rows padded to 4 bytes).
-    bytes.reserve(static_cast<qsizetype>(64 + static_cast<std::int64_t>((FBitmap.width() * 3 + 3) / 4 * 4) *
-                                                  FBitmap.height()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!FBitmap.save(&buffer, "BMP"))
-        return false;
-    return SaveEncoded(AFileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string data;
+    return EncodeBMP(PixelsOf(FBitmap), data) && SaveEncoded(AFileName, data);
 }
 
 bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const

@@ -21,6 +21,12 @@
 #include <vector>
 
 class QPrinter;
+// The pixels of a large picture and whether they are handed on to a taller
+// one (internal to the drawing object).
+struct TIPOPixelBuffer {
+    void* Data;
+    bool HandedOn;
+};
 
 enum TImageAndPrintObjTarget : std::int32_t {
     ipoTargetBitmap = 0,
@@ -189,6 +195,7 @@ private:
     bool IsPicture() const { return FTarget != ipoTargetPrinter; }
     QPaintDevice* Device() const;
     void ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight);
+    void GrowTaller(std::int32_t AHeight);
     void SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical);
     void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
     void ApplyFont();
@@ -205,6 +212,7 @@ private:
     TImageAndPrintObjTarget FTarget;
     QPrinter* FPrinter = nullptr; // not owned
     QImage FBitmap;
+    TIPOPixelBuffer* FPixelBuffer = nullptr; // FBitmap's, when it is a large picture
     QPainter FPainter;
     QFont FFont;
     std::int32_t FWidth = 0;
