@@ -29,6 +29,34 @@ std::unique_ptr<TImageAndPrintObj> MakePicture()
     return obj;
 }
 
+bool HavePIL()
+{
+    return HaveTool("/usr/bin/python3") && RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode == 0;
+}
+
+const std::string kCheckPicture = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/check_picture.py ";
+
+std::string SizeArguments(const QImage& AImage)
+{
+    return std::to_string(AImage.width()) + " " + std::to_string(AImage.height());
+}
+
+// Saves the picture as AName.png and AName.bmp; PIL must read back exactly
+// the pixels drawn.
+void ExpectPNGAndBMPAsDrawn(const TImageAndPrintObj& AObj, const TTempFolder& ATemp, const std::string& AName)
+{
+    const QImage& image = AObj.GetBitmap();
+    WriteRawRGB(image, ATemp.File("expected.rgb"));
+    for (const bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        const std::string file = ATemp.File(AName + (png ? ".png" : ".bmp"));
+        ASSERT_TRUE(png ? AObj.SaveToPNGFile(file) : AObj.SaveToBMPFile(file));
+        const auto result = RunCommand(kCheckPicture + Quoted(file) + (png ? " PNG " : " BMP ") +
+                                       SizeArguments(image) + " " + Quoted(ATemp.File("expected.rgb")));
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    }
+}
+
 } // namespace
 
 TEST(ImageAndPrintObj, StartValuesPerTarget)
@@ -256,7 +284,7 @@ TEST(ImageAndPrintObj, SizeLimitsRaiseBeforeAnythingIsAllocated)
 // saved as PNG and BMP; JPEG refuses it with its own error.
 TEST(ImageAndPrintObj, TablesTallerThanJPEGAllowsSaveAsPNGAndBMP)
 {
-    if (!HaveTool("/usr/bin/python3") || RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode != 0)
+    if (!HavePIL())
         GTEST_SKIP() << "python3-pil is not installed";
     TTempFolder temp;
     const auto obj = MakePicture();
@@ -272,17 +300,7 @@ TEST(ImageAndPrintObj, TablesTallerThanJPEGAllowsSaveAsPNGAndBMP)
     // The last row is drawn, not only room made for it.
     EXPECT_FALSE(AllPixels(image, QRect(12, image.height() - 12 - h, image.width() - 24, h), kBackgroundRgb));
 
-    WriteRawRGB(image, temp.File("expected.rgb"));
-    const std::string size = std::to_string(image.width()) + " " + std::to_string(image.height());
-    const std::string check = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/check_picture.py ";
-    ASSERT_TRUE(obj->SaveToPNGFile(temp.File("tall.png")));
-    auto result = RunCommand(check + Quoted(temp.File("tall.png")) + " PNG " + size + " " +
-                             Quoted(temp.File("expected.rgb")));
-    EXPECT_EQ(result.ExitCode, 0) << result.Output;
-    ASSERT_TRUE(obj->SaveToBMPFile(temp.File("tall.bmp")));
-    result = RunCommand(check + Quoted(temp.File("tall.bmp")) + " BMP " + size + " " +
-                        Quoted(temp.File("expected.rgb")));
-    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    ExpectPNGAndBMPAsDrawn(*obj, temp, "tall");
 
     WriteBytes(temp.File("tall.jpg"), "old");
     try {
@@ -297,30 +315,18 @@ TEST(ImageAndPrintObj, TablesTallerThanJPEGAllowsSaveAsPNGAndBMP)
 
 TEST(ImageAndPrintObj, SavedPicturesReadBackWithPIL)
 {
-    if (!HaveTool("/usr/bin/python3") || RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode != 0)
+    if (!HavePIL())
         GTEST_SKIP() << "python3-pil is not installed";
     TTempFolder temp;
     const auto obj = MakePicture();
     obj->AutoSize = true;
     obj->SetFontColor(0x00102030);
     obj->WriteText("Pictures of the list\r\n\xC3\x84rger & \xE2\x82\xAC 100\r\nThird line", taLeftJustify, true);
-    const QImage& image = obj->GetBitmap();
-    WriteRawRGB(image, temp.File("expected.rgb"));
-    const std::string size = std::to_string(image.width()) + " " + std::to_string(image.height());
-    const std::string check = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/check_picture.py ";
-
-    ASSERT_TRUE(obj->SaveToPNGFile(temp.File("list.png")));
-    auto result = RunCommand(check + Quoted(temp.File("list.png")) + " PNG " + size + " " +
-                             Quoted(temp.File("expected.rgb")));
-    EXPECT_EQ(result.ExitCode, 0) << result.Output;
-
-    ASSERT_TRUE(obj->SaveToBMPFile(temp.File("list.bmp")));
-    result = RunCommand(check + Quoted(temp.File("list.bmp")) + " BMP " + size + " " +
-                        Quoted(temp.File("expected.rgb")));
-    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    ExpectPNGAndBMPAsDrawn(*obj, temp, "list");
 
     ASSERT_TRUE(obj->SaveToJPGFile(temp.File("list.jpg")));
-    result = RunCommand(check + Quoted(temp.File("list.jpg")) + " JPEG " + size);
+    auto result =
+        RunCommand(kCheckPicture + Quoted(temp.File("list.jpg")) + " JPEG " + SizeArguments(obj->GetBitmap()));
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     if (HaveTool("/usr/bin/identify")) {
         result = RunCommand("/usr/bin/identify -format '%Q %m %x' " + Quoted(temp.File("list.jpg")));
@@ -385,15 +391,14 @@ TEST(ImageEncoders, RefuseEmptyAndOversizedPictures)
 // takes 2^31 - 1. The size as PIL reads it.
 TEST(ImageEncoders, PNGTakesMoreThanAMillionRows)
 {
-    if (!HaveTool("/usr/bin/python3") || RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode != 0)
+    if (!HavePIL())
         GTEST_SKIP() << "python3-pil is not installed";
     TTempFolder temp;
     const std::vector<std::uint32_t> column(1000001, 0xFF204060);
     std::string data;
     ASSERT_TRUE(EncodePNG(TRGB32Pixels{reinterpret_cast<const std::uint8_t*>(column.data()), 1, 1000001, 4}, data));
     WriteBytes(temp.File("column.png"), data);
-    const auto result = RunCommand("/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/check_picture.py " +
-                                   Quoted(temp.File("column.png")) + " PNG 1 1000001");
+    const auto result = RunCommand(kCheckPicture + Quoted(temp.File("column.png")) + " PNG 1 1000001");
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
 }
 
