@@ -301,6 +301,7 @@ void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::ex
 {
     std::exception_ptr error = AError;
     int code = 0;
+    bool aboutTheFile = true;
     try {
         if (error)
             std::rethrow_exception(error);
@@ -312,9 +313,11 @@ void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::ex
         code = e.ErrorCode;
         error = std::make_exception_ptr(EFileWriteError(e.what(), AFileName, code));
     } catch (...) {
+        // A picture too large and the like: their own words follow the path.
+        aboutTheFile = false;
     }
     TErrorBoxText box = GetErrorBoxText(error);
-    if (code == 0 && AError)
+    if (!aboutTheFile)
         box.Text = SprTable[112] + "\n" + AFileName + "\n" + box.Text;
     // Only a refusal by permissions is about write access.
     if (code == EACCES || code == EPERM)

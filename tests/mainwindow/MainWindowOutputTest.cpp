@@ -6,6 +6,7 @@
 #include "controls/KelControlHelpers.h"
 #include "foundation/KelFormatSettings.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
+#include "output/KelDocBaseSpreadsheetMinimal.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/foundation/TempFolder.h"
@@ -271,10 +272,21 @@ TEST_F(TOutputFlowTest, EverySaveFailureSaysWhy)
             ASSERT_EQ(errors.size(), 1U);
             const std::string& text = errors[0].Text;
             EXPECT_NE(text.find("Saving Failed " + Answer + " " + c.Reason), std::string::npos) << text;
+            EXPECT_EQ(text.find("Saving Failed"), text.rfind("Saving Failed")) << text;
             EXPECT_EQ(text.find("write access") != std::string::npos, c.WriteAccessHint) << text;
             EXPECT_TRUE(Opened.empty());
         }
     }
+    // The archive layer fails without a system reason: the path alone, once.
+    SetSpreadsheetZipStepForTest(
+        [](TZipperFilelist& AZipper) -> bool { throw EFileWriteError("injected", AZipper.ZipFileName()); });
+    Answer = Folder.File("zip.xlsx");
+    Recorder.Dialogs.clear();
+    EXPECT_FALSE(Flows.Save(sfXLSX));
+    SetSpreadsheetZipStepForTest(nullptr);
+    ASSERT_EQ(Errors().size(), 1U);
+    EXPECT_EQ(Errors()[0].Text, "Saving Failed " + Answer);
+
     // Nothing was left behind: no file, no work file, no temporary file.
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
@@ -325,6 +337,8 @@ TEST_F(TOutputFlowTest, APictureTooLargeSaysSoInEnglishAndGerman)
         ASSERT_GT(obj->Height(), 65500);
         Answer = Folder.File("list.jpg");
         EXPECT_FALSE(Flows.Save(sfJPG));
+        ASSERT_FALSE(Recorder.Dialogs.empty());
+        EXPECT_NE(Recorder.Dialogs[0].Text.find(Answer + " " + expected), std::string::npos);
         expectMessage(expected, size);
         EXPECT_FALSE(std::filesystem::exists(Answer));
         Answer = Folder.File("list.png");
