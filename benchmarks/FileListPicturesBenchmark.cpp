@@ -1,6 +1,7 @@
 // The list as pictures and printed pages: 3,000 entries by 8 columns saved as
-// PNG, JPEG and BMP (the picture is about 1,900 x 57,000 px, within the size
-// limits), and 100,000 entries printed to a PDF file. The files stay in
+// PNG, JPEG and BMP (the picture is about 1,900 x 57,000 px), 10,000 and
+// 20,000 entries by 3 columns as PNG and BMP, and 100,000 entries printed to
+// a PDF file. The files stay in
 // $TMPDIR/dorvane-bench-pictures/ for looking at. For peak memory run one case
 // per process, e.g.
 //   /usr/bin/time -v build/benchmarks/bench_filelist_pictures --benchmark_filter='BM_Save/1$'
@@ -79,6 +80,22 @@ void BM_PrintToPdf(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * AState.range(0));
 }
 
+// A long list as PNG or BMP, taller than JPEG's 65,500 px: the name, size and
+// date columns (about 500 px wide, 19 px a row). Args: entries, then 0 PNG or
+// 2 BMP. One run per process, for the peak memory of /usr/bin/time -v.
+void BM_SaveLongList(benchmark::State& AState)
+{
+    TFileListView list;
+    Fill(list, static_cast<std::int32_t>(AState.range(0)));
+    list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}};
+    const bool png = AState.range(1) == 0;
+    const std::string file = OutputFolder() + (png ? "long.png" : "long.bmp");
+    for (auto _ : AState)
+        if (!(png ? list.SaveToPNGFile(file) : list.SaveToBMPFile(file)))
+            AState.SkipWithError("save failed");
+    AState.counters["MiB"] = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
+}
+
 // Encoding alone, in memory, of the same 3,000-entry picture: ours (libpng,
 // libjpeg) beside Qt's own writers as the peer. Args: 0 PNG, 1 JPEG (quality 100).
 void BM_Encode(benchmark::State& AState, bool AQt)
@@ -113,6 +130,12 @@ void BM_Encode(benchmark::State& AState, bool AQt)
 BENCHMARK_CAPTURE(BM_Encode, ours, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Encode, qt, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveLongList)
+    ->Args({10000, 0})
+    ->Args({20000, 0})
+    ->Args({20000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_PrintToPdf)->Arg(3000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -2,6 +2,7 @@
 // EDorvaneError, so the event boundary and the reader threads catch one type.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,6 +49,17 @@ public:
     explicit ERegExError(const std::string& AMessage, std::string AReason = {})
         : EDorvaneError(AMessage), Reason(std::move(AReason)) {}
     std::string Reason;
+};
+
+// A picture of the list cannot be made at this size: past the side a format
+// can hold (JPEG), past the memory cap of the bitmap or past what the
+// clipboard can take. Width and Height are the picture's size in pixels.
+class EImageTooLargeError : public EDorvaneError {
+public:
+    EImageTooLargeError(const std::string& AMessage, std::int64_t AWidth, std::int64_t AHeight)
+        : EDorvaneError(AMessage), Width(AWidth), Height(AHeight) {}
+    std::int64_t Width;
+    std::int64_t Height;
 };
 
 // Misuse of the program's own interfaces (a programming error). Messages are

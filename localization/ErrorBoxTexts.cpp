@@ -13,6 +13,8 @@ constexpr std::int32_t kTextRegularExpression = 86; // "Regular Expression"
 constexpr std::int32_t kTextLoadingFailed = 110;    // "Loading Failed"
 constexpr std::int32_t kTextProcessingFailed = 111; // "Processing Failed"
 constexpr std::int32_t kTextSavingFailed = 112;     // "Saving Failed"
+// The program's text: "The picture would be too large to be created: ..."
+constexpr std::int32_t kTextPictureTooLarge = 944;
 
 // The system's words for an errno value (in the language of the C locale
 // the application set up); empty for 0.
@@ -53,6 +55,10 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
     } catch (const EFileError& e) {
         // Opening and reading: the file could not be loaded.
         box.Text = FileErrorText(kTextLoadingFailed, e);
+    } catch (const EImageTooLargeError& e) {
+        // The size follows as data: the limits are in the text.
+        box.Text = SprTable[kTextPictureTooLarge];
+        AddLine(box.Text, std::to_string(e.Width) + " \xC3\x97 " + std::to_string(e.Height));
     } catch (const EReadCanceled&) {
         box.Text = SprTable[kTextLoadingFailed];
     } catch (const ERegExError& e) {

@@ -12,8 +12,10 @@
 #include "foundation/KelBasicFormat.h"
 #include "foundation/KelCodePages.h"
 #include "foundation/KelConfig.h"
+#include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
 #include "mainwindow/MainWindowOptionPanel.h"
+#include "output/KelImageEncoders.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/SettingsHostAdapters.h"
@@ -636,6 +638,7 @@ void Tprog::RefreshStorageFormat(std::int32_t AID)
     if (!format)
         return;
     memo_preview->setVisible(format->Preview == mpvMemo);
+    memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     grid_preview->setVisible(format->Preview == mpvGrid);
     imagescrollbox_preview->setVisible(format->Preview == mpvPicture);
     if (format->Preview == mpvMemo) {
@@ -679,13 +682,24 @@ void Tprog::CreatePreviewImg(bool APrintLayout)
         imagescrollbox_preview->Clear();
         return;
     }
+    std::string message;
     try {
         const auto obj = lv_files->CreateImageAndPrintObj(APrintLayout ? 2 : 0);
-        imagescrollbox_preview->LoadFromImage(obj->GetBitmap());
+        const QImage& image = obj->GetBitmap();
+        // Said here already, not first when saving.
+        if (CurrentStorageFormat == sfJPG &&
+            (image.width() > kMaxJPEGImageSide || image.height() > kMaxJPEGImageSide))
+            throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", image.width(), image.height());
+        imagescrollbox_preview->LoadFromImage(image);
     } catch (const EImageTooLargeError&) {
-        // A list too long for one picture has no picture preview.
         imagescrollbox_preview->Clear();
+        message = GetErrorBoxText(std::current_exception()).Text;
     }
+    // A picture that cannot be made shows why in place of the picture.
+    imagescrollbox_preview->setVisible(message.empty());
+    memo_preview->setVisible(!message.empty());
+    memo_preview->setLineWrapMode(message.empty() ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    memo_preview->setPlainText(Q(message));
 }
 
 void Tprog::CreatePreviewSpreadSheet()

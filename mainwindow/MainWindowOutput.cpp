@@ -8,8 +8,10 @@
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
+#include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -20,6 +22,7 @@
 #include <QUrl>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -270,8 +273,15 @@ bool TMainOutputFlows::CopyToClipboard(std::int32_t AFormat)
     case sfODS: FList.ExportAsTabSeparated(text); break;
     case sfBMP:
     case sfPNG:
-    case sfJPG: return FList.CopyImageToClipboard(false);
-    case sfPrint: return FList.CopyImageToClipboard(true);
+    case sfJPG:
+    case sfPrint:
+        try {
+            return FList.CopyImageToClipboard(AFormat == sfPrint);
+        } catch (const EImageTooLargeError&) {
+            const TErrorBoxText box = GetErrorBoxText(std::current_exception());
+            ShowMessageDialog(box.Caption, box.Text, SprTable[145]);
+            return false;
+        }
     default: ShowTextMessage("FORMAT NOT IMPLEMENTED"); return false;
     }
     SetClipboardText(text);
@@ -287,10 +297,32 @@ bool TMainOutputFlows::PrintList()
     return FList.Print(SprTable[203], "");
 }
 
-void TMainOutputFlows::ShowWriteError(const std::string& AFileName) const
+void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::exception_ptr& AError) const
 {
-    ShowMessageDialog(SprTable[7], SprTable[124] + kCRLF + kCRLF + AFileName + kCRLF + kCRLF + SprTable[126],
-                      SprTable[145]);
+    std::exception_ptr error = AError;
+    int code = 0;
+    bool aboutTheFile = true;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+        // A writer that answered false: the platform layer kept the reason.
+        code = PlatformLastWriteFailure().ErrorCode;
+        error = std::make_exception_ptr(EFileWriteError("Cannot write file", AFileName, code));
+    } catch (const EFileError& e) {
+        // Named after the file the user chose, not a work file beside it.
+        code = e.ErrorCode;
+        error = std::make_exception_ptr(EFileWriteError(e.what(), AFileName, code));
+    } catch (...) {
+        // A picture too large and the like: their own words follow the path.
+        aboutTheFile = false;
+    }
+    TErrorBoxText box = GetErrorBoxText(error);
+    if (!aboutTheFile)
+        box.Text = SprTable[112] + "\n" + AFileName + "\n" + box.Text;
+    // Only a refusal by permissions is about write access.
+    if (code == EACCES || code == EPERM)
+        box.Text += "\n\n" + SprTable[126];
+    ShowMessageDialog(box.Caption, box.Text, SprTable[145]);
 }
 
 bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(const std::string&)>& AWrite)
@@ -306,13 +338,16 @@ bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(c
         SaveFolder = fileName.substr(0, slash + 1);
 
     bool written = false;
+    std::exception_ptr error;
+    PlatformClearLastWriteFailure();
     try {
         written = AWrite(fileName);
     } catch (const EDorvaneError&) {
+        error = std::current_exception();
         written = false;
     }
     if (!written) {
-        ShowWriteError(fileName);
+        ShowSaveError(fileName, error);
         return false;
     }
     if (OpenFileAfterCreation && FileExists(fileName) && OpenFile)

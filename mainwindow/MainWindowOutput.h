@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <span>
@@ -133,7 +134,10 @@ private:
     // Asks for the file, writes it through AWrite, reports a failure and
     // opens the file when asked.
     bool SaveFlow(std::int32_t AFormat, const std::function<bool(const std::string&)>& AWrite);
-    void ShowWriteError(const std::string& AFileName) const;
+    // The error box of a failed save: the path and the system's reason, the
+    // write-access hint only for a refusal by permissions; AError is what the
+    // writer raised (none when it answered false).
+    void ShowSaveError(const std::string& AFileName, const std::exception_ptr& AError) const;
 
     TFileListView& FList;
     std::unique_ptr<QPrinter> FPrinter;

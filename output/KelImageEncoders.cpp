@@ -1,6 +1,7 @@
 #include "output/KelImageEncoders.h"
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio> // jpeglib.h needs FILE
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,7 @@ constexpr std::uint32_t kDotsPerMeter96 = 3780; // 96 dpi
 
 bool PixelsUsable(const TRGB32Pixels& APixels)
 {
-    return APixels.Bits && APixels.Width > 0 && APixels.Height > 0 && APixels.Width <= kMaxEncodedImageSide &&
-           APixels.Height <= kMaxEncodedImageSide &&
+    return APixels.Bits && APixels.Width > 0 && APixels.Height > 0 &&
            APixels.Stride >= static_cast<std::size_t>(APixels.Width) * 4;
 }
 
@@ -95,6 +95,8 @@ int EncodePNGRaw(const TRGB32Pixels* APixels, TOutBuffer* AOut)
         return 1;
     }
     png_set_write_fn(png, AOut, PNGWrite, PNGFlush);
+    // libpng refuses sides above 1,000,000 by default; the format takes 2^31 - 1.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
     png_set_IHDR(png, info, static_cast<png_uint_32>(APixels->Width), static_cast<png_uint_32>(APixels->Height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_pHYs(png, info, kDotsPerMeter96, kDotsPerMeter96, PNG_RESOLUTION_METER);
@@ -233,10 +235,58 @@ bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData)
     return TakeOutBuffer(EncodePNGRaw(&APixels, &out) == 0, out, AData);
 }
 
-bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData)
+bool EncodeBMP(const TRGB32Pixels& APixels, std::string& AData)
 {
     AData.clear();
     if (!PixelsUsable(APixels))
+        return false;
+    constexpr std::uint64_t kHeaderSize = 14 + 40;
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(APixels.Width) * 3 + 3) / 4 * 4;
+    const std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(APixels.Height);
+    if (kHeaderSize + imageBytes > UINT32_MAX)
+        return false;
+    AData.resize(static_cast<std::size_t>(kHeaderSize + imageBytes));
+    auto* out = reinterpret_cast<unsigned char*>(AData.data());
+    const auto put = [&out](std::uint32_t AValue, int ABytes) {
+        for (int i = 0; i < ABytes; ++i)
+            *out++ = static_cast<unsigned char>(AValue >> (8 * i));
+    };
+    *out++ = 'B';
+    *out++ = 'M';
+    put(static_cast<std::uint32_t>(kHeaderSize + imageBytes), 4);
+    put(0, 4);
+    put(kHeaderSize, 4);
+    put(40, 4);
+    put(static_cast<std::uint32_t>(APixels.Width), 4);
+    put(static_cast<std::uint32_t>(APixels.Height), 4); // positive: bottom up
+    put(1, 2);
+    put(24, 2);
+    put(0, 4); // no compression
+    put(static_cast<std::uint32_t>(imageBytes), 4);
+    put(kDotsPerMeter96, 4);
+    put(kDotsPerMeter96, 4);
+    put(0, 4);
+    put(0, 4);
+    for (std::int32_t y = APixels.Height - 1; y >= 0; --y) {
+        const std::uint8_t* source = APixels.Bits + static_cast<std::size_t>(y) * APixels.Stride;
+        unsigned char* row = out;
+        for (std::int32_t x = 0; x < APixels.Width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, source + static_cast<std::size_t>(x) * 4, 4);
+            *out++ = static_cast<unsigned char>(pixel); // blue, green, red
+            *out++ = static_cast<unsigned char>(pixel >> 8);
+            *out++ = static_cast<unsigned char>(pixel >> 16);
+        }
+        while (static_cast<std::uint64_t>(out - row) < rowBytes)
+            *out++ = 0;
+    }
+    return true;
+}
+
+bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData)
+{
+    AData.clear();
+    if (!PixelsUsable(APixels) || APixels.Width > kMaxJPEGImageSide || APixels.Height > kMaxJPEGImageSide)
         return false;
     const int quality = AQuality < 1 ? 1 : (AQuality > 100 ? 100 : AQuality);
     TOutBuffer out{nullptr, 0, 0};

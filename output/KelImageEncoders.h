@@ -1,5 +1,5 @@
-// PNG and JPEG encoding of 32-bit pixel rows into memory, through libpng and
-// libjpeg. Plain C++; no shared state, so any thread may encode.
+// PNG, JPEG and BMP encoding of 32-bit pixel rows into memory, through libpng
+// and libjpeg (BMP by hand). Plain C++; no shared state, so any thread may encode.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +15,18 @@ struct TRGB32Pixels {
     std::size_t Stride = 0;
 };
 
-// JPEG cannot hold a side above this.
-inline constexpr std::int32_t kMaxEncodedImageSide = 65500;
+// JPEG cannot hold a side above this (libjpeg's limit). PNG and BMP sides go
+// to 2^31 - 1.
+inline constexpr std::int32_t kMaxJPEGImageSide = 65500;
 
-// An 8-bit RGB PNG. False (AData cleared) for an empty or oversized picture
-// or when libpng reports an error.
+// An 8-bit RGB PNG of any size the format takes. False (AData cleared) for an
+// empty picture or when libpng reports an error.
 bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData);
 
-// A baseline RGB JPEG at AQuality (1 to 100). False as for EncodePNG.
+// A 24-bit uncompressed BMP (rows bottom up, 96 dpi). False (AData cleared)
+// for an empty picture or a file past the format's 4 GiB.
+bool EncodeBMP(const TRGB32Pixels& APixels, std::string& AData);
+
+// A baseline RGB JPEG at AQuality (1 to 100). False as for EncodePNG, and for
+// a side above kMaxJPEGImageSide.
 bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData);

@@ -66,6 +66,16 @@ TPlatformFileResult Failed(TPlatformFileStatus AStatus, int AErrorCode)
     return TPlatformFileResult{AStatus, AErrorCode};
 }
 
+thread_local TPlatformFileResult LastWriteFailure;
+
+// Every public writer answers through here, so its failure is kept.
+TPlatformFileResult Recorded(TPlatformFileResult AResult)
+{
+    if (AResult.Status != pfsOk)
+        LastWriteFailure = AResult;
+    return AResult;
+}
+
 std::string FolderOf(const std::string& APath)
 {
     const auto slash = APath.rfind('/');
@@ -275,8 +285,8 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
     return result;
 }
 
-TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
-                                               bool ACreateFolders)
+static TPlatformFileResult WriteFileReplacing(const std::string& APath, std::string_view AData,
+                                              bool ACreateFolders)
 {
     const std::string target = ResolveTarget(APath);
     if (ACreateFolders && !MakeFolders(FolderOf(target)))
@@ -323,7 +333,7 @@ TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::st
     return {};
 }
 
-TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
+static TPlatformFileResult AppendToFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
 {
     struct stat st {};
     if (::stat(APath.c_str(), &st) != 0)
@@ -337,7 +347,7 @@ TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_v
     return WriteAllAndClose(handle, AData, error) ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
 }
 
-TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
+static TPlatformFileResult WriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
 {
     if (ACreateFolders && !MakeFolders(FolderOf(APath)))
         return Failed(pfsOpenFailed, errno);
@@ -352,7 +362,7 @@ TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_v
     return {};
 }
 
-bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder)
+static bool MakeWorkFolder(const std::string& APath, std::string& AFolder)
 {
     AFolder.clear();
     const std::string target = ResolveTarget(APath);
@@ -388,7 +398,7 @@ bool PlatformRemoveFolderTree(const std::string& AFolder)
     return ::rmdir(AFolder.c_str()) == 0 && ok;
 }
 
-TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const std::string& APath)
+static TPlatformFileResult ReplaceFileWith(const std::string& ASource, const std::string& APath)
 {
     const std::string target = ResolveTarget(APath);
     struct stat st {};
@@ -415,6 +425,45 @@ TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const st
         return Failed(pfsIOFailed, error);
     SyncFolderOf(target);
     return {};
+}
+
+TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
+                                               bool ACreateFolders)
+{
+    return Recorded(WriteFileReplacing(APath, AData, ACreateFolders));
+}
+
+TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
+{
+    return Recorded(AppendToFile(APath, AData, ACreateFolders));
+}
+
+TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
+{
+    return Recorded(WriteNewFile(APath, AData, ACreateFolders));
+}
+
+bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder)
+{
+    if (MakeWorkFolder(APath, AFolder))
+        return true;
+    Recorded(Failed(pfsOpenFailed, errno));
+    return false;
+}
+
+TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const std::string& APath)
+{
+    return Recorded(ReplaceFileWith(ASource, APath));
+}
+
+TPlatformFileResult PlatformLastWriteFailure()
+{
+    return LastWriteFailure;
+}
+
+void PlatformClearLastWriteFailure()
+{
+    LastWriteFailure = {};
 }
 
 void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls)

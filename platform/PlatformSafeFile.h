@@ -90,6 +90,12 @@ bool PlatformRemoveFolderTree(const std::string& AFolder);
 // ASource is left for the caller to remove.
 TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const std::string& APath);
 
+// Why the last writing call above failed on this thread (pfsOk when none
+// failed since the clear), like errno: for callers whose own interface
+// answers only true or false.
+TPlatformFileResult PlatformLastWriteFailure();
+void PlatformClearLastWriteFailure();
+
 // Test seam: the system calls of the writers. Tests replace single calls to
 // simulate a full disk or a failing close (permissions prove nothing under
 // root). Set only while no other thread writes; an empty member means the

@@ -93,13 +93,17 @@ public:
     // a picture (ImageMargin... in pixels), 1 the printer (Print... in
     // centimetres, an empty job title), 2 the print layout as a picture.
     // A picture beyond the drawing object's size limits raises
-    // EImageTooLargeError before it is allocated.
+    // EImageTooLargeError before it is allocated; so do JPEG past its side
+    // limit and the clipboard past kMaxClipboardImageSide, after drawing.
     std::unique_ptr<TImageAndPrintObj> CreateImageAndPrintObj(std::int32_t AMode);
     void ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrintObj& AObj);
     // Prints on Printer (a printer name found among the installed ones
     // selects that one). False when the job does not start or ends in error.
     bool Print(const std::string& AJobTitle, const std::string& APrinterName);
     bool CopyImageToClipboard(bool APrintLayout);
+    // The clipboard hands a picture on as PNG through Qt's own writer, whose
+    // libpng takes no side above this.
+    static constexpr std::int32_t kMaxClipboardImageSide = 1000000;
     // True only when the picture was written; a failure leaves the old file.
     bool SaveToBMPFile(const std::string& AFileName);
     bool SaveToPNGFile(const std::string& AFileName);

@@ -121,7 +121,10 @@ bool TFileListView::Print(const std::string& AJobTitle, const std::string& APrin
 bool TFileListView::CopyImageToClipboard(bool APrintLayout)
 {
     const auto obj = CreateImageAndPrintObj(APrintLayout ? 2 : 0);
-    QGuiApplication::clipboard()->setImage(obj->GetBitmap());
+    const QImage& image = obj->GetBitmap();
+    if (image.width() > kMaxClipboardImageSide || image.height() > kMaxClipboardImageSide)
+        throw EImageTooLargeError("PICTURE TOO LARGE FOR THE CLIPBOARD", image.width(), image.height());
+    QGuiApplication::clipboard()->setImage(image);
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "output/KelImageEncoders.h"
 #include "platform/PlatformSafeFile.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -49,15 +48,35 @@ TRGB32Pixels PixelsOf(const QImage& AImage)
     return {AImage.constBits(), AImage.width(), AImage.height(), static_cast<std::size_t>(AImage.bytesPerLine())};
 }
 
-void FreeImageBuffer(void* ABuffer)
+void FreeImageBuffer(void* AHolder)
 {
-    std::free(ABuffer);
+    auto* holder = static_cast<TIPOPixelBuffer*>(AHolder);
+    if (!holder->HandedOn)
+        std::free(holder->Data);
+    delete holder;
+}
+
+// A picture over AData (from malloc), which it frees when it goes.
+QImage WrapPixels(void* AData, std::int32_t AWidth, std::int32_t AHeight, TIPOPixelBuffer*& AHolder)
+{
+    TIPOPixelBuffer* holder = nullptr;
+    try {
+        holder = new TIPOPixelBuffer{AData, false};
+    } catch (...) {
+        std::free(AData);
+        throw;
+    }
+    AHolder = holder;
+    return QImage(static_cast<uchar*>(AData), AWidth, AHeight, static_cast<qsizetype>(AWidth) * 4,
+                  QImage::Format_RGB32, FreeImageBuffer, holder);
 }
 
 // Pictures of long lists run to hundreds of megabytes, written once from top
 // to bottom: huge pages save most of the page faults of the first touch.
-QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight)
+// AHolder is set for a large picture, whose block can later grow in place.
+QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight, TIPOPixelBuffer*& AHolder)
 {
+    AHolder = nullptr;
     constexpr std::size_t kHugePage = 2U << 20;
     const auto bytesPerLine = static_cast<std::size_t>(AWidth) * 4;
     const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(AHeight);
@@ -72,8 +91,7 @@ QImage NewRGB32Image(std::int32_t AWidth, std::int32_t AHeight)
     if (!buffer)
         throw std::bad_alloc();
     ::madvise(buffer, rounded, MADV_HUGEPAGE); // advice only; failure changes nothing
-    return QImage(static_cast<uchar*>(buffer), AWidth, AHeight, static_cast<qsizetype>(bytesPerLine),
-                  QImage::Format_RGB32, FreeImageBuffer, buffer);
+    return WrapPixels(buffer, AWidth, AHeight, AHolder);
 }
 
 bool EqualsIgnoreCaseASCII(std::string_view A, std::string_view B)
@@ -212,9 +230,22 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
     if (AWidth > kMaxImageSide || AHeight > kMaxImageSide ||
         static_cast<std::int64_t>(AWidth) * AHeight > kMaxImagePixels)
         throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight);
+    // Only taller (a summary line below a long table): the block grows in
+    // place instead of being copied, so the picture is never there twice.
+    if (FPixelBuffer && AWidth == FWidth && AHeight > FHeight) {
+        if (FPainter.isActive())
+            FPainter.end();
+        if (FBitmap.isDetached()) {
+            GrowTaller(AHeight);
+            return;
+        }
+        FPainter.begin(&FBitmap);
+        ApplyFont();
+    }
     QImage image;
+    TIPOPixelBuffer* holder = nullptr;
     if (AWidth > 0 && AHeight > 0) {
-        image = NewRGB32Image(AWidth, AHeight);
+        image = NewRGB32Image(AWidth, AHeight, holder);
         // The painter must not be active on a bitmap that goes away.
         if (FPainter.isActive())
             FPainter.end();
@@ -238,12 +269,39 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
         FPainter.end();
     }
     FBitmap = std::move(image);
+    FPixelBuffer = holder;
     FWidth = AWidth;
     FHeight = AHeight;
     if (!FBitmap.isNull()) {
         FPainter.begin(&FBitmap);
         ApplyFont();
     }
+}
+
+void TImageAndPrintObj::GrowTaller(std::int32_t AHeight)
+{
+    void* data = FPixelBuffer->Data;
+    FPixelBuffer->HandedOn = true;
+    FBitmap = QImage(); // the only reference: frees the holder, not the pixels
+    FPixelBuffer = nullptr;
+    const auto bytesPerLine = static_cast<std::size_t>(FWidth) * 4;
+    void* grown = std::realloc(data, bytesPerLine * static_cast<std::size_t>(AHeight));
+    // Without the memory the old picture stays as it was.
+    FBitmap = WrapPixels(grown ? grown : data, FWidth, grown ? AHeight : FHeight, FPixelBuffer);
+    FBitmap.setDotsPerMeterX(kDotsPerMeter96);
+    FBitmap.setDotsPerMeterY(kDotsPerMeter96);
+    if (grown) {
+        const std::uint32_t fill = ToQColor(FColorBackground).rgb();
+        for (int y = FHeight; y < AHeight; ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(FBitmap.scanLine(y));
+            std::fill(line, line + FWidth, fill);
+        }
+        FHeight = AHeight;
+    }
+    FPainter.begin(&FBitmap);
+    ApplyFont();
+    if (!grown)
+        throw std::bad_alloc();
 }
 
 void TImageAndPrintObj::GrowTo(std::int64_t AWidth, std::int64_t AHeight)
@@ -541,39 +599,45 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
     const bool bold = FFontBold, italic = FFontItalic, underline = FFontUnderline, strikeOut = FFontStrikeOut;
 
     // Widths: captions in bold, cells in the current font.
-    TIntArray widths(columnCount, 0);
-    if (AWithHeader) {
-        ApplyFontStyle(true, false, false, false);
-        const QFontMetrics metrics(FFont, Device());
-        for (std::size_t c = 0; c < columnCount; ++c)
-            widths[c] = metrics.horizontalAdvance(Q(caption(c)));
-        ApplyFontStyle(bold, italic, underline, strikeOut);
-    }
-    {
+    const auto measure = [&] {
+        TIntArray widths(columnCount, 0);
+        if (AWithHeader) {
+            ApplyFontStyle(true, false, false, false);
+            const QFontMetrics metrics(FFont, Device());
+            for (std::size_t c = 0; c < columnCount; ++c)
+                widths[c] = metrics.horizontalAdvance(Q(caption(c)));
+            ApplyFontStyle(bold, italic, underline, strikeOut);
+        }
         const QFontMetrics metrics(FFont, Device());
         for (const auto& row : ATable)
             for (std::size_t c = 0; c < columnCount && c < row.size(); ++c)
                 if (!row[c].empty())
                     widths[c] = std::max(widths[c], metrics.horizontalAdvance(Q(row[c])));
-    }
+        return widths;
+    };
+    TIntArray widths = measure();
+    const double chosenSize = FFont.pointSizeF();
+    std::vector<TColumnBand> bands{{0, columnCount}};
+    if (FTarget == ipoTargetPrinter)
+        bands = FitPrintedTable(widths, measure);
     FTableColumnWidths = widths;
-    std::vector<std::int64_t> starts(columnCount, FX);
-    for (std::size_t c = 1; c < columnCount; ++c)
-        starts[c] = starts[c - 1] + widths[c - 1] + FColSpacingPx;
 
     if (AutoSize && IsPicture()) {
+        std::int64_t end = FX;
+        for (std::size_t c = 0; c < columnCount; ++c)
+            end += widths[c] + (c > 0 ? FColSpacingPx : 0);
         const auto lines = static_cast<std::int64_t>(ATable.size()) + (AWithHeader ? 1 : 0);
-        const std::int64_t end = columnCount > 0 ? starts.back() + widths.back() : FX;
         // A table below earlier lines also gets the spacing above its first row.
         const std::int64_t spacings = FFirstLine ? lines - 1 : lines;
         GrowTo(end + FMarginRightPx, FY + lines * GetLineHeight() + spacings * FLineSpacingPx + FMarginBottomPx);
     }
 
-    const auto drawRow = [&](const auto& ACellText) {
+    std::vector<std::int64_t> starts(columnCount, FX);
+    const auto drawRow = [&](const TColumnBand& ABand, const auto& ACellText) {
         if (!FFirstLine)
             FY += FLineSpacingPx;
         const QFontMetrics metrics(FFont, Device());
-        for (std::size_t c = 0; c < columnCount; ++c) {
+        for (std::size_t c = ABand.First; c < ABand.End; ++c) {
             const QString text = Q(ACellText(c));
             if (text.isEmpty())
                 continue;
@@ -587,14 +651,93 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         }
         NewLine();
     };
-    if (AWithHeader) {
+    const auto drawCaptions = [&](const TColumnBand& ABand) {
         ApplyFontStyle(true, false, false, false);
-        drawRow([&](std::size_t AColumn) -> const std::string& { return caption(AColumn); });
+        drawRow(ABand, [&](std::size_t AColumn) -> const std::string& { return caption(AColumn); });
         ApplyFontStyle(bold, italic, underline, strikeOut);
-    }
+    };
     static const std::string empty;
-    for (const auto& row : ATable)
-        drawRow([&](std::size_t AColumn) -> const std::string& { return AColumn < row.size() ? row[AColumn] : empty; });
+    // Rows first, then the next band of columns on a page of its own; with
+    // several bands every page repeats the caption row, so each column on
+    // it is named.
+    bool freshPage = false;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const TColumnBand& band = bands[b];
+        if (b > 0 && !freshPage)
+            NewPage();
+        for (std::size_t c = band.First; c < band.End; ++c)
+            starts[c] = c == band.First ? std::int64_t(FX) : starts[c - 1] + widths[c - 1] + FColSpacingPx;
+        std::int32_t captionPage = -1;
+        if (AWithHeader) {
+            captionPage = PageNumber;
+            drawCaptions(band);
+        }
+        for (const auto& row : ATable) {
+            if (AWithHeader && bands.size() > 1 && captionPage != PageNumber) {
+                captionPage = PageNumber;
+                drawCaptions(band);
+            }
+            const std::int32_t page = PageNumber;
+            drawRow(band, [&](std::size_t AColumn) -> const std::string& {
+                return AColumn < row.size() ? row[AColumn] : empty;
+            });
+            freshPage = page != PageNumber;
+        }
+    }
+    if (FFont.pointSizeF() != chosenSize) {
+        FFont.setPointSizeF(chosenSize);
+        ApplyFont();
+    }
+}
+
+// A printed table wider than the room between the margins: the font shrinks
+// until the table fits, down to kMinPrintFontScale of the chosen size; what
+// still does not fit is cut into bands of whole columns, each as wide as the
+// room allows (at least one column).
+std::vector<TImageAndPrintObj::TColumnBand>
+TImageAndPrintObj::FitPrintedTable(TIntArray& AWidths, const std::function<TIntArray()>& AMeasure)
+{
+    const std::size_t count = AWidths.size();
+    const std::int64_t room = static_cast<std::int64_t>(FWidth) - FMarginRightPx - FX;
+    const std::int64_t spacing = count > 1 ? static_cast<std::int64_t>(count - 1) * FColSpacingPx : 0;
+    const auto textWidth = [&] {
+        std::int64_t sum = 0;
+        for (const std::int32_t width : AWidths)
+            sum += width;
+        return sum;
+    };
+    if (count == 0 || textWidth() + spacing <= room)
+        return {{0, count}};
+    const double chosen = FFont.pointSizeF();
+    const double floor = chosen * kMinPrintFontScale;
+    // Text widths grow nearly in proportion to the size; hinting may need a
+    // few small steps more.
+    double size = std::max(floor, chosen * static_cast<double>(room - spacing) / static_cast<double>(textWidth()));
+    for (;;) {
+        FFont.setPointSizeF(size);
+        ApplyFont();
+        AWidths = AMeasure();
+        if (textWidth() + spacing <= room)
+            return {{0, count}};
+        if (size <= floor)
+            break;
+        size = std::max(floor, size * 0.97);
+    }
+    std::vector<TColumnBand> bands;
+    std::size_t first = 0;
+    std::int64_t used = 0;
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::int64_t need = (c == first ? 0 : FColSpacingPx) + AWidths[c];
+        if (c > first && used + need > room) {
+            bands.push_back({first, c});
+            first = c;
+            used = AWidths[c];
+        } else {
+            used += need;
+        }
+    }
+    bands.push_back({first, count});
+    return bands;
 }
 
 void TImageAndPrintObj::DrawRule(std::int32_t AY)
@@ -721,21 +864,16 @@ bool TImageAndPrintObj::SaveToBMPFile(const std::string& AFileName) const
 {
     if (AFileName.empty() || FBitmap.isNull())
         return false;
-    QByteArray bytes;
-    // Room for the whole file at once (24-bit rows padded to 4 bytes).
-    bytes.reserve(static_cast<qsizetype>(64 + static_cast<std::int64_t>((FBitmap.width() * 3 + 3) / 4 * 4) *
-                                                  FBitmap.height()));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!FBitmap.save(&buffer, "BMP"))
-        return false;
-    return SaveEncoded(AFileName, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string data;
+    return EncodeBMP(PixelsOf(FBitmap), data) && SaveEncoded(AFileName, data);
 }
 
 bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const
 {
     if (AFileName.empty() || FBitmap.isNull())
         return false;
+    if (FBitmap.width() > kMaxJPEGImageSide || FBitmap.height() > kMaxJPEGImageSide)
+        throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", FBitmap.width(), FBitmap.height());
     std::string data;
     return EncodeJPEG(PixelsOf(FBitmap), kJPEGQuality, data) && SaveEncoded(AFileName, data);
 }

@@ -14,12 +14,19 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QPrinter;
+// The pixels of a large picture and whether they are handed on to a taller
+// one (internal to the drawing object).
+struct TIPOPixelBuffer {
+    void* Data;
+    bool HandedOn;
+};
 
 enum TImageAndPrintObjTarget : std::int32_t {
     ipoTargetBitmap = 0,
@@ -34,16 +41,6 @@ struct TIPOColumnInfoRec {
 };
 using TIPOColumnInfoRecArr = std::vector<TIPOColumnInfoRec>;
 
-// A picture would exceed kMaxImageSide on a side or kMaxImagePixels in all;
-// raised before anything is allocated.
-class EImageTooLargeError : public EDorvaneError {
-public:
-    EImageTooLargeError(const std::string& AMessage, std::int64_t AWidth, std::int64_t AHeight)
-        : EDorvaneError(AMessage), Width(AWidth), Height(AHeight) {}
-    std::int64_t Width;
-    std::int64_t Height;
-};
-
 // The printer did not start the job.
 class EPrintJobError : public EDorvaneError {
 public:
@@ -52,10 +49,17 @@ public:
 
 class TImageAndPrintObj {
 public:
-    static constexpr std::int32_t kMaxImageSide = 65500;
+    // A picture is refused (EImageTooLargeError, before anything is
+    // allocated) past kMaxImagePixels, the memory cap of the bitmap (1 GiB),
+    // or past kMaxImageSide on a side: Qt's raster engine draws no text
+    // beyond that coordinate.
+    static constexpr std::int32_t kMaxImageSide = (1 << 23) - 1;
     static constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 28;
     static constexpr double kPrintLayoutPixelsPerCm = 28.35;
     static constexpr std::int32_t kJPEGQuality = 100;
+    // A printed table wider than the page shrinks to this part of the font
+    // size at most; past it the columns go on in bands on further pages.
+    static constexpr double kMinPrintFontScale = 0.6;
 
     // A picture of AWidth x AHeight pixels filled with ABackground.
     static std::unique_ptr<TImageAndPrintObj> Create(std::int32_t AWidth, std::int32_t AHeight, TColor ABackground);
@@ -147,6 +151,10 @@ public:
     void NewLine();
     void CheckPageBreak(std::int32_t ALineHeight);
     void NewPage();
+    // On the printer a table wider than the page shrinks or is printed in
+    // bands of columns (see kMinPrintFontScale): every band's rows, page after
+    // page, then the next band on a new page; with several bands each page
+    // repeats the caption row.
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable);
     // The column widths in pixels of the table drawn last.
     const TIntArray& TableColumnWidths() const { return FTableColumnWidths; }
@@ -163,7 +171,8 @@ public:
     const QImage& GetBitmap() const { return FBitmap; }
 
     // True only when the picture was encoded and written (the old file stays
-    // otherwise); nothing happens for an empty name.
+    // otherwise); nothing happens for an empty name. A picture with a side
+    // above kMaxJPEGImageSide raises EImageTooLargeError in SaveToJPGFile.
     bool SaveToBMPFile(const std::string& AFileName) const;
     bool SaveToJPGFile(const std::string& AFileName) const;
     bool SaveToPNGFile(const std::string& AFileName) const;
@@ -175,10 +184,18 @@ public:
     std::int32_t LastGraphicHeight() const { return FLastGraphicHeight; }
 
 private:
+    // Columns First to End - 1 of a printed table, side by side on one page.
+    struct TColumnBand {
+        std::size_t First;
+        std::size_t End;
+    };
+    std::vector<TColumnBand> FitPrintedTable(TIntArray& AWidths, const std::function<TIntArray()>& AMeasure);
+
     explicit TImageAndPrintObj(TImageAndPrintObjTarget ATarget);
     bool IsPicture() const { return FTarget != ipoTargetPrinter; }
     QPaintDevice* Device() const;
     void ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight);
+    void GrowTaller(std::int32_t AHeight);
     void SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical);
     void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
     void ApplyFont();
@@ -195,6 +212,7 @@ private:
     TImageAndPrintObjTarget FTarget;
     QPrinter* FPrinter = nullptr; // not owned
     QImage FBitmap;
+    TIPOPixelBuffer* FPixelBuffer = nullptr; // FBitmap's, when it is a large picture
     QPainter FPainter;
     QFont FFont;
     std::int32_t FWidth = 0;

@@ -221,6 +221,37 @@ TEST_F(TPictureListTest, SavesReportTheTruth)
     EXPECT_EQ(ReadBytes(temp.File("list.bmp")).substr(0, 2), "BM");
 }
 
+// A list of 20,000 entries is far taller than JPEG's 65,500 px; as PNG and
+// BMP it is saved whole (the name column at 6 pt keeps the test small), and
+// PIL reads the size the rows make.
+TEST_F(TPictureListTest, ALongListSavesAsPNGAndBMP)
+{
+    if (!HaveTool("/usr/bin/python3") || RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode != 0)
+        GTEST_SKIP() << "python3-pil is not installed";
+    TTempFolder temp;
+    TFileListView list;
+    Fill(list, 20000);
+    list.ExportColumns = {{flvColName, 0}};
+    list.ExportFormatInfo.ImageFontSize = 6;
+    std::string size;
+    {
+        const auto obj = list.CreateImageAndPrintObj(0);
+        // Margins of 20, the caption row, 20,000 rows and the summary.
+        EXPECT_EQ(obj->Height(), 20 + 20002 * obj->GetLineHeight() + 20);
+        EXPECT_GT(obj->Height(), 65500);
+        size = std::to_string(obj->Width()) + " " + std::to_string(obj->Height());
+    }
+    const std::string check = "/usr/bin/python3 " DORVANE_TESTS_DIR "/output_qt/data/check_picture.py ";
+    ASSERT_TRUE(list.SaveToPNGFile(temp.File("long.png")));
+    auto result = RunCommand(check + Quoted(temp.File("long.png")) + " PNG " + size);
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    ASSERT_TRUE(list.SaveToBMPFile(temp.File("long.bmp")));
+    result = RunCommand(check + Quoted(temp.File("long.bmp")) + " BMP " + size);
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    EXPECT_THROW(list.SaveToJPGFile(temp.File("long.jpg")), EImageTooLargeError);
+    EXPECT_FALSE(std::filesystem::exists(temp.File("long.jpg")));
+}
+
 TEST_F(TPictureListTest, AListTooLongForAPictureRaisesAndWritesNothing)
 {
     TTempFolder temp;

@@ -6,6 +6,8 @@
 #include "controls/KelControlHelpers.h"
 #include "foundation/KelFormatSettings.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
+#include "output/KelDocBaseSpreadsheetMinimal.h"
+#include "output/qt/KelImageAndPrintObj.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
@@ -16,6 +18,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -216,10 +220,149 @@ TEST_F(TOutputFlowTest, AFailingWriteKeepsTheOldFileAndTellsTheUser)
         EXPECT_EQ(ReadBytes(Answer), "precious bytes") << format;
         const auto errors = Errors();
         ASSERT_EQ(errors.size(), 1U) << format;
-        EXPECT_NE(errors[0].Text.find("This file could not be created:"), std::string::npos);
+        // The reason, not a guess about write access.
+        EXPECT_NE(errors[0].Text.find("Saving Failed"), std::string::npos) << errors[0].Text;
         EXPECT_NE(errors[0].Text.find(Answer), std::string::npos);
+        EXPECT_NE(errors[0].Text.find("No space left on device"), std::string::npos) << errors[0].Text;
+        EXPECT_EQ(errors[0].Text.find("write access"), std::string::npos) << errors[0].Text;
         EXPECT_TRUE(Opened.empty()) << format;
     }
+}
+
+// Each failure tells its own reason in every format; only a refusal by
+// permissions adds the hint about write access. Failures come through the
+// write seam (CI runs as root) or from the file system itself (a folder in
+// the way, a name longer than 255 bytes).
+TEST_F(TOutputFlowTest, EverySaveFailureSaysWhy)
+{
+    const auto failing = [](int AError) {
+        return [AError](auto&&...) {
+            errno = AError;
+            return -1;
+        };
+    };
+    struct TCase {
+        const char* Name;
+        TPlatformWriteCalls Calls;
+        std::string Target; // empty: a fresh file
+        const char* Reason;
+        bool WriteAccessHint;
+    };
+    TPlatformWriteCalls readOnly, denied, notPermitted;
+    readOnly.Open = failing(EROFS);
+    denied.Open = failing(EACCES);
+    notPermitted.Rename = failing(EPERM);
+    std::filesystem::create_directory(Folder.File("in the way"));
+    const TCase cases[] = {
+        {"read-only file system", readOnly, "", "Read-only file system", false},
+        {"permission denied", denied, "", "Permission denied", true},
+        {"rename not permitted", notPermitted, "", "Operation not permitted", true},
+        {"folder in the way", {}, Folder.File("in the way"), "Is a directory", false},
+        {"name too long", {}, Folder.File(std::string(300, 'n')), "File name too long", false},
+    };
+    for (const TCase& c : cases) {
+        for (std::int32_t format : {sfTXT, sfCSV, sfHTML, sfXLSX, sfODS, sfDIF, sfPNG, sfBMP, sfJPG}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + std::to_string(format));
+            Answer = c.Target.empty() ? Folder.File("fresh." + std::to_string(format)) : c.Target;
+            Recorder.Dialogs.clear();
+            SetPlatformWriteCallsForTest(c.Calls);
+            EXPECT_FALSE(Flows.Save(format));
+            ResetPlatformWriteCallsForTest();
+            const auto errors = Errors();
+            ASSERT_EQ(errors.size(), 1U);
+            const std::string& text = errors[0].Text;
+            EXPECT_NE(text.find("Saving Failed " + Answer + " " + c.Reason), std::string::npos) << text;
+            EXPECT_EQ(text.find("Saving Failed"), text.rfind("Saving Failed")) << text;
+            EXPECT_EQ(text.find("write access") != std::string::npos, c.WriteAccessHint) << text;
+            EXPECT_TRUE(Opened.empty());
+        }
+    }
+    // The archive layer fails without a system reason: the path alone, once.
+    SetSpreadsheetZipStepForTest(
+        [](TZipperFilelist& AZipper) -> bool { throw EFileWriteError("injected", AZipper.ZipFileName()); });
+    Answer = Folder.File("zip.xlsx");
+    Recorder.Dialogs.clear();
+    EXPECT_FALSE(Flows.Save(sfXLSX));
+    SetSpreadsheetZipStepForTest(nullptr);
+    ASSERT_EQ(Errors().size(), 1U);
+    EXPECT_EQ(Errors()[0].Text, "Saving Failed " + Answer);
+
+    // Nothing was left behind: no file, no work file, no temporary file.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"in the way"});
+}
+
+namespace {
+// The texts the user reads when a picture cannot be made, by language.
+const char* const kTooLargeEnglish = "The picture would be too large to be created";
+const char* const kTooLargeGerman = "Das Bild w\xC3\xA4re zu gro\xC3\x9F";
+} // namespace
+
+// JPEG past 65,500 px, any picture past the bitmap's memory cap and the
+// clipboard past what it takes each say so, in the current language, and
+// write nothing.
+TEST_F(TOutputFlowTest, APictureTooLargeSaysSoInEnglishAndGerman)
+{
+    TFileListView& list = List;
+    list.Items().clear();
+    for (int i = 0; i < 4000; ++i) {
+        TFileListViewItem item;
+        item.FileName = "e" + std::to_string(i);
+        item.FilePath = "/data/" + item.FileName;
+        list.Items().push_back(item);
+    }
+    list.ExportColumns = {{flvColName, 0}};
+    auto& f = list.ExportFormatInfo;
+    const auto expectMessage = [&](const char* AText, const std::string& ASize) {
+        ASSERT_EQ(Recorder.Dialogs.size(), 1U);
+        const std::string& text = Recorder.Dialogs[0].Text;
+        EXPECT_NE(text.find(AText), std::string::npos) << text;
+        EXPECT_NE(text.find(ASize), std::string::npos) << text;
+        EXPECT_EQ(text.find("Processing Failed"), std::string::npos) << text;
+        EXPECT_EQ(text.find("write access"), std::string::npos) << text;
+        Recorder.Dialogs.clear();
+    };
+    for (const auto& [language, expected] : {std::pair{0, kTooLargeEnglish}, std::pair{1, kTooLargeGerman}}) {
+        SCOPED_TRACE(language);
+        SwitchLanguage(language);
+        Recorder.Dialogs.clear();
+
+        // 4,000 rows of 12 pt: taller than JPEG takes, a fine PNG.
+        f.ImageFontSize = 12;
+        f.ImageLineSpacing = 0;
+        const auto obj = list.CreateImageAndPrintObj(0);
+        const std::string size = std::to_string(obj->Width()) + " \xC3\x97 " + std::to_string(obj->Height());
+        ASSERT_GT(obj->Height(), 65500);
+        Answer = Folder.File("list.jpg");
+        EXPECT_FALSE(Flows.Save(sfJPG));
+        ASSERT_FALSE(Recorder.Dialogs.empty());
+        EXPECT_NE(Recorder.Dialogs[0].Text.find(Answer + " " + expected), std::string::npos);
+        expectMessage(expected, size);
+        EXPECT_FALSE(std::filesystem::exists(Answer));
+        Answer = Folder.File("list.png");
+        EXPECT_TRUE(Flows.Save(sfPNG));
+        EXPECT_TRUE(Recorder.Dialogs.empty());
+
+        // Lines 300 px apart: more than the 1,000,000 rows the clipboard
+        // takes, in a picture a few pixels wide (1 pt, no margins).
+        f.ImageFontSize = 1;
+        f.ImageLineSpacing = 300;
+        f.ImageMarginLeft = f.ImageMarginRight = f.ImageMarginTop = f.ImageMarginBottom = 0;
+        EXPECT_FALSE(Flows.CopyToClipboard(sfPNG));
+        expectMessage(expected, " \xC3\x97 ");
+        f.ImageMarginLeft = f.ImageMarginRight = f.ImageMarginTop = f.ImageMarginBottom = 20;
+
+        // 4,000 rows of 200 pt need more than 2^28 pixels.
+        f.ImageFontSize = 200;
+        f.ImageLineSpacing = 0;
+        Answer = Folder.File("huge.bmp");
+        EXPECT_FALSE(Flows.Save(sfBMP));
+        expectMessage(expected, " \xC3\x97 ");
+        EXPECT_FALSE(std::filesystem::exists(Answer));
+    }
+    SwitchLanguage(0);
 }
 
 TEST_F(TOutputFlowTest, CancelledDialogWritesNothing)

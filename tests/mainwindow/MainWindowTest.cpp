@@ -194,6 +194,33 @@ TEST_F(TMainWindowTest, StorageFormatsChooseTheirPreviewAndTheSaveCaption)
     EXPECT_EQ(prog.memo_preview->toPlainText().toStdString(), "The preview for this format is disabled.");
 }
 
+// A list too long for a JPEG (4,000 rows of 12 pt are taller than 65,500 px)
+// shows why in place of the picture; as PNG the picture is there again.
+TEST_F(TMainWindowTest, APicturePreviewThatCannotBeMadeSaysWhy)
+{
+    Tprog prog;
+    prog.show();
+    for (int i = 0; i < 4000; ++i) {
+        TFileListViewItem item;
+        item.FileName = "f" + std::to_string(i);
+        item.FilePath = "/data/" + item.FileName;
+        prog.lv_files->Items().push_back(item);
+    }
+    prog.RefreshStorageFormat(sfJPG);
+    prog.CreatePreview();
+    EXPECT_TRUE(prog.memo_preview->isVisible());
+    EXPECT_FALSE(prog.imagescrollbox_preview->isVisible());
+    EXPECT_EQ(prog.memo_preview->toPlainText().toStdString().rfind("The picture would be too large to be created", 0),
+              0U)
+        << prog.memo_preview->toPlainText().toStdString();
+
+    prog.RefreshStorageFormat(sfPNG);
+    prog.CreatePreview();
+    EXPECT_FALSE(prog.memo_preview->isVisible());
+    EXPECT_TRUE(prog.imagescrollbox_preview->isVisible());
+    EXPECT_GT(prog.imagescrollbox_preview->PictureSize().height(), 65500);
+}
+
 TEST_F(TMainWindowTest, SettingsSurviveARestart)
 {
     {

@@ -13,6 +13,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -24,6 +27,34 @@ std::unique_ptr<TImageAndPrintObj> MakePicture()
     auto obj = TImageAndPrintObj::Create(10, 10, kBackground);
     obj->SetFontName("DejaVu Sans");
     return obj;
+}
+
+bool HavePIL()
+{
+    return HaveTool("/usr/bin/python3") && RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode == 0;
+}
+
+const std::string kCheckPicture = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/check_picture.py ";
+
+std::string SizeArguments(const QImage& AImage)
+{
+    return std::to_string(AImage.width()) + " " + std::to_string(AImage.height());
+}
+
+// Saves the picture as AName.png and AName.bmp; PIL must read back exactly
+// the pixels drawn.
+void ExpectPNGAndBMPAsDrawn(const TImageAndPrintObj& AObj, const TTempFolder& ATemp, const std::string& AName)
+{
+    const QImage& image = AObj.GetBitmap();
+    WriteRawRGB(image, ATemp.File("expected.rgb"));
+    for (const bool png : {true, false}) {
+        SCOPED_TRACE(png ? "PNG" : "BMP");
+        const std::string file = ATemp.File(AName + (png ? ".png" : ".bmp"));
+        ASSERT_TRUE(png ? AObj.SaveToPNGFile(file) : AObj.SaveToBMPFile(file));
+        const auto result = RunCommand(kCheckPicture + Quoted(file) + (png ? " PNG " : " BMP ") +
+                                       SizeArguments(image) + " " + Quoted(ATemp.File("expected.rgb")));
+        EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    }
 }
 
 } // namespace
@@ -231,48 +262,71 @@ TEST(ImageAndPrintObj, SizeLimitsRaiseBeforeAnythingIsAllocated)
     EXPECT_EQ(obj->Height(), 10);
     EXPECT_EQ(obj->GetBitmap().size(), QSize(20000, 10));
 
-    // A table of 70,000 rows needs more than 65,500 px: refused at once.
+    // A table that needs more than 2^28 pixels (5,000 rows of a 400 pt
+    // font): refused at once.
     const auto table = MakePicture();
     table->AutoSize = true;
-    TStrArray2D rows(70000, TStrArray{"row"});
+    table->SetFontSize(400);
+    TStrArray2D rows(5000, TStrArray{"rows"});
     const auto start = std::chrono::steady_clock::now();
     try {
         table->DrawTable(false, {{taLeftJustify, "Name"}}, rows);
         ADD_FAILURE() << "no error";
     } catch (const EImageTooLargeError& e) {
-        EXPECT_GT(e.Height, TImageAndPrintObj::kMaxImageSide);
+        EXPECT_GT(e.Width * e.Height, TImageAndPrintObj::kMaxImagePixels);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(table->GetBitmap().size(), QSize(10, 10));
     EXPECT_EQ(table->Y(), 12); // nothing was drawn
 }
 
+// 65,500 px is JPEG's limit only: a taller table is drawn to its last row and
+// saved as PNG and BMP; JPEG refuses it with its own error.
+TEST(ImageAndPrintObj, TablesTallerThanJPEGAllowsSaveAsPNGAndBMP)
+{
+    if (!HavePIL())
+        GTEST_SKIP() << "python3-pil is not installed";
+    TTempFolder temp;
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    TStrArray2D rows;
+    for (int i = 1; i <= 5000; ++i)
+        rows.push_back({"row " + std::to_string(i)});
+    obj->DrawTable(true, {{taLeftJustify, "Name"}}, rows);
+    const QImage& image = obj->GetBitmap();
+    const std::int32_t h = obj->GetLineHeight();
+    ASSERT_EQ(image.height(), 12 + 5001 * h + 12);
+    ASSERT_GT(image.height(), kMaxJPEGImageSide);
+    // The last row is drawn, not only room made for it.
+    EXPECT_FALSE(AllPixels(image, QRect(12, image.height() - 12 - h, image.width() - 24, h), kBackgroundRgb));
+
+    ExpectPNGAndBMPAsDrawn(*obj, temp, "tall");
+
+    WriteBytes(temp.File("tall.jpg"), "old");
+    try {
+        obj->SaveToJPGFile(temp.File("tall.jpg"));
+        ADD_FAILURE() << "no error";
+    } catch (const EImageTooLargeError& e) {
+        EXPECT_EQ(e.Width, image.width());
+        EXPECT_EQ(e.Height, image.height());
+    }
+    EXPECT_EQ(ReadBytes(temp.File("tall.jpg")), "old");
+}
+
 TEST(ImageAndPrintObj, SavedPicturesReadBackWithPIL)
 {
-    if (!HaveTool("/usr/bin/python3") || RunCommand("/usr/bin/python3 -c 'import PIL'").ExitCode != 0)
+    if (!HavePIL())
         GTEST_SKIP() << "python3-pil is not installed";
     TTempFolder temp;
     const auto obj = MakePicture();
     obj->AutoSize = true;
     obj->SetFontColor(0x00102030);
     obj->WriteText("Pictures of the list\r\n\xC3\x84rger & \xE2\x82\xAC 100\r\nThird line", taLeftJustify, true);
-    const QImage& image = obj->GetBitmap();
-    WriteRawRGB(image, temp.File("expected.rgb"));
-    const std::string size = std::to_string(image.width()) + " " + std::to_string(image.height());
-    const std::string check = "/usr/bin/python3 " DORVANE_TEST_DATA_DIR "/check_picture.py ";
-
-    ASSERT_TRUE(obj->SaveToPNGFile(temp.File("list.png")));
-    auto result = RunCommand(check + Quoted(temp.File("list.png")) + " PNG " + size + " " +
-                             Quoted(temp.File("expected.rgb")));
-    EXPECT_EQ(result.ExitCode, 0) << result.Output;
-
-    ASSERT_TRUE(obj->SaveToBMPFile(temp.File("list.bmp")));
-    result = RunCommand(check + Quoted(temp.File("list.bmp")) + " BMP " + size + " " +
-                        Quoted(temp.File("expected.rgb")));
-    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    ExpectPNGAndBMPAsDrawn(*obj, temp, "list");
 
     ASSERT_TRUE(obj->SaveToJPGFile(temp.File("list.jpg")));
-    result = RunCommand(check + Quoted(temp.File("list.jpg")) + " JPEG " + size);
+    auto result =
+        RunCommand(kCheckPicture + Quoted(temp.File("list.jpg")) + " JPEG " + SizeArguments(obj->GetBitmap()));
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     if (HaveTool("/usr/bin/identify")) {
         result = RunCommand("/usr/bin/identify -format '%Q %m %x' " + Quoted(temp.File("list.jpg")));
@@ -321,12 +375,31 @@ TEST(ImageEncoders, RefuseEmptyAndOversizedPictures)
     ASSERT_TRUE(EncodeJPEG(pixels, 100, data));
     EXPECT_EQ(data.substr(0, 2), "\xFF\xD8");
     for (const TRGB32Pixels& bad : {TRGB32Pixels{nullptr, 1, 1, 4}, TRGB32Pixels{pixels.Bits, 0, 1, 4},
-                                    TRGB32Pixels{pixels.Bits, 1, 1, 3},
-                                    TRGB32Pixels{pixels.Bits, kMaxEncodedImageSide + 1, 1, 4 * 65501}}) {
+                                    TRGB32Pixels{pixels.Bits, 1, 1, 3}}) {
         EXPECT_FALSE(EncodePNG(bad, data));
         EXPECT_TRUE(data.empty());
         EXPECT_FALSE(EncodeJPEG(bad, 100, data));
     }
+    // JPEG's side limit, tested before any pixel is read.
+    data = "stale";
+    EXPECT_FALSE(EncodeJPEG(TRGB32Pixels{pixels.Bits, kMaxJPEGImageSide + 1, 1, 4 * 65501}, 100, data));
+    EXPECT_TRUE(data.empty());
+    EXPECT_FALSE(EncodeJPEG(TRGB32Pixels{pixels.Bits, 1, kMaxJPEGImageSide + 1, 4}, 100, data));
+}
+
+// libpng refuses more than 1,000,000 rows unless told otherwise; PNG itself
+// takes 2^31 - 1. The size as PIL reads it.
+TEST(ImageEncoders, PNGTakesMoreThanAMillionRows)
+{
+    if (!HavePIL())
+        GTEST_SKIP() << "python3-pil is not installed";
+    TTempFolder temp;
+    const std::vector<std::uint32_t> column(1000001, 0xFF204060);
+    std::string data;
+    ASSERT_TRUE(EncodePNG(TRGB32Pixels{reinterpret_cast<const std::uint8_t*>(column.data()), 1, 1000001, 4}, data));
+    WriteBytes(temp.File("column.png"), data);
+    const auto result = RunCommand(kCheckPicture + Quoted(temp.File("column.png")) + " PNG 1 1000001");
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
 }
 
 // --- Printer ---------------------------------------------------------------------
@@ -388,6 +461,133 @@ TEST(ImageAndPrintObj, PrinterBreaksPagesAndNumbersHeadersAndFooters)
             lineSeen = i;
     }
     EXPECT_EQ(lineSeen, 60);
+}
+
+namespace {
+struct TPdfWord {
+    int Page;
+    double XMin, XMax;
+    std::string Text;
+};
+
+// The words of a PDF with their boxes in points, by pdftotext -bbox.
+std::vector<TPdfWord> PdfWords(const std::string& APdf, double& APageWidth)
+{
+    const std::string html = RunCommand("/usr/bin/pdftotext -bbox " + Quoted(APdf) + " -").Output;
+    std::vector<TPdfWord> words;
+    const std::regex item(R"RE(<page width="([0-9.]+)"|<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)RE");
+    int page = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched) {
+            ++page;
+            APageWidth = std::stod((*it)[1]);
+        } else {
+            words.push_back({page, std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+        }
+    }
+    return words;
+}
+
+std::string TwoDigits(int AValue)
+{
+    return (AValue < 10 ? "0" : "") + std::to_string(AValue);
+}
+} // namespace
+
+// A table wider than the page is not cut at its edge: 3 columns shrink to
+// fit, 30 columns go on in bands of whole columns, each band's rows page
+// after page, the caption row on every page. Every caption and cell lies on
+// its page (pdftotext leaves out what lies beyond).
+TEST(ImageAndPrintObj, PrintedTablesWiderThanThePageShrinkOrGoOnInBands)
+{
+    if (!HaveTool("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    // 3 columns on one page; 30 columns over several pages a band.
+    for (const auto& [columnCount, rowCount] : {std::pair{3, 10}, std::pair{30, 40}}) {
+        SCOPED_TRACE(columnCount);
+        TTempFolder temp;
+        const std::string pdf = temp.File("table.pdf");
+        TIPOColumnInfoRecArr columns;
+        for (int c = 1; c <= columnCount; ++c)
+            columns.push_back({c % 2 ? taLeftJustify : taRightJustify, "Caption" + TwoDigits(c)});
+        TStrArray2D rows;
+        for (int r = 1; r <= rowCount; ++r) {
+            rows.emplace_back();
+            for (int c = 1; c <= columnCount; ++c)
+                rows.back().push_back("r" + TwoDigits(r) + "c" + TwoDigits(c));
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        PrintToPdf(printer, pdf);
+        std::int64_t room = 0, natural = 0, printed = 0, spacing = 0;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Wide table", "", &printer);
+            obj->SetFontName("DejaVu Sans");
+            room = obj->Width() - obj->HorizontalToPixels(obj->MarginRight()) - obj->X();
+            spacing = obj->HorizontalToPixels(obj->ColSpacing());
+            obj->SetFontBold(true);
+            natural = columnCount * static_cast<std::int64_t>(obj->GetTextWidth("Caption01") + spacing) - spacing;
+            obj->SetFontBold(false);
+            obj->DrawTable(true, columns, rows);
+            for (const std::int32_t width : obj->TableColumnWidths())
+                printed += width + spacing;
+            printed -= spacing;
+            EXPECT_EQ(obj->FontSize(), 12);
+            EXPECT_TRUE(obj->EndJob());
+        }
+        ASSERT_GT(natural, room) << "the table must be wider than the page at 12 pt";
+        double pageWidth = 0;
+        const std::vector<TPdfWord> words = PdfWords(pdf, pageWidth);
+        ASSERT_GT(pageWidth, 0);
+        std::map<std::string, std::vector<int>> pagesOf;
+        for (const TPdfWord& word : words) {
+            EXPECT_GE(word.XMin, 0) << word.Text;
+            EXPECT_LE(word.XMax, pageWidth) << word.Text;
+            pagesOf[word.Text].push_back(word.Page);
+        }
+        std::map<int, int> captionsOnPage, cellColumnsOnPage;
+        for (int c = 1; c <= columnCount; ++c) {
+            const std::vector<int>& captionPages = pagesOf["Caption" + TwoDigits(c)];
+            ASSERT_FALSE(captionPages.empty()) << c;
+            for (int page : captionPages)
+                ++captionsOnPage[page];
+            std::set<int> cellPages;
+            for (int r = 1; r <= rowCount; ++r) {
+                const std::vector<int>& at = pagesOf["r" + TwoDigits(r) + "c" + TwoDigits(c)];
+                ASSERT_EQ(at.size(), 1U) << r << " " << c;
+                cellPages.insert(at[0]);
+                // Rows go down the pages of their band.
+                if (r > 1) {
+                    EXPECT_GE(at[0], pagesOf["r" + TwoDigits(r - 1) + "c" + TwoDigits(c)][0]);
+                }
+            }
+            for (int page : cellPages)
+                ++cellColumnsOnPage[page];
+            // Each page of a column carries its caption once.
+            EXPECT_EQ(std::set<int>(captionPages.begin(), captionPages.end()), cellPages) << c;
+            EXPECT_EQ(captionPages.size(), cellPages.size()) << c;
+            if (c == 1)
+                continue;
+            // The next column stands beside this one on the same pages, or
+            // starts a band after the last page of this one.
+            const std::string previous = "c" + TwoDigits(c - 1);
+            const int previousLast = pagesOf["r" + TwoDigits(rowCount) + previous][0];
+            const int first = pagesOf["r01c" + TwoDigits(c)][0];
+            if (first != pagesOf["r01" + previous][0]) {
+                EXPECT_GT(first, previousLast) << c;
+            } else {
+                EXPECT_EQ(pagesOf["r" + TwoDigits(rowCount) + "c" + TwoDigits(c)][0], previousLast) << c;
+            }
+        }
+        EXPECT_EQ(captionsOnPage, cellColumnsOnPage);
+        if (columnCount == 3) {
+            // Shrunk into one band: the caption row once, the table within the room.
+            EXPECT_EQ(pagesOf["Caption01"].size(), 1U);
+            EXPECT_LE(printed, room);
+            EXPECT_GE(printed * 10, natural * 6);
+        } else {
+            EXPECT_GT(pagesOf["r01c30"][0], pagesOf["r01c01"][0]);
+        }
+    }
 }
 
 TEST(ImageAndPrintObj, AJobThatDoesNotStartRaises)

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 #include "platform/PlatformSafeFile.h"
 
@@ -164,4 +166,43 @@ TEST_F(PlatformSafeFile, WorkFoldersNewFilesAndReplacingWithAFinishedFile)
     EXPECT_TRUE(PlatformRemoveFolderTree(work));
     // No folder beside a target in a missing folder.
     EXPECT_FALSE(PlatformMakeWorkFolder(FFolder + "missing/list.ods", work));
+}
+
+// Callers that answer only true or false (the text writer, the spreadsheet
+// writers) leave the reason here; each thread keeps its own.
+TEST_F(PlatformSafeFile, TheLastWriteFailureKeepsItsReasonPerThread)
+{
+    PlatformClearLastWriteFailure();
+    EXPECT_EQ(PlatformLastWriteFailure().Status, pfsOk);
+    EXPECT_EQ(PlatformWriteFileReplacing(FFolder + "missing/a.txt", "a", false).ErrorCode, ENOENT);
+    EXPECT_EQ(PlatformLastWriteFailure().Status, pfsOpenFailed);
+    EXPECT_EQ(PlatformLastWriteFailure().ErrorCode, ENOENT);
+    // A later success leaves the reason as it was; a clear resets it.
+    ASSERT_EQ(PlatformWriteFileReplacing(FFolder + "a.txt", "a", false).Status, pfsOk);
+    EXPECT_EQ(PlatformLastWriteFailure().ErrorCode, ENOENT);
+    PlatformClearLastWriteFailure();
+    EXPECT_EQ(PlatformLastWriteFailure().Status, pfsOk);
+
+    std::string work;
+    EXPECT_FALSE(PlatformMakeWorkFolder(FFolder + "missing/list.xlsx", work));
+    EXPECT_EQ(PlatformLastWriteFailure().ErrorCode, ENOENT);
+
+    TPlatformWriteCalls calls;
+    calls.Open = [](const char*, int, mode_t) {
+        errno = EROFS;
+        return -1;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_EQ(PlatformWriteNewFile(FFolder + "part.xml", "p", false).Status, pfsOpenFailed);
+    ResetPlatformWriteCallsForTest();
+    EXPECT_EQ(PlatformLastWriteFailure().ErrorCode, EROFS);
+    std::filesystem::create_directory(FFolder + "folder");
+    EXPECT_EQ(PlatformReplaceFileWith(FFolder + "a.txt", FFolder + "folder").Status, pfsOpenFailed);
+    EXPECT_EQ(PlatformLastWriteFailure().ErrorCode, EISDIR);
+    EXPECT_EQ(PlatformAppendToFile(FFolder + "folder", "x", false).Status, pfsOpenFailed);
+    EXPECT_EQ(PlatformLastWriteFailure().ErrorCode, EISDIR);
+
+    TPlatformFileResult seenElsewhere{pfsIOFailed, -1};
+    std::thread([&] { seenElsewhere = PlatformLastWriteFailure(); }).join();
+    EXPECT_EQ(seenElsewhere.Status, pfsOk);
 }

@@ -13,6 +13,8 @@ from PIL import Image
 
 def main():
     path, fmt, width, height = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    # Pictures of long lists pass PIL's guard against decompression bombs.
+    Image.MAX_IMAGE_PIXELS = None
     image = Image.open(path)
     image.load()
     if image.format != fmt:
