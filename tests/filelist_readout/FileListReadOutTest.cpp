@@ -90,9 +90,12 @@ public:
     TReadHold(const TReadHold&) = delete;
     TReadHold& operator=(const TReadHold&) = delete;
 
-    // The stop flag of the run that is held, given by a reader of the test
-    // before it reads.
+    // The stop flag of the held thread's own run, given by a reader of the
+    // test before it reads (it lives as long as that thread).
     void WatchStop(const std::atomic<bool>& AStop) { FStop.store(&AStop); }
+    // For a thread held in another run: released by a reader that saw its
+    // own stop (the list stops every run in one step).
+    void Release() { FReleaseAsked.store(true); }
     // True once a reader waits at the hold; false after the hang guard.
     bool WaitHeld() { return FHeld.WaitOpened(); }
     std::uint64_t BytesAfterStop() const { return FAfterStop.load(); }
@@ -116,13 +119,14 @@ private:
     bool Stopped() const
     {
         const std::atomic<bool>* stop = FStop.load();
-        return stop && stop->load();
+        return FReleaseAsked.load() || (stop && stop->load());
     }
 
     const std::uint64_t FHoldAfter;
     std::atomic<std::uint64_t> FBefore{0};
     std::atomic<std::uint64_t> FAfterStop{0};
     std::atomic<bool> FReleased{false};
+    std::atomic<bool> FReleaseAsked{false};
     std::atomic<const std::atomic<bool>*> FStop{nullptr};
     TGate FHeld;
 };
@@ -412,13 +416,13 @@ TEST(ReadOutThreads, DestroyingTheListDuringReadOut)
         void Read(const std::string&, TFileListViewTextInfo& AResult, const std::atomic<bool>& AStop) override
         {
             if (++*Reads == 3) {
-                // Set in the same step as the hasher's own flag.
-                Hold->WatchStop(AStop);
                 Busy->Open();
                 QElapsedTimer guard;
                 guard.start();
                 while (!AStop.load() && guard.elapsed() < kHangGuardMs)
                     std::this_thread::yield();
+                // Set in the same step as the hasher's own flag.
+                Hold->Release();
                 throw EReadCanceled("stopped");
             }
             AResult.Lines = 1;
