@@ -645,7 +645,7 @@ void Tprog::RefreshStorageFormat(std::int32_t AID)
         QFont font(Q(FPages->GetCustomValueText(format->PreviewFontName, "")));
         const std::int32_t size = FPages->GetCustomValueInt(format->PreviewFontSize, 0);
         if (size > 0)
-            font.setPointSize(size);
+            font.setPointSize(ClampDrawingFontSize(size));
         memo_preview->setFont(font);
     }
 }
@@ -774,7 +774,7 @@ void Tprog::SPSettingsCustomInputChange(std::int32_t AControlID, const std::stri
         if (AID == format->PreviewFontName)
             font.setFamily(Q(ANewValue));
         else if (AID == format->PreviewFontSize && ANewValueInt > 0)
-            font.setPointSize(ANewValueInt);
+            font.setPointSize(ClampDrawingFontSize(ANewValueInt));
         memo_preview->setFont(font);
     }
     CreatePreview();

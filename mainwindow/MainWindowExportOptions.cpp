@@ -4,7 +4,9 @@
 #include "foundation/KelBasic.h"
 #include "settings/SettingsContainerCore.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -164,6 +166,16 @@ const std::array<TFieldDef, 50> kPanelFields{{
     {286, vtBool, "", 1, [](TList& AList, const TValue& AV) { REC(GroupSummaries) = AV.Bool; }},
 }};
 
+std::int32_t ImageMargin(const TValue& AValue)
+{
+    return std::clamp(AValue.Int, 0, kMaxImageMargin);
+}
+
+float PrintLength(const TValue& AValue, double AMax)
+{
+    return static_cast<float>(std::clamp(AValue.Float, 0.0, AMax));
+}
+
 struct TPageFieldDef {
     TMainPageControlID ID;
     TValueType Type;
@@ -195,33 +207,39 @@ const std::array<TPageFieldDef, 35> kPageFields{{
     {mpcHTMLBackgroundColor, vtColor, "", static_cast<std::int32_t>(clWhite), 0,
      [](TList& AList, const TValue& AV) { REC(HTMLBackgroundColor) = AV.Color; }},
     {mpcImageTextStyle, vtBool, "", 0, 0, [](TList& AList, const TValue& AV) { REC(ImageTextStyle) = AV.Bool; }},
-    {mpcImageFontSize, vtInt, "", 11, 0, [](TList& AList, const TValue& AV) { REC(ImageFontSize) = AV.Int; }},
-    {mpcImageLineSpacing, vtInt, "", 0, 0, [](TList& AList, const TValue& AV) { REC(ImageLineSpacing) = AV.Int; }},
+    {mpcImageFontSize, vtInt, "", 11, 0,
+     [](TList& AList, const TValue& AV) { REC(ImageFontSize) = ClampDrawingFontSize(AV.Int); }},
+    {mpcImageLineSpacing, vtInt, "", 0, 0,
+     [](TList& AList, const TValue& AV) { REC(ImageLineSpacing) = std::clamp(AV.Int, 0, kMaxImageLineSpacing); }},
     {mpcImageFontColor, vtColor, "", static_cast<std::int32_t>(clBlack), 0,
      [](TList& AList, const TValue& AV) { REC(ImageFontColor) = AV.Color; }},
     {mpcImageFontName, vtText, "Arial", 0, 0, [](TList& AList, const TValue& AV) { REC(ImageFontName) = AV.Text; }},
     {mpcImageBackgroundColor, vtColor, "", static_cast<std::int32_t>(clWhite), 0,
      [](TList& AList, const TValue& AV) { REC(ImageBackgroundColor) = AV.Color; }},
-    {mpcImageMarginTop, vtInt, "", 15, 0, [](TList& AList, const TValue& AV) { REC(ImageMarginTop) = AV.Int; }},
-    {mpcImageMarginRight, vtInt, "", 15, 0, [](TList& AList, const TValue& AV) { REC(ImageMarginRight) = AV.Int; }},
-    {mpcImageMarginLeft, vtInt, "", 15, 0, [](TList& AList, const TValue& AV) { REC(ImageMarginLeft) = AV.Int; }},
+    {mpcImageMarginTop, vtInt, "", 15, 0,
+     [](TList& AList, const TValue& AV) { REC(ImageMarginTop) = ImageMargin(AV); }},
+    {mpcImageMarginRight, vtInt, "", 15, 0,
+     [](TList& AList, const TValue& AV) { REC(ImageMarginRight) = ImageMargin(AV); }},
+    {mpcImageMarginLeft, vtInt, "", 15, 0,
+     [](TList& AList, const TValue& AV) { REC(ImageMarginLeft) = ImageMargin(AV); }},
     {mpcImageMarginBottom, vtInt, "", 15, 0,
-     [](TList& AList, const TValue& AV) { REC(ImageMarginBottom) = AV.Int; }},
+     [](TList& AList, const TValue& AV) { REC(ImageMarginBottom) = ImageMargin(AV); }},
     {mpcPrintTextStyle, vtBool, "", 0, 0, [](TList& AList, const TValue& AV) { REC(PrintTextStyle) = AV.Bool; }},
-    {mpcPrintFontSize, vtInt, "", 12, 0, [](TList& AList, const TValue& AV) { REC(PrintFontSize) = AV.Int; }},
+    {mpcPrintFontSize, vtInt, "", 12, 0,
+     [](TList& AList, const TValue& AV) { REC(PrintFontSize) = ClampDrawingFontSize(AV.Int); }},
     {mpcPrintLineSpacing, vtFloat, "", 0, 0.1,
-     [](TList& AList, const TValue& AV) { REC(PrintLineSpacing) = static_cast<float>(AV.Float); }},
+     [](TList& AList, const TValue& AV) { REC(PrintLineSpacing) = PrintLength(AV, kMaxPrintLineSpacing); }},
     {mpcPrintFontColor, vtColor, "", static_cast<std::int32_t>(clBlack), 0,
      [](TList& AList, const TValue& AV) { REC(PrintFontColor) = AV.Color; }},
     {mpcPrintFontName, vtText, "Arial", 0, 0, [](TList& AList, const TValue& AV) { REC(PrintFontName) = AV.Text; }},
     {mpcPrintMarginTop, vtFloat, "", 0, 2,
-     [](TList& AList, const TValue& AV) { REC(PrintMarginTop) = static_cast<float>(AV.Float); }},
+     [](TList& AList, const TValue& AV) { REC(PrintMarginTop) = PrintLength(AV, kMaxPrintMargin); }},
     {mpcPrintMarginRight, vtFloat, "", 0, 2,
-     [](TList& AList, const TValue& AV) { REC(PrintMarginRight) = static_cast<float>(AV.Float); }},
+     [](TList& AList, const TValue& AV) { REC(PrintMarginRight) = PrintLength(AV, kMaxPrintMargin); }},
     {mpcPrintMarginLeft, vtFloat, "", 0, 2,
-     [](TList& AList, const TValue& AV) { REC(PrintMarginLeft) = static_cast<float>(AV.Float); }},
+     [](TList& AList, const TValue& AV) { REC(PrintMarginLeft) = PrintLength(AV, kMaxPrintMargin); }},
     {mpcPrintMarginBottom, vtFloat, "", 0, 2,
-     [](TList& AList, const TValue& AV) { REC(PrintMarginBottom) = static_cast<float>(AV.Float); }},
+     [](TList& AList, const TValue& AV) { REC(PrintMarginBottom) = PrintLength(AV, kMaxPrintMargin); }},
     // Read by the window for the preview and the files it writes, not by the list.
     {mpcTextPreviewFontName, vtText, "", 0, 0, nullptr},
     {mpcTextEncoding, vtText, "", 0, 0, nullptr},
@@ -294,9 +312,14 @@ double ReadDecimal(const std::string& AText, double ADefault)
     // strtod follows the C locale, which Qt leaves at "C" for numbers.
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || end == text.c_str())
+    if (*end != '\0' || end == text.c_str() || !std::isfinite(value))
         return ADefault;
     return value;
+}
+
+std::int32_t ClampDrawingFontSize(std::int32_t ASize)
+{
+    return std::clamp(ASize, kMinDrawingFontSize, kMaxDrawingFontSize);
 }
 
 void ApplyExportOptions(TFileListViewCore& AList, const TMainOptionValues& AOptions, const TMainPageValues& APages)

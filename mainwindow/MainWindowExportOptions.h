@@ -33,8 +33,22 @@ public:
 };
 
 // A number typed with a decimal point or comma; ADefault when the text reads
-// as no number.
+// as no number (infinities and NaN included).
 double ReadDecimal(const std::string& AText, double ADefault);
+
+// The ranges that drawing values from settings are pulled into, so that a
+// hand-edited or hostile file can neither overflow the positions nor ask for
+// pictures of nothing but margin: font sizes 1 to 200 points (pictures,
+// print and the previews); picture margins 0 to 1000 and picture line
+// spacing 0 to 500 pixels; print margins 0 to 10 and print line spacing 0 to
+// 5 centimetres.
+inline constexpr std::int32_t kMinDrawingFontSize = 1;
+inline constexpr std::int32_t kMaxDrawingFontSize = 200;
+inline constexpr std::int32_t kMaxImageMargin = 1000;
+inline constexpr std::int32_t kMaxImageLineSpacing = 500;
+inline constexpr double kMaxPrintMargin = 10;
+inline constexpr double kMaxPrintLineSpacing = 5;
+std::int32_t ClampDrawingFontSize(std::int32_t ASize);
 
 // Copies every option into the list: the column tabs' display and output
 // options and their output captions and alignments, the table framing, the

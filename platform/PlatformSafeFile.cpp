@@ -145,15 +145,33 @@ bool WriteAllAndClose(int AHandle, std::string_view AData, int& AErrorCode)
     return ok;
 }
 
+// Temporary names have a fixed length, so that every legal target name (up
+// to NAME_MAX bytes) can be saved: ".dorvane-" and six letters or digits.
+constexpr char kTemporaryPrefix[] = ".dorvane-";
+
+std::string FolderPartOf(const std::string& APath)
+{
+    const auto slash = APath.rfind('/');
+    return slash == std::string::npos ? std::string() : APath.substr(0, slash + 1);
+}
+
 std::string TemporaryName(const std::string& ATarget)
 {
-    static std::atomic<unsigned> counter{0};
-    const auto slash = ATarget.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : ATarget.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? ATarget : ATarget.substr(slash + 1);
-    const unsigned long stamp = static_cast<unsigned long>(std::time(nullptr)) ^
-                                (static_cast<unsigned long>(::getpid()) << 16) ^ (counter.fetch_add(1) * 2654435761u);
-    return folder + "." + name + "." + std::to_string(stamp % 100000000ul) + ".tmp";
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t stamp = static_cast<std::uint64_t>(std::time(nullptr)) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 20) ^
+                          (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    // Mixed so that neighbouring counts give unlike names.
+    stamp ^= stamp >> 31;
+    stamp *= 0xBF58476D1CE4E5B9ull;
+    stamp ^= stamp >> 29;
+    std::string name = FolderPartOf(ATarget) + kTemporaryPrefix;
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[stamp % 62];
+        stamp /= 62;
+    }
+    return name;
 }
 
 // The file a write to APath lands in: the target of a symbolic link.
@@ -365,11 +383,7 @@ static TPlatformFileResult WriteNewFile(const std::string& APath, std::string_vi
 static bool MakeWorkFolder(const std::string& APath, std::string& AFolder)
 {
     AFolder.clear();
-    const std::string target = ResolveTarget(APath);
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::string pattern = FolderPartOf(ResolveTarget(APath)) + kTemporaryPrefix + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return false;
     AFolder = pattern;

@@ -55,8 +55,9 @@ bool PlatformIsRegularFile(const std::string& APath);
 TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& AData,
                                      std::size_t AMaxBytes = SIZE_MAX);
 
-// Replaces APath with AData: writes a temporary file in the target folder,
-// checks every write, flushes and closes it, then renames it over the target.
+// Replaces APath with AData: writes a temporary file in the target folder
+// (".dorvane-" and six letters, so any legal target name fits), checks
+// every write, flushes and closes it, then renames it over the target.
 // Any failure removes the temporary file and leaves the old file as it was.
 // With ACreateFolders missing folders of the path are created first. A
 // symbolic link as target is kept: the file it points to is replaced. A target
@@ -75,8 +76,9 @@ TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_v
 TPlatformFileResult PlatformWriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders);
 
 // A new folder of its own beside APath (beside the file a symbolic link
-// points to), named ".<name>.XXXXXX", for writers that build several files
-// before one of them replaces APath. False when it cannot be made.
+// points to), named ".dorvane-XXXXXX" whatever the length of the target's
+// name, for writers that build several files before one of them replaces
+// APath. False when it cannot be made.
 bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder);
 
 // Removes AFolder and everything in it; symbolic links inside are removed,

@@ -38,8 +38,12 @@ for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   mkdir -p "$work/$name"
+  # A picture of the list may lawfully take up to a gigabyte
+  # (TImageAndPrintObj::kMaxImagePixels); every reader of files stays at 64 MB.
+  malloc_limit=64
+  [ "$name" = fuzz_start_settings ] && malloc_limit=1100
   "$fuzzer" "$work/$name" "tests/fuzz/corpus/${name#fuzz_}" \
-    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -timeout=10 -malloc_limit_mb="$malloc_limit" -rss_limit_mb=2048 \
     -artifact_prefix="build-fuzz/artifacts/$name-" -print_final_stats=1 >"$work/$name.log" 2>&1 &
   names+=("$name")
   pids+=($!)

@@ -20,6 +20,14 @@ namespace {
 constexpr int kDotsPerMeter96 = 3780; // pictures are 96 dpi, so 12 pt is 16 px
 // Header pictures are the user's own files; anything larger is no header picture.
 constexpr std::size_t kMaxHeaderGraphicBytes = 64U << 20;
+// Positions are 64-bit; what lies this far off is on no page or picture and
+// is not handed to the painter, whose coordinates are int.
+constexpr std::int64_t kFarOutside = std::int64_t(1) << 24;
+
+bool IsDrawable(std::int64_t AX, std::int64_t AY)
+{
+    return AX > -kFarOutside && AX < kFarOutside && AY > -kFarOutside && AY < kFarOutside;
+}
 
 QString Q(const std::string& AText)
 {
@@ -458,11 +466,11 @@ std::int32_t TImageAndPrintObj::GetTextWidth(const std::string& AText) const
     return QFontMetrics(FFont, Device()).horizontalAdvance(Q(AText));
 }
 
-std::int32_t TImageAndPrintObj::GetLinesHeight(std::int32_t ACount) const
+std::int64_t TImageAndPrintObj::GetLinesHeight(std::int32_t ACount) const
 {
     if (ACount <= 0)
         return 0;
-    return ACount * GetLineHeight() + (ACount - 1) * FLineSpacingPx;
+    return std::int64_t(ACount) * GetLineHeight() + std::int64_t(ACount - 1) * FLineSpacingPx;
 }
 
 std::int32_t TImageAndPrintObj::CountLines(const std::string& AText)
@@ -483,13 +491,14 @@ void TImageAndPrintObj::ResetPosition()
     FY = FMarginTopPx;
 }
 
-void TImageAndPrintObj::DrawTextBox(std::int32_t AX, std::int32_t AY, const QString& AText, std::int32_t AWidth)
+void TImageAndPrintObj::DrawTextBox(std::int64_t AX, std::int64_t AY, const QString& AText, std::int32_t AWidth)
 {
-    if (!FPainter.isActive() || AText.isEmpty())
+    if (!FPainter.isActive() || AText.isEmpty() || !IsDrawable(AX, AY))
         return;
     const QFontMetrics metrics(FFont, Device());
-    FPainter.fillRect(QRect(AX, AY, AWidth, metrics.height()), ToQColor(FColorBackground));
-    FPainter.drawText(QPoint(AX, AY + metrics.ascent()), AText);
+    const int x = static_cast<int>(AX), y = static_cast<int>(AY);
+    FPainter.fillRect(QRect(x, y, AWidth, metrics.height()), ToQColor(FColorBackground));
+    FPainter.drawText(QPoint(x, y + metrics.ascent()), AText);
 }
 
 void TImageAndPrintObj::WriteLine(const std::string& AText, std::int32_t AAlignment, bool AAdvance)
@@ -497,17 +506,17 @@ void TImageAndPrintObj::WriteLine(const std::string& AText, std::int32_t AAlignm
     if (AutoSize && IsPicture())
         GrowTo(static_cast<std::int64_t>(GetTextWidth(AText)) + FX + FMarginRightPx,
                static_cast<std::int64_t>(GetLineHeight()) + FY + FLineSpacingPx + FMarginBottomPx);
-    DrawTextAt(AText, FX, AAlignment, FWidth - FMarginRightPx, AAdvance);
+    DrawTextAt(AText, FX, AAlignment, std::int64_t(FWidth) - FMarginRightPx, AAdvance);
 }
 
-void TImageAndPrintObj::DrawTextAt(const std::string& AText, std::int32_t AX, std::int32_t AAlignment,
-                                   std::int32_t ASpanEnd, bool AAdvance)
+void TImageAndPrintObj::DrawTextAt(const std::string& AText, std::int64_t AX, std::int32_t AAlignment,
+                                   std::int64_t ASpanEnd, bool AAdvance)
 {
     if (!FFirstLine)
         FY += FLineSpacingPx;
     const QString text = Q(AText);
     const std::int32_t width = QFontMetrics(FFont, Device()).horizontalAdvance(text);
-    std::int32_t x = AX;
+    std::int64_t x = AX;
     if (AAlignment == taRightJustify)
         x = ASpanEnd - width;
     else if (AAlignment == taCenter)
@@ -541,7 +550,7 @@ void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const
         GrowTo(widest + FX + FMarginRightPx,
                FY + count * metrics.height() + spacings * FLineSpacingPx + FMarginBottomPx);
     }
-    const std::int32_t startY = FY;
+    const std::int64_t startY = FY;
     for (const auto& line : ALines)
         WriteLine(line, AAlignment, true);
     if (!AAdvance)
@@ -647,7 +656,7 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
                 x = starts[c] + widths[c] - width;
             else if (alignment(c) == taCenter)
                 x = starts[c] + (widths[c] - width) / 2;
-            DrawTextBox(static_cast<std::int32_t>(x), FY, text, width);
+            DrawTextBox(x, FY, text, width);
         }
         NewLine();
     };
@@ -740,11 +749,12 @@ TImageAndPrintObj::FitPrintedTable(TIntArray& AWidths, const std::function<TIntA
     return bands;
 }
 
-void TImageAndPrintObj::DrawRule(std::int32_t AY)
+void TImageAndPrintObj::DrawRule(std::int64_t AY)
 {
-    if (!FPainter.isActive())
+    const std::int64_t end = std::int64_t(FWidth) - FMarginRightPx;
+    if (!FPainter.isActive() || !IsDrawable(FX, AY) || !IsDrawable(end, AY))
         return;
-    FPainter.drawLine(FX, AY, FWidth - FMarginRightPx, AY);
+    FPainter.drawLine(static_cast<int>(FX), static_cast<int>(AY), static_cast<int>(end), static_cast<int>(AY));
 }
 
 std::string TImageAndPrintObj::ReplacePageNumber(const std::string& AText) const
@@ -757,15 +767,15 @@ void TImageAndPrintObj::DrawHeader()
     if (!Header)
         return;
     FX = FMarginLeftPx;
-    FY = FMarginTopPx - VerticalToPixels(0.5);
+    FY = std::int64_t(FMarginTopPx) - VerticalToPixels(0.5);
     if (HeaderLine)
         DrawRule(FY);
     FY -= VerticalToPixels(0.2);
     const std::int32_t lines =
         std::max({CountLines(HeaderTextLeft), CountLines(HeaderTextCenter), CountLines(HeaderTextRight)});
-    const std::int32_t blockHeight = GetLinesHeight(lines);
+    const std::int64_t blockHeight = GetLinesHeight(lines);
     FY -= blockHeight;
-    const std::int32_t top = FY;
+    const std::int64_t top = FY;
     if (!HeaderTextLeft.empty())
         WriteText(ReplacePageNumber(HeaderTextLeft), taLeftJustify, false);
     if (!HeaderTextCenter.empty())
@@ -775,9 +785,11 @@ void TImageAndPrintObj::DrawHeader()
     if (!HeaderGraphicFile.empty()) {
         TStrArray files;
         SplitText(files, "|", HeaderGraphicFile);
-        std::int32_t offset = 0;
+        std::int64_t offset = 0;
+        // A header taller than any page has no picture to scale to.
+        const std::int32_t graphicHeight = static_cast<std::int32_t>(std::min<std::int64_t>(blockHeight, kFarOutside));
         for (const auto& file : files) {
-            std::int32_t anchor = offset;
+            std::int64_t anchor = offset;
             if (HeaderGraphicPosition == taLeftJustify)
                 anchor = FMarginLeftPx + offset;
             else if (HeaderGraphicPosition == taRightJustify)
@@ -785,15 +797,15 @@ void TImageAndPrintObj::DrawHeader()
             else
                 anchor = FWidth / 2 + offset;
             FLastGraphicWidth = 0;
-            DrawHeaderGraphic(file, anchor, HeaderGraphicPosition, blockHeight, 0, top);
+            DrawHeaderGraphic(file, anchor, HeaderGraphicPosition, graphicHeight, 0, top);
             offset += FLastGraphicWidth;
         }
     }
     FHeaderDone = true;
 }
 
-void TImageAndPrintObj::DrawHeaderGraphic(const std::string& AFileName, std::int32_t AX, TAlignment AAlignment,
-                                          std::int32_t AHeight, std::int32_t AWidth, std::int32_t AY)
+void TImageAndPrintObj::DrawHeaderGraphic(const std::string& AFileName, std::int64_t AX, TAlignment AAlignment,
+                                          std::int32_t AHeight, std::int32_t AWidth, std::int64_t AY)
 {
     const std::string ext = ExtractFileExtNoDot(AFileName);
     const char* format = nullptr;
@@ -824,13 +836,13 @@ void TImageAndPrintObj::DrawHeaderGraphic(const std::string& AFileName, std::int
         height = RoundToPixels(static_cast<double>(picture.height()) * AWidth / picture.width());
         width = AWidth;
     }
-    std::int32_t left = AX;
+    std::int64_t left = AX;
     if (AAlignment == taRightJustify)
         left = FWidth - AX - width;
     else if (AAlignment == taCenter)
         left = AX - RoundToPixels(width / 2.0);
-    if (FPainter.isActive())
-        FPainter.drawImage(QRect(left, AY, width, height), picture);
+    if (FPainter.isActive() && IsDrawable(left, AY))
+        FPainter.drawImage(QRect(static_cast<int>(left), static_cast<int>(AY), width, height), picture);
     FLastGraphicWidth = width;
     FLastGraphicHeight = height;
 }
@@ -840,7 +852,7 @@ void TImageAndPrintObj::DrawFooter()
     if (!Footer)
         return;
     FX = FMarginLeftPx;
-    FY = FHeight - FMarginBottomPx + VerticalToPixels(0.5);
+    FY = std::int64_t(FHeight) - FMarginBottomPx + VerticalToPixels(0.5);
     if (FooterLine)
         DrawRule(FY);
     FY += VerticalToPixels(0.2);

@@ -133,9 +133,10 @@ public:
     bool FooterLine = true;
     std::string FooterTextLeft, FooterTextCenter, FooterTextRight;
 
-    // The current position in pixels; Y is the top of the next line.
-    std::int32_t X() const { return FX; }
-    std::int32_t Y() const { return FY; }
+    // The current position in pixels; Y is the top of the next line. 64 bits:
+    // line after line of spacing must not overflow.
+    std::int64_t X() const { return FX; }
+    std::int64_t Y() const { return FY; }
     // Conversions of a length in the target's unit to pixels.
     std::int32_t HorizontalToPixels(double AValue) const;
     std::int32_t VerticalToPixels(double AValue) const;
@@ -144,7 +145,7 @@ public:
     // right margin).
     void ResetPosition();
     void WriteLine(const std::string& AText, std::int32_t AAlignment, bool AAdvance);
-    void DrawTextAt(const std::string& AText, std::int32_t AX, std::int32_t AAlignment, std::int32_t ASpanEnd,
+    void DrawTextAt(const std::string& AText, std::int64_t AX, std::int32_t AAlignment, std::int64_t ASpanEnd,
                     bool AAdvance);
     void WriteText(const std::string& AText, std::int32_t AAlignment, bool AAdvance);
     void WriteLines(std::int32_t AAlignment, bool AAdvance, const TStrArray& ALines);
@@ -158,7 +159,7 @@ public:
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable);
     // The column widths in pixels of the table drawn last.
     const TIntArray& TableColumnWidths() const { return FTableColumnWidths; }
-    std::int32_t GetLinesHeight(std::int32_t ACount) const;
+    std::int64_t GetLinesHeight(std::int32_t ACount) const;
     static std::int32_t CountLines(const std::string& AText);
     // Height of "Wg" in the current font on the target.
     std::int32_t GetLineHeight() const;
@@ -200,10 +201,10 @@ private:
     void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
     void ApplyFont();
     void ApplyFontStyle(bool ABold, bool AItalic, bool AUnderline, bool AStrikeOut);
-    void DrawTextBox(std::int32_t AX, std::int32_t AY, const QString& AText, std::int32_t AWidth);
-    void DrawRule(std::int32_t AY);
-    void DrawHeaderGraphic(const std::string& AFileName, std::int32_t AX, TAlignment AAlignment,
-                           std::int32_t AHeight, std::int32_t AWidth, std::int32_t AY);
+    void DrawTextBox(std::int64_t AX, std::int64_t AY, const QString& AText, std::int32_t AWidth);
+    void DrawRule(std::int64_t AY);
+    void DrawHeaderGraphic(const std::string& AFileName, std::int64_t AX, TAlignment AAlignment,
+                           std::int32_t AHeight, std::int32_t AWidth, std::int64_t AY);
     std::string ReplacePageNumber(const std::string& AText) const;
     bool SaveEncoded(const std::string& AFileName, std::string_view AData) const;
     double PixelsPerUnitX() const;
@@ -226,7 +227,7 @@ private:
     std::int32_t FMarginTopPx = 0, FMarginRightPx = 0, FMarginBottomPx = 0, FMarginLeftPx = 0;
     double FLineSpacing = 0, FColSpacing = 0;
     std::int32_t FLineSpacingPx = 0, FColSpacingPx = 0;
-    std::int32_t FX = 0, FY = 0;
+    std::int64_t FX = 0, FY = 0;
     bool FFirstLine = true;
     bool FHeaderDone = false, FFooterDone = false;
     bool FEnded = false;

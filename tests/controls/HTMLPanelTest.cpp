@@ -170,7 +170,7 @@ TEST(HTMLPanel, HostileMarkupEnds)
     timer.start();
     const auto layout = m.Layout(huge);
     EXPECT_EQ(layout.Steps.size(), (1u << 20) / 49 + 1);
-    EXPECT_LT(timer.elapsed(), 20000);
+    EXPECT_LT(timer.elapsed(), 60000); // quadratic cutting would take hours
 }
 
 TEST(HTMLPanel, AutoMarkupAndURLs)

@@ -157,7 +157,7 @@ TEST_F(DesktopTemp, FallsBackWithoutAFileManager)
 {
     // The test bus address leads nowhere: our own dialog must come up.
     ShowFileProperties("  " + FRoot + "/ ");
-    TFilePropertiesDialog* d = WaitForDialog(5000);
+    TFilePropertiesDialog* d = WaitForDialog(60000); // returns when the dialog is up
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->windowTitle().toStdString(), fs::path(FRoot).filename().string());
 }

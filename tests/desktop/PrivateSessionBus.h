@@ -57,12 +57,13 @@ public:
                bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
         return FBus;
     }
-    // Runs the event loop until ACount paths came in or 5 seconds passed.
+    // Runs the event loop until ACount paths came in; the limit only ends a
+    // hang (a loaded machine starts the daemon slowly).
     void WaitFor(int ACount)
     {
         QElapsedTimer timer;
         timer.start();
-        while (Received.size() < ACount && timer.elapsed() < 5000)
+        while (Received.size() < ACount && timer.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 

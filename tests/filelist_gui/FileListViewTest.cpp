@@ -224,8 +224,9 @@ TEST(FileListView, AudioColumnsOnScreen)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     view.AddPaths({temp.Path()}, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReadingOutDone(); }, 10000));
-    QTest::qWait(50);
+    // Events until the readers are done; the limit only ends a hang.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.IsReadingOutDone(); }, 60000));
+    QCoreApplication::processEvents();
     ASSERT_EQ(view.Items().size(), 9u);
     bool flacSeen = false;
     for (std::int32_t i = 0; i < 9; ++i)

@@ -71,34 +71,65 @@ private:
     bool FEntered = false;
 };
 
-// Bytes this process has read so far (the kernel's count of read calls, of
-// every thread, ended ones included); 0 where the system does not tell.
-std::uint64_t ProcessReadBytes()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
-
-// Waits until the process has read ABytes in all (a reader got that far);
-// without the kernel's count it goes on at once.
-bool WaitForBytesRead(std::uint64_t ABytes)
-{
-    if (ProcessReadBytes() == 0)
-        return true;
-    QElapsedTimer guard;
-    guard.start();
-    while (ProcessReadBytes() < ABytes) {
-        if (guard.elapsed() > kHangGuardMs)
-            return false;
-        std::this_thread::yield();
+// Holds a reader thread at a known point of its reading: once AHoldAfter
+// bytes are read, its next read waits until the stop flag it was given is
+// set (the list going away sets it), and what is read from then on is
+// counted. "Read after the stop" is so measured from the stop itself,
+// whatever the scheduler of a loaded machine does between the test's steps.
+// A read seam for its lifetime: the list must be gone (its threads joined)
+// before it ends. One reading thread at a time.
+class TReadHold {
+public:
+    explicit TReadHold(std::uint64_t AHoldAfter) : FHoldAfter(AHoldAfter)
+    {
+        TPlatformReadCalls calls;
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) { return Read(AHandle, AData, ACount); };
+        SetPlatformReadCallsForTest(calls);
     }
-    return true;
-}
+    ~TReadHold() { ResetPlatformReadCallsForTest(); }
+    TReadHold(const TReadHold&) = delete;
+    TReadHold& operator=(const TReadHold&) = delete;
+
+    // The stop flag of the held thread's own run, given by a reader of the
+    // test before it reads (it lives as long as that thread).
+    void WatchStop(const std::atomic<bool>& AStop) { FStop.store(&AStop); }
+    // For a thread held in another run: released by a reader that saw its
+    // own stop (the list stops every run in one step).
+    void Release() { FReleaseAsked.store(true); }
+    // True once a reader waits at the hold; false after the hang guard.
+    bool WaitHeld() { return FHeld.WaitOpened(); }
+    std::uint64_t BytesAfterStop() const { return FAfterStop.load(); }
+
+private:
+    ssize_t Read(int AHandle, void* AData, std::size_t ACount)
+    {
+        if (!FReleased.load() && FBefore.load() >= FHoldAfter) {
+            FHeld.Open();
+            QElapsedTimer guard;
+            guard.start();
+            while (!Stopped() && guard.elapsed() < kHangGuardMs)
+                std::this_thread::yield();
+            FReleased.store(true);
+        }
+        const ssize_t n = ::read(AHandle, AData, ACount);
+        if (n > 0)
+            (FReleased.load() ? FAfterStop : FBefore) += static_cast<std::uint64_t>(n);
+        return n;
+    }
+    bool Stopped() const
+    {
+        const std::atomic<bool>* stop = FStop.load();
+        return FReleaseAsked.load() || (stop && stop->load());
+    }
+
+    const std::uint64_t FHoldAfter;
+    std::atomic<std::uint64_t> FBefore{0};
+    std::atomic<std::uint64_t> FAfterStop{0};
+    std::atomic<bool> FReleased{false};
+    std::atomic<bool> FReleaseAsked{false};
+    std::atomic<const std::atomic<bool>*> FStop{nullptr};
+    TGate FHeld;
+};
 
 // A text reader for tests: the record's Lines tell which file it read.
 class TFakeTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
@@ -376,9 +407,12 @@ TEST(ReadOutThreads, DestroyingTheListDuringReadOut)
     auto events = std::make_shared<std::atomic<int>>(0);
     std::atomic<int> textReads{0};
     TGate textBusy;
+    // The hasher is held after 16 MiB of the big file until the list stops.
+    TReadHold hold(16u << 20);
     struct THoldingText : TFileListPropertyReader<TFileListViewTextInfo> {
         std::atomic<int>* Reads = nullptr;
         TGate* Busy = nullptr;
+        TReadHold* Hold = nullptr;
         void Read(const std::string&, TFileListViewTextInfo& AResult, const std::atomic<bool>& AStop) override
         {
             if (++*Reads == 3) {
@@ -387,6 +421,8 @@ TEST(ReadOutThreads, DestroyingTheListDuringReadOut)
                 guard.start();
                 while (!AStop.load() && guard.elapsed() < kHangGuardMs)
                     std::this_thread::yield();
+                // Set in the same step as the hasher's own flag.
+                Hold->Release();
                 throw EReadCanceled("stopped");
             }
             AResult.Lines = 1;
@@ -400,10 +436,11 @@ TEST(ReadOutThreads, DestroyingTheListDuringReadOut)
     list->OnReadingOutStatus = [events](TFileListViewCore&, std::int32_t, std::int32_t,
                                         const TFileListViewReadingOutStatusInfoArray&) { ++*events; };
     list->ReadOutTickCount = [] { return std::uint64_t(0); };
-    list->TextInfoReaderFactory = [&textReads, &textBusy] {
+    list->TextInfoReaderFactory = [&textReads, &textBusy, &hold] {
         auto reader = std::make_unique<THoldingText>();
         reader->Reads = &textReads;
         reader->Busy = &textBusy;
+        reader->Hold = &hold;
         return reader;
     };
     ShowColumns(*list, {flvColName, flvColCheckSumSHA2_512});
@@ -411,21 +448,17 @@ TEST(ReadOutThreads, DestroyingTheListDuringReadOut)
     list->ReadOutCheckSums = true;
     TStrArray files = MakeFiles(dir, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     files.push_back(big);
-    const std::uint64_t before = ProcessReadBytes();
     list->AddPaths(files, true);
     // Both readers busy: the text reader in its third file, the hasher past
     // the small files and into the big one.
     ASSERT_TRUE(textBusy.WaitOpened());
-    ASSERT_TRUE(WaitForBytesRead(before + (16u << 20)));
+    ASSERT_TRUE(hold.WaitHeld());
     ASSERT_TRUE(list->ReaderBusy[flvReaderText] && list->ReaderBusy[flvReaderCheckSums]);
-    const std::uint64_t atStop = ProcessReadBytes();
     QElapsedTimer timer;
     timer.start();
     list.reset(); // leaves hand-overs and done steps queued behind
     EXPECT_LT(timer.elapsed(), kHangGuardMs);
-    if (atStop != 0) {
-        EXPECT_LT(ProcessReadBytes() - atStop, std::uint64_t(8) << 20);
-    }
+    EXPECT_LT(hold.BytesAfterStop(), std::uint64_t(8) << 20);
     EXPECT_EQ(textReads, 3);
     // Whatever was queued for the list is dropped with it.
     const int eventsBefore = events->load();
@@ -1118,40 +1151,35 @@ TEST(ReadOutThreads, DestroyingTheListDuringALargeTextRead)
     }
     for (const std::string& path : {sparse, text}) {
         SCOPED_TRACE(Name(path));
-        auto entered = std::make_shared<TGate>();
+        // In the middle of the file: some chunks read, most still to come.
+        TReadHold hold(8u << 20);
         std::optional<TFileListViewCore> list(std::in_place);
-        // The real reader, behind a gate that tells when it has begun.
-        struct TSignalling : TFileListPropertyReader<TFileListViewTextInfo> {
+        // The real reader, which tells the hold its stop flag.
+        struct TWatched : TFileListPropertyReader<TFileListViewTextInfo> {
             std::unique_ptr<TFileListPropertyReader<TFileListViewTextInfo>> Real = TextReaderFactory()();
-            std::shared_ptr<TGate> Entered;
+            TReadHold* Hold = nullptr;
             void Read(const std::string& APath, TFileListViewTextInfo& AResult,
                       const std::atomic<bool>& AStop) override
             {
-                Entered->Open();
+                Hold->WatchStop(AStop);
                 Real->Read(APath, AResult, AStop);
             }
         };
-        list->TextInfoReaderFactory = [entered] {
-            auto reader = std::make_unique<TSignalling>();
-            reader->Entered = entered;
+        list->TextInfoReaderFactory = [&hold] {
+            auto reader = std::make_unique<TWatched>();
+            reader->Hold = &hold;
             return reader;
         };
         list->ReadOutTextInfo = true;
-        const std::uint64_t before = ProcessReadBytes();
         list->AddFile(path, true);
-        ASSERT_TRUE(entered->WaitOpened());
-        // In the middle of the file: some chunks read, most still to come.
-        ASSERT_TRUE(WaitForBytesRead(before + (8u << 20)));
+        ASSERT_TRUE(hold.WaitHeld());
         ASSERT_TRUE(list->ReaderBusy[flvReaderText]);
-        const std::uint64_t atStop = ProcessReadBytes();
         QElapsedTimer timer;
         timer.start();
         list.reset();
         EXPECT_LT(timer.elapsed(), kHangGuardMs);
         // Within a chunk (1 MiB; the detection's own reads are no larger).
-        if (atStop != 0) {
-            EXPECT_LT(ProcessReadBytes() - atStop, std::uint64_t(8) << 20);
-        }
+        EXPECT_LT(hold.BytesAfterStop(), std::uint64_t(8) << 20);
     }
 }
 

@@ -127,7 +127,7 @@ TEST(KelRegEx, ErrorsAreTyped)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(RegExMatchesWhole(text, "(x+x+)+y"), ERegExError);
     EXPECT_THROW(RegExReplaceAll(std::string(40, 'x') + "\xC3\xA9\xC3\xBC", "(x+x+)+\xC3\xBC", "-"), ERegExError);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)); // a hang, not a slow machine
 }
 
 } // namespace

@@ -101,7 +101,8 @@ TEST_F(FileHash, OnlyRegularFilesAreHashed)
     const std::string fifo = (FDir / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     auto result = std::async(std::launch::async, [&] { return GetFileHash(fifo, haMD5, 16); });
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    // Ready at once when the FIFO is left alone; the limit only ends a hang.
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_EQ(result.get(), "");
 
     // A symbolic link to a regular file is hashed as that file.

@@ -331,3 +331,62 @@ TEST_F(TMainOptionsTest, YesNoTextsReadAgainFromTheirControls)
     EXPECT_EQ(list.ExportFormatInfo.ReadOnlyNoText, "writable");
     EXPECT_EQ(list.ExportFormatInfo.HiddenYesText, SprTable[908]);
 }
+
+// A hand-edited settings file reaches the drawing: values outside the sane
+// ranges are pulled to their ends, texts that are no finite number keep the
+// default. Both ways in, the whole file and one changed control.
+TEST_F(TMainOptionsTest, DrawingValuesFromSettingsArePulledIntoTheirRanges)
+{
+    struct TCase {
+        TMainPageControlID ID;
+        const char* Text;
+        double Expected;
+    };
+    const auto field = [](TFileListViewExportFormatInfo& AInfo, TMainPageControlID AID) -> double {
+        switch (AID) {
+        case mpcImageFontSize: return AInfo.ImageFontSize;
+        case mpcImageLineSpacing: return AInfo.ImageLineSpacing;
+        case mpcImageMarginTop: return AInfo.ImageMarginTop;
+        case mpcImageMarginLeft: return AInfo.ImageMarginLeft;
+        case mpcPrintFontSize: return AInfo.PrintFontSize;
+        case mpcPrintLineSpacing: return AInfo.PrintLineSpacing;
+        case mpcPrintMarginTop: return AInfo.PrintMarginTop;
+        case mpcPrintMarginBottom: return AInfo.PrintMarginBottom;
+        default: return -1;
+        }
+    };
+    const TCase cases[] = {
+        {mpcImageLineSpacing, "-2147483648", 0},
+        {mpcImageLineSpacing, "2147483647", 500},
+        {mpcImageLineSpacing, "7", 7},
+        {mpcImageMarginTop, "-2147483648", 0},
+        {mpcImageMarginTop, "2147483647", 1000},
+        {mpcImageMarginLeft, "999", 999},
+        {mpcImageFontSize, "2147483647", 200},
+        {mpcImageFontSize, "-2147483648", 1},
+        {mpcImageFontSize, "0", 1},
+        {mpcPrintFontSize, "100000", 200},
+        {mpcPrintLineSpacing, "-2147483648", 0},
+        {mpcPrintLineSpacing, "1e308", 5},
+        {mpcPrintLineSpacing, "inf", 0.1},
+        {mpcPrintMarginTop, "nan", 2},
+        {mpcPrintMarginTop, "-0,5", 0},
+        {mpcPrintMarginBottom, "2147483647", 10},
+        {mpcPrintMarginBottom, "9,75", 9.75},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ID) + ": " + c.Text);
+        TFileListViewCore list;
+        TFakeOptionPanel panel;
+        TFakePages pages;
+        pages.Texts[c.ID] = c.Text;
+        ApplyExportOptions(list, panel, pages);
+        EXPECT_FLOAT_EQ(field(list.ExportFormatInfo, c.ID), c.Expected);
+
+        TFileListViewCore changed;
+        char* end = nullptr;
+        const long number = std::strtol(c.Text, &end, 10);
+        ASSERT_TRUE(ApplyPageOptionChange(changed, c.ID, c.Text, static_cast<std::int32_t>(number)));
+        EXPECT_FLOAT_EQ(field(changed.ExportFormatInfo, c.ID), c.Expected);
+    }
+}

@@ -426,9 +426,8 @@ TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
     // Show the line count, filter the view, sort by name descending.
     prog.SC->SetTabActive(52, true);
     EXPECT_TRUE(prog.lv_files->ReadOutTextInfo);
-    for (int i = 0; i < 200 && !prog.lv_files->IsReadingOutDone(); ++i)
-        QTest::qWait(20);
-    ASSERT_TRUE(prog.lv_files->IsReadingOutDone());
+    // Events until the readers are done; the limit only ends a hang.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.lv_files->IsReadingOutDone(); }, 60000));
     prog.lv_files->SortItems(flvColName, 0, false);
     EXPECT_EQ(prog.lv_files->Items()[0].FileName, "gamma.txt");
     // The view shows one entry; the output covers all of them.

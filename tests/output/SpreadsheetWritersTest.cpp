@@ -338,3 +338,40 @@ TEST_F(SpreadsheetWriters, AFailingStepLeavesTheOldTargetAndNothingElse)
     }
     EXPECT_GE(writes, 2);
 }
+
+// Names up to 255 bytes are legal: the work folder beside the target must fit
+// whatever the target's length.
+TEST_F(SpreadsheetWriters, TargetNamesOfTheLongestLegalLengthAreWritten)
+{
+    // ACharacter repeated, then "s" up to 255 bytes with the extension.
+    const auto longName = [](const std::string& ACharacter, const std::string& AExtension) {
+        std::string name;
+        while (name.size() + ACharacter.size() + AExtension.size() <= 255)
+            name += ACharacter;
+        name.append(255 - name.size() - AExtension.size(), 's');
+        return name + AExtension;
+    };
+    for (const char* character : {"a", "\xE2\x82\xAC"}) {
+        for (const bool xlsx : {true, false}) {
+            const std::string name = longName(character, xlsx ? ".xlsx" : ".ods");
+            SCOPED_TRACE(name);
+            ASSERT_EQ(name.size(), 255u);
+            const std::string target = FFolder + name;
+            WriteBytes(target, "old");
+            bool saved = false;
+            if (xlsx) {
+                TDocXLSXMinimal writer;
+                FillPlain(writer);
+                saved = writer.SaveToFile(target);
+            } else {
+                TDocODSMinimal writer;
+                FillPlain(writer);
+                saved = writer.SaveToFile(target);
+            }
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(ReadBytes(target).substr(0, 2), "PK");
+            EXPECT_EQ(FolderNames(), (std::vector<std::string>{name}));
+            std::filesystem::remove(target);
+        }
+    }
+}

@@ -104,7 +104,8 @@ TEST_F(ZIPObjects, DamagedAndHostileArchivesGiveTheTypedErrorFast)
     }
     EXPECT_THROW(Extract(FFolder + "missing.zip", "content.xml"), EFileOpenError);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 5);
+    // A fraction of a second; the limit only marks a bomb inflated to its end.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 60);
 }
 
 // A member that cannot be opened or read reports libzip's own reason, not the

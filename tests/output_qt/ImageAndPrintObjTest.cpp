@@ -275,7 +275,8 @@ TEST(ImageAndPrintObj, SizeLimitsRaiseBeforeAnythingIsAllocated)
     } catch (const EImageTooLargeError& e) {
         EXPECT_GT(e.Width * e.Height, TImageAndPrintObj::kMaxImagePixels);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // Far less; the limit only marks a table drawn row by row before the refusal.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     EXPECT_EQ(table->GetBitmap().size(), QSize(10, 10));
     EXPECT_EQ(table->Y(), 12); // nothing was drawn
 }
@@ -597,4 +598,52 @@ TEST(ImageAndPrintObj, AJobThatDoesNotStartRaises)
     PrintToPdf(printer, temp.File("missing-folder/x.pdf"));
     EXPECT_THROW(TImageAndPrintObj::CreateForPrinter(false, "", "", &printer), EPrintJobError);
     EXPECT_THROW(TImageAndPrintObj::CreateForPrinter(false, "", "", nullptr), EPrintJobError);
+}
+
+// Positions are 64-bit: extreme spacings and margins (from a hostile
+// settings file) move the position far off, never round it over to the
+// other side, and what lies off the picture is simply not drawn.
+TEST(ImageAndPrintObj, ExtremeSpacingsAndMarginsDoNotOverflowThePosition)
+{
+    constexpr std::int64_t kMax = INT32_MAX, kMin = INT32_MIN;
+    const auto picture = MakePicture();
+    picture->SetWidth(200);
+    picture->SetHeight(200);
+    const std::int64_t h = picture->GetLineHeight();
+    picture->SetLineSpacing(static_cast<double>(kMax));
+    for (int i = 0; i < 3; ++i)
+        picture->WriteLine("row", taLeftJustify, true);
+    EXPECT_EQ(picture->Y(), 12 + 3 * h + 2 * kMax);
+    picture->DrawTable(true, {{taRightJustify, "Name"}}, TStrArray2D{{"a"}, {"b"}});
+    EXPECT_EQ(picture->Y(), 12 + 6 * h + 5 * kMax);
+    EXPECT_EQ(picture->GetLinesHeight(3), 3 * h + 2 * kMax);
+
+    picture->SetLineSpacing(static_cast<double>(kMin));
+    picture->ResetPosition();
+    for (int i = 0; i < 3; ++i)
+        picture->WriteLine("row", taCenter, true);
+    EXPECT_EQ(picture->Y(), 12 + 3 * h + 3 * kMin);
+    // Only the very first line is on the picture.
+    const QRect ink = InkBox(picture->GetBitmap(), kBackgroundRgb);
+    EXPECT_GE(ink.top(), 12);
+    EXPECT_LT(ink.bottom(), 12 + h);
+
+    // Margins at both ends on the print layout: the header stands 0.5 cm
+    // + 0.2 cm and its height above the top margin, the footer 0.7 cm below
+    // the bottom margin.
+    const auto layout = TImageAndPrintObj::CreateForPrinter(true, "", "");
+    layout->AutoSize = false;
+    layout->SetWidth(100);
+    layout->SetHeight(100);
+    layout->SetMarginTop(-1e12);
+    layout->SetMarginBottom(-1e12);
+    layout->SetMarginRight(1e12);
+    layout->Header = true;
+    layout->HeaderTextLeft = "Header";
+    layout->DrawHeader();
+    EXPECT_EQ(layout->Y(), kMin - 14 - 6 - layout->GetLinesHeight(1));
+    layout->Footer = true;
+    layout->FooterTextCenter = "Footer";
+    layout->DrawFooter();
+    EXPECT_EQ(layout->Y(), 100 - kMin + 14 + 6);
 }

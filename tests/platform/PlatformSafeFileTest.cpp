@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -118,7 +119,7 @@ TEST_F(PlatformSafeFile, WorkFoldersNewFilesAndReplacingWithAFinishedFile)
     ::chmod(target.c_str(), 0640);
     std::string work;
     ASSERT_TRUE(PlatformMakeWorkFolder(target, work));
-    EXPECT_EQ(work.rfind(FFolder + ".list.ods.", 0), 0u) << work;
+    EXPECT_EQ(work.rfind(FFolder + ".dorvane-", 0), 0u) << work;
     EXPECT_TRUE(std::filesystem::is_directory(work));
 
     ASSERT_EQ(PlatformWriteNewFile(work + "/sub/part.xml", "part", true).Status, pfsOk);
@@ -205,4 +206,48 @@ TEST_F(PlatformSafeFile, TheLastWriteFailureKeepsItsReasonPerThread)
     TPlatformFileResult seenElsewhere{pfsIOFailed, -1};
     std::thread([&] { seenElsewhere = PlatformLastWriteFailure(); }).join();
     EXPECT_EQ(seenElsewhere.Status, pfsOk);
+}
+
+// Names up to NAME_MAX (255 bytes) are legal; the temporary file and the work
+// folder beside them must not need more.
+TEST_F(PlatformSafeFile, TargetNamesOfTheLongestLegalLengthAreWritten)
+{
+    const auto repeat = [](const char* APiece, int ACount) {
+        std::string text;
+        for (int i = 0; i < ACount; ++i)
+            text += APiece;
+        return text;
+    };
+    const struct {
+        const char* Kind;
+        std::string Name;
+    } cases[] = {
+        {"ASCII", repeat("n", 251) + ".txt"},
+        {"UTF-8, three bytes a character", repeat("\xE2\x82\xAC", 84) + ".tx"},
+        {"UTF-8, two bytes a character", repeat("\xC3\xA4", 126) + "txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        ASSERT_EQ(c.Name.size(), 255u);
+        const std::string path = FFolder + c.Name;
+        TPlatformFileResult result = PlatformWriteFileReplacing(path, "first", false);
+        EXPECT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+        result = PlatformWriteFileReplacing(path, "second", false);
+        EXPECT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+        std::string data;
+        PlatformReadFile(path, data);
+        EXPECT_EQ(data, "second");
+        std::string work;
+        ASSERT_TRUE(PlatformMakeWorkFolder(path, work)) << std::strerror(errno);
+        EXPECT_EQ(std::filesystem::path(work).parent_path(), std::filesystem::path(FFolder).parent_path());
+        ASSERT_EQ(PlatformWriteNewFile(work + "/package", "third", false).Status, pfsOk);
+        ASSERT_EQ(PlatformReplaceFileWith(work + "/package", path).Status, pfsOk);
+        EXPECT_TRUE(PlatformRemoveFolderTree(work));
+        PlatformReadFile(path, data);
+        EXPECT_EQ(data, "third");
+        // Nothing but the target is left in the folder.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()),
+                  1);
+        std::filesystem::remove(path);
+    }
 }

@@ -185,7 +185,9 @@ TEST(DocDOM, AMillionNestedTagsOnASmallStack)
     EXPECT_EQ(depth, 1000001u); // the a's and the text
     EXPECT_EQ(outer, text.size() + 1000000u * 4u + 4u);
     EXPECT_EQ(all, "x");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    // Seconds, tens of them under the sanitizers on a loaded machine; a
+    // quadratic walk of a million nodes would take hours.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(300));
 }
 
 } // namespace

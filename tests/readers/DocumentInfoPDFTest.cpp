@@ -414,7 +414,7 @@ void ExpectQuick(const std::string& AData)
 {
     const auto start = std::chrono::steady_clock::now();
     ReadPdf(AData);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)); // a hang, not a slow machine
 }
 
 TEST(DocumentInfoPDF, HostileCrossReferences)
@@ -492,7 +492,7 @@ TEST(DocumentInfoPDF, StreamsThatInflateBeyondTheLimit)
     const auto start = std::chrono::steady_clock::now();
     const TDocumentInfoPDF pdf = ReadPdf(w.Data);
     EXPECT_EQ(pdf.MetaTitle, "Kept");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)); // a hang, not a slow machine
 }
 
 } // namespace

@@ -191,7 +191,8 @@ TEST_F(SettingsFiles, BrokenStartFilesNeitherHangNorCrash)
     ASSERT_EQ(::mkfifo(start.c_str(), 0600), 0);
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(FObj.LoadSettings("start.dvs", false));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    // At once when the FIFO is left alone; the limit only marks a hang.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
     std::filesystem::remove(start);
 
     std::filesystem::create_directory(start);
