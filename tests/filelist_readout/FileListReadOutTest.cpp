@@ -1448,6 +1448,7 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         {"opus-44k.opus", "e.opus"},
         {"wv-fast-mono.wv", "f.wv"},
         {"mac-3990-synthetic.ape", "g.ape"},
+        {"lame-cbr128-44k-stereo.mp3", "untagged.mp3"},
     };
     for (const auto& f : files)
         WriteBytes(dir.File(f.Name), ReadBytes(source + f.Source));
@@ -1486,6 +1487,8 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         {"e.opus", {"Opus Artist", "Opus Title", "Opus Album", "", "", "", "", "44100 Hz", "", "Stereo"}},
         {"f.wv", {"", "Fast Mono", "", "", "", "", "", "48000 Hz", "", "Mono"}},
         {"g.ape", {"Mac Artist", "Mac Title", "", "2", "", "", "", "44100 Hz", "", "Stereo"}},
+        // No tag at all: no genre either (it showed "Blues"); the ID3v1 track "0" stays.
+        {"untagged.mp3", {"", "", "", "0", "", "", "", "44100 Hz", "128 kb/s", "Stereo"}},
         {"Someone - Something.flac", {"Someone", "Something", "", "", "", "", "", "0 Hz", "0 kb/s", "Unknown"}},
     };
     for (const auto& [name, cells] : expected) {
