@@ -92,8 +92,13 @@ TEST(OutputText, CSVOptionsAsTyped)
 TEST(OutputText, HTMLEscapingAndStyleValues)
 {
     EXPECT_EQ(EscapeHTML("a & b <c> \"d\" 'e'"), "a &amp; b &lt;c&gt; &quot;d&quot; 'e'");
-    EXPECT_EQ(EscapeHTML(std::string("t\tl\nc\r\x01x\x1F\x7F", 11)), "t\tl\nc\rx\x7F");
-    EXPECT_EQ(EscapeHTML("\xC3\xA4\xFF"), "\xC3\xA4\xFF");
+    // Control characters but TAB, LF and CR are dropped: C0, DEL, C1 (U+0080,
+    // U+009F), and so are noncharacters (U+FDD0, U+FFFE, U+1FFFF), which HTML
+    // parsers reject alike.
+    EXPECT_EQ(EscapeHTML(std::string("t\tl\nc\r\x01x\x1F\x7F", 11)), "t\tl\nc\rx");
+    EXPECT_EQ(EscapeHTML("a\xC2\x80" "b\xC2\x9F" "c\xC2\xA0" "d"), "abc\xC2\xA0" "d");
+    EXPECT_EQ(EscapeHTML("a\xEF\xB7\x90" "b\xEF\xBF\xBE" "c\xF0\x9F\xBF\xBF" "d\xEF\xBF\xBD"), "abcd\xEF\xBF\xBD");
+    EXPECT_EQ(EscapeHTML("\xC3\xA4\xFF\xC2"), "\xC3\xA4\xFF\xC2");
     EXPECT_EQ(CleanStyleValue("Arial</style><script>\n"), "Arial/stylescript");
     EXPECT_EQ(CleanStyleValue("12px"), "12px");
 }
