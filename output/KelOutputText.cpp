@@ -57,6 +57,21 @@ bool IsNonCharacter(char32_t ACode)
     return (ACode >= 0xFDD0 && ACode <= 0xFDEF) || (ACode & 0xFFFE) == 0xFFFE;
 }
 
+// The length in bytes of the control character at APos (C0, DEL, or C1 as
+// C2 80 to C2 9F), 0 when there is none.
+std::size_t ControlCharLength(std::string_view AText, std::size_t APos)
+{
+    const auto c = static_cast<unsigned char>(AText[APos]);
+    if (c < 0x20 || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && APos + 1 < AText.size()) {
+        const auto next = static_cast<unsigned char>(AText[APos + 1]);
+        if (next >= 0x80 && next <= 0x9F)
+            return 2;
+    }
+    return 0;
+}
+
 // AText with each control character replaced by AReplacement, or dropped
 // when it is empty; TAB, CR and LF stay when AKeepLineBreaks is set.
 void AppendControlsReplaced(std::string& AOut, std::string_view AText, bool AKeepLineBreaks,
@@ -78,22 +93,6 @@ void AppendControlsReplaced(std::string& AOut, std::string_view AText, bool AKee
 }
 
 } // namespace
-
-std::size_t ControlCharLength(std::string_view AText, std::size_t APos)
-{
-    if (APos >= AText.size())
-        return 0;
-    const auto c = static_cast<unsigned char>(AText[APos]);
-    if (c < 0x20 || c == 0x7F)
-        return 1;
-    // U+0080-U+009F: C2 80 to C2 9F.
-    if (c == 0xC2 && APos + 1 < AText.size()) {
-        const auto next = static_cast<unsigned char>(AText[APos + 1]);
-        if (next >= 0x80 && next <= 0x9F)
-            return 2;
-    }
-    return 0;
-}
 
 void AppendControlsAsBlanks(std::string& AOut, std::string_view AText)
 {

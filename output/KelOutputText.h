@@ -15,10 +15,8 @@ std::int64_t TextCharCount(std::string_view AText);
 // Control characters: C0 (below U+0020, TAB, CR and LF included), DEL and
 // C1 (U+0080-U+009F). No output passes them on raw: a line break or a TAB in a
 // text-table cell breaks its line, the others are garbage or forbidden in XML.
-// The length in bytes of the control character at APos, 0 when there is none.
-std::size_t ControlCharLength(std::string_view AText, std::size_t APos);
 // AText with every control character as one blank: for texts that must stay
-// on one line (text table, DIF); the number of characters does not change.
+// on one line (the text table); the number of characters does not change.
 void AppendControlsAsBlanks(std::string& AOut, std::string_view AText);
 // AText without its control characters, but for TAB, CR and LF: for formats
 // that carry line breaks inside a value (CSV, DIF).

@@ -89,6 +89,31 @@ TEST(OutputText, CSVOptionsAsTyped)
     EXPECT_EQ(out, "''it''''s''");
 }
 
+// No control character passes raw. A text-table cell must stay on its line:
+// each becomes one blank, so the width counted before still holds. CSV keeps
+// TAB and line breaks (inside an enclosed cell) and drops the others.
+TEST(OutputText, ControlCharactersInTableAndCSVCells)
+{
+    const std::string all = std::string("a\x01\tb\r\nc\x1B", 8) + "\x7F" "d\xC2\x85" "e\xC2\xA0";
+    EXPECT_EQ(PadText(all, 14, taRightJustify, "."), ".a  b  c  d e\xC2\xA0");
+    EXPECT_EQ(PadText("x\ny", 2, taLeftJustify, "."), "x y");
+    const struct {
+        std::string Cell;
+        const char* Expected;
+    } cases[] = {
+        {all, "\"a\tb\r\ncde\xC2\xA0\""},
+        {std::string("\x00x\x7F", 3), "x"},
+        {"a\x1F;b", "\"a;b\""},
+        {"tab\tonly", "tab\tonly"},
+    };
+    const TCSVFormat format = MakeCSVFormat(";", "\"", true);
+    for (const auto& c : cases) {
+        std::string out;
+        AppendCSVCell(out, c.Cell, format);
+        EXPECT_EQ(out, c.Expected) << c.Cell;
+    }
+}
+
 TEST(OutputText, HTMLEscapingAndStyleValues)
 {
     EXPECT_EQ(EscapeHTML("a & b <c> \"d\" 'e'"), "a &amp; b &lt;c&gt; &quot;d&quot; 'e'");
