@@ -6,6 +6,7 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelFormatSettings.h"
+#include "tests/filelist/FileListTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output/OutputTestSupport.h"
 
@@ -22,17 +23,6 @@ std::string ControlText(std::string_view APrefix)
     for (int b = 1; b < 0x20; ++b)
         text += static_cast<char>(b);
     return text + "\x7F" "\xC2\x85" "\xC2\x9F" "end";
-}
-
-std::string HexOf(std::string_view AText)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : AText) {
-        out += kDigits[static_cast<unsigned char>(c) >> 4];
-        out += kDigits[static_cast<unsigned char>(c) & 15];
-    }
-    return out + "\"";
 }
 
 class ControlChars : public testing::Test {
@@ -117,9 +107,10 @@ TEST_F(ControlChars, EveryOutputStaysWellFormed)
     ASSERT_TRUE(FList.SaveToXLSXFile(FFolder.File("list-xlsx.xlsx")));
     ASSERT_TRUE(FList.SaveToODSFile(FFolder.File("list-ods.ods")));
     manifest += "],\"spreadsheets\":[\"list-xlsx.xlsx\",\"list-ods.ods\"],";
-    manifest += "\"title\":" + HexOf(ControlText("Title")) + ",\"name\":" + HexOf(ControlText("name") + ".pdf") +
-                ",\"author\":" + HexOf("A\x1B[31mred\x1B[0m") + ",\"heading\":" + HexOf(ControlText("Heading")) +
-                ",\"list\":" + HexOf(ControlText("List")) + "}";
+    manifest += "\"title\":" + HexJson(ControlText("Title")) + ",\"name\":" + HexJson(ControlText("name") + ".pdf") +
+                ",\"author\":" + HexJson("A\x1B[31mred\x1B[0m") + ",\"heading\":" + HexJson(ControlText("Heading")) +
+                ",\"list\":" + HexJson(ControlText("List")) + "}";
     WriteBytes(FFolder.File("manifest.json"), manifest);
-    DORVANE_EXPECT_CHECKER_OK(outputtest::RunCheckerAt(kControlCheckerDir + "/check_control_chars.py", {FFolder.Path()}));
+    DORVANE_EXPECT_CHECKER_OK(
+        outputtest::RunCheckerAt(kControlCheckerDir + "/check_control_chars.py", {FFolder.Path()}));
 }

@@ -1521,7 +1521,8 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
         WriteBytes(dir.File(name), ReadBytes(fixtures + source));
     // A few bytes with each format's leading bytes: no reader knows them.
     WriteBytes(dir.File("unread-ogg.ogv"), std::string("OggS\0\x02", 6) + std::string(58, '\0'));
-    WriteBytes(dir.File("unread-mpeg.mpg"), std::string("\0\0\x01\xBA\x44\0\x04\0\x04\x01", 10) + std::string(54, '\0'));
+    WriteBytes(dir.File("unread-mpeg.mpg"),
+               std::string("\0\0\x01\xBA\x44\0\x04\0\x04\x01", 10) + std::string(54, '\0'));
     WriteBytes(dir.File("unread-asf.wmv"),
                std::string("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16) +
                    std::string(48, '\0'));

@@ -125,7 +125,8 @@ for entry in manifest["text"]:
 # XLSX: openpyxl, and no raw control character in any member.
 workbook = os.path.join(folder, "list-xlsx.xlsx")
 sheet = openpyxl.load_workbook(workbook).worksheets[0]
-has_row("list-xlsx.xlsx (openpyxl)", [[c if c is not None else "" for c in r] for r in sheet.iter_rows(values_only=True)])
+sheet_rows = [[c if c is not None else "" for c in r] for r in sheet.iter_rows(values_only=True)]
+has_row("list-xlsx.xlsx (openpyxl)", sheet_rows)
 for archive in manifest["spreadsheets"]:
     with zipfile.ZipFile(os.path.join(folder, archive)) as z:
         for member in z.namelist():
