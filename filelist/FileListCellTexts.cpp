@@ -73,9 +73,9 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
     const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
     const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
-    const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex);
+    const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex);
     const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
-    const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex);
+    const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
     const auto* document = RecordAt(DocumentInfos, item.DocumentInfoIndex);
     const auto* attribute = RecordAt(AttributeInfos, item.AttributeInfoIndex);
 

@@ -89,9 +89,9 @@ std::string CombinedSide(const TFileListViewCore& AList, std::int32_t AIndex,
     if (AIndex < 0 || AIndex >= AList.GetItemCount())
         return std::string();
     const TFileListViewItem& item = AList.Items()[static_cast<std::size_t>(AIndex)];
-    if (const auto* image = RecordAt(AList.ImageInfos, item.ImageInfoIndex))
+    if (const auto* image = FoundRecordAt(AList.ImageInfos, item.ImageInfoIndex))
         return std::to_string(image->*AImageSide);
-    if (const auto* video = RecordAt(AList.VideoInfos, item.VideoInfoIndex))
+    if (const auto* video = FoundRecordAt(AList.VideoInfos, item.VideoInfoIndex))
         return std::to_string(video->*AVideoSide);
     return std::string();
 }
@@ -200,9 +200,9 @@ std::string TFileListViewCore::GetExportCombinedAspectRatioText(std::int32_t AIn
         return std::string();
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
     const std::int32_t format = ExportFormatInfo.CombinedAspectRatioFormat;
-    if (const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex))
+    if (const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex))
         return FormatAspectRatio(image->Width, image->Height, format, true, ":");
-    if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
+    if (const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex))
         return FormatAspectRatio(video->Width, video->Height, format, true, ":");
     return std::string();
 }
@@ -215,7 +215,7 @@ std::string TFileListViewCore::GetExportCombinedDurationText(std::int32_t AIndex
     const bool ms = ExportFormatInfo.CombinedDurationMilliseconds;
     if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
         return DurationToText(ms, ":", audio->Duration);
-    if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
+    if (const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex))
         return DurationToText(ms, ":", video->Duration);
     return std::string();
 }
@@ -245,9 +245,9 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
     const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
     const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
-    const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex);
+    const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex);
     const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
-    const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex);
+    const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
     const auto* document = RecordAt(DocumentInfos, item.DocumentInfoIndex);
     const auto* attribute = RecordAt(AttributeInfos, item.AttributeInfoIndex);
     const std::string none;

@@ -116,8 +116,10 @@ std::string WriteTXTFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
     const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
     std::string out;
     out.reserve(EstimateSize(layout, ATable.size()));
-    if (f.TitleLine && !f.TitleText.empty())
-        out.append(f.TitleText).append(kCRLF).append(kCRLF);
+    if (f.TitleLine && !f.TitleText.empty()) {
+        AppendControlsAsBlanks(out, f.TitleText);
+        out.append(kCRLF).append(kCRLF);
+    }
     if (f.HeaderRow) {
         AppendTXTRow(out, Captions(layout.Infos), layout, f);
         out += kCRLF;
@@ -171,8 +173,10 @@ std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportG
         rows += group.Rows.size() + 6;
     std::string out;
     out.reserve(EstimateSize(layout, rows));
-    if (f.TitleLine && !f.TitleText.empty())
-        out.append(f.TitleText).append(kCRLF).append(kCRLF);
+    if (f.TitleLine && !f.TitleText.empty()) {
+        AppendControlsAsBlanks(out, f.TitleText);
+        out.append(kCRLF).append(kCRLF);
+    }
     if (f.HeaderRow && !f.GroupHeaderRows) {
         out.append(header).append(kCRLF);
         if (f.TXTUnderline)
@@ -186,7 +190,8 @@ std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportG
         if (g > 0)
             out += kCRLF;
         if (f.GroupTitles) {
-            out.append(group.Caption).append(kCRLF);
+            AppendControlsAsBlanks(out, group.Caption);
+            out.append(kCRLF);
             if (f.TXTUnderline)
                 out += rule;
         }

@@ -85,8 +85,8 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
     for (std::size_t n = 0; n < FItems.size(); ++n) {
         TFileListViewItem& item = FItems[n];
         const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
-        const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex);
-        const auto* image = RecordAt(ImageInfos, item.ImageInfoIndex);
+        const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
+        const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex);
         const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
         const auto* document = RecordAt(DocumentInfos, item.DocumentInfoIndex);
         const auto* attributes = RecordAt(AttributeInfos, item.AttributeInfoIndex);

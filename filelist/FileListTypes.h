@@ -391,6 +391,28 @@ const typename TArray::value_type* RecordAt(const TArray& AArray, std::int32_t A
     return &AArray[static_cast<std::size_t>(AIndex)];
 }
 
+// Whether the reader found anything for a video or image record. One that
+// holds only zeros (a format no reader knows, a file it could not read, a
+// record not read yet) has nothing to show, so its cells stay blank like
+// those of an entry without a record instead of showing "0 0 1:1".
+inline bool RecordHoldsValues(const TFileListViewImageInfo& ARecord)
+{
+    return ARecord.Width != 0 || ARecord.Height != 0 || ARecord.ColorDepth != 0 || ARecord.ImageCount != 0 ||
+           ARecord.ResolutionHoriz != 0 || ARecord.ResolutionVert != 0;
+}
+inline bool RecordHoldsValues(const TFileListViewVideoInfo& ARecord)
+{
+    return ARecord.Width != 0 || ARecord.Height != 0 || ARecord.Duration != 0 || ARecord.FramesPerSecond != 0;
+}
+
+// RecordAt for cell texts and sort keys: also null for a record that holds nothing.
+template <typename TArray>
+const typename TArray::value_type* FoundRecordAt(const TArray& AArray, std::int32_t AIndex)
+{
+    const auto* record = RecordAt(AArray, AIndex);
+    return record && RecordHoldsValues(*record) ? record : nullptr;
+}
+
 // The eight reader kinds, in the order of the per-kind state arrays.
 enum TFileListViewReaderKind : std::int32_t {
     flvReaderAudio = 0,

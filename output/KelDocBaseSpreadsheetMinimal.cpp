@@ -77,7 +77,7 @@ void AppendXMLValue(std::string& AOut, std::string_view AText)
                 AOut += "&#13;";
                 break;
             default:
-                if (c >= 0x20)
+                if (c >= 0x20 && c != 0x7F)
                     AOut += static_cast<char>(c);
                 break;
             }
@@ -88,7 +88,7 @@ void AppendXMLValue(std::string& AOut, std::string_view AText)
         const char32_t cp = Utf8DecodeAt(AText, i, len);
         if (len == 1) {
             AOut += ' ';
-        } else if (cp != 0xFFFE && cp != 0xFFFF) {
+        } else if (cp > 0x9F && cp != 0xFFFE && cp != 0xFFFF) {
             AOut.append(AText.substr(i, len));
         }
         i += len;

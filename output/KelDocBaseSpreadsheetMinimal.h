@@ -19,8 +19,8 @@ void PadTableRows(TStrArray2D& ATable);
 // Appends AText as an XML text or attribute value: "&" first, then "<", ">",
 // "'" and the double quote become entities; CR, LF and TAB become character
 // references (XML normalization would turn them into blanks); the other
-// characters XML 1.0 forbids are dropped; a byte outside a valid UTF-8
-// sequence becomes a blank.
+// characters XML 1.0 forbids and the control characters DEL and U+0080 to
+// U+009F are dropped; a byte outside a valid UTF-8 sequence becomes a blank.
 void AppendXMLValue(std::string& AOut, std::string_view AText);
 
 // An optional sign and decimal digits within 32 bits.

@@ -2,6 +2,9 @@
 
 #include "foundation/KelTextFiles.h"
 #include "output/KelDocBaseSpreadsheetMinimal.h"
+#include "output/KelOutputText.h"
+
+#include <algorithm>
 
 void TDocDIF::SetData(const TStrArray2D& ATable)
 {
@@ -26,7 +29,7 @@ void TDocDIF::GetText(std::string& AText) const
     AText.clear();
     AText.reserve(estimate + rows * 12);
     AText += "TABLE\r\n0,1\r\n\"";
-    AText += SheetName;
+    AppendWithoutControls(AText, SheetName);
     AText += "\"\r\nVECTORS\r\n0,";
     AText += std::to_string(columns);
     AText += "\r\n\"\"\r\nTUPLES\r\n0,";
@@ -36,10 +39,12 @@ void TDocDIF::GetText(std::string& AText) const
         AText += "BOT\r\n";
         for (const std::string& cell : row) {
             AText += "1,0\r\n\"";
-            for (char c : cell) {
-                if (c == '"')
-                    AText += '"';
-                AText += c;
+            for (std::size_t start = 0; start <= cell.size();) {
+                const std::size_t quote = std::min(cell.find('"', start), cell.size());
+                AppendWithoutControls(AText, std::string_view(cell).substr(start, quote - start));
+                if (quote < cell.size())
+                    AText += "\"\"";
+                start = quote + 1;
             }
             AText += "\"\r\n";
         }

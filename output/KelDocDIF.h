@@ -26,6 +26,7 @@ public:
     void SetData(TStrArray2D&& ATable);
 
     // The whole document, lines ended by CR LF except the last ("EOD").
+    // Control characters other than TAB, CR and LF are dropped from the texts.
     void GetText(std::string& AText) const;
     // Writes GetText in Encoding without byte-order mark (65002 always has
     // one), replacing the file safely. False when the file cannot be

@@ -52,12 +52,64 @@ std::string ReplaceTabMarker(std::string_view AText)
     return ReplaceTextEx(AText, "%tab%", "\t", rfReplaceAll | rfIgnoreCase);
 }
 
-bool IsForbiddenControl(unsigned char AByte)
+bool IsLineOrTab(char AChar)
 {
-    return AByte < 0x20 && AByte != '\t' && AByte != '\n' && AByte != '\r';
+    return AChar == '\t' || AChar == '\n' || AChar == '\r';
+}
+
+// A noncharacter (U+FDD0-U+FDEF, and the last two code points of every
+// plane): HTML parsers reject it like a control character.
+bool IsNonCharacter(char32_t ACode)
+{
+    return (ACode >= 0xFDD0 && ACode <= 0xFDEF) || (ACode & 0xFFFE) == 0xFFFE;
+}
+
+// The length in bytes of the control character at APos (C0, DEL, or C1 as
+// C2 80 to C2 9F), 0 when there is none.
+std::size_t ControlCharLength(std::string_view AText, std::size_t APos)
+{
+    const auto c = static_cast<unsigned char>(AText[APos]);
+    if (c < 0x20 || c == 0x7F)
+        return 1;
+    if (c == 0xC2 && APos + 1 < AText.size()) {
+        const auto next = static_cast<unsigned char>(AText[APos + 1]);
+        if (next >= 0x80 && next <= 0x9F)
+            return 2;
+    }
+    return 0;
+}
+
+// AText with each control character replaced by AReplacement, or dropped
+// when it is empty; TAB, CR and LF stay when AKeepLineBreaks is set.
+void AppendControlsReplaced(std::string& AOut, std::string_view AText, bool AKeepLineBreaks,
+                            std::string_view AReplacement)
+{
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < AText.size();) {
+        const std::size_t len = ControlCharLength(AText, i);
+        if (len == 0 || (AKeepLineBreaks && IsLineOrTab(AText[i]))) {
+            i += len == 0 ? 1 : len;
+            continue;
+        }
+        AOut.append(AText.substr(plain, i - plain));
+        AOut.append(AReplacement);
+        i += len;
+        plain = i;
+    }
+    AOut.append(AText.substr(plain));
 }
 
 } // namespace
+
+void AppendControlsAsBlanks(std::string& AOut, std::string_view AText)
+{
+    AppendControlsReplaced(AOut, AText, false, " ");
+}
+
+void AppendWithoutControls(std::string& AOut, std::string_view AText)
+{
+    AppendControlsReplaced(AOut, AText, true, {});
+}
 
 void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
                   std::string_view AFill)
@@ -65,21 +117,21 @@ void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth
     const std::int64_t missing =
         static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(Utf8DisplayWidth(AText));
     if (missing <= 0 || AFill.empty()) {
-        AOut.append(AText);
+        AppendControlsAsBlanks(AOut, AText);
         return;
     }
     switch (AAlignment) {
     case taRightJustify:
         AppendRepeated(AOut, AFill, missing);
-        AOut.append(AText);
+        AppendControlsAsBlanks(AOut, AText);
         break;
     case taCenter:
         AppendRepeated(AOut, AFill, missing / 2);
-        AOut.append(AText);
+        AppendControlsAsBlanks(AOut, AText);
         AppendRepeated(AOut, AFill, missing - missing / 2);
         break;
     default:
-        AOut.append(AText);
+        AppendControlsAsBlanks(AOut, AText);
         AppendRepeated(AOut, AFill, missing);
         break;
     }
@@ -118,6 +170,14 @@ TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosur
 
 void AppendCSVCell(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat)
 {
+    std::string cleaned;
+    if (std::any_of(ACell.begin(), ACell.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b < 0x20 || b == 0x7F || b == 0xC2;
+        })) {
+        AppendWithoutControls(cleaned, ACell);
+        ACell = cleaned;
+    }
     // A lone CR or LF splits the record for every reader, so either encloses.
     const bool enclose = AFormat.AlwaysEnclose || ContainsAny(ACell, AFormat.Enclosure) ||
                          ContainsAny(ACell, AFormat.Separator) ||
@@ -151,23 +211,35 @@ void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& 
 void AppendEscapedHTML(std::string& AOut, std::string_view AText)
 {
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < AText.size(); ++i) {
+    for (std::size_t i = 0; i < AText.size();) {
         const unsigned char c = static_cast<unsigned char>(AText[i]);
         const char* entity = nullptr;
+        std::size_t len = 1;
         switch (c) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
         case '"': entity = "&quot;"; break;
         default:
-            if (!IsForbiddenControl(c))
+            if (c >= 0x80) {
+                // Control characters U+0080-U+009F and noncharacters are dropped.
+                const char32_t code = Utf8DecodeAt(AText, i, len);
+                if (len > 1 && (code <= 0x9F || IsNonCharacter(code)))
+                    break;
+                i += len;
                 continue;
+            }
+            if (ControlCharLength(AText, i) == 0 || IsLineOrTab(AText[i])) {
+                ++i;
+                continue;
+            }
             break;
         }
         AOut.append(AText.substr(plain, i - plain));
         if (entity)
             AOut.append(entity);
-        plain = i + 1;
+        i += len;
+        plain = i;
     }
     AOut.append(AText.substr(plain));
 }

@@ -10,11 +10,21 @@
 #include <string>
 #include <string_view>
 
+// Control characters: C0 (below U+0020, TAB, CR and LF included), DEL and
+// C1 (U+0080-U+009F). No output passes them on raw: a line break or a TAB in a
+// text-table cell breaks its line, the others are garbage or forbidden in XML.
+// AText with every control character as one blank: for texts that must stay
+// on one line (the text table); the number of characters does not change.
+void AppendControlsAsBlanks(std::string& AOut, std::string_view AText);
+// AText without its control characters, but for TAB, CR and LF: for formats
+// that carry line breaks inside a value (CSV, DIF).
+void AppendWithoutControls(std::string& AOut, std::string_view AText);
+
 // AText padded to AWidth columns with AFill repeated from its first
 // character: left-aligned pads behind, right-aligned in front, centred
 // floor(d/2) in front and the rest behind. A text as wide or wider, and an
 // empty fill, leave the text as it is; a wide fill character that would pass
-// the width leaves blanks in its place.
+// the width leaves blanks in its place. Control characters become blanks.
 std::string PadText(std::string_view AText, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
 // Appends the padded text to AOut (the same rule, without a temporary).
 void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
@@ -35,13 +45,14 @@ struct TCSVFormat {
 TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosure, bool AQuoteOnlyIfNecessary);
 // A cell as CSV: enclosed (the enclosure doubled inside) when enclosing is
 // always on or the cell holds the enclosure, the separator, a CR or an LF.
+// Control characters other than TAB, CR and LF are dropped.
 void AppendCSVCell(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat);
 // Cells joined by the separator, then CR LF.
 void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& AFormat);
 
-// "&", "<", ">" and the double quote as entities; control characters that
-// XML 1.0 forbids (below U+0020 except TAB, LF and CR) are dropped. Other
-// bytes, invalid UTF-8 included, pass unchanged.
+// "&", "<", ">" and the double quote as entities; control characters other
+// than TAB, LF and CR, and the noncharacters, are dropped (HTML parsers
+// reject them). Other bytes, invalid UTF-8 included, pass unchanged.
 std::string EscapeHTML(std::string_view AText);
 void AppendEscapedHTML(std::string& AOut, std::string_view AText);
 // A value written into a style sheet or a style attribute: "<", ">" and

@@ -179,6 +179,9 @@ void TID3v1Tag::ResetData()
 
 std::string TID3v1Tag::GetGenreText() const
 {
+    // Without a tag GenreID is 0, which would name "Blues".
+    if (!Exists)
+        return {};
     return std::string(ID3GenreName(GenreID));
 }
 

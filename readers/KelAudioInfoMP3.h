@@ -38,7 +38,7 @@ public:
     // 0 read, 6 fewer than 128 bytes, 9 no tag, 11 another error. Leaves
     // the position behind the last byte read.
     std::int32_t ReadFromStream(TByteReader& AReader);
-    // Empty above 125, else the genre name.
+    // Empty without a tag and above 125, else the genre name.
     std::string GetGenreText() const;
     std::string GetTrackText() const { return std::to_string(Track); }
 

@@ -215,6 +215,31 @@ TEST_F(CellTexts, ARecordIndexBeyondItsArrayShowsThePlaceholder)
     EXPECT_EQ(list.GetEntryCellText(0, Column(list, flvColCombinedDuration)), "01:02:05");
 }
 
+// A video or image record in which the reader found nothing shows the
+// placeholder, like no record; one value found is enough to show them all.
+TEST_F(CellTexts, RecordsHoldingNothingShowThePlaceholder)
+{
+    TFileListViewCore list;
+    FillTwoEntries(list);
+    list.Items()[0].AudioInfoIndex = flvNoRecord;
+    const auto cells = [&list] {
+        std::string texts;
+        for (auto kind : {flvColImageWidth, flvColImageAspectRatio, flvColVideoWidth, flvColVideoDuration,
+                          flvColCombinedWidth, flvColCombinedDuration})
+            texts += "[" + list.GetEntryCellText(0, Column(list, kind)) + "|" + list.GetExportCellText(0, kind) + "]";
+        return texts;
+    };
+    list.ImageInfos[0] = TFileListViewImageInfo{};
+    list.ImageInfos[0].Done = true;
+    EXPECT_EQ(cells(), "[ |][ |][1920|1920][01:02:05|01:02:05][1920|1920][01:02:05|01:02:05]");
+    list.VideoInfos[0] = TFileListViewVideoInfo{};
+    list.VideoInfos[0].Done = true;
+    EXPECT_EQ(cells(), "[ |][ |][ |][ |][ |][ |]");
+    list.ImageInfos[0].ColorDepth = 8;
+    list.VideoInfos[0].Duration = 1.25;
+    EXPECT_EQ(cells(), "[0|0][1:1|1:1][0|0][00:01|00:01][0|0][00:01|00:01]");
+}
+
 TEST_F(CellTexts, DisplayOptions)
 {
     TFileListViewCore list;

@@ -8,6 +8,7 @@
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelUnicode.h"
 #include "tests/filelist/ExportReference.h"
+#include "tests/filelist/FileListTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -103,23 +104,11 @@ private:
 };
 
 
-// Bytes as hexadecimal, so the checker gets every text exactly, invalid UTF-8 included.
-std::string Hex(std::string_view ABytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : ABytes) {
-        out += kDigits[static_cast<unsigned char>(c) >> 4];
-        out += kDigits[static_cast<unsigned char>(c) & 0x0F];
-    }
-    return out + "\"";
-}
-
 std::string HexList(const TStrArray& ATexts)
 {
     std::string out = "[";
     for (std::size_t i = 0; i < ATexts.size(); ++i)
-        out += (i ? "," : "") + Hex(ATexts[i]);
+        out += (i ? "," : "") + HexJson(ATexts[i]);
     return out + "]";
 }
 
@@ -146,8 +135,9 @@ std::string ExpectedJSON(TFileListViewCore& AList)
     for (const auto& item : AList.Items())
         paths.push_back(item.FilePath);
     std::string json = "{\"captions\":" + HexList(captions) + ",\"rows\":" + HexTable(rows) +
-                       ",\"paths\":" + HexList(paths) + ",\"title\":" + Hex(AList.ExportFormatInfo.TitleText) +
-                       ",\"filelist\":" + Hex(AList.Texts.FileList) + ",\"summary\":" + Hex(AList.GetSummaryText()) +
+                       ",\"paths\":" + HexList(paths) + ",\"title\":" + HexJson(AList.ExportFormatInfo.TitleText) +
+                       ",\"filelist\":" + HexJson(AList.Texts.FileList) +
+                       ",\"summary\":" + HexJson(AList.GetSummaryText()) +
                        ",\"groups\":[";
     TFileListViewExportGroupArray groups;
     AList.BuildExportGroups(groups);
@@ -155,10 +145,10 @@ std::string ExpectedJSON(TFileListViewCore& AList)
         TStrArray groupPaths;
         for (const std::int32_t index : groups[g].ItemIndexes)
             groupPaths.push_back(AList.Items()[static_cast<std::size_t>(index)].FilePath);
-        json += std::string(g ? "," : "") + "{\"caption\":" + Hex(groups[g].Caption) +
+        json += std::string(g ? "," : "") + "{\"caption\":" + HexJson(groups[g].Caption) +
                 ",\"rows\":" + HexTable(groups[g].Rows) + ",\"paths\":" + HexList(groupPaths) +
                 ",\"summary\":" +
-                Hex(AList.GetGroupSummaryText(groups[g].ItemCount, groups[g].TotalSize, groups[g].TotalDuration,
+                HexJson(AList.GetGroupSummaryText(groups[g].ItemCount, groups[g].TotalSize, groups[g].TotalDuration,
                                               groups[g].LineCount, groups[g].WordCount, groups[g].CharCount)) +
                 "}";
     }

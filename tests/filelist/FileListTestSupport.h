@@ -9,6 +9,19 @@
 
 #include <gtest/gtest.h>
 
+// Bytes as a JSON string of hexadecimal digits, so a checker script gets
+// every text exactly, invalid UTF-8 and control characters included.
+inline std::string HexJson(std::string_view ABytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char c : ABytes) {
+        out += kDigits[static_cast<unsigned char>(c) >> 4];
+        out += kDigits[static_cast<unsigned char>(c) & 0x0F];
+    }
+    return out + "\"";
+}
+
 // One record of every read-out kind at index 0 of each array: folder figures,
 // volume "DATA", UTF-8 text with a mark, a 3000 x 2000 picture at 300 x 150
 // dpi, a stereo song with tags, a 1920 x 1080 video, a document, an

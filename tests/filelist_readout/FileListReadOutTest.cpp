@@ -1476,6 +1476,7 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         {"opus-44k.opus", "e.opus"},
         {"wv-fast-mono.wv", "f.wv"},
         {"mac-3990-synthetic.ape", "g.ape"},
+        {"lame-cbr128-44k-stereo.mp3", "untagged.mp3"},
     };
     for (const auto& f : files)
         WriteBytes(dir.File(f.Name), ReadBytes(source + f.Source));
@@ -1514,6 +1515,8 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         {"e.opus", {"Opus Artist", "Opus Title", "Opus Album", "", "", "", "", "44100 Hz", "", "Stereo"}},
         {"f.wv", {"", "Fast Mono", "", "", "", "", "", "48000 Hz", "", "Mono"}},
         {"g.ape", {"Mac Artist", "Mac Title", "", "2", "", "", "", "44100 Hz", "", "Stereo"}},
+        // No tag at all: no genre either (it showed "Blues"); the ID3v1 track "0" stays.
+        {"untagged.mp3", {"", "", "", "0", "", "", "", "44100 Hz", "128 kb/s", "Stereo"}},
         {"Someone - Something.flac", {"Someone", "Something", "", "", "", "", "", "0 Hz", "0 kb/s", "Unknown"}},
     };
     for (const auto& [name, cells] : expected) {
@@ -1525,6 +1528,83 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
             }
         }
     }
+}
+
+
+// Videos and images whose reader finds nothing (a container no reader knows,
+// Matroska, TGA) show blank cells, on screen and in the output, like an entry
+// without a record; they showed "0 0 1:1 00:00 0". The records are made by
+// switching the read-out on after adding, which gives every video and image a
+// record. The readable files keep their values (ffprobe and identify answers
+// stored beside the fixtures: 160 x 120, 2 s at 25 fps; 40 x 30).
+TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
+{
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
+    TTempFolder dir;
+    for (const auto& [source, name] : std::vector<std::pair<std::string, std::string>>{
+             {"video/avi-mjpeg.avi", "clip.avi"},
+             {"video/mkv-mjpeg.mkv", "unread-matroska.mkv"},
+             {"video/webm-vp8.webm", "unread-webm.webm"},
+             {"image/png-rgb8.png", "picture.png"}})
+        WriteBytes(dir.File(name), ReadBytes(fixtures + source));
+    // A few bytes with each format's leading bytes: no reader knows them.
+    WriteBytes(dir.File("unread-ogg.ogv"), std::string("OggS\0\x02", 6) + std::string(58, '\0'));
+    WriteBytes(dir.File("unread-mpeg.mpg"),
+               std::string("\0\0\x01\xBA\x44\0\x04\0\x04\x01", 10) + std::string(54, '\0'));
+    WriteBytes(dir.File("unread-asf.wmv"),
+               std::string("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16) +
+                   std::string(48, '\0'));
+    WriteBytes(dir.File("unread-3gp.3gp"), std::string("\0\0\0\x14" "ftyp3gp4\0\0\0\0" "3gp4", 20));
+    WriteBytes(dir.File("unread-targa.tga"), std::string("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\0", 18) +
+                                                 std::string(12, '\x7F'));
+
+    TFileListViewCore list;
+    list.AddFolders = false;
+    list.AddFilesFromFolders = true;
+    ShowColumns(list, {flvColName});
+    list.ShownColumnsChanged();
+    list.AddPaths({dir.Path()}, true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    ShowColumns(list, {flvColName, flvColVideoWidth, flvColVideoHeight, flvColVideoAspectRatio,
+                       flvColVideoDuration, flvColVideoFPS, flvColImageWidth, flvColImageHeight,
+                       flvColImageAspectRatio, flvColImageColorDepth, flvColImageImgCount, flvColCombinedWidth,
+                       flvColCombinedHeight, flvColCombinedAspectRatio, flvColCombinedDuration});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(list.ReadOutVideoInfo && list.ReadOutImageInfo);
+    ASSERT_TRUE(WaitForReadOuts(list));
+
+    // Video width, height, ratio, duration, fps; image width, height, ratio,
+    // depth, count; combined width, height, ratio, duration.
+    using TCells = std::vector<std::string>;
+    const TCells nothing(14, " ");
+    const std::map<std::string, TCells> expected = {
+        {"clip.avi", {"160", "120", "4:3", "00:02", "25", " ", " ", " ", " ", " ", "160", "120", "4:3", "00:02"}},
+        {"picture.png", {" ", " ", " ", " ", " ", "40", "30", "4:3", "24", "1", "40", "30", "4:3", " "}},
+        {"unread-matroska.mkv", nothing},
+        {"unread-webm.webm", nothing},
+        {"unread-ogg.ogv", nothing},
+        {"unread-mpeg.mpg", nothing},
+        {"unread-asf.wmv", nothing},
+        {"unread-3gp.3gp", nothing},
+        {"unread-targa.tga", nothing},
+    };
+    std::map<std::string, TCells> shown, exported;
+    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
+        TCells& cells = shown[list.GetRowCellText(row, 0)];
+        TCells& outCells = exported[list.GetRowCellText(row, 0)];
+        for (std::int32_t c = 1; c < std::int32_t(list.ShownColumns.size()); ++c) {
+            cells.push_back(list.GetRowCellText(row, c));
+            const auto kind = list.ColumnInfos()[std::size_t(list.ShownColumns[std::size_t(c)])].ColumnType;
+            outCells.push_back(list.GetExportCellText(row, kind));
+        }
+    }
+    EXPECT_EQ(shown, expected);
+    // The output's placeholder is the empty text.
+    for (const auto& [name, cells] : exported)
+        if (expected.at(name) == nothing) {
+            EXPECT_EQ(cells, TCells(14, "")) << name;
+        }
+    EXPECT_EQ(exported["clip.avi"][3], "00:02");
 }
 
 } // namespace

@@ -48,6 +48,10 @@ TEST_F(DocDIF, EmptyTableQuotesShortRowsAndLineBreaks)
               Lines({"TABLE", "0,1", "\"a\"b\"", "VECTORS", "0,2", "\"\"", "TUPLES", "0,2", "\"\"", "DATA", "0,0",
                      "\"\"", "-1,0", "BOT", "1,0", "\"say \"\"hi\"\"\"", "1,0", "\"x\"", "-1,0", "BOT", "1,0",
                      "\"two", "lines\"", "1,0", "\"\"", "-1,0", "EOD"}));
+    // Other control characters (C0, DEL, C1 such as U+0085) are dropped; TAB stays.
+    EXPECT_EQ(DIFText({{"a\x01\"b\tc\x7F" "d\xC2\x85" "e\x1B"}}, "S\x1B"),
+              Lines({"TABLE", "0,1", "\"S\"", "VECTORS", "0,1", "\"\"", "TUPLES", "0,1", "\"\"", "DATA", "0,0",
+                     "\"\"", "-1,0", "BOT", "1,0", "\"a\"\"b\tcde\"", "-1,0", "EOD"}));
 }
 
 TEST_F(DocDIF, FilesInUTF8WithoutMarkAndInWindows1252)

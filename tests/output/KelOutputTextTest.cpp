@@ -105,11 +105,41 @@ TEST(OutputText, CSVOptionsAsTyped)
     EXPECT_EQ(out, "''it''''s''");
 }
 
+// No control character passes raw. A text-table cell must stay on its line:
+// each becomes one blank, so the width counted before still holds. CSV keeps
+// TAB and line breaks (inside an enclosed cell) and drops the others.
+TEST(OutputText, ControlCharactersInTableAndCSVCells)
+{
+    const std::string all = std::string("a\x01\tb\r\nc\x1B", 8) + "\x7F" "d\xC2\x85" "e\xC2\xA0";
+    EXPECT_EQ(PadText(all, 14, taRightJustify, "."), ".a  b  c  d e\xC2\xA0");
+    EXPECT_EQ(PadText("x\ny", 2, taLeftJustify, "."), "x y");
+    const struct {
+        std::string Cell;
+        const char* Expected;
+    } cases[] = {
+        {all, "\"a\tb\r\ncde\xC2\xA0\""},
+        {std::string("\x00x\x7F", 3), "x"},
+        {"a\x1F;b", "\"a;b\""},
+        {"tab\tonly", "tab\tonly"},
+    };
+    const TCSVFormat format = MakeCSVFormat(";", "\"", true);
+    for (const auto& c : cases) {
+        std::string out;
+        AppendCSVCell(out, c.Cell, format);
+        EXPECT_EQ(out, c.Expected) << c.Cell;
+    }
+}
+
 TEST(OutputText, HTMLEscapingAndStyleValues)
 {
     EXPECT_EQ(EscapeHTML("a & b <c> \"d\" 'e'"), "a &amp; b &lt;c&gt; &quot;d&quot; 'e'");
-    EXPECT_EQ(EscapeHTML(std::string("t\tl\nc\r\x01x\x1F\x7F", 11)), "t\tl\nc\rx\x7F");
-    EXPECT_EQ(EscapeHTML("\xC3\xA4\xFF"), "\xC3\xA4\xFF");
+    // Control characters but TAB, LF and CR are dropped: C0, DEL, C1 (U+0080,
+    // U+009F), and so are noncharacters (U+FDD0, U+FFFE, U+1FFFF), which HTML
+    // parsers reject alike.
+    EXPECT_EQ(EscapeHTML(std::string("t\tl\nc\r\x01x\x1F\x7F", 11)), "t\tl\nc\rx");
+    EXPECT_EQ(EscapeHTML("a\xC2\x80" "b\xC2\x9F" "c\xC2\xA0" "d"), "abc\xC2\xA0" "d");
+    EXPECT_EQ(EscapeHTML("a\xEF\xB7\x90" "b\xEF\xBF\xBE" "c\xF0\x9F\xBF\xBF" "d\xEF\xBF\xBD"), "abcd\xEF\xBF\xBD");
+    EXPECT_EQ(EscapeHTML("\xC3\xA4\xFF\xC2"), "\xC3\xA4\xFF\xC2");
     EXPECT_EQ(CleanStyleValue("Arial</style><script>\n"), "Arial/stylescript");
     EXPECT_EQ(CleanStyleValue("12px"), "12px");
 }

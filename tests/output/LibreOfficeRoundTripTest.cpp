@@ -57,8 +57,8 @@ class LibreOffice : public TempFolderTest {};
 } // namespace
 
 // One conversion of every file to CSV (values, not as shown); LibreOffice
-// finds the texts written, except the control character the XML formats
-// drop, and the typed cells as typed values: from ODS a date as its day
+// finds the texts written, except the control character the writers drop,
+// and the typed cells as typed values: from ODS a date as its day
 // number (43861 for 2020-01-31) and a Boolean as 1 or 0, from XLSX the
 // percentage and the Boolean in the forms its import gives them ("12.5%",
 // "TRUE"); XLSX has no date cells.
@@ -90,7 +90,9 @@ TEST_F(LibreOffice, ReadsBackTheValuesOfEveryFormat)
         dif.SetData(kList);
         dif.SheetName = "File List";
         ASSERT_TRUE(dif.SaveToFile(FFolder + "list-dif.dif"));
-        add("list-dif.dif", kList);
+        TStrArray2D difList = kList;
+        difList[2][2] = "xy";
+        add("list-dif.dif", difList);
     }
     {
         TDocXLSXMinimal xlsx;

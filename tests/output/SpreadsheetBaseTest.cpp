@@ -174,7 +174,8 @@ TEST(SpreadsheetBase, XMLValues)
         {"\xC3\xA4\xFF\xC3", "\xC3\xA4  "},
         {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"\xED\xA0\x80", "   "},
-        {"\x7F", "\x7F"},
+        // DEL and the C1 controls U+0080-U+009F are dropped too; U+00A0 stays.
+        {"a\x7F" "b\xC2\x80" "c\xC2\x9F" "d\xC2\xA0", "abcd\xC2\xA0"},
     };
     for (const auto& [text, escaped] : cases)
         EXPECT_EQ(Escaped(text), escaped) << text;

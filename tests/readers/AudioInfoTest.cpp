@@ -88,7 +88,12 @@ TEST(AudioInfo, MP3TextsAndTrackNumber)
     EXPECT_EQ(plain.TrackNumber(), "0");
     EXPECT_EQ(plain.BitRate, 128);
     // The MP3 branch takes the tags' texts as they are: no name as title.
-    EXPECT_EQ(plain.Title, "");
+    // Without any tag every other text is empty too; the genre was "Blues"
+    // (genre number 0 of a missing ID3v1 tag). The file holds neither "ID3"
+    // at its start nor "TAG" 128 bytes before its end.
+    for (const std::string* text : {&plain.Title, &plain.Artist, &plain.Album, &plain.Year, &plain.Genre,
+                                    &plain.Comment})
+        EXPECT_EQ(*text, "");
 }
 
 TEST(AudioInfo, NameFallbackForUnknownFiles)

@@ -55,6 +55,7 @@ TEST(ID3v1Tag, FieldsTrackAndGenre)
         {"v1.0", comment10, 125, false, 0, comment10, "Dance Hall", "0"},
         {"genre 255", comment10, 255, false, 0, comment10, "", "0"},
         {"genre 126", comment10, 126, false, 0, comment10, "", "0"},
+        {"genre 0", comment10, 0, false, 0, comment10, "Blues", "0"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -85,11 +86,15 @@ TEST(ID3v1Tag, CodesAndTextDecoding)
     EXPECT_FALSE(tag.Exists);
     EXPECT_EQ(tag.Title, std::string(30, '\0'));
     EXPECT_EQ(tag.GetTrackText(), "0");
+    EXPECT_EQ(tag.GetGenreText(), "");
 
+    // No tag: no genre (GenreID 0 would name "Blues"); the track text "0" stays.
     const std::string plain(300, 'x');
     TByteReader none(plain);
     EXPECT_EQ(tag.ReadFromStream(none), kID3NoTag);
     EXPECT_FALSE(tag.Exists);
+    EXPECT_EQ(tag.GetGenreText(), "");
+    EXPECT_EQ(tag.GetTrackText(), "0");
 
     // Texts decode as ISO-8859-1, or as Windows-1252 when a byte lies in
     // 127-159, so non-ASCII titles reach the list as valid UTF-8.
@@ -256,6 +261,11 @@ TEST(ID3v2Tag, HeaderTable)
         EXPECT_EQ(tag.PaddingSize, c.Padding);
         EXPECT_EQ(tag.Frames.size(), c.Frames);
         EXPECT_EQ(tag.GetTitle(), c.Title);
+        if (!c.Exists) {
+            for (const std::string& text : {tag.GetArtist(), tag.GetAlbum(), tag.GetYear(), tag.GetGenre(),
+                                            tag.GetComment(), tag.GetTrack()})
+                EXPECT_EQ(text, "");
+        }
     }
 }
 
