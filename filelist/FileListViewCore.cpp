@@ -688,6 +688,8 @@ bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<T
     ForEachLineAtAnyBreak(ReadTextFile(AFileName), [&](std::string_view ALine) {
         // The line as written first: a name that really begins or ends with a
         // blank must not turn into another file's name.
+        if (ALine.empty())
+            return;
         TPlatformFileInfo info;
         std::string path(ALine);
         if (!PlatformGetFileInfo(path, info) || info.Kind != pfkFile) {

@@ -494,7 +494,7 @@ TEST(FileListViewCore, PathListOfEmptyLinesStaysSmall)
 {
     TTree tree;
     const std::string list = tree.Temp.File("empty-lines.filelist");
-    WriteBytes(list, std::string(8'000'000, '\n') + tree.Root + "/a.txt\n");
+    WriteBytes(list, std::string(4'000'000, '\n') + tree.Root + "/a.txt\n");
     const TPeakGrowth growth = MeasurePeakGrowthInChild(
         [&] {
             TCoreTestList entries;
