@@ -336,12 +336,23 @@ bool TDocINI::TryReadInteger(std::string_view ASection, std::string_view AKey, s
 
 TStrArray2D TDocINI::ReadStrArray2D(std::string_view ASection, std::string_view AName) const
 {
+    // The table's keys gathered in one pass, the first section holding a key
+    // winning as in ReadString: a lookup per cell over all keys would make a
+    // large table take quadratic time.
+    const std::string prefix = std::string(AName) + "|";
+    std::unordered_map<std::string_view, const std::string*> cells;
+    ForEachSectionNamed(ASection, [&](const TDocINISection& ASectionFound) {
+        for (const auto& item : ASectionFound.Items)
+            if (item.Key.starts_with(prefix))
+                cells.emplace(item.Key, &item.Value);
+        return true;
+    });
     TStrArray2D table;
     for (std::size_t r = 0;; ++r) {
         TStrArray row;
-        std::string cell;
-        while (TryReadString(ASection, TableKey(AName, r, row.size()), cell))
-            row.push_back(cell);
+        for (auto cell = cells.find(TableKey(AName, r, 0)); cell != cells.end();
+             cell = cells.find(TableKey(AName, r, row.size())))
+            row.push_back(UnescapeINIValue(*cell->second));
         if (row.empty())
             break;
         table.push_back(std::move(row));

@@ -417,3 +417,21 @@ TEST(KelDocINI, ManyGroupSections)
     EXPECT_EQ(doc.ReadString("g|m5", "k", ""), "5");
     EXPECT_EQ(doc.ReadInteger("g|m5", "k", -1), -1); // the last section's "again" is no integer
 }
+
+// A table of 100,000 cells in a settings file is read in one pass over its
+// keys, not one pass per cell; repeated sections and keys keep the rule of
+// ReadString (the first section holding a key wins).
+TEST(KelDocINI, LargeTableReadsEveryCell)
+{
+    constexpr int kCells = 100'000;
+    std::string text = "[s]\r\n";
+    for (int c = 0; c < kCells; ++c)
+        text += "t|0|" + std::to_string(c) + "=" + std::to_string(c) + "\r\n";
+    text += "t|1|0=first\r\nt|1|0=second\r\n[s]\r\nt|1|0=third\r\nt|1|1=x\\ny\r\nt|3|0=gap\r\n";
+    const TDocINI doc = Parse(text);
+    const TStrArray2D table = doc.ReadStrArray2D("s", "t");
+    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table[0].size(), static_cast<std::size_t>(kCells));
+    EXPECT_EQ(table[0][kCells - 1], std::to_string(kCells - 1));
+    EXPECT_EQ(table[1], (TStrArray{"first", "x\ny"}));
+}
