@@ -344,7 +344,7 @@ void TFileListViewCore::AddFileInternal(std::string_view APath)
 
 bool TFileListViewCore::PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts)
 {
-    if (AllowFileListImport && !AFacts.IsFolder && HasFileExt(APath, FileListExportExt))
+    if (!AFacts.IsFolder && ImportsAsPathList(APath))
         ImportFileListInternal(APath);
     if (FileLimit > 0 && GetItemCount() >= FileLimit)
         return false;
@@ -649,31 +649,107 @@ bool TFileListViewCore::ImportFileList(std::string_view AFileName, bool ARefresh
     return true;
 }
 
-void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
-{
-    char resolved[PATH_MAX];
-    const std::string key = realpath(AFileName.c_str(), resolved) ? std::string(resolved) : AFileName;
-    // A list that names itself, directly or through other lists, is read once.
-    if (!FImportingLists.insert(key).second)
-        return;
-    struct TLeave {
-        std::set<std::string>& Set;
-        const std::string& Key;
-        ~TLeave() { Set.erase(Key); }
-    } leave{FImportingLists, key};
+namespace {
 
-    TStrArray lines;
-    SplitAtDetectedLineBreak(lines, ReadTextFile(AFileName));
-    ReserveEntries(lines.size());
-    for (const auto& line : lines) {
+// The canonical name of a list, so that two names of one file count as one.
+std::string PathListKey(const std::string& AFileName)
+{
+    char* resolved = realpath(AFileName.c_str(), nullptr);
+    if (!resolved)
+        return AFileName;
+    std::string key(resolved);
+    std::free(resolved);
+    return key;
+}
+
+} // namespace
+
+struct TFileListViewCore::TPathListFrame {
+    std::string Key;
+    // The lines that name a file, as they are to be added.
+    TStrArray Paths;
+    std::size_t Next = 0;
+    // A list named in this one whose lines are read first; the list file
+    // itself follows them, as the file that named them.
+    std::string Pending;
+};
+
+bool TFileListViewCore::ImportsAsPathList(const std::string& APath) const
+{
+    return AllowFileListImport && HasFileExt(APath, FileListExportExt);
+}
+
+bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<TPathListFrame>& AStack)
+{
+    std::string key = PathListKey(AFileName);
+    // A list that names itself, directly or through other lists, is read once.
+    if (FImportingLists.count(key) > 0)
+        return false;
+    TPathListFrame frame;
+    ForEachLineAtAnyBreak(ReadTextFile(AFileName), [&](std::string_view ALine) {
         // The line as written first: a name that really begins or ends with a
         // blank must not turn into another file's name.
+        if (ALine.empty())
+            return;
         TPlatformFileInfo info;
-        std::string path = line;
+        std::string path(ALine);
         if (!PlatformGetFileInfo(path, info) || info.Kind != pfkFile) {
-            path = Trim(line);
+            path = Trim(ALine);
             if (path.empty() || !PlatformGetFileInfo(path, info) || info.Kind != pfkFile)
-                continue;
+                return;
+        }
+        frame.Paths.push_back(std::move(path));
+    });
+    // Room for the lines that name files only: a list of empty or broken
+    // lines must not ask for an entry per line.
+    ReserveEntries(frame.Paths.size());
+    FImportingLists.insert(key);
+    frame.Key = std::move(key);
+    AStack.push_back(std::move(frame));
+    return true;
+}
+
+void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
+{
+    if (!FSkipImportOf.empty() && AFileName == FSkipImportOf) {
+        FSkipImportOf.clear();
+        return;
+    }
+    std::vector<TPathListFrame> stack;
+    struct TLeave {
+        TFileListViewCore& Core;
+        std::vector<TPathListFrame>& Stack;
+        ~TLeave()
+        {
+            for (const auto& frame : Stack)
+                Core.FImportingLists.erase(frame.Key);
+            Core.FSkipImportOf.clear();
+        }
+    } leave{*this, stack};
+    if (!OpenPathList(AFileName, stack))
+        return;
+    while (!stack.empty()) {
+        TPathListFrame& frame = stack.back();
+        if (!frame.Pending.empty()) {
+            const std::string list = std::move(frame.Pending);
+            frame.Pending.clear();
+            FSkipImportOf = list;
+            AddFileInternal(list);
+            FSkipImportOf.clear();
+            continue;
+        }
+        if (frame.Next >= frame.Paths.size()) {
+            FImportingLists.erase(frame.Key);
+            stack.pop_back();
+            continue;
+        }
+        std::string path = std::move(frame.Paths[frame.Next++]);
+        // Adding a list file reads its lines first (see PassesCommonTests);
+        // here they are read on the stack instead of by a nested call.
+        const std::size_t parent = stack.size() - 1;
+        if (AddFiles && ImportsAsPathList(path) && OpenPathList(path, stack)) {
+            stack[parent].Pending = std::move(path);
+            continue;
         }
         AddFileInternal(path);
     }

@@ -744,6 +744,11 @@ private:
     void ReserveEntries(std::size_t ACount);
     void AddToDuplicateFilter(const std::string& APath);
     void ImportFileListInternal(const std::string& AFileName);
+    // Lists named in a list are read through a stack of these, not by
+    // recursion, so a long chain of lists cannot exhaust the stack.
+    struct TPathListFrame;
+    bool OpenPathList(const std::string& AFileName, std::vector<TPathListFrame>& AStack);
+    bool ImportsAsPathList(const std::string& APath) const;
     void FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
                          std::int32_t AFilesSearched, std::int32_t AFoldersSearched);
     void EndAddingAfterError() noexcept;
@@ -770,5 +775,7 @@ private:
     std::int32_t FUpdateDepth = 0;
     // Path lists being imported (canonical paths), so a list naming itself stops.
     std::set<std::string> FImportingLists;
+    // A list whose lines were just read: adding it as a file must not read it again.
+    std::string FSkipImportOf;
     TFileSearchProgress* FSearchProgress = nullptr;
 };

@@ -96,10 +96,16 @@ TDocINI TDocINI::CreateFromFile(std::string_view AFileName)
 
 std::int32_t TDocINI::IndexOfSection(std::string_view AName) const
 {
-    for (std::size_t i = 0; i < Sections.size(); ++i)
-        if (Sections[i].Name == AName)
-            return static_cast<std::int32_t>(i);
-    return -1;
+    const auto found = FSectionsByName.find(AName);
+    return found == FSectionsByName.end() ? -1 : found->second.First;
+}
+
+template <typename TVisit>
+void TDocINI::ForEachSectionNamed(std::string_view AName, TVisit&& AVisit) const
+{
+    for (std::int32_t s = IndexOfSection(AName); s >= 0; s = FNextSameName[static_cast<std::size_t>(s)])
+        if (!AVisit(Sections[static_cast<std::size_t>(s)]))
+            return;
 }
 
 bool TDocINI::SectionExists(std::string_view AName) const
@@ -121,10 +127,8 @@ std::int32_t TDocINI::IndexOfKey(std::string_view ASection, std::string_view AKe
 
 std::int32_t TDocINI::IndexOfGroup(std::string_view AName) const
 {
-    for (std::size_t i = 0; i < Groups.size(); ++i)
-        if (Groups[i].Name == AName)
-            return static_cast<std::int32_t>(i);
-    return -1;
+    const auto found = FGroupsByName.find(AName);
+    return found == FGroupsByName.end() ? -1 : found->second;
 }
 
 const TDocINIItem* TDocINI::FindItem(const TDocINISection& ASection, std::string_view AKey) const
@@ -138,10 +142,11 @@ const TDocINIItem* TDocINI::FindItem(const TDocINISection& ASection, std::string
 const std::string* TDocINI::LastStoredValue(std::string_view ASection, std::string_view AKey) const
 {
     const std::string* found = nullptr;
-    for (const auto& section : Sections)
-        if (section.Name == ASection)
-            if (const auto* item = FindItem(section, AKey))
-                found = &item->Value;
+    ForEachSectionNamed(ASection, [&](const TDocINISection& ASectionFound) {
+        if (const auto* item = FindItem(ASectionFound, AKey))
+            found = &item->Value;
+        return true;
+    });
     return found;
 }
 
@@ -149,10 +154,17 @@ const std::string* TDocINI::LastStoredValue(std::string_view ASection, std::stri
 
 std::int32_t TDocINI::AppendSection(std::string_view AName)
 {
-    Sections.push_back(TDocINISection{std::string(AName), {}});
+    const auto index = static_cast<std::int32_t>(Sections.size());
+    Sections.FItems.push_back(TDocINISection{std::string(AName), {}});
+    FNextSameName.push_back(-1);
+    auto [range, added] = FSectionsByName.try_emplace(std::string(AName), TNameRange{index, index});
+    if (!added) {
+        FNextSameName[static_cast<std::size_t>(range->second.Last)] = index;
+        range->second.Last = index;
+    }
     if (const auto bar = AName.find('|'); bar != std::string_view::npos)
         AddSectionToGroup(AName.substr(0, bar), AName.substr(bar + 1));
-    return static_cast<std::int32_t>(Sections.size() - 1);
+    return index;
 }
 
 void TDocINI::AddSection(std::string_view AName, bool AAlways)
@@ -165,17 +177,17 @@ void TDocINI::AddSectionToGroup(std::string_view AGroup, std::string_view AMembe
 {
     std::int32_t g = IndexOfGroup(AGroup);
     if (g < 0) {
-        Groups.push_back(TDocINIGroup{std::string(AGroup), {}});
-        g = static_cast<std::int32_t>(Groups.size() - 1);
+        g = static_cast<std::int32_t>(Groups.size());
+        Groups.FItems.push_back(TDocINIGroup{std::string(AGroup), {}});
+        FGroupsByName.emplace(std::string(AGroup), g);
     }
-    auto& group = Groups[static_cast<std::size_t>(g)];
     const std::int32_t s = IndexOfSection(std::string(AGroup) + "|" + std::string(AMember));
     if (s < 0)
         return;
-    for (std::int32_t listed : group.SectionIndexes)
-        if (listed == s)
-            return;
-    group.SectionIndexes.push_back(s);
+    const std::uint64_t member = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(g)) << 32) |
+                                 static_cast<std::uint32_t>(s);
+    if (FGroupMembers.insert(member).second)
+        Groups.FItems[static_cast<std::size_t>(g)].SectionIndexes.push_back(s);
 }
 
 void TDocINI::WriteString(std::string_view ASection, std::string_view AKey, std::string_view AValue)
@@ -183,7 +195,7 @@ void TDocINI::WriteString(std::string_view ASection, std::string_view AKey, std:
     std::int32_t s = IndexOfSection(ASection);
     if (s < 0)
         s = AppendSection(ASection);
-    auto& items = Sections[static_cast<std::size_t>(s)].Items;
+    auto& items = Sections.FItems[static_cast<std::size_t>(s)].Items;
     for (auto& item : items)
         if (item.Key == AKey) {
             item.Value = EscapeINIValue(AValue);
@@ -215,7 +227,7 @@ std::int32_t TDocINI::SetSectionItems(std::string_view AName, const TKeyValueArr
     std::int32_t s = AAlways ? -1 : IndexOfSection(AName);
     if (s < 0)
         s = AppendSection(AName);
-    Sections[static_cast<std::size_t>(s)].Items = APairs.Items;
+    Sections.FItems[static_cast<std::size_t>(s)].Items = APairs.Items;
     return s;
 }
 
@@ -225,7 +237,7 @@ bool TDocINI::DeleteKey(std::string_view ASection, std::string_view AKey)
     const std::int32_t k = IndexOfKey(ASection, AKey);
     if (s < 0 || k < 0)
         return false;
-    auto& items = Sections[static_cast<std::size_t>(s)].Items;
+    auto& items = Sections.FItems[static_cast<std::size_t>(s)].Items;
     items.erase(items.begin() + k);
     if (AKey.find('|') != std::string_view::npos)
         RenumberListKeys(s);
@@ -237,7 +249,7 @@ void TDocINI::RenumberListKeys(std::int32_t ASectionIndex)
     if (ASectionIndex < 0 || static_cast<std::size_t>(ASectionIndex) >= Sections.size())
         return;
     std::map<std::string, std::int32_t> counters;
-    for (auto& item : Sections[static_cast<std::size_t>(ASectionIndex)].Items) {
+    for (auto& item : Sections.FItems[static_cast<std::size_t>(ASectionIndex)].Items) {
         const auto bar = item.Key.find('|');
         if (bar == std::string::npos)
             continue;
@@ -252,7 +264,7 @@ bool TDocINI::DeleteKeysWithPrefix(std::string_view ASection, std::string_view A
     const std::int32_t s = IndexOfSection(ASection);
     if (s < 0)
         return false;
-    auto& items = Sections[static_cast<std::size_t>(s)].Items;
+    auto& items = Sections.FItems[static_cast<std::size_t>(s)].Items;
     for (std::size_t i = items.size(); i-- > 0;)
         if (std::string_view(items[i].Key).substr(0, APrefix.size()) == APrefix)
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
@@ -263,12 +275,15 @@ bool TDocINI::DeleteKeysWithPrefix(std::string_view ASection, std::string_view A
 
 bool TDocINI::TryReadString(std::string_view ASection, std::string_view AKey, std::string& AValue) const
 {
-    for (const auto& section : Sections)
-        if (section.Name == ASection)
-            if (const auto* item = FindItem(section, AKey)) {
-                AValue = UnescapeINIValue(item->Value);
-                return true;
-            }
+    const TDocINIItem* found = nullptr;
+    ForEachSectionNamed(ASection, [&](const TDocINISection& ASectionFound) {
+        found = FindItem(ASectionFound, AKey);
+        return found == nullptr;
+    });
+    if (found) {
+        AValue = UnescapeINIValue(found->Value);
+        return true;
+    }
     AValue.clear();
     return false;
 }
@@ -321,12 +336,23 @@ bool TDocINI::TryReadInteger(std::string_view ASection, std::string_view AKey, s
 
 TStrArray2D TDocINI::ReadStrArray2D(std::string_view ASection, std::string_view AName) const
 {
+    // The table's keys gathered in one pass, the first section holding a key
+    // winning as in ReadString: a lookup per cell over all keys would make a
+    // large table take quadratic time.
+    const std::string prefix = std::string(AName) + "|";
+    std::unordered_map<std::string_view, const std::string*> cells;
+    ForEachSectionNamed(ASection, [&](const TDocINISection& ASectionFound) {
+        for (const auto& item : ASectionFound.Items)
+            if (item.Key.starts_with(prefix))
+                cells.emplace(item.Key, &item.Value);
+        return true;
+    });
     TStrArray2D table;
     for (std::size_t r = 0;; ++r) {
         TStrArray row;
-        std::string cell;
-        while (TryReadString(ASection, TableKey(AName, r, row.size()), cell))
-            row.push_back(cell);
+        for (auto cell = cells.find(TableKey(AName, r, 0)); cell != cells.end();
+             cell = cells.find(TableKey(AName, r, row.size())))
+            row.push_back(UnescapeINIValue(*cell->second));
         if (row.empty())
             break;
         table.push_back(std::move(row));
@@ -393,7 +419,7 @@ bool TDocINI::SetText(std::string_view AText)
         return false;
     const bool newSectionPerHeader = Sections.empty();
     TStrArray lines;
-    SplitAtDetectedLineBreak(lines, AText);
+    SplitAtAnyLineBreak(lines, AText);
 
     std::string currentName;
     bool haveSection = false;

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/KelArrayObjects.h"
@@ -28,6 +31,25 @@ struct TDocINISection {
 struct TDocINIGroup {
     std::string Name;
     TIntArray SectionIndexes;
+};
+
+// A list of the document, open for reading. Changes go through TDocINI, which
+// keeps its name indexes in step with them.
+template <typename T>
+class TDocINIList {
+public:
+    using const_iterator = typename std::vector<T>::const_iterator;
+    std::size_t size() const { return FItems.size(); }
+    bool empty() const { return FItems.empty(); }
+    const T& operator[](std::size_t AIndex) const { return FItems[AIndex]; }
+    const T& front() const { return FItems.front(); }
+    const T& back() const { return FItems.back(); }
+    const_iterator begin() const { return FItems.begin(); }
+    const_iterator end() const { return FItems.end(); }
+
+private:
+    friend class TDocINI;
+    std::vector<T> FItems;
 };
 
 // The stored form of a value: CR and LF become the two characters "\r" and
@@ -51,15 +73,16 @@ public:
 
     // Sections in order; two may share a name (repeated headers in a parsed
     // text). Operations that address "the section" take the first of a name.
-    std::vector<TDocINISection> Sections;
+    TDocINIList<TDocINISection> Sections;
     // Sections named group|member, listed under their group.
-    std::vector<TDocINIGroup> Groups;
+    TDocINIList<TDocINIGroup> Groups;
     // Whether parsing keeps comment lines and GetText writes them.
     bool KeepComments = true;
     // Row 0, column 0: comment lines before the first section. Row s + 1:
     // section s; column 0 after its header, column k + 1 after its key k.
-    // Several lines in one cell are joined by CR LF. Rows are kept at one length.
-    TStrArray2DObj Comments;
+    // Several lines in one cell are joined by CR LF. Rows differ in length:
+    // padding every row to the widest would cost sections x keys cells.
+    TStrArray2DObj Comments{{}, false};
     // A line starting with it is never a key line.
     char CommentChar = '#';
 
@@ -108,6 +131,25 @@ public:
     bool LoadFromFile(std::string_view AFileName);
 
 private:
+    struct TNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view AName) const { return std::hash<std::string_view>{}(AName); }
+    };
+    // The first and the last section of a name; FNextSameName links each
+    // section to the next one of its name (-1 at the end). Lookups by name
+    // stay constant-time however many sections a file holds.
+    struct TNameRange {
+        std::int32_t First = -1;
+        std::int32_t Last = -1;
+    };
+    std::unordered_map<std::string, TNameRange, TNameHash, std::equal_to<>> FSectionsByName;
+    std::vector<std::int32_t> FNextSameName;
+    std::unordered_map<std::string, std::int32_t, TNameHash, std::equal_to<>> FGroupsByName;
+    // (group index, section index) pairs already listed.
+    std::unordered_set<std::uint64_t> FGroupMembers;
+
+    template <typename TVisit>
+    void ForEachSectionNamed(std::string_view AName, TVisit&& AVisit) const;
     std::int32_t AppendSection(std::string_view AName);
     const TDocINIItem* FindItem(const TDocINISection& ASection, std::string_view AKey) const;
     // The stored value from the last section of that name holding the key.

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,14 @@ std::string DetectLineBreakStr(std::string_view AText);
 // Splits at the detected kind only; appends the pieces to ALines (passed
 // empty) and gives their number. A text without line breaks is one piece.
 std::int32_t SplitAtDetectedLineBreak(TStrArray& ALines, std::string_view AText);
+// Splits at CR LF, LF and CR alike (CR LF counts as one break), for files
+// edited by hand where one line may end in another style than the rest. A
+// text with none of the three is split at its detected kind. Appends the
+// pieces to ALines (passed empty) and gives their number.
+std::int32_t SplitAtAnyLineBreak(TStrArray& ALines, std::string_view AText);
+// The same pieces, handed one by one to AVisit without building a list (a
+// file of empty lines costs no string per line).
+void ForEachLineAtAnyBreak(std::string_view AText, const std::function<void(std::string_view)>& AVisit);
 // How often the characters of ALineBreakID occur (each search restarts one
 // byte after the start of the previous hit).
 std::int32_t CountLineBreaks(std::string_view AText, std::int32_t ALineBreakID);

@@ -2,6 +2,7 @@
 
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
+#include "tests/MemoryTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -438,6 +439,70 @@ TEST(FileListViewCore, PathListFilesAreImportedAndListed)
     noImport.AllowFileListImport = false;
     noImport.AddFile(a, true);
     EXPECT_EQ(Paths(noImport), TStrArray{a});
+}
+
+// Thousands of lists, each naming the next: once a nested call per list,
+// deep enough to overflow the stack. The entries keep the order of reading
+// each named list where it is named, its own file after its lines.
+TEST(FileListViewCore, LongChainOfPathLists)
+{
+    constexpr int kLists = 3000;
+    TTempFolder temp;
+    const auto list = [&](int AIndex) { return temp.File("chain" + std::to_string(AIndex) + ".filelist"); };
+    const auto before = [&](int AIndex) { return temp.File("before" + std::to_string(AIndex)); };
+    const auto after = [&](int AIndex) { return temp.File("after" + std::to_string(AIndex)); };
+    for (int i = 0; i < kLists; ++i) {
+        WriteBytes(before(i), "b");
+        WriteBytes(after(i), "a");
+        // The last list names the first again: it is in the middle of being
+        // read, so it is only added as a file.
+        const std::string next = i + 1 < kLists ? list(i + 1) : list(0);
+        WriteBytes(list(i), before(i) + "\r\n" + next + "\r\n" + after(i) + "\r\n");
+    }
+    TCoreTestList entries;
+    ASSERT_TRUE(entries.ImportFileList(list(0), true));
+
+    TStrArray expected;
+    for (int i = 0; i < kLists; ++i)
+        expected.push_back(before(i));
+    expected.push_back(list(0));
+    expected.push_back(after(kLists - 1));
+    for (int i = kLists - 2; i >= 0; --i) {
+        expected.push_back(list(i + 1));
+        expected.push_back(after(i));
+    }
+    EXPECT_EQ(Paths(entries), expected);
+}
+
+// A path list edited by hand: its lines end in different styles, and each
+// one names a file of its own.
+TEST(FileListViewCore, PathListWithMixedLineBreaks)
+{
+    TTree tree;
+    const std::string list = tree.Temp.File("mixed.filelist");
+    WriteBytes(list, tree.Root + "/a.txt\r\n" + tree.Root + "/b.mp3\n" + tree.Root + "/sub/c.txt\r" + tree.Root +
+                         "/sub/d.png\r\n");
+    TCoreTestList entries;
+    ASSERT_TRUE(entries.ImportFileList(list, true));
+    EXPECT_EQ(Paths(entries), (TStrArray{tree.Root + "/a.txt", tree.Root + "/b.mp3", tree.Root + "/sub/c.txt",
+                                         tree.Root + "/sub/d.png"}));
+}
+
+// Millions of empty lines and one path: room is made for the lines that
+// name files, not for an entry per line (gigabytes for a list of some MB).
+TEST(FileListViewCore, PathListOfEmptyLinesStaysSmall)
+{
+    TTree tree;
+    const std::string list = tree.Temp.File("empty-lines.filelist");
+    WriteBytes(list, std::string(4'000'000, '\n') + tree.Root + "/a.txt\n");
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            TCoreTestList entries;
+            return entries.ImportFileList(list, false) && Paths(entries) == TStrArray{tree.Root + "/a.txt"};
+        },
+        512LL << 20);
+    ASSERT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, 64LL << 20);
 }
 
 TEST(FileListViewCore, ErrorsDuringAddingStillEndTheRun)

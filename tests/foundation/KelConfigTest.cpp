@@ -76,6 +76,10 @@ TEST_F(KelConfig, CfgValues)
         {"x=1\rlang= de \r", "lang", " de "},
         {"Lang=de\n", "lang", ""},
         {"", "lang", ""},
+        // A file edited by hand with mixed line breaks: each one ends a line.
+        {"x=1\r\ny=2\nlang=de\r\n", "lang", "de"},
+        {"x=1\nlang=de\r\ny=2\n", "lang", "de"},
+        {"x=1\r\nlang=de\ry=2\r\n", "lang", "de"},
     };
     for (const auto& c : cases) {
         WriteBytes(ProgramFolder() + "t.cfg", c.File);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <random>
 #include <regex>
 
 #include "TempFolder.h"
 #include "foundation/KelDocINI.h"
 #include "platform/PlatformSafeFile.h"
+#include "tests/MemoryTestSupport.h"
 
 namespace {
 
@@ -87,10 +90,6 @@ TEST(KelDocINI, ParsingTable)
     ASSERT_EQ(doc.Sections.size(), 2u);
     EXPECT_EQ(doc.Sections[0].Items.size(), 1u);
 
-    // A lone LF in a CR LF text stays inside its line.
-    doc = Parse("[s]\r\nk=a\nb\r\nj=c\r\n");
-    EXPECT_EQ(doc.ReadString("s", "k", ""), "a\nb");
-    EXPECT_EQ(doc.ReadString("s", "j", ""), "c");
 
     // Lines of one character and blank lines are dropped, not kept as comments.
     doc = Parse("x\n   \n[s]\nk=v\n");
@@ -261,4 +260,178 @@ TEST(KelDocINI, LookupAndGroups)
     pairs.Add("k", "a\\nb");
     EXPECT_EQ(doc.SetSectionItems("new", pairs, false), 4);
     EXPECT_EQ(doc.ReadString("new", "k", ""), "a\nb");
+}
+
+// A file edited by hand: one line ends in another style than the rest. Every
+// line break ends a line, so no key is glued to the line before it.
+TEST(KelDocINI, MixedLineBreaksKeepEveryKey)
+{
+    struct TCase {
+        const char* Name;
+        std::string Text;
+    };
+    const TCase cases[] = {
+        {"LF inside CR LF", "[s]\r\na=1\nb=2\r\nc=3\r\n"},
+        {"CR inside CR LF", "[s]\r\na=1\rb=2\r\nc=3\r\n"},
+        {"CR LF inside LF", "[s]\na=1\r\nb=2\nc=3\n"},
+        {"CR inside LF", "[s]\na=1\rb=2\nc=3"},
+        {"LF inside CR", "[s]\ra=1\nb=2\rc=3\r"},
+        {"header after a lone LF", "[t]\r\nx=0\n[s]\r\na=1\r\nb=2\nc=3\r\n"},
+    };
+    for (const auto& c : cases) {
+        const TDocINI doc = Parse(c.Text);
+        EXPECT_EQ(doc.ReadString("s", "a", "?"), "1") << c.Name;
+        EXPECT_EQ(doc.ReadString("s", "b", "?"), "2") << c.Name;
+        EXPECT_EQ(doc.ReadString("s", "c", "?"), "3") << c.Name;
+    }
+    // Written back, every line ends in CR LF.
+    EXPECT_EQ(Parse("[s]\r\na=1\nb=2\r\n").GetText(), "[s]\r\na=1\r\nb=2\r\n");
+}
+
+// Many small sections, then one section with many keys and a comment line:
+// the comment store once padded every section's row out to that comment's
+// column, sections x keys cells (gigabytes for a file of about 1 MB).
+TEST(KelDocINI, CommentAfterManyKeysAfterManySectionsStaysSmall)
+{
+    constexpr int kSections = 8000;
+    constexpr int kKeys = 8000;
+    std::string text;
+    for (int s = 0; s < kSections; ++s)
+        text += "[small" + std::to_string(s) + "]\r\nk=v\r\n";
+    text += "[big]\r\n";
+    for (int k = 0; k < kKeys; ++k)
+        text += "key" + std::to_string(k) + "=" + std::string(100, 'v') + "\r\n";
+    text += "# the comment after the last key\r\n";
+    ASSERT_GT(text.size(), 900'000u);
+    TTempFolder temp;
+    const std::string path = temp.File("many-sections-then-many-keys.ini");
+    WriteBytes(path, text);
+
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            TDocINI doc;
+            return doc.LoadFromFile(path) && doc.Sections.size() == kSections + 1u &&
+                   doc.ReadString("big", "key7999", "") == std::string(100, 'v') &&
+                   doc.GetText().find("# the comment after the last key\r\n") != std::string::npos;
+        },
+        512LL << 20);
+    ASSERT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, 64LL << 20);
+}
+
+// Sections are found by name however many there are: checked against a walk
+// over the list after every kind of change the document makes.
+TEST(KelDocINI, SectionLookupFollowsEveryChange)
+{
+    const auto check = [](const TDocINI& ADoc, const std::string& AWhen) {
+        std::map<std::string, std::int32_t> first;
+        std::map<std::string, std::vector<std::int32_t>> members;
+        for (std::size_t i = 0; i < ADoc.Sections.size(); ++i) {
+            const std::string& name = ADoc.Sections[i].Name;
+            first.emplace(name, static_cast<std::int32_t>(i));
+        }
+        for (const auto& [name, index] : first) {
+            ASSERT_EQ(ADoc.IndexOfSection(name), index) << AWhen << ": " << name;
+            const auto bar = name.find('|');
+            if (bar == std::string::npos)
+                continue;
+            const std::int32_t g = ADoc.IndexOfGroup(name.substr(0, bar));
+            ASSERT_GE(g, 0) << AWhen << ": " << name;
+            const TIntArray& listed = ADoc.Groups[static_cast<std::size_t>(g)].SectionIndexes;
+            ASSERT_EQ(std::count(listed.begin(), listed.end(), index), 1) << AWhen << ": " << name;
+        }
+        for (std::size_t g = 0; g < ADoc.Groups.size(); ++g)
+            ASSERT_EQ(ADoc.IndexOfGroup(ADoc.Groups[g].Name), static_cast<std::int32_t>(g)) << AWhen;
+        EXPECT_EQ(ADoc.IndexOfSection("never"), -1) << AWhen;
+    };
+
+    TDocINI doc;
+    check(doc, "empty");
+    doc.AddSection("a", false);
+    doc.AddSection("g|1", false);
+    doc.AddSection("a", true);
+    doc.AddSection("g|1", true);
+    check(doc, "AddSection");
+    doc.WriteString("b", "k", "1");
+    doc.WriteString("a", "k", "2");
+    check(doc, "WriteString");
+    TKeyValueArrayObj pairs;
+    pairs.Add("p", "1");
+    doc.SetSectionItems("c", pairs, false);
+    doc.SetSectionItems("c", pairs, true);
+    doc.SetSectionItems("b", pairs, false);
+    check(doc, "SetSectionItems");
+    EXPECT_EQ(doc.ReadString("c", "p", ""), "1");
+    doc.AddSectionToGroup("g", "1");
+    doc.AddSectionToGroup("g", "missing");
+    check(doc, "AddSectionToGroup");
+    EXPECT_TRUE(doc.DeleteKey("a", "k"));
+    check(doc, "DeleteKey");
+
+    // Parsed into a document with sections: known headers replace items,
+    // new ones are appended.
+    doc.SetText("[a]\nk=3\n[d]\nk=4\n[g|2]\nk=5\n");
+    check(doc, "SetText into a filled document");
+    EXPECT_EQ(doc.ReadString("a", "k", ""), "3");
+
+    // Parsed into an empty document: every header opens a section; the last
+    // of a name wins for integers, the first for strings.
+    TDocINI parsed = Parse("[s]\ni=1\n[g|x]\nk=1\n[s]\ni=2\n[g|x]\nk=2\n[t]\nk=1\n");
+    check(parsed, "SetText into an empty document");
+    EXPECT_EQ(parsed.ReadInteger("s", "i", 0), 2);
+    EXPECT_EQ(parsed.ReadString("g|x", "k", ""), "1");
+    EXPECT_EQ(parsed.IndexOfSection("t"), 4);
+
+    // Copies and assignments carry the lookup with the sections; an empty
+    // document assigned over one clears it.
+    TDocINI copy = parsed;
+    parsed.AddSection("only in the original", false);
+    check(copy, "copy");
+    EXPECT_EQ(copy.IndexOfSection("only in the original"), -1);
+    copy = doc;
+    check(copy, "assignment");
+    copy = TDocINI();
+    check(copy, "cleared");
+    EXPECT_EQ(copy.IndexOfSection("a"), -1);
+    EXPECT_EQ(copy.IndexOfGroup("g"), -1);
+    copy.WriteString("a", "k", "v");
+    EXPECT_EQ(copy.IndexOfSection("a"), 0);
+}
+
+// A start settings file with 100,000 group sections: each header is found
+// and listed under its group without walking the others.
+TEST(KelDocINI, ManyGroupSections)
+{
+    constexpr int kSections = 100'000;
+    std::string text;
+    for (int s = 0; s < kSections; ++s)
+        text += "[g|m" + std::to_string(s) + "]\r\nk=" + std::to_string(s) + "\r\n";
+    text += "[g|m5]\r\nk=again\r\n";
+    const TDocINI doc = Parse(text);
+    ASSERT_EQ(doc.Sections.size(), kSections + 1u);
+    ASSERT_EQ(doc.Groups.size(), 1u);
+    // The repeated header is the same member: listed once, by its first section.
+    EXPECT_EQ(doc.Groups[0].SectionIndexes.size(), static_cast<std::size_t>(kSections));
+    EXPECT_EQ(doc.Groups[0].SectionIndexes.back(), kSections - 1);
+    EXPECT_EQ(doc.IndexOfSection("g|m99999"), kSections - 1);
+    EXPECT_EQ(doc.ReadString("g|m5", "k", ""), "5");
+    EXPECT_EQ(doc.ReadInteger("g|m5", "k", -1), -1); // the last section's "again" is no integer
+}
+
+// A table of 100,000 cells in a settings file is read in one pass over its
+// keys, not one pass per cell; repeated sections and keys keep the rule of
+// ReadString (the first section holding a key wins).
+TEST(KelDocINI, LargeTableReadsEveryCell)
+{
+    constexpr int kCells = 100'000;
+    std::string text = "[s]\r\n";
+    for (int c = 0; c < kCells; ++c)
+        text += "t|0|" + std::to_string(c) + "=" + std::to_string(c) + "\r\n";
+    text += "t|1|0=first\r\nt|1|0=second\r\n[s]\r\nt|1|0=third\r\nt|1|1=x\\ny\r\nt|3|0=gap\r\n";
+    const TDocINI doc = Parse(text);
+    const TStrArray2D table = doc.ReadStrArray2D("s", "t");
+    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table[0].size(), static_cast<std::size_t>(kCells));
+    EXPECT_EQ(table[0][kCells - 1], std::to_string(kCells - 1));
+    EXPECT_EQ(table[1], (TStrArray{"first", "x\ny"}));
 }

@@ -404,6 +404,31 @@ TEST(KelTextFilesLineBreaks, DetectSplitAndCount)
     EXPECT_EQ(SplitAtDetectedLineBreak(lines, "one line"), 1);
     EXPECT_EQ(lines, (TStrArray{"one line"}));
 
+    // Settings and path lists take CR LF, LF and CR alike; other kinds only
+    // where none of the three occurs.
+    struct TAnyCase {
+        std::string Text;
+        TStrArray Lines;
+    };
+    const TAnyCase anyCases[] = {
+        {"a\r\nb\nc\r\n", {"a", "b", "c", ""}},
+        {"a\rb\r\nc", {"a", "b", "c"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\r\n\r\n", {"", "", ""}},
+        {"a\r", {"a", ""}},
+        {"one line", {"one line"}},
+        {"", {""}},
+        {"a\fb\fc", {"a", "b", "c"}},
+        {"a\xE2\x80\xA8" "b", {"a", "b"}},
+        {"a\fb\nc", {"a\fb", "c"}},
+    };
+    for (const auto& c : anyCases) {
+        lines.clear();
+        EXPECT_EQ(SplitAtAnyLineBreak(lines, c.Text), static_cast<std::int32_t>(c.Lines.size()))
+            << ::testing::PrintToString(c.Text);
+        EXPECT_EQ(lines, c.Lines) << ::testing::PrintToString(c.Text);
+    }
+
     EXPECT_EQ(CountLineBreaks("a\nb\n", 10), 2);
     EXPECT_EQ(CountLineBreaks("a\nb\n", 1310), 0);
     EXPECT_EQ(CountLineBreaks("a\r\n\r\nb", 0), 2);
