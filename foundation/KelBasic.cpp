@@ -238,25 +238,29 @@ std::int32_t SplitAtLineBreaks(TStrArray& ALines, std::string_view AText)
     return 0;
 }
 
-std::int32_t SplitAtAnyLineBreak(TStrArray& ALines, std::string_view AText, bool ASkipEmpty)
+void ForEachLineAtCRorLF(std::string_view AText, const std::function<void(std::string_view)>& AVisit)
 {
-    std::int32_t count = 0;
-    const auto add = [&](std::string_view ALine) {
-        if (ASkipEmpty && ALine.empty())
-            return;
-        ALines.emplace_back(ALine);
-        ++count;
-    };
     std::size_t start = 0;
     for (std::size_t i = 0; i < AText.size(); ++i) {
         if (AText[i] != '\r' && AText[i] != '\n')
             continue;
-        add(AText.substr(start, i - start));
+        AVisit(AText.substr(start, i - start));
         if (AText[i] == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    add(AText.substr(start));
+    AVisit(AText.substr(start));
+}
+
+std::int32_t SplitAtAnyLineBreak(TStrArray& ALines, std::string_view AText, bool ASkipEmpty)
+{
+    std::int32_t count = 0;
+    ForEachLineAtCRorLF(AText, [&](std::string_view ALine) {
+        if (ASkipEmpty && ALine.empty())
+            return;
+        ALines.emplace_back(ALine);
+        ++count;
+    });
     return count;
 }
 

@@ -8,6 +8,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -118,6 +119,9 @@ std::int32_t SplitAtLineBreaks(TStrArray& ALines, std::string_view AText);
 // CR LF, LF and CR each end a line. Appends the lines to ALines (passed
 // empty), leaving out empty ones when ASkipEmpty; gives their number.
 std::int32_t SplitAtAnyLineBreak(TStrArray& ALines, std::string_view AText, bool ASkipEmpty);
+// The same lines handed one by one to AVisit (empty ones included), without
+// building a list.
+void ForEachLineAtCRorLF(std::string_view AText, const std::function<void(std::string_view)>& AVisit);
 std::int32_t SplitAtCharSet(TStrArray& AList, const TCharSet& ASet, std::string_view AText,
                             bool AKeepDelimiter);
 std::int32_t SplitToIntArray(TIntArray& AList, std::string_view ASeparator, std::string_view AText);

@@ -54,7 +54,7 @@ std::string CfgValue(std::string_view AText, std::string_view AKey)
         return {};
     const std::string prefix = std::string(AKey) + "=";
     TStrArray lines;
-    SplitAtAnyLineBreak(lines, AText);
+    SplitTextFileLines(lines, AText);
     for (const auto& line : lines)
         if (line.compare(0, prefix.size(), prefix) == 0)
             return line.substr(prefix.size());

@@ -419,7 +419,7 @@ bool TDocINI::SetText(std::string_view AText)
         return false;
     const bool newSectionPerHeader = Sections.empty();
     TStrArray lines;
-    SplitAtAnyLineBreak(lines, AText);
+    SplitTextFileLines(lines, AText);
 
     std::string currentName;
     bool haveSection = false;

@@ -538,8 +538,8 @@ std::int32_t SplitAtDetectedLineBreak(TStrArray& ALines, std::string_view AText)
 
 void ForEachLineAtAnyBreak(std::string_view AText, const std::function<void(std::string_view)>& AVisit)
 {
-    std::size_t start = 0;
     if (AText.find_first_of("\r\n") == std::string_view::npos) {
+        std::size_t start = 0;
         const std::string separator = DetectLineBreakStr(AText);
         for (std::size_t pos = AText.find(separator); pos != std::string_view::npos;
              pos = AText.find(separator, start)) {
@@ -549,19 +549,10 @@ void ForEachLineAtAnyBreak(std::string_view AText, const std::function<void(std:
         AVisit(AText.substr(start));
         return;
     }
-    for (std::size_t i = 0; i < AText.size(); ++i) {
-        const char c = AText[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        AVisit(AText.substr(start, i - start));
-        if (c == '\r' && i + 1 < AText.size() && AText[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    AVisit(AText.substr(start));
+    ForEachLineAtCRorLF(AText, AVisit);
 }
 
-std::int32_t SplitAtAnyLineBreak(TStrArray& ALines, std::string_view AText)
+std::int32_t SplitTextFileLines(TStrArray& ALines, std::string_view AText)
 {
     std::int32_t count = 0;
     ForEachLineAtAnyBreak(AText, [&](std::string_view ALine) {

@@ -67,7 +67,7 @@ std::int32_t SplitAtDetectedLineBreak(TStrArray& ALines, std::string_view AText)
 // edited by hand where one line may end in another style than the rest. A
 // text with none of the three is split at its detected kind. Appends the
 // pieces to ALines (passed empty) and gives their number.
-std::int32_t SplitAtAnyLineBreak(TStrArray& ALines, std::string_view AText);
+std::int32_t SplitTextFileLines(TStrArray& ALines, std::string_view AText);
 // The same pieces, handed one by one to AVisit without building a list (a
 // file of empty lines costs no string per line).
 void ForEachLineAtAnyBreak(std::string_view AText, const std::function<void(std::string_view)>& AVisit);

@@ -424,7 +424,7 @@ TEST(KelTextFilesLineBreaks, DetectSplitAndCount)
     };
     for (const auto& c : anyCases) {
         lines.clear();
-        EXPECT_EQ(SplitAtAnyLineBreak(lines, c.Text), static_cast<std::int32_t>(c.Lines.size()))
+        EXPECT_EQ(SplitTextFileLines(lines, c.Text), static_cast<std::int32_t>(c.Lines.size()))
             << ::testing::PrintToString(c.Text);
         EXPECT_EQ(lines, c.Lines) << ::testing::PrintToString(c.Text);
     }
