@@ -56,7 +56,6 @@ TSplashScreen::TSplashScreen(std::int32_t ADuration, const QImage& APicture)
     // Five steps of the duration; a zero interval would tick without pause.
     SplashTimer->setInterval(std::max<std::int32_t>(1, ADuration / 5));
     connect(SplashTimer, &QTimer::timeout, this, &TSplashScreen::Tick);
-    SplashTimer->start();
 
     if (!APicture.isNull())
         setFixedSize(APicture.size());
@@ -101,6 +100,12 @@ TSplashScreen* ShowSplashForm(std::int32_t ADuration, std::string_view AResource
         else
             picture = APicture;
         CurrentSplash = new TSplashScreen(ADuration, picture);
+        CurrentSplash->show();
+        CurrentSplash->raise();
+        // The duration counts from the moment the window is up; showing may
+        // run queued events, and a timer started before could tick already.
+        CurrentSplash->SplashTimer->start();
+        return CurrentSplash;
     }
     CurrentSplash->show();
     CurrentSplash->raise();
