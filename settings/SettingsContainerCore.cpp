@@ -765,14 +765,28 @@ void TSettingsContainerCore::LoadSettings(const TDocINI& ADoc)
         const std::string section = FTabs[tabID].INISection;
         if (section.empty())
             continue;
-        SetTabActive(tabID, ADoc.ReadBool(section, "active", false));
+        // A file that does not name a key (a profile of a few keys) leaves
+        // its value as it is: a missing "active" must not switch the
+        // columns off. A key that is there reads as ever.
+        const auto named = [&ADoc, &section](std::string_view AKey) {
+            std::string value;
+            return ADoc.TryReadString(section, AKey, value);
+        };
+        if (named("active"))
+            SetTabActive(tabID, ADoc.ReadBool(section, "active", false));
         if (FTabs[tabID].TabType == scTabTypeLabel)
             SetTabActive(tabID, true);
-        SetTabOpen(tabID, ADoc.ReadBool(section, "open", false));
+        if (named("open"))
+            SetTabOpen(tabID, ADoc.ReadBool(section, "open", false));
         for (std::int32_t id : byTab[tabID]) {
             TSettingsContainerControl& r = FControls[id];
-            r.ValueText = ADoc.ReadString(section, r.INIKey, r.ValueText);
             r.Changed = true;
+            // Parsing the kept text again would reset an order (which the
+            // text does not follow) and an edit's fallback number.
+            std::string stored;
+            if (!ADoc.TryReadString(section, r.INIKey, stored))
+                continue;
+            r.ValueText = std::move(stored);
             const std::string t = Trim(r.ValueText);
             // An ID combo's key names its item; the item's ID is the value,
             // without waiting for a combo box to translate it.

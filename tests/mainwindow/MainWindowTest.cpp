@@ -43,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <tuple>
 
 namespace {
@@ -266,6 +267,63 @@ TEST_F(TMainWindowTest, SettingsSurviveARestart)
     EXPECT_TRUE(restarted.grid_preview->isVisibleTo(&restarted));
     EXPECT_EQ(Columns(*restarted.lv_files), (TStrArray{"name", "ext", "size", "checksum_sha256", "path"}));
     EXPECT_TRUE(restarted.lv_files->ReadOutCheckSums);
+}
+
+// A settings file that names only a few keys, as the start file or as a
+// profile on the command line, changes only those: the columns the window
+// had stay, in their order, in the list and in the preview.
+TEST_F(TMainWindowTest, APartialSettingsFileKeepsTheColumns)
+{
+    const std::string folder = Data.File("files");
+    std::filesystem::create_directory(folder);
+    WriteBytes(folder + "/a.txt", "hello");
+    WriteBytes(folder + "/b.txt", "");
+    const std::string start = Home.Path() + ".config/Pelgrave Works/Dorvane/start.dvs";
+    std::filesystem::create_directories(std::filesystem::path(start).parent_path());
+    const char* texts[] = {
+        "[export_image]\r\nlinespacing=2\r\n",
+        "[main]\r\nadd_files=1\r\n",
+        "[filelist]\r\ncolumns=name=1|size=1\r\n",
+    };
+    // The preview's first line: the column headers, padded with blanks.
+    const auto previewHeader = [](const Tprog& AProg) {
+        std::istringstream line(AProg.memo_preview->toPlainText().section('\n', 0, 0).toStdString());
+        TStrArray words;
+        for (std::string word; line >> word;)
+            words.push_back(word);
+        return words;
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        WriteBytes(start, text);
+        Tprog prog;
+        EXPECT_EQ(Columns(*prog.lv_files), (TStrArray{"name", "ext", "size", "path"}));
+
+        // The user's own columns: the checksum on, the size moved to the front.
+        prog.SC->SetTabActive(70, true);
+        TIntArray order = prog.SC->Control(199).IntList;
+        const auto size = std::find_if(order.begin(), order.end(),
+                                       [&prog](std::int32_t AItem) { return prog.SC->Control(AItem).ItemIntID == 4; });
+        ASSERT_NE(size, order.end());
+        std::rotate(order.begin(), size, size + 1);
+        prog.SC->ListOrderChanged(199, order);
+        const TStrArray columns{"size", "name", "ext", "checksum_sha256", "path"};
+        ASSERT_EQ(Columns(*prog.lv_files), columns);
+
+        const std::string profile = Data.File("partial.dvs");
+        WriteBytes(profile, text);
+        prog.SP->ProcessParameters(false, {profile, folder});
+        ASSERT_EQ(prog.lv_files->GetItemCount(), 2);
+        EXPECT_EQ(Columns(*prog.lv_files), columns);
+        const TStrArray captions{"Size", "Name", "Format", "SHA256", "Path"};
+        EXPECT_EQ(prog.lv_files->GetHeaderCaptions(), captions);
+        EXPECT_EQ(previewHeader(prog), captions);
+    }
+    // The profile was read.
+    WriteBytes(Data.File("partial.dvs"), texts[0]);
+    Tprog prog;
+    prog.SP->ProcessParameters(false, {Data.File("partial.dvs")});
+    EXPECT_EQ(prog.lv_files->ExportFormatInfo.ImageLineSpacing, 2);
 }
 
 TEST_F(TMainWindowTest, GroupingByArtistStartsAndStopsTheAudioReader)

@@ -334,12 +334,16 @@ TEST(SettingsContainerCore, LoadingWithoutSectionsAndReset)
     const auto edit = sc.AddEdit(check, "e", "dflt", -1, false, -1);
     sc.BuildControls();
     sc.SetTabActive(check, true);
+    sc.SetTabOpen(label, false);
+    sc.SetTabOpen(check, true);
     events = 0;
     sc.LoadSettings(TDocINI{}); // a file without the panel's sections
+    // What the file does not name stays as it was: a profile of a few keys
+    // must not switch every column off.
     EXPECT_TRUE(sc.Tab(label).TabActive);
     EXPECT_FALSE(sc.Tab(label).TabOpen);
-    EXPECT_FALSE(sc.Tab(check).TabActive);
-    EXPECT_FALSE(sc.Tab(check).TabOpen);
+    EXPECT_TRUE(sc.Tab(check).TabActive);
+    EXPECT_TRUE(sc.Tab(check).TabOpen);
     EXPECT_EQ(sc.GetValueText(edit, ""), "dflt");
     EXPECT_TRUE(sc.Control(edit).Changed); // loading marks keyed records
     EXPECT_EQ(events, 0);                  // nothing fires while loading
@@ -350,6 +354,59 @@ TEST(SettingsContainerCore, LoadingWithoutSectionsAndReset)
     EXPECT_FALSE(sc.Control(edit).Changed);
     EXPECT_EQ(events, 0);
     EXPECT_GT(sc.Pushed, 0);
+}
+
+// A partial settings file (a profile of a few keys) changes only what it
+// names; a key that is there, even empty, is read as before.
+TEST(SettingsContainerCore, LoadingKeepsWhatTheFileDoesNotName)
+{
+    struct TCase {
+        const char* Text;
+        bool Active, Open;
+        const char* Order;
+        const char* Edit;
+        std::int32_t EditInt;
+    };
+    // Switching a tab off closes it (the panel opens tabs with their check box).
+    const TCase cases[] = {
+        {"", true, true, "c|a|b", "xyz", 4},
+        {"[export_image]\nlinespacing=2\n", true, true, "c|a|b", "xyz", 4},
+        {"[chk]\nopen=0\n", true, false, "c|a|b", "xyz", 4},
+        {"[chk]\nactive=0\n", false, false, "c|a|b", "xyz", 4},
+        {"[chk]\nactive=\nopen=\ne=\n", false, false, "c|a|b", "", 0},
+        {"[chk]\nactive=yes\n", false, false, "c|a|b", "xyz", 4},
+        {"[lab]\norder=b\n", true, true, "b|a|c", "xyz", 4},
+        {"[lab]\norder=\n", true, true, "a|b|c", "xyz", 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TBuiltCore sc;
+        const auto label = sc.AddTab("L", "lab", -1, false, false, scTabTypeLabel, 0, 1, false, false, false);
+        const auto check = sc.AddTab("C", "chk", -1, false, false, scTabTypeCheckBox, 0, 1, false, false, false);
+        const auto edit = sc.AddEdit(check, "e", "4", -1, false, -1);
+        const auto box = sc.AddListBox(label, "order", true, -1, false);
+        const auto a = sc.AddListBoxItem(label, box, 1, "a", -1, "A");
+        const auto b = sc.AddListBoxItem(label, box, 2, "b", -1, "B");
+        const auto cc = sc.AddListBoxItem(label, box, 3, "c", -1, "C");
+        sc.BuildControls();
+        // The state before the file: not the defaults.
+        sc.SetTabActive(check, true);
+        sc.SetTabOpen(check, true);
+        sc.ListOrderChanged(box, {cc, a, b});
+        sc.ControlValueChanged(edit, sc.EditChange(edit, "xyz"));
+        ASSERT_EQ(sc.GetValueInt(edit, -1), 4);
+        TDocINI doc;
+        if (*c.Text != '\0') {
+            ASSERT_TRUE(doc.SetText(c.Text));
+        }
+        sc.LoadSettings(doc);
+        EXPECT_EQ(sc.Tab(check).TabActive, c.Active);
+        EXPECT_EQ(sc.Tab(check).TabOpen, c.Open);
+        EXPECT_TRUE(sc.Tab(label).TabActive);
+        EXPECT_EQ(sc.OrderToText(box), c.Order);
+        EXPECT_EQ(sc.GetValueText(edit, "?"), c.Edit);
+        EXPECT_EQ(sc.GetValueInt(edit, -1), c.EditInt);
+    }
 }
 
 namespace {
@@ -489,6 +546,7 @@ void BuildRoundTripSchema(TSettingsContainerCore& ASc)
 void ChangeRoundTripValues(TSettingsContainerCore& ASc)
 {
     TDocINI doc;
+    doc.WriteBool("general", "open", false);
     doc.WriteBool("format", "active", true);
     doc.WriteBool("format", "open", true);
     doc.WriteString("format", "bold", "1");
