@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -381,6 +382,22 @@ void TPreviewTextView::changeEvent(QEvent* AEvent)
 void TPreviewTextView::scrollContentsBy(int, int)
 {
     viewport()->update();
+}
+
+void TPreviewTextView::wheelEvent(QWheelEvent* AEvent)
+{
+    if (!(AEvent->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(AEvent);
+        return;
+    }
+    // Ctrl and the wheel zoom: a point per notch, as in a read-only editor.
+    QFont zoomed = font();
+    const double size = zoomed.pointSizeF() + AEvent->angleDelta().y() / 120.0;
+    if (size > 0) {
+        zoomed.setPointSizeF(size);
+        setFont(zoomed);
+    }
+    AEvent->accept();
 }
 
 void TPreviewTextView::keyPressEvent(QKeyEvent* AEvent)

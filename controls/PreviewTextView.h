@@ -1,7 +1,7 @@
 // TPreviewTextView: a read-only text view for long texts. The text is held
 // once, as the UTF-8 bytes it was made as, with the start of every line;
 // painting lays out only the lines on screen. It scrolls both ways (bars,
-// wheel, keys), selects with the mouse, copies the selection (Ctrl+C, the
+// wheel, keys; Ctrl and the wheel zoom), selects with the mouse, copies the selection (Ctrl+C, the
 // context menu) and selects all (Ctrl+A), as a read-only plain-text editor
 // does, and breaks lines and expands tabs as that editor does. The line
 // table, TPreviewTextLines, is plain C++. GUI thread only.
@@ -105,6 +105,7 @@ protected:
     void paintEvent(QPaintEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
     void keyPressEvent(QKeyEvent* AEvent) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;

@@ -253,6 +253,20 @@ TEST(PreviewTextView, KeysAndWheelScroll)
     QApplication::sendEvent(view.viewport(), &wheel);
     EXPECT_EQ(view.TopLine(), static_cast<std::size_t>(QApplication::wheelScrollLines()));
 
+    // With Ctrl the wheel zooms, a point per notch, as QPlainTextEdit's.
+    const double size = view.font().pointSizeF();
+    QWheelEvent zoom(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 240),
+                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &zoom);
+    EXPECT_DOUBLE_EQ(view.font().pointSizeF(), size + 2);
+    EXPECT_EQ(view.TopLine(), static_cast<std::size_t>(QApplication::wheelScrollLines()));
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setFont(PreviewFont());
+    QApplication::sendEvent(edit.viewport(), &zoom);
+    EXPECT_DOUBLE_EQ(edit.font().pointSizeF(), size + 2);
+    view.setFont(PreviewFont());
+
     // The line under a point follows the scrolling.
     EXPECT_EQ(view.PositionAt(QPoint(TPreviewTextView::kMargin, TPreviewTextView::kMargin + 1)).Line,
               static_cast<std::size_t>(QApplication::wheelScrollLines()));
