@@ -6,6 +6,7 @@
 // scripts/bench_preview.py beside QFileSystemModelSortPeer.
 //   harness_mainwindow_tree TREE
 #include "controls/CheckBoxML.h"
+#include "benchmarks/TimedHarness.h"
 #include "foundation/KelBasic.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
@@ -15,18 +16,10 @@
 #include <QApplication>
 #include <QWindow>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double SecondsSince(TClock::time_point AStart)
-{
-    return std::chrono::duration<double>(TClock::now() - AStart).count();
-}
 
 void PaintNow(QWidget& AWindow)
 {
@@ -47,13 +40,8 @@ double TimedHeaderClick(Tprog& AProg, int ASection)
 int main(int argc, char* argv[])
 {
     const TClock::time_point start = TClock::now();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s TREE\n", argv[0]);
+    if (!PrepareTimedHarness(argc, argv))
         return 2;
-    }
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || !*platform)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     SetCmdLineParams(TStrArray{argv[1]});
     QApplication app(argc, argv);
     InstallProgramTexts();

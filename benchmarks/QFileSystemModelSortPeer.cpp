@@ -4,36 +4,21 @@
 // (descending) and by size (ascending), each until painted, as the list's
 // first two header clicks sort. Prints one JSON line.
 //   peer_filesystemmodel_sort TREE
+#include "benchmarks/TimedHarness.h"
+
 #include <QApplication>
 #include <QFileSystemModel>
 #include <QTreeView>
 #include <QWindow>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double SecondsSince(TClock::time_point AStart)
-{
-    return std::chrono::duration<double>(TClock::now() - AStart).count();
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
     const TClock::time_point start = TClock::now();
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s TREE\n", argv[0]);
+    if (!PrepareTimedHarness(argc, argv))
         return 2;
-    }
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || !*platform)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     const QString tree = QString::fromLocal8Bit(argv[1]);
     QFileSystemModel model;

@@ -23,6 +23,8 @@ import statistics
 import subprocess
 import tempfile
 
+from bench_filelist import make_tree
+
 
 def run(command, env):
     """Runs one timed process; its JSON line plus its peak resident bytes."""
@@ -55,11 +57,8 @@ def main():
     work = args.tree or tempfile.mkdtemp(prefix="dorvane_preview_peers_")
     home = tempfile.mkdtemp(prefix="dorvane_preview_home_")
     try:
-        for d in range(0 if args.tree else args.folders):
-            folder = os.path.join(work, "folder%d" % d)
-            os.mkdir(folder)
-            for f in range(args.files):
-                os.close(os.open(os.path.join(folder, "file%d.txt" % f), os.O_CREAT | os.O_WRONLY, 0o644))
+        if not args.tree:
+            make_tree(work, args.folders, args.files)
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    QT_QPA_PLATFORM="offscreen")
         subprocess.run(["find", work, "-type", "f", "-printf", "%s %T@\\n"], check=True,
