@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -154,10 +153,13 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
 
     RefreshLanguage(SP->Language());
     FormReady = true;
-    RefreshColumns(true, true);
-    ApplyExportOptions();
-    RefreshStorageFormat(CurrentStorageFormat);
-    RefreshShowPreview();
+    // Each step asks for the preview; a long list's is built once.
+    WithOnePreview([this] {
+        RefreshColumns(true, true);
+        ApplyExportOptions();
+        RefreshStorageFormat(CurrentStorageFormat);
+        RefreshShowPreview();
+    });
 }
 
 Tprog::~Tprog()
@@ -297,10 +299,9 @@ void Tprog::BuildComponents()
     previewLayout->addWidget(Spaced(la_preview, 10, 5, 10, 7));
     auto* previewArea = Panel("pa_previewarea");
     auto* areaLayout = VBox(previewArea, 10, 0, 5, 0);
-    memo_preview = new QPlainTextEdit;
+    // Lays out only the lines on screen: a long list's text is shown at once.
+    memo_preview = new TPreviewTextView;
     memo_preview->setObjectName(QStringLiteral("memo_preview"));
-    memo_preview->setReadOnly(true);
-    memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     imagescrollbox_preview = new TImageScrollBox;
     imagescrollbox_preview->setObjectName(QStringLiteral("imagescrollbox_preview"));
     imagescrollbox_preview->SetZoomFactor(1);
@@ -504,11 +505,13 @@ void Tprog::RefreshFileCount()
 
 void Tprog::RefreshFileFolderOption()
 {
-    lv_files->RemoveFilesOrFolders(!cb_files->isChecked(), !cb_folders->isChecked());
-    lv_files->AddFiles = cb_files->isChecked();
-    lv_files->AddFolders = cb_folders->isChecked();
-    RefreshFileCount();
-    CreatePreview();
+    WithOnePreview([this] {
+        lv_files->RemoveFilesOrFolders(!cb_files->isChecked(), !cb_folders->isChecked());
+        lv_files->AddFiles = cb_files->isChecked();
+        lv_files->AddFolders = cb_folders->isChecked();
+        RefreshFileCount();
+        CreatePreview();
+    });
 }
 
 void Tprog::RefreshColumns(bool ASetColumns, bool APreview)
@@ -652,10 +655,31 @@ void Tprog::RefreshStorageFormat(std::int32_t AID)
 
 // --- Preview -------------------------------------------------------------------------
 
+void Tprog::WithOnePreview(const std::function<void()>& ASteps)
+{
+    ++FPreviewHold;
+    try {
+        ASteps();
+    } catch (...) {
+        if (--FPreviewHold == 0)
+            FPreviewPending = false;
+        throw;
+    }
+    if (--FPreviewHold == 0 && FPreviewPending) {
+        FPreviewPending = false;
+        CreatePreview();
+    }
+}
+
 void Tprog::CreatePreview()
 {
     if (!FormReady || !ShowPreviewOn)
         return;
+    if (FPreviewHold > 0) {
+        FPreviewPending = true;
+        return;
+    }
+    ++FPreviewBuilds;
     std::string text;
     switch (CurrentStorageFormat) {
     case sfTXT: lv_files->ExportAsTXT(text); break;
@@ -673,7 +697,7 @@ void Tprog::CreatePreview()
                              : "The preview for this format is disabled.";
         break;
     }
-    memo_preview->setPlainText(Q(text));
+    memo_preview->SetText(std::move(text));
 }
 
 void Tprog::CreatePreviewImg(bool APrintLayout)
@@ -743,17 +767,19 @@ void Tprog::m_printClick()
 
 void Tprog::SCCustomTabValueChange(std::int32_t AControlID, const std::string& ANewValue, std::int32_t ANewValueInt)
 {
-    const TMainOptionChangeResult result =
-        ApplyOptionChange(*lv_files, TMainOptionPanelValues(*SC), AControlID, ANewValue, ANewValueInt);
-    if (result.RefreshColumnsSet)
-        RefreshColumns(true, false);
-    if (result.RefreshReadOuts)
-        RefreshColumns(false, true);
-    if (result.RefreshGrouping)
-        RefreshGrouping();
-    if (result.Invalidate)
-        lv_files->viewport()->update();
-    CreatePreview();
+    WithOnePreview([&] {
+        const TMainOptionChangeResult result =
+            ApplyOptionChange(*lv_files, TMainOptionPanelValues(*SC), AControlID, ANewValue, ANewValueInt);
+        if (result.RefreshColumnsSet)
+            RefreshColumns(true, false);
+        if (result.RefreshReadOuts)
+            RefreshColumns(false, true);
+        if (result.RefreshGrouping)
+            RefreshGrouping();
+        if (result.Invalidate)
+            lv_files->viewport()->update();
+        CreatePreview();
+    });
 }
 
 void Tprog::SCTabActivationChange()
@@ -785,10 +811,12 @@ void Tprog::SPSettingsLoad(const TDocINI& ASettings)
     cb_storageformat->SetSelectedStrId(
         ASettings.ReadString("main", "storage_format", cb_storageformat->SelectedStrId()));
     FFlows->SaveFolder = ASettings.ReadString("main", "initialdir_save", FFlows->SaveFolder);
-    ApplyExportOptions();
-    RefreshColumns(true, true);
-    RefreshStorageFormat(cb_storageformat->SelectedIntId());
-    RefreshShowPreview();
+    WithOnePreview([this] {
+        ApplyExportOptions();
+        RefreshColumns(true, true);
+        RefreshStorageFormat(cb_storageformat->SelectedIntId());
+        RefreshShowPreview();
+    });
 }
 
 void Tprog::SPSettingsSave(TDocINI& ASettings) const
@@ -802,10 +830,12 @@ void Tprog::SPSettingsReset()
     cb_storageformat->SetSelectedIntId(sfTXT);
     std::error_code ec;
     FFlows->SaveFolder = std::filesystem::current_path(ec).string() + "/";
-    ApplyExportOptions();
-    RefreshColumns(true, true);
-    RefreshStorageFormat(cb_storageformat->SelectedIntId());
-    RefreshShowPreview();
+    WithOnePreview([this] {
+        ApplyExportOptions();
+        RefreshColumns(true, true);
+        RefreshStorageFormat(cb_storageformat->SelectedIntId());
+        RefreshShowPreview();
+    });
 }
 
 void Tprog::SPWindowSizeLoad(const std::string& APreferredSection, const TDocINI& ASettings)

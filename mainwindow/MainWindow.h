@@ -14,6 +14,7 @@
 // GUI thread only; the window owns every widget on it.
 #pragma once
 
+#include "controls/PreviewTextView.h"
 #include "filelist/gui/FileListViewSpr.h"
 #include "foundation/KelDocINI.h"
 #include "mainwindow/MainWindowOutput.h"
@@ -30,7 +31,6 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QMimeData;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -76,7 +76,7 @@ public:
     QLabel* la_status = nullptr;
     QProgressBar* pb_status = nullptr;
     QLabel* la_preview = nullptr;
-    QPlainTextEdit* memo_preview = nullptr;
+    TPreviewTextView* memo_preview = nullptr;
     TImageScrollBox* imagescrollbox_preview = nullptr;
     QTableView* grid_preview = nullptr;
     TMainGridPreviewModel* GridModel = nullptr; // owned by grid_preview
@@ -139,6 +139,8 @@ public:
     void CreatePreview();
     void CreatePreviewImg(bool APrintLayout);
     void CreatePreviewSpreadSheet();
+    // How often the preview was built since the window was made.
+    std::int32_t PreviewBuildCount() const { return FPreviewBuilds; }
 
     // --- Handlers -----------------------------------------------------------------
     void bt_saveClick();
@@ -177,10 +179,16 @@ private:
     void ReadOutputSettings();
     void ApplySplit();
     std::int32_t TopHeight() const;
+    // Runs ASteps with the preview requests they make held back, then builds
+    // the preview once if any step asked for it.
+    void WithOnePreview(const std::function<void()>& ASteps);
 
     std::unique_ptr<TMainOutputFlows> FFlows;
     TMainPageIndexes FPageIndexes{};
     std::unique_ptr<TMainProgPageValues> FPages;
     std::unique_ptr<TVornProgObj> FSP;
     bool FShown = false;
+    std::int32_t FPreviewHold = 0;
+    bool FPreviewPending = false;
+    std::int32_t FPreviewBuilds = 0;
 };

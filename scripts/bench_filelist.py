@@ -28,6 +28,15 @@ def ours(bench, env, name):
     return b["real_time"] * scale, b["PeakBytesPerEntry"], int(b["Entries"])
 
 
+def make_tree(work, folders, files):
+    """Makes "folder0" ... in work, each with that many empty files "file0.txt" ..."""
+    for d in range(folders):
+        folder = os.path.join(work, "folder%d" % d)
+        os.mkdir(folder)
+        for f in range(files):
+            os.close(os.open(os.path.join(folder, "file%d.txt" % f), os.O_CREAT | os.O_WRONLY, 0o644))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bench", default="build/benchmarks/bench_filelist")
@@ -38,11 +47,8 @@ def main():
     args = parser.parse_args()
     work = args.tree or tempfile.mkdtemp(prefix="dorvane_list_peers_")
     try:
-        for d in range(0 if args.tree else args.folders):
-            folder = os.path.join(work, "folder%d" % d)
-            os.mkdir(folder)
-            for f in range(args.files):
-                os.close(os.open(os.path.join(folder, "file%d.txt" % f), os.O_CREAT | os.O_WRONLY, 0o644))
+        if not args.tree:
+            make_tree(work, args.folders, args.files)
         env = dict(os.environ, DORVANE_BENCH_TREE=work)
         find = ["find", work, "-type", "f", "-printf", "%s %T@\\n"]
         subprocess.run(find, check=True, stdout=subprocess.DEVNULL)  # warm the inode cache

@@ -23,6 +23,7 @@
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -648,4 +649,136 @@ TEST_F(TMainWindowTest, MenuItemsAndButtonsForwardWithTheirCaptions)
     prog.m_print->trigger();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(Requests.empty());
+}
+
+// The start's refreshes (columns, output options, storage format, preview
+// area) each ask for the preview; with files named on the command line it
+// is built once, not three times.
+TEST_F(TMainWindowTest, ThePreviewIsBuiltOnceAtStart)
+{
+    WriteBytes(Data.File("a.txt"), "a");
+    WriteBytes(Data.File("b.txt"), "b");
+    {
+        Tprog prog;
+        EXPECT_EQ(prog.PreviewBuildCount(), 1);
+    }
+    SetCmdLineParams({Data.File("a.txt"), Data.File("b.txt")});
+    Tprog prog;
+    SetCmdLineParams(TStrArray{});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 2);
+    EXPECT_EQ(prog.PreviewBuildCount(), 1);
+    std::string text;
+    prog.lv_files->ExportAsTXT(text);
+    EXPECT_EQ(prog.memo_preview->Text(), text);
+    // A grouping choice asks twice (grouping, then the change itself), a
+    // settings reset three times: each builds once.
+    prog.SC->ControlValueChanged(280, TSettingsContainerChange{"name", 1, 0});
+    EXPECT_EQ(prog.PreviewBuildCount(), 2);
+    prog.SPSettingsReset();
+    EXPECT_EQ(prog.PreviewBuildCount(), 3);
+    // Off, nothing is built; on again, once.
+    prog.cb_showpreview->setChecked(false);
+    prog.SC->ControlValueChanged(280, TSettingsContainerChange{"none", 0, 0});
+    EXPECT_EQ(prog.PreviewBuildCount(), 3);
+    prog.cb_showpreview->setChecked(true);
+    EXPECT_EQ(prog.PreviewBuildCount(), 4);
+}
+
+// The view holds each text format's output as the list writes it; it gives
+// the text back as QPlainTextEdit did (line breaks as "\n").
+TEST_F(TMainWindowTest, ThePreviewShowsTheListsText)
+{
+    WriteBytes(Data.File("a.txt"), "one\n");
+    WriteBytes(Data.File("b c.txt"), "two two\n");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b c.txt")}, {});
+    const std::tuple<std::int32_t, void (TFileListViewCore::*)(std::string&)> formats[] = {
+        {sfTXT, &TFileListViewCore::ExportAsTXT},
+        {sfCSV, &TFileListViewCore::ExportAsCSV},
+        {sfHTML, &TFileListViewCore::ExportAsHTML},
+        {sfDIF, &TFileListViewCore::ExportAsDIFText},
+    };
+    for (const auto& [format, exporter] : formats) {
+        prog.cb_storageformat->SetSelectedIntId(format);
+        prog.RefreshStorageFormat(format);
+        prog.CreatePreview();
+        std::string text;
+        (prog.lv_files->*exporter)(text);
+        EXPECT_EQ(prog.memo_preview->Text(), text) << format;
+        QPlainTextEdit edit;
+        edit.setPlainText(QString::fromStdString(text));
+        EXPECT_EQ(prog.memo_preview->toPlainText(), edit.toPlainText()) << format;
+    }
+    // The font the storage format's page sets.
+    prog.RefreshStorageFormat(sfTXT);
+    const QString family = prog.memo_preview->font().family();
+    ChangePageValue(prog, mpcTextPreviewFontName, "DejaVu Serif", 0);
+    EXPECT_EQ(prog.memo_preview->font().family(), QStringLiteral("DejaVu Serif"));
+    ChangePageValue(prog, mpcTextPreviewFontName, family.toStdString(), 0);
+}
+
+TEST_F(TMainWindowTest, SelectAllAndCopyFromThePreview)
+{
+    WriteBytes(Data.File("a.txt"), "one\n");
+    Tprog prog;
+    prog.show();
+    prog.SPOpenFiles({Data.File("a.txt")}, {});
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(prog.memo_preview, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(prog.memo_preview, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, prog.memo_preview->toPlainText());
+    EXPECT_NE(copied.indexOf(QStringLiteral("a.txt")), -1) << copied.toStdString();
+    EXPECT_EQ(copied.indexOf(u'\r'), -1);
+}
+
+// A click on a column header sorts the list; the preview follows, built once.
+TEST_F(TMainWindowTest, SortingRefreshesThePreview)
+{
+    // Sizes in an order that neither name order gives.
+    WriteBytes(Data.File("b.txt"), "bbb");
+    WriteBytes(Data.File("a.txt"), "aa");
+    WriteBytes(Data.File("c.txt"), "c");
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
+    prog.SPOpenFiles({Data.File("b.txt"), Data.File("a.txt"), Data.File("c.txt")}, {});
+    // The names in the order the preview shows them.
+    const auto shown = [&prog] {
+        const std::string text = prog.memo_preview->Text();
+        std::vector<std::pair<std::size_t, std::string>> found;
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            found.emplace_back(text.find(name), name);
+        std::sort(found.begin(), found.end());
+        std::string names;
+        for (const auto& item : found)
+            names += item.second + " ";
+        return names;
+    };
+    const auto listed = [&prog] {
+        std::string names;
+        for (const auto& item : prog.lv_files->Items())
+            names += item.FileName + " ";
+        return names;
+    };
+    EXPECT_EQ(shown(), "b.txt a.txt c.txt ");
+    QHeaderView* header = prog.lv_files->horizontalHeader();
+    const auto click = [&](int ASection) {
+        const QPoint point(header->sectionViewportPosition(ASection) + header->sectionSize(ASection) / 2,
+                           header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+    };
+    std::int32_t builds = prog.PreviewBuildCount();
+    std::string before = shown();
+    for (const int section : {0, 0, 2, 2}) { // name, name again, size, size again
+        click(section);
+        EXPECT_EQ(prog.PreviewBuildCount(), ++builds) << section;
+        EXPECT_NE(shown(), before) << section;
+        EXPECT_EQ(shown(), listed()) << section;
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        EXPECT_EQ(prog.memo_preview->Text(), text);
+        before = shown();
+    }
 }

@@ -1,0 +1,363 @@
+// The preview's text view beside Qt's read-only QPlainTextEdit, which it
+// replaces: the same lines, the same plain text, the same copied selection,
+// the same tab stops; scrolling by keys and wheel; selecting with the mouse.
+#include "controls/PreviewTextView.h"
+
+#include "localization/SprResGlobal.h"
+#include "tests/controls/UserInput.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Texts with every kind of line break a plain-text editor knows, no-break
+// spaces, tabs, wide and invalid UTF-8.
+const std::vector<std::string>& PreviewBreakCases()
+{
+    static const std::vector<std::string> cases = {
+        "",
+        "one line",
+        "a\r\nb\r\n",
+        "a\nb\nc",
+        "a\rb",
+        "a\r\r\nb",         // a lone CR, then CR LF
+        "a\n\r\nb",         // LF, then CR LF: an empty line between
+        "x\xE2\x80\xA8y",   // U+2028
+        "x\xE2\x80\xA9y",   // U+2029
+        "x\xEF\xB7\x90y",   // U+FDD0
+        "x\xE2\x80",        // a cut U+2028 is no break
+        "no\xC2\xA0" "break space\r\n",
+        "tab\tand\t\ttabs",
+        "\xE6\x97\xA5\xE6\x9C\xAC\r\n\xF0\x9F\x98\x80",
+        "bad \xFF\xFE bytes\r\nand \xC3",
+    };
+    return cases;
+}
+
+QFont PreviewFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(10);
+    return font;
+}
+
+std::string ManyLines(int ACount, int AWidth = 20)
+{
+    std::string text;
+    for (int i = 0; i < ACount; ++i) {
+        std::string line = "line " + std::to_string(i);
+        line.resize(static_cast<std::size_t>(AWidth), '.');
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(PreviewTextLines, BreaksLinesAsAPlainTextEditor)
+{
+    for (const std::string& text : PreviewBreakCases()) {
+        TPreviewTextLines lines;
+        lines.Assign(text);
+        QPlainTextEdit edit;
+        edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        const QStringList expected = edit.toPlainText().split(u'\n');
+        ASSERT_EQ(lines.LineCount(), static_cast<std::size_t>(expected.size())) << text;
+        for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+            const std::string_view line = lines.Line(i);
+            QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+            shown.replace(QChar(0xA0), u' ');
+            EXPECT_EQ(shown, expected[static_cast<qsizetype>(i)]) << text << " line " << i;
+        }
+        EXPECT_EQ(PreviewPlainText(text), edit.toPlainText()) << text;
+    }
+}
+
+TEST(PreviewTextLines, LongestLinesFirst)
+{
+    TPreviewTextLines lines;
+    lines.Assign("ab\r\nabcd\r\n\r\nabc\r\nabcde");
+    EXPECT_EQ(lines.LongestLines(3), (std::vector<std::size_t>{4, 1, 3}));
+    EXPECT_EQ(lines.LongestLines(10).size(), 5u);
+    EXPECT_TRUE(lines.LongestLines(0).empty());
+    // An empty text still has its one empty line.
+    TPreviewTextLines empty;
+    EXPECT_EQ(empty.LineCount(), 1u);
+    EXPECT_EQ(empty.Line(0), "");
+    EXPECT_EQ(empty.Line(5), "");
+}
+
+TEST(PreviewTextView, KeepsTheTextItWasGiven)
+{
+    TPreviewTextView view;
+    const std::string text = "Name;Size\r\na.txt;1\r\n";
+    view.SetText(text);
+    EXPECT_EQ(view.Text(), text);
+    EXPECT_EQ(view.toPlainText(), QStringLiteral("Name;Size\na.txt;1\n"));
+    EXPECT_EQ(view.Lines().LineCount(), 3u);
+    EXPECT_FALSE(view.HasSelection());
+}
+
+// A selection copies what the same selection in QPlainTextEdit copies.
+TEST(PreviewTextView, CopiesTheSelectionAsAPlainTextEditor)
+{
+    struct Case {
+        std::string Text;
+        TPreviewTextPos From, To;
+    };
+    const Case cases[] = {
+        {"first line\r\nsecond line\r\nthird", {0, 6}, {2, 3}},
+        {"first line\r\nsecond line\r\nthird", {1, 0}, {2, 0}},  // a whole line with its break
+        {"only\xC2\xA0one", {0, 1}, {0, 7}},                     // no-break space copied as a space
+        {"\xE6\x97\xA5\xE6\x9C\xAC\r\nx", {0, 1}, {1, 1}},
+        {"tab\there", {0, 2}, {0, 5}},
+    };
+    for (const Case& c : cases) {
+        TPreviewTextView view;
+        view.SetText(c.Text);
+        view.Select(c.To, c.From); // either order
+        ASSERT_TRUE(view.HasSelection());
+
+        QPlainTextEdit edit;
+        edit.setPlainText(QString::fromUtf8(c.Text.data(), static_cast<qsizetype>(c.Text.size())));
+        QTextCursor cursor(edit.document()->findBlockByNumber(static_cast<int>(c.From.Line)));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, c.From.Column);
+        const QTextBlock end = edit.document()->findBlockByNumber(static_cast<int>(c.To.Line));
+        cursor.setPosition(end.position() + c.To.Column, QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+        edit.copy();
+        const QString expected = QGuiApplication::clipboard()->text();
+
+        QGuiApplication::clipboard()->clear();
+        view.Copy();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), expected) << c.Text;
+        EXPECT_EQ(view.SelectedText(), expected) << c.Text;
+    }
+}
+
+TEST(PreviewTextView, CtrlAAndCtrlCCopyTheWholeText)
+{
+    TPreviewTextView view;
+    view.SetText("a\r\nb\tc\r\n");
+    view.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    // Nothing selected: the clipboard stays.
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("old"));
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\nb\tc\n"));
+    // A new text drops the selection.
+    view.SetText("new");
+    EXPECT_FALSE(view.HasSelection());
+}
+
+TEST(PreviewTextView, TheMouseSelects)
+{
+    TPreviewTextView view;
+    view.setFont(PreviewFont());
+    view.resize(400, 200);
+    view.SetText("alpha beta gamma\r\nsecond line\r\nthird line");
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QWidget* viewport = view.viewport();
+    const int half = view.LineHeight() / 2;
+    const QPoint from = view.PointOf({0, 6}) + QPoint(1, half);
+    const QPoint to = view.PointOf({1, 6}) + QPoint(1, half);
+    EXPECT_EQ(view.PositionAt(from), (TPreviewTextPos{0, 6}));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(viewport, to);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(view.SelectedText(), QStringLiteral("beta gamma\nsecond"));
+    // A double click takes the word under the mouse.
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, view.PointOf({2, 8}) + QPoint(1, half));
+    EXPECT_EQ(view.SelectedText(), QStringLiteral("line"));
+    // A plain click ends the selection.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(300, half + 4));
+    EXPECT_FALSE(view.HasSelection());
+}
+
+// Tabs stop where QPlainTextEdit's stop, 80 pixels apart.
+TEST(PreviewTextView, TabsStopAsInAPlainTextEditor)
+{
+    const std::string text = "a\tb\t\tc\r\nlonger text\td";
+    TPreviewTextView view;
+    view.setFont(PreviewFont());
+    view.resize(600, 200);
+    view.SetText(text);
+    QPlainTextEdit edit;
+    edit.setFont(PreviewFont());
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit.resize(600, 200);
+    edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    view.show();
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    for (const TPreviewTextPos pos : {TPreviewTextPos{0, 2}, TPreviewTextPos{0, 5}, TPreviewTextPos{1, 12}}) {
+        QTextCursor cursor(edit.document()->findBlockByNumber(static_cast<int>(pos.Line)));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, pos.Column);
+        EXPECT_NEAR(view.PointOf(pos).x(), edit.cursorRect(cursor).left(), 1) << pos.Line << ":" << pos.Column;
+    }
+    EXPECT_NEAR(view.PointOf({0, 2}).x(), TPreviewTextView::kMargin + TPreviewTextView::kTabStopDistance, 1);
+}
+
+TEST(PreviewTextView, KeysAndWheelScroll)
+{
+    TPreviewTextView view;
+    view.setFont(PreviewFont());
+    view.resize(300, 200);
+    std::string text = ManyLines(1000);
+    text += std::string(400, 'w'); // one long last line
+    view.SetText(text);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* vertical = view.verticalScrollBar();
+    QScrollBar* horizontal = view.horizontalScrollBar();
+    const int page = vertical->pageStep();
+    EXPECT_GT(page, 1);
+    EXPECT_EQ(vertical->maximum(), 1001 - page);
+    EXPECT_GT(horizontal->maximum(), 0);
+
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_EQ(view.TopLine(), static_cast<std::size_t>(page));
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.TopLine(), static_cast<std::size_t>(page + 1));
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    EXPECT_EQ(view.TopLine(), 1u);
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(view.TopLine(), static_cast<std::size_t>(page + 1));
+    QTest::keyClick(&view, Qt::Key_End);
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    QTest::keyClick(&view, Qt::Key_Home);
+    EXPECT_EQ(view.TopLine(), 0u);
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(horizontal->value(), 20);
+
+    QWheelEvent wheel(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_EQ(view.TopLine(), static_cast<std::size_t>(QApplication::wheelScrollLines()));
+
+    // With Ctrl the wheel zooms, a point per notch, as QPlainTextEdit's.
+    const double size = view.font().pointSizeF();
+    QWheelEvent zoom(QPointF(50, 50), view.viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 240),
+                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &zoom);
+    EXPECT_DOUBLE_EQ(view.font().pointSizeF(), size + 2);
+    EXPECT_EQ(view.TopLine(), static_cast<std::size_t>(QApplication::wheelScrollLines()));
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setFont(PreviewFont());
+    QApplication::sendEvent(edit.viewport(), &zoom);
+    EXPECT_DOUBLE_EQ(edit.font().pointSizeF(), size + 2);
+    view.setFont(PreviewFont());
+
+    // The line under a point follows the scrolling.
+    EXPECT_EQ(view.PositionAt(QPoint(TPreviewTextView::kMargin, TPreviewTextView::kMargin + 1)).Line,
+              static_cast<std::size_t>(QApplication::wheelScrollLines()));
+    // A new text starts at the top left again.
+    view.SetText(ManyLines(1000));
+    EXPECT_EQ(view.TopLine(), 0u);
+    EXPECT_EQ(horizontal->value(), 0);
+}
+
+// The longest lines by bytes are measured at once; a line wider on screen
+// than its bytes say (tabs) widens the range once it is painted.
+TEST(PreviewTextView, AWideLineWidensTheRangeWhenPainted)
+{
+    std::string text = ManyLines(100, 30);
+    text += "\t\t\t\t\t\t\t\t\t\tx"; // 11 bytes, 800 pixels and more
+    TPreviewTextView view;
+    view.setFont(PreviewFont());
+    view.resize(300, 3000);
+    view.SetText(text);
+    const double measured = view.TextWidth();
+    EXPECT_LT(measured, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_GT(view.TextWidth(), 800);
+    EXPECT_GE(view.horizontalScrollBar()->maximum(), static_cast<int>(view.TextWidth()) - view.viewport()->width());
+}
+
+TEST(PreviewTextView, TheContextMenuCopiesAndSelectsAll)
+{
+    TLanguageScope languages;
+    SwitchLanguage(0);
+    TPreviewTextView view;
+    view.SetText("a\r\nb");
+    std::unique_ptr<QMenu> menu(view.CreateContextMenu());
+    QAction* copy = menu->findChild<QAction*>(QStringLiteral("copy"));
+    QAction* all = menu->findChild<QAction*>(QStringLiteral("select_all"));
+    ASSERT_TRUE(copy && all);
+    EXPECT_EQ(copy->text().toStdString(), SprTable[33]);
+    EXPECT_EQ(all->text().toStdString(), SprTable[42]);
+    EXPECT_FALSE(copy->isEnabled());
+    all->trigger();
+    EXPECT_EQ(view.SelectedText(), QStringLiteral("a\nb"));
+    menu.reset(view.CreateContextMenu());
+    copy = menu->findChild<QAction*>(QStringLiteral("copy"));
+    EXPECT_TRUE(copy->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\nb"));
+}
+
+// Same font, same text, same selection, same scroll position: the same
+// pixels as QPlainTextEdit, scroll bars included.
+TEST(PreviewTextView, PaintsAsAPlainTextEditor)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "Name " + std::to_string(i) + "\tsome text \xC3\xA4 Wg|\r\n";
+    TPreviewTextView view;
+    QPlainTextEdit edit;
+    edit.setReadOnly(true);
+    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&view), static_cast<QAbstractScrollArea*>(&edit)}) {
+        area->setFont(PreviewFont());
+        area->resize(400, 300);
+        area->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+    }
+    view.SetText(text);
+    edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    view.Select({1, 2}, {3, 4});
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(edit.document()->findBlockByNumber(1).position() + 2);
+    cursor.setPosition(edit.document()->findBlockByNumber(3).position() + 4, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    EXPECT_EQ(view.grab().toImage(), edit.grab().toImage());
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), edit.verticalScrollBar()->maximum());
+    EXPECT_EQ(view.verticalScrollBar()->pageStep(), edit.verticalScrollBar()->pageStep());
+
+    view.verticalScrollBar()->setValue(2);
+    edit.verticalScrollBar()->setValue(2);
+    EXPECT_EQ(view.grab().toImage(), edit.grab().toImage());
+
+    // Lines wider than the view: the same horizontal range and offset.
+    const std::string wide = ManyLines(30, 90);
+    view.SetText(wide);
+    edit.setPlainText(QString::fromStdString(wide));
+    QApplication::processEvents();
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), edit.horizontalScrollBar()->maximum());
+    view.horizontalScrollBar()->setValue(37);
+    edit.horizontalScrollBar()->setValue(37);
+    EXPECT_EQ(view.grab().toImage(), edit.grab().toImage());
+}
