@@ -641,7 +641,6 @@ void Tprog::RefreshStorageFormat(std::int32_t AID)
     if (!format)
         return;
     memo_preview->setVisible(format->Preview == mpvMemo);
-    memo_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     grid_preview->setVisible(format->Preview == mpvGrid);
     imagescrollbox_preview->setVisible(format->Preview == mpvPicture);
     if (format->Preview == mpvMemo) {
@@ -722,8 +721,14 @@ void Tprog::CreatePreviewImg(bool APrintLayout)
     // A picture that cannot be made shows why in place of the picture.
     imagescrollbox_preview->setVisible(message.empty());
     memo_preview->setVisible(!message.empty());
-    memo_preview->setLineWrapMode(message.empty() ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-    memo_preview->setPlainText(Q(message));
+    // The preview does not wrap: the message is broken into short lines here.
+    TStrArray lines, wrapped;
+    SplitAtLineBreaks(lines, message);
+    WrapLines(80, TCharSet(" "), wrapped, lines);
+    std::string text;
+    for (const std::string& line : wrapped)
+        text += (text.empty() ? "" : "\n") + line;
+    memo_preview->SetText(message.empty() ? std::string() : std::move(text));
 }
 
 void Tprog::CreatePreviewSpreadSheet()
