@@ -193,7 +193,7 @@ struct TKindOf<TFileListViewVolumeInfo> {
 template <typename TRecord>
 void CopyResult(TRecord& ARecord, TRecord&& AResult)
 {
-    std::string path = std::move(ARecord.FilePath);
+    TSharedText path = std::move(ARecord.FilePath);
     ARecord = std::move(AResult);
     ARecord.FilePath = std::move(path);
     ARecord.Done = true;
@@ -202,7 +202,7 @@ void CopyResult(TRecord& ARecord, TRecord&& AResult)
 void CopyResult(TFileListViewAttributeInfo& ARecord, TFileListViewAttributeInfo&& AResult)
 {
     const std::int32_t index = ARecord.RecordIndex;
-    std::string path = std::move(ARecord.FilePath);
+    TSharedText path = std::move(ARecord.FilePath);
     ARecord = std::move(AResult);
     ARecord.FilePath = std::move(path);
     ARecord.RecordIndex = index;
@@ -591,18 +591,23 @@ bool IsAudioRecordExt(std::string_view AExt)
     return false;
 }
 
-TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath)
+void SetAudioNamesFromPath(TFileListViewAudioInfo& ARecord, std::string_view AFilePath)
 {
-    TFileListViewAudioInfo audio;
-    audio.FilePath = AFilePath;
     const std::string name = ExtractFileNameNoExt(AFilePath);
     const auto dash = name.find(" - ");
     if (dash != std::string::npos) {
-        audio.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
-        audio.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
+        ARecord.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
+        ARecord.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
     } else {
-        audio.Title = name;
+        ARecord.Title = name;
     }
+}
+
+TFileListViewAudioInfo NewAudioRecord(const TSharedText& AFilePath)
+{
+    TFileListViewAudioInfo audio;
+    audio.FilePath = AFilePath;
+    SetAudioNamesFromPath(audio, AFilePath);
     return audio;
 }
 

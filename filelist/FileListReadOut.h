@@ -21,7 +21,9 @@ inline constexpr std::string_view kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WA
 bool IsAudioRecordExt(std::string_view AExt);
 // A new, unread audio record for a file: artist and title taken from the name
 // ("artist - title") until the tags are read.
-TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath);
+TFileListViewAudioInfo NewAudioRecord(const TSharedText& AFilePath);
+// Artist and title of an audio record taken from the file name.
+void SetAudioNamesFromPath(TFileListViewAudioInfo& ARecord, std::string_view AFilePath);
 
 // One file of a reader's queue: the path and the index of its result record.
 struct TFileListViewThreadFileRec {
@@ -83,8 +85,8 @@ TRecord ClearedReadResult(const std::string& /*AFilePath*/)
 template <>
 inline TFileListViewAudioInfo ClearedReadResult<TFileListViewAudioInfo>(const std::string& AFilePath)
 {
-    TFileListViewAudioInfo result = NewAudioRecord(AFilePath);
-    result.FilePath.clear();
+    TFileListViewAudioInfo result;
+    SetAudioNamesFromPath(result, AFilePath);
     return result;
 }
 
