@@ -99,8 +99,14 @@ public:
     {
         TVolumeInfo info;
         info.Load(APath);
-        AResult.VolumeName = info.VolumeName();
+        // Files of one volume come in runs: their records share one name.
+        if (FLastName != info.VolumeName())
+            FLastName = info.VolumeName();
+        AResult.VolumeName = FLastName;
     }
+
+private:
+    TSharedText FLastName;
 };
 
 class TImageReader : public TFileListPropertyReader<TFileListViewImageInfo> {

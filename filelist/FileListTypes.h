@@ -356,15 +356,19 @@ struct TFileListViewTextInfo {
     TSharedText FilePath;
 };
 
+// One is made for every entry while the volume read-out is off; the entries
+// of one volume share the text of its name.
 struct TFileListViewVolumeInfo {
     bool Done = false;
     TSharedText FilePath;
-    std::string VolumeName;
+    TSharedText VolumeName;
 };
 
+// One is made for every entry while the attribute read-out is off; most
+// entries have no link, which then costs no more than a pointer.
 struct TFileListViewAttributeInfo {
     bool Done = false;
-    std::string Link;
+    TSharedText Link;
     std::int32_t Rating = 0;
     TSharedText FilePath;
     std::int32_t RecordIndex = 0;
