@@ -49,7 +49,7 @@ struct TPeakGrowth {
 // plus ACapBytes (not under AddressSanitizer, which maps its own shadow), and
 // reports how far the peak resident size grew while it ran. The step gives
 // false to report a wrong result.
-inline TPeakGrowth MeasurePeakGrowthInChild(const std::function<bool()>& AStep, std::int64_t ACapBytes)
+inline TPeakGrowth MeasurePeakGrowthInChild(const std::function<bool()>& AStep, [[maybe_unused]] std::int64_t ACapBytes)
 {
     int fds[2];
     if (::pipe(fds) != 0)
