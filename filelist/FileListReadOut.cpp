@@ -218,7 +218,7 @@ void CopyResult(TFileListViewAttributeInfo& ARecord, TFileListViewAttributeInfo&
 template <typename TRecord>
 struct TReadResult {
     std::int32_t RecordIndex = 0;
-    std::string FilePath;
+    TSharedText FilePath;
     TRecord Result;
 };
 
@@ -342,16 +342,16 @@ void RunRecordReader(const TReadOutWorker& AWorker, const TFileListViewThreadFil
         for (std::size_t pos = 0; pos < AQueue.size() && !AWorker.Stopped(); ++pos) {
             const TFileListViewThreadFileRec& file = AQueue[pos];
             if (!factoryFailed) {
-                TReadResult<TRecord> result{file.RecordIndex, file.FilePath,
-                                            ClearedReadResult<TRecord>(file.FilePath)};
+                const std::string path = file.FilePath;
+                TReadResult<TRecord> result{file.RecordIndex, file.FilePath, ClearedReadResult<TRecord>(path)};
                 // A special file never reaches a reader; it and a file whose
                 // read throws keep the cleared result, and are read all the
                 // same, or every launch would queue them again.
                 try {
-                    if (reader && !IsSpecialFile(file.FilePath))
-                        reader->Read(file.FilePath, result.Result, *AWorker.Stop);
+                    if (reader && !IsSpecialFile(path))
+                        reader->Read(path, result.Result, *AWorker.Stop);
                 } catch (...) {
-                    result.Result = ClearedReadResult<TRecord>(file.FilePath);
+                    result.Result = ClearedReadResult<TRecord>(path);
                 }
                 // A stopped read's result is no result.
                 if (!AWorker.Stopped())
@@ -781,7 +781,7 @@ void TFileListViewCore::LaunchQueueReader(TFileListViewReaderKind AKind, bool AR
     });
 }
 
-std::int32_t TFileListViewCore::AddThreadFile(TFileListViewThreadFileList& AQueue, const std::string& AFilePath,
+std::int32_t TFileListViewCore::AddThreadFile(TFileListViewThreadFileList& AQueue, const TSharedText& AFilePath,
                                               std::int32_t ARecordIndex)
 {
     AQueue.push_back({AFilePath, ARecordIndex});

@@ -25,9 +25,10 @@ TFileListViewAudioInfo NewAudioRecord(const TSharedText& AFilePath);
 // Artist and title of an audio record taken from the file name.
 void SetAudioNamesFromPath(TFileListViewAudioInfo& ARecord, std::string_view AFilePath);
 
-// One file of a reader's queue: the path and the index of its result record.
+// One file of a reader's queue: the path (the entry's own text, shared) and
+// the index of its result record.
 struct TFileListViewThreadFileRec {
-    std::string FilePath;
+    TSharedText FilePath;
     std::int32_t RecordIndex = 0;
 };
 using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
@@ -35,7 +36,7 @@ using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 // One file of the checksum reader's queue, with the digests it already has.
 struct TFileListViewCheckSumTempInfo {
     TFileListViewCheckSumInfo CheckSums;
-    std::string FilePath;
+    TSharedText FilePath;
     std::int32_t RecordIndex = 0;
     bool Done = false;
 };
