@@ -107,7 +107,7 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     case flvColFolderDeepness: return folder ? std::to_string(folder->Deepness) : kNoRecord;
     case flvColVolumeName: {
         const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
-        return volume ? volume->VolumeName : kNoRecord;
+        return volume ? volume->VolumeName.str() : kNoRecord;
     }
 
     // --- Text files
@@ -179,7 +179,7 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     case flvColDocumentTitle: return document ? document->Title : kNoRecord;
     case flvColDocumentPageCount: return document ? std::to_string(document->PageCount) : kNoRecord;
     case flvColAttributeRating: return attribute ? std::to_string(attribute->Rating) : kNoRecord;
-    case flvColAttributeLink: return attribute ? attribute->Link : kNoRecord;
+    case flvColAttributeLink: return attribute ? attribute->Link.str() : kNoRecord;
 
     // --- Checksums: empty until a digest is there
     case flvColCheckSumMD5:

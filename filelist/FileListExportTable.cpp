@@ -289,7 +289,7 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColFolderDeepness: return folder ? std::to_string(folder->Deepness) : none;
     case flvColVolumeName: {
         const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
-        return volume ? volume->VolumeName : none;
+        return volume ? volume->VolumeName.str() : none;
     }
 
     // --- Text files
@@ -351,7 +351,7 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColDocumentTitle: return document ? document->Title : none;
     case flvColDocumentPageCount: return document ? std::to_string(document->PageCount) : none;
     case flvColAttributeRating: return attribute ? std::to_string(attribute->Rating) : none;
-    case flvColAttributeLink: return attribute ? attribute->Link : none;
+    case flvColAttributeLink: return attribute ? attribute->Link.str() : none;
 
     case flvColCheckSumMD5:
     case flvColCheckSumCRC32:

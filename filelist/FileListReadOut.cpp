@@ -99,8 +99,14 @@ public:
     {
         TVolumeInfo info;
         info.Load(APath);
-        AResult.VolumeName = info.VolumeName();
+        // Files of one volume come in runs: their records share one name.
+        if (FLastName != info.VolumeName())
+            FLastName = info.VolumeName();
+        AResult.VolumeName = FLastName;
     }
+
+private:
+    TSharedText FLastName;
 };
 
 class TImageReader : public TFileListPropertyReader<TFileListViewImageInfo> {
@@ -193,7 +199,7 @@ struct TKindOf<TFileListViewVolumeInfo> {
 template <typename TRecord>
 void CopyResult(TRecord& ARecord, TRecord&& AResult)
 {
-    std::string path = std::move(ARecord.FilePath);
+    TSharedText path = std::move(ARecord.FilePath);
     ARecord = std::move(AResult);
     ARecord.FilePath = std::move(path);
     ARecord.Done = true;
@@ -202,7 +208,7 @@ void CopyResult(TRecord& ARecord, TRecord&& AResult)
 void CopyResult(TFileListViewAttributeInfo& ARecord, TFileListViewAttributeInfo&& AResult)
 {
     const std::int32_t index = ARecord.RecordIndex;
-    std::string path = std::move(ARecord.FilePath);
+    TSharedText path = std::move(ARecord.FilePath);
     ARecord = std::move(AResult);
     ARecord.FilePath = std::move(path);
     ARecord.RecordIndex = index;
@@ -212,7 +218,7 @@ void CopyResult(TFileListViewAttributeInfo& ARecord, TFileListViewAttributeInfo&
 template <typename TRecord>
 struct TReadResult {
     std::int32_t RecordIndex = 0;
-    std::string FilePath;
+    TSharedText FilePath;
     TRecord Result;
 };
 
@@ -336,16 +342,16 @@ void RunRecordReader(const TReadOutWorker& AWorker, const TFileListViewThreadFil
         for (std::size_t pos = 0; pos < AQueue.size() && !AWorker.Stopped(); ++pos) {
             const TFileListViewThreadFileRec& file = AQueue[pos];
             if (!factoryFailed) {
-                TReadResult<TRecord> result{file.RecordIndex, file.FilePath,
-                                            ClearedReadResult<TRecord>(file.FilePath)};
+                const std::string path = file.FilePath;
+                TReadResult<TRecord> result{file.RecordIndex, file.FilePath, ClearedReadResult<TRecord>(path)};
                 // A special file never reaches a reader; it and a file whose
                 // read throws keep the cleared result, and are read all the
                 // same, or every launch would queue them again.
                 try {
-                    if (reader && !IsSpecialFile(file.FilePath))
-                        reader->Read(file.FilePath, result.Result, *AWorker.Stop);
+                    if (reader && !IsSpecialFile(path))
+                        reader->Read(path, result.Result, *AWorker.Stop);
                 } catch (...) {
-                    result.Result = ClearedReadResult<TRecord>(file.FilePath);
+                    result.Result = ClearedReadResult<TRecord>(path);
                 }
                 // A stopped read's result is no result.
                 if (!AWorker.Stopped())
@@ -591,18 +597,23 @@ bool IsAudioRecordExt(std::string_view AExt)
     return false;
 }
 
-TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath)
+void SetAudioNamesFromPath(TFileListViewAudioInfo& ARecord, std::string_view AFilePath)
 {
-    TFileListViewAudioInfo audio;
-    audio.FilePath = AFilePath;
     const std::string name = ExtractFileNameNoExt(AFilePath);
     const auto dash = name.find(" - ");
     if (dash != std::string::npos) {
-        audio.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
-        audio.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
+        ARecord.Artist = TrimChars(name.substr(0, dash), TCharSet(" "));
+        ARecord.Title = TrimChars(name.substr(dash + 3), TCharSet(" "));
     } else {
-        audio.Title = name;
+        ARecord.Title = name;
     }
+}
+
+TFileListViewAudioInfo NewAudioRecord(const TSharedText& AFilePath)
+{
+    TFileListViewAudioInfo audio;
+    audio.FilePath = AFilePath;
+    SetAudioNamesFromPath(audio, AFilePath);
     return audio;
 }
 
@@ -770,7 +781,7 @@ void TFileListViewCore::LaunchQueueReader(TFileListViewReaderKind AKind, bool AR
     });
 }
 
-std::int32_t TFileListViewCore::AddThreadFile(TFileListViewThreadFileList& AQueue, const std::string& AFilePath,
+std::int32_t TFileListViewCore::AddThreadFile(TFileListViewThreadFileList& AQueue, const TSharedText& AFilePath,
                                               std::int32_t ARecordIndex)
 {
     AQueue.push_back({AFilePath, ARecordIndex});

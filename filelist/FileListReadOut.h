@@ -21,11 +21,14 @@ inline constexpr std::string_view kAudioRecordExts[] = {"MP3", "OGG", "WMA", "WA
 bool IsAudioRecordExt(std::string_view AExt);
 // A new, unread audio record for a file: artist and title taken from the name
 // ("artist - title") until the tags are read.
-TFileListViewAudioInfo NewAudioRecord(const std::string& AFilePath);
+TFileListViewAudioInfo NewAudioRecord(const TSharedText& AFilePath);
+// Artist and title of an audio record taken from the file name.
+void SetAudioNamesFromPath(TFileListViewAudioInfo& ARecord, std::string_view AFilePath);
 
-// One file of a reader's queue: the path and the index of its result record.
+// One file of a reader's queue: the path (the entry's own text, shared) and
+// the index of its result record.
 struct TFileListViewThreadFileRec {
-    std::string FilePath;
+    TSharedText FilePath;
     std::int32_t RecordIndex = 0;
 };
 using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
@@ -33,7 +36,7 @@ using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 // One file of the checksum reader's queue, with the digests it already has.
 struct TFileListViewCheckSumTempInfo {
     TFileListViewCheckSumInfo CheckSums;
-    std::string FilePath;
+    TSharedText FilePath;
     std::int32_t RecordIndex = 0;
     bool Done = false;
 };
@@ -83,8 +86,8 @@ TRecord ClearedReadResult(const std::string& /*AFilePath*/)
 template <>
 inline TFileListViewAudioInfo ClearedReadResult<TFileListViewAudioInfo>(const std::string& AFilePath)
 {
-    TFileListViewAudioInfo result = NewAudioRecord(AFilePath);
-    result.FilePath.clear();
+    TFileListViewAudioInfo result;
+    SetAudioNamesFromPath(result, AFilePath);
     return result;
 }
 

@@ -116,7 +116,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColFileCountAll: k = folder ? folder->FileCountAll : 0; break;
         case flvColFolderCountAll: k = folder ? folder->FolderCountAll : 0; break;
         case flvColFolderDeepness: k = folder ? folder->Deepness : 0; break;
-        case flvColVolumeName: s = volume ? volume->VolumeName : std::string(); break;
+        case flvColVolumeName: s = volume ? volume->VolumeName.str() : std::string(); break;
         case flvColTextEncoding: k = text ? static_cast<std::int64_t>(text->Encoding) : -1; break;
         case flvColTextBOM: k = text ? (text->BOM ? 1 : 0) : -1; break;
         case flvColTextEncodingWithBOM:
@@ -155,7 +155,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColAttributeHidden: k = item.Hidden ? 1 : 0; break;
         case flvColAttributeReadOnly: k = item.ReadOnly ? 1 : 0; break;
         case flvColAttributeRating: k = attributes ? attributes->Rating : -1; break;
-        case flvColAttributeLink: s = attributes ? attributes->Link : std::string(); break;
+        case flvColAttributeLink: s = attributes ? attributes->Link.str() : std::string(); break;
         case flvColCheckSumMD5:
         case flvColCheckSumCRC32:
         case flvColCheckSumCRC32B:

@@ -3,6 +3,7 @@
 // reader threads' hand-over and the output code.
 #pragma once
 
+#include "filelist/FileListSharedText.h"
 #include "foundation/KelBasic.h"
 #include "platform/PlatformLargeArrays.h"
 #include "readers/KelAudioInfoConsts.h"
@@ -250,7 +251,7 @@ struct TFileListViewItem {
     std::int32_t ID = 0;
     std::int32_t IconIndex = -1;
     std::string FileName;
-    std::string FilePath;
+    TSharedText FilePath; // shared with the entry's read-out records
     std::string FileExt;
     std::int32_t PathLength = 0;
     std::int32_t FolderLevel = 0;
@@ -292,7 +293,8 @@ using TFileListViewFolderInfoArray = TLargeArray<TFileListViewFolderInfo>;
 
 // --- Read-out records: one array per kind; entries refer to them by index.
 // Adding or a launcher appends a record with Done false and the entry's path;
-// the hand-over on the GUI thread fills the rest.
+// the hand-over on the GUI thread fills the rest. A record shares its path
+// text with its entry: adding makes up to three records per entry.
 
 struct TFileListViewAudioInfo {
     bool Done = false;
@@ -307,7 +309,7 @@ struct TFileListViewAudioInfo {
     std::int32_t SampleRate = 0;
     std::int32_t BitRate = 0;
     double Duration = 0;
-    std::string FilePath;
+    TSharedText FilePath;
 };
 
 struct TFileListViewImageInfo {
@@ -320,7 +322,7 @@ struct TFileListViewImageInfo {
     std::int32_t ResolutionHoriz = 0;
     std::int32_t ResolutionVert = 0;
     std::int32_t ResolutionUnit = 0; // 0 none, 1 per inch, 2 per centimetre
-    std::string FilePath;
+    TSharedText FilePath;
 };
 
 struct TFileListViewVideoInfo {
@@ -330,7 +332,7 @@ struct TFileListViewVideoInfo {
     double Duration = 0;
     double AspectRatio = 0;
     double FramesPerSecond = 0;
-    std::string FilePath;
+    TSharedText FilePath;
 };
 
 struct TFileListViewDocumentInfo {
@@ -338,31 +340,37 @@ struct TFileListViewDocumentInfo {
     std::int32_t PageCount = 0;
     std::string Author;
     std::string Title;
-    std::string FilePath;
+    TSharedText FilePath;
 };
 
+// The flags first, so the record has no gaps: one is made for every entry
+// while the text read-out is off.
 struct TFileListViewTextInfo {
     bool Done = false;
+    bool BOM = false;
     std::uint32_t Encoding = 0;  // code-page ID
     std::uint32_t LineBreak = 0; // line-break ID
     std::int32_t Lines = 0;
     std::int32_t Chars = 0;
     std::int32_t Words = 0;
-    bool BOM = false;
-    std::string FilePath;
+    TSharedText FilePath;
 };
 
+// One is made for every entry while the volume read-out is off; the entries
+// of one volume share the text of its name.
 struct TFileListViewVolumeInfo {
     bool Done = false;
-    std::string FilePath;
-    std::string VolumeName;
+    TSharedText FilePath;
+    TSharedText VolumeName;
 };
 
+// One is made for every entry while the attribute read-out is off; most
+// entries have no link, which then costs no more than a pointer.
 struct TFileListViewAttributeInfo {
     bool Done = false;
-    std::string Link;
+    TSharedText Link;
     std::int32_t Rating = 0;
-    std::string FilePath;
+    TSharedText FilePath;
     std::int32_t RecordIndex = 0;
 };
 

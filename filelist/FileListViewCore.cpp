@@ -68,8 +68,9 @@ std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, TRecord ARecord)
     return static_cast<std::int32_t>(ARecords.size() - 1);
 }
 
+// The record shares the entry's path text.
 template <typename TRecord>
-std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, const std::string& APath)
+std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, const TSharedText& APath)
 {
     TRecord record;
     record.FilePath = APath;
@@ -426,27 +427,27 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
         if (!ReadOutAudioInfo) {
             entry.AudioInfoIndex = flvReadOutWasOff;
         } else if (IsAudioRecordExt(entry.FileExt)) {
-            entry.AudioInfoIndex = AppendRecord(AudioInfos, NewAudioRecord(APath));
+            entry.AudioInfoIndex = AppendRecord(AudioInfos, NewAudioRecord(entry.FilePath));
         }
     }
     if (entry.TypeCategory == ftcVideo) {
         if (!ReadOutVideoInfo)
             entry.VideoInfoIndex = flvReadOutWasOff;
         else if (OneOf(entry.FileExt, kVideoRecordExts))
-            entry.VideoInfoIndex = AppendRecord(VideoInfos, APath);
+            entry.VideoInfoIndex = AppendRecord(VideoInfos, entry.FilePath);
     }
     if (entry.TypeCategory == ftcImage)
-        entry.ImageInfoIndex = ReadOutImageInfo ? AppendRecord(ImageInfos, APath) : flvReadOutWasOff;
+        entry.ImageInfoIndex = ReadOutImageInfo ? AppendRecord(ImageInfos, entry.FilePath) : flvReadOutWasOff;
     if (entry.TypeCategory == ftcDocument || entry.TypeCategory == ftcWebsite)
-        entry.DocumentInfoIndex = ReadOutDocumentInfo ? AppendRecord(DocumentInfos, APath) : flvReadOutWasOff;
+        entry.DocumentInfoIndex = ReadOutDocumentInfo ? AppendRecord(DocumentInfos, entry.FilePath) : flvReadOutWasOff;
     // Text, attribute and volume records: created now while their read-out is
     // off, by the read-out run while it is on.
     if (!ReadOutTextInfo)
-        entry.TextInfoIndex = AppendRecord(TextInfos, APath);
+        entry.TextInfoIndex = AppendRecord(TextInfos, entry.FilePath);
     if (!ReadOutAttributes)
-        entry.AttributeInfoIndex = AppendRecord(AttributeInfos, APath);
+        entry.AttributeInfoIndex = AppendRecord(AttributeInfos, entry.FilePath);
     if (!ReadOutVolumeInfo)
-        entry.VolumeInfoIndex = AppendRecord(VolumeInfos, APath);
+        entry.VolumeInfoIndex = AppendRecord(VolumeInfos, entry.FilePath);
     entry.CheckSumInfoIndex = flvNoRecord;
 
     RecentlyAdded.push_back(GetItemCount());

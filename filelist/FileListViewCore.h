@@ -599,7 +599,7 @@ public:
     void ShownColumnsChanged();
     // Folder figures of the folder entries still lacking them (GUI thread).
     void ReadFolderInfos();
-    static std::int32_t AddThreadFile(TFileListViewThreadFileList& AQueue, const std::string& AFilePath,
+    static std::int32_t AddThreadFile(TFileListViewThreadFileList& AQueue, const TSharedText& AFilePath,
                                       std::int32_t ARecordIndex);
     void ReportReadingOutStatus();
     void CheckReadingOutDone();

@@ -9,6 +9,7 @@
 #include <pcre2.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -78,23 +79,24 @@ private:
     pcre2_match_data* FData = nullptr;
 };
 
-// The text a row tests, or null when the row cannot match this entry.
-const std::string* FilterSubject(const TFileListViewItem& AItem, const TFileListViewAudioInfoArray& AAudioInfos,
-                                 TFileListViewColumnType AColumnType)
+// The text a row tests, or none when the row cannot match this entry.
+std::optional<std::string_view> FilterSubject(const TFileListViewItem& AItem,
+                                              const TFileListViewAudioInfoArray& AAudioInfos,
+                                              TFileListViewColumnType AColumnType)
 {
     if (AColumnType == flvColPath)
-        return &AItem.FilePath;
+        return AItem.FilePath.View();
     const auto index = AItem.AudioInfoIndex;
     const bool hasAudio = index >= 0 && static_cast<std::size_t>(index) < AAudioInfos.size();
     const TFileListViewAudioInfo* audio = hasAudio ? &AAudioInfos[static_cast<std::size_t>(index)] : nullptr;
     switch (AColumnType) {
-    case flvColAudioArtist: return audio ? &audio->Artist : nullptr;
-    case flvColAudioTitle: return audio ? &audio->Title : nullptr;
-    case flvColAudioAlbum: return audio ? &audio->Album : nullptr;
-    case flvColAudioYear: return audio ? &audio->Year : nullptr;
-    case flvColAudioGenre: return audio ? &audio->Genre : nullptr;
-    case flvColAudioComment: return audio ? &audio->Comment : nullptr;
-    default: return nullptr;
+    case flvColAudioArtist: return audio ? std::optional<std::string_view>(audio->Artist) : std::nullopt;
+    case flvColAudioTitle: return audio ? std::optional<std::string_view>(audio->Title) : std::nullopt;
+    case flvColAudioAlbum: return audio ? std::optional<std::string_view>(audio->Album) : std::nullopt;
+    case flvColAudioYear: return audio ? std::optional<std::string_view>(audio->Year) : std::nullopt;
+    case flvColAudioGenre: return audio ? std::optional<std::string_view>(audio->Genre) : std::nullopt;
+    case flvColAudioComment: return audio ? std::optional<std::string_view>(audio->Comment) : std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -125,17 +127,17 @@ bool PreparedFilterMatches(const TPreparedFilter& AFilter, const TFileListViewIt
     const TFileListViewFilterRec& row = *AFilter.Row;
     if (row.FilterKind != 0)
         return false;
-    const std::string* subject = FilterSubject(AItem, AAudioInfos, row.ColumnType);
+    const std::optional<std::string_view> subject = FilterSubject(AItem, AAudioInfos, row.ColumnType);
     if (!subject)
         return false;
     if (row.MatchMode == flvFilterMatchRegEx)
         return AFilter.Expression->MatchesWhole(*subject);
     const std::string upper = row.IgnoreCase ? Utf8UpperCase(*subject) : std::string();
-    const std::string& s = row.IgnoreCase ? upper : *subject;
+    const std::string_view s = row.IgnoreCase ? std::string_view(upper) : *subject;
     const std::string& t = AFilter.Text;
     switch (row.MatchMode) {
     case flvFilterMatchEqual: return s == t;
-    case flvFilterMatchContains: return !t.empty() && s.find(t) != std::string::npos;
+    case flvFilterMatchContains: return !t.empty() && s.find(t) != std::string_view::npos;
     case flvFilterMatchStartsWith: return !t.empty() && s.compare(0, t.size(), t) == 0;
     default: return false; // unknown modes never match
     }
