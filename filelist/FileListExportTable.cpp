@@ -3,6 +3,7 @@
 // their totals, and the summary line. GUI thread; no I/O.
 
 #include "filelist/FileListCellFormats.h"
+#include "filelist/FileListExportRows.h"
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelBasicFormat.h"
@@ -450,6 +451,21 @@ std::string TFileListViewCore::GetExportGroupKey(std::int32_t AIndex) const
 
 void TFileListViewCore::BuildExportGroups(TFileListViewExportGroupArray& AGroups)
 {
+    BuildExportGroupEntries(AGroups);
+    // Cells column by column, as in the flat table: each column's options once.
+    for (auto& group : AGroups)
+        group.Rows.assign(group.ItemIndexes.size(), TStrArray(ExportColumns.size()));
+    for (std::size_t c = 0; c < ExportColumns.size(); ++c) {
+        const TFileListViewColumnType kind = ExportColumns[c].ColumnType;
+        const std::string pattern = GetExportDatePattern(kind);
+        for (auto& group : AGroups)
+            for (std::size_t r = 0; r < group.ItemIndexes.size(); ++r)
+                group.Rows[r][c] = GetExportCellText(group.ItemIndexes[r], kind, pattern);
+    }
+}
+
+void TFileListViewCore::BuildExportGroupEntries(TFileListViewExportGroupArray& AGroups)
+{
     AGroups.clear();
     // Keys are computed once per entry; the distinct keys in order of first
     // appearance are sorted, which orders the groups exactly as sorting every
@@ -495,15 +511,77 @@ void TFileListViewCore::BuildExportGroups(TFileListViewExportGroupArray& AGroups
             group.TotalDuration += video->Duration;
         group.ItemIndexes.push_back(static_cast<std::int32_t>(i));
     }
-    // Cells column by column, as in the flat table: each column's options once.
-    for (auto& group : AGroups)
-        group.Rows.assign(group.ItemIndexes.size(), TStrArray(ExportColumns.size()));
-    for (std::size_t c = 0; c < ExportColumns.size(); ++c) {
-        const TFileListViewColumnType kind = ExportColumns[c].ColumnType;
-        const std::string pattern = GetExportDatePattern(kind);
-        for (auto& group : AGroups)
-            for (std::size_t r = 0; r < group.ItemIndexes.size(); ++r)
-                group.Rows[r][c] = GetExportCellText(group.ItemIndexes[r], kind, pattern);
+}
+
+TStrArray TFileListViewCore::GetExportDatePatterns() const
+{
+    TStrArray patterns;
+    patterns.reserve(ExportColumns.size());
+    for (const auto& column : ExportColumns)
+        patterns.push_back(GetExportDatePattern(column.ColumnType));
+    return patterns;
+}
+
+void TFileListViewCore::GetExportRow(std::int32_t AIndex, const TStrArray& APatterns, TStrArray& ARow) const
+{
+    ARow.resize(ExportColumns.size());
+    for (std::size_t c = 0; c < ExportColumns.size(); ++c)
+        ARow[c] = GetExportCellText(AIndex, ExportColumns[c].ColumnType, APatterns[c]);
+}
+
+// --- Rows one at a time ----------------------------------------------------------
+
+TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, bool AGrouped, bool AWithHeaderRow,
+                                                   bool AWithGroupHeaderRows)
+    : FList(AList), FGrouped(AGrouped && !AList.GroupingColumns.empty()), FHeaderRow(AWithHeaderRow && AList.ExportFormatInfo.HeaderRow),
+      FCaptionRows(AWithGroupHeaderRows && AList.ExportFormatInfo.GroupHeaderRows),
+      FColumns(AList.ExportColumns.size())
+{
+    if (FGrouped ? FCaptionRows : FHeaderRow) {
+        TFileListViewExportColumnFormatInfoArray infos;
+        AList.GetExportColumnFormatInfos(infos);
+        for (const auto& info : infos)
+            FCaptions.push_back(info.Caption);
+    }
+    if (!FGrouped) {
+        FRowCount = (FHeaderRow ? 1 : 0) + static_cast<std::size_t>(AList.GetItemCount());
+        return;
+    }
+    AList.BuildExportGroupEntries(FGroups);
+    for (std::size_t g = 0; g < FGroups.size(); ++g)
+        FRowCount += (g > 0 ? 1 : 0) + (AList.ExportFormatInfo.GroupTitles ? 1 : 0) + (FCaptionRows ? 1 : 0) +
+                     FGroups[g].ItemIndexes.size();
+}
+
+void TFileListExportTableRows::ForEachRow(const std::function<void(const TStrArray&)>& AVisit) const
+{
+    const TStrArray patterns = FList.GetExportDatePatterns();
+    TStrArray row;
+    if (!FGrouped) {
+        if (FHeaderRow)
+            AVisit(FCaptions);
+        for (std::int32_t i = 0; i < FList.GetItemCount(); ++i) {
+            FList.GetExportRow(i, patterns, row);
+            AVisit(row);
+        }
+        return;
+    }
+    const TStrArray empty(FColumns);
+    for (std::size_t g = 0; g < FGroups.size(); ++g) {
+        if (g > 0)
+            AVisit(empty);
+        if (FList.ExportFormatInfo.GroupTitles) {
+            TStrArray title(FColumns);
+            if (FColumns > 0)
+                title[0] = FGroups[g].Caption;
+            AVisit(title);
+        }
+        if (FCaptionRows)
+            AVisit(FCaptions);
+        for (const std::int32_t index : FGroups[g].ItemIndexes) {
+            FList.GetExportRow(index, patterns, row);
+            AVisit(row);
+        }
     }
 }
 
