@@ -16,9 +16,8 @@ bool SaveSpreadsheet(TFileListViewCore& AList, const std::string& AFileName)
     writer.DynamicCellFormat = false;
     writer.DynamicColumnWidth = true;
     writer.ColumnSpecifications().Assign(AList.CreateColumnSpecification());
-    TStrArray2D table;
-    AList.GetExportTable(true, false, true, table);
-    writer.SetData(std::move(table));
+    const TFileListExportTableRows rows(AList, AList.IsExportGrouped(), true, true);
+    writer.SetRows(&rows);
     return writer.SaveToFile(AFileName);
 }
 

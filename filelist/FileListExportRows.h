@@ -14,9 +14,10 @@ public:
 
     std::size_t ColumnCount() const override { return FColumns; }
     std::size_t RowCount() const override { return FRowCount; }
-    void ForEachRow(const std::function<void(const TStrArray&)>& AVisit) const override;
+    std::unique_ptr<TTableRowCursor> OpenRows() const override;
 
 private:
+    class TCursor;
     TFileListViewCore& FList;
     bool FGrouped;
     bool FHeaderRow;

@@ -553,36 +553,67 @@ TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, boo
                      FGroups[g].ItemIndexes.size();
 }
 
-void TFileListExportTableRows::ForEachRow(const std::function<void(const TStrArray&)>& AVisit) const
+// Flat: the caption row when asked, then the entries. Grouped, per group:
+// an empty row between groups, the title row, the caption row, the entries.
+class TFileListExportTableRows::TCursor : public TTableRowCursor {
+public:
+    explicit TCursor(const TFileListExportTableRows& ARows)
+        : FRows(ARows), FPatterns(ARows.FList.GetExportDatePatterns())
+    {
+    }
+
+    bool Next(TStrArray& ARow) override
+    {
+        if (!FRows.FGrouped) {
+            if (FStep == 0 && FRows.FHeaderRow) {
+                ++FStep;
+                ARow = FRows.FCaptions;
+                return true;
+            }
+            const std::size_t entry = FStep - (FRows.FHeaderRow ? 1 : 0);
+            if (entry >= static_cast<std::size_t>(FRows.FList.GetItemCount()))
+                return false;
+            ++FStep;
+            FRows.FList.GetExportRow(static_cast<std::int32_t>(entry), FPatterns, ARow);
+            return true;
+        }
+        while (FGroup < FRows.FGroups.size()) {
+            const TFileListViewExportGroup& group = FRows.FGroups[FGroup];
+            const std::size_t step = FStep++;
+            // The lead rows of this group, in order.
+            const bool lead[3] = {FGroup > 0, FRows.FList.ExportFormatInfo.GroupTitles, FRows.FCaptionRows};
+            if (step < 3) {
+                if (!lead[step])
+                    continue;
+                if (step == 2) {
+                    ARow = FRows.FCaptions;
+                } else {
+                    ARow.assign(FRows.FColumns, std::string());
+                    if (step == 1 && FRows.FColumns > 0)
+                        ARow[0] = group.Caption;
+                }
+                return true;
+            }
+            if (step - 3 < group.ItemIndexes.size()) {
+                FRows.FList.GetExportRow(group.ItemIndexes[step - 3], FPatterns, ARow);
+                return true;
+            }
+            ++FGroup;
+            FStep = 0;
+        }
+        return false;
+    }
+
+private:
+    const TFileListExportTableRows& FRows;
+    TStrArray FPatterns;
+    std::size_t FGroup = 0;
+    std::size_t FStep = 0;
+};
+
+std::unique_ptr<TTableRowCursor> TFileListExportTableRows::OpenRows() const
 {
-    const TStrArray patterns = FList.GetExportDatePatterns();
-    TStrArray row;
-    if (!FGrouped) {
-        if (FHeaderRow)
-            AVisit(FCaptions);
-        for (std::int32_t i = 0; i < FList.GetItemCount(); ++i) {
-            FList.GetExportRow(i, patterns, row);
-            AVisit(row);
-        }
-        return;
-    }
-    const TStrArray empty(FColumns);
-    for (std::size_t g = 0; g < FGroups.size(); ++g) {
-        if (g > 0)
-            AVisit(empty);
-        if (FList.ExportFormatInfo.GroupTitles) {
-            TStrArray title(FColumns);
-            if (FColumns > 0)
-                title[0] = FGroups[g].Caption;
-            AVisit(title);
-        }
-        if (FCaptionRows)
-            AVisit(FCaptions);
-        for (const std::int32_t index : FGroups[g].ItemIndexes) {
-            FList.GetExportRow(index, patterns, row);
-            AVisit(row);
-        }
-    }
+    return std::make_unique<TCursor>(*this);
 }
 
 void TFileListViewCore::FlattenExportGroups(bool AWithGroupHeaderRows, TStrArray2D& ATable,

@@ -346,6 +346,8 @@ TPlatformFileResult TPlatformReplacingFile::Open(const std::string& APath, bool 
     if (handle < 0)
         return Recorded(Failed(pfsOpenFailed, errno));
     FHandle = handle;
+    FPosition = 0;
+    FSize = 0;
     return {};
 }
 
@@ -356,6 +358,18 @@ TPlatformFileResult TPlatformReplacingFile::Write(std::string_view AData)
     int error = 0;
     if (!WriteAll(FHandle, AData, error))
         return Fail(error);
+    FPosition += AData.size();
+    FSize = std::max(FSize, FPosition);
+    return {};
+}
+
+TPlatformFileResult TPlatformReplacingFile::Seek(std::uint64_t AOffset)
+{
+    if (FHandle < 0)
+        return Recorded(Failed(pfsIOFailed, EBADF));
+    if (::lseek(FHandle, static_cast<off_t>(AOffset), SEEK_SET) < 0)
+        return Fail(errno);
+    FPosition = AOffset;
     return {};
 }
 

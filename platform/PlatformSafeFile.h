@@ -80,6 +80,11 @@ public:
 
     TPlatformFileResult Open(const std::string& APath, bool ACreateFolders);
     TPlatformFileResult Write(std::string_view AData);
+    // Moves the write position, for writers that fill in a header later.
+    TPlatformFileResult Seek(std::uint64_t AOffset);
+    std::uint64_t Position() const { return FPosition; }
+    // The bytes written so far (the end of the furthest write).
+    std::uint64_t Size() const { return FSize; }
     TPlatformFileResult Commit();
 
 private:
@@ -90,6 +95,8 @@ private:
     std::string FTemporary;
     bool FExists = false;
     mode_t FMode = 0;
+    std::uint64_t FPosition = 0;
+    std::uint64_t FSize = 0;
 };
 
 // Appends AData to an existing regular file, or creates it as
