@@ -8,15 +8,17 @@
 #include "tests/filelist/ExportReference.h"
 #include "tests/filelist/FileListTestSupport.h"
 #include "tests/foundation/TempFolder.h"
+#include "output/KelDocODSMinimal.h"
+#include "output/KelDocXLSXMinimal.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// 36 entries: ASCII, Latin, CJK, emoji, markup, quotes, separators, TAB, CR
+// AEntries entries (36 for the references): ASCII, Latin, CJK, emoji, markup, quotes, separators, TAB, CR
 // LF, a control character and a byte that is no UTF-8; sizes from 0 to
 // terabytes; dates over several years; four type groups.
-void FillMixedList(TFileListViewCore& AList)
+void FillMixedList(TFileListViewCore& AList, std::int32_t AEntries = 36)
 {
     const char* const names[] = {
         "readme.txt",
@@ -35,7 +37,7 @@ void FillMixedList(TFileListViewCore& AList)
     };
     const std::int64_t sizes[] = {0, 1, 999, 1023, 1024, 123456, 10485760, 5000000000LL, 1099511627776LL};
     const std::int32_t types[] = {1, 3, 2, 1, 4};
-    for (std::int32_t i = 0; i < 36; ++i) {
+    for (std::int32_t i = 0; i < AEntries; ++i) {
         const std::string name = names[i % std::size(names)];
         const std::string folder = i % 3 == 0 ? "/data/" : (i % 3 == 1 ? "/data/sub dir/" : "/d\xC3\xA9j\xC3\xA0/x/");
         TFileListViewItem item;
@@ -166,5 +168,73 @@ TEST_F(OutputIdentity, SpreadsheetMembersAndDIFFileKeepTheirBytes)
         const std::string dif = FFolder.File("list.dif");
         ASSERT_TRUE(FList.SaveToDIFFile(dif));
         ExpectReference(prefix + "-file.dif", ReadBytes(dif));
+    }
+}
+
+// Lists whose texts exceed the writers' piece size: the pieces handed on join
+// to the text built whole, in every format, flat and grouped. The bare
+// grouped TXT starts with the blanks of a right-aligned number and ends with
+// a line break, so its trimming spans pieces.
+TEST_F(OutputIdentity, PiecesJoinToTheWholeText)
+{
+    TFileListViewCore list;
+    FillMixedList(list, 25000);
+    for (const bool bare : {false, true}) {
+        TFileListViewExportFormatInfo& f = list.ExportFormatInfo;
+        f.TitleLine = !bare;
+        f.HeaderRow = !bare;
+        f.GroupTitles = !bare;
+        f.GroupHeaderRows = !bare;
+        f.SummaryFileCount = f.SummarySize = f.SummaryDuration = f.SummaryLineCount = f.SummaryCharCount = !bare;
+        for (const bool grouped : {false, true}) {
+            list.GroupedOutput = grouped;
+            for (const std::int32_t format : {0, 1, 3, 4}) {
+                std::string whole;
+                list.ExportToText(format, whole);
+                std::string joined;
+                std::size_t pieces = 0;
+                list.ExportToText(format, [&](std::string_view APiece) {
+                    joined.append(APiece);
+                    ++pieces;
+                });
+                EXPECT_GT(whole.size(), 2u << 20);
+                EXPECT_GT(pieces, 1u) << format;
+                EXPECT_TRUE(joined == whole) << "format " << format << " grouped " << grouped << " bare " << bare;
+            }
+        }
+    }
+}
+
+// Spreadsheets of many rows, their sheets made in many pieces while packed,
+// hold the XML the writers make from the whole table.
+TEST_F(OutputIdentity, LargeSheetsEqualTheWholeTablesXML)
+{
+    TFileListViewCore list;
+    FillMixedList(list, 6000);
+    for (const bool grouped : {false, true}) {
+        list.GroupedOutput = grouped;
+        TStrArray2D table;
+        list.GetExportTable(true, false, true, table);
+
+        TDocXLSXMinimal xlsx;
+        xlsx.DynamicColumnWidth = true;
+        xlsx.ColumnSpecifications().Assign(list.CreateColumnSpecification());
+        xlsx.SetData(table);
+        std::string sheet;
+        xlsx.GetSheetXML(sheet);
+        const std::string xlsxFile = FFolder.File("big.xlsx");
+        ASSERT_TRUE(list.SaveToXLSXFile(xlsxFile));
+        EXPECT_TRUE(Member(xlsxFile, "xl/worksheets/sheet.xml") == "\xEF\xBB\xBF" + sheet) << grouped;
+
+        TDocODSMinimal ods;
+        ods.DynamicColumnWidth = true;
+        ods.ColumnSpecifications().Assign(list.CreateColumnSpecification());
+        ods.SetData(table);
+        std::string content;
+        ods.GetContentXML(content);
+        const std::string odsFile = FFolder.File("big.ods");
+        ASSERT_TRUE(list.SaveToODSFile(odsFile));
+        EXPECT_TRUE(Member(odsFile, "content.xml") == content) << grouped;
+        EXPECT_GT(content.size(), 1u << 20);
     }
 }
