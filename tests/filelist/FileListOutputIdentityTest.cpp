@@ -82,23 +82,17 @@ std::string ReferenceName(std::string AMember)
     return AMember;
 }
 
-class OutputIdentity : public testing::Test {
+// Separators pinned to "," decimal and "." thousands.
+class OutputIdentity : public TPinnedFormatTest {
 protected:
     void SetUp() override
     {
-        FSaved = FormatSettings;
-        FormatSettings = DefaultFormatSettings();
-        FormatSettings.DecimalSeparator = ",";
-        FormatSettings.ThousandSeparator = ".";
+        TPinnedFormatTest::SetUp();
         FillMixedList(FList);
     }
-    void TearDown() override { FormatSettings = FSaved; }
 
     TFileListViewCore FList;
     TTempFolder FFolder;
-
-private:
-    TFormatSettings FSaved;
 };
 
 struct TTextCase {
