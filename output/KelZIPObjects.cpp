@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr zip_uint32_t kDeflateDefaultLevel = 6;
+constexpr zip_uint32_t kDeflateLevel = 5;
 
 struct TArchiveCloser {
     void operator()(zip_t* AArchive) const { zip_discard(AArchive); }
@@ -311,9 +311,9 @@ bool TZipperFilelist::Zip()
                                   FZipFileName, SystemCode(error));
         }
         const zip_int32_t method = first && FirstEntryStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        // zlib's default level; libzip's own default is level 9, several times
-        // slower on large sheets for a few per cent of size.
-        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? kDeflateDefaultLevel : 0;
+        // Level 5: on large sheets a third faster than zlib's default 6 for
+        // about 2 % more bytes; libzip's own default, 9, is several times slower.
+        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? kDeflateLevel : 0;
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, level) != 0) {
             zip_error_t* error = zip_get_error(archive.get());
             throw EFileWriteError(std::string("Cannot set the compression: ") + zip_error_strerror(error),
