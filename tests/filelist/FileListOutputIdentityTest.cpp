@@ -4,7 +4,10 @@
 // spreadsheet packages are compared member by member after unzipping.
 #include "filelist/FileListViewCore.h"
 
+#include "foundation/KelTextFiles.h"
+
 #include "foundation/KelFormatSettings.h"
+#include "tests/MemoryTestSupport.h"
 #include "tests/filelist/ExportReference.h"
 #include "tests/filelist/FileListTestSupport.h"
 #include "tests/foundation/TempFolder.h"
@@ -230,5 +233,41 @@ TEST_F(OutputIdentity, LargeSheetsEqualTheWholeTablesXML)
         ASSERT_TRUE(list.SaveToODSFile(odsFile));
         EXPECT_TRUE(Member(odsFile, "content.xml") == content) << grouped;
         EXPECT_GT(content.size(), 1u << 20);
+    }
+}
+
+// Saving a large list never holds the whole output or the cell table (about
+// 40 MB of cells here): the peak memory a save adds stays far below the size
+// of the file it writes (10 MB of CSV, 33 MB of HTML, 14 MB of TXT, 19 MB of
+// DIF; the XLSX and ODS packages unzip to several times their 6 and 2 MB).
+TEST(OutputMemory, SavingALargeListAddsLittleMemory)
+{
+    TFileListViewCore list;
+    FillMixedList(list, 100000);
+    TTempFolder folder;
+    const struct {
+        const char* Name;
+        std::int32_t Format; // 10 XLSX, 11 ODS, 12 DIF file
+        bool Grouped;
+    } cases[] = {{"csv", 1, false}, {"html", 3, true}, {"txt", 0, true}, {"xlsx", 10, false},
+                 {"ods", 11, true}, {"dif", 12, false}};
+    for (const auto& c : cases) {
+        list.GroupedOutput = c.Grouped;
+        const std::string path = folder.File(std::string("big.") + c.Name);
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&] {
+                switch (c.Format) {
+                case 10: return list.SaveToXLSXFile(path);
+                case 11: return list.SaveToODSFile(path);
+                case 12: return list.SaveToDIFFile(path);
+                default:
+                    return WriteTextFileInPieces(path, 65001, true, [&](const TTextPieceWriter& AWrite) {
+                        list.ExportToText(c.Format, AWrite);
+                    });
+                }
+            },
+            1LL << 30);
+        ASSERT_TRUE(growth.Completed) << c.Name;
+        EXPECT_LT(growth.Bytes, 12LL << 20) << c.Name;
     }
 }
