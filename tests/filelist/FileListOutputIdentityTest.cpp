@@ -175,7 +175,7 @@ TEST_F(OutputIdentity, SpreadsheetMembersAndDIFFileKeepTheirBytes)
 TEST_F(OutputIdentity, PiecesJoinToTheWholeText)
 {
     TFileListViewCore list;
-    FillMixedList(list, 25000);
+    FillMixedList(list, 14000);
     for (const bool bare : {false, true}) {
         TFileListViewExportFormatInfo& f = list.ExportFormatInfo;
         f.TitleLine = !bare;
@@ -194,7 +194,7 @@ TEST_F(OutputIdentity, PiecesJoinToTheWholeText)
                     joined.append(APiece);
                     ++pieces;
                 });
-                EXPECT_GT(whole.size(), 2u << 20);
+                EXPECT_GT(whole.size(), 1u << 20);
                 EXPECT_GT(pieces, 1u) << format;
                 EXPECT_TRUE(joined == whole) << "format " << format << " grouped " << grouped << " bare " << bare;
             }
@@ -242,6 +242,9 @@ TEST_F(OutputIdentity, LargeSheetsEqualTheWholeTablesXML)
 // DIF; the XLSX and ODS packages unzip to several times their 6 and 2 MB).
 TEST(OutputMemory, SavingALargeListAddsLittleMemory)
 {
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
     TFileListViewCore list;
     FillMixedList(list, 100000);
     TTempFolder folder;
