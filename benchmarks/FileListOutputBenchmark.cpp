@@ -4,11 +4,22 @@
 //   /usr/bin/time -v build/benchmarks/bench_filelist_output --benchmark_filter='BM_Output/0/1$'
 // and compare with BM_ListOnly (the list alone). Args: format (0 TXT, 1 CSV,
 // 3 HTML), grouping (0 none, 1 type, 2 folder).
+//
+// BM_SaveFile writes a file as the save commands do (format 1 CSV, 3 HTML,
+// 10 XLSX) for DORVANE_BENCH_ENTRIES entries (default 100,000) to
+// DORVANE_BENCH_OUTPUT (default /tmp/dorvane-bench-output), once, and
+// reports the time and the peak memory the write added to the list's
+// (the kernel's high-water mark is reset first); scripts/bench_writers.py
+// runs it beside Python peers writing the same rows.
 #include "benchmarks/BenchmarkLists.h"
 #include "filelist/FileListViewCore.h"
+#include "foundation/KelTextFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -53,6 +64,50 @@ void BM_CellTable(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kEntries);
 }
 
+// A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
+double StatusMiB(const std::string& AKey)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(AKey + ":", 0) == 0)
+            return std::strtod(line.c_str() + AKey.size() + 1, nullptr) / 1024.0;
+    return 0;
+}
+
+void BM_SaveFile(benchmark::State& AState)
+{
+    const char* entries = std::getenv("DORVANE_BENCH_ENTRIES");
+    const char* output = std::getenv("DORVANE_BENCH_OUTPUT");
+    const std::int32_t count = entries ? std::atoi(entries) : kEntries;
+    const std::string path = output ? output : "/tmp/dorvane-bench-output";
+    TFileListViewCore list;
+    FillBenchmarkList(list, count);
+    const auto format = static_cast<std::int32_t>(AState.range(0));
+    double seconds = 0;
+    double extra = 0;
+    for (auto _ : AState) {
+        // Resets the peak to the present size.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = StatusMiB("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
+        bool written = false;
+        if (format == 10)
+            written = list.SaveToXLSXFile(path);
+        else
+            written = WriteTextFileInPieces(path, 65001, false, [&](const TTextPieceWriter& AWrite) {
+                list.ExportToText(format, AWrite);
+            });
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        extra = StatusMiB("VmHWM") - before;
+        if (!written)
+            AState.SkipWithError("not written");
+    }
+    AState.counters["seconds"] = seconds;
+    AState.counters["extra_MiB"] = extra;
+    AState.counters["entries"] = count;
+}
+
 void BM_ListOnly(benchmark::State& AState)
 {
     TFileListViewCore list;
@@ -67,6 +122,7 @@ BENCHMARK(BM_Output)
     ->ArgsProduct({{0, 1, 3}, {0, 1, 2}})
     ->ArgNames({"format", "grouping"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFile)->Arg(1)->Arg(3)->Arg(10)->ArgNames({"format"})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListOnly)->Iterations(1);
 

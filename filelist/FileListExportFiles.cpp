@@ -1,5 +1,6 @@
 // The list saved as XLSX, ODS and DIF files: every cell a string, the output
 // columns' alignments, widths from their longest texts.
+#include "filelist/FileListExportRows.h"
 #include "filelist/FileListViewCore.h"
 
 #include "output/KelDocDIF.h"
@@ -15,9 +16,8 @@ bool SaveSpreadsheet(TFileListViewCore& AList, const std::string& AFileName)
     writer.DynamicCellFormat = false;
     writer.DynamicColumnWidth = true;
     writer.ColumnSpecifications().Assign(AList.CreateColumnSpecification());
-    TStrArray2D table;
-    AList.GetExportTable(true, false, true, table);
-    writer.SetData(std::move(table));
+    const TFileListExportTableRows rows(AList, AList.IsExportGrouped(), true, true);
+    writer.SetRows(&rows);
     return writer.SaveToFile(AFileName);
 }
 
@@ -47,9 +47,8 @@ bool TFileListViewCore::SaveToDIFFile(const std::string& AFileName)
 {
     TDocDIF writer;
     writer.ColumnSpecifications().Assign(CreateColumnSpecification());
-    TStrArray2D table;
-    GetExportTable(true, false, true, table);
-    writer.SetData(std::move(table));
+    const TFileListExportTableRows rows(*this, IsExportGrouped(), true, true);
+    writer.SetRows(&rows);
     writer.SheetName = Texts.FileList;
     return writer.SaveToFile(AFileName);
 }

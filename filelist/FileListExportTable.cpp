@@ -3,6 +3,7 @@
 // their totals, and the summary line. GUI thread; no I/O.
 
 #include "filelist/FileListCellFormats.h"
+#include "filelist/FileListExportRows.h"
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelBasicFormat.h"
@@ -450,6 +451,21 @@ std::string TFileListViewCore::GetExportGroupKey(std::int32_t AIndex) const
 
 void TFileListViewCore::BuildExportGroups(TFileListViewExportGroupArray& AGroups)
 {
+    BuildExportGroupEntries(AGroups);
+    // Cells column by column, as in the flat table: each column's options once.
+    for (auto& group : AGroups)
+        group.Rows.assign(group.ItemIndexes.size(), TStrArray(ExportColumns.size()));
+    for (std::size_t c = 0; c < ExportColumns.size(); ++c) {
+        const TFileListViewColumnType kind = ExportColumns[c].ColumnType;
+        const std::string pattern = GetExportDatePattern(kind);
+        for (auto& group : AGroups)
+            for (std::size_t r = 0; r < group.ItemIndexes.size(); ++r)
+                group.Rows[r][c] = GetExportCellText(group.ItemIndexes[r], kind, pattern);
+    }
+}
+
+void TFileListViewCore::BuildExportGroupEntries(TFileListViewExportGroupArray& AGroups)
+{
     AGroups.clear();
     // Keys are computed once per entry; the distinct keys in order of first
     // appearance are sorted, which orders the groups exactly as sorting every
@@ -495,16 +511,109 @@ void TFileListViewCore::BuildExportGroups(TFileListViewExportGroupArray& AGroups
             group.TotalDuration += video->Duration;
         group.ItemIndexes.push_back(static_cast<std::int32_t>(i));
     }
-    // Cells column by column, as in the flat table: each column's options once.
-    for (auto& group : AGroups)
-        group.Rows.assign(group.ItemIndexes.size(), TStrArray(ExportColumns.size()));
-    for (std::size_t c = 0; c < ExportColumns.size(); ++c) {
-        const TFileListViewColumnType kind = ExportColumns[c].ColumnType;
-        const std::string pattern = GetExportDatePattern(kind);
-        for (auto& group : AGroups)
-            for (std::size_t r = 0; r < group.ItemIndexes.size(); ++r)
-                group.Rows[r][c] = GetExportCellText(group.ItemIndexes[r], kind, pattern);
+}
+
+TStrArray TFileListViewCore::GetExportDatePatterns() const
+{
+    TStrArray patterns;
+    patterns.reserve(ExportColumns.size());
+    for (const auto& column : ExportColumns)
+        patterns.push_back(GetExportDatePattern(column.ColumnType));
+    return patterns;
+}
+
+void TFileListViewCore::GetExportRow(std::int32_t AIndex, const TStrArray& APatterns, TStrArray& ARow) const
+{
+    ARow.resize(ExportColumns.size());
+    for (std::size_t c = 0; c < ExportColumns.size(); ++c)
+        ARow[c] = GetExportCellText(AIndex, ExportColumns[c].ColumnType, APatterns[c]);
+}
+
+// --- Rows one at a time ----------------------------------------------------------
+
+TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, bool AGrouped, bool AWithHeaderRow,
+                                                   bool AWithGroupHeaderRows)
+    : FList(AList), FGrouped(AGrouped && !AList.GroupingColumns.empty()), FHeaderRow(AWithHeaderRow && AList.ExportFormatInfo.HeaderRow),
+      FCaptionRows(AWithGroupHeaderRows && AList.ExportFormatInfo.GroupHeaderRows),
+      FColumns(AList.ExportColumns.size())
+{
+    if (FGrouped ? FCaptionRows : FHeaderRow) {
+        TFileListViewExportColumnFormatInfoArray infos;
+        AList.GetExportColumnFormatInfos(infos);
+        for (const auto& info : infos)
+            FCaptions.push_back(info.Caption);
     }
+    if (!FGrouped) {
+        FRowCount = (FHeaderRow ? 1 : 0) + static_cast<std::size_t>(AList.GetItemCount());
+        return;
+    }
+    AList.BuildExportGroupEntries(FGroups);
+    for (std::size_t g = 0; g < FGroups.size(); ++g)
+        FRowCount += (g > 0 ? 1 : 0) + (AList.ExportFormatInfo.GroupTitles ? 1 : 0) + (FCaptionRows ? 1 : 0) +
+                     FGroups[g].ItemIndexes.size();
+}
+
+// Flat: the caption row when asked, then the entries. Grouped, per group:
+// an empty row between groups, the title row, the caption row, the entries.
+class TFileListExportTableRows::TCursor : public TTableRowCursor {
+public:
+    explicit TCursor(const TFileListExportTableRows& ARows)
+        : FRows(ARows), FPatterns(ARows.FList.GetExportDatePatterns())
+    {
+    }
+
+    bool Next(TStrArray& ARow) override
+    {
+        if (!FRows.FGrouped) {
+            if (FStep == 0 && FRows.FHeaderRow) {
+                ++FStep;
+                ARow = FRows.FCaptions;
+                return true;
+            }
+            const std::size_t entry = FStep - (FRows.FHeaderRow ? 1 : 0);
+            if (entry >= static_cast<std::size_t>(FRows.FList.GetItemCount()))
+                return false;
+            ++FStep;
+            FRows.FList.GetExportRow(static_cast<std::int32_t>(entry), FPatterns, ARow);
+            return true;
+        }
+        while (FGroup < FRows.FGroups.size()) {
+            const TFileListViewExportGroup& group = FRows.FGroups[FGroup];
+            const std::size_t step = FStep++;
+            // The lead rows of this group, in order.
+            const bool lead[3] = {FGroup > 0, FRows.FList.ExportFormatInfo.GroupTitles, FRows.FCaptionRows};
+            if (step < 3) {
+                if (!lead[step])
+                    continue;
+                if (step == 2) {
+                    ARow = FRows.FCaptions;
+                } else {
+                    ARow.assign(FRows.FColumns, std::string());
+                    if (step == 1 && FRows.FColumns > 0)
+                        ARow[0] = group.Caption;
+                }
+                return true;
+            }
+            if (step - 3 < group.ItemIndexes.size()) {
+                FRows.FList.GetExportRow(group.ItemIndexes[step - 3], FPatterns, ARow);
+                return true;
+            }
+            ++FGroup;
+            FStep = 0;
+        }
+        return false;
+    }
+
+private:
+    const TFileListExportTableRows& FRows;
+    TStrArray FPatterns;
+    std::size_t FGroup = 0;
+    std::size_t FStep = 0;
+};
+
+std::unique_ptr<TTableRowCursor> TFileListExportTableRows::OpenRows() const
+{
+    return std::make_unique<TCursor>(*this);
 }
 
 void TFileListViewCore::FlattenExportGroups(bool AWithGroupHeaderRows, TStrArray2D& ATable,

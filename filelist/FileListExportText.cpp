@@ -2,6 +2,7 @@
 // and an HTML page, flat or grouped. Every text is UTF-8 with CR LF line
 // breaks; the caller writes it in the encoding the user chose. GUI thread.
 
+#include "filelist/FileListExportRows.h"
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelColors.h"
@@ -14,6 +15,81 @@
 namespace {
 
 constexpr const char* kCRLF = "\r\n";
+
+// Where a writer puts its text: the caller's string, kept whole, or a buffer
+// handed on in pieces of about kPieceBytes, each ending after a whole row.
+class TTextOut {
+public:
+    static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
+    explicit TTextOut(std::string& AWhole) : Text(AWhole) {}
+    TTextOut(std::string& ABuffer, const TExportPieceWriter& AWrite) : Text(ABuffer), FWrite(&AWrite)
+    {
+        Text.reserve(kPieceBytes + kPieceBytes / 4);
+    }
+
+    std::string& Text;
+    // Blanks and control bytes are dropped from both ends of the whole text.
+    bool TrimBlanks = false;
+
+    void RowDone()
+    {
+        if (FWrite && Text.size() >= kPieceBytes)
+            Pass(false);
+    }
+    void Finish() { Pass(true); }
+
+private:
+    void Pass(bool ALast);
+    const TExportPieceWriter* FWrite = nullptr;
+    bool FStarted = false;
+};
+
+void TTextOut::Pass(bool ALast)
+{
+    std::size_t begin = 0;
+    std::size_t end = Text.size();
+    if (TrimBlanks) {
+        const auto isBlank = [](char c) { return static_cast<unsigned char>(c) < 33; };
+        if (!FStarted)
+            begin = static_cast<std::size_t>(std::find_if_not(Text.begin(), Text.end(), isBlank) - Text.begin());
+        // A blank run at the end is held back: only what follows shows whether it is trailing.
+        const auto last = std::find_if_not(Text.rbegin(), Text.rend() - static_cast<std::ptrdiff_t>(begin), isBlank);
+        end = static_cast<std::size_t>(Text.rend() - last);
+        end = std::max(end, begin);
+    }
+    if (!FWrite) {
+        // Trimmed in place: the text can be large.
+        Text.erase(end);
+        Text.erase(0, begin);
+        return;
+    }
+    if (end > begin) {
+        (*FWrite)(std::string_view(Text).substr(begin, end - begin));
+        FStarted = true;
+    }
+    if (ALast)
+        Text.clear();
+    else
+        Text.erase(0, end);
+}
+
+// The entries' rows in output order, each made when visited: flat, the list
+// order; grouped, group after group.
+class TEntryRows {
+public:
+    explicit TEntryRows(const TFileListViewCore& AList) : FList(AList), FPatterns(AList.GetExportDatePatterns()) {}
+    const TStrArray& Row(std::int32_t AIndex)
+    {
+        FList.GetExportRow(AIndex, FPatterns, FRow);
+        return FRow;
+    }
+
+private:
+    const TFileListViewCore& FList;
+    TStrArray FPatterns;
+    TStrArray FRow;
+};
 
 // Captions, alignments and widths of the output columns.
 struct TColumnLayout {
@@ -28,9 +104,9 @@ void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
         AWidths[c] = std::max<std::int32_t>(AWidths[c], static_cast<std::int32_t>(Utf8DisplayWidth(ARow[c])));
 }
 
-// Widths over the given rows, the captions counted when a caption line is written.
-TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions,
-                         const std::vector<const TStrArray2D*>& ARowSets)
+// Widths over every entry's row (made and dropped one by one), the captions
+// counted when a caption line is written.
+TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions)
 {
     TColumnLayout layout;
     AList.GetExportColumnFormatInfos(layout.Infos);
@@ -38,9 +114,9 @@ TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions,
     if (ACountCaptions)
         for (std::size_t c = 0; c < layout.Infos.size(); ++c)
             layout.Widths[c] = static_cast<std::int32_t>(Utf8DisplayWidth(layout.Infos[c].Caption));
-    for (const TStrArray2D* rows : ARowSets)
-        for (const TStrArray& row : *rows)
-            WidenBy(layout.Widths, row);
+    TEntryRows rows(AList);
+    for (std::int32_t i = 0; i < AList.GetItemCount(); ++i)
+        WidenBy(layout.Widths, rows.Row(i));
     for (const std::int32_t w : layout.Widths)
         layout.TotalWidth += w;
     if (!layout.Widths.empty())
@@ -77,45 +153,12 @@ TStrArray Captions(const TFileListViewExportColumnFormatInfoArray& AInfos)
     return captions;
 }
 
-std::size_t EstimateSize(const TColumnLayout& ALayout, std::size_t ARows)
-{
-    return static_cast<std::size_t>(ALayout.TotalWidth + 2) * (ARows + 4);
-}
-
-// Room for a text made of these rows with APerCell bytes of markup around
-// each cell, so that the text is not copied while it grows.
-std::size_t EstimateSize(const TStrArray2D& ARows, std::size_t APerCell)
-{
-    std::size_t bytes = 0;
-    for (const TStrArray& row : ARows) {
-        bytes += 2 + row.size() * APerCell;
-        for (const std::string& cell : row)
-            bytes += cell.size() + cell.size() / 8;
-    }
-    return bytes;
-}
-
-std::size_t EstimateSize(const TFileListViewExportGroupArray& AGroups, std::size_t APerCell)
-{
-    std::size_t bytes = 0;
-    for (const auto& group : AGroups)
-        bytes += 64 + group.Caption.size() + EstimateSize(group.Rows, APerCell);
-    return bytes;
-}
-
-// Markup around an HTML cell: the widest opening tag and its end, and room for a link.
-std::size_t HTMLCellMarkup(const TFileListViewCore& AList)
-{
-    return 40 + (AList.ExportFormatInfo.NameAsLink ? 64 / std::max<std::size_t>(1, AList.ExportColumns.size()) : 0);
-}
-
-std::string WriteTXTFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
+void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    const TColumnLayout layout = MakeLayout(AList, f.HeaderRow, {&ATable});
+    const TColumnLayout layout = MakeLayout(AList, f.HeaderRow);
     const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
-    std::string out;
-    out.reserve(EstimateSize(layout, ATable.size()));
+    std::string& out = AOut.Text;
     if (f.TitleLine && !f.TitleText.empty()) {
         AppendControlsAsBlanks(out, f.TitleText);
         out.append(kCRLF).append(kCRLF);
@@ -126,10 +169,12 @@ std::string WriteTXTFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
         if (f.TXTUnderline)
             out += rule;
     }
-    for (std::size_t r = 0; r < ATable.size(); ++r) {
+    TEntryRows rows(AList);
+    for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
         if (r > 0)
             out += kCRLF;
-        AppendTXTRow(out, ATable[r], layout, f);
+        AppendTXTRow(out, rows.Row(r), layout, f);
+        AOut.RowDone();
     }
     if (AList.HasSummary()) {
         out += kCRLF;
@@ -137,21 +182,12 @@ std::string WriteTXTFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
             out += rule;
         out += AList.GetSummaryText();
     }
-    return out;
 }
 
 std::string GroupSummary(const TFileListViewCore& AList, const TFileListViewExportGroup& AGroup)
 {
     return AList.GetGroupSummaryText(AGroup.ItemCount, AGroup.TotalSize, AGroup.TotalDuration, AGroup.LineCount,
                                      AGroup.WordCount, AGroup.CharCount);
-}
-
-std::vector<const TStrArray2D*> RowSets(const TFileListViewExportGroupArray& AGroups)
-{
-    std::vector<const TStrArray2D*> sets;
-    for (const auto& group : AGroups)
-        sets.push_back(&group.Rows);
-    return sets;
 }
 
 // Captions count for the widths whenever a caption line is written, so the
@@ -161,18 +197,15 @@ bool GroupedCaptionsShown(const TFileListViewExportFormatInfo& AInfo)
     return AInfo.HeaderRow || AInfo.GroupHeaderRows;
 }
 
-std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups)
+void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), RowSets(AGroups));
+    const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f));
     const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
     std::string header;
     AppendTXTRow(header, Captions(layout.Infos), layout, f);
-    std::size_t rows = 0;
-    for (const auto& group : AGroups)
-        rows += group.Rows.size() + 6;
-    std::string out;
-    out.reserve(EstimateSize(layout, rows));
+    AOut.TrimBlanks = true;
+    std::string& out = AOut.Text;
     if (f.TitleLine && !f.TitleText.empty()) {
         AppendControlsAsBlanks(out, f.TitleText);
         out.append(kCRLF).append(kCRLF);
@@ -185,6 +218,7 @@ std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportG
             out += kCRLF;
     }
     const bool summaries = AList.HasSummary() && f.GroupSummaries;
+    TEntryRows rows(AList);
     for (std::size_t g = 0; g < AGroups.size(); ++g) {
         const TFileListViewExportGroup& group = AGroups[g];
         if (g > 0)
@@ -200,9 +234,10 @@ std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportG
             if (f.TXTUnderline)
                 out += rule;
         }
-        for (const TStrArray& row : group.Rows) {
-            AppendTXTRow(out, row, layout, f);
+        for (const std::int32_t index : group.ItemIndexes) {
+            AppendTXTRow(out, rows.Row(index), layout, f);
             out += kCRLF;
+            AOut.RowDone();
         }
         if (summaries) {
             if (f.TXTUnderline)
@@ -218,46 +253,45 @@ std::string WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportG
             out += rule;
         out += AList.GetSummaryText();
     }
-    // Trimmed in place: the text can be large.
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) < 33; };
-    const auto end = std::find_if_not(out.rbegin(), out.rend(), isBlank).base();
-    out.erase(end, out.end());
-    const auto begin = std::find_if_not(out.begin(), out.end(), isBlank);
-    out.erase(out.begin(), begin);
-    return out;
 }
 
 // --- CSV -------------------------------------------------------------------------
 
-std::string WriteCSVFlat(const TFileListViewCore& AList, const TStrArray2D& ATable, const TCSVFormat& ACSV)
+void WriteCSVCaptions(const TFileListViewCore& AList, const TCSVFormat& ACSV, std::string& AOut)
 {
-    std::string out;
-    out.reserve(EstimateSize(ATable, ACSV.Separator.size() + 2));
-    if (AList.ExportFormatInfo.HeaderRow) {
-        TFileListViewExportColumnFormatInfoArray infos;
-        AList.GetExportColumnFormatInfos(infos);
-        AppendCSVRow(out, Captions(infos), ACSV);
-    }
-    for (const TStrArray& row : ATable)
-        AppendCSVRow(out, row, ACSV);
-    return out;
+    if (!AList.ExportFormatInfo.HeaderRow)
+        return;
+    TFileListViewExportColumnFormatInfoArray infos;
+    AList.GetExportColumnFormatInfos(infos);
+    AppendCSVRow(AOut, Captions(infos), ACSV);
 }
 
-std::string WriteCSVGrouped(const TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups,
-                            const TCSVFormat& ACSV)
+void WriteCSVFlat(const TFileListViewCore& AList, const TCSVFormat& ACSV, TTextOut& AOut)
 {
-    std::string out;
-    out.reserve(EstimateSize(AGroups, ACSV.Separator.size() + 2));
-    out += WriteCSVFlat(AList, {}, ACSV);
+    WriteCSVCaptions(AList, ACSV, AOut.Text);
+    TEntryRows rows(AList);
+    for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
+        AppendCSVRow(AOut.Text, rows.Row(r), ACSV);
+        AOut.RowDone();
+    }
+}
+
+void WriteCSVGrouped(const TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups,
+                     const TCSVFormat& ACSV, TTextOut& AOut)
+{
+    std::string& out = AOut.Text;
+    WriteCSVCaptions(AList, ACSV, out);
+    TEntryRows rows(AList);
     for (const auto& group : AGroups) {
         out += kCRLF;
         // By the cell rule: a caption holding the enclosure would swallow the rows after it.
         AppendCSVCell(out, group.Caption, ACSV);
         out += kCRLF;
-        for (const TStrArray& row : group.Rows)
-            AppendCSVRow(out, row, ACSV);
+        for (const std::int32_t index : group.ItemIndexes) {
+            AppendCSVRow(out, rows.Row(index), ACSV);
+            AOut.RowDone();
+        }
     }
-    return out;
 }
 
 // --- HTML ------------------------------------------------------------------------
@@ -342,14 +376,13 @@ void AppendSummaryParagraph(std::string& AOut, std::int32_t ALevel, std::string_
     AOut += "</p>\r\n";
 }
 
-std::string WriteHTMLFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
+void WriteHTMLFlat(TFileListViewCore& AList, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
     const std::int32_t level = f.HTMLFormattingLevel;
     TFileListViewExportColumnFormatInfoArray infos;
     AList.GetExportColumnFormatInfos(infos);
-    std::string out;
-    out.reserve(EstimateSize(ATable, HTMLCellMarkup(AList)));
+    std::string& out = AOut.Text;
     out += HTMLHead(AList);
     out += TableOpen(level);
     if (f.HeaderRow) {
@@ -366,13 +399,15 @@ std::string WriteHTMLFlat(TFileListViewCore& AList, const TStrArray2D& ATable)
         }
         out += "</tr>\r\n";
     }
-    for (std::size_t r = 0; r < ATable.size(); ++r)
-        AppendHTMLRow(out, AList, ATable[r], infos, static_cast<std::int32_t>(r));
+    TEntryRows rows(AList);
+    for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
+        AppendHTMLRow(out, AList, rows.Row(r), infos, r);
+        AOut.RowDone();
+    }
     out += "</table>\r\n";
     if (AList.HasSummary())
         AppendSummaryParagraph(out, level, AList.GetSummaryText());
     out += "</body></html>";
-    return out;
 }
 
 // "12.34": two decimals and a point, in integers so no locale can change it.
@@ -384,28 +419,33 @@ std::string Percent(std::int64_t AWidth, std::int64_t ATotal)
     return std::to_string(hundredths / 100) + (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
 }
 
-std::string WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups)
+void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
     const std::int32_t level = f.HTMLFormattingLevel;
-    const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), RowSets(AGroups));
-    std::string captionRow = "<tr>";
-    for (std::size_t c = 0; c < layout.Infos.size(); ++c) {
-        if (level == 0) {
-            captionRow += "<td>";
-        } else {
-            captionRow += CaptionOpen(layout.Infos[c].Alignment);
-            captionRow += ";width:" + Percent(layout.Widths[c], layout.TotalWidth) + "%\">";
+    std::string captionRow;
+    if (f.GroupHeaderRows) {
+        const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f));
+        captionRow = "<tr>";
+        for (std::size_t c = 0; c < layout.Infos.size(); ++c) {
+            if (level == 0) {
+                captionRow += "<td>";
+            } else {
+                captionRow += CaptionOpen(layout.Infos[c].Alignment);
+                captionRow += ";width:" + Percent(layout.Widths[c], layout.TotalWidth) + "%\">";
+            }
+            AppendEscapedHTML(captionRow, layout.Infos[c].Caption);
+            captionRow += "</td>";
         }
-        AppendEscapedHTML(captionRow, layout.Infos[c].Caption);
-        captionRow += "</td>";
+        captionRow += "</tr>\r\n";
     }
-    captionRow += "</tr>\r\n";
+    TFileListViewExportColumnFormatInfoArray infos;
+    AList.GetExportColumnFormatInfos(infos);
 
-    std::string out;
-    out.reserve(EstimateSize(AGroups, HTMLCellMarkup(AList)) + AGroups.size() * captionRow.size());
+    std::string& out = AOut.Text;
     out += HTMLHead(AList);
     const bool summaries = AList.HasSummary() && f.GroupSummaries;
+    TEntryRows rows(AList);
     for (const auto& group : AGroups) {
         if (f.GroupTitles) {
             out += "<h2>";
@@ -415,8 +455,10 @@ std::string WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExport
         out += TableOpen(level);
         if (f.GroupHeaderRows)
             out += captionRow;
-        for (std::size_t r = 0; r < group.Rows.size(); ++r)
-            AppendHTMLRow(out, AList, group.Rows[r], layout.Infos, group.ItemIndexes[r]);
+        for (const std::int32_t index : group.ItemIndexes) {
+            AppendHTMLRow(out, AList, rows.Row(index), infos, index);
+            AOut.RowDone();
+        }
         out += "</table>\r\n";
         if (summaries) {
             const std::string summary = GroupSummary(AList, group);
@@ -427,7 +469,6 @@ std::string WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExport
     if (AList.HasSummary())
         AppendSummaryParagraph(out, level, AList.GetSummaryText());
     out += "</body></html>";
-    return out;
 }
 
 TCSVFormat CSVFormatOf(const TFileListViewExportFormatInfo& AInfo)
@@ -435,14 +476,14 @@ TCSVFormat CSVFormatOf(const TFileListViewExportFormatInfo& AInfo)
     return MakeCSVFormat(AInfo.CSVSeparator, AInfo.CSVEnclosure, AInfo.CSVQuoteOnlyIfNecessary);
 }
 
-std::string WriteDIF(const TFileListViewCore& AList, TStrArray2D&& ATable)
+void WriteDIF(const TFileListViewCore& AList, const TTableRowSource& ARows, TTextOut& AOut)
 {
-    TDocDIF dif;
-    dif.SetData(std::move(ATable));
-    dif.SheetName = AList.Texts.FileList;
-    std::string text;
-    dif.GetText(text);
-    return text;
+    TDocDIF::AppendHead(AOut.Text, AList.Texts.FileList, ARows.ColumnCount(), ARows.RowCount());
+    ARows.ForEachRow([&AOut](const TStrArray& ARow) {
+        TDocDIF::AppendRow(AOut.Text, ARow);
+        AOut.RowDone();
+    });
+    TDocDIF::AppendEnd(AOut.Text);
 }
 
 bool IsTextFormat(std::int32_t AFormat)
@@ -450,35 +491,32 @@ bool IsTextFormat(std::int32_t AFormat)
     return AFormat == 0 || AFormat == 1 || AFormat == 3 || AFormat == 4;
 }
 
-std::string WriteFlat(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV)
+void WriteFlat(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV, TTextOut& AOut)
 {
     if (AList.GetItemCount() == 0 || !IsTextFormat(AFormat))
-        return std::string();
-    TStrArray2D table;
-    AList.GetExportTableFlat(false, false, table);
+        return;
     switch (AFormat) {
-    case 0: return WriteTXTFlat(AList, table);
-    case 1: return WriteCSVFlat(AList, table, ACSV);
-    case 4: return WriteDIF(AList, std::move(table));
-    default: return WriteHTMLFlat(AList, table);
+    case 0: WriteTXTFlat(AList, AOut); break;
+    case 1: WriteCSVFlat(AList, ACSV, AOut); break;
+    case 4: WriteDIF(AList, TFileListExportTableRows(AList, false, false, false), AOut); break;
+    default: WriteHTMLFlat(AList, AOut); break;
     }
 }
 
-std::string WriteGrouped(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV)
+void WriteGrouped(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV, TTextOut& AOut)
 {
     if (AList.GetItemCount() == 0 || AList.GroupingColumns.empty() || !IsTextFormat(AFormat))
-        return std::string();
-    TFileListViewExportGroupArray groups;
-    AList.BuildExportGroups(groups);
-    switch (AFormat) {
-    case 0: return WriteTXTGrouped(AList, groups);
-    case 1: return WriteCSVGrouped(AList, groups, ACSV);
-    case 4: {
-        TStrArray2D table;
-        AList.FlattenExportGroups(true, table, groups);
-        return WriteDIF(AList, std::move(table));
+        return;
+    if (AFormat == 4) {
+        WriteDIF(AList, TFileListExportTableRows(AList, true, false, true), AOut);
+        return;
     }
-    default: return WriteHTMLGrouped(AList, groups);
+    TFileListViewExportGroupArray groups;
+    AList.BuildExportGroupEntries(groups);
+    switch (AFormat) {
+    case 0: WriteTXTGrouped(AList, groups, AOut); break;
+    case 1: WriteCSVGrouped(AList, groups, ACSV, AOut); break;
+    default: WriteHTMLGrouped(AList, groups, AOut); break;
     }
 }
 
@@ -486,27 +524,45 @@ std::string WriteGrouped(TFileListViewCore& AList, std::int32_t AFormat, const T
 
 void TFileListViewCore::ExportToText(std::int32_t AFormat, std::string& AText)
 {
-    ExportToTextAs(AFormat, CSVFormatOf(ExportFormatInfo), AText);
+    ExportToTextAs(AFormat, CSVFormatOf(ExportFormatInfo), AText, nullptr);
+}
+
+void TFileListViewCore::ExportToText(std::int32_t AFormat, const TExportPieceWriter& AWrite)
+{
+    std::string buffer;
+    ExportToTextAs(AFormat, CSVFormatOf(ExportFormatInfo), buffer, &AWrite);
 }
 
 void TFileListViewCore::ExportToTextFlat(std::int32_t AFormat, std::string& AText)
 {
-    AText = WriteFlat(*this, AFormat, CSVFormatOf(ExportFormatInfo));
+    AText.clear();
+    TTextOut out(AText);
+    WriteFlat(*this, AFormat, CSVFormatOf(ExportFormatInfo), out);
+    out.Finish();
 }
 
 void TFileListViewCore::ExportToTextGrouped(std::int32_t AFormat, std::string& AText)
 {
-    AText = WriteGrouped(*this, AFormat, CSVFormatOf(ExportFormatInfo));
+    AText.clear();
+    TTextOut out(AText);
+    WriteGrouped(*this, AFormat, CSVFormatOf(ExportFormatInfo), out);
+    out.Finish();
 }
 
 // The record is never touched: a TAB separator is passed to the CSV writer directly.
 void TFileListViewCore::ExportAsTabSeparated(std::string& AText)
 {
-    ExportToTextAs(1, MakeCSVFormat("\t", ExportFormatInfo.CSVEnclosure, true), AText);
+    ExportToTextAs(1, MakeCSVFormat("\t", ExportFormatInfo.CSVEnclosure, true), AText, nullptr);
 }
 
-void TFileListViewCore::ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText)
+void TFileListViewCore::ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText,
+                                       const TExportPieceWriter* AWrite)
 {
     AText.clear();
-    AText = IsExportGrouped() ? WriteGrouped(*this, AFormat, ACSV) : WriteFlat(*this, AFormat, ACSV);
+    TTextOut out = AWrite ? TTextOut(AText, *AWrite) : TTextOut(AText);
+    if (IsExportGrouped())
+        WriteGrouped(*this, AFormat, ACSV, out);
+    else
+        WriteFlat(*this, AFormat, ACSV, out);
+    out.Finish();
 }

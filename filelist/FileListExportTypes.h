@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Output caption and alignment of one column kind.
@@ -139,6 +141,9 @@ struct TFileListViewExportGroup {
     std::int64_t CharCount = 0;
 };
 using TFileListViewExportGroupArray = std::vector<TFileListViewExportGroup>;
+
+// Receives an output text piece by piece.
+using TExportPieceWriter = std::function<void(std::string_view)>;
 
 // Between the parts of a group key.
 inline constexpr const char* flvGroupKeySeparator = " > ";

@@ -661,6 +661,13 @@ public:
                                TStrArray2D& ATable);
     // Groups by the key of GroupingColumns, in GroupSortOrder, with their rows and totals.
     void BuildExportGroups(TFileListViewExportGroupArray& AGroups);
+    // The same groups without their rows' cells: captions, entries and totals.
+    void BuildExportGroupEntries(TFileListViewExportGroupArray& AGroups);
+    // The date pattern of every output column, for GetExportRow.
+    TStrArray GetExportDatePatterns() const;
+    // The cells of one entry in the output columns, into ARow (resized, its
+    // strings reused).
+    void GetExportRow(std::int32_t AIndex, const TStrArray& APatterns, TStrArray& ARow) const;
     void FlattenExportGroups(bool AWithGroupHeaderRows, TStrArray2D& ATable,
                              const TFileListViewExportGroupArray& AGroups) const;
     // The group key of an entry: the key parts of the grouping columns joined by " > ".
@@ -694,6 +701,9 @@ public:
     void ExportToText(std::int32_t AFormat, std::string& AText);
     void ExportToTextFlat(std::int32_t AFormat, std::string& AText);
     void ExportToTextGrouped(std::int32_t AFormat, std::string& AText);
+    // The same text handed to AWrite in pieces of about a MiB, each ending
+    // after a whole line, instead of held whole.
+    void ExportToText(std::int32_t AFormat, const TExportPieceWriter& AWrite);
     void ExportAsTXT(std::string& AText) { ExportToText(0, AText); }
     void ExportAsCSV(std::string& AText) { ExportToText(1, AText); }
     void ExportAsHTML(std::string& AText) { ExportToText(3, AText); }
@@ -711,7 +721,8 @@ private:
     std::string GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind,
                                   const std::string& ADatePattern) const;
     std::string GetExportDatePattern(TFileListViewColumnType AKind) const;
-    void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText);
+    void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText,
+                        const TExportPieceWriter* AWrite);
 public:
 
     // ==== Spreadsheet and DIF files (FileListExportFiles.cpp) ====================

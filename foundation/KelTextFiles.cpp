@@ -497,6 +497,39 @@ bool IsBinaryFile(std::string_view AFileName)
     return false;
 }
 
+namespace {
+
+// True when the result was fine; false when the file could not be created;
+// raises EFileWriteError for a failed write, flush, close or rename.
+bool CheckWritten(const TPlatformFileResult& AResult, const std::string& AName)
+{
+    if (AResult.Status == pfsOk)
+        return true;
+    if (AResult.Status == pfsIOFailed) {
+        const std::string reason = ErrorText(AResult.ErrorCode);
+        throw EFileWriteError("Cannot write file \"" + AName + "\": " + reason, AName, AResult.ErrorCode);
+    }
+    return false;
+}
+
+// Code pages whose encoding of a text equals the joined encodings of its
+// pieces, the mark written only before the first.
+bool EncodesPiecewise(std::int32_t ACodePage)
+{
+    switch (ACodePage) {
+    case 0:
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+    case 65001:
+    case 65002: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 bool WriteTextFile(std::string_view AText, std::string_view AFileName, std::int32_t ACodePage, bool AAppend,
                    bool AWithBOM)
 {
@@ -504,15 +537,39 @@ bool WriteTextFile(std::string_view AText, std::string_view AFileName, std::int3
         return false;
     const std::string name(AFileName);
     const std::string bytes = EncodeTextInCodePage(AText, ACodePage, AWithBOM);
-    const TPlatformFileResult result =
-        AAppend ? PlatformAppendToFile(name, bytes, true) : PlatformWriteFileReplacing(name, bytes, true);
-    if (result.Status == pfsOk)
-        return true;
-    if (result.Status == pfsIOFailed) {
-        const std::string reason = ErrorText(result.ErrorCode);
-        throw EFileWriteError("Cannot write file \"" + name + "\": " + reason, name, result.ErrorCode);
+    return CheckWritten(AAppend ? PlatformAppendToFile(name, bytes, true) : PlatformWriteFileReplacing(name, bytes, true),
+                        name);
+}
+
+bool WriteTextFileInPieces(std::string_view AFileName, std::int32_t ACodePage, bool AWithBOM,
+                           const std::function<void(const TTextPieceWriter&)>& AProduce)
+{
+    if (AFileName.empty())
+        return false;
+    if (!EncodesPiecewise(ACodePage)) {
+        std::string text;
+        AProduce([&text](std::string_view APiece) { text.append(APiece); });
+        return WriteTextFile(text, AFileName, ACodePage, false, AWithBOM);
     }
-    return false;
+    const std::string name(AFileName);
+    TPlatformReplacingFile file;
+    if (!CheckWritten(file.Open(name, true), name))
+        return false;
+    const bool mark = AWithBOM || ACodePage == 65002;
+    const std::int32_t bodyPage = ACodePage == 65002 ? 65001 : ACodePage;
+    if (mark)
+        CheckWritten(file.Write(EncodeTextInCodePage("", ACodePage, true)), name);
+    AProduce([&](std::string_view APiece) {
+        if (APiece.empty())
+            return;
+        if (bodyPage == 65001) {
+            CheckWritten(file.Write(APiece), name);
+            return;
+        }
+        const std::string bytes = EncodeTextInCodePage(APiece, bodyPage, false);
+        CheckWritten(file.Write(bytes), name);
+    });
+    return CheckWritten(file.Commit(), name);
 }
 
 // --- Line breaks ---------------------------------------------------------

@@ -34,6 +34,18 @@ std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACod
 bool WriteTextFile(std::string_view AText, std::string_view AFileName, std::int32_t ACodePage, bool AAppend,
                    bool AWithBOM);
 
+// The text's producer hands its pieces to this; each piece ends where a
+// character ends.
+using TTextPieceWriter = std::function<void(std::string_view)>;
+// WriteTextFile without AAppend for a text made in pieces: AProduce is called
+// once and passes every piece in order to the writer it gets. Encodings that
+// convert each character on its own are written piece by piece through the
+// safe replacing file; the others (UTF-7 and those of the system's
+// converter) are collected and written whole, so the bytes are the same as
+// WriteTextFile's for the joined text. Fails as WriteTextFile does.
+bool WriteTextFileInPieces(std::string_view AFileName, std::int32_t ACodePage, bool AWithBOM,
+                           const std::function<void(const TTextPieceWriter&)>& AProduce);
+
 // The code page of a file: by its byte-order mark or signature (plus 100000
 // when AAddMarkFlag is set), else 0 for 7-bit text, 65001 for well-formed
 // UTF-8, 1 (ANSI) otherwise. 0 for a missing file or one of fewer than 2 bytes.

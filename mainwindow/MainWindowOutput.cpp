@@ -358,27 +358,25 @@ bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(c
 bool TMainOutputFlows::SaveAsTXT()
 {
     return SaveFlow(sfTXT, [this](const std::string& AFileName) {
-        std::string text;
-        FList.ExportAsTXT(text);
-        return WriteTextFile(text, AFileName, TXTEncoding.CodePage, false, TXTEncoding.WriteBOM);
+        return WriteTextFileInPieces(AFileName, TXTEncoding.CodePage, TXTEncoding.WriteBOM,
+                                     [this](const TTextPieceWriter& AWrite) { FList.ExportToText(0, AWrite); });
     });
 }
 
 bool TMainOutputFlows::SaveAsCSV()
 {
     return SaveFlow(sfCSV, [this](const std::string& AFileName) {
-        std::string text;
-        FList.ExportAsCSV(text);
-        return WriteTextFile(text, AFileName, CSVEncoding.CodePage, false, CSVEncoding.WriteBOM);
+        return WriteTextFileInPieces(AFileName, CSVEncoding.CodePage, CSVEncoding.WriteBOM,
+                                     [this](const TTextPieceWriter& AWrite) { FList.ExportToText(1, AWrite); });
     });
 }
 
 bool TMainOutputFlows::SaveAsHTML()
 {
     return SaveFlow(sfHTML, [this](const std::string& AFileName) {
-        std::string text;
-        FList.ExportAsHTML(text);
-        return WriteTextFile(text, AFileName, 65001, false, false);
+        return WriteTextFileInPieces(AFileName, 65001, false, [this](const TTextPieceWriter& AWrite) {
+            FList.ExportToText(3, AWrite);
+        });
     });
 }
 

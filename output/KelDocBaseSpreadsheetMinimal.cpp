@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -171,7 +172,7 @@ bool TDocBaseSpreadsheetMinimal::TryGetNumberText(std::string_view AText, std::s
 
 std::int32_t TDocBaseSpreadsheetMinimal::ColumnCount() const
 {
-    return FData.empty() ? 0 : static_cast<std::int32_t>(FData[0].size());
+    return static_cast<std::int32_t>(Rows().ColumnCount());
 }
 
 bool TDocBaseSpreadsheetMinimal::ColumnSectionWanted() const
@@ -188,23 +189,57 @@ TCSWidthType TDocBaseSpreadsheetMinimal::ColumnWidthType(std::int32_t AColumn, d
     return type;
 }
 
-std::size_t TDocBaseSpreadsheetMinimal::EstimatedXMLSize(std::size_t ACellOverhead) const
+std::vector<std::size_t> TDocBaseSpreadsheetMinimal::LongestCellLengths() const
 {
-    std::size_t size = 4096;
-    for (const TStrArray& row : FData) {
-        size += 40;
-        for (const std::string& cell : row)
-            size += ACellOverhead + cell.size() + cell.size() / 8;
-    }
-    return size;
+    std::vector<std::size_t> longest(static_cast<std::size_t>(ColumnCount()), 0);
+    Rows().ForEachRow([&longest](const TStrArray& ARow) {
+        for (std::size_t c = 0; c < ARow.size() && c < longest.size(); ++c)
+            longest[c] = std::max(longest[c], Utf8Length(ARow[c]));
+    });
+    return longest;
 }
 
-std::size_t TDocBaseSpreadsheetMinimal::LongestCellLength(std::int32_t AColumn) const
+std::function<TZipPieces()> TDocBaseSpreadsheetMinimal::RowPieces(
+    std::function<void(std::string&)> AHead, std::function<void(std::string&, std::size_t, const TStrArray&)> ARow,
+    std::function<void(std::string&)> AEnd) const
 {
-    std::size_t longest = 0;
-    for (const TStrArray& row : FData)
-        longest = std::max(longest, Utf8Length(row[static_cast<std::size_t>(AColumn)]));
-    return longest;
+    return [this, AHead = std::move(AHead), ARow = std::move(ARow), AEnd = std::move(AEnd)]() -> TZipPieces {
+        constexpr std::size_t kPieceBytes = 64 * 1024;
+        // The state of one walk, shared by the copies libzip's caller may make.
+        struct TWalk {
+            std::unique_ptr<TTableRowCursor> Cursor;
+            TStrArray Row;
+            std::size_t Number = 0;
+            bool Started = false;
+        };
+        auto walk = std::make_shared<TWalk>();
+        return [this, walk, &AHead, &ARow, &AEnd](std::string& AOut) {
+            if (!walk->Started) {
+                walk->Started = true;
+                AHead(AOut);
+                walk->Cursor = Rows().OpenRows();
+            }
+            const std::size_t columns = static_cast<std::size_t>(ColumnCount());
+            const std::size_t stop = AOut.size() + kPieceBytes;
+            while (AOut.size() < stop) {
+                if (!walk->Cursor->Next(walk->Row)) {
+                    AEnd(AOut);
+                    return false;
+                }
+                if (walk->Row.size() < columns)
+                    walk->Row.resize(columns);
+                ARow(AOut, ++walk->Number, walk->Row);
+            }
+            return true;
+        };
+    };
+}
+
+void TDocBaseSpreadsheetMinimal::AppendAll(std::string& AOut, const std::function<TZipPieces()>& AOpen)
+{
+    const TZipPieces pieces = AOpen();
+    while (pieces(AOut)) {
+    }
 }
 
 bool TDocBaseSpreadsheetMinimal::SavePackage(const std::string& AFileName, const std::vector<TPackagePart>& AParts,
@@ -215,19 +250,26 @@ bool TDocBaseSpreadsheetMinimal::SavePackage(const std::string& AFileName, const
         return false;
     TWorkFolderGuard guard(work);
 
-    TStrArray files;
-    for (const TPackagePart& part : AParts) {
-        const std::string path = work + "/" + part.Name;
-        std::string text = part.WithBOM ? std::string("\xEF\xBB\xBF") : std::string();
-        part.Append(text);
-        if (PlatformWriteNewFile(path, text, true).Status != pfsOk)
-            return false;
-        files.push_back(path);
-    }
-    // The package lies in the work folder but is none of its entries.
+    // The package lies in the work folder, which holds nothing else.
     const std::string package = work + "/package.zip";
-    TZipperFilelist zipper(package, std::move(files));
-    zipper.SetBaseFolder(work);
+    TZipperFilelist zipper(package, {});
+    for (const TPackagePart& part : AParts) {
+        if (part.Text) {
+            zipper.AddEntry(part.Name, (part.WithBOM ? std::string("\xEF\xBB\xBF") : std::string()) + part.Text());
+            continue;
+        }
+        zipper.AddEntry(part.Name, [&part]() -> TZipPieces {
+            if (!part.WithBOM)
+                return part.Open();
+            return [pieces = part.Open(), mark = true](std::string& AOut) mutable {
+                if (mark) {
+                    AOut += "\xEF\xBB\xBF";
+                    mark = false;
+                }
+                return pieces(AOut);
+            };
+        });
+    }
     zipper.FirstEntryStored = AFirstEntryStored;
     const bool zipped = ZipStepForTest() ? ZipStepForTest()(zipper) : zipper.Zip();
     if (!zipped)

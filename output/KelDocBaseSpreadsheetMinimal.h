@@ -6,6 +6,7 @@
 
 #include "foundation/KelBasic.h"
 #include "output/KelColumnSpecificationObj.h"
+#include "output/KelTableRows.h"
 #include "output/KelZIPObjects.h"
 
 #include <functional>
@@ -51,6 +52,9 @@ public:
     // caller's table without a copy.
     void SetData(const TStrArray2D& ATable);
     void SetData(TStrArray2D&& ATable);
+    // Writes the rows of ARows instead of Data(), made while the file is
+    // written; ARows must outlive the writing calls. Null goes back to Data().
+    void SetRows(const TTableRowSource* ARows) { FRows = ARows; }
 
     void GetColumnDataTypes(TCSDataTypeArr& ATypes) const;
     void GetColumnAlignments(TCSAlignmentArr& AAligns) const;
@@ -63,22 +67,31 @@ protected:
     struct TPackagePart {
         std::string Name; // entry name, "/" separated
         bool WithBOM;
-        std::function<void(std::string&)> Append;
+        // A small part's text, or else (Text empty) the producer of a large
+        // part's bytes, made while the part is packed.
+        std::function<std::string()> Text;
+        std::function<TZipPieces()> Open;
     };
+    // A producer of a part made of a head, one text per row of Rows() (rows
+    // numbered from 1, padded to ColumnCount()) and an end, in pieces of
+    // about 64 KiB; the rows are made as they are written.
+    std::function<TZipPieces()> RowPieces(
+        std::function<void(std::string&)> AHead,
+        std::function<void(std::string&, std::size_t, const TStrArray&)> ARow,
+        std::function<void(std::string&)> AEnd) const;
+    // Runs a producer to its end into AOut.
+    static void AppendAll(std::string& AOut, const std::function<TZipPieces()>& AOpen);
 
+    const TTableRowSource& Rows() const { return FRows ? *FRows : FDataRows; }
     std::int32_t ColumnCount() const;
     bool ColumnSectionWanted() const;
     // The width type of column c, csWidthDynamic or csWidthDefault without a record.
     TCSWidthType ColumnWidthType(std::int32_t AColumn, double& AWidth) const;
-    // Room for the XML of the table with ACellOverhead bytes of markup per
-    // cell, so that a large part is allocated once and never doubled.
-    std::size_t EstimatedXMLSize(std::size_t ACellOverhead) const;
-    // The most characters of any cell of the column.
-    std::size_t LongestCellLength(std::int32_t AColumn) const;
+    // The most characters of any cell of each column (a walk over the rows).
+    std::vector<std::size_t> LongestCellLengths() const;
 
-    // Builds each part in turn in a new work folder beside AFileName, writes
-    // it checked and lets it go, zips the parts into a file in that folder
-    // and renames that over AFileName. True only when the new file is in
+    // Zips the parts, each made while it is packed, into a file in a new
+    // work folder beside AFileName and renames that over AFileName. True only when the new file is in
     // place; otherwise AFileName is unchanged. The work folder is removed on
     // every path.
     bool SavePackage(const std::string& AFileName, const std::vector<TPackagePart>& AParts,
@@ -86,6 +99,8 @@ protected:
 
 private:
     TStrArray2D FData;
+    TTableRowsOfTable FDataRows{FData};
+    const TTableRowSource* FRows = nullptr;
     TColumnSpecificationObj FColumnSpecifications;
 };
 

@@ -18,44 +18,71 @@ void TDocDIF::SetData(TStrArray2D&& ATable)
     PadTableRows(FData);
 }
 
+const TTableRowSource& TDocDIF::Rows() const
+{
+    return FRows ? *FRows : FDataRows;
+}
+
+void TDocDIF::AppendHead(std::string& AOut, std::string_view ASheetName, std::size_t AColumns, std::size_t ARows)
+{
+    AOut += "TABLE\r\n0,1\r\n\"";
+    AppendWithoutControls(AOut, ASheetName);
+    AOut += "\"\r\nVECTORS\r\n0,";
+    AOut += std::to_string(AColumns);
+    AOut += "\r\n\"\"\r\nTUPLES\r\n0,";
+    AOut += std::to_string(ARows);
+    AOut += "\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,0\r\n";
+}
+
+void TDocDIF::AppendRow(std::string& AOut, const TStrArray& ARow)
+{
+    AOut += "BOT\r\n";
+    for (const std::string& cell : ARow) {
+        AOut += "1,0\r\n\"";
+        for (std::size_t start = 0; start <= cell.size();) {
+            const std::size_t quote = std::min(cell.find('"', start), cell.size());
+            AppendWithoutControls(AOut, std::string_view(cell).substr(start, quote - start));
+            if (quote < cell.size())
+                AOut += "\"\"";
+            start = quote + 1;
+        }
+        AOut += "\"\r\n";
+    }
+    AOut += "-1,0\r\n";
+}
+
+void TDocDIF::Write(const std::function<void(std::string_view)>& AWrite) const
+{
+    constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+    const TTableRowSource& rows = Rows();
+    const std::size_t columns = rows.ColumnCount();
+    std::string out;
+    AppendHead(out, SheetName, columns, rows.RowCount());
+    rows.ForEachRow([&](const TStrArray& ARow) {
+        // Short rows count as padded with empty cells.
+        if (ARow.size() < columns) {
+            TStrArray padded = ARow;
+            padded.resize(columns);
+            AppendRow(out, padded);
+        } else {
+            AppendRow(out, ARow);
+        }
+        if (out.size() >= kPieceBytes) {
+            AWrite(out);
+            out.clear();
+        }
+    });
+    AppendEnd(out);
+    AWrite(out);
+}
+
 void TDocDIF::GetText(std::string& AText) const
 {
-    const std::size_t rows = FData.size();
-    const std::size_t columns = FData.empty() ? 0 : FData[0].size();
-    std::size_t estimate = 64 + SheetName.size();
-    for (const TStrArray& row : FData)
-        for (const std::string& cell : row)
-            estimate += cell.size() + 10;
     AText.clear();
-    AText.reserve(estimate + rows * 12);
-    AText += "TABLE\r\n0,1\r\n\"";
-    AppendWithoutControls(AText, SheetName);
-    AText += "\"\r\nVECTORS\r\n0,";
-    AText += std::to_string(columns);
-    AText += "\r\n\"\"\r\nTUPLES\r\n0,";
-    AText += std::to_string(rows);
-    AText += "\r\n\"\"\r\nDATA\r\n0,0\r\n\"\"\r\n-1,0\r\n";
-    for (const TStrArray& row : FData) {
-        AText += "BOT\r\n";
-        for (const std::string& cell : row) {
-            AText += "1,0\r\n\"";
-            for (std::size_t start = 0; start <= cell.size();) {
-                const std::size_t quote = std::min(cell.find('"', start), cell.size());
-                AppendWithoutControls(AText, std::string_view(cell).substr(start, quote - start));
-                if (quote < cell.size())
-                    AText += "\"\"";
-                start = quote + 1;
-            }
-            AText += "\"\r\n";
-        }
-        AText += "-1,0\r\n";
-    }
-    AText += "EOD";
+    Write([&AText](std::string_view APiece) { AText.append(APiece); });
 }
 
 bool TDocDIF::SaveToFile(const std::string& AFileName) const
 {
-    std::string text;
-    GetText(text);
-    return WriteTextFile(text, AFileName, Encoding, false, false);
+    return WriteTextFileInPieces(AFileName, Encoding, false, [this](const TTextPieceWriter& AWrite) { Write(AWrite); });
 }

@@ -3,6 +3,7 @@
 #include "foundation/KelDateTime.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -69,81 +70,90 @@ void AppendCell(std::string& AOut, const std::string& AText, TCSDataType AType)
 void TDocODSMinimal::GetContentXML(std::string& AText) const
 {
     AText.clear();
-    AppendContentXML(AText);
+    AppendAll(AText, ContentPieces());
 }
 
-void TDocODSMinimal::AppendContentXML(std::string& AOut) const
+std::function<TZipPieces()> TDocODSMinimal::ContentPieces() const
 {
-    AOut.reserve(AOut.size() + EstimatedXMLSize(72));
-    AOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-            "<office:document-content office:version=\"1.2\""
-            " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-            " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
-            " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-            " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-            " xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">";
-    const std::int32_t columns = ColumnCount();
-    std::string columnElements;
-    if (ColumnSectionWanted()) {
-        AOut += "<office:automatic-styles>";
-        for (std::int32_t c = 0; c < columns; ++c) {
-            const std::string name = "col" + std::to_string(c + 1);
-            double width = 0;
-            const TCSWidthType type = ColumnWidthType(c, width);
-            AOut += "<style:style style:name=\"" + name +
-                    "\" style:family=\"table-column\"><style:table-column-properties";
-            if (type != csWidthDefault) {
+    auto head = [this](std::string& AOut) {
+        AOut += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                "<office:document-content office:version=\"1.2\""
+                " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+                " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+                " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
+                " xmlns:fo=\"http://www.w3.org/1999/XSL/Format\">";
+        const std::int32_t columns = ColumnCount();
+        std::string columnElements;
+        std::vector<std::size_t> longest;
+        if (ColumnSectionWanted()) {
+            AOut += "<office:automatic-styles>";
+            for (std::int32_t c = 0; c < columns; ++c) {
+                const std::string name = "col" + std::to_string(c + 1);
+                double width = 0;
+                const TCSWidthType type = ColumnWidthType(c, width);
+                AOut += "<style:style style:name=\"" + name +
+                        "\" style:family=\"table-column\"><style:table-column-properties";
+                if (type != csWidthDefault) {
+                    if (type == csWidthDynamic)
+                    {
+                        if (longest.empty())
+                            longest = LongestCellLengths();
+                        width = std::max(0.2 * static_cast<double>(longest[static_cast<std::size_t>(c)]), 2.5);
+                    }
+                    AOut += " style:column-width=\"" + FloatToGeneralText(width) + "cm\"";
+                }
                 if (type == csWidthDynamic)
-                    width = std::max(0.2 * static_cast<double>(LongestCellLength(c)), 2.5);
-                AOut += " style:column-width=\"" + FloatToGeneralText(width) + "cm\"";
-            }
-            if (type == csWidthDynamic)
-                AOut += " style:use-optimal-column-width=\"true\"";
-            AOut += "/></style:style>";
+                    AOut += " style:use-optimal-column-width=\"true\"";
+                AOut += "/></style:style>";
 
-            columnElements += "<table:table-column table:style-name=\"" + name + '"';
-            switch (ColumnSpecifications().GetColumnAlignment(c, csAlignDefault)) {
-            case csAlignLeft:
-                columnElements += " table:default-cell-style-name=\"cellalleft\"";
-                break;
-            case csAlignCenter:
-                columnElements += " table:default-cell-style-name=\"cellalcenter\"";
-                break;
-            case csAlignRight:
-                columnElements += " table:default-cell-style-name=\"cellalright\"";
-                break;
-            case csAlignJustify:
-                columnElements += " table:default-cell-style-name=\"cellaljustify\"";
-                break;
-            default:
-                break;
+                columnElements += "<table:table-column table:style-name=\"" + name + '"';
+                switch (ColumnSpecifications().GetColumnAlignment(c, csAlignDefault)) {
+                case csAlignLeft:
+                    columnElements += " table:default-cell-style-name=\"cellalleft\"";
+                    break;
+                case csAlignCenter:
+                    columnElements += " table:default-cell-style-name=\"cellalcenter\"";
+                    break;
+                case csAlignRight:
+                    columnElements += " table:default-cell-style-name=\"cellalright\"";
+                    break;
+                case csAlignJustify:
+                    columnElements += " table:default-cell-style-name=\"cellaljustify\"";
+                    break;
+                default:
+                    break;
+                }
+                columnElements += "/>";
             }
-            columnElements += "/>";
-        }
-        if (ColumnSpecifications().HasAlignmentSpecifications()) {
-            static constexpr const char* kStyles[][2] = {
-                {"cellalleft", "start"}, {"cellalcenter", "center"}, {"cellalright", "end"}, {"cellaljustify", "justify"}};
-            for (const auto& style : kStyles) {
-                AOut += "<style:style style:name=\"";
-                AOut += style[0];
-                AOut += "\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"";
-                AOut += style[1];
-                AOut += "\"/></style:style>";
+            if (ColumnSpecifications().HasAlignmentSpecifications()) {
+                static constexpr const char* kStyles[][2] = {
+                    {"cellalleft", "start"}, {"cellalcenter", "center"}, {"cellalright", "end"}, {"cellaljustify", "justify"}};
+                for (const auto& style : kStyles) {
+                    AOut += "<style:style style:name=\"";
+                    AOut += style[0];
+                    AOut += "\" style:family=\"table-cell\"><style:paragraph-properties fo:text-align=\"";
+                    AOut += style[1];
+                    AOut += "\"/></style:style>";
+                }
             }
+            AOut += "</office:automatic-styles>";
         }
-        AOut += "</office:automatic-styles>";
-    }
-    AOut += "<office:body><office:spreadsheet><table:table table:name=\"Sheet\">";
-    AOut += columnElements;
-    TCSDataTypeArr types;
-    GetColumnDataTypes(types);
-    for (const TStrArray& row : Data()) {
+        AOut += "<office:body><office:spreadsheet><table:table table:name=\"Sheet\">";
+        AOut += columnElements;
+    };
+    auto types = std::make_shared<TCSDataTypeArr>();
+    GetColumnDataTypes(*types);
+    auto row = [types](std::string& AOut, std::size_t /*ANumber*/, const TStrArray& ARow) {
         AOut += "<table:table-row>";
-        for (std::size_t c = 0; c < row.size(); ++c)
-            AppendCell(AOut, row[c], types[c]);
+        for (std::size_t c = 0; c < ARow.size(); ++c)
+            AppendCell(AOut, ARow[c], (*types)[c]);
         AOut += "</table:table-row>";
-    }
-    AOut += "</table:table></office:spreadsheet></office:body></office:document-content>";
+    };
+    auto end = [](std::string& AOut) {
+        AOut += "</table:table></office:spreadsheet></office:body></office:document-content>";
+    };
+    return RowPieces(head, row, end);
 }
 
 void TDocODSMinimal::GetManifestXML(std::string& AText) const
@@ -159,12 +169,12 @@ void TDocODSMinimal::GetManifestXML(std::string& AText) const
 bool TDocODSMinimal::SaveToFile(const std::string& AFileName) const
 {
     std::vector<TPackagePart> parts;
-    parts.push_back({"mimetype", false, [](std::string& AOut) { AOut += kMediaType; }});
-    parts.push_back({"content.xml", false, [this](std::string& AOut) { AppendContentXML(AOut); }});
-    parts.push_back({"META-INF/manifest.xml", false, [this](std::string& AOut) {
+    parts.push_back({"mimetype", false, [] { return std::string(kMediaType); }, nullptr});
+    parts.push_back({"content.xml", false, nullptr, ContentPieces()});
+    parts.push_back({"META-INF/manifest.xml", false, [this] {
                          std::string manifest;
                          GetManifestXML(manifest);
-                         AOut += manifest;
-                     }});
+                         return manifest;
+                     }, nullptr});
     return SavePackage(AFileName, parts, true);
 }

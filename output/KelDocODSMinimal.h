@@ -17,5 +17,5 @@ public:
     void GetManifestXML(std::string& AText) const;
 
 private:
-    void AppendContentXML(std::string& AOut) const;
+    std::function<TZipPieces()> ContentPieces() const;
 };

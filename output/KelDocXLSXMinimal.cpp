@@ -3,6 +3,7 @@
 #include "foundation/KelBasicFormat.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -185,81 +186,89 @@ void TDocXLSXMinimal::GetStylesXML(std::string& AText) const
 void TDocXLSXMinimal::GetSheetXML(std::string& AText) const
 {
     AText.clear();
-    AppendSheetXML(AText);
+    AppendAll(AText, SheetPieces());
 }
 
-void TDocXLSXMinimal::AppendSheetXML(std::string& AOut) const
+std::function<TZipPieces()> TDocXLSXMinimal::SheetPieces() const
 {
-    AOut.reserve(AOut.size() + EstimatedXMLSize(56));
-    AOut += kDeclaration;
-    AOut += "<worksheet xmlns=\"";
-    AOut += kMainNamespace;
-    AOut += "\" xmlns:r=\"";
-    AOut += kRelationshipsNamespace;
-    AOut += "\">";
-    const std::int32_t columns = ColumnCount();
     // An empty <cols> breaks the schema (it needs one <col>).
-    const bool section = ColumnSectionWanted() && columns > 0;
-    if (section) {
-        AOut += "<cols>";
-        for (std::int32_t c = 0; c < columns; ++c) {
-            double width = 0;
-            const TCSWidthType type = ColumnWidthType(c, width);
-            AOut += "<col min=\"" + std::to_string(c + 1) + "\" max=\"" + std::to_string(c + 1) + '"';
-            if (type != csWidthDefault) {
-                std::int64_t chars = 0;
-                if (type == csWidthDynamic)
-                    chars = static_cast<std::int64_t>(std::max<std::size_t>(LongestCellLength(c), 12));
-                else
-                    chars = static_cast<std::int64_t>(width * 5);
-                AOut += " width=\"" + std::to_string(chars) + "\" customWidth=\"1\"";
+    const bool section = ColumnSectionWanted() && ColumnCount() > 0;
+    auto head = [this, section](std::string& AOut) {
+        AOut += kDeclaration;
+        AOut += "<worksheet xmlns=\"";
+        AOut += kMainNamespace;
+        AOut += "\" xmlns:r=\"";
+        AOut += kRelationshipsNamespace;
+        AOut += "\">";
+        const std::int32_t columns = ColumnCount();
+        if (section) {
+            std::vector<std::size_t> longest;
+            AOut += "<cols>";
+            for (std::int32_t c = 0; c < columns; ++c) {
+                double width = 0;
+                const TCSWidthType type = ColumnWidthType(c, width);
+                AOut += "<col min=\"" + std::to_string(c + 1) + "\" max=\"" + std::to_string(c + 1) + '"';
+                if (type != csWidthDefault) {
+                    std::int64_t chars = 0;
+                    if (type == csWidthDynamic) {
+                        if (longest.empty())
+                            longest = LongestCellLengths();
+                        chars = static_cast<std::int64_t>(std::max<std::size_t>(longest[static_cast<std::size_t>(c)], 12));
+                    } else {
+                        chars = static_cast<std::int64_t>(width * 5);
+                    }
+                    AOut += " width=\"" + std::to_string(chars) + "\" customWidth=\"1\"";
+                }
+                AOut += "/>";
             }
-            AOut += "/>";
+            AOut += "</cols>";
         }
-        AOut += "</cols>";
-    }
-    TCSDataTypeArr types;
-    TCSAlignmentArr aligns;
-    GetColumnDataTypes(types);
-    GetColumnAlignments(aligns);
-    TStrArray letters(static_cast<std::size_t>(columns));
-    for (std::size_t c = 0; c < letters.size(); ++c)
-        letters[c] = NumberToLetters(static_cast<std::int64_t>(c) + 1, true);
-    AOut += "<sheetData>";
-    const TStrArray2D& data = Data();
-    for (std::size_t r = 0; r < data.size(); ++r) {
-        const std::string number = std::to_string(r + 1);
+        AOut += "<sheetData>";
+    };
+    struct TColumns {
+        TCSDataTypeArr Types;
+        TCSAlignmentArr Aligns;
+        TStrArray Letters;
+    };
+    auto columns = std::make_shared<TColumns>();
+    GetColumnDataTypes(columns->Types);
+    GetColumnAlignments(columns->Aligns);
+    columns->Letters.resize(static_cast<std::size_t>(ColumnCount()));
+    for (std::size_t c = 0; c < columns->Letters.size(); ++c)
+        columns->Letters[c] = NumberToLetters(static_cast<std::int64_t>(c) + 1, true);
+    auto row = [columns, section](std::string& AOut, std::size_t ANumber, const TStrArray& ARow) {
+        const std::string number = std::to_string(ANumber);
         if (section) {
             AOut += "<row r=\"";
             AOut += number;
             AOut += "\" spans=\"1:";
-            AOut += std::to_string(data[r].size());
+            AOut += std::to_string(ARow.size());
             AOut += "\">";
         } else {
             AOut += "<row>";
         }
-        for (std::size_t c = 0; c < data[r].size(); ++c)
-            AppendCell(AOut, letters[c], number, data[r][c], types[c], aligns[c]);
+        for (std::size_t c = 0; c < ARow.size(); ++c)
+            AppendCell(AOut, columns->Letters[c], number, ARow[c], columns->Types[c], columns->Aligns[c]);
         AOut += "</row>";
-    }
-    AOut += "</sheetData></worksheet>";
+    };
+    auto end = [](std::string& AOut) { AOut += "</sheetData></worksheet>"; };
+    return RowPieces(head, row, end);
 }
 
 bool TDocXLSXMinimal::SaveToFile(const std::string& AFileName) const
 {
     const bool styles = ColumnSpecifications().NeedsStyles();
     std::vector<TPackagePart> parts;
-    parts.push_back({"[Content_Types].xml", true, [this](std::string& AOut) { AOut += GetContentTypesXML(); }});
-    parts.push_back({"_rels/.rels", true, [](std::string& AOut) { AOut += GetRelsXML(); }});
-    parts.push_back(
-        {"xl/_rels/workbook.xml.rels", true, [this](std::string& AOut) { AOut += GetWorkbookRelsXML(); }});
-    parts.push_back({"xl/workbook.xml", true, [](std::string& AOut) { AOut += GetWorkbookXML(); }});
+    parts.push_back({"[Content_Types].xml", true, [this] { return GetContentTypesXML(); }, nullptr});
+    parts.push_back({"_rels/.rels", true, [] { return GetRelsXML(); }, nullptr});
+    parts.push_back({"xl/_rels/workbook.xml.rels", true, [this] { return GetWorkbookRelsXML(); }, nullptr});
+    parts.push_back({"xl/workbook.xml", true, [] { return GetWorkbookXML(); }, nullptr});
     if (styles)
-        parts.push_back({"xl/styles.xml", true, [this](std::string& AOut) {
-                             std::string styles;
-                             GetStylesXML(styles);
-                             AOut += styles;
-                         }});
-    parts.push_back({"xl/worksheets/sheet.xml", true, [this](std::string& AOut) { AppendSheetXML(AOut); }});
+        parts.push_back({"xl/styles.xml", true, [this] {
+                             std::string text;
+                             GetStylesXML(text);
+                             return text;
+                         }, nullptr});
+    parts.push_back({"xl/worksheets/sheet.xml", true, nullptr, SheetPieces()});
     return SavePackage(AFileName, parts, false);
 }

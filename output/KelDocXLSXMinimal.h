@@ -22,5 +22,5 @@ public:
     static std::string GetWorkbookXML();
 
 private:
-    void AppendSheetXML(std::string& AOut) const;
+    std::function<TZipPieces()> SheetPieces() const;
 };

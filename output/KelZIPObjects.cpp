@@ -4,12 +4,15 @@
 #include "platform/PlatformSafeFile.h"
 
 #include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <string_view>
 #include <memory>
 #include <zip.h>
 
 namespace {
 
-constexpr zip_uint32_t kDeflateDefaultLevel = 6;
+constexpr zip_uint32_t kDeflateLevel = 5;
 
 struct TArchiveCloser {
     void operator()(zip_t* AArchive) const { zip_discard(AArchive); }
@@ -71,7 +74,201 @@ bool SameAsciiCaseless(const char* AName, const std::string& AWanted)
     return i == AWanted.size();
 }
 
+// The libzip source of an entry made while it is packed: reads pull pieces
+// from the producer. Exceptions must not cross libzip: a failing producer's
+// exception is kept for the caller of zip_close.
+class TMadeSource {
+public:
+    TMadeSource(std::function<TZipPieces()> AOpen, std::exception_ptr& AFailure)
+        : FOpen(std::move(AOpen)), FFailure(AFailure)
+    {
+        zip_error_init(&FError);
+    }
+    ~TMadeSource() { zip_error_fini(&FError); }
+    TMadeSource(const TMadeSource&) = delete;
+    TMadeSource& operator=(const TMadeSource&) = delete;
+
+    static zip_int64_t Callback(void* AState, void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand)
+    {
+        auto* self = static_cast<TMadeSource*>(AState);
+        switch (ACommand) {
+        case ZIP_SOURCE_OPEN: return self->Open();
+        case ZIP_SOURCE_READ: return self->Read(static_cast<char*>(AData), ALength);
+        case ZIP_SOURCE_CLOSE:
+            self->FPieces = nullptr;
+            self->FBuffer = std::string();
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(AData);
+            zip_stat_init(st);
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->FError, AData, ALength);
+        case ZIP_SOURCE_FREE: delete self; return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default: zip_error_set(&self->FError, ZIP_ER_OPNOTSUPP, 0); return -1;
+        }
+    }
+
+private:
+    zip_int64_t Open()
+    {
+        try {
+            FPieces = FOpen();
+            FBuffer.clear();
+            FPosition = 0;
+            FMore = true;
+            return 0;
+        } catch (...) {
+            return Failed();
+        }
+    }
+
+    zip_int64_t Read(char* AData, zip_uint64_t ALength)
+    {
+        try {
+            while (FBuffer.size() - FPosition < ALength && FMore) {
+                FBuffer.erase(0, FPosition);
+                FPosition = 0;
+                FMore = FPieces(FBuffer);
+            }
+        } catch (...) {
+            return Failed();
+        }
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(ALength), FBuffer.size() - FPosition);
+        std::copy_n(FBuffer.data() + FPosition, n, AData);
+        FPosition += n;
+        return static_cast<zip_int64_t>(n);
+    }
+
+    zip_int64_t Failed()
+    {
+        if (!FFailure)
+            FFailure = std::current_exception();
+        zip_error_set(&FError, ZIP_ER_INTERNAL, 0);
+        return -1;
+    }
+
+    std::function<TZipPieces()> FOpen;
+    std::exception_ptr& FFailure;
+    TZipPieces FPieces;
+    std::string FBuffer;
+    std::size_t FPosition = 0;
+    bool FMore = true;
+    zip_error_t FError;
+};
+
+// The archive being made, as libzip's target: a new file written through the
+// safe replacing file (every write checked, the name appearing only once the
+// archive is complete). Reads are never needed: the archive is new.
+class TArchiveTarget {
+public:
+    explicit TArchiveTarget(std::string AFileName) : FFileName(std::move(AFileName)) { zip_error_init(&FError); }
+    ~TArchiveTarget() { zip_error_fini(&FError); }
+    TArchiveTarget(const TArchiveTarget&) = delete;
+    TArchiveTarget& operator=(const TArchiveTarget&) = delete;
+
+    static zip_int64_t Callback(void* AState, void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand)
+    {
+        auto* self = static_cast<TArchiveTarget*>(AState);
+        switch (ACommand) {
+        case ZIP_SOURCE_STAT:
+            // The archive does not exist yet.
+            zip_error_set(&self->FError, ZIP_ER_READ, ENOENT);
+            return -1;
+        case ZIP_SOURCE_BEGIN_WRITE: {
+            self->FFile = std::make_unique<TPlatformReplacingFile>();
+            const TPlatformFileResult result = self->FFile->Open(self->FFileName, false);
+            return result.Status == pfsOk ? 0 : self->Failed(ZIP_ER_OPEN, result.ErrorCode);
+        }
+        case ZIP_SOURCE_WRITE: {
+            if (!self->FFile)
+                return self->Failed(ZIP_ER_INTERNAL, 0);
+            const TPlatformFileResult result = self->FFile->Write(
+                std::string_view(static_cast<const char*>(AData), static_cast<std::size_t>(ALength)));
+            return result.Status == pfsOk ? static_cast<zip_int64_t>(ALength)
+                                          : self->Failed(ZIP_ER_WRITE, result.ErrorCode);
+        }
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, AData, ALength, &self->FError);
+            if (args == nullptr || !self->FFile)
+                return -1;
+            std::int64_t base = 0;
+            if (args->whence == SEEK_CUR)
+                base = static_cast<std::int64_t>(self->FFile->Position());
+            else if (args->whence == SEEK_END)
+                base = static_cast<std::int64_t>(self->FFile->Size());
+            const std::int64_t offset = base + args->offset;
+            if (offset < 0)
+                return self->Failed(ZIP_ER_INVAL, 0);
+            const TPlatformFileResult result = self->FFile->Seek(static_cast<std::uint64_t>(offset));
+            return result.Status == pfsOk ? 0 : self->Failed(ZIP_ER_SEEK, result.ErrorCode);
+        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return self->FFile ? static_cast<zip_int64_t>(self->FFile->Position()) : -1;
+        case ZIP_SOURCE_COMMIT_WRITE: {
+            if (!self->FFile)
+                return self->Failed(ZIP_ER_INTERNAL, 0);
+            const TPlatformFileResult result = self->FFile->Commit();
+            self->FFile.reset();
+            return result.Status == pfsOk ? 0 : self->Failed(ZIP_ER_WRITE, result.ErrorCode);
+        }
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            // The temporary file goes; the name was never taken.
+            self->FFile.reset();
+            return 0;
+        case ZIP_SOURCE_REMOVE: return 0;
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->FError, AData, ALength);
+        case ZIP_SOURCE_FREE: delete self; return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
+                ZIP_SOURCE_REMOVE, -1);
+        default: return self->Failed(ZIP_ER_OPNOTSUPP, 0);
+        }
+    }
+
+private:
+    zip_int64_t Failed(int AZipError, int ASystemError)
+    {
+        zip_error_set(&FError, AZipError, ASystemError);
+        return -1;
+    }
+
+    std::string FFileName;
+    std::unique_ptr<TPlatformReplacingFile> FFile;
+    zip_error_t FError;
+};
+
+// A new archive written to AFileName through TArchiveTarget.
+zip_t* CreateArchive(const std::string& AFileName, TZipError& AError)
+{
+    auto state = std::make_unique<TArchiveTarget>(AFileName);
+    zip_source_t* source = zip_source_function_create(&TArchiveTarget::Callback, state.get(), AError.Get());
+    if (source == nullptr)
+        return nullptr;
+    (void)state.release();
+    zip_t* archive = zip_open_from_source(source, ZIP_CREATE, AError.Get());
+    if (archive == nullptr)
+        zip_source_free(source);
+    return archive;
+}
+
 } // namespace
+
+void TZipperFilelist::AddEntry(std::string AName, std::function<TZipPieces()> AOpen)
+{
+    FMadeEntries.push_back({std::move(AName), std::move(AOpen), std::string()});
+}
+
+void TZipperFilelist::AddEntry(std::string AName, std::string AContent)
+{
+    FMadeEntries.push_back({std::move(AName), nullptr, std::move(AContent)});
+}
 
 TZipperFilelist::TZipperFilelist(std::string AZipFileName, TStrArray AFiles)
     : FZipFileName(std::move(AZipFileName)), FFiles(std::move(AFiles))
@@ -94,15 +291,36 @@ void TZipperFilelist::SetBaseFolder(const std::string& AFolder)
 
 bool TZipperFilelist::Zip()
 {
+    std::error_code existsError;
+    if (std::filesystem::symlink_status(FZipFileName, existsError).type() != std::filesystem::file_type::not_found)
+        return false;
     TZipError openError;
-    TArchivePtr archive(OpenArchive(FZipFileName, ZIP_CREATE | ZIP_EXCL, openError));
+    TArchivePtr archive(CreateArchive(FZipFileName, openError));
     if (!archive) {
-        if (openError.Code() == ZIP_ER_EXISTS)
-            return false;
         throw EFileOpenError(std::string("Cannot create the archive: ") + zip_error_strerror(openError.Get()),
                              FZipFileName, SystemCode(openError.Get()));
     }
     bool first = true;
+    // Adds a source as the next entry with its compression.
+    const auto addEntry = [&](const std::string& AName, zip_source_t* ASource) {
+        const zip_int64_t index = zip_file_add(archive.get(), AName.c_str(), ASource, ZIP_FL_ENC_GUESS);
+        if (index < 0) {
+            zip_source_free(ASource);
+            zip_error_t* error = zip_get_error(archive.get());
+            throw EFileWriteError(std::string("Cannot add the file to the archive: ") + zip_error_strerror(error),
+                                  FZipFileName, SystemCode(error));
+        }
+        const zip_int32_t method = first && FirstEntryStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        // Level 5: on large sheets a third faster than zlib's default 6 for
+        // about 2 % more bytes; libzip's own default, 9, is several times slower.
+        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? kDeflateLevel : 0;
+        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, level) != 0) {
+            zip_error_t* error = zip_get_error(archive.get());
+            throw EFileWriteError(std::string("Cannot set the compression: ") + zip_error_strerror(error),
+                                  FZipFileName, SystemCode(error));
+        }
+        first = false;
+    };
     for (const std::string& path : FFiles) {
         if (!PlatformIsRegularFile(path))
             continue;
@@ -118,28 +336,39 @@ bool TZipperFilelist::Zip()
             throw EFileOpenError(std::string("Cannot read the file to pack: ") + zip_error_strerror(error), path,
                                  SystemCode(error));
         }
-        const zip_int64_t index = zip_file_add(archive.get(), name.c_str(), source, ZIP_FL_ENC_GUESS);
-        if (index < 0) {
-            zip_source_free(source);
-            zip_error_t* error = zip_get_error(archive.get());
-            throw EFileWriteError(std::string("Cannot add the file to the archive: ") + zip_error_strerror(error),
-                                  FZipFileName, SystemCode(error));
+        addEntry(name, source);
+    }
+    std::exception_ptr failure;
+    for (const TMadeEntry& entry : FMadeEntries) {
+        if (!entry.Open) {
+            // The bytes stay with this object until the archive is closed.
+            zip_source_t* source = zip_source_buffer(archive.get(), entry.Content.data(), entry.Content.size(), 0);
+            if (source == nullptr) {
+                zip_error_t* error = zip_get_error(archive.get());
+                throw EFileWriteError(std::string("Cannot add the file to the archive: ") + zip_error_strerror(error),
+                                      FZipFileName, SystemCode(error));
+            }
+            addEntry(entry.Name, source);
+            continue;
         }
-        const zip_int32_t method = first && FirstEntryStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        // zlib's default level; libzip's own default is level 9, several times
-        // slower on large sheets for a few per cent of size.
-        const zip_uint32_t level = method == ZIP_CM_DEFLATE ? kDeflateDefaultLevel : 0;
-        if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index), method, level) != 0) {
-            zip_error_t* error = zip_get_error(archive.get());
-            throw EFileWriteError(std::string("Cannot set the compression: ") + zip_error_strerror(error),
-                                  FZipFileName, SystemCode(error));
-        }
-        first = false;
+        auto state = std::make_unique<TMadeSource>(entry.Open, failure);
+        TZipError error;
+        zip_source_t* source = zip_source_function_create(&TMadeSource::Callback, state.get(), error.Get());
+        if (source == nullptr)
+            throw EFileWriteError(std::string("Cannot add the file to the archive: ") + zip_error_strerror(error.Get()),
+                                  FZipFileName, SystemCode(error.Get()));
+        // The source owns its state from here on (freed with the source).
+        (void)state.release();
+        addEntry(entry.Name, source);
     }
     // An archive without entries is not written by libzip at all.
     const bool closed = zip_close(archive.get()) == 0;
     if (closed)
         (void)archive.release();
+    else
+        archive.reset();
+    if (failure)
+        std::rethrow_exception(failure);
     return closed && !first;
 }
 

@@ -6,7 +6,13 @@
 #include "foundation/KelBasic.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
+
+// Makes an entry's bytes a piece at a time: each call appends the next piece
+// to AOut and answers whether more follow.
+using TZipPieces = std::function<bool(std::string& AOut)>;
 
 // Packs Files into a new archive ZipFileName, each entry named by its path
 // with BaseFolder removed, in list order.
@@ -21,6 +27,13 @@ public:
     // Ends with "/" when not empty.
     void SetBaseFolder(const std::string& AFolder);
 
+    // An entry made while it is packed, after the listed files, in the order
+    // added: AOpen gives the producer of its bytes, which are never held
+    // whole. A producer's exception ends Zip with that exception.
+    void AddEntry(std::string AName, std::function<TZipPieces()> AOpen);
+    // An entry of these bytes, after the listed files, in the order added.
+    void AddEntry(std::string AName, std::string AContent);
+
     // The first entry is stored without compression (the ODF media type).
     bool FirstEntryStored = false;
 
@@ -31,9 +44,15 @@ public:
     bool Zip();
 
 private:
+    struct TMadeEntry {
+        std::string Name;
+        std::function<TZipPieces()> Open; // empty: Content is the entry
+        std::string Content;
+    };
     std::string FZipFileName;
     TStrArray FFiles;
     std::string FBaseFolder;
+    std::vector<TMadeEntry> FMadeEntries;
 };
 
 // Reads one member of ZipFileName. Archives come from outside: only the last

@@ -303,52 +303,115 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
     return result;
 }
 
-static TPlatformFileResult WriteFileReplacing(const std::string& APath, std::string_view AData,
-                                              bool ACreateFolders)
+TPlatformReplacingFile::~TPlatformReplacingFile()
 {
-    const std::string target = ResolveTarget(APath);
-    if (ACreateFolders && !MakeFolders(FolderOf(target)))
-        return Failed(pfsOpenFailed, errno);
+    Discard();
+}
+
+void TPlatformReplacingFile::Discard() noexcept
+{
+    if (FHandle >= 0) {
+        ::close(FHandle);
+        FHandle = -1;
+        ::unlink(FTemporary.c_str());
+    }
+}
+
+TPlatformFileResult TPlatformReplacingFile::Fail(int AErrorCode)
+{
+    Discard();
+    return Recorded(Failed(pfsIOFailed, AErrorCode));
+}
+
+TPlatformFileResult TPlatformReplacingFile::Open(const std::string& APath, bool ACreateFolders)
+{
+    Discard();
+    FTarget = ResolveTarget(APath);
+    if (ACreateFolders && !MakeFolders(FolderOf(FTarget)))
+        return Recorded(Failed(pfsOpenFailed, errno));
 
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
-        return Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    FExists = ::stat(FTarget.c_str(), &st) == 0;
+    if (FExists && !S_ISREG(st.st_mode))
+        return Recorded(Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+    FMode = st.st_mode & 07777;
 
-    std::string temp;
     int handle = -1;
     for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
-        temp = TemporaryName(target);
-        handle = CallOpen(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        FTemporary = TemporaryName(FTarget);
+        handle = CallOpen(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle < 0 && errno != EEXIST)
             break;
     }
     if (handle < 0)
-        return Failed(pfsOpenFailed, errno);
+        return Recorded(Failed(pfsOpenFailed, errno));
+    FHandle = handle;
+    FPosition = 0;
+    FSize = 0;
+    return {};
+}
 
+TPlatformFileResult TPlatformReplacingFile::Write(std::string_view AData)
+{
+    if (FHandle < 0)
+        return Recorded(Failed(pfsIOFailed, EBADF));
     int error = 0;
-    bool ok = WriteAll(handle, AData, error);
+    if (!WriteAll(FHandle, AData, error))
+        return Fail(error);
+    FPosition += AData.size();
+    FSize = std::max(FSize, FPosition);
+    return {};
+}
+
+TPlatformFileResult TPlatformReplacingFile::Seek(std::uint64_t AOffset)
+{
+    if (FHandle < 0)
+        return Recorded(Failed(pfsIOFailed, EBADF));
+    if (::lseek(FHandle, static_cast<off_t>(AOffset), SEEK_SET) < 0)
+        return Fail(errno);
+    FPosition = AOffset;
+    return {};
+}
+
+TPlatformFileResult TPlatformReplacingFile::Commit()
+{
+    if (FHandle < 0)
+        return Recorded(Failed(pfsIOFailed, EBADF));
     // The new file keeps the old one's permissions; best effort.
-    if (ok && exists)
-        (void)::fchmod(handle, st.st_mode & 07777);
-    if (ok && CallSync(handle) != 0) {
+    if (FExists)
+        (void)::fchmod(FHandle, FMode);
+    if (CallSync(FHandle) != 0)
+        return Fail(errno);
+    const int handle = FHandle;
+    FHandle = -1;
+    int error = 0;
+    bool ok = true;
+    if (CallClose(handle) != 0) {
         error = errno;
         ok = false;
     }
-    if (CallClose(handle) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && CallRename(temp.c_str(), target.c_str()) != 0) {
+    if (ok && CallRename(FTemporary.c_str(), FTarget.c_str()) != 0) {
         error = errno;
         ok = false;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
-        return Failed(pfsIOFailed, error);
+        ::unlink(FTemporary.c_str());
+        return Recorded(Failed(pfsIOFailed, error));
     }
-    SyncFolderOf(target);
+    SyncFolderOf(FTarget);
     return {};
+}
+
+static TPlatformFileResult WriteFileReplacing(const std::string& APath, std::string_view AData,
+                                              bool ACreateFolders)
+{
+    TPlatformReplacingFile file;
+    TPlatformFileResult result = file.Open(APath, ACreateFolders);
+    if (result.Status == pfsOk)
+        result = file.Write(AData);
+    if (result.Status == pfsOk)
+        result = file.Commit();
+    return result;
 }
 
 static TPlatformFileResult AppendToFile(const std::string& APath, std::string_view AData, bool ACreateFolders)

@@ -65,6 +65,40 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
 
+// PlatformWriteFileReplacing in steps, for writers that produce the file in
+// pieces: Open makes the temporary file, every Write is checked, Commit
+// flushes, closes and renames it over the target. A failed step, or an
+// object destroyed before Commit, removes the temporary file and leaves the
+// old file as it was. Failures are also recorded for PlatformLastWriteFailure.
+// One thread.
+class TPlatformReplacingFile {
+public:
+    TPlatformReplacingFile() = default;
+    ~TPlatformReplacingFile();
+    TPlatformReplacingFile(const TPlatformReplacingFile&) = delete;
+    TPlatformReplacingFile& operator=(const TPlatformReplacingFile&) = delete;
+
+    TPlatformFileResult Open(const std::string& APath, bool ACreateFolders);
+    TPlatformFileResult Write(std::string_view AData);
+    // Moves the write position, for writers that fill in a header later.
+    TPlatformFileResult Seek(std::uint64_t AOffset);
+    std::uint64_t Position() const { return FPosition; }
+    // The bytes written so far (the end of the furthest write).
+    std::uint64_t Size() const { return FSize; }
+    TPlatformFileResult Commit();
+
+private:
+    void Discard() noexcept;
+    TPlatformFileResult Fail(int AErrorCode);
+    int FHandle = -1;
+    std::string FTarget;
+    std::string FTemporary;
+    bool FExists = false;
+    mode_t FMode = 0;
+    std::uint64_t FPosition = 0;
+    std::uint64_t FSize = 0;
+};
+
 // Appends AData to an existing regular file, or creates it as
 // PlatformWriteFileReplacing does when it does not exist.
 TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData,

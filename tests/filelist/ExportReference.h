@@ -3,6 +3,7 @@
 // <name>.actual for review; DORVANE_UPDATE_REFERENCES=1 rewrites them.
 #pragma once
 
+#include "output/KelZIPObjects.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,4 +23,12 @@ inline void ExpectReference(const std::string& AName, const std::string& AActual
     if (!same)
         WriteBytes(AName + ".actual", AActual);
     EXPECT_TRUE(same) << AName << " differs from its reference; see " << AName << ".actual";
+}
+
+// The unzipped bytes of one member of a written package.
+inline std::string Member(const std::string& AArchive, const std::string& AName)
+{
+    std::string content;
+    TZipFileExtractor(AArchive).ExtractFile(AName, content);
+    return content;
 }

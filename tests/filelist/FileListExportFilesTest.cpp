@@ -5,7 +5,6 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelFormatSettings.h"
-#include "output/KelZIPObjects.h"
 #include "tests/filelist/ExportReference.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output/OutputTestSupport.h"
@@ -43,13 +42,6 @@ void FillList(TFileListViewCore& AList)
     AList.ExportFormatInfo.ColumnFormats[flvColType].Alignment = taCenter;
     AList.Texts.FileList = "File List";
     AList.GroupingColumns = {flvColType};
-}
-
-std::string Member(const std::string& AArchive, const std::string& AName)
-{
-    std::string content;
-    TZipFileExtractor(AArchive).ExtractFile(AName, content);
-    return content;
 }
 
 class ExportFiles : public testing::Test {

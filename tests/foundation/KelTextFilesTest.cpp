@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -452,4 +454,71 @@ TEST(KelTextFilesUTF16, CodePointsAndSwapping)
 
     EXPECT_EQ(UTF16ToUTF8(UTF8ToUTF16("a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80")), "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
     EXPECT_EQ(UTF8ToUTF16("\xE9"), u"\u00E9"); // an invalid byte stands for itself
+}
+
+// A text written in pieces gives the bytes of the whole text written at once,
+// in every kind of code page: those converted piece by piece (UTF-8, UTF-16,
+// UTF-32, ASCII) and those collected first (UTF-7, the system converter's).
+TEST_F(KelTextFiles, PiecesGiveTheBytesOfTheWholeText)
+{
+    const std::vector<std::string> pieces = {"K\xC3\xA4se;\xE2\x82\xAC", "\r\n", "",
+                                             "\xE6\x97\xA5\xE6\x9C\xAC +-\r\n", "bad\xFF" "byte\r\n",
+                                             "\xF0\x9F\x98\x80"};
+    std::string whole;
+    for (const std::string& piece : pieces)
+        whole += piece;
+    for (const std::int32_t page : {0, 1200, 1201, 12000, 12001, 65000, 65001, 65002, 1252, 932}) {
+        for (const bool bom : {false, true}) {
+            const std::string expected = FTemp.File("whole.txt");
+            const std::string actual = FTemp.File("pieces.txt");
+            WriteBytes(actual, "old");
+            ASSERT_TRUE(WriteTextFile(whole, expected, page, false, bom));
+            ASSERT_TRUE(WriteTextFileInPieces(actual, page, bom, [&](const TTextPieceWriter& AWrite) {
+                for (const std::string& piece : pieces)
+                    AWrite(piece);
+            }));
+            EXPECT_EQ(ReadBytes(actual), ReadBytes(expected)) << page << " " << bom;
+        }
+    }
+}
+
+// A write failing after some pieces were written keeps the old file and
+// leaves no temporary file; so does a producer that gives up.
+TEST_F(KelTextFiles, PiecesFailingHalfwayKeepTheOldFile)
+{
+    const std::string path = FTemp.File("keep.txt");
+    const auto produce = [](const TTextPieceWriter& AWrite) {
+        for (int i = 0; i < 5; ++i)
+            AWrite("piece " + std::to_string(i) + "\r\n");
+    };
+    const auto fileCount = [this] {
+        return std::distance(std::filesystem::directory_iterator(FTemp.Path()), std::filesystem::directory_iterator());
+    };
+    for (const std::int32_t page : {65001, 1200}) {
+        WriteBytes(path, "old content");
+        int writes = 0;
+        TPlatformWriteCalls calls;
+        calls.Write = [&writes](int AHandle, const void* AData, std::size_t ACount) -> ssize_t {
+            if (++writes == 3) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(AHandle, AData, ACount);
+        };
+        SetPlatformWriteCallsForTest(calls);
+        EXPECT_THROW(WriteTextFileInPieces(path, page, false, produce), EFileWriteError) << page;
+        ResetPlatformWriteCallsForTest();
+        EXPECT_EQ(writes, 3) << page; // the pieces after the failure were not written
+        EXPECT_EQ(ReadBytes(path), "old content") << page;
+        EXPECT_EQ(fileCount(), 1) << page;
+
+        EXPECT_THROW(WriteTextFileInPieces(path, page, false,
+                                           [](const TTextPieceWriter& AWrite) {
+                                               AWrite("first\r\n");
+                                               throw EFileReadError("the producer failed", "x");
+                                           }),
+                     EFileReadError);
+        EXPECT_EQ(ReadBytes(path), "old content") << page;
+        EXPECT_EQ(fileCount(), 1) << page;
+    }
 }

@@ -137,3 +137,47 @@ TEST_F(ZIPObjects, AMemberThatCannotBeReadSaysWhy)
         EXPECT_EQ(std::string(error.what()), "Cannot open the archive: No such file");
     }
 }
+
+// Entries made while packing: a streamed one of several pieces (larger than
+// libzip's reads) and one of given bytes, after the listed files; Python's
+// zipfile checks the archive and every member comes back whole.
+TEST_F(ZIPObjects, MadeEntriesArePackedPieceByPiece)
+{
+    WriteBytes(FFolder + "a.txt", "alpha");
+    TZipperFilelist zipper(FFolder + "out.zip", {FFolder + "a.txt"});
+    std::string expected;
+    for (int i = 0; i < 40000; ++i)
+        expected += "<row r=\"" + std::to_string(i) + "\"/>";
+    zipper.AddEntry("sheet.xml", [] {
+        return [i = 0](std::string& AOut) mutable {
+            for (const int end = i + 1000; i < end && i < 40000; ++i)
+                AOut += "<row r=\"" + std::to_string(i) + "\"/>";
+            return i < 40000;
+        };
+    });
+    zipper.AddEntry("given.xml", std::string("<given/>"));
+    ASSERT_TRUE(zipper.Zip());
+    const TPythonResult result = RunChecker("zip_check.py", {FFolder + "out.zip"});
+    DORVANE_EXPECT_CHECKER_OK(result);
+    EXPECT_LT(result.Output.find("a.txt"), result.Output.find("sheet.xml"));
+    EXPECT_LT(result.Output.find("sheet.xml"), result.Output.find("given.xml"));
+    EXPECT_EQ(Extract(FFolder + "out.zip", "sheet.xml"), expected);
+    EXPECT_EQ(Extract(FFolder + "out.zip", "given.xml"), "<given/>");
+}
+
+// A producer's exception comes out of Zip unchanged and no archive is left.
+TEST_F(ZIPObjects, AFailingProducerLeavesNoArchive)
+{
+    TZipperFilelist zipper(FFolder + "out.zip", {});
+    zipper.AddEntry("first.xml", std::string("<first/>"));
+    zipper.AddEntry("broken.xml", [] {
+        return [n = 0](std::string& AOut) mutable -> bool {
+            if (++n == 3)
+                throw EFileReadError("the rows could not be made", "list");
+            AOut += std::string(100000, 'x');
+            return true;
+        };
+    });
+    EXPECT_THROW(zipper.Zip(), EFileReadError);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()), 0);
+}

@@ -1,0 +1,29 @@
+// The rows of the list's output table (GetExportTable's layout) made one at
+// a time from the entries, so that writers never hold the whole table.
+#pragma once
+
+#include "filelist/FileListViewCore.h"
+#include "output/KelTableRows.h"
+
+class TFileListExportTableRows : public TTableRowSource {
+public:
+    // AGrouped as the list's IsExportGrouped, or false for the flat rows of
+    // a grouped list. The groups are found here, once; the list must not
+    // change while the object lives.
+    TFileListExportTableRows(TFileListViewCore& AList, bool AGrouped, bool AWithHeaderRow, bool AWithGroupHeaderRows);
+
+    std::size_t ColumnCount() const override { return FColumns; }
+    std::size_t RowCount() const override { return FRowCount; }
+    std::unique_ptr<TTableRowCursor> OpenRows() const override;
+
+private:
+    class TCursor;
+    TFileListViewCore& FList;
+    bool FGrouped;
+    bool FHeaderRow;
+    bool FCaptionRows;
+    std::size_t FColumns;
+    std::size_t FRowCount = 0;
+    TStrArray FCaptions;
+    TFileListViewExportGroupArray FGroups;
+};

@@ -1,0 +1,63 @@
+// A table handed to a writer row by row instead of as a whole: the writers
+// that need a figure over all rows first (widths, counts) walk it twice.
+#pragma once
+
+#include "foundation/KelBasic.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+// One walk over the rows, in order.
+class TTableRowCursor {
+public:
+    virtual ~TTableRowCursor() = default;
+    // The next row into ARow (its strings reused); false after the last.
+    virtual bool Next(TStrArray& ARow) = 0;
+};
+
+class TTableRowSource {
+public:
+    virtual ~TTableRowSource() = default;
+    // The longest row's cell count; shorter rows count as padded with empty cells.
+    virtual std::size_t ColumnCount() const = 0;
+    virtual std::size_t RowCount() const = 0;
+    // A new walk from the first row; the source must outlive it.
+    virtual std::unique_ptr<TTableRowCursor> OpenRows() const = 0;
+
+    // Every row in order; the row passed is valid only during the call.
+    void ForEachRow(const std::function<void(const TStrArray&)>& AVisit) const
+    {
+        const std::unique_ptr<TTableRowCursor> cursor = OpenRows();
+        TStrArray row;
+        while (cursor->Next(row))
+            AVisit(row);
+    }
+};
+
+// A source over a table held in memory (its rows padded already).
+class TTableRowsOfTable : public TTableRowSource {
+public:
+    explicit TTableRowsOfTable(const TStrArray2D& ATable) : FTable(ATable) {}
+    std::size_t ColumnCount() const override { return FTable.empty() ? 0 : FTable[0].size(); }
+    std::size_t RowCount() const override { return FTable.size(); }
+    std::unique_ptr<TTableRowCursor> OpenRows() const override { return std::make_unique<TCursor>(FTable); }
+
+private:
+    class TCursor : public TTableRowCursor {
+    public:
+        explicit TCursor(const TStrArray2D& ATable) : FTable(ATable) {}
+        bool Next(TStrArray& ARow) override
+        {
+            if (FNext >= FTable.size())
+                return false;
+            ARow = FTable[FNext++];
+            return true;
+        }
+
+    private:
+        const TStrArray2D& FTable;
+        std::size_t FNext = 0;
+    };
+    const TStrArray2D& FTable;
+};
