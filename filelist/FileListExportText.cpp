@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -38,6 +39,10 @@ public:
             Pass(false);
     }
     void Finish() { Pass(true); }
+    // The whole text is built in memory (preview, clipboard): the rows made
+    // for the widths may as well be kept for writing, where a file written in
+    // pieces makes them twice instead of holding them.
+    bool Whole() const { return FWrite == nullptr; }
 
 private:
     void Pass(bool ALast);
@@ -75,20 +80,34 @@ void TTextOut::Pass(bool ALast)
 }
 
 // The entries' rows in output order, each made when visited: flat, the list
-// order; grouped, group after group.
+// order; grouped, group after group. With AKeep a row is made once and kept
+// for the next visit.
 class TEntryRows {
 public:
-    explicit TEntryRows(const TFileListViewCore& AList) : FList(AList), FPatterns(AList.GetExportDatePatterns()) {}
+    TEntryRows(const TFileListViewCore& AList, bool AKeep = false)
+        : FList(AList), FPatterns(AList.GetExportDatePatterns()), FKeep(AKeep)
+    {
+        if (FKeep)
+            FKept.resize(static_cast<std::size_t>(std::max(0, AList.GetItemCount())));
+    }
     const TStrArray& Row(std::int32_t AIndex)
     {
-        FList.GetExportRow(AIndex, FPatterns, FRow);
-        return FRow;
+        if (!FKeep) {
+            FList.GetExportRow(AIndex, FPatterns, FRow);
+            return FRow;
+        }
+        auto& kept = FKept[static_cast<std::size_t>(AIndex)];
+        if (!kept)
+            FList.GetExportRow(AIndex, FPatterns, kept.emplace());
+        return *kept;
     }
 
 private:
     const TFileListViewCore& FList;
     TStrArray FPatterns;
     TStrArray FRow;
+    bool FKeep;
+    std::vector<std::optional<TStrArray>> FKept;
 };
 
 // Captions, alignments and widths of the output columns.
@@ -106,7 +125,7 @@ void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
 
 // Widths over every entry's row (made and dropped one by one), the captions
 // counted when a caption line is written.
-TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions)
+TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions, TEntryRows& ARows)
 {
     TColumnLayout layout;
     AList.GetExportColumnFormatInfos(layout.Infos);
@@ -114,9 +133,8 @@ TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions)
     if (ACountCaptions)
         for (std::size_t c = 0; c < layout.Infos.size(); ++c)
             layout.Widths[c] = static_cast<std::int32_t>(Utf8DisplayWidth(layout.Infos[c].Caption));
-    TEntryRows rows(AList);
     for (std::int32_t i = 0; i < AList.GetItemCount(); ++i)
-        WidenBy(layout.Widths, rows.Row(i));
+        WidenBy(layout.Widths, ARows.Row(i));
     for (const std::int32_t w : layout.Widths)
         layout.TotalWidth += w;
     if (!layout.Widths.empty())
@@ -156,7 +174,8 @@ TStrArray Captions(const TFileListViewExportColumnFormatInfoArray& AInfos)
 void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    const TColumnLayout layout = MakeLayout(AList, f.HeaderRow);
+    TEntryRows rows(AList, AOut.Whole());
+    const TColumnLayout layout = MakeLayout(AList, f.HeaderRow, rows);
     const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
     std::string& out = AOut.Text;
     if (f.TitleLine && !f.TitleText.empty()) {
@@ -169,7 +188,6 @@ void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
         if (f.TXTUnderline)
             out += rule;
     }
-    TEntryRows rows(AList);
     for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
         if (r > 0)
             out += kCRLF;
@@ -200,7 +218,8 @@ bool GroupedCaptionsShown(const TFileListViewExportFormatInfo& AInfo)
 void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f));
+    TEntryRows rows(AList, AOut.Whole());
+    const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), rows);
     const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
     std::string header;
     AppendTXTRow(header, Captions(layout.Infos), layout, f);
@@ -218,7 +237,6 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
             out += kCRLF;
     }
     const bool summaries = AList.HasSummary() && f.GroupSummaries;
-    TEntryRows rows(AList);
     for (std::size_t g = 0; g < AGroups.size(); ++g) {
         const TFileListViewExportGroup& group = AGroups[g];
         if (g > 0)
@@ -424,8 +442,9 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
     const std::int32_t level = f.HTMLFormattingLevel;
     std::string captionRow;
+    TEntryRows rows(AList, AOut.Whole() && f.GroupHeaderRows);
     if (f.GroupHeaderRows) {
-        const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f));
+        const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), rows);
         captionRow = "<tr>";
         for (std::size_t c = 0; c < layout.Infos.size(); ++c) {
             if (level == 0) {
@@ -445,7 +464,6 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
     std::string& out = AOut.Text;
     out += HTMLHead(AList);
     const bool summaries = AList.HasSummary() && f.GroupSummaries;
-    TEntryRows rows(AList);
     for (const auto& group : AGroups) {
         if (f.GroupTitles) {
             out += "<h2>";
