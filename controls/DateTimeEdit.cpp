@@ -16,17 +16,6 @@ bool IsQuote(char AChar)
     return AChar == '\'' || AChar == '"';
 }
 
-// Follows the quotes of a pattern character by character: true while AChar
-// stands in quoted text (its opening quote included, the closing one not).
-bool InQuotes(char AChar, char& AQuote)
-{
-    if (AQuote == 0 && IsQuote(AChar))
-        AQuote = AChar;
-    else if (AQuote != 0 && AChar == AQuote)
-        AQuote = 0;
-    return AQuote != 0;
-}
-
 char LowerAscii(char AChar)
 {
     return AChar >= 'A' && AChar <= 'Z' ? static_cast<char>(AChar - 'A' + 'a') : AChar;

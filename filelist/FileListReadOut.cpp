@@ -447,22 +447,25 @@ std::size_t UsableCPUs()
     return n > 0 ? n : 1;
 }
 
-// Hashes the queue's files on up to AWorkers threads at once (this one among
-// them) and hands the results over in queue order, so the progress and the
-// records fill as with one thread. Other workers take the next file from a
-// shared counter; this thread hashes too while the next file to hand over is
-// not done.
+// Hashes the queue's files on up to AWorkers threads at once and hands the
+// results over in queue order, so the progress and the records fill as with
+// one thread. The workers take the next file from a shared counter; the run's
+// own thread only hands over (it hashes itself only when no worker could be
+// made), so it never holds the progress back behind a large file of its own.
 class TCheckSumPool {
 public:
     TCheckSumPool(TFileListViewCheckSumTempInfoArray& AQueue, const TAlgorithmSlots& AAlgorithms,
-                  const std::atomic<bool>& AStop)
+                  std::atomic<bool>& AStop)
         : FQueue(AQueue), FAlgorithms(AAlgorithms), FStop(AStop), FFailed(AQueue.size(), 0),
           FDone(std::make_unique<std::atomic<bool>[]>(AQueue.size()))
     {
     }
     ~TCheckSumPool()
     {
-        // Workers finish the file they hash: the stop flag ends their reads.
+        // Left early (out of memory, say): the run's stop flag ends the
+        // workers' reads, or the join would wait for whole files.
+        if (FNext.load() < FQueue.size())
+            FStop.store(true);
         FFinished.store(true);
         for (auto& thread : FThreads)
             thread.join();
@@ -470,10 +473,10 @@ public:
     TCheckSumPool(const TCheckSumPool&) = delete;
     TCheckSumPool& operator=(const TCheckSumPool&) = delete;
 
-    // Starts up to AExtra more threads; fewer where none can be made.
-    void Start(std::size_t AExtra)
+    // Starts up to ACount threads; fewer where none can be made.
+    void Start(std::size_t ACount)
     {
-        for (std::size_t i = 0; i < AExtra; ++i) {
+        for (std::size_t i = 0; i < ACount; ++i) {
             try {
                 FThreads.emplace_back([this] {
                     while (HashNext()) {
@@ -485,14 +488,14 @@ public:
         }
     }
 
-    // Waits for the file at APos, hashing others meanwhile; false when the
+    // Waits for the file at APos (hashing itself when no worker runs); false when the
     // run was stopped first. AFailed tells whether a digest is missing.
     bool Take(std::size_t APos, bool& AFailed)
     {
         while (!FDone[APos].load(std::memory_order_acquire)) {
             if (FStop.load(std::memory_order_relaxed))
                 return false;
-            if (HashNext())
+            if (FThreads.empty() && HashNext())
                 continue;
             std::unique_lock lock(FMutex);
             FDoneChanged.wait(lock, [&] {
@@ -513,7 +516,12 @@ private:
         if (pos >= FQueue.size())
             return false;
         static const TFileListCheckSumHasher kNoHasher;
-        FFailed[pos] = HashCheckSumItem(FQueue[pos], FAlgorithms, kNoHasher, true, FStop) ? 1 : 0;
+        try {
+            FFailed[pos] = HashCheckSumItem(FQueue[pos], FAlgorithms, kNoHasher, true, FStop) ? 1 : 0;
+        } catch (...) {
+            // Out of memory or the like: this file has no digests this run.
+            FFailed[pos] = 1;
+        }
         {
             std::lock_guard lock(FMutex);
             FDone[pos].store(true, std::memory_order_release);
@@ -524,7 +532,7 @@ private:
 
     TFileListViewCheckSumTempInfoArray& FQueue;
     const TAlgorithmSlots& FAlgorithms;
-    const std::atomic<bool>& FStop;
+    std::atomic<bool>& FStop;
     std::vector<char> FFailed;
     std::unique_ptr<std::atomic<bool>[]> FDone;
     std::atomic<std::size_t> FNext{0};
@@ -557,7 +565,7 @@ void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempI
         std::unique_ptr<TCheckSumPool> pool;
         if (AWorkers > 1) {
             pool = std::make_unique<TCheckSumPool>(AQueue, *AAlgorithms, *AWorker.Stop);
-            pool->Start(AWorkers - 1);
+            pool->Start(AWorkers);
         }
         auto batch = std::make_shared<TBatch>();
         std::uint64_t t0 = AWorker.Tick();

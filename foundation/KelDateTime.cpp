@@ -97,17 +97,6 @@ std::size_t HalfDayTokenLength(std::string_view APattern, std::size_t APos)
     return 0;
 }
 
-// Follows the quotes of a pattern character by character: true while AChar
-// stands in quoted text (its opening quote included, the closing one not).
-bool InQuotes(char AChar, char& AQuote)
-{
-    if (AQuote == 0 && (AChar == '\'' || AChar == '"'))
-        AQuote = AChar;
-    else if (AQuote != 0 && AChar == AQuote)
-        AQuote = 0;
-    return AQuote != 0;
-}
-
 bool PatternHasHalfDay(std::string_view APattern)
 {
     char quote = 0;
@@ -171,6 +160,15 @@ void AppendLiteral(std::string& AOut, std::string_view AText)
 }
 
 } // namespace
+
+bool InQuotes(char AChar, char& AQuote)
+{
+    if (AQuote == 0 && (AChar == '\'' || AChar == '"'))
+        AQuote = AChar;
+    else if (AQuote != 0 && AChar == AQuote)
+        AQuote = 0;
+    return AQuote != 0;
+}
 
 bool IsLeapYear(std::int32_t AYear)
 {

@@ -90,6 +90,9 @@ std::string Stamp14ToText(std::string_view AStamp);
 TDateTime ISODateTimeToDateTime(std::string_view AText);
 TDateTime ParseDateTimeByFormat(std::string_view AText, std::string_view AFormat, TDateTime ADefault);
 bool IsValidDateText(std::string_view AText, std::string_view ASeparator);
+// Follows the quotes of a date pattern character by character: true while
+// AChar stands in quoted text (its opening quote included, the closing one not).
+bool InQuotes(char AChar, char& AQuote);
 // The format without its half-day tokens (ampm, am/pm, a/p in any case,
 // outside quotes), each with one blank beside it, so that the hours read on
 // the 24-hour clock: "m/d/yy h:nn:ss am/pm" gives "m/d/yy h:nn:ss".

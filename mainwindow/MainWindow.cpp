@@ -699,21 +699,26 @@ void Tprog::CreatePreview()
     memo_preview->SetText(std::move(text));
 }
 
+void Tprog::LoadPicturePreview(bool APrintLayout)
+{
+    const auto obj = lv_files->CreateImageAndPrintObj(APrintLayout ? 2 : 0);
+    const QImage& image = obj->GetBitmap();
+    // Said here already, not first when saving.
+    if (CurrentStorageFormat == sfJPG &&
+        (image.width() > kMaxJPEGImageSide || image.height() > kMaxJPEGImageSide))
+        throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", image.width(), image.height());
+    imagescrollbox_preview->LoadFromImage(image);
+}
+
 void Tprog::CreatePreviewImg(bool APrintLayout)
 {
-    if (lv_files->GetItemCount() == 0) {
-        imagescrollbox_preview->Clear();
-        return;
-    }
     std::string message;
     try {
-        const auto obj = lv_files->CreateImageAndPrintObj(APrintLayout ? 2 : 0);
-        const QImage& image = obj->GetBitmap();
-        // Said here already, not first when saving.
-        if (CurrentStorageFormat == sfJPG &&
-            (image.width() > kMaxJPEGImageSide || image.height() > kMaxJPEGImageSide))
-            throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", image.width(), image.height());
-        imagescrollbox_preview->LoadFromImage(image);
+        // An empty list has no picture; a message of a list before goes too.
+        if (lv_files->GetItemCount() == 0)
+            imagescrollbox_preview->Clear();
+        else
+            LoadPicturePreview(APrintLayout);
     } catch (const EImageTooLargeError&) {
         imagescrollbox_preview->Clear();
         message = GetErrorBoxText(std::current_exception()).Text;
@@ -726,8 +731,8 @@ void Tprog::CreatePreviewImg(bool APrintLayout)
     SplitAtLineBreaks(lines, message);
     WrapLines(80, TCharSet(" "), wrapped, lines);
     std::string text;
-    for (const std::string& line : wrapped)
-        text += (text.empty() ? "" : "\n") + line;
+    for (std::size_t i = 0; i < wrapped.size(); ++i)
+        text.append(i > 0 ? "\n" : "").append(wrapped[i]);
     memo_preview->SetText(message.empty() ? std::string() : std::move(text));
 }
 

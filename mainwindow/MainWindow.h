@@ -138,6 +138,7 @@ public:
     void SplitterResize();
     void CreatePreview();
     void CreatePreviewImg(bool APrintLayout);
+    void LoadPicturePreview(bool APrintLayout);
     void CreatePreviewSpreadSheet();
     // How often the preview was built since the window was made.
     std::int32_t PreviewBuildCount() const { return FPreviewBuilds; }

@@ -213,7 +213,7 @@ std::function<TZipPieces()> TDocBaseSpreadsheetMinimal::RowPieces(
             bool Started = false;
         };
         auto walk = std::make_shared<TWalk>();
-        return [this, walk, &AHead, &ARow, &AEnd](std::string& AOut) {
+        return [this, walk, AHead, ARow, AEnd](std::string& AOut) {
             if (!walk->Started) {
                 walk->Started = true;
                 AHead(AOut);

@@ -229,8 +229,9 @@ std::string DecodeRtfValue(std::string_view AText, const TRtfDefaults& ADefaults
                     highSurrogate = unit;
                 else if (unit >= 0xDC00 && unit <= 0xDFFF)
                     Utf8Append(result, 0xFFFD);
-                else
+                else if (unit >= 0x20 && (unit < 0x7F || unit > 0x9F))
                     Utf8Append(result, unit);
+                // A control character (\u0, \u10 ...) is no text of a property.
             }
             for (std::int32_t k = 0; k < fallback && i < AText.size(); ++k) {
                 const std::size_t next = skipOne(i);

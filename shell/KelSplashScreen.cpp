@@ -93,6 +93,7 @@ void TSplashScreen::Tick()
 
 TSplashScreen* ShowSplashForm(std::int32_t ADuration, std::string_view AResourceName, const QImage& APicture)
 {
+    bool fresh = false;
     if (!CurrentSplash) {
         QImage picture;
         if (!AResourceName.empty())
@@ -100,15 +101,14 @@ TSplashScreen* ShowSplashForm(std::int32_t ADuration, std::string_view AResource
         else
             picture = APicture;
         CurrentSplash = new TSplashScreen(ADuration, picture);
-        CurrentSplash->show();
-        CurrentSplash->raise();
-        // The duration counts from the moment the window is up; showing may
-        // run queued events, and a timer started before could tick already.
-        CurrentSplash->SplashTimer->start();
-        return CurrentSplash;
+        fresh = true;
     }
     CurrentSplash->show();
     CurrentSplash->raise();
+    // The duration counts from the moment the window is up; showing may run
+    // queued events, and a timer started before could tick already.
+    if (fresh)
+        CurrentSplash->SplashTimer->start();
     return CurrentSplash;
 }
 

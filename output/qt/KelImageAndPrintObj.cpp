@@ -247,8 +247,7 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
             GrowTaller(AHeight);
             return;
         }
-        FPainter.begin(&FBitmap);
-        ApplyFont();
+        // Shared with a caller's copy: the general path below copies it once.
     }
     QImage image;
     TIPOPixelBuffer* holder = nullptr;

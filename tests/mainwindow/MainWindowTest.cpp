@@ -215,6 +215,13 @@ TEST_F(TMainWindowTest, APicturePreviewThatCannotBeMadeSaysWhy)
     EXPECT_EQ(prog.memo_preview->toPlainText().toStdString().rfind("The picture would be too large to be created", 0),
               0U)
         << prog.memo_preview->toPlainText().toStdString();
+    // Emptied, the list has no picture and no message of the list before.
+    auto items = std::move(prog.lv_files->Items());
+    prog.lv_files->Items().clear();
+    prog.CreatePreview();
+    EXPECT_FALSE(prog.memo_preview->isVisible());
+    EXPECT_TRUE(prog.imagescrollbox_preview->isVisible());
+    prog.lv_files->Items() = std::move(items);
 
     prog.RefreshStorageFormat(sfPNG);
     prog.CreatePreview();

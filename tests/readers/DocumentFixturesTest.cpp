@@ -350,6 +350,8 @@ TEST(DocumentInfo, RtfEscapesAtTheEdges)
         // A half of a surrogate pair alone is no character.
         {R"({\rtf1{\info{\title \u-10179?x}}})", "\xEF\xBF\xBDx"},
         {R"({\rtf1{\info{\title \u56832?x}}})", "\xEF\xBF\xBDx"},
+        // A \uN naming a control character gives nothing.
+        {R"({\rtf1{\info{\title a\u0?b\u10?c\u-65536?d\u133?e}}})", "abcde"},
         // A code page iconv does not know reads as Windows-1252.
         {R"({\rtf1\ansicpg99999{\info{\title \'e9}}})", "\xC3\xA9"},
         // What is no escape stays as written.
