@@ -481,6 +481,12 @@ public:
                 FThreads.emplace_back([this] {
                     while (HashNext()) {
                     }
+                    // A stopped worker leaves files unclaimed: the thread
+                    // waiting for one of them must wake and see the stop.
+                    {
+                        std::lock_guard lock(FMutex);
+                    }
+                    FDoneChanged.notify_all();
                 });
             } catch (...) {
                 break;

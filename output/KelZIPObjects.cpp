@@ -292,7 +292,12 @@ void TZipperFilelist::SetBaseFolder(const std::string& AFolder)
 bool TZipperFilelist::Zip()
 {
     std::error_code existsError;
-    if (std::filesystem::symlink_status(FZipFileName, existsError).type() != std::filesystem::file_type::not_found)
+    const auto type = std::filesystem::symlink_status(FZipFileName, existsError).type();
+    // A place that cannot be looked at is no "exists": its reason goes on.
+    if (existsError && type != std::filesystem::file_type::not_found)
+        throw EFileOpenError("Cannot create the archive: " + existsError.message(), FZipFileName,
+                             existsError.value());
+    if (type != std::filesystem::file_type::not_found)
         return false;
     TZipError openError;
     TArchivePtr archive(CreateArchive(FZipFileName, openError));

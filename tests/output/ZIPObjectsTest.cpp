@@ -81,6 +81,20 @@ TEST_F(ZIPObjects, AnExistingTargetIsLeftUntouched)
     EXPECT_FALSE(std::filesystem::exists(FFolder + "no"));
 }
 
+// A target that cannot even be looked at is no existing file: the reason
+// reaches the caller.
+TEST_F(ZIPObjects, ATargetThatCannotBeLookedAtSaysWhy)
+{
+    WriteBytes(FFolder + "a.txt", "alpha");
+    TZipperFilelist zipper(FFolder + std::string(300, 'n') + ".zip", {FFolder + "a.txt"});
+    try {
+        zipper.Zip();
+        ADD_FAILURE() << "no error";
+    } catch (const EFileOpenError& e) {
+        EXPECT_EQ(e.ErrorCode, ENAMETOOLONG);
+    }
+}
+
 TEST_F(ZIPObjects, ExtractsByNameWithoutCaseAndTheLastDuplicate)
 {
     EXPECT_EQ(Extract(DataPath("upper-case.zip"), "docProps/core.xml"), "core");
