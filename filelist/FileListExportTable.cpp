@@ -4,6 +4,7 @@
 
 #include "filelist/FileListCellFormats.h"
 #include "filelist/FileListExportRows.h"
+#include "filelist/FileListParallel.h"
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelBasicFormat.h"
@@ -690,12 +691,47 @@ std::int64_t TFileListViewCore::GetTotalWordCount() const
 std::string TFileListViewCore::GetSummaryText() const
 {
     const TFileListViewExportFormatInfo& f = ExportFormatInfo;
-    // Only the totals a part needs are computed.
-    return GetGroupSummaryText(GetItemCount(), f.SummarySize ? GetTotalSize() : 0,
-                               f.SummaryDuration ? GetTotalDuration() : 0,
-                               f.SummaryLineCount ? GetTotalLineCount() : 0,
-                               f.SummaryWordCount ? GetTotalWordCount() : 0,
-                               f.SummaryCharCount ? GetTotalCharCount() : 0);
+    // The totals the parts need, in one pass over the entries, in parts side
+    // by side; durations (floating point) in list order, as GetTotalDuration.
+    struct TTotals {
+        std::int64_t Size = 0;
+        std::int64_t Lines = 0;
+        std::int64_t Words = 0;
+        std::int64_t Chars = 0;
+    };
+    const bool textCounts = f.SummaryLineCount || f.SummaryWordCount || f.SummaryCharCount;
+    const std::size_t parts = PartsFor(FItems.size(), RowsPerThread);
+    std::vector<TTotals> totals(parts);
+    if (f.SummarySize || textCounts)
+        RunInParts(FItems.size(), parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            TTotals& sum = totals[APart];
+            for (std::size_t i = ABegin; i < AEnd; ++i) {
+                const TFileListViewItem& item = FItems[i];
+                sum.Size += item.Size;
+                if (!textCounts)
+                    continue;
+                if (const auto* text = RecordAt(TextInfos, item.TextInfoIndex)) {
+                    sum.Lines += text->Lines;
+                    sum.Words += text->Words;
+                    sum.Chars += text->Chars;
+                }
+            }
+        });
+    std::int64_t size = 0;
+    std::int64_t lines = 0;
+    std::int64_t words = 0;
+    std::int64_t chars = 0;
+    for (const TTotals& sum : totals) {
+        size += sum.Size;
+        lines += sum.Lines;
+        words += sum.Words;
+        chars += sum.Chars;
+    }
+    const double duration =
+        f.SummaryDuration && (!AudioInfos.empty() || !VideoInfos.empty()) ? GetTotalDuration() : 0;
+    return GetGroupSummaryText(GetItemCount(), f.SummarySize ? size : 0, f.SummaryDuration ? duration : 0,
+                               f.SummaryLineCount ? lines : 0, f.SummaryWordCount ? words : 0,
+                               f.SummaryCharCount ? chars : 0);
 }
 
 std::string TFileListViewCore::GetGroupSummaryText(std::int64_t AItemCount, std::int64_t ATotalSize,

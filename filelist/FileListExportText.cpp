@@ -3,6 +3,7 @@
 // breaks; the caller writes it in the encoding the user chose. GUI thread.
 
 #include "filelist/FileListExportRows.h"
+#include "filelist/FileListParallel.h"
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelColors.h"
@@ -79,6 +80,12 @@ void TTextOut::Pass(bool ALast)
         Text.erase(0, end);
 }
 
+void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
+{
+    for (std::size_t c = 0; c < ARow.size() && c < AWidths.size(); ++c)
+        AWidths[c] = std::max<std::int32_t>(AWidths[c], static_cast<std::int32_t>(Utf8DisplayWidth(ARow[c])));
+}
+
 // The entries' rows in output order, each made when visited: flat, the list
 // order; grouped, group after group. With AKeep a row is made once and kept
 // for the next visit.
@@ -90,6 +97,8 @@ public:
         if (FKeep)
             FKept.resize(static_cast<std::size_t>(std::max(0, AList.GetItemCount())));
     }
+    // A kept row is only read here, so parts on several threads may call it
+    // for rows WidenAll made.
     const TStrArray& Row(std::int32_t AIndex)
     {
         if (!FKeep) {
@@ -100,6 +109,38 @@ public:
         if (!kept)
             FList.GetExportRow(AIndex, FPatterns, kept.emplace());
         return *kept;
+    }
+    // A row written for the last time; dropped by the thread that wrote it.
+    void Drop(std::int32_t AIndex)
+    {
+        if (FKeep)
+            FKept[static_cast<std::size_t>(AIndex)].reset();
+    }
+    // Widens AWidths by every entry's row. A long list is made in parts side
+    // by side: the rows only read the list.
+    void WidenAll(std::vector<std::int32_t>& AWidths)
+    {
+        const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
+        const std::size_t parts = PartsFor(count, FList.RowsPerThread);
+        std::vector<std::vector<std::int32_t>> widths(parts, AWidths);
+        RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            TStrArray row;
+            for (std::size_t i = ABegin; i < AEnd; ++i) {
+                const auto index = static_cast<std::int32_t>(i);
+                if (!FKeep) {
+                    FList.GetExportRow(index, FPatterns, row);
+                    WidenBy(widths[APart], row);
+                    continue;
+                }
+                auto& kept = FKept[i];
+                if (!kept)
+                    FList.GetExportRow(index, FPatterns, kept.emplace());
+                WidenBy(widths[APart], *kept);
+            }
+        });
+        for (const auto& part : widths)
+            for (std::size_t c = 0; c < AWidths.size(); ++c)
+                AWidths[c] = std::max(AWidths[c], part[c]);
     }
 
 private:
@@ -117,12 +158,6 @@ struct TColumnLayout {
     std::int64_t TotalWidth = 0;
 };
 
-void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
-{
-    for (std::size_t c = 0; c < ARow.size() && c < AWidths.size(); ++c)
-        AWidths[c] = std::max<std::int32_t>(AWidths[c], static_cast<std::int32_t>(Utf8DisplayWidth(ARow[c])));
-}
-
 // Widths over every entry's row (made and dropped one by one), the captions
 // counted when a caption line is written.
 TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions, TEntryRows& ARows)
@@ -133,8 +168,7 @@ TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions, TE
     if (ACountCaptions)
         for (std::size_t c = 0; c < layout.Infos.size(); ++c)
             layout.Widths[c] = static_cast<std::int32_t>(Utf8DisplayWidth(layout.Infos[c].Caption));
-    for (std::int32_t i = 0; i < AList.GetItemCount(); ++i)
-        WidenBy(layout.Widths, ARows.Row(i));
+    ARows.WidenAll(layout.Widths);
     for (const std::int32_t w : layout.Widths)
         layout.TotalWidth += w;
     if (!layout.Widths.empty())
@@ -171,6 +205,34 @@ TStrArray Captions(const TFileListViewExportColumnFormatInfoArray& AInfos)
     return captions;
 }
 
+// The rows of a text kept whole, padded in parts side by side and joined in
+// list order.
+void AppendTXTRowsInParts(std::string& AOut, TEntryRows& ARows, const TFileListViewCore& AList,
+                          const TColumnLayout& ALayout)
+{
+    const auto count = static_cast<std::size_t>(std::max(0, AList.GetItemCount()));
+    const std::size_t parts = PartsFor(count, AList.RowsPerThread);
+    std::vector<std::string> texts(parts);
+    RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        std::string& text = texts[APart];
+        for (std::size_t r = ABegin; r < AEnd; ++r) {
+            const auto index = static_cast<std::int32_t>(r);
+            if (r > 0)
+                text += kCRLF;
+            AppendTXTRow(text, ARows.Row(index), ALayout, AList.ExportFormatInfo);
+            ARows.Drop(index);
+        }
+    });
+    std::size_t total = AOut.size();
+    for (const auto& text : texts)
+        total += text.size();
+    AOut.reserve(total);
+    for (auto& text : texts) {
+        AOut += text;
+        std::string().swap(text);
+    }
+}
+
 void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
@@ -188,11 +250,15 @@ void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
         if (f.TXTUnderline)
             out += rule;
     }
-    for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
-        if (r > 0)
-            out += kCRLF;
-        AppendTXTRow(out, rows.Row(r), layout, f);
-        AOut.RowDone();
+    if (AOut.Whole()) {
+        AppendTXTRowsInParts(out, rows, AList, layout);
+    } else {
+        for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
+            if (r > 0)
+                out += kCRLF;
+            AppendTXTRow(out, rows.Row(r), layout, f);
+            AOut.RowDone();
+        }
     }
     if (AList.HasSummary()) {
         out += kCRLF;

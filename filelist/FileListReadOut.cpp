@@ -4,6 +4,7 @@
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelFileAndDirFuncs.h"
+#include "platform/PlatformProcess.h"
 #include "hashing/KelFileHash.h"
 #include "readers/KelAttributeInfo.h"
 #include "readers/KelAudioInfo.h"
@@ -19,7 +20,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <sched.h>
 #include <climits>
 #include <cstring>
 #include <sys/stat.h>
@@ -434,17 +434,6 @@ bool HashCheckSumItem(TFileListViewCheckSumTempInfo& AItem, const TAlgorithmSlot
             return true;
     }
     return failed;
-}
-
-// The CPUs this process may run on (taskset and cgroup cpusets narrow it).
-std::size_t UsableCPUs()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<std::size_t>(CPU_COUNT(&set));
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? n : 1;
 }
 
 // Hashes the queue's files on up to AWorkers threads at once and hands the
@@ -983,7 +972,7 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
     state.CheckSumFailed.clear();
     // More than four threads gain little once the disk or the memory bus
     // is the limit.
-    const std::size_t workers = CheckSumWorkers > 0 ? CheckSumWorkers : std::min<std::size_t>(UsableCPUs(), 4);
+    const std::size_t workers = CheckSumWorkers > 0 ? CheckSumWorkers : std::min<std::size_t>(PlatformUsableCPUs(), 4);
     StartRun(*this, flvReaderCheckSums,
              [queue = std::move(queue), algorithms = std::shared_ptr<const TAlgorithmSlots>(algorithms),
               hasher = CheckSumHasher, workers](const TReadOutWorker& AWorker) mutable {

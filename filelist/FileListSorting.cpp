@@ -1,5 +1,6 @@
 // Sorting and rearranging of the list's entries. The entry array is the row
 // order; records never move, so entries keep their record indexes.
+#include "filelist/FileListParallel.h"
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelErrors.h"
@@ -8,6 +9,8 @@
 #include "foundation/KelSortSlots.h"
 #include "foundation/KelUnicode.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -64,6 +67,36 @@ TSortKeyKind SortKeyKindOf(TFileListViewColumnType AKind)
     return AKind > flvColNone && AKind < flvColMax ? skInt : skNone;
 }
 
+// A text key with its first eight bytes as a number, most significant first
+// (missing bytes 0): most comparisons end there without reading the text.
+struct TPrefixedText {
+    TPrefixedText() = default;
+    explicit TPrefixedText(const std::string& AText) : Text(&AText)
+    {
+        for (std::size_t i = 0; i < 8; ++i)
+            Prefix = (Prefix << 8) | (i < AText.size() ? static_cast<unsigned char>(AText[i]) : 0u);
+    }
+    std::uint64_t Prefix = 0;
+    const std::string* Text = nullptr;
+};
+
+// Orders as std::string::compare (bytes unsigned, a text before its
+// longer continuations): where the prefixes differ, they differ at a byte
+// both texts have, or where the shorter one has ended before a nonzero byte.
+int ComparePrefixedTexts(const TPrefixedText& a, const TPrefixedText& b)
+{
+    if (a.Prefix != b.Prefix)
+        return a.Prefix < b.Prefix ? -1 : 1;
+    const int c = a.Text->compare(*b.Text);
+    return (c > 0) - (c < 0);
+}
+
+template <typename T>
+int CompareValues(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 } // namespace
 
 void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int32_t ANumber, bool AAscending)
@@ -79,10 +112,10 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
     std::vector<std::string> textKeys(keyKind == skText ? FItems.size() : 0);
     std::vector<std::int64_t> intKeys(keyKind == skInt ? FItems.size() : 0);
     std::vector<double> floatKeys(keyKind == skFloat ? FItems.size() : 0);
-    std::string unusedText;
-    std::int64_t unusedInt = 0;
-    double unusedFloat = 0;
-    for (std::size_t n = 0; n < FItems.size(); ++n) {
+    const auto makeKey = [&](std::size_t n) {
+        std::string unusedText;
+        std::int64_t unusedInt = 0;
+        double unusedFloat = 0;
         TFileListViewItem& item = FItems[n];
         const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
         const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
@@ -201,6 +234,18 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColMax:
             break;
         }
+    };
+    if (AColumnType == flvColCustomDynamicContent) {
+        // The handler is called on this thread, entry after entry.
+        for (std::size_t n = 0; n < FItems.size(); ++n)
+            makeKey(n);
+    } else {
+        // Every other key only reads its entry: made in parts side by side.
+        RunInParts(FItems.size(), PartsFor(FItems.size(), RowsPerThread),
+                   [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
+                       for (std::size_t n = ABegin; n < AEnd; ++n)
+                           makeKey(n);
+                   });
     }
 
     const bool stable = SortStable;
@@ -220,18 +265,57 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         for (std::size_t n = 0; n < count; ++n)
             order[n] = slots[n].Index;
     };
-    switch (keyKind) {
-    case skText:
-        collect([&](std::size_t n) { return static_cast<const std::string*>(&textKeys[n]); }, TTextKeyLess());
-        break;
-    case skInt:
-        collect([&](std::size_t n) { return intKeys[n]; }, [](std::int64_t a, std::int64_t b) { return a < b; });
-        break;
-    case skFloat:
-        collect([&](std::size_t n) { return floatKeys[n]; }, [](double a, double b) { return a < b; });
-        break;
-    case skNone:
-        return;
+    // A stable order is the order by key, equal keys by their index before:
+    // one total order, which parts sorted side by side and merged give alike.
+    const auto collectStable = [&](auto AKeyOf, const auto& ACompare) {
+        using TKey = decltype(AKeyOf(std::size_t{0}));
+        std::vector<TSortSlot<TKey>> slots(count);
+        RunInParts(count, PartsFor(count, RowsPerThread), [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
+            for (std::size_t n = ABegin; n < AEnd; ++n)
+                slots[n] = {AKeyOf(n), static_cast<std::int32_t>(n)};
+        });
+        const int direction = AAscending ? 1 : -1;
+        SortInParts(
+            slots,
+            [&](const TSortSlot<TKey>& a, const TSortSlot<TKey>& b) {
+                const int c = ACompare(a.Key, b.Key) * direction;
+                return c != 0 ? c < 0 : a.Index < b.Index;
+            },
+            RowsPerThread);
+        for (std::size_t n = 0; n < count; ++n)
+            order[n] = slots[n].Index;
+    };
+    // NaN compares false both ways; the quicksort alone knows where it ends up.
+    const bool noNaN = keyKind != skFloat ||
+                       std::none_of(floatKeys.begin(), floatKeys.end(), [](double d) { return std::isnan(d); });
+    if (stable && noNaN) {
+        switch (keyKind) {
+        case skText:
+            collectStable([&](std::size_t n) { return TPrefixedText(textKeys[n]); }, ComparePrefixedTexts);
+            break;
+        case skInt:
+            collectStable([&](std::size_t n) { return intKeys[n]; }, CompareValues<std::int64_t>);
+            break;
+        case skFloat:
+            collectStable([&](std::size_t n) { return floatKeys[n]; }, CompareValues<double>);
+            break;
+        case skNone:
+            return;
+        }
+    } else {
+        switch (keyKind) {
+        case skText:
+            collect([&](std::size_t n) { return static_cast<const std::string*>(&textKeys[n]); }, TTextKeyLess());
+            break;
+        case skInt:
+            collect([&](std::size_t n) { return intKeys[n]; }, [](std::int64_t a, std::int64_t b) { return a < b; });
+            break;
+        case skFloat:
+            collect([&](std::size_t n) { return floatKeys[n]; }, [](double a, double b) { return a < b; });
+            break;
+        case skNone:
+            return;
+        }
     }
 
     ApplyOrderInPlace(FItems, order);

@@ -564,6 +564,10 @@ public:
     // Files the checksum read-out hashes at once; 0: one per CPU this process
     // may run on, at most four.
     std::uint32_t CheckSumWorkers = 0;
+    // Entries per thread at least where sorting and outputs go over the
+    // entries in parts side by side: a list of fewer than twice as many is
+    // gone over on the calling thread alone.
+    std::size_t RowsPerThread = 16384;
 
     std::function<void(TFileListViewCore& ASender, std::int32_t AFileCurrent, std::int32_t AFileCount,
                        const TFileListViewReadingOutStatusInfoArray& AStatusInfoArr)>

@@ -1,6 +1,8 @@
 #include "platform/PlatformProcess.h"
 
 #include <climits>
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -11,4 +13,14 @@ std::string PlatformExecutablePath()
     if (n <= 0)
         return std::string();
     return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::size_t PlatformUsableCPUs()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? n : 1;
 }

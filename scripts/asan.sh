@@ -2,7 +2,8 @@
 # Builds the file list's tests with AddressSanitizer and UndefinedBehavior-
 # Sanitizer in build-asan/ and runs the tests of the reader threads (hand-
 # over, refills, destroying a list while it reads), of the list core, the
-# path texts its entries and records share, its output and removals, and of
+# path texts its entries and records share, its output, sorting (both made
+# in parts on several threads) and removals, and of
 # the file readers. The widget tests stay out:
 # they would pull every control into this build and double its time.
 # Fails on any test failure and on any sanitizer report.
@@ -29,7 +30,7 @@ cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_fi
 # The three executables run side by side; each writes its own log.
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:FileListRemoval.*:FileListColumnSet.*:ExportTable.*:ExportText.*:ExportFiles.*:SharedText.*:OutputIdentity.*:OutputMemory.*' >"$logs/filelist" 2>&1 &
+build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:FileListRemoval.*:FileListColumnSet.*:ExportTable.*:ExportText.*:ExportFiles.*:SharedText.*:OutputIdentity.*:OutputMemory.*:FileListSorting.*:FileListParallel.*' >"$logs/filelist" 2>&1 &
 p1=$!
 build-asan/tests/filelist_readout/test_filelist_readout >"$logs/readout" 2>&1 &
 p2=$!

@@ -202,6 +202,54 @@ TEST_F(OutputIdentity, PiecesJoinToTheWholeText)
     }
 }
 
+// Rows made in parts on several threads (widths, the padded text table, the
+// totals): the same bytes as the references, and for a long list the same
+// text as made on one thread, in every format, flat and grouped.
+TEST_F(OutputIdentity, OutputsMadeInPartsKeepTheirBytes)
+{
+    FList.RowsPerThread = 1;
+    const TTextCase cases[] = {{"txt", 0, 2}, {"csv", 1, 2}, {"level2.html", 3, 2}, {"dif", 4, 2}};
+    for (const bool grouped : {false, true}) {
+        FList.GroupedOutput = grouped;
+        FList.ExportFormatInfo.GroupHeaderRows = grouped;
+        for (const TTextCase& c : cases) {
+            FList.ExportFormatInfo.HTMLFormattingLevel = c.HTMLLevel;
+            std::string text;
+            FList.ExportToText(c.Format, text);
+            if (!grouped)
+                ExpectReference(std::string("identity-flat.") + c.Name, text);
+            std::string oneThread;
+            FList.RowsPerThread = SIZE_MAX;
+            FList.ExportToText(c.Format, oneThread);
+            FList.RowsPerThread = 1;
+            EXPECT_TRUE(text == oneThread) << c.Name << " grouped " << grouped;
+        }
+    }
+    FList.GroupedOutput = false;
+    FList.ExportFormatInfo.GroupHeaderRows = false;
+    const std::string xlsx = FFolder.File("list.xlsx");
+    ASSERT_TRUE(FList.SaveToXLSXFile(xlsx));
+    ExpectReference("identity-flat.xlsx-xl_worksheets_sheet.xml", Member(xlsx, "xl/worksheets/sheet.xml"));
+
+    TFileListViewCore list;
+    FillMixedList(list, 14000);
+    for (const bool grouped : {false, true}) {
+        list.GroupedOutput = grouped;
+        for (const std::int32_t format : {0, 1, 3, 4}) {
+            list.RowsPerThread = 1000;
+            std::string parts;
+            list.ExportToText(format, parts);
+            std::string pieces;
+            list.ExportToText(format, [&](std::string_view APiece) { pieces.append(APiece); });
+            list.RowsPerThread = SIZE_MAX;
+            std::string oneThread;
+            list.ExportToText(format, oneThread);
+            EXPECT_TRUE(parts == oneThread) << "format " << format << " grouped " << grouped;
+            EXPECT_TRUE(pieces == oneThread) << "format " << format << " grouped " << grouped;
+        }
+    }
+}
+
 // Spreadsheets of many rows, their sheets made in many pieces while packed,
 // hold the XML the writers make from the whole table.
 TEST_F(OutputIdentity, LargeSheetsEqualTheWholeTablesXML)

@@ -1,9 +1,11 @@
 #include "filelist/FileListViewCore.h"
+#include "foundation/KelUnicode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -378,4 +380,48 @@ TEST(FileListRearranging, FilteredRowsMoveTheirEntries)
     list.MoveSelectedItems({true, false, false}, -1);
     EXPECT_EQ(SortedNames(list), (TStrArray{"hidden", "b", "c", "a"}));
     EXPECT_EQ(list.FilteredIndexes, (TIntArray{1, 2, 3}));
+}
+
+// Sorting in parts on several threads gives the order of a stable sort on one:
+// names sharing their first eight bytes or differing only past them, a name
+// that is the start of another, a NUL inside, bytes above 0x7F, many equal
+// keys; sizes and dates with repeats, -0.0 beside 0.0. The expected order
+// comes from the library's stable sort of the same keys.
+TEST(FileListSorting, SortingInPartsGivesTheOrderOfOneThread)
+{
+    const std::string stems[] = {"file0001.txt", "file0001.txu", "file0001", "file000", "FILE0001.TXT", "",
+                                 std::string("nul\0a", 5), std::string("nul\0b", 5), std::string("nul", 3),
+                                 "\xC3\xA4rger", "\xE6\x97\xA5\xE6\x9C\xAC", "zz", "z", "abcdefgh", "abcdefghi"};
+    std::mt19937 random(11);
+    TSortList list;
+    list.RowsPerThread = 7;
+    for (std::int32_t i = 0; i < 3000; ++i) {
+        auto item = Entry(i, stems[random() % std::size(stems)] + (random() % 3 == 0 ? "" : std::to_string(random() % 4)),
+                          static_cast<std::int64_t>(random() % 30) - 10);
+        item.FilePath = "/d" + std::to_string(random() % 5) + "/" + item.FileName;
+        item.Date = random() % 4 == 0 ? -0.0 : static_cast<double>(random() % 9);
+        list.Items().push_back(item);
+    }
+    struct TCase {
+        TFileListViewColumnType Kind;
+        std::function<bool(const TFileListViewItem&, const TFileListViewItem&)> Less;
+    };
+    const TCase cases[] = {
+        {flvColName, [](const auto& a, const auto& b) { return Utf8UpperCase(a.FileName) < Utf8UpperCase(b.FileName); }},
+        {flvColPath, [](const auto& a, const auto& b) { return Utf8UpperCase(a.FilePath) < Utf8UpperCase(b.FilePath); }},
+        {flvColSize, [](const auto& a, const auto& b) { return a.Size < b.Size; }},
+        {flvColDate, [](const auto& a, const auto& b) { return a.Date < b.Date; }},
+    };
+    for (const TCase& c : cases)
+        for (const bool ascending : {true, false}) {
+            auto expected = list.Items();
+            std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+                return ascending ? c.Less(a, b) : c.Less(b, a);
+            });
+            list.SortItems(c.Kind, 0, ascending);
+            TIntArray expectedIDs;
+            for (const auto& item : expected)
+                expectedIDs.push_back(item.ID);
+            EXPECT_EQ(IDs(list), expectedIDs) << "kind " << c.Kind << " ascending " << ascending;
+        }
 }

@@ -1,0 +1,64 @@
+// Loops over the list cut into parts that run side by side while the calling
+// thread waits for them (fork and join). Only for work that reads the list:
+// the GUI thread is the one caller and is blocked meanwhile, so nothing can
+// change the list under the parts.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+// How many parts ACount items are cut into: at most one per usable CPU (and
+// at most 8), each part at least AMinPart items; at least 1.
+std::size_t PartsFor(std::size_t ACount, std::size_t AMinPart);
+
+// Calls AWork(begin, end, part) for AParts consecutive parts of [0, ACount),
+// part 0 on the calling thread, and returns when every part has ended. The
+// first exception a part throws is thrown again then. Where no thread can be
+// made, the parts run one after the other on the calling thread.
+void RunInParts(std::size_t ACount, std::size_t AParts,
+                const std::function<void(std::size_t ABegin, std::size_t AEnd, std::size_t APart)>& AWork);
+
+// Sorts AItems by ALess, which must order them totally (no two items
+// equivalent), so the result is the same however they are cut: parts of at
+// least AMinPart items sorted side by side, then merged pairwise.
+template <typename T, typename TLess>
+void SortInParts(std::vector<T>& AItems, const TLess& ALess, std::size_t AMinPart)
+{
+    const std::size_t count = AItems.size();
+    const std::size_t parts = PartsFor(count, AMinPart);
+    if (parts < 2) {
+        std::sort(AItems.begin(), AItems.end(), ALess);
+        return;
+    }
+    // Run r is [bounds[r], bounds[r + 1]); the parts of RunInParts cut alike.
+    std::vector<std::size_t> bounds;
+    for (std::size_t part = 0; part <= parts; ++part)
+        bounds.push_back(count * part / parts);
+    RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
+        std::sort(AItems.begin() + static_cast<std::ptrdiff_t>(ABegin),
+                  AItems.begin() + static_cast<std::ptrdiff_t>(AEnd), ALess);
+    });
+    std::vector<T> merged(count);
+    while (bounds.size() > 2) {
+        const std::size_t runs = bounds.size() - 1;
+        const std::size_t pairs = (runs + 1) / 2;
+        RunInParts(pairs, pairs, [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
+            for (std::size_t pair = ABegin; pair < AEnd; ++pair) {
+                const auto at = [&](std::size_t ARun) {
+                    return AItems.begin() + static_cast<std::ptrdiff_t>(bounds[std::min(ARun, runs)]);
+                };
+                // A last run without a partner is only copied.
+                std::merge(at(2 * pair), at(2 * pair + 1), at(2 * pair + 1), at(2 * pair + 2),
+                           merged.begin() + static_cast<std::ptrdiff_t>(bounds[2 * pair]), ALess);
+            }
+        });
+        AItems.swap(merged);
+        std::vector<std::size_t> next;
+        for (std::size_t run = 0; run < runs; run += 2)
+            next.push_back(bounds[run]);
+        next.push_back(count);
+        bounds.swap(next);
+    }
+}

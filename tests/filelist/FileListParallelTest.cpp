@@ -1,0 +1,71 @@
+#include "filelist/FileListParallel.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <stdexcept>
+#include <utility>
+
+// Every index is gone over exactly once, parts in order and without gaps,
+// for counts smaller than, equal to and larger than the number of parts.
+TEST(FileListParallel, PartsCoverTheRangeOnce)
+{
+    for (const std::size_t count : {0u, 1u, 2u, 7u, 8u, 9u, 1000u})
+        for (const std::size_t parts : {1u, 2u, 3u, 8u}) {
+            std::vector<std::atomic<int>> seen(count);
+            std::vector<std::pair<std::size_t, std::size_t>> ranges(parts, {1, 0});
+            RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+                ranges[APart] = {ABegin, AEnd};
+                for (std::size_t i = ABegin; i < AEnd; ++i)
+                    ++seen[i];
+            });
+            for (std::size_t i = 0; i < count; ++i)
+                ASSERT_EQ(seen[i], 1) << count << " " << parts << " " << i;
+            std::size_t next = 0;
+            for (const auto& [begin, end] : ranges) {
+                if (begin > end)
+                    continue; // a part not needed for so few items
+                EXPECT_EQ(begin, next);
+                next = end;
+            }
+            EXPECT_EQ(next, count);
+        }
+    EXPECT_EQ(PartsFor(10, 100), 1u);
+    EXPECT_GE(PartsFor(1000000, 1), 1u);
+    EXPECT_LE(PartsFor(1000000, 1), 8u);
+}
+
+// A part that throws does not stop the others; its exception comes out once
+// all have ended.
+TEST(FileListParallel, AFailingPartIsReportedAfterTheOthersEnd)
+{
+    std::atomic<int> done{0};
+    EXPECT_THROW(RunInParts(4000, 4,
+                            [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+                                if (APart == 1)
+                                    throw std::runtime_error("part 1");
+                                done += static_cast<int>(AEnd - ABegin);
+                            }),
+                 std::runtime_error);
+    EXPECT_EQ(done, 3000);
+}
+
+// Sorted in parts and merged: the order of one sort, for every count of runs
+// (an odd run without a partner included).
+TEST(FileListParallel, SortInPartsEqualsOneSort)
+{
+    std::mt19937 random(5);
+    for (const std::size_t count : {0u, 1u, 2u, 3u, 5u, 17u, 1000u, 20001u}) {
+        std::vector<std::pair<int, int>> items;
+        for (std::size_t i = 0; i < count; ++i)
+            items.emplace_back(static_cast<int>(random() % 10), static_cast<int>(i));
+        auto expected = items;
+        std::sort(expected.begin(), expected.end());
+        for (const std::size_t minPart : {1u, 3u, 1000u}) {
+            auto sorted = items;
+            SortInParts(sorted, std::less<>(), minPart);
+            EXPECT_EQ(sorted, expected) << count << " " << minPart;
+        }
+    }
+}
