@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <queue>
 #include <utility>
@@ -36,6 +38,15 @@ int ClampToInt(std::size_t AValue)
     return AValue > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(AValue);
 }
 
+// Whether a byte of AWord is below ABound (at most 128). May say so for a
+// word without one, never the other way round.
+bool HasByteBelow(std::uint64_t AWord, std::uint64_t ABound)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    return ((AWord - ones * ABound) & ~AWord & highs) != 0;
+}
+
 } // namespace
 
 // --- TPreviewTextLines ----------------------------------------------------------------
@@ -47,20 +58,34 @@ void TPreviewTextLines::Assign(std::string AText)
     FStarts.push_back(0);
     const auto* p = reinterpret_cast<const unsigned char*>(FText.data());
     const std::size_t n = FText.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = p[i];
-        if (c > '\r' && c < 0xE2)
-            continue;
-        if (c == '\n') {
-            FStarts.push_back(i + 1);
-        } else if (c == '\r') {
-            if (i + 1 < n && p[i + 1] == '\n')
-                ++i;
-            FStarts.push_back(i + 1);
-        } else if (i + 2 < n && ((c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) ||
-                                 (c == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))) {
-            i += 2;
-            FStarts.push_back(i + 1);
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight bytes at a time while none can start a break: breaks begin
+        // with a byte up to CR or from 0xE2 on.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(~word, 0x100 - 0xE2)) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) {
+            const unsigned char c = p[i];
+            if (c > '\r' && c < 0xE2)
+                continue;
+            if (c == '\n') {
+                FStarts.push_back(i + 1);
+            } else if (c == '\r') {
+                if (i + 1 < n && p[i + 1] == '\n')
+                    ++i;
+                FStarts.push_back(i + 1);
+            } else if (i + 2 < n &&
+                       ((c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) ||
+                        (c == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))) {
+                i += 2;
+                FStarts.push_back(i + 1);
+            }
         }
     }
 }

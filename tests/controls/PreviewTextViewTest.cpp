@@ -85,6 +85,28 @@ TEST(PreviewTextLines, BreaksLinesAsAPlainTextEditor)
     }
 }
 
+// The lines are found eight bytes at a time: every break at every place
+// within and across those words, compared with the editor's lines.
+TEST(PreviewTextLines, BreaksAtEveryPlaceInTheWords)
+{
+    for (const std::string& breakCase : PreviewBreakCases())
+        for (std::size_t before = 0; before < 17; ++before) {
+            const std::string text = std::string(before, 'p') + breakCase + "qqqqqqqqq" + breakCase;
+            TPreviewTextLines lines;
+            lines.Assign(text);
+            QPlainTextEdit edit;
+            edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+            const QStringList expected = edit.toPlainText().split(u'\n');
+            ASSERT_EQ(lines.LineCount(), static_cast<std::size_t>(expected.size())) << text;
+            for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+                const std::string_view line = lines.Line(i);
+                QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+                shown.replace(QChar(0xA0), u' ');
+                EXPECT_EQ(shown, expected[static_cast<qsizetype>(i)]) << before << " " << text << " line " << i;
+            }
+        }
+}
+
 TEST(PreviewTextLines, LongestLinesFirst)
 {
     TPreviewTextLines lines;
