@@ -66,45 +66,41 @@ std::string ManyLines(int ACount, int AWidth = 20)
 
 } // namespace
 
+namespace {
+
+// The lines and the plain text of AText as the editor has them.
+void ExpectTheEditorsLines(const std::string& AText)
+{
+    TPreviewTextLines lines;
+    lines.Assign(AText);
+    QPlainTextEdit edit;
+    edit.setPlainText(QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+    const QStringList expected = edit.toPlainText().split(u'\n');
+    ASSERT_EQ(lines.LineCount(), static_cast<std::size_t>(expected.size())) << AText;
+    for (std::size_t i = 0; i < lines.LineCount(); ++i) {
+        const std::string_view line = lines.Line(i);
+        QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        shown.replace(QChar(0xA0), u' ');
+        EXPECT_EQ(shown, expected[static_cast<qsizetype>(i)]) << AText << " line " << i;
+    }
+    EXPECT_EQ(PreviewPlainText(AText), edit.toPlainText()) << AText;
+}
+
+} // namespace
+
 TEST(PreviewTextLines, BreaksLinesAsAPlainTextEditor)
 {
-    for (const std::string& text : PreviewBreakCases()) {
-        TPreviewTextLines lines;
-        lines.Assign(text);
-        QPlainTextEdit edit;
-        edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        const QStringList expected = edit.toPlainText().split(u'\n');
-        ASSERT_EQ(lines.LineCount(), static_cast<std::size_t>(expected.size())) << text;
-        for (std::size_t i = 0; i < lines.LineCount(); ++i) {
-            const std::string_view line = lines.Line(i);
-            QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-            shown.replace(QChar(0xA0), u' ');
-            EXPECT_EQ(shown, expected[static_cast<qsizetype>(i)]) << text << " line " << i;
-        }
-        EXPECT_EQ(PreviewPlainText(text), edit.toPlainText()) << text;
-    }
+    for (const std::string& text : PreviewBreakCases())
+        ExpectTheEditorsLines(text);
 }
 
 // The lines are found eight bytes at a time: every break at every place
-// within and across those words, compared with the editor's lines.
+// within and across those words.
 TEST(PreviewTextLines, BreaksAtEveryPlaceInTheWords)
 {
     for (const std::string& breakCase : PreviewBreakCases())
-        for (std::size_t before = 0; before < 17; ++before) {
-            const std::string text = std::string(before, 'p') + breakCase + "qqqqqqqqq" + breakCase;
-            TPreviewTextLines lines;
-            lines.Assign(text);
-            QPlainTextEdit edit;
-            edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-            const QStringList expected = edit.toPlainText().split(u'\n');
-            ASSERT_EQ(lines.LineCount(), static_cast<std::size_t>(expected.size())) << text;
-            for (std::size_t i = 0; i < lines.LineCount(); ++i) {
-                const std::string_view line = lines.Line(i);
-                QString shown = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-                shown.replace(QChar(0xA0), u' ');
-                EXPECT_EQ(shown, expected[static_cast<qsizetype>(i)]) << before << " " << text << " line " << i;
-            }
-        }
+        for (std::size_t before = 0; before < 17; ++before)
+            ExpectTheEditorsLines(std::string(before, 'p') + breakCase + "qqqqqqqqq" + breakCase);
 }
 
 TEST(PreviewTextLines, LongestLinesFirst)
