@@ -61,11 +61,13 @@ void TPreviewTextLines::Assign(std::string AText)
     std::size_t i = 0;
     while (i < n) {
         // Eight bytes at a time while none can start a break: breaks begin
-        // with a byte up to CR or from 0xE2 on.
+        // with a byte up to CR, with 0xE2 or with 0xEF (CJK text is full of
+        // other lead bytes, so only these two are looked for).
         if (i + 8 <= n) {
             std::uint64_t word;
             std::memcpy(&word, p + i, 8);
-            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(~word, 0x100 - 0xE2)) {
+            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(word ^ 0xE2E2E2E2E2E2E2E2ULL, 1) &&
+                !HasByteBelow(word ^ 0xEFEFEFEFEFEFEFEFULL, 1)) {
                 i += 8;
                 continue;
             }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,7 +37,8 @@ void RunInParts(std::size_t ACount, std::size_t AParts,
     for (; next < parts; ++next) {
         try {
             threads.emplace_back(run, next);
-        } catch (const std::system_error&) {
+        } catch (...) {
+            // No thread (no resources, no memory): the parts left run here.
             break;
         }
     }

@@ -21,13 +21,13 @@ void RunInParts(std::size_t ACount, std::size_t AParts,
                 const std::function<void(std::size_t ABegin, std::size_t AEnd, std::size_t APart)>& AWork);
 
 // Sorts AItems by ALess, which must order them totally (no two items
-// equivalent), so the result is the same however they are cut: parts of at
-// least AMinPart items sorted side by side, then merged pairwise.
+// equivalent), so the result is the same however they are cut: AParts parts
+// sorted side by side, then merged pairwise.
 template <typename T, typename TLess>
-void SortInParts(std::vector<T>& AItems, const TLess& ALess, std::size_t AMinPart)
+void SortInParts(std::vector<T>& AItems, const TLess& ALess, std::size_t AParts)
 {
     const std::size_t count = AItems.size();
-    const std::size_t parts = PartsFor(count, AMinPart);
+    const std::size_t parts = std::min(AParts, count);
     if (parts < 2) {
         std::sort(AItems.begin(), AItems.end(), ALess);
         return;

@@ -267,10 +267,11 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
     };
     // A stable order is the order by key, equal keys by their index before:
     // one total order, which parts sorted side by side and merged give alike.
+    const std::size_t parts = PartsFor(count, RowsPerThread);
     const auto collectStable = [&](auto AKeyOf, const auto& ACompare) {
         using TKey = decltype(AKeyOf(std::size_t{0}));
         std::vector<TSortSlot<TKey>> slots(count);
-        RunInParts(count, PartsFor(count, RowsPerThread), [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
+        RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
             for (std::size_t n = ABegin; n < AEnd; ++n)
                 slots[n] = {AKeyOf(n), static_cast<std::int32_t>(n)};
         });
@@ -281,23 +282,27 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
                 const int c = ACompare(a.Key, b.Key) * direction;
                 return c != 0 ? c < 0 : a.Index < b.Index;
             },
-            RowsPerThread);
+            parts);
         for (std::size_t n = 0; n < count; ++n)
             order[n] = slots[n].Index;
     };
-    // NaN compares false both ways; the quicksort alone knows where it ends up.
+    // On one thread the quicksort is the faster way to the same order. NaN
+    // compares false both ways; the quicksort alone knows where it ends up.
     const bool noNaN = keyKind != skFloat ||
                        std::none_of(floatKeys.begin(), floatKeys.end(), [](double d) { return std::isnan(d); });
-    if (stable && noNaN) {
+    if (stable && parts >= 2 && noNaN) {
         switch (keyKind) {
         case skText:
-            collectStable([&](std::size_t n) { return TPrefixedText(textKeys[n]); }, ComparePrefixedTexts);
+            collectStable([&](std::size_t n) { return TPrefixedText(textKeys[n]); },
+                          [](const TPrefixedText& a, const TPrefixedText& b) { return ComparePrefixedTexts(a, b); });
             break;
         case skInt:
-            collectStable([&](std::size_t n) { return intKeys[n]; }, CompareValues<std::int64_t>);
+            collectStable([&](std::size_t n) { return intKeys[n]; },
+                          [](std::int64_t a, std::int64_t b) { return CompareValues(a, b); });
             break;
         case skFloat:
-            collectStable([&](std::size_t n) { return floatKeys[n]; }, CompareValues<double>);
+            collectStable([&](std::size_t n) { return floatKeys[n]; },
+                          [](double a, double b) { return CompareValues(a, b); });
             break;
         case skNone:
             return;

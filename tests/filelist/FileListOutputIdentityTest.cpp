@@ -233,6 +233,28 @@ TEST_F(OutputIdentity, OutputsMadeInPartsKeepTheirBytes)
 
     TFileListViewCore list;
     FillMixedList(list, 14000);
+    // Text and audio records for the totals under the table.
+    for (std::int32_t i = 0; i < 14000; i += 3) {
+        TFileListViewTextInfo text;
+        text.Lines = i % 97;
+        text.Words = i % 1013;
+        text.Chars = i;
+        list.TextInfos.push_back(text);
+        list.Items()[static_cast<std::size_t>(i)].TextInfoIndex = static_cast<std::int32_t>(list.TextInfos.size() - 1);
+        TFileListViewAudioInfo audio;
+        audio.Duration = 0.125 * (i % 40);
+        list.AudioInfos.push_back(audio);
+        list.Items()[static_cast<std::size_t>(i)].AudioInfoIndex = static_cast<std::int32_t>(list.AudioInfos.size() - 1);
+    }
+    TFileListViewExportFormatInfo& f = list.ExportFormatInfo;
+    f.SummaryFileCount = f.SummarySize = f.SummaryDuration = f.SummaryLineCount = f.SummaryCharCount =
+        f.SummaryWordCount = true;
+    list.RowsPerThread = 1000;
+    const std::string summary = list.GetSummaryText();
+    for (const std::int64_t total : {list.GetTotalLineCount(), list.GetTotalWordCount(), list.GetTotalCharCount()})
+        EXPECT_NE(summary.find(std::to_string(total)), std::string::npos) << summary;
+    list.RowsPerThread = SIZE_MAX;
+    EXPECT_EQ(summary, list.GetSummaryText());
     for (const bool grouped : {false, true}) {
         list.GroupedOutput = grouped;
         for (const std::int32_t format : {0, 1, 3, 4}) {

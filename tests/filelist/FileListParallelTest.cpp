@@ -51,8 +51,8 @@ TEST(FileListParallel, AFailingPartIsReportedAfterTheOthersEnd)
     EXPECT_EQ(done, 3000);
 }
 
-// Sorted in parts and merged: the order of one sort, for every count of runs
-// (an odd run without a partner included).
+// Sorted in parts and merged: the order of one sort, for one to nine parts
+// (odd counts leave a run without a partner in a merge round).
 TEST(FileListParallel, SortInPartsEqualsOneSort)
 {
     std::mt19937 random(5);
@@ -62,10 +62,10 @@ TEST(FileListParallel, SortInPartsEqualsOneSort)
             items.emplace_back(static_cast<int>(random() % 10), static_cast<int>(i));
         auto expected = items;
         std::sort(expected.begin(), expected.end());
-        for (const std::size_t minPart : {1u, 3u, 1000u}) {
+        for (std::size_t parts = 1; parts <= 9; ++parts) {
             auto sorted = items;
-            SortInParts(sorted, std::less<>(), minPart);
-            EXPECT_EQ(sorted, expected) << count << " " << minPart;
+            SortInParts(sorted, std::less<>(), parts);
+            EXPECT_EQ(sorted, expected) << count << " " << parts;
         }
     }
 }
