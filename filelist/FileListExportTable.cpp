@@ -73,14 +73,31 @@ bool KeyUsesCellText(TFileListViewColumnType AKind)
     }
 }
 
+// AValueOf(entry) summed over the whole list, a long list in parts side by
+// side (whole numbers: the sum is the same in any order).
+template <typename TValueOf>
+std::int64_t SumOverEntries(const TFileListViewCore& AList, const TValueOf& AValueOf)
+{
+    const auto& items = AList.Items();
+    const std::size_t parts = PartsFor(items.size(), AList.RowsPerThread);
+    std::vector<std::int64_t> sums(parts, 0);
+    RunInParts(items.size(), parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        for (std::size_t i = ABegin; i < AEnd; ++i)
+            sums[APart] += AValueOf(items[i]);
+    });
+    std::int64_t total = 0;
+    for (const std::int64_t sum : sums)
+        total += sum;
+    return total;
+}
+
 // One count of the text records summed over the whole list.
 std::int64_t SumTextCounts(const TFileListViewCore& AList, std::int32_t TFileListViewTextInfo::*ACount)
 {
-    std::int64_t total = 0;
-    for (const auto& item : AList.Items())
-        if (const auto* text = RecordAt(AList.TextInfos, item.TextInfoIndex))
-            total += text->*ACount;
-    return total;
+    return SumOverEntries(AList, [&](const TFileListViewItem& AItem) -> std::int64_t {
+        const auto* text = RecordAt(AList.TextInfos, AItem.TextInfoIndex);
+        return text ? text->*ACount : 0;
+    });
 }
 
 // A side of the image record, else of the video record; "" with neither.
@@ -655,14 +672,14 @@ bool TFileListViewCore::HasSummary() const
 
 std::int64_t TFileListViewCore::GetTotalSize() const
 {
-    std::int64_t total = 0;
-    for (const auto& item : FItems)
-        total += item.Size;
-    return total;
+    return SumOverEntries(*this, [](const TFileListViewItem& AItem) { return AItem.Size; });
 }
 
+// Floating point: summed in list order, on one thread.
 double TFileListViewCore::GetTotalDuration() const
 {
+    if (AudioInfos.empty() && VideoInfos.empty())
+        return 0;
     double total = 0;
     for (const auto& item : FItems) {
         if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
@@ -691,47 +708,12 @@ std::int64_t TFileListViewCore::GetTotalWordCount() const
 std::string TFileListViewCore::GetSummaryText() const
 {
     const TFileListViewExportFormatInfo& f = ExportFormatInfo;
-    // The totals the parts need, in one pass over the entries, in parts side
-    // by side; durations (floating point) in list order, as GetTotalDuration.
-    struct TTotals {
-        std::int64_t Size = 0;
-        std::int64_t Lines = 0;
-        std::int64_t Words = 0;
-        std::int64_t Chars = 0;
-    };
-    const bool textCounts = f.SummaryLineCount || f.SummaryWordCount || f.SummaryCharCount;
-    const std::size_t parts = PartsFor(FItems.size(), RowsPerThread);
-    std::vector<TTotals> totals(parts);
-    if (f.SummarySize || textCounts)
-        RunInParts(FItems.size(), parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
-            TTotals& sum = totals[APart];
-            for (std::size_t i = ABegin; i < AEnd; ++i) {
-                const TFileListViewItem& item = FItems[i];
-                sum.Size += item.Size;
-                if (!textCounts)
-                    continue;
-                if (const auto* text = RecordAt(TextInfos, item.TextInfoIndex)) {
-                    sum.Lines += text->Lines;
-                    sum.Words += text->Words;
-                    sum.Chars += text->Chars;
-                }
-            }
-        });
-    std::int64_t size = 0;
-    std::int64_t lines = 0;
-    std::int64_t words = 0;
-    std::int64_t chars = 0;
-    for (const TTotals& sum : totals) {
-        size += sum.Size;
-        lines += sum.Lines;
-        words += sum.Words;
-        chars += sum.Chars;
-    }
-    const double duration =
-        f.SummaryDuration && (!AudioInfos.empty() || !VideoInfos.empty()) ? GetTotalDuration() : 0;
-    return GetGroupSummaryText(GetItemCount(), f.SummarySize ? size : 0, f.SummaryDuration ? duration : 0,
-                               f.SummaryLineCount ? lines : 0, f.SummaryWordCount ? words : 0,
-                               f.SummaryCharCount ? chars : 0);
+    // Only the totals a part needs are computed.
+    return GetGroupSummaryText(GetItemCount(), f.SummarySize ? GetTotalSize() : 0,
+                               f.SummaryDuration ? GetTotalDuration() : 0,
+                               f.SummaryLineCount ? GetTotalLineCount() : 0,
+                               f.SummaryWordCount ? GetTotalWordCount() : 0,
+                               f.SummaryCharCount ? GetTotalCharCount() : 0);
 }
 
 std::string TFileListViewCore::GetGroupSummaryText(std::int64_t AItemCount, std::int64_t ATotalSize,

@@ -105,10 +105,7 @@ public:
             FList.GetExportRow(AIndex, FPatterns, FRow);
             return FRow;
         }
-        auto& kept = FKept[static_cast<std::size_t>(AIndex)];
-        if (!kept)
-            FList.GetExportRow(AIndex, FPatterns, kept.emplace());
-        return *kept;
+        return Kept(static_cast<std::size_t>(AIndex));
     }
     // A row written for the last time; dropped by the thread that wrote it.
     void Drop(std::int32_t AIndex)
@@ -126,16 +123,12 @@ public:
         RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
             TStrArray row;
             for (std::size_t i = ABegin; i < AEnd; ++i) {
-                const auto index = static_cast<std::int32_t>(i);
-                if (!FKeep) {
-                    FList.GetExportRow(index, FPatterns, row);
-                    WidenBy(widths[APart], row);
+                if (FKeep) {
+                    WidenBy(widths[APart], Kept(i));
                     continue;
                 }
-                auto& kept = FKept[i];
-                if (!kept)
-                    FList.GetExportRow(index, FPatterns, kept.emplace());
-                WidenBy(widths[APart], *kept);
+                FList.GetExportRow(static_cast<std::int32_t>(i), FPatterns, row);
+                WidenBy(widths[APart], row);
             }
         });
         for (const auto& part : widths)
@@ -144,6 +137,14 @@ public:
     }
 
 private:
+    const TStrArray& Kept(std::size_t AIndex)
+    {
+        auto& kept = FKept[AIndex];
+        if (!kept)
+            FList.GetExportRow(static_cast<std::int32_t>(AIndex), FPatterns, kept.emplace());
+        return *kept;
+    }
+
     const TFileListViewCore& FList;
     TStrArray FPatterns;
     TStrArray FRow;
