@@ -25,6 +25,20 @@ std::int32_t ParseCodePageName(std::string_view AText);
 // The code pages offered for writing, in the order the program lists them.
 TIntArray GetCodePageIDList();
 
+// --- Character sets of web pages -----------------------------------------
+// An encoding as browsers name it ("windows-1251", "Shift_JIS") and the
+// iconv charset that decodes it as they do.
+struct TWebEncoding {
+    const char* Name;
+    const char* Charset;
+};
+// The encoding a page's charset label names, by the labels browsers accept
+// (ASCII letter case and surrounding white space ignored: " Latin1" is
+// windows-1252, "sjis" Shift_JIS); nullptr for a label they do not know.
+// Labels of encodings browsers refuse to decode (ISO-2022-KR, HZ ...) and
+// x-user-defined are unknown here.
+const TWebEncoding* FindWebEncoding(std::string_view ALabel);
+
 // --- Line breaks ---------------------------------------------------------
 // The characters written for a line-break ID; CR LF for the choices (2 to 5)
 // and for every ID without characters of its own.

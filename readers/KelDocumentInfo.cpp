@@ -2,6 +2,7 @@
 
 #include "foundation/KelBasic.h"
 #include "foundation/KelBasicPaths.h"
+#include "foundation/KelCodePages.h"
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
@@ -21,33 +22,228 @@ bool FileExists(const std::string& AFileName)
     return ::stat(AFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// The first bytes of a file as text in its detected code page.
-std::string ReadTextHead(const std::string& AFileName)
+// The first bytes of a file, up to the text limit; ACut tells that the
+// file goes on.
+std::string ReadHead(const std::string& AFileName, bool& ACut)
 {
+    ACut = false;
     TByteReader reader;
     if (!reader.OpenFile(AFileName))
         return {};
     const std::uint64_t size = std::min<std::uint64_t>(reader.Size(), TDocumentInfo::kTextReadLimit);
-    const std::string bytes = reader.ReadBytes(size);
-    std::int32_t codePage = 0;
-    const auto b = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    if (bytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF)
-        codePage = 65001;
-    else if (bytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE)
-        codePage = 1200;
-    else if (bytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF)
-        codePage = 1201;
-    if (codePage != 0)
-        return DecodeTextInCodePage(bytes, codePage);
-    // As the whole-file detection decides: UTF-8 when well-formed (a sequence
-    // cut by the limit aside), else the ANSI code page.
-    std::string_view body = bytes;
-    if (size < reader.Size())
+    ACut = size < reader.Size();
+    return reader.ReadBytes(size);
+}
+
+// The code page of a byte-order mark at the start; 0 without one.
+std::int32_t MarkCodePage(std::string_view ABytes)
+{
+    const auto b = [ABytes](std::size_t k) { return static_cast<unsigned char>(ABytes[k]); };
+    if (ABytes.size() >= 3 && b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF)
+        return 65001;
+    if (ABytes.size() >= 2 && b(0) == 0xFF && b(1) == 0xFE)
+        return 1200;
+    if (ABytes.size() >= 2 && b(0) == 0xFE && b(1) == 0xFF)
+        return 1201;
+    return 0;
+}
+
+// The bytes as text as the whole-file detection decides: by the mark, else
+// UTF-8 when well-formed (a sequence cut by the limit aside), else the ANSI
+// code page.
+std::string DecodeDetected(const std::string& ABytes, bool ACut)
+{
+    if (const std::int32_t codePage = MarkCodePage(ABytes); codePage != 0)
+        return DecodeTextInCodePage(ABytes, codePage);
+    std::string_view body = ABytes;
+    if (ACut)
         for (int k = 0; k < 3 && !body.empty() && (static_cast<unsigned char>(body.back()) & 0x80) != 0; ++k)
             body.remove_suffix(1);
     if (IsValidUtf8(body))
-        return bytes;
-    return DecodeTextInCodePage(bytes, 1);
+        return ABytes;
+    return DecodeTextInCodePage(ABytes, 1);
+}
+
+bool IsAsciiLetter(char C)
+{
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+
+// --- HTML character set ------------------------------------------------------------
+// Found as browsers find it before they parse: the first <meta charset=...>
+// or <meta http-equiv="Content-Type" content="...; charset=..."> outside
+// comments whose label names an encoding.
+
+bool IsHtmlSpace(char C)
+{
+    return C == '\t' || C == '\n' || C == '\f' || C == '\r' || C == ' ';
+}
+
+char AsciiLower(char C)
+{
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+// The next attribute of a tag from APos on, name and value in lower case;
+// false at the tag's end or the text's. APos ends after the attribute.
+bool NextHtmlAttribute(std::string_view AText, std::size_t& APos, std::string& AName, std::string& AValue)
+{
+    const std::size_t n = AText.size();
+    AName.clear();
+    AValue.clear();
+    while (APos < n && (IsHtmlSpace(AText[APos]) || AText[APos] == '/'))
+        ++APos;
+    if (APos >= n || AText[APos] == '>')
+        return false;
+    // The name; a leading "=" belongs to it.
+    bool equals = false;
+    for (; APos < n; ++APos) {
+        const char c = AText[APos];
+        if (c == '=' && !AName.empty()) {
+            equals = true;
+            ++APos;
+            break;
+        }
+        if (IsHtmlSpace(c))
+            break;
+        if (c == '/' || c == '>')
+            return true;
+        AName += AsciiLower(c);
+    }
+    if (!equals) {
+        while (APos < n && IsHtmlSpace(AText[APos]))
+            ++APos;
+        if (APos >= n || AText[APos] != '=')
+            return APos < n;
+        ++APos;
+    }
+    while (APos < n && IsHtmlSpace(AText[APos]))
+        ++APos;
+    if (APos >= n)
+        return false;
+    const char quote = AText[APos];
+    if (quote == '"' || quote == '\'') {
+        for (++APos; APos < n; ++APos) {
+            if (AText[APos] == quote) {
+                ++APos;
+                return true;
+            }
+            AValue += AsciiLower(AText[APos]);
+        }
+        return false;
+    }
+    for (; APos < n && !IsHtmlSpace(AText[APos]) && AText[APos] != '>'; ++APos)
+        AValue += AsciiLower(AText[APos]);
+    return APos < n;
+}
+
+// The encoding a content attribute names after "charset=" (the value in
+// lower case).
+const TWebEncoding* CharsetInContent(std::string_view AValue)
+{
+    const std::size_t n = AValue.size();
+    for (std::size_t pos = 0;;) {
+        const std::size_t at = AValue.find("charset", pos);
+        if (at == std::string_view::npos)
+            return nullptr;
+        std::size_t i = at + 7;
+        while (i < n && IsHtmlSpace(AValue[i]))
+            ++i;
+        if (i >= n || AValue[i] != '=') {
+            pos = i;
+            continue;
+        }
+        ++i;
+        while (i < n && IsHtmlSpace(AValue[i]))
+            ++i;
+        if (i >= n)
+            return nullptr;
+        if (AValue[i] == '"' || AValue[i] == '\'') {
+            const std::size_t close = AValue.find(AValue[i], i + 1);
+            return close == std::string_view::npos ? nullptr : FindWebEncoding(AValue.substr(i + 1, close - i - 1));
+        }
+        std::size_t e = i;
+        while (e < n && !IsHtmlSpace(AValue[e]) && AValue[e] != ';')
+            ++e;
+        return FindWebEncoding(AValue.substr(i, e - i));
+    }
+}
+
+// The encoding of a <meta> tag whose attributes start at APos; APos ends at
+// the tag's end.
+const TWebEncoding* MetaEncoding(std::string_view AText, std::size_t& APos)
+{
+    std::string name;
+    std::string value;
+    // Only the first of attributes with the same name counts.
+    bool seenHttpEquiv = false;
+    bool seenContent = false;
+    bool seenCharset = false;
+    bool gotPragma = false;
+    int needPragma = -1; // not yet known
+    bool charsetSet = false;
+    const TWebEncoding* charset = nullptr;
+    while (NextHtmlAttribute(AText, APos, name, value)) {
+        if (name == "http-equiv" && !seenHttpEquiv) {
+            seenHttpEquiv = true;
+            gotPragma = value == "content-type";
+        } else if (name == "content" && !seenContent) {
+            seenContent = true;
+            const TWebEncoding* named = CharsetInContent(value);
+            if (named != nullptr && !charsetSet) {
+                charset = named;
+                charsetSet = true;
+                needPragma = 1;
+            }
+        } else if (name == "charset" && !seenCharset) {
+            seenCharset = true;
+            charset = FindWebEncoding(value);
+            charsetSet = true;
+            needPragma = 0;
+        }
+    }
+    if (needPragma < 0 || (needPragma == 1 && !gotPragma))
+        return nullptr;
+    return charset;
+}
+
+const TWebEncoding* DeclaredHtmlEncoding(std::string_view AText)
+{
+    const std::size_t n = AText.size();
+    for (std::size_t pos = AText.find('<'); pos != std::string_view::npos; pos = AText.find('<', pos)) {
+        const std::string_view rest = AText.substr(pos);
+        if (rest.substr(0, 4) == "<!--") {
+            // The dashes of "<!--" may end it too: "<!-->".
+            const std::size_t end = AText.find("-->", pos + 2);
+            if (end == std::string_view::npos)
+                return nullptr;
+            pos = end + 3;
+        } else if (rest.size() > 5 && AsciiLowerCase(rest.substr(1, 4)) == "meta" &&
+                   (IsHtmlSpace(rest[5]) || rest[5] == '/')) {
+            pos += 5;
+            if (const TWebEncoding* encoding = MetaEncoding(AText, pos))
+                return encoding;
+            ++pos;
+        } else if (rest.size() > 2 && (IsAsciiLetter(rest[1]) || (rest[1] == '/' && IsAsciiLetter(rest[2])))) {
+            // Another tag: its attributes are passed over, so that a "<" in
+            // a value starts nothing.
+            while (pos < n && !IsHtmlSpace(AText[pos]) && AText[pos] != '>')
+                ++pos;
+            std::string name;
+            std::string value;
+            while (NextHtmlAttribute(AText, pos, name, value)) {
+            }
+            ++pos;
+        } else if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '/' || rest[1] == '?')) {
+            pos = AText.find('>', pos + 1);
+            if (pos == std::string_view::npos)
+                return nullptr;
+            ++pos;
+        } else {
+            ++pos;
+        }
+    }
+    return nullptr;
 }
 
 std::int32_t DigitValue(std::string_view AText)
@@ -62,11 +258,6 @@ std::int32_t DigitValue(std::string_view AText)
 }
 
 // --- RTF text ----------------------------------------------------------------------
-
-bool IsRtfLetter(char C)
-{
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
 
 // The character at APos follows an odd run of backslashes: \{, \} or \\.
 bool RtfEscaped(std::string_view AText, std::size_t APos)
@@ -89,10 +280,10 @@ struct TRtfWord {
 
 bool ReadRtfWord(std::string_view AText, std::size_t APos, TRtfWord& AWord)
 {
-    if (APos + 1 >= AText.size() || AText[APos] != '\\' || !IsRtfLetter(AText[APos + 1]))
+    if (APos + 1 >= AText.size() || AText[APos] != '\\' || !IsAsciiLetter(AText[APos + 1]))
         return false;
     std::size_t i = APos + 1;
-    while (i < AText.size() && IsRtfLetter(AText[i]))
+    while (i < AText.size() && IsAsciiLetter(AText[i]))
         ++i;
     AWord.Name = AText.substr(APos + 1, i - APos - 1);
     const std::size_t digits = i < AText.size() && AText[i] == '-' ? i + 1 : i;
@@ -250,17 +441,67 @@ std::string DecodeRtfValue(std::string_view AText, const TRtfDefaults& ADefaults
     return result;
 }
 
-// The piece trimmed of blanks, backslashes and braces at both ends, but not
-// of an escaped brace or backslash at its end.
+// One past the brace that closes the group opened at AOpen, or the text's
+// end for a group that is never closed.
+std::size_t RtfGroupEnd(std::string_view AText, std::size_t AOpen)
+{
+    std::size_t depth = 0;
+    for (std::size_t i = AOpen; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (c == '\\')
+            ++i; // \{, \} and \\ are text
+        else if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth == 0)
+            return i + 1;
+    }
+    return AText.size();
+}
+
+// The information group, from "{\info" to its closing brace, with every
+// {\upr{ANSI form}{\*\ud{Unicode form}}} replaced by its Unicode form (the
+// ANSI form where there is none).
+std::string RtfInfoGroup(std::string_view AText)
+{
+    constexpr std::string_view kUpr = "{\\upr";
+    constexpr std::string_view kUd = "{\\*\\ud";
+    const std::string_view group = AText.substr(0, RtfGroupEnd(AText, 0));
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t at = group.find(kUpr); at != std::string_view::npos; at = group.find(kUpr, from)) {
+        if (at + kUpr.size() < group.size() && IsAsciiLetter(group[at + kUpr.size()])) {
+            result += group.substr(from, at + kUpr.size() - from);
+            from = at + kUpr.size();
+            continue;
+        }
+        const std::size_t end = RtfGroupEnd(group, at);
+        const std::string_view upr = group.substr(at, end - at);
+        std::string_view form = upr.substr(kUpr.size());
+        if (const std::size_t ud = upr.find(kUd); ud != std::string_view::npos)
+            form = upr.substr(ud + kUd.size(), RtfGroupEnd(upr, ud) - ud - kUd.size());
+        // The form without the closing brace of its group.
+        if (!form.empty() && form.back() == '}' && !RtfEscaped(form, form.size() - 1))
+            form.remove_suffix(1);
+        result += group.substr(from, at - from);
+        result += form;
+        from = end;
+    }
+    result += group.substr(from);
+    return result;
+}
+
+// The piece trimmed of blanks, line breaks, backslashes and braces at both
+// ends, but not of an escaped brace or backslash at its end.
 std::string TrimRtfPiece(std::string_view APiece)
 {
+    const auto blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
     std::size_t b = 0;
-    while (b < APiece.size() && (APiece[b] == ' ' || APiece[b] == '\\' || APiece[b] == '}'))
+    while (b < APiece.size() && (blank(APiece[b]) || APiece[b] == '\\' || APiece[b] == '}'))
         ++b;
     std::size_t e = APiece.size();
     while (e > b) {
         const char c = APiece[e - 1];
-        if (c == ' ' || ((c == '}' || c == '\\') && !RtfEscaped(APiece.substr(0, e), e - 1)))
+        if (blank(c) || ((c == '}' || c == '\\') && !RtfEscaped(APiece.substr(0, e), e - 1)))
             --e;
         else
             break;
@@ -275,6 +516,22 @@ std::int32_t TimesSixty(std::int32_t AMinutes)
 }
 
 } // namespace
+
+std::string DecodeHTMLBytes(const std::string& ABytes, bool ACut)
+{
+    if (MarkCodePage(ABytes) != 0)
+        return DecodeDetected(ABytes, ACut);
+    if (const TWebEncoding* encoding = DeclaredHtmlEncoding(ABytes)) {
+        const std::string_view name = encoding->Name;
+        // A page of single bytes cannot be UTF-16, whatever it says.
+        if (name == "UTF-8" || name == "UTF-16LE" || name == "UTF-16BE")
+            return ABytes;
+        std::string text;
+        if (PlatformCodePageToUtf8(ABytes, encoding->Charset, text))
+            return text;
+    }
+    return DecodeDetected(ABytes, ACut);
+}
 
 TDocumentInfo::TDocumentInfo(const std::string& AFileName)
 {
@@ -302,8 +559,9 @@ bool TDocumentInfo::Read(const std::string& AFileName)
     if (!FileExists(AFileName))
         return false;
     FileName = AFileName;
+    bool cut = false;
     if (ext == "RTF") {
-        ReadRTFText(ReadTextHead(AFileName));
+        ReadRTFText(DecodeDetected(ReadHead(AFileName, cut), cut));
         return true;
     }
     if (ext == "PDF")
@@ -311,7 +569,7 @@ bool TDocumentInfo::Read(const std::string& AFileName)
     if (ext == "ODT")
         return ReadODT(AFileName);
     if (ext == "HTML" || ext == "HTM") {
-        ReadHTMLText(ReadTextHead(AFileName));
+        ReadHTMLText(DecodeHTMLBytes(ReadHead(AFileName, cut), cut));
         return true;
     }
     if (ext == "DOCX")
@@ -342,20 +600,24 @@ bool TDocumentInfo::ReadPDF(const std::string& AFileName)
 
 void TDocumentInfo::ReadRTFText(const std::string& AText)
 {
-    std::string text = AText;
-    const std::size_t info = text.find("{\\info");
+    std::string text;
+    const std::size_t info = AText.find("{\\info");
     const TRtfDefaults defaults =
-        ReadRtfDefaults(std::string_view(text).substr(0, info == std::string::npos ? 0 : info));
-    if (info != std::string::npos)
-        text.erase(0, info);
-    // Braces written as \{ and \} are text, not groups.
-    std::size_t close = text.find("}}");
-    while (close != std::string::npos && RtfEscaped(text, close))
-        close = text.find("}}", close + 1);
-    if (close != std::string::npos)
-        text.resize(close + 2);
-    else if (text.size() > 1)
-        text.resize(1);
+        ReadRtfDefaults(std::string_view(AText).substr(0, info == std::string::npos ? 0 : info));
+    if (info != std::string::npos) {
+        text = RtfInfoGroup(std::string_view(AText).substr(info));
+    } else {
+        // Without an information group only what comes before the first
+        // "}}" counts. Braces written as \{ and \} are text, not groups.
+        text = AText;
+        std::size_t close = text.find("}}");
+        while (close != std::string::npos && RtfEscaped(text, close))
+            close = text.find("}}", close + 1);
+        if (close != std::string::npos)
+            text.resize(close + 2);
+        else if (text.size() > 1)
+            text.resize(1);
+    }
     TStrArray pieces;
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

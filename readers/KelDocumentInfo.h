@@ -1,8 +1,9 @@
 // Document metadata (title, author, dates, statistics) of PDF, RTF, DOCX,
 // ODT and HTML files, chosen by extension. Values are kept as the file
 // writes them: dates in the file's notation, entities not decoded; only the
-// escapes of RTF text (\'hh, \uN, \\, \{, \}) are decoded. DOC files are
-// recognised and give nothing. Encrypted PDFs give no texts.
+// escapes of RTF text (\'hh, \uN, \\, \{, \}) are decoded, and an HTML page
+// is read in the character set it declares. DOC files are recognised and
+// give nothing. Encrypted PDFs give no texts.
 #pragma once
 
 #include <atomic>
@@ -60,3 +61,10 @@ private:
     bool ReadDOCX(const std::string& AFileName);
     bool ReadODT(const std::string& AFileName);
 };
+
+// The bytes of an HTML page as UTF-8 text, decoded as browsers decode them:
+// by the byte-order mark, else by the character set the page declares in a
+// <meta> tag, else UTF-8 when well-formed and Windows-1252 otherwise. ACut:
+// the bytes are the head of a longer file (a sequence cut at their end does
+// not count against UTF-8).
+std::string DecodeHTMLBytes(const std::string& ABytes, bool ACut);

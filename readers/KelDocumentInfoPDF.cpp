@@ -110,6 +110,12 @@ std::string UnescapeLiteral(std::string_view AInner)
     return bytes;
 }
 
+// The white-space characters of the format: NUL, TAB, LF, FF, CR and blank.
+bool IsPDFWhiteSpace(char C)
+{
+    return C == '\0' || C == '\t' || C == '\n' || C == '\f' || C == '\r' || C == ' ';
+}
+
 // Value of a key "Name " piece in a dictionary split at "/".
 bool PieceStarts(std::string_view APiece, std::string_view AKey)
 {
@@ -178,6 +184,8 @@ TXRefTrailer ParseTrailer(std::string_view AText)
             trailer.Index = ParseIntArrayAfter(piece, 6);
         else if (PieceStarts(piece, "Encrypt") && (piece.size() == 7 || !IsAsciiLetter(piece[7])))
             trailer.Encrypt = true;
+        else if (PieceStarts(piece, "Filter") && (piece.size() == 6 || !IsAsciiLetter(piece[6])))
+            trailer.Filtered = true;
     }
     return trailer;
 }
@@ -185,7 +193,11 @@ TXRefTrailer ParseTrailer(std::string_view AText)
 std::string DecodePDFString(std::string_view AText)
 {
     if (AText.size() >= 2 && AText.front() == '<' && AText.back() == '>') {
-        std::string inner(AText.substr(1, AText.size() - 2));
+        // White space between the digits is no part of the string.
+        std::string inner;
+        for (const char c : AText.substr(1, AText.size() - 2))
+            if (!IsPDFWhiteSpace(c))
+                inner += c;
         if (inner.size() % 2 != 0)
             inner += '0';
         return DecodeStringBytes(BytesToString(HexToBytes(inner, "")));
@@ -214,18 +226,27 @@ TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText)
     bool inKey = true;
     bool end = false;
     bool escaped = false;
+    // Unescaped parentheses inside a literal string come in balanced pairs
+    // and belong to it; the string ends where its first one is closed.
+    int depth = 0;
     std::string key;
     std::string value;
     for (std::size_t i = 0; i + 1 < AText.size(); ++i) {
         const char c = AText[i];
         if (inKey) {
-            if (c == '(' || c == '<')
+            if (c == '(' || c == '<') {
                 inKey = false;
+                depth = c == '(' ? 1 : 0;
+            }
             escaped = false;
         } else {
-            if ((c == ')' || c == '>') && !escaped)
+            if (depth == 0 && c == '>')
                 end = true;
-            escaped = c == '\\';
+            else if (depth > 0 && !escaped && c == '(')
+                ++depth;
+            else if (depth > 0 && !escaped && c == ')')
+                end = --depth == 0;
+            escaped = c == '\\' && !escaped;
         }
         (inKey ? key : value) += c;
         if (end) {
@@ -306,8 +327,9 @@ bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
                 ReadCatalog(FRootObject);
             if (FMetadataObject > 0 && !FEncrypted)
                 ReadMetadata(FMetadataObject);
-            // Pages inside object streams escape the raw count.
-            if (PageCount == 0 && FPagesObject > 0)
+            // The page tree counts what a viewer shows: the raw count misses
+            // pages inside object streams and counts pages an update replaced.
+            if (FPagesObject > 0)
                 ReadPagesCount(FPagesObject);
         }
     }
@@ -517,7 +539,7 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     ApplyTrailer(trailer);
 
     std::string data;
-    if (!InflateStream(trailer.Length, keyword + 1, AOffset, data))
+    if (!StreamData(trailer, keyword + 1, AOffset, data))
         return trailer.Prev;
     // Three fields of 0 to 8 bytes, else the rows cannot be trusted.
     if (trailer.W.size() != 3)
@@ -525,8 +547,11 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     for (std::int32_t w : trailer.W)
         if (w < 0 || w > 8)
             return trailer.Prev;
-    const std::size_t rowWidth = static_cast<std::size_t>(SumIntArray(trailer.W)) + 1;
-    if (data.size() % rowWidth != 0)
+    // PNG predictors put a filter byte before every row; without a
+    // predictor the rows are the fields alone.
+    const bool filterBytes = trailer.Predictor >= 10;
+    const std::size_t rowWidth = static_cast<std::size_t>(SumIntArray(trailer.W)) + (filterBytes ? 1 : 0);
+    if (rowWidth == 0 || data.size() % rowWidth != 0)
         return trailer.Prev;
     const std::size_t rows = data.size() / rowWidth;
     if (trailer.Predictor == 12) {
@@ -535,7 +560,8 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
                 data[r * rowWidth + c] =
                     static_cast<char>(static_cast<unsigned char>(data[r * rowWidth + c]) +
                                       static_cast<unsigned char>(data[(r - 1) * rowWidth + c]));
-    } else if (trailer.Predictor != 1 && trailer.Predictor != 10) {
+    } else if (trailer.Predictor > 1 && trailer.Predictor != 10) {
+        // A predictor not undone here leaves rows that cannot be read.
         return trailer.Prev;
     }
 
@@ -552,10 +578,10 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     const bool listed = !trailer.Index.empty() && trailer.Index.size() % 2 == 0 && trailer.Index.size() != 2;
     for (std::size_t r = 0; r < rows; ++r) {
         const auto* row = reinterpret_cast<const unsigned char*>(data.data() + r * rowWidth);
-        if (row[0] != 2)
+        if (filterBytes && row[0] != 2)
             continue;
         std::uint64_t fields[3] = {};
-        std::size_t c = 1;
+        std::size_t c = filterBytes ? 1 : 0;
         for (int k = 0; k < 3; ++k) {
             const int w = trailer.W[static_cast<std::size_t>(k)];
             if (w >= 1 && w <= 4)
@@ -607,8 +633,8 @@ bool TDocumentInfoPDF::AddXRefEntry(std::int64_t ANumber, std::int32_t AGenerati
     return true;
 }
 
-bool TDocumentInfoPDF::InflateStream(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset,
-                                     std::string& AData)
+bool TDocumentInfoPDF::StreamBytes(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset,
+                                   std::string& AData)
 {
     AData.clear();
     if (ALength <= 0)
@@ -623,10 +649,20 @@ bool TDocumentInfoPDF::InflateStream(std::int64_t ALength, std::size_t AKeywordP
     const std::uint64_t length = std::min<std::uint64_t>(static_cast<std::uint64_t>(ALength), FStream->Size() - start);
     if (length == 0 || length > kTextLimit)
         return false;
-    std::string input(static_cast<std::size_t>(length), '\0');
-    if (!FStream->PeekAt(start, input.data(), input.size()))
-        return false;
+    AData.resize(static_cast<std::size_t>(length));
+    if (FStream->PeekAt(start, AData.data(), AData.size()))
+        return true;
+    AData.clear();
+    return false;
+}
 
+bool TDocumentInfoPDF::InflateStream(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset,
+                                     std::string& AData)
+{
+    AData.clear();
+    std::string input;
+    if (!StreamBytes(ALength, AKeywordPos, AOffset, input))
+        return false;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;
@@ -657,6 +693,14 @@ bool TDocumentInfoPDF::InflateStream(std::int64_t ALength, std::size_t AKeywordP
     if (!ok)
         AData.clear();
     return ok;
+}
+
+bool TDocumentInfoPDF::StreamData(const TXRefTrailer& ADictionary, std::size_t AKeywordPos, std::int64_t AOffset,
+                                  std::string& AData)
+{
+    if (ADictionary.Filtered)
+        return InflateStream(ADictionary.Length, AKeywordPos, AOffset, AData);
+    return StreamBytes(ADictionary.Length, AKeywordPos, AOffset, AData);
 }
 
 bool TDocumentInfoPDF::TableHas(std::int32_t AObjectNumber) const
@@ -695,21 +739,19 @@ std::string TDocumentInfoPDF::ReadCompressedObjectText(const TXRefEntry& AEntry)
         const std::size_t open = text.find("<<");
         if (open == std::string::npos || open > keyword)
             return {};
-        std::int64_t length = 0;
+        const std::string_view dictionary = std::string_view(text).substr(open, keyword - open);
         std::int64_t first = 0;
         std::int64_t count = 0;
         TStrArray pieces;
-        SplitText(pieces, "/", std::string_view(text).substr(open, keyword - open));
+        SplitText(pieces, "/", dictionary);
         for (const std::string& raw : pieces) {
             const std::string piece = Trim(raw);
-            if (PieceStarts(piece, "Length "))
-                length = ExtractNumberAfter(piece, 7);
-            else if (PieceStarts(piece, "First "))
+            if (PieceStarts(piece, "First "))
                 first = ExtractNumberAfter(piece, 6);
             else if (PieceStarts(piece, "N "))
                 count = ExtractNumberAfter(piece, 2);
         }
-        if (!InflateStream(length, keyword + 1, offset, FCachedStreamData))
+        if (!StreamData(ParseTrailer(dictionary), keyword + 1, offset, FCachedStreamData))
             return {};
         FCachedStreamObject = AEntry.StreamObject;
         FCachedStreamFirst = first;
@@ -806,12 +848,27 @@ void TDocumentInfoPDF::ReadPagesCount(std::int32_t AObjectNumber)
     SplitText(pieces, "/", text);
     for (const std::string& raw : pieces) {
         const std::string piece = Trim(raw);
-        if (PieceStarts(piece, "Count ")) {
-            const std::int64_t n = ExtractNumberAfter(piece, 6);
-            if (n > 0 && n <= INT32_MAX)
-                PageCount = static_cast<std::int32_t>(n);
+        if (!PieceStarts(piece, "Count") || piece.size() < 6 || !IsPDFWhiteSpace(piece[5]))
+            continue;
+        std::size_t i = 5;
+        while (i < piece.size() && IsPDFWhiteSpace(piece[i]))
+            ++i;
+        const std::size_t digits = i;
+        while (i < piece.size() && i - digits < 10 && piece[i] >= '0' && piece[i] <= '9')
+            ++i;
+        std::int64_t n = 0;
+        if (!TryWhole64(piece.substr(digits, i - digits), n))
             return;
-        }
+        // "/Count 7 0 R" refers to another object: no count of its own.
+        while (i < piece.size() && IsPDFWhiteSpace(piece[i]))
+            ++i;
+        if (i < piece.size() && piece[i] >= '0' && piece[i] <= '9')
+            return;
+        // Every page is an object of its own.
+        if (n <= 0 || n > static_cast<std::int64_t>(FXRefTable.size()))
+            return;
+        PageCount = static_cast<std::int32_t>(n);
+        return;
     }
 }
 

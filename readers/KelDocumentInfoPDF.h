@@ -1,4 +1,5 @@
-// PDF metadata by keyword search: the page count from the raw bytes, the
+// PDF metadata by keyword search: the page count of the page tree (from the
+// raw bytes where the tree gives none, and when only pages are counted), the
 // version from the header, /Info and the catalog's XMP packet through the
 // cross-reference sections (tables and streams, with their /Prev chain).
 // A tolerant scanner, not a PDF parser.
@@ -48,6 +49,8 @@ struct TXRefTrailer {
     TIntArray Index;
     // /Encrypt is present: strings and streams are encrypted.
     bool Encrypt = false;
+    // /Filter is present: the stream's data is encoded (else stored as is).
+    bool Filtered = false;
 };
 
 class TDocumentInfoPDF {
@@ -110,7 +113,14 @@ private:
     void ApplyTrailer(const TXRefTrailer& ATrailer);
     bool AddXRefEntry(std::int64_t ANumber, std::int32_t AGeneration, const std::string& AKind, std::int64_t AOffset,
                       std::int32_t AStreamObject = 0, std::int32_t AStreamIndex = 0);
+    // The stored bytes of a stream (ALength of them, cut at the file's end)
+    // and the same inflated.
+    bool StreamBytes(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset, std::string& AData);
     bool InflateStream(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset, std::string& AData);
+    // The data of a stream with this dictionary: inflated under /Filter,
+    // else as stored.
+    bool StreamData(const TXRefTrailer& ADictionary, std::size_t AKeywordPos, std::int64_t AOffset,
+                    std::string& AData);
     // Text from AOffset up to and including the first AKeyword (or all that
     // was read when it is missing), searched block by block.
     std::string ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound);
@@ -119,6 +129,8 @@ private:
     bool TableHas(std::int32_t AObjectNumber) const;
     void ReadInfo(std::int32_t AObjectNumber);
     void ReadCatalog(std::int32_t AObjectNumber);
+    // PageCount := the /Count of the page tree's root, when it holds a count
+    // a file of this many objects can have.
     void ReadPagesCount(std::int32_t AObjectNumber);
     void ReadMetadata(std::int32_t AObjectNumber);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/KelCodePages.h"
+#include "platform/PlatformIconv.h"
 
 namespace {
 
@@ -119,4 +120,41 @@ TEST(KelCodePages, OfferedLists)
                                               1201, 12000, 12001, 64999, 65002}));
     EXPECT_EQ(GetLineBreakIDList(false), (TIntArray{1310, 10, 13}));
     EXPECT_EQ(GetLineBreakIDList(true), (TIntArray{1310, 10, 13, 21, 10000, 10085, 12028, 12029, 11}));
+}
+
+TEST(KelCodePages, WebCharsetLabels)
+{
+    struct TCase {
+        const char* Label;
+        const char* Name;
+    };
+    const TCase cases[] = {
+        {"windows-1251", "windows-1251"}, {" Shift_JIS\t", "Shift_JIS"}, {"SJIS", "Shift_JIS"},
+        {"latin1", "windows-1252"},        {"US-ASCII", "windows-1252"}, {"iso-8859-9", "windows-1254"},
+        {"gb2312", "GBK"},                 {"utf8", "UTF-8"},            {"utf-16", "UTF-16LE"},
+        {"koi8_r", "KOI8-R"},              {"x-mac-ukrainian", "x-mac-cyrillic"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const TWebEncoding* encoding = FindWebEncoding(c.Label);
+        ASSERT_NE(encoding, nullptr);
+        EXPECT_STREQ(encoding->Name, c.Name);
+    }
+    // Not labels: unknown names, parts of labels, two labels, encodings
+    // browsers refuse, nothing.
+    for (const char* label : {"utf-7", "win", "cp125", "latin1 l1", "iso-2022-kr", "x-user-defined", "", "  "})
+        EXPECT_EQ(FindWebEncoding(label), nullptr) << label;
+    // iconv knows every charset of the table: one label of each encoding.
+    for (const char* label : {"utf-8", "ibm866", "iso-8859-2", "iso-8859-3", "iso-8859-4", "iso-8859-5", "iso-8859-6",
+                              "iso-8859-7", "iso-8859-8", "iso-8859-8-i", "iso-8859-10", "iso-8859-13", "iso-8859-14",
+                              "iso-8859-15", "iso-8859-16", "koi8-r", "koi8-u", "macintosh", "windows-874",
+                              "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+                              "windows-1255", "windows-1256", "windows-1257", "windows-1258", "x-mac-cyrillic", "gbk",
+                              "gb18030", "big5", "euc-jp", "iso-2022-jp", "shift_jis", "euc-kr", "utf-16be",
+                              "utf-16le"}) {
+        const TWebEncoding* encoding = FindWebEncoding(label);
+        ASSERT_NE(encoding, nullptr) << label;
+        std::string text;
+        EXPECT_TRUE(PlatformCodePageToUtf8("A", encoding->Charset, text)) << label;
+    }
 }

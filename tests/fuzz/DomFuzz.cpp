@@ -1,4 +1,5 @@
-// The tolerant tree parser and the HTML properties on arbitrary text.
+// The tolerant tree parser on arbitrary text, and the HTML properties on
+// arbitrary bytes decoded as the page declares.
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfo.h"
 
@@ -19,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         node->GetAttributeInt("id", 0);
     dom.GetNodeInt("a", 0);
     TDocumentInfo info;
-    info.ReadHTMLText(text);
+    info.ReadHTMLText(DecodeHTMLBytes(text, false));
     return 0;
 }

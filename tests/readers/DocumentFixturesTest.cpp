@@ -83,6 +83,39 @@ TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
     EXPECT_NE(ReadBytes(kDocumentsDir + "report-greek.pdf.meta").find("Ελληνικός τίτλος"), std::string::npos);
 }
 
+TEST(DocumentFixtures, PdfShapesAgreeWithPdfinfo)
+{
+    // documents/make_pdf_shape_fixtures.py: literal strings with balanced
+    // parentheses and hexadecimal strings with white space (pikepdf's QDF
+    // file edited, mended by fix-qdf); a page rewritten by MuPDF's
+    // incremental update in a classic, a linearized and an object-stream
+    // file; two MuPDF updates whose cross-reference streams have no /Filter;
+    // qpdf's object and cross-reference streams stored without /Filter.
+    for (const char* name : {"balanced-parentheses.pdf", "hex-with-blanks.pdf", "rotated-page-classic.pdf",
+                             "rotated-page-linear.pdf", "rotated-page-objstm.pdf",
+                             "retitled-plain-xref-stream.pdf", "stored-object-streams.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("pdf-shapes/") + name;
+        const auto info = PdfInfo(file);
+        const auto value = [&info](const char* AKey) {
+            const auto it = info.find(AKey);
+            return it == info.end() ? std::string() : it->second;
+        };
+        TDocumentInfo doc(kDocumentsDir + file);
+        EXPECT_EQ(doc.MetaTitle, value("Title"));
+        EXPECT_EQ(doc.MetaAuthor, value("Author"));
+        EXPECT_EQ(doc.MetaSubject, value("Subject"));
+        EXPECT_EQ(doc.MetaKeywords, value("Keywords"));
+        EXPECT_EQ(std::to_string(doc.PageCount), value("Pages"));
+        EXPECT_FALSE(doc.MetaTitle.empty());
+    }
+    // What pdfinfo said, spelled out.
+    EXPECT_EQ(PdfInfo("pdf-shapes/balanced-parentheses.pdf").at("Author"), "Team (QA)");
+    EXPECT_EQ(PdfInfo("pdf-shapes/hex-with-blanks.pdf").at("Author"), "Новости");
+    EXPECT_EQ(PdfInfo("pdf-shapes/rotated-page-objstm.pdf").at("Pages"), "2");
+    EXPECT_EQ(PdfInfo("pdf-shapes/retitled-plain-xref-stream.pdf").at("Title"), "Final title");
+}
+
 // The "key=value" lines of a tool's answer file.
 std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
 {
@@ -229,6 +262,21 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     EXPECT_EQ(pdf.PDFVersion, "1.6");
 }
 
+// The RTF file's texts equal LibreOffice's File > Properties values (the
+// answer file beside it).
+void ExpectLibreOfficeValues(const std::string& AFile)
+{
+    SCOPED_TRACE(AFile);
+    const std::string file = kDocumentsDir + AFile;
+    const auto answer = KeyValueAnswer(file + ".libreoffice");
+    TDocumentInfo doc(file);
+    EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+    EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
+    EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
+    EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
+    EXPECT_EQ(doc.MetaDescription, answer.at("comment"));
+}
+
 TEST(DocumentFixtures, RtfEscapesAgreeWithLibreOffice)
 {
     // Information groups with \'hh in code pages 1252, 1251 and 932 (and
@@ -237,17 +285,29 @@ TEST(DocumentFixtures, RtfEscapesAgreeWithLibreOffice)
     // (documents/make_rtf_escape_fixtures.py). The answers are LibreOffice's
     // File > Properties values.
     for (const char* name : {"escapes-1252.rtf", "cyrillic-1251.rtf", "japanese-932-uc2.rtf", "no-codepage.rtf",
-                             "libreoffice-export.rtf"}) {
-        SCOPED_TRACE(name);
-        const std::string file = kDocumentsDir + "rtf-escapes/" + name;
-        const auto answer = KeyValueAnswer(file + ".libreoffice");
-        TDocumentInfo doc(file);
-        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
-        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
-        EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
-        EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
-        EXPECT_EQ(doc.MetaDescription, answer.at("comment"));
-    }
+                             "libreoffice-export.rtf"})
+        ExpectLibreOfficeValues(std::string("rtf-escapes/") + name);
+}
+
+TEST(DocumentFixtures, RtfGroupLayoutsAgreeWithLibreOffice)
+{
+    // One group a line with CR LF between them; an author in an ANSI and a
+    // Unicode form ({\upr{...}{\*\ud{...}}}) before other groups; LibreOffice's
+    // export of Cyrillic and CJK properties, whose title it wraps so
+    // (documents/make_rtf_escape_fixtures.py rtf-groups).
+    for (const char* name : {"line-breaks.rtf", "upr-author.rtf", "libreoffice-unicode.rtf"})
+        ExpectLibreOfficeValues(std::string("rtf-groups/") + name);
+    // What LibreOffice showed, spelled out: the groups after the wrapped one
+    // are read, and of two authors the last one counts.
+    const auto answer = KeyValueAnswer(kDocumentsDir + "rtf-groups/libreoffice-unicode.rtf.libreoffice");
+    EXPECT_EQ(answer.at("title"), "Новости дня");
+    EXPECT_EQ(answer.at("author"), "Пётр Иванов");
+    EXPECT_EQ(answer.at("subject"), "日本語の件名");
+    EXPECT_EQ(KeyValueAnswer(kDocumentsDir + "rtf-groups/line-breaks.rtf.libreoffice").at("title"),
+              "Quarterly Figures");
+    TDocumentInfo lines(kDocumentsDir + "rtf-groups/line-breaks.rtf");
+    EXPECT_EQ(lines.MetaCreated, "yr2026\\mo3\\dy4\\hr5\\min6");
+    EXPECT_EQ(lines.PageCount, 3);
 }
 
 TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
@@ -272,6 +332,32 @@ TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
         EXPECT_EQ(doc.MetaModified, value("last-modified"));
         EXPECT_FALSE(doc.MetaTitle.empty());
     }
+}
+
+TEST(DocumentFixtures, HtmlCharsetsAgreeWithHtml5lib)
+{
+    // Pages in the character set they declare: <meta charset>, the
+    // http-equiv form, an unquoted label in capitals, a declaration after
+    // 1 KiB; a mark that beats the declaration, a declaration inside a
+    // comment, UTF-16 declared in a page of single bytes
+    // (documents/make_html_charset_fixtures.py). The values as html5lib,
+    // which decodes as browsers do, reads them.
+    for (const char* name : {"meta-charset-1251.html", "http-equiv-shift-jis.html", "unquoted-koi8-r.html",
+                             "late-declaration-1251.html", "bom-beats-declaration.html",
+                             "declaration-in-comment.html", "declared-utf-16.html"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "html-charset/" + name;
+        const auto answer = KeyValueAnswer(file + ".html5lib");
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
+        EXPECT_EQ(doc.MetaDescription, answer.at("description"));
+    }
+    const auto answer = KeyValueAnswer(kDocumentsDir + "html-charset/meta-charset-1251.html.html5lib");
+    EXPECT_EQ(answer.at("encoding"), "windows-1251");
+    EXPECT_EQ(answer.at("title"), "Новости дня");
+    EXPECT_EQ(KeyValueAnswer(kDocumentsDir + "html-charset/http-equiv-shift-jis.html.html5lib").at("title"),
+              "今日のニュース");
 }
 
 // AContent written to AName in ADir; the file's path.
@@ -362,6 +448,110 @@ TEST(DocumentInfo, RtfEscapesAtTheEdges)
         TDocumentInfo doc;
         doc.ReadRTFText(c.Text);
         EXPECT_EQ(doc.MetaTitle, c.Title);
+    }
+}
+
+TEST(DocumentInfo, RtfInformationGroupsAtTheEdges)
+{
+    struct TCase {
+        const char* Text;
+        const char* Title;
+        const char* Author;
+    };
+    const TCase cases[] = {
+        // Whatever follows a group's closing brace, and an escaped brace
+        // before it.
+        {"{\\rtf1{\\info{\\title A}\n{\\author B}\r\n}}", "A", "B"},
+        {"{\\rtf1{\\info{\\title a\\}}\t{\\author b\\\\}\r\n}}", "a}", "b\\"},
+        // The Unicode form of a \upr group, the ANSI form without one; the
+        // groups after it are read.
+        {"{\\rtf1{\\info{\\upr{\\title ?}{\\*\\ud{\\title \\u1055?}}}{\\author B}}}", "\xD0\x9F", "B"},
+        {"{\\rtf1{\\info{\\upr{\\title Plain}}{\\author B}}}", "Plain", "B"},
+        {"{\\rtf1{\\info{\\upr{\\title ?}{\\*\\ud{\\title \\u1055?}}}", "\xD0\x9F", ""},
+        // Groups after the information group are no properties.
+        {"{\\rtf1{\\info{\\title A}}{\\author Body}}", "A", ""},
+        // A group cut off at the end still counts.
+        {"{\\rtf1{\\info{\\title A}{\\author B", "A", "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TDocumentInfo doc;
+        doc.ReadRTFText(c.Text);
+        EXPECT_EQ(doc.MetaTitle, c.Title);
+        EXPECT_EQ(doc.MetaAuthor, c.Author);
+    }
+}
+
+TEST(DocumentInfo, HtmlCharsetDeclarations)
+{
+    // Cyrillic "При" in Windows-1251 (CF F0 E8) and KOI8-R (F0 D2 C9), the
+    // titles as html5lib reads these pages (useChardet=False, so that no
+    // guess stands in for a missing declaration).
+    const std::string cp1251 = "<title>\xCF\xF0\xE8</title>";
+    struct TCase {
+        std::string Page;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        {"<meta http-equiv=Content-Type content=\"text/html;charset='koi8-r'\"><title>\xF0\xD2\xC9</title>",
+         "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"<META  CHARSET = \" Windows-1251 \" >" + cp1251, "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"<meta/charset=windows-1251>" + cp1251, "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"<meta content=\"charset=windows-1251\" http-equiv=\"content-type\">" + cp1251, "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"<!--> <meta charset=windows-1251>" + cp1251, "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"<meta charset=koi8-r charset=windows-1251><title>\xF0\xD2\xC9</title>", "\xD0\x9F\xD1\x80\xD0\xB8"},
+        {"<meta charset=gb2312><title>\xC4\xE3\xBA\xC3</title>", "\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {"<meta charset=big5><title>\xA7\x41\xA6\x6E</title>", "\xE4\xBD\xA0\xE5\xA5\xBD"},
+        {"<meta charset=euc-kr><title>\xBE\xC8\xB3\xE7</title>", "\xEC\x95\x88\xEB\x85\x95"},
+        {"<meta charset=sjis><title>\x5C\x83\x65</title>", "\\\xE3\x83\x86"},
+        // Latin-1 is Windows-1252 and wins over well-formed UTF-8; UTF-16
+        // declared in single bytes is UTF-8.
+        {"<meta charset=latin1><title>\xC3\xA9</title>", "\xC3\x83\xC2\xA9"},
+        {"<meta charset=utf-16le><title>\xC3\xA9</title>", "\xC3\xA9"},
+        // No declaration: without http-equiv, inside a comment or another
+        // tag's attribute, an unknown label, another tag name. Not UTF-8, so
+        // Windows-1252.
+        {"<meta content=\"text/html; charset=windows-1251\">" + cp1251, "\xC3\x8F\xC3\xB0\xC3\xA8"},
+        {"<meta name=\"x\" content=\"charset=windows-1251\">" + cp1251, "\xC3\x8F\xC3\xB0\xC3\xA8"},
+        {"<!-- <meta charset=windows-1251> -->" + cp1251, "\xC3\x8F\xC3\xB0\xC3\xA8"},
+        {"<a title=\"<meta charset=windows-1251>\"></a>" + cp1251, "\xC3\x8F\xC3\xB0\xC3\xA8"},
+        {"<meta charset=no-such>" + cp1251, "\xC3\x8F\xC3\xB0\xC3\xA8"},
+        {"<metax charset=windows-1251>" + cp1251, "\xC3\x8F\xC3\xB0\xC3\xA8"},
+        {"<meta http-equiv=\"content-type\" content=\"charset='windows-1251\">" + cp1251,
+         "\xC3\x8F\xC3\xB0\xC3\xA8"},
+    };
+    TTempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDocumentInfo doc(Put(dir, "page.html", c.Page));
+        EXPECT_EQ(doc.MetaTitle, c.Title);
+    }
+}
+
+TEST(DocumentInfo, HostileHtmlAndRtfHeads)
+{
+    // Shapes that make a careless scan quadratic: a <meta> with 200,000
+    // attributes of different names before its charset, groups that
+    // look like \upr and never close, unclosed tags and comments.
+    std::string meta = "<meta";
+    for (int k = 0; k < 200000; ++k)
+        meta += " a" + std::to_string(k);
+    meta += " charset=windows-1251><title>\xCF\xF0\xE8</title>";
+    TDocumentInfo page;
+    page.ReadHTMLText(DecodeHTMLBytes(meta, false));
+    EXPECT_EQ(page.MetaTitle, "\xD0\x9F\xD1\x80\xD0\xB8");
+    for (const char* repeated : {"<a ", "<!-- ", "<meta content='charset ", "<!", "</"}) {
+        std::string text;
+        for (int k = 0; k < 200000; ++k)
+            text += repeated;
+        EXPECT_FALSE(DecodeHTMLBytes(text, true).empty());
+    }
+    for (const char* repeated : {"{\\uprx", "{\\upr", "{\\upr{\\*\\ud", "{\\title x}"}) {
+        std::string text = "{\\rtf1{\\info";
+        for (int k = 0; k < 200000; ++k)
+            text += repeated;
+        TDocumentInfo rtf;
+        rtf.ReadRTFText(text);
     }
 }
 

@@ -98,28 +98,25 @@ TDocumentInfoPDF ReadPdf(const std::string& AData, bool AMeta = true)
     return pdf;
 }
 
-// The rows of a cross-reference stream, /W [1 2 1], Up-filtered.
+// The rows of a cross-reference stream, /W [1 2 1]: Up-filtered, each with
+// its PNG filter byte, or the fields alone (no predictor).
 std::string XRefRows(const std::vector<std::array<int, 3>>& ARows, bool AUpFilter)
 {
     std::string raw;
-    std::array<unsigned char, 4> previous{};
+    std::array<unsigned char, 4> last{};
     for (const auto& row : ARows) {
-        std::array<unsigned char, 4> bytes{2, static_cast<unsigned char>(row[0]),
-                                           static_cast<unsigned char>((row[1] >> 8) & 0xFF),
-                                           static_cast<unsigned char>(row[1] & 0xFF)};
-        std::array<unsigned char, 5> out{2, bytes[1], bytes[2], bytes[3], static_cast<unsigned char>(row[2])};
+        const std::array<unsigned char, 4> fields{static_cast<unsigned char>(row[0]),
+                                                  static_cast<unsigned char>((row[1] >> 8) & 0xFF),
+                                                  static_cast<unsigned char>(row[1] & 0xFF),
+                                                  static_cast<unsigned char>(row[2])};
         if (AUpFilter) {
-            static std::array<unsigned char, 5> last{};
-            if (&row == &ARows.front())
-                last = {};
-            std::array<unsigned char, 5> filtered = out;
-            for (int c = 1; c < 5; ++c)
-                filtered[c] = static_cast<unsigned char>(out[c] - last[c]);
-            last = out;
-            out = filtered;
+            raw += '\x02';
+            for (std::size_t c = 0; c < fields.size(); ++c)
+                raw += static_cast<char>(static_cast<unsigned char>(fields[c] - last[c]));
+            last = fields;
+        } else {
+            raw.append(reinterpret_cast<const char*>(fields.data()), fields.size());
         }
-        (void)previous;
-        raw.append(reinterpret_cast<const char*>(out.data()), out.size());
     }
     return raw;
 }
@@ -235,6 +232,41 @@ TEST(DocumentInfoPDF, IncrementalUpdateKeepsTheNewestObject)
     EXPECT_EQ(pdf.XRefTable().size(), 6u);
 }
 
+TEST(DocumentInfoPDF, PagesCountedInTheNewestPageTree)
+{
+    // An update that rewrites page 5 with /Rotate 90: the bytes hold three
+    // page objects, the page tree two pages.
+    TPdfWriter w = ClassicPdf("<</Title (T)>>");
+    const std::int64_t first = LastTable(w.Data);
+    w.Object(5, "<</Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Rotate 90>>");
+    w.End(w.Table({5}, "/Size 6 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(first), false));
+    EXPECT_EQ(ReadPdf(w.Data).PageCount, 2);
+    // Counting only reads no tree.
+    EXPECT_EQ(ReadPdf(w.Data, false).PageCount, 3);
+
+    // A /Count no file of six objects can hold leaves the raw count (2).
+    struct TCase {
+        const char* Count;
+        int Pages;
+    };
+    const TCase cases[] = {
+        {"/Count 1", 1},  {"/Count\r\n6", 6},    {"/Count 2.0", 2},          {"/Count 7", 2},
+        {"/Count 0", 2},  {"/Count -1", 2},     {"/Count 1 0 R", 2},        {"/Count 99999999999", 2},
+        {"/CountX 1", 2}, {"/Count /Kids", 2},  {"", 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Count);
+        TPdfWriter tree;
+        tree.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
+        tree.Object(2, "<</Title (T)>>");
+        tree.Object(3, std::string("<</Type /Pages /Kids [4 0 R 5 0 R] ") + c.Count + ">>");
+        tree.Object(4, kPage);
+        tree.Object(5, kPage);
+        tree.End(tree.Table({1, 2, 3, 4, 5}, "/Size 6 /Root 1 0 R /Info 2 0 R"));
+        EXPECT_EQ(ReadPdf(tree.Data).PageCount, c.Pages);
+    }
+}
+
 TEST(DocumentInfoPDF, SubsectionsAndBadOffsets)
 {
     TPdfWriter w;
@@ -260,7 +292,7 @@ TEST(DocumentInfoPDF, SubsectionsAndBadOffsets)
 }
 
 // Catalog 1, pages 3 and info 2 in object stream 6; xref stream 7 with the
-// given dictionary entries.
+// given dictionary entries, deflated or stored without /Filter.
 std::string CompressedPdf(const std::string& AXRefKeys, bool AUpFilter, bool ADeflated = true)
 {
     TPdfWriter w;
@@ -289,7 +321,9 @@ std::string CompressedPdf(const std::string& AXRefKeys, bool AUpFilter, bool ADe
         {1, static_cast<int>(at), 0},
     };
     const std::string raw = XRefRows(rows, AUpFilter);
-    w.StreamObject(7, "/Type /XRef /Size 8 /Root 1 0 R /Info 2 0 R /W [1 2 1] /Filter /FlateDecode" + AXRefKeys,
+    w.StreamObject(7,
+                   "/Type /XRef /Size 8 /Root 1 0 R /Info 2 0 R /W [1 2 1]" +
+                       std::string(ADeflated ? " /Filter /FlateDecode" : "") + AXRefKeys,
                    ADeflated ? Deflate(raw) : raw);
     w.End(at);
     return w.Data;
@@ -311,10 +345,23 @@ TEST(DocumentInfoPDF, CrossReferenceStreamsAndObjectStreams)
     EXPECT_EQ(pdf.MetaAuthor, "P");
     EXPECT_EQ(pdf.PageCount, 2);
 
-    // Without a predictor the rows are not read: only the stream object itself.
-    const TDocumentInfoPDF plain = ReadPdf(CompressedPdf("", false));
-    EXPECT_EQ(plain.XRefTable().size(), 1u);
-    EXPECT_EQ(plain.MetaTitle, "");
+    // Without a predictor the rows are read as they are, deflated or stored
+    // without /Filter (MuPDF writes its updates so).
+    for (const bool deflated : {true, false}) {
+        SCOPED_TRACE(deflated);
+        const TDocumentInfoPDF plain = ReadPdf(CompressedPdf("", false, deflated));
+        EXPECT_EQ(plain.XRefTable().size(), 7u);
+        EXPECT_EQ(plain.MetaTitle, "Packed");
+        EXPECT_EQ(plain.PageCount, 2);
+    }
+    // A predictor the reader does not know, or a filter it does not know:
+    // only the stream object itself.
+    for (const char* keys : {" /DecodeParms <</Columns 4 /Predictor 2>>", " /Filter /LZWDecode"}) {
+        SCOPED_TRACE(keys);
+        const TDocumentInfoPDF unknown = ReadPdf(CompressedPdf(keys, false, false));
+        EXPECT_EQ(unknown.XRefTable().size(), 1u);
+        EXPECT_EQ(unknown.MetaTitle, "");
+    }
 
     // /Index [10 2 20 1]: the first three rows are 10, 11 and 20.
     const TDocumentInfoPDF indexed = ReadPdf(CompressedPdf(predictor + " /Index [10 2 20 1]", true));
@@ -363,6 +410,9 @@ TEST(DocumentInfoPDF, Strings)
         {"(\\101\\60x\\0053)", "A0x\x05" "3"},
         {"(con\\\ntinued)", "continued"},
         {"(\xFE\xFF\\000G)", "G"},                  // UTF-16 in a literal string
+        {"<FEFF 0041 006E\n006E\t0061\r>", "Anna"}, // white space between the digits
+        {"< 48 69 >", "Hi"},
+        {"<4\n8 6>", "H`"},
         {"(caf\xE9)", "caf\xC3\xA9"},
         {"plain", "plain"},
     };
@@ -380,6 +430,17 @@ TEST(DocumentInfoPDF, DatesAndDictionaries)
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].Key, "Trapped /False /Title");
     EXPECT_EQ(pairs[1].Key, "Author");
+    // Balanced parentheses belong to a literal string; escaped ones and an
+    // escaped backslash before the closing one do not count.
+    const auto nested = ParsePDFDictionary("<</Title (Report (draft) v2) /Author (Team (QA)) /Subject (a ((b)) \\) c)"
+                                           " /Keywords (k\\\\) /Creator <41> /Producer (x \\( y)>>");
+    ASSERT_EQ(nested.size(), 6u);
+    EXPECT_EQ(nested[0].Value, "Report (draft) v2");
+    EXPECT_EQ(nested[1].Value, "Team (QA)");
+    EXPECT_EQ(nested[2].Value, "a ((b)) ) c");
+    EXPECT_EQ(nested[3].Value, "k\\");
+    EXPECT_EQ(nested[4].Key, "Creator");
+    EXPECT_EQ(nested[5].Value, "x ( y");
     const TXRefTrailer t = ParseTrailer("/Size 6 /Root 1 0 R /W [1 2 1] /Index [0 6] /Prev 99 /Length 45 0 R");
     EXPECT_EQ(t.Size, 6);
     EXPECT_EQ(t.Root, 1);
@@ -461,6 +522,8 @@ TEST(DocumentInfoPDF, HostileCrossReferences)
         const std::string data = CompressedPdf(keys, true);
         ExpectQuick(data);
     }
+    // Rows of no bytes at all, without a predictor.
+    EXPECT_EQ(ReadPdf(CompressedPdf(" /W [0 0 0]", false, false)).XRefTable().size(), 1u);
 }
 
 TEST(DocumentInfoPDF, EveryPrefixOfTheSmallFiles)
