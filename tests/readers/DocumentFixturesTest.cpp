@@ -313,7 +313,7 @@ TEST(DocumentFixtures, RtfGroupLayoutsAgreeWithLibreOffice)
 TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
 {
     // <TITLE>, <META NAME="Author" CONTENT=...> and mixed-case end tags
-    // (documents/make_html_case_fixtures.py); the values as html5lib reads
+    // (documents/make_html_fixtures.py); the values as html5lib reads
     // them, their own letter case kept.
     for (const char* name : {"upper-case.html", "mixed-case.html"}) {
         SCOPED_TRACE(name);
@@ -340,7 +340,7 @@ TEST(DocumentFixtures, HtmlCharsetsAgreeWithHtml5lib)
     // http-equiv form, an unquoted label in capitals, a declaration after
     // 1 KiB; a mark that beats the declaration, a declaration inside a
     // comment, UTF-16 declared in a page of single bytes
-    // (documents/make_html_charset_fixtures.py). The values as html5lib,
+    // (documents/make_html_fixtures.py). The values as html5lib,
     // which decodes as browsers do, reads them.
     for (const char* name : {"meta-charset-1251.html", "http-equiv-shift-jis.html", "unquoted-koi8-r.html",
                              "late-declaration-1251.html", "bom-beats-declaration.html",
