@@ -43,6 +43,7 @@ const std::array<TStorageFormatDef, 10> kFormats{{
 }};
 
 const char* const kCRLF = "\r\n";
+constexpr std::int32_t kTextCannotOpenFile = 945;
 
 bool FileExists(const std::string& AFileName)
 {
@@ -215,7 +216,7 @@ std::string DefaultSaveFileName(std::int32_t AFormat)
 TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
 {
     OpenFile = [](const std::string& AFileName) {
-        QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(FilePathToUri(AFileName))));
+        return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(FilePathToUri(AFileName))));
     };
     RunPrintDialog = [](QPrinter& APrinter) {
         QPrintDialog dialog(&APrinter, QApplication::activeWindow());
@@ -350,8 +351,9 @@ bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(c
         ShowSaveError(fileName, error);
         return false;
     }
-    if (OpenFileAfterCreation && FileExists(fileName) && OpenFile)
-        OpenFile(fileName);
+    // The file is written either way; the user learns why it did not open.
+    if (OpenFileAfterCreation && FileExists(fileName) && OpenFile && !OpenFile(fileName))
+        ShowMessageDialog(SprTable[7], SprTable[kTextCannotOpenFile] + kCRLF + kCRLF + fileName, SprTable[145]);
     return true;
 }
 
