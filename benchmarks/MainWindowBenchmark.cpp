@@ -26,7 +26,7 @@ Tprog& Window()
         SwitchLanguage(0);
         auto* window = new Tprog;
         FillBenchmarkList(*window->lv_files, kEntries);
-        window->Flows().OpenFile = [](const std::string&) {};
+        window->Flows().OpenFile = [](const std::string&) { return true; };
         return window;
     }();
     return *prog;

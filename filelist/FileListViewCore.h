@@ -63,7 +63,7 @@ struct TFileListViewTexts {
     std::string AddFilesFromFolder = "Add Files from Folder";
     std::string AddFiles = "Add Files", AddFiles2 = "Add Files";
     std::string Error = "Error", Note = "Note";
-    std::string DirectoryNotFound = "Directory not found.";
+    std::string DirectoryNotFound = "Directory not found.", FileNotFound = "File not found.";
     std::string CurrentFile = "Current File", CurrentFolder = "Current Folder";
     std::string SearchedFiles = "Searched Files", SearchedFolders = "Searched Folders";
     std::string Found = "Found", LastFound = "Last Found";

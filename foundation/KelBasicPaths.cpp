@@ -4,7 +4,11 @@
 #include "foundation/KelProgramFolder.h"
 #include "foundation/KelUnicode.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -227,6 +231,42 @@ bool IsRunningFromZip()
     const std::string folder = Utf8UpperCase(GetProgramFolder());
     const std::string_view suffix = ".ZIP/";
     return folder.size() >= suffix.size() && folder.compare(folder.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string AbsolutePathFromWorkingFolder(std::string_view APath)
+{
+    if (APath.empty() || APath.front() == kDelim)
+        return std::string(APath);
+    std::string folder(4096, '\0');
+    while (::getcwd(folder.data(), folder.size()) == nullptr) {
+        if (errno != ERANGE || folder.size() > (std::size_t(1) << 20))
+            return std::string(APath);
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(std::char_traits<char>::length(folder.c_str()));
+    std::vector<std::string_view> parts;
+    const std::string joined = folder + kDelim + std::string(APath);
+    const std::string_view text = joined;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(kDelim, start), text.size());
+        const std::string_view part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string_view part : parts) {
+        result += kDelim;
+        result += part;
+    }
+    // A trailing "/" stays: the caller may look for it.
+    if (result.empty() || APath.back() == kDelim)
+        result += kDelim;
+    return result;
 }
 
 std::string GetShortPath(std::string_view APath)

@@ -33,6 +33,12 @@ std::int32_t GetFolderDepth(std::string_view APath);
 std::string ShortenPath(std::string_view APath, std::int32_t AMaxLength);
 void DropFirstFolder(std::string& AText);
 
+// --- Paths the user typed ---------------------------------------------------
+// A relative path joined to the working folder, its "." and empty parts
+// dropped and its ".." parts taken back as a shell does; an absolute path and
+// "" stay as they are. The working folder is the process's (getcwd).
+std::string AbsolutePathFromWorkingFolder(std::string_view APath);
+
 // --- The program's own place --------------------------------------------
 // The program folder ends in ".zip/" (case ignored): started from inside an
 // archive that a file manager opened (gvfs archive mounts look like that).

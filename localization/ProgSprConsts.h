@@ -1,4 +1,4 @@
-// ProgSprConsts: the program's own texts, IDs 770 to 944 of SprTable (main
+// ProgSprConsts: the program's own texts, IDs 770 to 945 of SprTable (main
 // window actions, output options, storage formats, column groups, the export
 // check's messages, the info dialog's help page and the picture size message).
 //
@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-// The hook: grows SprTable to 945 texts and fills IDs 770 to 944 for the
+// The hook: grows SprTable to 946 texts and fills IDs 770 to 945 for the
 // language number the switch received (English for numbers without a table).
 void SetProgramTexts(std::int32_t ALanguageNumber);
 
@@ -23,5 +23,5 @@ void InstallProgramTexts();
 // its use. Other numbers throw EUsageError.
 void SetProgramTranslation(std::int32_t ALanguageNumber, TSprTextTable ATable);
 // The compiled-in program table of a language number (IDs 770 to 838 and 941
-// to 944 that the language writes, ascending); empty where there is none.
+// to 945 that the language writes, ascending); empty where there is none.
 TSprTextTable BuiltInProgramTranslation(std::int32_t ALanguageNumber);

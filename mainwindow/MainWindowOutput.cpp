@@ -3,6 +3,7 @@
 #include "controls/KelCodeDialogs.h"
 #include "controls/KelControlHelpers.h"
 #include "desktop/DesktopClipboard.h"
+#include "desktop/DesktopOpen.h"
 #include "foundation/KelBasicFormat.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelFormatSettings.h"
@@ -14,12 +15,10 @@
 #include "platform/PlatformSafeFile.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QUrl>
 
 #include <array>
 #include <cerrno>
@@ -43,6 +42,16 @@ const std::array<TStorageFormatDef, 10> kFormats{{
 }};
 
 const char* const kCRLF = "\r\n";
+constexpr std::int32_t kTextCannotOpenFile = 945;
+
+// The opener's own words, where it gave any, follow the file name.
+void ShowOpenFailure(const std::string& AFileName, const std::string& AReason)
+{
+    std::string text = SprTable[kTextCannotOpenFile] + kCRLF + kCRLF + AFileName;
+    if (!AReason.empty())
+        text += std::string(kCRLF) + kCRLF + AReason;
+    ShowMessageDialog(SprTable[7], text, SprTable[145]);
+}
 
 bool FileExists(const std::string& AFileName)
 {
@@ -215,7 +224,8 @@ std::string DefaultSaveFileName(std::int32_t AFormat)
 TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
 {
     OpenFile = [](const std::string& AFileName) {
-        QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(FilePathToUri(AFileName))));
+        return OpenWithItsProgram(AFileName,
+                                  [AFileName](const std::string& AReason) { ShowOpenFailure(AFileName, AReason); });
     };
     RunPrintDialog = [](QPrinter& APrinter) {
         QPrintDialog dialog(&APrinter, QApplication::activeWindow());
@@ -350,8 +360,9 @@ bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(c
         ShowSaveError(fileName, error);
         return false;
     }
-    if (OpenFileAfterCreation && FileExists(fileName) && OpenFile)
-        OpenFile(fileName);
+    // The file is written either way; the user learns why it did not open.
+    if (OpenFileAfterCreation && FileExists(fileName) && OpenFile && !OpenFile(fileName))
+        ShowOpenFailure(fileName, {});
     return true;
 }
 

@@ -109,9 +109,9 @@ public:
     // The folder the save dialog starts in; the chosen file's folder after a choice.
     std::string SaveFolder;
 
-    // Replaceable: opening a written file with its program, the print dialog
-    // (true to print), the clipboard's text.
-    std::function<void(const std::string& AFileName)> OpenFile;
+    // Replaceable: opening a written file with its program (false when no
+    // program took it), the print dialog (true to print), the clipboard's text.
+    std::function<bool(const std::string& AFileName)> OpenFile;
     std::function<bool(QPrinter& APrinter)> RunPrintDialog;
     std::function<void(const std::string& AText)> SetClipboardText;
 

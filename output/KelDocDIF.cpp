@@ -6,6 +6,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// A DIF string ends at its line: each CR, LF or CR LF inside becomes one
+// blank; other control characters but TAB are dropped.
+void AppendDIFText(std::string& AOut, std::string_view AText)
+{
+    for (std::size_t start = 0; start <= AText.size();) {
+        const std::size_t brk = std::min(AText.find_first_of("\r\n", start), AText.size());
+        AppendWithoutControls(AOut, AText.substr(start, brk - start));
+        if (brk == AText.size())
+            break;
+        AOut += ' ';
+        start = brk + (AText.compare(brk, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+} // namespace
+
 void TDocDIF::SetData(const TStrArray2D& ATable)
 {
     FData = ATable;
@@ -26,7 +44,7 @@ const TTableRowSource& TDocDIF::Rows() const
 void TDocDIF::AppendHead(std::string& AOut, std::string_view ASheetName, std::size_t AColumns, std::size_t ARows)
 {
     AOut += "TABLE\r\n0,1\r\n\"";
-    AppendWithoutControls(AOut, ASheetName);
+    AppendDIFText(AOut, ASheetName);
     AOut += "\"\r\nVECTORS\r\n0,";
     AOut += std::to_string(AColumns);
     AOut += "\r\n\"\"\r\nTUPLES\r\n0,";
@@ -41,7 +59,7 @@ void TDocDIF::AppendRow(std::string& AOut, const TStrArray& ARow)
         AOut += "1,0\r\n\"";
         for (std::size_t start = 0; start <= cell.size();) {
             const std::size_t quote = std::min(cell.find('"', start), cell.size());
-            AppendWithoutControls(AOut, std::string_view(cell).substr(start, quote - start));
+            AppendDIFText(AOut, std::string_view(cell).substr(start, quote - start));
             if (quote < cell.size())
                 AOut += "\"\"";
             start = quote + 1;

@@ -62,7 +62,14 @@ void AppendCell(std::string& AOut, const std::string& AText, TCSDataType AType)
     AOut += attribute;
     AOut += "=\"";
     AppendXMLValue(AOut, value);
-    AOut += "\"/>";
+    // Readers that take a cell's text from its paragraph see what the list shows.
+    if (AText.empty()) {
+        AOut += "\"/>";
+        return;
+    }
+    AOut += "\"><text:p>";
+    AppendXMLValue(AOut, AText);
+    AOut += "</text:p></table:table-cell>";
 }
 
 } // namespace

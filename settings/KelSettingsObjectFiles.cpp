@@ -10,10 +10,8 @@
 #include "localization/SprResGlobal.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -53,28 +51,6 @@ void CollectFiles(const std::string& AFolder, std::string_view ASuffix, TStrArra
             ANames.push_back(name);
     }
     ::closedir(dir);
-}
-
-std::string CurrentFolder()
-{
-    std::string buffer(4096, '\0');
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
-
-std::string AbsolutePath(std::string_view APath)
-{
-    if (!APath.empty() && APath.front() == '/')
-        return std::string(APath);
-    std::string folder = CurrentFolder();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder + std::string(APath);
 }
 
 // The file dialogs' filter for settings files.
@@ -206,7 +182,7 @@ bool TSettingsObj::LoadStartSettings()
     // folder the program was started in.
     for (const auto& param : GetCmdLineParams())
         if (HasFileExt(param, FProgFileExtSettings))
-            result = LoadSettings(AbsolutePath(param), false);
+            result = LoadSettings(AbsolutePathFromWorkingFolder(param), false);
     return result;
 }
 
@@ -351,7 +327,7 @@ void TSettingsObj::DoLoadSettingsFile()
     const std::string filter = SettingsFileFilter(ProgName, FProgFileExtSettings);
     const std::string path = Prompts->OpenFileName(SprTable[467], FProgFileExtSettings, filter);
     if (!path.empty())
-        LoadSettings(AbsolutePath(path), true);
+        LoadSettings(AbsolutePathFromWorkingFolder(path), true);
 }
 
 void TSettingsObj::DoDeleteSettings()

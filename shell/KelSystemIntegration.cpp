@@ -483,14 +483,25 @@ bool AssociateFileExtension(std::string_view AExtension, std::string_view ATypeD
             return false;
         packageWritten = true;
     }
+    const std::string handlerID = typeID + ".desktop";
+    const std::string handlerPath = applications + "/" + handlerID;
+    // A failed step puts back what the earlier steps replaced.
+    const bool hadHandler = PathExists(handlerPath);
+    std::string oldHandlerText;
+    const bool canRestore = ReadFileToEdit(handlerPath, oldHandlerText);
+    bool handlerWritten = false;
     auto fail = [&] {
+        if (handlerWritten) {
+            if (hadHandler && canRestore)
+                (void)PlatformWriteFileReplacing(handlerPath, oldHandlerText, false);
+            else if (!hadHandler)
+                RemoveFile(handlerPath);
+        }
         if (packageWritten)
             RemoveFile(packagePath);
         return false;
     };
 
-    const std::string handlerID = typeID + ".desktop";
-    const std::string handlerPath = applications + "/" + handlerID;
     TDesktopEntryKeys old;
     TStrArray types;
     if (ReadDesktopEntryFile(handlerPath, old))
@@ -506,6 +517,7 @@ bool AssociateFileExtension(std::string_view AExtension, std::string_view ATypeD
         keys.emplace_back("Icon", AOptions.Icon);
     if (!WriteDesktopEntryFile(handlerPath, keys, true))
         return fail();
+    handlerWritten = true;
 
     // The handler goes first; earlier defaults stay behind it as fallbacks.
     TStrArray defaults = WithoutItem(MimeAppsListItems(text, kDefaultGroup, mimeType), handlerID);

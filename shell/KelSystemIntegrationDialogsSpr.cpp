@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr const char* kTagProperty = "tag";
@@ -95,17 +98,20 @@ std::string ReplaceExt(std::int32_t ATextID, std::string_view AExtUpper)
 }
 
 // Deletes every autostart entry and shortcut of the program in this order,
-// stopping at the first failure.
-bool RemoveAutostart(const std::string& AName, std::string_view AProgPath, std::int32_t AMode)
+// stopping at the first failure; the entry at AKeep (the one just written)
+// stays. A Run value and a shortcut of the same name are one file.
+bool RemoveAutostart(const std::string& AName, std::int32_t AMode, const std::string& AKeep)
 {
-    bool result = SetAutostartRegistry(AName, AProgPath, "", true, true) &&
-                  SetAutostartRegistry(AName, AProgPath, "", true, false);
+    std::vector<std::pair<std::string, std::int32_t>> entries = {{AName, sfkCommonStartup}, {AName, sfkStartup}};
     if (AMode == siModeShortcuts) {
         const std::string tray = AName + "Tray";
-        result = result && DeleteShortcut(AName, sfkStartup, "") && DeleteShortcut(tray, sfkStartup, "") &&
-                 DeleteShortcut(AName, sfkCommonStartup, "") && DeleteShortcut(tray, sfkCommonStartup, "");
+        entries.insert(entries.end(), {{tray, sfkStartup}, {tray, sfkCommonStartup}});
     }
-    return result;
+    for (const auto& [name, kind] : entries) {
+        if (GetShortcutPath(name, kind, "") != AKeep && !DeleteShortcut(name, kind, ""))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -232,15 +238,22 @@ void RunAutostartDialog(std::string_view AProgName, std::string_view AProgPath, 
     const std::string name = AutostartName(AProgName);
     const TSystemIntegrationAutoStartOption option = dialog.SelectedAutoStartOption();
     const bool allUsers = dialog.ForAllUsers();
-    bool result = RemoveAutostart(name, AProgPath, AMode);
+    // The new entry is written first: when that fails, every old entry stays.
+    bool result = true;
+    std::string written;
     if (option != siAutoStartOff) {
         const bool tray = option == siAutoStartTray;
-        if (AMode == siModeShortcuts)
-            result = CreateShortcut(AProgPath, tray ? kTrayParameter : "", tray ? name + "Tray" : name, "",
-                                    allUsers ? sfkCommonStartup : sfkStartup);
-        else
+        const std::int32_t kind = allUsers ? sfkCommonStartup : sfkStartup;
+        if (AMode == siModeShortcuts) {
+            const std::string entry = tray ? name + "Tray" : name;
+            result = CreateShortcut(AProgPath, tray ? kTrayParameter : "", entry, "", kind);
+            written = GetShortcutPath(entry, kind, "");
+        } else {
             result = SetAutostartRegistry(name, AProgPath, tray ? kTrayParameter : "", false, allUsers);
+            written = GetShortcutPath(name, kind, "");
+        }
     }
+    result = result && !AProgPath.empty() && RemoveAutostart(name, AMode, written);
     if (result)
         ShowMessageDialog(SprTable[1], SprTable[637], SprTable[kTextOK]);
     else

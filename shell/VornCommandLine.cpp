@@ -7,7 +7,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -15,13 +14,6 @@ bool IsRegularFile(const std::string& APath)
 {
     struct stat info {};
     return ::stat(APath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string AbsolutePath(const std::string& APath)
-{
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(APath, error);
-    return error ? APath : absolute.string();
 }
 
 std::string Trimmed(const TKeyValueArrayObj& AKeyValues, std::string_view AKey)
@@ -64,15 +56,17 @@ TCommandLineParameters ClassifyParameters(const TStrArray& AParameters, std::str
     TCommandLineParameters result;
     result.KeyValues.AddAll(ABatchDefaults);
     for (const std::string& parameter : AParameters) {
+        // Paths relative to the folder the program was started in become
+        // absolute: the list compares and shows whole paths.
         if (HasFileExt(parameter, ASettingsExtension)) {
-            result.SettingsFiles.push_back(AbsolutePath(parameter));
+            result.SettingsFiles.push_back(AbsolutePathFromWorkingFolder(parameter));
         } else if (!parameter.empty() && FolderExistsByFind(parameter)) {
-            std::string folder = parameter;
+            std::string folder = AbsolutePathFromWorkingFolder(parameter);
             if (folder.size() > 1 && folder.back() == '/')
                 folder.pop_back();
             result.Folders.push_back(folder);
         } else if (!parameter.empty() && IsRegularFile(parameter)) {
-            result.Files.push_back(parameter);
+            result.Files.push_back(AbsolutePathFromWorkingFolder(parameter));
         } else if (IsBatchSwitch(parameter)) {
             // A switch, read by the start-up itself.
         } else if (parameter.find('=') == std::string::npos) {

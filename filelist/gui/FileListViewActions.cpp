@@ -5,6 +5,7 @@
 #include "filelist/gui/FileListView.h"
 
 #include "desktop/DesktopClipboard.h"
+#include "controls/KelCodeDialogs.h"
 #include "desktop/DesktopFileProperties.h"
 #include "platform/PlatformFiles.h"
 
@@ -230,12 +231,24 @@ void TFileListView::CopySelectedToClipboard()
 
 void TFileListView::ShowPropertiesOfSelected()
 {
+    // Entries whose file went away after listing are named, not passed over;
+    // a long selection names its first few.
+    constexpr std::size_t kNamedAtMost = 10;
+    std::string missing;
+    std::size_t missingCount = 0;
     for (std::int32_t entry : GetSelectedEntries()) {
         const auto& item = Items()[static_cast<std::size_t>(entry)];
         TPlatformFileInfo info;
-        if (PlatformGetFileInfo(item.FilePath, info))
+        if (PlatformGetFileInfo(item.FilePath, info)) {
             ShowFileProperties(item.FilePath);
+        } else if (++missingCount <= kNamedAtMost) {
+            missing += "\r\n" + item.FilePath;
+        } else if (missingCount == kNamedAtMost + 1) {
+            missing += "\r\n...";
+        }
     }
+    if (missingCount > 0)
+        ShowMessageDialog(Texts.Error, Texts.FileNotFound + "\r\n" + missing, Texts.OK);
 }
 
 // --- Pop-up menu -------------------------------------------------------------------

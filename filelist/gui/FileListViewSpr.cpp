@@ -209,6 +209,7 @@ void TFileListViewSpr::SetLanguage()
     t.AddFiles2 = T(423);
     t.Error = T(7);
     t.DirectoryNotFound = T(135);
+    t.FileNotFound = T(115);
     t.CurrentFile = T(435);
     t.CurrentFolder = T(436);
     t.SearchedFiles = T(437);

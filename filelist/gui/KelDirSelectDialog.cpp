@@ -197,8 +197,11 @@ void TDirSelectDialog::BuildWindow()
         ControlChange(PathEdit);
         PathEditChange();
     });
-    // Enter moves the tree as typing does; no button takes it.
-    QObject::connect(PathEdit, &QLineEdit::returnPressed, Window, [this] { PathEditChange(); });
+    // Enter in the path takes the folder typed there, as OK does.
+    QObject::connect(PathEdit, &QLineEdit::returnPressed, Window, [this] {
+        PathEditChange();
+        Window->accept();
+    });
     QObject::connect(NameEdit, &QLineEdit::textChanged, Window, [this] { ControlChange(NameEdit); });
     if (ExtensionEdit)
         QObject::connect(ExtensionEdit, &QLineEdit::textChanged, Window, [this] { ControlChange(ExtensionEdit); });

@@ -1,5 +1,6 @@
 #include "desktop/DesktopClipboard.h"
 #include "desktop/DesktopFileProperties.h"
+#include "desktop/DesktopOpen.h"
 
 #include "foundation/KelFormatSettings.h"
 
@@ -188,3 +189,50 @@ TEST_F(DesktopTemp, AsksTheFileManagerOverDBus)
 
 } // namespace
 
+
+// The desktop's opener is a stand-in script on PATH: what it was handed, and
+// what it says when it fails, reach the caller.
+TEST_F(DesktopTemp, OpeningReportsTheOpenersFailureAndItsWords)
+{
+    const std::string bin = FRoot + "/bin";
+    fs::create_directories(bin);
+    const std::string log = FRoot + "/opened";
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log << "'\n"
+               << "case \"$1\" in *fails*) echo 'program output' >&2; "
+                  "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3;; esac\nexit 0\n";
+    }
+    ::chmod((bin + "/xdg-open").c_str(), 0755);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + oldPath);
+
+    struct TCase {
+        std::string Path;
+        bool Fails;
+    } cases[] = {{FRoot + "/list works.ods", false}, {FRoot + "/list fails.ods", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        bool called = false;
+        std::string reason;
+        ASSERT_TRUE(OpenWithItsProgram(c.Path, [&](const std::string& AReason) {
+            called = true;
+            reason = AReason;
+        }));
+        // The call returns before the opener ends; its end is waited for here.
+        if (c.Fails) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return called; }, 10000));
+            EXPECT_EQ(reason, "xdg-open: no method available for opening '" + FilePathToUri(c.Path) + "'");
+        } else {
+            QTest::qWait(500);
+            EXPECT_FALSE(called);
+        }
+    }
+    qputenv("PATH", oldPath);
+    std::ifstream opened(log);
+    std::string first, second;
+    std::getline(opened, first);
+    std::getline(opened, second);
+    EXPECT_EQ(first, FilePathToUri(FRoot + "/list works.ods"));
+    EXPECT_EQ(second, FilePathToUri(FRoot + "/list fails.ods"));
+}

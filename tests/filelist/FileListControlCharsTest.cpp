@@ -79,8 +79,9 @@ private:
 // without a single error, the CSV texts give two records of three cells, the
 // text tables keep one line per row, the spreadsheets open in openpyxl and
 // LibreOffice. Where a format carries TAB and line breaks in a value (HTML,
-// XML, CSV, DIF) they stay and everything else is dropped; the text table
-// shows each control character as a blank.
+// XML, CSV) they stay and everything else is dropped; DIF keeps the TAB and
+// writes each line break as one blank; the text table shows each control
+// character as a blank.
 TEST_F(ControlChars, EveryOutputStaysWellFormed)
 {
     std::string manifest = "{\"text\":[";

@@ -1,5 +1,6 @@
 #include "filelist/gui/FileListView.h"
 
+#include "controls/KelCodeDialogs.h"
 #include "desktop/DesktopClipboard.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -11,6 +12,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
@@ -359,10 +361,37 @@ TEST(FileListViewActions, PropertiesOnThePrivateBus)
     TListFixture f;
     fs::remove(f.Sub + "/b.txt");
     f.Select({0, 1, 3});
+    std::vector<std::string> messages;
+    const TCodeDialogRunner previous = SetCodeDialogRunner([&](TCodeDialog& ADialog) {
+        messages.push_back(ADialog.findChild<QLabel*>(QStringLiteral("lb_text"))->text().toStdString());
+        return int(mrOK);
+    });
     f.View.ShowPropertiesOfSelected();
+    SetCodeDialogRunner(previous);
     fake.WaitFor(2);
     EXPECT_EQ(fake.Received, (QStringList{QString::fromStdString(FilePathToUri(f.Sub + "/a.txt")),
                                           QString::fromStdString(FilePathToUri(f.Sub))}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"File not found.\n\n" + f.Sub + "/b.txt"}));
+}
+
+// A file deleted after listing: the user is told, once for the whole selection.
+TEST(FileListViewActions, PropertiesOfVanishedFilesSaySo)
+{
+    TListFixture f;
+    fs::remove(f.Sub + "/b.txt");
+    fs::remove(f.Sub + "/c.txt");
+    f.Select({1, 2});
+    std::vector<std::pair<std::string, std::string>> messages;
+    const TCodeDialogRunner previous = SetCodeDialogRunner([&](TCodeDialog& ADialog) {
+        messages.emplace_back(ADialog.windowTitle().toStdString(),
+                              ADialog.findChild<QLabel*>(QStringLiteral("lb_text"))->text().toStdString());
+        return int(mrOK);
+    });
+    f.View.ShowPropertiesOfSelected();
+    SetCodeDialogRunner(previous);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].first, "Error");
+    EXPECT_EQ(messages[0].second, "File not found.\n\n" + f.Sub + "/b.txt\n" + f.Sub + "/c.txt");
 }
 
 TEST(FileListViewActions, FilesDroppedFromOtherPrograms)

@@ -222,7 +222,7 @@ TEST_F(FileListViewSpr, TextIDs)
         {&t.FileList, "T203"}, {&t.FileLists, "T204"}, {&t.TextFile, "T469"}, {&t.TextFiles, "T470"},
         {&t.AllFiles, "T490"}, {&t.SearchSubfolders, "T250"}, {&t.SearchFolder, "T425"},
         {&t.AddFilesFromFolder, "T430"}, {&t.AddFiles, "T423"}, {&t.AddFiles2, "T423"}, {&t.Error, "T7"},
-        {&t.DirectoryNotFound, "T135"}, {&t.CurrentFile, "T435"}, {&t.CurrentFolder, "T436"},
+        {&t.DirectoryNotFound, "T135"}, {&t.FileNotFound, "T115"}, {&t.CurrentFile, "T435"}, {&t.CurrentFolder, "T436"},
         {&t.SearchedFiles, "T437"}, {&t.SearchedFolders, "T438"}, {&t.Found, "T439"}, {&t.LastFound, "T440"},
         {&t.Note, "T4"}, {&t.FilterChangeNotMatching, "T277"}, {&t.FilterChangeQuestion, "T278"},
         {&t.PopUpOpen, "T174"}, {&t.PopUpOpenFolder, "T251"}, {&t.PopUpImport, "T206"}, {&t.PopUpExport, "T207"},

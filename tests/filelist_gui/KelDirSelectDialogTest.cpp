@@ -233,12 +233,13 @@ TEST(DirSelectDialog, TypedPathsMoveTheTreeOnlyWhenComplete)
         ADialog.PathEdit->setText(ToQ(f.Base + "/Mixed/"));
         EXPECT_EQ(ADialog.Tree->Path(), f.Base + "/Mixed");
         EXPECT_EQ(ADialog.PathEdit->text().toStdString(), f.Base + "/Mixed/"); // the typed text stays
-        // Enter does the same and no button takes it.
+        // Enter moves the tree too and takes the folder, as OK does.
         ADialog.Tree->SetPath(f.Base + "/other");
         ADialog.PathEdit->setText(ToQ(f.Base + "/Mixed/inner"));
         emit ADialog.PathEdit->returnPressed();
         EXPECT_EQ(ADialog.Tree->Path(), f.Base + "/Mixed/inner");
-        EXPECT_EQ(ADialog.Window->result(), 0);
+        EXPECT_EQ(ADialog.Window->result(), int(QDialog::Accepted));
+        EXPECT_EQ(ADialog.InitialDir, f.Base + "/Mixed/inner");
         ADialog.PathEdit->setText(ToQ(f.Base + "/not-there"));
         return int(QDialog::Accepted);
     });

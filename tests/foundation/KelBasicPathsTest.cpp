@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 
 TEST(KelBasicPaths, ExtensionsAndNames)
@@ -130,3 +133,27 @@ TEST(KelBasicPaths, RunningFromZip)
 }
 
 } // namespace
+
+TEST(KelBasicPaths, PathsFromTheWorkingFolder)
+{
+    char* saved = ::getcwd(nullptr, 0);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(::chdir("/usr/share"), 0);
+    const struct {
+        const char* Typed;
+        const char* Absolute;
+    } cases[] = {
+        {"doc", "/usr/share/doc"},
+        {"./doc/", "/usr/share/doc/"},
+        {".", "/usr/share"},
+        {"..", "/usr"},
+        {"../../../..", "/"},
+        {"a//b/./c/../d", "/usr/share/a/b/d"},
+        {"/already/./absolute", "/already/./absolute"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AbsolutePathFromWorkingFolder(c.Typed), c.Absolute) << c.Typed;
+    EXPECT_EQ(::chdir(saved), 0);
+    std::free(saved);
+}

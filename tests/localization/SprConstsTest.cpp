@@ -140,7 +140,7 @@ TEST_F(Localization, TableLengthWithAndWithoutHook)
         InstallProgramTexts();
         EXPECT_EQ(LanguageChangeHook, &SetProgramTexts);
         SwitchLanguage(n);
-        EXPECT_EQ(SprTable.Count(), 945) << n;
+        EXPECT_EQ(SprTable.Count(), ProgTextBase + ProgTextCount) << n;
     }
     // A switch without the hook drops the program texts again.
     LanguageChangeHook = nullptr;
@@ -207,7 +207,7 @@ TEST_F(Localization, EnglishFillsExactlyTheDefinedIDs)
     addRange(1, 678);
     addRange(690, 693); // the info menu's web entries
     addRange(708, 710); // 710: the properties window's owner caption
-    addRange(752, 944);
+    addRange(752, 945);
     std::set<std::int32_t> filled;
     for (std::int32_t i = 0; i < SprTable.Count(); ++i)
         if (!SprTable[i].empty())

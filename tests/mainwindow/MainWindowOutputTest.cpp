@@ -47,7 +47,10 @@ protected:
         List.ExportFormatInfo.SizeShowUnit = false;
         List.ExportFormatInfo.ImageFontName = "DejaVu Sans";
         List.ExportFormatInfo.PrintFontName = "DejaVu Sans";
-        Flows.OpenFile = [this](const std::string& AFileName) { Opened.push_back(AFileName); };
+        Flows.OpenFile = [this](const std::string& AFileName) {
+            Opened.push_back(AFileName);
+            return OpenWorks;
+        };
         Flows.SetClipboardText = [this](const std::string& AText) { Clipboard = AText; };
     }
     void TearDown() override
@@ -74,6 +77,7 @@ protected:
     std::vector<TSaveFileDialogRequest> Requests;
     std::string Answer;
     std::vector<std::string> Opened;
+    bool OpenWorks = true;
     std::string Clipboard;
 };
 
@@ -363,6 +367,29 @@ TEST_F(TOutputFlowTest, APictureTooLargeSaysSoInEnglishAndGerman)
         EXPECT_FALSE(std::filesystem::exists(Answer));
     }
     SwitchLanguage(0);
+}
+
+// A file no program opens is still written; the user is told why nothing opened.
+TEST_F(TOutputFlowTest, AFileNoProgramOpensSaysSo)
+{
+    OpenWorks = false;
+    Answer = Folder.File("list.csv");
+    EXPECT_TRUE(Flows.Save(sfCSV));
+    EXPECT_EQ(Opened, (std::vector<std::string>{Answer}));
+    const std::vector<TRecordedDialog> errors = Errors();
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_TRUE(errors[0].IsMessage);
+    EXPECT_NE(errors[0].Text.find("The file could not be opened. Perhaps no program is set up to open files of this kind."),
+              std::string::npos)
+        << errors[0].Text;
+    EXPECT_NE(errors[0].Text.find(Answer), std::string::npos) << errors[0].Text;
+
+    // Switched off: nothing is opened and nothing said.
+    Flows.OpenFileAfterCreation = false;
+    Opened.clear();
+    EXPECT_TRUE(Flows.Save(sfCSV));
+    EXPECT_TRUE(Opened.empty());
+    EXPECT_EQ(Errors().size(), 1U);
 }
 
 TEST_F(TOutputFlowTest, CancelledDialogWritesNothing)

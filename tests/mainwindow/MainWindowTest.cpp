@@ -485,7 +485,7 @@ TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
     const TTempFolder out;
 
     Tprog prog;
-    prog.Flows().OpenFile = [](const std::string&) {};
+    prog.Flows().OpenFile = [](const std::string&) { return true; };
     prog.ShowAddFolderDialog = [&] { prog.lv_files->AddFilesAndFolders({}, {folder}, true); };
     prog.bt_searchdir->click();
     ASSERT_EQ(prog.lv_files->GetItemCount(), 3);

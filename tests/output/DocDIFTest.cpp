@@ -42,12 +42,14 @@ TEST_F(DocDIF, EmptyTableQuotesShortRowsAndLineBreaks)
     EXPECT_EQ(DIFText({}, "File List"),
               Lines({"TABLE", "0,1", "\"File List\"", "VECTORS", "0,0", "\"\"", "TUPLES", "0,0", "\"\"", "DATA",
                      "0,0", "\"\"", "-1,0", "EOD"}));
-    // Quotes are doubled; a line break stays inside the quotes; the short
-    // row is padded; the sheet name is written as it is.
-    EXPECT_EQ(DIFText({{"say \"hi\"", "x"}, {"two\r\nlines"}}, "a\"b"),
-              Lines({"TABLE", "0,1", "\"a\"b\"", "VECTORS", "0,2", "\"\"", "TUPLES", "0,2", "\"\"", "DATA", "0,0",
+    // Quotes are doubled; a DIF string cannot hold a line break, so each CR,
+    // LF or CR LF becomes one blank; the short row is padded; the sheet name
+    // is written as it is.
+    EXPECT_EQ(DIFText({{"say \"hi\"", "x"}, {"two\r\nlines"}, {"new\nline.txt", "a\rb\r\n\r\nc\n\r"}}, "a\"b"),
+              Lines({"TABLE", "0,1", "\"a\"b\"", "VECTORS", "0,2", "\"\"", "TUPLES", "0,3", "\"\"", "DATA", "0,0",
                      "\"\"", "-1,0", "BOT", "1,0", "\"say \"\"hi\"\"\"", "1,0", "\"x\"", "-1,0", "BOT", "1,0",
-                     "\"two", "lines\"", "1,0", "\"\"", "-1,0", "EOD"}));
+                     "\"two lines\"", "1,0", "\"\"", "-1,0", "BOT", "1,0", "\"new line.txt\"", "1,0", "\"a b  c  \"",
+                     "-1,0", "EOD"}));
     // Other control characters (C0, DEL, C1 such as U+0085) are dropped; TAB stays.
     EXPECT_EQ(DIFText({{"a\x01\"b\tc\x7F" "d\xC2\x85" "e\x1B"}}, "S\x1B"),
               Lines({"TABLE", "0,1", "\"S\"", "VECTORS", "0,1", "\"\"", "TUPLES", "0,1", "\"\"", "DATA", "0,0",

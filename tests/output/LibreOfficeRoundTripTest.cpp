@@ -90,9 +90,15 @@ TEST_F(LibreOffice, ReadsBackTheValuesOfEveryFormat)
         dif.SetData(kList);
         dif.SheetName = "File List";
         ASSERT_TRUE(dif.SaveToFile(FFolder + "list-dif.dif"));
+        // A DIF string holds no line break: each is one blank there.
         TStrArray2D difList = kList;
+        difList[2][1] = "line1 line2";
         difList[2][2] = "xy";
         add("list-dif.dif", difList);
+        TDocDIF breaks;
+        breaks.SetData(TStrArray2D{{"new\nline.txt", "a\rb"}, {"x", "c\r\nd"}});
+        ASSERT_TRUE(breaks.SaveToFile(FFolder + "breaks-dif.dif"));
+        add("breaks-dif.dif", {{"new line.txt", "a b"}, {"x", "c d"}});
     }
     {
         TDocXLSXMinimal xlsx;

@@ -191,7 +191,12 @@ TEST_F(SpreadsheetWriters, OdfpyReadsEveryODSCell)
         R"([["string",)" + JsonString("K\xC3\xA4se") +
         R"(],["float","-4"],["percentage","0.125"],["boolean","false"],["string","2020/01/31"],["string","z"],["string",""]]],)"
         R"("columns": [["cellalleft","3.2cm"],["cellalright","3.25cm"],["cellalcenter",null],[null,null],)"
-        R"(["cellaljustify",null],[null,"4cm"],[null,"2.5cm"]]})");
+        R"(["cellaljustify",null],[null,"4cm"],[null,"2.5cm"]],)"
+        // Every cell's paragraph holds the text as the list shows it.
+        R"("texts": [["Name","Size","Share","Flag","Date","Long","Formula"],)"
+        R"(["a<b&c''","1.5","25%","1","2020-01-31","12345678901234567890","=1+2"],)"
+        R"j(["line\nbreak ctrl","abc","x","no","2020-02-30","","SUM(A1)"],)j"
+        R"([)" + JsonString("K\xC3\xA4se") + R"(,"-4","12,5 %","false","2020/01/31","z",""]]})");
     DORVANE_EXPECT_CHECKER_OK(RunChecker("spreadsheet_check.py", {"ods", FFolder + "columns.ods", expected}));
 
     TDocODSMinimal plain;
@@ -199,7 +204,8 @@ TEST_F(SpreadsheetWriters, OdfpyReadsEveryODSCell)
     ASSERT_TRUE(plain.SaveToFile(FFolder + "plain.ods"));
     const std::string expectedPlain = WriteExpected(
         R"({"cells": [[["float","1"],["string","x"]],[["float","-2"],["string","line\r\nbreak"]],)"
-        R"([["string","1.5"],["float","007"]]], "columns": []})");
+        R"([["string","1.5"],["float","007"]]], "columns": [],)"
+        R"("texts": [["1","x"],["-2","line\r\nbreak"],["1.5","007"]]})");
     DORVANE_EXPECT_CHECKER_OK(RunChecker("spreadsheet_check.py", {"ods", FFolder + "plain.ods", expectedPlain}));
 }
 

@@ -166,7 +166,7 @@ TEST_F(SystemIntegrationDialogs, AutostartDialogTable)
     }
 }
 
-TEST_F(SystemIntegrationDialogs, FailedAllUsersWriteShowsTheError)
+TEST_F(SystemIntegrationDialogs, FailedAllUsersWriteShowsTheErrorAndKeepsTheUserEntry)
 {
     // CI runs as root, so the folder of all users is writable: the failure is injected.
     const std::string systemFolder = SystemConfig() + "/autostart/";
@@ -185,12 +185,26 @@ TEST_F(SystemIntegrationDialogs, FailedAllUsersWriteShowsTheError)
         dialog.RadioAllUsers->click();
         return int(QDialog::Accepted);
     });
-    RunAutostartDialog("Dorvane", Program, 7, siModeAutostartEntry);
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].Caption, "Error");
-    EXPECT_EQ(Messages[0].Text, "It was not possible to change the Auto Start Settings. Do you have the required rights?");
-    EXPECT_TRUE(Messages[0].Error);
-    EXPECT_FALSE(fs::exists(AllUsersEntry("Dorvane")));
+    // The entry that works stays when the change to all users fails, in both modes.
+    const struct {
+        std::int32_t Mode;
+        std::string Entry;
+        std::string Parameters;
+    } cases[] = {{siModeAutostartEntry, "Dorvane", ""}, {siModeShortcuts, "DorvaneTray", "-tray"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        fs::remove_all(ConfigHome() + "/autostart");
+        Messages.clear();
+        ASSERT_TRUE(CreateShortcut(Program, c.Parameters, c.Entry, "", sfkStartup));
+        RunAutostartDialog("Dorvane", Program, 7, c.Mode);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Caption, "Error");
+        EXPECT_EQ(Messages[0].Text,
+                  "It was not possible to change the Auto Start Settings. Do you have the required rights?");
+        EXPECT_TRUE(Messages[0].Error);
+        EXPECT_FALSE(fs::exists(AllUsersEntry("Dorvane")));
+        EXPECT_EQ(Exec(UserEntry(c.Entry)), Quoted + (c.Parameters.empty() ? "" : " " + c.Parameters));
+    }
 }
 
 // A Run value and a shortcut of the same name are one file: both modes read

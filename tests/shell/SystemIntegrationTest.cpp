@@ -319,6 +319,18 @@ TEST_F(SystemIntegration, FailedAssociationLeavesNothingBehind)
     ResetPlatformWriteCallsForTest();
     EXPECT_FALSE(fs::exists(DataHome() + "/mime/packages/extension-dvs.xml"));
     EXPECT_TRUE(IsNulMarker(GetAssociatedProgram(".dvs")));
+    const std::string handler = DataHome() + "/applications/DorvaneSettings.desktop";
+    EXPECT_FALSE(fs::exists(handler));
+
+    // A handler that was there before is put back as it was.
+    ASSERT_TRUE(AssociateFileExtension(".dvs", "Dorvane Settings", "/opt/old/dorvane", Quiet()));
+    const std::string before = ReadBytes(handler);
+    SetPlatformWriteCallsForTest(calls);
+    EXPECT_FALSE(AssociateFileExtension(".dvt", "Dorvane Settings", Program, Quiet()));
+    ResetPlatformWriteCallsForTest();
+    EXPECT_EQ(ReadBytes(handler), before);
+    EXPECT_EQ(GetAssociatedProgram(".dvs"), "/opt/old/dorvane");
+    ASSERT_TRUE(RemoveFileAssociation(".dvs", false));
 
     EXPECT_FALSE(AssociateFileExtension(".dvs", "   ", Program, Quiet()));
     EXPECT_FALSE(AssociateFileExtension("", "Dorvane Settings", Program, Quiet()));

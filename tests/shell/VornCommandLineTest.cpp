@@ -96,16 +96,20 @@ TEST_F(VornCommandLine, ParametersSortedIntoTheirLists)
     EXPECT_EQ(Defaults.GetValue("save", "?"), "");
 }
 
-TEST_F(VornCommandLine, RelativeSettingsFilesBecomeAbsolute)
+// Relative paths are taken from the folder the program was started in: the
+// same folder named twice, once relative, is one folder to the list.
+TEST_F(VornCommandLine, RelativePathsBecomeAbsolute)
 {
     const fs::path before = fs::current_path();
-    fs::current_path(Tree.Path());
-    const TCommandLineParameters p = Classify({"profile.dvs", "a.txt", "dir/"});
+    fs::current_path(Tree.File("dir"));
+    const std::string base = fs::current_path().parent_path().string();
+    const TCommandLineParameters p =
+        Classify({"../profile.dvs", "./../a.txt", "c.txt", ".", "./sub/", "sub/../sub", base + "/dir", "..//dir"});
     fs::current_path(before);
-    ASSERT_EQ(p.SettingsFiles.size(), 1u);
-    EXPECT_EQ(fs::path(p.SettingsFiles[0]), fs::path(Tree.File("profile.dvs")));
-    EXPECT_THAT(p.Files, ElementsAre("a.txt"));
-    EXPECT_THAT(p.Folders, ElementsAre("dir"));
+    EXPECT_THAT(p.SettingsFiles, ElementsAre(base + "/profile.dvs"));
+    EXPECT_THAT(p.Files, ElementsAre(base + "/a.txt", base + "/dir/c.txt"));
+    EXPECT_THAT(p.Folders, ElementsAre(base + "/dir", base + "/dir/sub", base + "/dir/sub", base + "/dir",
+                                       base + "/dir"));
 }
 
 TEST_F(VornCommandLine, OnlySwitchesAndSettingsGiveNoPaths)

@@ -9,7 +9,8 @@ property texts hex-encoded) and the output files. Checks:
     give back the texts without their control characters, TAB and line
     breaks kept;
   - CSV texts read back by the csv module, DIF files by LibreOffice, XLSX by
-    openpyxl and LibreOffice, ODS by LibreOffice, each with the same texts;
+    openpyxl and LibreOffice, ODS by LibreOffice, each with the same texts
+    (in DIF each line break as one blank: its strings end at their line);
   - in the text tables the entry's row stays one line, its control
     characters shown as blanks.
 Exits with 0 when all holds, 1 on the first problems, 77 when a module or
@@ -76,8 +77,13 @@ def raw_controls(name, text, allowed):
 row = [kept(texts["name"]), kept(texts["title"]), kept(texts["author"])]
 
 
-def has_row(name, rows, normal=lambda s: s):
-    want = [normal(cell) for cell in row]
+def dif_text(text):
+    """A DIF string holds no line break: each CR, LF or CR LF is one blank."""
+    return re.sub("\r\n|\r|\n", " ", text)
+
+
+def has_row(name, rows, normal=lambda s: s, want_normal=None):
+    want = [(want_normal or normal)(cell) for cell in row]
     if not any([normal(cell) for cell in r[:3]] == want for r in rows):
         problems.append("%s: no row %r in %r" % (name, want, rows))
 
@@ -103,6 +109,8 @@ for entry in manifest["text"]:
         has_row(name, rows)
     elif kind == "dif":
         raw_controls(name, text, LINES)
+        if text.replace("\r\n", "").count("\r") or text.replace("\r\n", "").count("\n"):
+            problems.append("%s: a line break other than CR LF" % name)
         if not entry["grouped"]:
             dif_files.append(name)
     elif kind == "html":
@@ -149,7 +157,10 @@ for name in manifest["spreadsheets"] + dif_files:
         problems.append("%s: LibreOffice did not convert it" % name)
         continue
     with open(result, newline="", encoding="utf-8") as f:
-        has_row(name + " (LibreOffice)", list(csv.reader(f)), one_break)
+        if name in dif_files:
+            has_row(name + " (LibreOffice)", list(csv.reader(f)), lambda s: s, dif_text)
+        else:
+            has_row(name + " (LibreOffice)", list(csv.reader(f)), one_break)
 
 for p in problems:
     print(p)

@@ -7,7 +7,11 @@ every cell with the expected values in a JSON file.
        "widths": [width or null, ...]}        (openpyxl's view of each cell)
   spreadsheet_check.py ods FILE EXPECTED.json
       {"cells": [[[value type, value], ...], ...],
-       "columns": [[default cell style or null, column width or null], ...]}
+       "columns": [[default cell style or null, column width or null], ...],
+       "texts": [[paragraph text, ...], ...]}
+      The texts are each cell's paragraphs as odfpy's text extraction gives
+      them; pandas (engine "odf"), where it is installed, must read the same
+      text from every string cell.
 
 Prints every difference and exits with 1 when there is one, with 77 when
 the reading module is missing.
@@ -79,6 +83,26 @@ def check_ods():
             got = [got_type, cell.getAttribute(attribute.get(got_type, "value"))]
             if got != [value_type, value]:
                 problems.append(f"row {r + 1} column {c + 1}: got {got!r}, expected {[value_type, value]!r}")
+    if "texts" in expected:
+        from odf import teletype
+        for r, (row, want_row) in enumerate(zip(rows, expected["texts"])):
+            found = row.getElementsByType(table.TableCell)
+            got = [teletype.extractText(cell) for cell in found]
+            if got != want_row:
+                problems.append(f"texts of row {r + 1}: got {got!r}, expected {want_row!r}")
+        try:
+            import pandas
+        except ImportError:
+            pandas = None
+        if pandas is not None:
+            frame = pandas.read_excel(path, engine="odf", header=None, dtype=object)
+            for r, (want_types, want_row) in enumerate(zip(cells, expected["texts"])):
+                for c, ((value_type, _), text) in enumerate(zip(want_types, want_row)):
+                    if value_type != "string" or text == "":
+                        continue
+                    got = frame.iat[r, c] if r < frame.shape[0] and c < frame.shape[1] else None
+                    if got != text:
+                        problems.append(f"pandas row {r + 1} column {c + 1}: got {got!r}, expected {text!r}")
     if "columns" in expected:
         styles = {}
         for style in doc.automaticstyles.childNodes:
