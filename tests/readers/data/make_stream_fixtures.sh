@@ -48,13 +48,18 @@ metaflac --import-picture-from="$tmp/cover.png" "$out/flac-picture.flac"
 metaflac --set-tag="ARTIST=After Picture" "$out/flac-picture.flac"
 cp "$out/flac-tagged.flac" "$out/flac-streaminfo-only.flac"
 metaflac --remove-all --dont-use-padding "$out/flac-streaminfo-only.flac"
+# The same with flac's default level from a quiet 22.05 kHz mono sine.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=2:sample_rate=22050" \
+  -af volume=0.0003 -ac 1 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/m22.wav"
+flac -s -f -5 "$tmp/m22.wav" -o "$out/flac-streaminfo-only-22k-mono.flac"
+metaflac --remove-all --dont-use-padding "$out/flac-streaminfo-only-22k-mono.flac"
 # A 10-byte ID3v2.4 header with 118 bytes of padding in front of the stream.
 /usr/bin/python3 - "$out/flac-tagged.flac" "$out/flac-behind-id3v2.flac" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 open(sys.argv[2], 'wb').write(b'ID3\x04\x00\x00\x00\x00\x00\x76' + bytes(118) + data)
 PY
-for f in "$out"/flac-tagged.flac "$out"/flac-picture.flac "$out"/flac-streaminfo-only.flac; do
+for f in "$out"/flac-tagged.flac "$out"/flac-picture.flac "$out"/flac-streaminfo-only*.flac; do
   metaflac_answer "$f"
 done
 for f in "$out"/flac-*.flac; do probe "$f"; done
