@@ -86,6 +86,11 @@ wavpack -q -y -h -w "Artist=Wv Artist" -w "Title=Wv Title" -w "Track=0" "$tmp/s4
 wavpack -q -y -f -w "Title=Fast Mono" "$tmp/m48.wav" -o "$out/wv-fast-mono.wv"
 wavpack -q -y -x "$tmp/s44.wav" -o "$out/wv-extra-untagged.wv"
 wavpack -q -y -b128 -w "Title=Hybrid" "$tmp/s44.wav" -o "$out/wv-hybrid.wv"
+# 24-bit stereo at 176.4 kHz, a rate outside the block header's table: the
+# rate stands in a sub-block of the first block.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.1:sample_rate=176400" \
+  -af volume=0.0003 -ac 2 -c:a pcm_s24le -map_metadata -1 -fflags +bitexact "$tmp/in176k.wav"
+wavpack -q -y "$tmp/in176k.wav" -o "$out/wv-rate-176k.wv"
 for f in "$out"/wv-*.wv; do
   wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
   probe "$f"
