@@ -240,6 +240,31 @@ TEST_F(CellTexts, RecordsHoldingNothingShowThePlaceholder)
     EXPECT_EQ(cells(), "[0|0][1:1|1:1][0|0][00:01|00:01][0|0][00:01|00:01]");
 }
 
+// An audio figure the reader did not find (0, channels unknown) shows the
+// placeholder, each on its own: a failed read keeps only its texts, a file
+// without its rate has no duration or bit rate but its channels. The
+// combined duration then comes from the video record.
+TEST_F(CellTexts, AudioFiguresNotFoundShowThePlaceholder)
+{
+    TFileListViewCore list;
+    FillTwoEntries(list);
+    const auto cells = [&list] {
+        std::string texts;
+        for (auto kind : {flvColAudioTitle, flvColAudioDuration, flvColAudioSampleRate, flvColAudioBitRate,
+                          flvColAudioChannels, flvColCombinedDuration})
+            texts += "[" + list.GetEntryCellText(0, Column(list, kind)) + "|" + list.GetExportCellText(0, kind) + "]";
+        return texts;
+    };
+    TFileListViewAudioInfo& audio = list.AudioInfos[0];
+    audio.SampleRate = 0;
+    audio.BitRate = 0;
+    audio.Duration = 0;
+    EXPECT_EQ(cells(), "[Titel|Titel][ |][ |][ |][Stereo|Stereo][01:02:05|01:02:05]");
+    audio.Channels = aicUnknown;
+    list.VideoInfos[0] = TFileListViewVideoInfo{};
+    EXPECT_EQ(cells(), "[Titel|Titel][ |][ |][ |][ |][ |]");
+}
+
 TEST_F(CellTexts, DisplayOptions)
 {
     TFileListViewCore list;
