@@ -1630,6 +1630,7 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
     TTempFolder dir;
     for (const auto& [source, name] : std::vector<std::pair<std::string, std::string>>{
              {"video/avi-mjpeg.avi", "clip.avi"},
+             {"video/mp4-fragmented.mp4", "fragmented.mp4"},
              {"video/mkv-mjpeg.mkv", "unread-matroska.mkv"},
              {"video/webm-vp8.webm", "unread-webm.webm"},
              {"image/png-rgb8.png", "picture.png"}})
@@ -1666,6 +1667,8 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
     const TCells nothing(14, " ");
     const std::map<std::string, TCells> expected = {
         {"clip.avi", {"160", "120", "4:3", "00:02", "25", " ", " ", " ", " ", " ", "160", "120", "4:3", "00:02"}},
+        // ffprobe: 32 x 24, 2.08 s at 25 fps, in movie fragments.
+        {"fragmented.mp4", {"32", "24", "4:3", "00:02", "25", " ", " ", " ", " ", " ", "32", "24", "4:3", "00:02"}},
         {"picture.png", {" ", " ", " ", " ", " ", "40", "30", "4:3", "24", "1", "40", "30", "4:3", " "}},
         {"unread-matroska.mkv", nothing},
         {"unread-webm.webm", nothing},
