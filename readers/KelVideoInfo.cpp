@@ -138,11 +138,18 @@ struct TMP4Walk {
         }
     }
 
-    void MovieHeader(const TChunkInfo& C)
+    // A full box's version; the reader is left behind its flags.
+    std::uint8_t FullBoxVersion(const TChunkInfo& C)
     {
         R.Seek(std::uint64_t(C.DataStart));
         const std::uint8_t version = R.U8();
         R.Skip(3);
+        return version;
+    }
+
+    void MovieHeader(const TChunkInfo& C)
+    {
+        const std::uint8_t version = FullBoxVersion(C);
         std::uint64_t duration;
         if (version == 1) {
             R.Skip(16);
@@ -162,9 +169,7 @@ struct TMP4Walk {
 
     void TrackHeader(const TChunkInfo& C)
     {
-        R.Seek(std::uint64_t(C.DataStart));
-        const std::uint8_t version = R.U8();
-        R.Skip(3);
+        const std::uint8_t version = FullBoxVersion(C);
         // Times, track ID, reserved, duration.
         R.Skip(version == 1 ? 16 : 8);
         const std::uint32_t id = R.U32BE();
@@ -185,9 +190,7 @@ struct TMP4Walk {
 
     void MediaHeader(const TChunkInfo& C)
     {
-        R.Seek(std::uint64_t(C.DataStart));
-        const std::uint8_t version = R.U8();
-        R.Skip(3);
+        const std::uint8_t version = FullBoxVersion(C);
         R.Skip(version == 1 ? 16 : 8);
         const std::uint32_t scale = R.U32BE();
         if (Track)
@@ -214,9 +217,7 @@ struct TMP4Walk {
 
     void ExtendsHeader(const TChunkInfo& C)
     {
-        R.Seek(std::uint64_t(C.DataStart));
-        const std::uint8_t version = R.U8();
-        R.Skip(3);
+        const std::uint8_t version = FullBoxVersion(C);
         if (version == 1) {
             FragmentDuration = std::uint64_t(R.U32BE()) << 32;
             FragmentDuration |= R.U32BE();
