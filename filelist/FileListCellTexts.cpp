@@ -153,12 +153,15 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     case flvColAudioComment: return audio ? audio->Comment : kNoRecord;
     case flvColAudioTrack: return audio ? GetTrackNumberText(audio->Track, AudioTrackNumberOnly) : kNoRecord;
     case flvColAudioDuration:
-        return audio ? DurationToText(AudioDurationShowMilliseconds, ":", audio->Duration) : kNoRecord;
+        return AudioDurationFound(audio) ? DurationToText(AudioDurationShowMilliseconds, ":", audio->Duration)
+                                         : kNoRecord;
     case flvColAudioSampleRate:
-        return audio ? GetSampleRateText(audio->SampleRate, AudioSampleRateIncludeUnit) : kNoRecord;
-    case flvColAudioBitRate: return audio ? GetBitRateText(audio->BitRate, AudioBitRateIncludeUnit) : kNoRecord;
+        return AudioSampleRateFound(audio) ? GetSampleRateText(audio->SampleRate, AudioSampleRateIncludeUnit)
+                                           : kNoRecord;
+    case flvColAudioBitRate:
+        return AudioBitRateFound(audio) ? GetBitRateText(audio->BitRate, AudioBitRateIncludeUnit) : kNoRecord;
     case flvColAudioChannels: {
-        if (!audio)
+        if (!AudioChannelsFound(audio))
             return kNoRecord;
         std::string channels;
         GetAudioChannelsText(audio->Channels, channels);
@@ -206,7 +209,7 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
             return FormatAspectRatio(video->Width, video->Height, CombinedAspectRatioFormat, true, ":");
         return kNoRecord;
     case flvColCombinedDuration:
-        if (audio)
+        if (AudioDurationFound(audio))
             return DurationToText(CombinedDurationShowMilliseconds, ":", audio->Duration);
         if (video)
             return DurationToText(CombinedDurationShowMilliseconds, ":", video->Duration);

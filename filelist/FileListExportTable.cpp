@@ -232,7 +232,7 @@ std::string TFileListViewCore::GetExportCombinedDurationText(std::int32_t AIndex
         return std::string();
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
     const bool ms = ExportFormatInfo.CombinedDurationMilliseconds;
-    if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
+    if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex); AudioDurationFound(audio))
         return DurationToText(ms, ":", audio->Duration);
     if (const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex))
         return DurationToText(ms, ":", video->Duration);
@@ -347,12 +347,15 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColAudioGenre: return audio ? audio->Genre : none;
     case flvColAudioComment: return audio ? audio->Comment : none;
     case flvColAudioTrack: return audio ? GetTrackNumberText(audio->Track, f.TrackNumberOnly) : none;
-    case flvColAudioDuration: return audio ? DurationToText(f.AudioDurationMilliseconds, ":", audio->Duration) : none;
-    case flvColAudioSampleRate: return audio ? GetSampleRateText(audio->SampleRate, f.SampleRateShowUnit) : none;
-    case flvColAudioBitRate: return audio ? GetBitRateText(audio->BitRate, f.BitRateShowUnit) : none;
+    case flvColAudioDuration:
+        return AudioDurationFound(audio) ? DurationToText(f.AudioDurationMilliseconds, ":", audio->Duration) : none;
+    case flvColAudioSampleRate:
+        return AudioSampleRateFound(audio) ? GetSampleRateText(audio->SampleRate, f.SampleRateShowUnit) : none;
+    case flvColAudioBitRate:
+        return AudioBitRateFound(audio) ? GetBitRateText(audio->BitRate, f.BitRateShowUnit) : none;
     case flvColAudioChannels: {
         std::string channels;
-        if (audio)
+        if (AudioChannelsFound(audio))
             GetAudioChannelsText(audio->Channels, channels);
         return channels;
     }

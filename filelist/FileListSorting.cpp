@@ -176,7 +176,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColAudioDuration: f = audio ? audio->Duration : 0; break;
         case flvColAudioSampleRate: k = audio ? audio->SampleRate : 0; break;
         case flvColAudioBitRate: k = audio ? audio->BitRate : 0; break;
-        case flvColAudioChannels: k = audio ? audio->Channels : -1; break;
+        case flvColAudioChannels: k = AudioChannelsFound(audio) ? audio->Channels : -1; break;
         case flvColVideoWidth: k = video ? video->Width : -1; break;
         case flvColVideoHeight: k = video ? video->Height : -1; break;
         case flvColVideoAspectRatio: f = video ? video->AspectRatio : 0; break;
@@ -202,7 +202,9 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColCombinedWidth: k = image ? image->Width : video ? video->Width : -1; break;
         case flvColCombinedHeight: k = image ? image->Height : video ? video->Height : -1; break;
         case flvColCombinedAspectRatio: f = image ? image->AspectRatio : video ? video->AspectRatio : 0; break;
-        case flvColCombinedDuration: f = audio ? audio->Duration : video ? video->Duration : 0; break;
+        case flvColCombinedDuration:
+            f = AudioDurationFound(audio) ? audio->Duration : video ? video->Duration : 0;
+            break;
         case flvColCustomStr:
             s = ANumber >= 0 && static_cast<std::size_t>(ANumber) < item.CustomStrColumns.size()
                     ? Utf8UpperCase(item.CustomStrColumns[static_cast<std::size_t>(ANumber)])

@@ -413,6 +413,28 @@ inline bool RecordHoldsValues(const TFileListViewVideoInfo& ARecord)
     return ARecord.Width != 0 || ARecord.Height != 0 || ARecord.Duration != 0 || ARecord.FramesPerSecond != 0;
 }
 
+// Whether the audio reader found a figure. A failed read leaves the figures
+// 0 and the channels unknown, keeping only the texts taken from the file
+// name; a file that does not give its rate has no duration or bit rate
+// either. A figure not found shows a blank cell and sorts like an entry
+// without a record, instead of "0 Hz", "0 kb/s", "Unknown" or "00:00".
+inline bool AudioDurationFound(const TFileListViewAudioInfo* ARecord)
+{
+    return ARecord && ARecord->Duration != 0;
+}
+inline bool AudioSampleRateFound(const TFileListViewAudioInfo* ARecord)
+{
+    return ARecord && ARecord->SampleRate != 0;
+}
+inline bool AudioBitRateFound(const TFileListViewAudioInfo* ARecord)
+{
+    return ARecord && ARecord->BitRate != 0;
+}
+inline bool AudioChannelsFound(const TFileListViewAudioInfo* ARecord)
+{
+    return ARecord && ARecord->Channels != aicUnknown;
+}
+
 // RecordAt for cell texts and sort keys: also null for a record that holds nothing.
 template <typename TArray>
 const typename TArray::value_type* FoundRecordAt(const TArray& AArray, std::int32_t AIndex)

@@ -86,7 +86,7 @@ TAudioInfoFormat DetectAudioFormat(const std::string& AFileName, const std::atom
         return aifWV;
     if (std::memcmp(b, "MAC ", 4) == 0)
         return aifAPE;
-    if (std::memcmp(b, "RIFF", 4) == 0 && std::memcmp(b + 8, "WAVE", 4) == 0)
+    if ((std::memcmp(b, "RIFF", 4) == 0 || std::memcmp(b, "RF64", 4) == 0) && std::memcmp(b + 8, "WAVE", 4) == 0)
         return aifWAV;
     return aifUnknow;
 }

@@ -335,7 +335,8 @@ bool TFlacTag::ReadFromFile(const std::string& AFileName, const std::atomic<bool
     if (!reader.OpenFile(AFileName, AStop))
         return false;
     try {
-        return ReadFromStream(reader, true) == kRead;
+        const std::int32_t result = ReadFromStream(reader, true);
+        return result == kRead || (result == kStreamInfoOnly && IsValid());
     } catch (const EReadPastEnd&) {
         // A block or field cut short: no result, whatever was found.
         return false;

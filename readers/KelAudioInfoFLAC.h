@@ -104,9 +104,10 @@ public:
     TFlacTag() { Clear(); }
     void Clear() { ResetData(true, true); }
     void ResetData(bool AInfo, bool AComments);
-    // True when read with result 0. A missing file gives false; data that
-    // end inside a block or field give false as well; other read errors
-    // raise.
+    // True when read with result 0, or with a valid STREAMINFO as the only
+    // block (result 1: a file without tags is still a FLAC file). A missing
+    // file gives false; data that end inside a block or field give false as
+    // well; other read errors raise.
     bool ReadFromFile(const std::string& AFileName, const std::atomic<bool>* AStop = nullptr);
     // A result code (see above); EReadPastEnd leaves it after the bit rate
     // is worked out.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 void SplitArtistTitleFromFileName(const std::string& AFileName, std::string& AArtist, std::string& ATitle)
 {
@@ -55,21 +56,30 @@ bool TWAVTag::ReadFromStream(TByteReader& AReader)
         char head[12];
         AReader.Seek(0);
         AReader.Read(head, sizeof head);
-        if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        // RF64: RIFF's layout for more than 4 GiB, the 64-bit sizes in "ds64".
+        const bool rf64 = std::memcmp(head, "RF64", 4) == 0;
+        if ((!rf64 && std::memcmp(head, "RIFF", 4) != 0) || std::memcmp(head + 8, "WAVE", 4) != 0)
             return false;
 
         bool haveFmt = false, haveData = false;
         std::uint16_t channels = 0;
         std::uint32_t sampleRate = 0, bytesPerSecond = 0;
         std::uint64_t dataSize = 0;
+        std::optional<std::uint64_t> ds64DataSize;
         std::uint64_t pos = 12;
         while (pos + 8 <= size) {
             AReader.Seek(pos);
             char id[4];
             AReader.Read(id, 4);
-            const std::uint64_t chunkSize = AReader.U32LE();
+            std::uint64_t chunkSize = AReader.U32LE();
             if (id[0] == 0)
                 break;
+            if (rf64 && std::memcmp(id, "ds64", 4) == 0 && chunkSize >= 16) {
+                AReader.Skip(8); // the RIFF size
+                ds64DataSize = AReader.U64LE();
+            } else if (rf64 && std::memcmp(id, "data", 4) == 0 && chunkSize == 0xFFFFFFFF && ds64DataSize) {
+                chunkSize = *ds64DataSize;
+            }
             if (std::memcmp(id, "fmt ", 4) == 0) {
                 unsigned char body[16];
                 AReader.Read(body, sizeof body);
@@ -83,7 +93,7 @@ bool TWAVTag::ReadFromStream(TByteReader& AReader)
                 dataSize = std::min(chunkSize, size - (pos + 8));
                 haveData = true;
             }
-            if (chunkSize == 0 || pos + 8 + chunkSize > size)
+            if (chunkSize == 0 || chunkSize > size - (pos + 8))
                 break;
             if (haveFmt && haveData)
                 break;

@@ -1,4 +1,4 @@
-// TWAVTag: format and length of a RIFF WAVE file (extensions WAV, WAVE, BWF);
+// TWAVTag: format and length of a RIFF or RF64 WAVE file (extensions WAV, WAVE, BWF);
 // artist and title come from the file name, never from the file's chunks.
 // One object per file, one thread.
 #pragma once

@@ -3,6 +3,7 @@
 #include "foundation/KelErrors.h"
 #include "readers/KelReaderNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,42 @@ namespace {
 
 constexpr std::int32_t kBlockRates[15] = {6000,  8000,  9600,  11025, 12000, 16000, 22050, 24000,
                                           32000, 44100, 48000, 64000, 88200, 96000, 192000};
+
+// Metadata sub-blocks: an ID byte (its low six bits the kind, 0x40 one pad
+// byte at the end, 0x80 a three-byte size), then the size in 16-bit words.
+constexpr unsigned kSubBlockKind = 0x3F;
+constexpr unsigned kSubBlockOddSize = 0x40;
+constexpr unsigned kSubBlockLarge = 0x80;
+constexpr unsigned kSubBlockSampleRate = 0x27;
+// A block holds a dozen or so; more means damaged data.
+constexpr int kMaxSubBlocks = 256;
+
+// The rate of the sample-rate sub-block of the block at 0 (24 bits, little
+// endian), or 0 when it has none: the rate of a file whose header gives the
+// index of a rate outside the table.
+std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint32_t ABlockSize)
+{
+    const std::uint64_t end = std::min<std::uint64_t>(8 + std::uint64_t(ABlockSize), AReader.Size());
+    std::uint64_t pos = 32;
+    for (int n = 0; n < kMaxSubBlocks && pos + 2 <= end; ++n) {
+        unsigned char head[4] = {};
+        const bool large = AReader.PeekAt(pos, head, 2) && (head[0] & kSubBlockLarge) != 0;
+        if (large && !AReader.PeekAt(pos, head, 4))
+            return 0;
+        const std::uint64_t headSize = large ? 4 : 2;
+        const std::uint64_t words =
+            large ? std::uint64_t(head[1]) | (std::uint64_t(head[2]) << 8) | (std::uint64_t(head[3]) << 16) : head[1];
+        const std::uint64_t length = words * 2 - ((head[0] & kSubBlockOddSize) && words > 0 ? 1 : 0);
+        if ((head[0] & kSubBlockKind) == kSubBlockSampleRate) {
+            unsigned char rate[3];
+            if (length < 3 || pos + headSize + 3 > end || !AReader.PeekAt(pos + headSize, rate, 3))
+                return 0;
+            return std::int32_t(rate[0] | (rate[1] << 8) | (rate[2] << 16));
+        }
+        pos += headSize + words * 2;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -91,9 +128,8 @@ bool TWavePackTag::ReadRiffHeader(TByteReader& AReader)
             ChannelCount = 2 - (flags & 1);
             Samples = LoadU32LE(wv + 16);
             Encoder = RiffModeText(bits, flags);
-            if (SampleRate <= 0)
-                SampleRate = 44100;
-            Duration = double(Samples) / SampleRate;
+            // No rate, no duration: nothing is guessed.
+            Duration = SampleRate > 0 ? double(Samples) / SampleRate : 0;
             if (Duration > 0)
                 Bitrate = RoundToInt32OrZero(double(FileSize - std::int64_t(LoadU32LE(wv + 4))) * 8.0 / Duration);
             break;
@@ -136,7 +172,7 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     Samples = LoadU32LE(header + 12);
     BSamples = LoadU32LE(header + 20);
     const std::uint32_t rateIndex = (flags >> 23) & 0x1F;
-    SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : 44100;
+    SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : SubBlockSampleRate(AReader, LoadU32LE(header + 4));
     Encoder = (flags & 8) ? "hybrid lossy" : "lossless";
     std::int64_t total = Samples;
     if (total == 0 || total == 0xFFFFFFFFll) {

@@ -195,7 +195,10 @@ bool TImageInfo::ReadJPEG(TByteReader& AReader)
         return false;
     std::uint8_t b = AReader.U8();
     while (std::int64_t(AReader.Pos()) < limit && b == 0xFF) {
-        const std::uint8_t m = AReader.U8();
+        std::uint8_t m = AReader.U8();
+        // Fill bytes: any run of 0xFF may stand before a marker code.
+        while (m == 0xFF)
+            m = AReader.U8();
         if (m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
             AReader.Skip(1);
             b = AReader.U8();
@@ -220,8 +223,6 @@ bool TImageInfo::ReadJPEG(TByteReader& AReader)
             ResolutionX = AReader.U16BE();
             ResolutionY = AReader.U16BE();
             AReader.Skip(length - 14u);
-            b = AReader.U8();
-        } else if (m == 0xFF) {
             b = AReader.U8();
         } else {
             // Lengths below 2 would not move on: a damaged file.
@@ -253,15 +254,34 @@ bool TImageInfo::ReadPNG(TByteReader& AReader)
 
 bool TImageInfo::ReadBMP(TByteReader& AReader)
 {
-    unsigned char h[54];
-    AReader.Read(h, sizeof h);
+    // The file header, then the bitmap header, whose first field is its size.
+    unsigned char h[30];
+    AReader.Read(h, 18);
     if (h[0] != 'B' || h[1] != 'M')
         return false;
-    Width = static_cast<std::int32_t>(LoadU32LE(h + 18));
-    const std::int32_t height = static_cast<std::int32_t>(LoadU32LE(h + 22));
-    // Negative: stored top-down. The most negative value has no positive twin.
-    Height = height == INT32_MIN ? INT32_MAX : std::abs(height);
-    ColorDepth = LoadU16LE(h + 28);
+    const std::uint32_t headerSize = LoadU32LE(h + 14);
+    if (headerSize == 12) {
+        // OS/2 1.x: 16-bit width, height, planes and bits per pixel.
+        AReader.Read(h + 18, 8);
+        Width = LoadU16LE(h + 18);
+        Height = LoadU16LE(h + 20);
+        ColorDepth = LoadU16LE(h + 24);
+    } else if (headerSize == 16 || headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 ||
+               headerSize == 108 || headerSize == 124) {
+        // OS/2 2.x and the Windows headers: 32-bit width and height, then
+        // 16-bit planes and bits per pixel; the whole header must be there.
+        if (AReader.Remaining() < headerSize - 4)
+            return false;
+        AReader.Read(h + 18, 12);
+        Width = static_cast<std::int32_t>(LoadU32LE(h + 18));
+        const std::int32_t height = static_cast<std::int32_t>(LoadU32LE(h + 22));
+        // Negative: stored top-down. The most negative value has no positive twin.
+        Height = height == INT32_MIN ? INT32_MAX : std::abs(height);
+        ColorDepth = LoadU16LE(h + 28);
+    } else {
+        // Fields of an unknown layout would be read from the wrong places.
+        return false;
+    }
     FFormat = iifBMP;
     ImageCount = 1;
     Quality = 100;

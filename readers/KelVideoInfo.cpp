@@ -10,6 +10,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -26,13 +27,39 @@ bool IsAVIHeader(const unsigned char* AData)
     return std::memcmp(AData, "RIFF", 4) == 0 && std::memcmp(AData + 8, "AVI ", 4) == 0;
 }
 
+// A fragmented file (an "mvex" box in the movie) keeps its samples in
+// "moof" boxes after the movie, whose header may then say 0. What each track
+// adds up there, in its own time scale.
+struct TMP4Track {
+    std::uint32_t ID = 0;
+    std::uint32_t Scale = 0;           // mdhd
+    std::uint32_t DefaultDuration = 0; // trex
+    bool Visual = false;
+    std::uint64_t FragmentTicks = 0;
+    std::uint64_t FragmentSamples = 0;
+};
+
+// More tracks than any real file has; the rest are not followed.
+constexpr std::size_t kMaxMP4Tracks = 64;
+
 // The state of one MP4 walk.
 struct TMP4Walk {
+    // The tracks never move: pointers to them stay valid.
+    TMP4Walk(TByteReader& AReader, TVideoInfo& AInfo) : R(AReader), Info(AInfo) { Tracks.reserve(kMaxMP4Tracks); }
+
     TByteReader& R;
     TVideoInfo& Info;
     std::uint32_t TimeScale = 0;
     std::uint32_t Samples = 0;
     bool Visual = false;
+    std::vector<TMP4Track> Tracks;
+    TMP4Track* Track = nullptr;         // the trak being walked
+    std::uint64_t FragmentDuration = 0; // mehd, in the movie's time scale
+    // The traf being walked: its track and its default sample duration.
+    TMP4Track* FragmentTrack = nullptr;
+    std::uint32_t FragmentDefaultDuration = 0;
+    // The visual track's samples in fragments, once they gave the duration.
+    std::uint64_t FragmentSamples = 0;
 
     // The boxes of one level from the reader's position up to ALimit.
     // AParent names the level ("" for the top).
@@ -59,20 +86,43 @@ struct TMP4Walk {
         if (AParent.empty()) {
             if (C.ID == "moov")
                 Level(end, "moov");
+            else if (C.ID == "moof")
+                Fragment(end);
         } else if (AParent == "moov") {
             if (C.ID == "mvhd")
                 MovieHeader(C);
             else if (C.ID == "trak") {
                 Visual = false;
+                Track = Tracks.size() < kMaxMP4Tracks ? &Tracks.emplace_back() : nullptr;
                 Level(end, "trak");
+                Track = nullptr;
+            } else if (C.ID == "mvex")
+                Level(end, "mvex");
+        } else if (AParent == "mvex") {
+            if (C.ID == "mehd")
+                ExtendsHeader(C);
+            else if (C.ID == "trex")
+                TrackExtends(C);
+        } else if (AParent == "moof") {
+            if (C.ID == "traf") {
+                FragmentTrack = nullptr;
+                FragmentDefaultDuration = 0;
+                Level(end, "traf");
             }
+        } else if (AParent == "traf") {
+            if (C.ID == "tfhd")
+                FragmentHeader(C);
+            else if (C.ID == "trun")
+                FragmentRun(C, end);
         } else if (AParent == "trak") {
             if (C.ID == "tkhd")
                 TrackHeader(C);
             else if (C.ID == "mdia")
                 Level(end, "mdia");
         } else if (AParent == "mdia") {
-            if (C.ID == "minf")
+            if (C.ID == "mdhd")
+                MediaHeader(C);
+            else if (C.ID == "minf")
                 Level(end, "minf");
         } else if (AParent == "minf") {
             if (C.ID == "stbl")
@@ -88,11 +138,18 @@ struct TMP4Walk {
         }
     }
 
-    void MovieHeader(const TChunkInfo& C)
+    // A full box's version; the reader is left behind its flags.
+    std::uint8_t FullBoxVersion(const TChunkInfo& C)
     {
         R.Seek(std::uint64_t(C.DataStart));
         const std::uint8_t version = R.U8();
         R.Skip(3);
+        return version;
+    }
+
+    void MovieHeader(const TChunkInfo& C)
+    {
+        const std::uint8_t version = FullBoxVersion(C);
         std::uint64_t duration;
         if (version == 1) {
             R.Skip(16);
@@ -112,10 +169,11 @@ struct TMP4Walk {
 
     void TrackHeader(const TChunkInfo& C)
     {
-        R.Seek(std::uint64_t(C.DataStart));
-        const std::uint8_t version = R.U8();
-        R.Skip(3);
-        R.Skip(version == 1 ? 32 : 20);
+        const std::uint8_t version = FullBoxVersion(C);
+        // Times, track ID, reserved, duration.
+        R.Skip(version == 1 ? 16 : 8);
+        const std::uint32_t id = R.U32BE();
+        R.Skip(version == 1 ? 12 : 8);
         R.Skip(52);
         const std::int32_t width = R.U16BE();
         R.Skip(2);
@@ -124,6 +182,133 @@ struct TMP4Walk {
         Info.Height = std::max(Info.Height, height);
         if (height != 0)
             Visual = true;
+        if (Track) {
+            Track->ID = id;
+            Track->Visual = Visual;
+        }
+    }
+
+    void MediaHeader(const TChunkInfo& C)
+    {
+        const std::uint8_t version = FullBoxVersion(C);
+        R.Skip(version == 1 ? 16 : 8);
+        const std::uint32_t scale = R.U32BE();
+        if (Track)
+            Track->Scale = scale;
+    }
+
+    // A file cut inside a fragment (still being written) keeps what the
+    // fragments before gave.
+    void Fragment(std::uint64_t AEnd)
+    {
+        try {
+            Level(AEnd, "moof");
+        } catch (const EReadPastEnd&) {
+        }
+    }
+
+    TMP4Track* TrackOf(std::uint32_t AID)
+    {
+        for (auto& track : Tracks)
+            if (track.ID == AID)
+                return &track;
+        return nullptr;
+    }
+
+    void ExtendsHeader(const TChunkInfo& C)
+    {
+        const std::uint8_t version = FullBoxVersion(C);
+        if (version == 1) {
+            FragmentDuration = std::uint64_t(R.U32BE()) << 32;
+            FragmentDuration |= R.U32BE();
+        } else {
+            FragmentDuration = R.U32BE();
+        }
+    }
+
+    // trex: version and flags, track ID, description index, sample duration.
+    void TrackExtends(const TChunkInfo& C)
+    {
+        R.Seek(std::uint64_t(C.DataStart) + 4);
+        const std::uint32_t id = R.U32BE();
+        R.Skip(4);
+        const std::uint32_t duration = R.U32BE();
+        if (TMP4Track* track = TrackOf(id))
+            track->DefaultDuration = duration;
+    }
+
+    // tfhd: the track of the fragment and, by its flags, a base offset, a
+    // description index and the default sample duration.
+    void FragmentHeader(const TChunkInfo& C)
+    {
+        R.Seek(std::uint64_t(C.DataStart));
+        const std::uint32_t flags = R.U32BE() & 0xFFFFFF;
+        FragmentTrack = TrackOf(R.U32BE());
+        if (flags & 0x01)
+            R.Skip(8);
+        if (flags & 0x02)
+            R.Skip(4);
+        if (flags & 0x08)
+            FragmentDefaultDuration = R.U32BE();
+    }
+
+    // trun: a sample count, an optional data offset and first-sample flags,
+    // then one record per sample of the fields its flags name. Durations
+    // missing there are the fragment's default, else the track's.
+    void FragmentRun(const TChunkInfo& C, std::uint64_t AEnd)
+    {
+        if (!FragmentTrack)
+            return;
+        R.Seek(std::uint64_t(C.DataStart));
+        const std::uint32_t flags = R.U32BE() & 0xFFFFFF;
+        std::uint64_t count = R.U32BE();
+        if (flags & 0x01)
+            R.Skip(4);
+        if (flags & 0x04)
+            R.Skip(4);
+        const std::uint64_t record = 4 * std::uint64_t(((flags & 0x100) != 0) + ((flags & 0x200) != 0) +
+                                                       ((flags & 0x400) != 0) + ((flags & 0x800) != 0));
+        std::uint64_t ticks = 0;
+        if (flags & 0x100) {
+            // The records must be inside the box.
+            count = std::min<std::uint64_t>(count, (AEnd - std::min(AEnd, R.Pos())) / record);
+            for (std::uint64_t i = 0; i < count; ++i) {
+                ticks += R.U32BE();
+                R.Skip(record - 4);
+            }
+        } else {
+            const std::uint32_t duration =
+                FragmentDefaultDuration != 0 ? FragmentDefaultDuration : FragmentTrack->DefaultDuration;
+            ticks = count * duration;
+        }
+        FragmentTrack->FragmentTicks += ticks;
+        FragmentTrack->FragmentSamples += count;
+    }
+
+    // Where the movie header gives no duration: the fragments' own (mehd),
+    // else the longest track's sum of fragment sample durations; the frame
+    // rate then counts the video's fragment samples too.
+    void TakeFragments()
+    {
+        if (Info.Duration != 0 || Info.DurationExact != 0)
+            return;
+        double seconds = 0;
+        if (FragmentDuration != 0 && TimeScale != 0) {
+            seconds = double(FragmentDuration) / double(TimeScale);
+        } else {
+            for (const auto& track : Tracks)
+                if (track.Scale != 0)
+                    seconds = std::max(seconds, double(track.FragmentTicks) / double(track.Scale));
+        }
+        if (seconds <= 0)
+            return;
+        Info.DurationExact = seconds;
+        Info.Duration = RoundToInt32(seconds);
+        for (auto it = Tracks.rbegin(); it != Tracks.rend(); ++it)
+            if (it->Visual) {
+                FragmentSamples = it->FragmentSamples;
+                break;
+            }
     }
 };
 
@@ -328,18 +513,23 @@ bool TVideoInfo::ReadFLV(TByteReader& AReader)
 bool TVideoInfo::ReadMP4(TByteReader& AReader)
 {
     // Any major brand: the ftyp box, when there is one, is not tested.
-    TMP4Walk walk{AReader, *this};
+    TMP4Walk walk(AReader, *this);
     walk.Level(AReader.Size(), "");
+    walk.TakeFragments();
     if (Duration == 0) {
         // A box of size 0 (to the end) may stand before the movie box.
         const std::int64_t k = FindMoov(AReader);
         if (k - 4 > 0) {
+            walk.Tracks.clear();
+            walk.FragmentDuration = 0;
             AReader.Seek(std::uint64_t(k - 4));
             walk.Level(AReader.Size(), "");
+            walk.TakeFragments();
         }
     }
-    if (walk.TimeScale != 0 && walk.Samples != 0 && DurationExact > 0)
-        FramesPerSecond = walk.Samples / DurationExact;
+    const double samples = double(walk.Samples) + double(walk.FragmentSamples);
+    if (walk.TimeScale != 0 && samples != 0 && DurationExact > 0)
+        FramesPerSecond = samples / DurationExact;
     if (Duration <= 0)
         return false;
     FFormat = vifMP4;

@@ -1,7 +1,8 @@
 // TVideoInfo: frame size, duration and frame rate of a video file from its
 // container headers: AVI from its main header, MP4 and its relatives (MOV,
-// M4V, F4V) by walking the ISO base media boxes, FLV from the script data at
-// its start. Matroska (MKV, WEBM) is recognised and gives nothing. The
+// M4V, F4V) by walking the ISO base media boxes (a fragmented file's
+// duration from its movie fragments where the movie header gives none), FLV
+// from the script data at its start. Matroska (MKV, WEBM) is recognised and gives nothing. The
 // extension picks the first reader; when it fails, the leading bytes pick a
 // second one.
 //

@@ -23,6 +23,16 @@ protected:
                 return info;
         throw std::logic_error("no such column");
     }
+    // "[on screen|in the output]" of entry 0 for each kind.
+    static std::string ShownAndOutputCells(TFileListViewCore& AList,
+                                           std::initializer_list<TFileListViewColumnType> AKinds)
+    {
+        std::string texts;
+        for (auto kind : AKinds)
+            texts +=
+                "[" + AList.GetEntryCellText(0, Column(AList, kind)) + "|" + AList.GetExportCellText(0, kind) + "]";
+        return texts;
+    }
 };
 
 // Entry 0 has a record of every kind, entry 1 none (-1, or -2 where the
@@ -223,11 +233,8 @@ TEST_F(CellTexts, RecordsHoldingNothingShowThePlaceholder)
     FillTwoEntries(list);
     list.Items()[0].AudioInfoIndex = flvNoRecord;
     const auto cells = [&list] {
-        std::string texts;
-        for (auto kind : {flvColImageWidth, flvColImageAspectRatio, flvColVideoWidth, flvColVideoDuration,
-                          flvColCombinedWidth, flvColCombinedDuration})
-            texts += "[" + list.GetEntryCellText(0, Column(list, kind)) + "|" + list.GetExportCellText(0, kind) + "]";
-        return texts;
+        return ShownAndOutputCells(list, {flvColImageWidth, flvColImageAspectRatio, flvColVideoWidth,
+                                          flvColVideoDuration, flvColCombinedWidth, flvColCombinedDuration});
     };
     list.ImageInfos[0] = TFileListViewImageInfo{};
     list.ImageInfos[0].Done = true;
@@ -238,6 +245,28 @@ TEST_F(CellTexts, RecordsHoldingNothingShowThePlaceholder)
     list.ImageInfos[0].ColorDepth = 8;
     list.VideoInfos[0].Duration = 1.25;
     EXPECT_EQ(cells(), "[0|0][1:1|1:1][0|0][00:01|00:01][0|0][00:01|00:01]");
+}
+
+// An audio figure the reader did not find (0, channels unknown) shows the
+// placeholder, each on its own: a failed read keeps only its texts, a file
+// without its rate has no duration or bit rate but its channels. The
+// combined duration then comes from the video record.
+TEST_F(CellTexts, AudioFiguresNotFoundShowThePlaceholder)
+{
+    TFileListViewCore list;
+    FillTwoEntries(list);
+    const auto cells = [&list] {
+        return ShownAndOutputCells(list, {flvColAudioTitle, flvColAudioDuration, flvColAudioSampleRate,
+                                          flvColAudioBitRate, flvColAudioChannels, flvColCombinedDuration});
+    };
+    TFileListViewAudioInfo& audio = list.AudioInfos[0];
+    audio.SampleRate = 0;
+    audio.BitRate = 0;
+    audio.Duration = 0;
+    EXPECT_EQ(cells(), "[Titel|Titel][ |][ |][ |][Stereo|Stereo][01:02:05|01:02:05]");
+    audio.Channels = aicUnknown;
+    list.VideoInfos[0] = TFileListViewVideoInfo{};
+    EXPECT_EQ(cells(), "[Titel|Titel][ |][ |][ |][ |][ |]");
 }
 
 TEST_F(CellTexts, DisplayOptions)

@@ -1517,7 +1517,8 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
         {"g.ape", {"Mac Artist", "Mac Title", "", "2", "", "", "", "44100 Hz", "", "Stereo"}},
         // No tag at all: no genre either (it showed "Blues"); the ID3v1 track "0" stays.
         {"untagged.mp3", {"", "", "", "0", "", "", "", "44100 Hz", "128 kb/s", "Stereo"}},
-        {"Someone - Something.flac", {"Someone", "Something", "", "", "", "", "", "0 Hz", "0 kb/s", "Unknown"}},
+        // Nothing read: the texts from the name, blank figures.
+        {"Someone - Something.flac", {"Someone", "Something", "", "", "", "", "", " ", " ", " "}},
     };
     for (const auto& [name, cells] : expected) {
         SCOPED_TRACE(name);
@@ -1531,6 +1532,92 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
 }
 
 
+// Audio files whose reader found no figures show blank cells for them, on
+// screen, in the output, and sort and group with the entries that have none;
+// they showed "0 Hz", "0 kb/s", "Unknown" and "00:00". The texts taken from
+// the name stay. A WavPack file whose rate is in no sub-block has blank
+// rate-dependent cells and its channels. The readable files keep the values
+// ffprobe gives (tests/readers/data: 22050 Hz mono 2 s; 8000 Hz mono 0.5 s,
+// 64,000 bit/s; WavPack stereo).
+TEST(ReadOutAudio, NothingFoundShowsBlankCells)
+{
+    const std::string source = std::string(DORVANE_TESTS_DIR) + "/readers/data/audio/";
+    TTempFolder dir;
+    WriteBytes(dir.File("tagless.flac"), ReadBytes(source + "flac-streaminfo-only-22k-mono.flac"));
+    WriteBytes(dir.File("rf64.wav"), ReadBytes(source + "ffmpeg-rf64-8k-mono.wav"));
+    std::string wavpack = ReadBytes(source + "wv-rate-176k.wv");
+    wavpack[wavpack.find(std::string("\x67\x02\x10\xB1\x02", 5))] = '\x7F'; // no sample-rate sub-block
+    WriteBytes(dir.File("no-rate.wv"), wavpack);
+    WriteBytes(dir.File("Someone - Something.flac"), "not audio at all");
+    WriteBytes(dir.File("empty.mp3"), "");
+    // A RIFF header without chunks.
+    WriteBytes(dir.File("header-only.wav"), std::string("RIFF\x24\0\0\0WAVE", 12) + std::string(32, '\0'));
+
+    TFileListViewCore list;
+    list.AddFilesFromFolders = true;
+    // Milliseconds, so that half a second does not look like nothing.
+    list.AudioDurationShowMilliseconds = list.ExportFormatInfo.AudioDurationMilliseconds = true;
+    list.CombinedDurationShowMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = true;
+    const std::vector<TFileListViewColumnType> shown = {flvColName,          flvColAudioArtist,     flvColAudioTitle,
+                                                        flvColAudioDuration, flvColAudioSampleRate, flvColAudioBitRate,
+                                                        flvColAudioChannels, flvColCombinedDuration};
+    ShowColumns(list, {flvColName, flvColAudioArtist, flvColAudioTitle, flvColAudioDuration, flvColAudioSampleRate,
+                       flvColAudioBitRate, flvColAudioChannels, flvColCombinedDuration});
+    list.ReadOutAudioInfo = true;
+    list.AddPaths({dir.Path()}, true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+
+    using TCells = std::vector<std::string>;
+    std::map<std::string, TCells> onScreen, output;
+    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
+        const std::string name = list.GetRowCellText(row, 0);
+        for (std::int32_t c = 1; c < std::int32_t(shown.size()); ++c) {
+            onScreen[name].push_back(list.GetRowCellText(row, c));
+            output[name].push_back(list.GetExportCellText(row, shown[std::size_t(c)]));
+        }
+    }
+    const TCells nothing = {" ", " ", " ", " "};
+    const auto row = [](const char* AArtist, const char* ATitle, TCells AFigures) {
+        TCells cells = {AArtist, ATitle};
+        cells.insert(cells.end(), AFigures.begin(), AFigures.end());
+        cells.push_back(AFigures[0]); // the combined duration: the audio one
+        return cells;
+    };
+    const std::map<std::string, TCells> expected = {
+        {"tagless.flac", row("", "tagless", {"00:02:000", "22050 Hz", "25 kb/s", "Mono"})},
+        {"rf64.wav", row("", "rf64", {"00:00:500", "8000 Hz", "62 kb/s", "Mono"})},
+        {"no-rate.wv", row("", "no-rate", {" ", " ", " ", "Stereo"})},
+        {"Someone - Something.flac", row("Someone", "Something", nothing)},
+        {"empty.mp3", row("", "empty", nothing)},
+        {"header-only.wav", row("", "header-only", nothing)},
+    };
+    EXPECT_EQ(onScreen, expected);
+    // Every output is made of these cells; there the placeholder is empty.
+    for (const auto& [name, cells] : expected) {
+        SCOPED_TRACE(name);
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            EXPECT_EQ(output[name][c], cells[c] == " " ? "" : cells[c]) << "column " << c;
+    }
+
+    // Sorting: channels not found come before Mono and Stereo, like entries
+    // without a record (they sorted last, as "Unknown").
+    list.SortItems(flvColAudioChannels, 0, true);
+    TCells channels;
+    for (std::int32_t row = 0; row < list.GetItemCount(); ++row)
+        channels.push_back(list.GetRowCellText(row, 6));
+    EXPECT_EQ(channels, (TCells{" ", " ", " ", "Mono", "Mono", "Stereo"}));
+    // Grouping by sample rate: one group of the rates not found, none "0 Hz".
+    list.GroupedOutput = true;
+    list.GroupingColumns = {flvColAudioSampleRate};
+    list.ExportFormatInfo.SampleRateShowUnit = true;
+    TFileListViewExportGroupArray groups;
+    list.BuildExportGroups(groups);
+    TCells captions;
+    for (const auto& group : groups)
+        captions.push_back(group.Caption + "=" + std::to_string(group.ItemCount));
+    EXPECT_EQ(captions, (TCells{"=4", "22050 Hz=1", "8000 Hz=1"}));
+}
+
 // Videos and images whose reader finds nothing (a container no reader knows,
 // Matroska, TGA) show blank cells, on screen and in the output, like an entry
 // without a record; they showed "0 0 1:1 00:00 0". The records are made by
@@ -1543,6 +1630,7 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
     TTempFolder dir;
     for (const auto& [source, name] : std::vector<std::pair<std::string, std::string>>{
              {"video/avi-mjpeg.avi", "clip.avi"},
+             {"video/mp4-fragmented.mp4", "fragmented.mp4"},
              {"video/mkv-mjpeg.mkv", "unread-matroska.mkv"},
              {"video/webm-vp8.webm", "unread-webm.webm"},
              {"image/png-rgb8.png", "picture.png"}})
@@ -1579,6 +1667,8 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
     const TCells nothing(14, " ");
     const std::map<std::string, TCells> expected = {
         {"clip.avi", {"160", "120", "4:3", "00:02", "25", " ", " ", " ", " ", " ", "160", "120", "4:3", "00:02"}},
+        // ffprobe: 32 x 24, 2.08 s at 25 fps, in movie fragments.
+        {"fragmented.mp4", {"32", "24", "4:3", "00:02", "25", " ", " ", " ", " ", " ", "32", "24", "4:3", "00:02"}},
         {"picture.png", {" ", " ", " ", " ", " ", "40", "30", "4:3", "24", "1", "40", "30", "4:3", " "}},
         {"unread-matroska.mkv", nothing},
         {"unread-webm.webm", nothing},

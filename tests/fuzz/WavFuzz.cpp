@@ -1,4 +1,4 @@
-// RIFF WAVE chunk walk on arbitrary bytes.
+// RIFF and RF64 WAVE chunk walk on arbitrary bytes.
 #include "readers/KelAudioInfoWAV.h"
 
 #include <cstddef>

@@ -185,7 +185,8 @@ TEST(AudioFixtures, WmaAgreesWithFfprobeMediainfoAndMutagen)
 
 TEST(AudioFixtures, WavAgreesWithFfprobe)
 {
-    for (const char* file : {"ffmpeg-pcm16-44k-stereo.wav", "ffmpeg-pcm8-8k-mono.wav", "odd-chunk-before-data.wav"}) {
+    for (const char* file : {"ffmpeg-pcm16-44k-stereo.wav", "ffmpeg-pcm8-8k-mono.wav", "odd-chunk-before-data.wav",
+                             "ffmpeg-rf64-8k-mono.wav"}) {
         SCOPED_TRACE(file);
         const auto probe = FixtureAnswer(std::string(file) + ".ffprobe");
         TWAVTag tag;

@@ -363,9 +363,23 @@ TEST(FlacOggFixtures, AgreeWithTheTools)
     ASSERT_TRUE(picture.ReadFromFile(kFlacOggDir + "flac-picture.flac"));
     EXPECT_EQ(picture.Artist, FlacOggAnswer("flac-picture.flac.metaflac").at("ARTIST"));
     EXPECT_EQ(picture.GetChannelMode(), aicMono);
-    TFlacTag only;
-    EXPECT_FALSE(only.ReadFromFile(kFlacOggDir + "flac-streaminfo-only.flac"));
-    EXPECT_EQ(only.Samples, std::stoll(FlacOggAnswer("flac-streaminfo-only.flac.metaflac").at("TOTAL_SAMPLES")));
+    // STREAMINFO as the only, last block (metaflac --remove-all): read like
+    // any FLAC file. The figures are metaflac's and ffprobe's; the bit rate
+    // is the bytes behind the 42-byte header over the duration.
+    for (const char* file : {"flac-streaminfo-only.flac", "flac-streaminfo-only-22k-mono.flac"}) {
+        SCOPED_TRACE(file);
+        const auto only = FlacOggAnswer(std::string(file) + ".metaflac");
+        const auto probe = FlacOggAnswer(std::string(file) + ".ffprobe");
+        TFlacTag tag;
+        EXPECT_TRUE(tag.ReadFromFile(kFlacOggDir + file));
+        EXPECT_EQ(tag.Samples, std::stoll(only.at("TOTAL_SAMPLES")));
+        EXPECT_EQ(tag.SampleRate, std::stoi(probe.at("SAMPLE_RATE")));
+        EXPECT_EQ(tag.Channels, std::stoi(probe.at("CHANNELS")));
+        EXPECT_DOUBLE_EQ(tag.GetDuration(), std::stod(probe.at("DURATION")));
+        EXPECT_EQ(tag.AudioStart, 42);
+        EXPECT_EQ(tag.BitRate, std::int32_t(std::nearbyint(double(tag.FileSize - 42) / 1000 * 8 / tag.GetDuration())));
+        EXPECT_EQ(tag.Title, "");
+    }
 
     // Ogg Vorbis: texts from vorbiscomment, nominal rate from ogginfo.
     TVorbisTag vorbis;
@@ -429,7 +443,8 @@ TEST(FlacOggFixtures, ThroughTheFrontEnd)
     } cases[] = {
         {"flac-tagged.flac", "a.flac", true, aifFLAC, "Flac Title", "7/9"},
         {"flac-tagged.flac", "a.dat", true, aifFLAC, "Flac Title", "7/9"},
-        {"flac-streaminfo-only.flac", "Some - Name.flac", false, aifUnknow, "Name", ""},
+        // No tags: the title is the whole name.
+        {"flac-streaminfo-only.flac", "Some - Name.flac", true, aifFLAC, "Some - Name", ""},
         {"ogg-vorbis.ogg", "b.ogg", true, aifOGG, "Ogg Title", "4"},
         {"opus-44k.opus", "c.opus", true, aifOGG, "Opus Title", ""},
         {"speex-wb.spx", "d.spx", true, aifOGG, "Speex Title", ""},
@@ -452,6 +467,13 @@ TEST(FlacOggFixtures, ThroughTheFrontEnd)
     EXPECT_EQ(flac.Year, "2011");
     EXPECT_EQ(flac.Duration, 2); // 1.5 s rounds to the even 2
     EXPECT_EQ(flac.Channels, aicStereo);
+    // The file of STREAMINFO alone (ffprobe: 22050 Hz, 1 channel, 2.000 s).
+    TAudioInfo only(kFlacOggDir + "flac-streaminfo-only-22k-mono.flac");
+    EXPECT_EQ(only.Format, aifFLAC);
+    EXPECT_EQ(only.SampleRate, 22050);
+    EXPECT_EQ(only.Channels, aicMono);
+    EXPECT_DOUBLE_EQ(only.DurationExact, 2.0);
+    EXPECT_EQ(only.BitRate, 25); // (6356 - 42) bytes x 8 / 2 s / 1000
 }
 
 // Every prefix of each fixture: no crash, no hang, and never a raise other

@@ -43,6 +43,10 @@ TEST(AudioInfo, FixturesThroughTheFrontEnd)
         {"ffmpeg-pcm16-44k-stereo.wav", "Band - Song.wav", true, aifWAV, "Band", "Song", 44100, aicStereo, 1378, 0},
         // The same file under a name without a branch: leading bytes decide.
         {"ffmpeg-pcm16-44k-stereo.wav", "noise.dat", true, aifWAV, "", "noise", 44100, aicStereo, 1378, 0},
+        // RF64 (ffprobe: 8000 Hz, 1 channel, 0.5 s): 64,000 bit/s ÷ 1024 = 62.5,
+        // to the even 62; by name and by leading bytes.
+        {"ffmpeg-rf64-8k-mono.wav", "Take - One.wav", true, aifWAV, "Take", "One", 8000, aicMono, 62, 0},
+        {"ffmpeg-rf64-8k-mono.wav", "take.dat", true, aifWAV, "", "take", 8000, aicMono, 62, 0},
         {"ffmpeg-wmav2-44k-stereo.wma", "x.wma", true, aifWMA, "", "Stereo", 44100, aicStereo, -1, 2},
         {"id3v24-enc1.mp3", "tagged.mp3", true, aifMP3, "Ärtist", "Tëst Title ☂", 22050, aicMono, -1, 1},
         // An MP3 named .wma: the WMA reader finds no ASF audio, the leading

@@ -30,6 +30,18 @@ std::string Riff(const std::string& AChunks)
     return "RIFF" + WavU32(static_cast<std::uint32_t>(AChunks.size() + 4)) + "WAVE" + AChunks;
 }
 
+std::string RF64(const std::string& AChunks)
+{
+    return "RF64" + WavU32(0xFFFFFFFF) + "WAVE" + AChunks;
+}
+
+// A "ds64" chunk: RIFF size (not read), data size, sample count, no table.
+std::string Ds64(std::uint64_t ADataSize)
+{
+    const auto u64 = [](std::uint64_t v) { return WavU32(std::uint32_t(v)) + WavU32(std::uint32_t(v >> 32)); };
+    return Chunk("ds64", 28, u64(0) + u64(ADataSize) + u64(0) + WavU32(0));
+}
+
 struct TWavCase {
     const char* Name;
     std::string Bytes;
@@ -66,6 +78,19 @@ TEST(WAVTag, ChunkWalkTable)
         {"unfinished recording", Riff(cd + Data(0xFFFFFFFF, 17640)), true, aicStereo, 44100, 1411200, 0.1},
         // A claimed size beyond the end counts only the bytes that are there.
         {"truncated data", Riff(cd + Data(1764000, 176400)), true, aicStereo, 44100, 1411200, 1.0},
+        // RF64: the data size 0xFFFFFFFF stands for the 64-bit one in "ds64",
+        // which may end before other chunks; without "ds64" the bytes that
+        // are there count, and a data size of its own counts as in RIFF.
+        {"RF64", RF64(Ds64(17640) + cd + Data(0xFFFFFFFF, 17640)), true, aicStereo, 44100, 1411200, 0.1},
+        {"RF64, chunk after data", RF64(Ds64(1764) + cd + Data(0xFFFFFFFF, 1764) + Chunk("LIST", 4, "INFO")), true,
+         aicStereo, 44100, 1411200, 0.01},
+        {"RF64, data before fmt", RF64(Ds64(1764) + Data(0xFFFFFFFF, 1764) + cd), true, aicStereo, 44100, 1411200, 0.01},
+        {"RF64 without ds64", RF64(cd + Data(0xFFFFFFFF, 1764)), true, aicStereo, 44100, 1411200, 0.01},
+        {"RF64, own data size", RF64(Ds64(0) + cd + Data(1764, 1764) + Chunk("LIST", 4, "INFO")), true, aicStereo,
+         44100, 1411200, 0.01},
+        {"ds64 cut short", RF64(cd + Chunk("ds64", 16, std::string(8, '\0'))), false, aicUnknown, 0, 0, 0.0},
+        // "ds64" counts only in RF64.
+        {"ds64 in RIFF", Riff(Ds64(1764) + cd + Data(0xFFFFFFFF, 17640)), true, aicStereo, 44100, 1411200, 0.1},
         // fmt claims 16 body bytes but the file ends first.
         {"fmt cut short", Riff(Data(100, 100)) + "fmt " + WavU32(16) + WavU16(1) + WavU16(2), false, aicUnknown, 0, 0, 0.0},
     };

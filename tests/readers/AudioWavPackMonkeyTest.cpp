@@ -51,7 +51,22 @@ TEST(WavPack, BlockLayout)
          aicStereo, 10.0, "lossless (very fast)"},
         {"hybrid high", WvBlock(24, 441000, 1000, rate44 | 1 | 8, std::string("\x65\x02\x08", 3)), true, 44100, 16,
          aicStereo, 10.0, "hybrid lossy (high)"},
-        {"rate index 15", WvBlock(24, 44100, 1000, (15u << 23) | 3), true, 44100, 32, aicStereo, 1.0, "lossless"},
+        // Index 15: the rate is in the sample-rate sub-block (ID 0x27, here
+        // with the odd-size flag: 3 bytes in 2 words), behind other
+        // sub-blocks, one of them with a three-byte size. Without one the
+        // rate and all that hangs on it stay 0.
+        {"rate index 15", WvBlock(24 + 6, 176400, 1000, (15u << 23) | 2, std::string("\x67\x02\x10\xB1\x02\x00", 6)),
+         true, 176400, 24, aicStereo, 1.0, "lossless"},
+        {"rate behind other sub-blocks",
+         WvBlock(24 + 18, 88200, 1000, (15u << 23) | 2,
+                 std::string("\x28\x01xy" "\xA1\x02\x00\x00" "abcd" "\x67\x02\x10\xB1\x02\x00", 18)),
+         true, 176400, 24, aicStereo, 0.5, "lossless"},
+        {"rate index 15 without a rate", WvBlock(24, 44100, 1000, (15u << 23) | 3), true, 0, 32, aicStereo, 0, "lossless"},
+        {"rate sub-block behind the block's end",
+         WvBlock(24 + 2, 176400, 1000, (15u << 23) | 2, std::string("\x28\x00\x67\x02\x10\xB1\x02\x00", 8)), true, 0,
+         24, aicStereo, 0, "lossless"},
+        {"rate sub-block cut short", WvBlock(24 + 4, 176400, 1000, (15u << 23) | 2, std::string("\x27\x01\x10\xB1", 4)),
+         true, 0, 24, aicStereo, 0, "lossless"},
         // Unknown total: the blocks' own counts are added up.
         {"summed blocks", WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1) + WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1),
          true, 44100, 16, aicStereo, 1.0, "lossless"},
@@ -80,6 +95,8 @@ TEST(WavPack, BlockLayout)
         EXPECT_EQ(tag.Encoder, c.Encoder);
         if (c.Duration > 0) { // the whole file counts
             EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint(double(c.Bytes.size()) * 8 / c.Duration)));
+        } else {
+            EXPECT_EQ(tag.Bitrate, 0);
         }
     }
 }
@@ -131,11 +148,14 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
         const char* Title;
         const char* Encoder;
         TAudioInfoChannels Channels;
+        int Bits = 16;
     } cases[] = {
         {"wv-high-stereo.wv", "Wv Title", "lossless (high)", aicStereo},
         {"wv-fast-mono.wv", "Fast Mono", "lossless (fast)", aicMono},
         {"wv-extra-untagged.wv", "", "lossless", aicStereo},
         {"wv-hybrid.wv", "Hybrid", "hybrid lossy", aicStereo},
+        // 176.4 kHz: not in the header's table, read from the sub-block.
+        {"wv-rate-176k.wv", "", "lossless", aicStereo, 24},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -147,8 +167,9 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
         EXPECT_EQ(tag.GetChannels(), c.Channels);
         EXPECT_NEAR(tag.Duration, std::stod(Field(probe, "duration")), 1e-6);
         EXPECT_EQ(tag.Title, c.Title);
-        EXPECT_EQ(tag.Bits, 16); // wvunpack: "16-bit ints"
-        EXPECT_NE(Field(std::string(c.File) + ".wvunpack", "source").find("16-bit"), std::string::npos);
+        EXPECT_EQ(tag.Bits, c.Bits); // wvunpack: "16-bit ints"
+        EXPECT_NE(Field(std::string(c.File) + ".wvunpack", "source").find(std::to_string(c.Bits) + "-bit"),
+                  std::string::npos);
         EXPECT_EQ(tag.Encoder.substr(0, std::string(c.Encoder).size()), c.Encoder);
     }
     TAudioInfo info(kWavPackDir + "wv-high-stereo.wv");
@@ -159,6 +180,25 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
     TAudioInfo untagged(kWavPackDir + "wv-extra-untagged.wv");
     EXPECT_EQ(untagged.Format, aifWV);
     EXPECT_EQ(untagged.Title, "wv-extra-untagged");
+    // ffprobe: 176400 Hz, 0.1 s, 392000 bit/s over the whole file.
+    TAudioInfo highRate(kWavPackDir + "wv-rate-176k.wv");
+    EXPECT_EQ(highRate.SampleRate, 176400);
+    EXPECT_DOUBLE_EQ(highRate.DurationExact, 0.1);
+    EXPECT_EQ(highRate.BitRate, 383); // 392000 / 1024
+    // The same file without its sample-rate sub-block (its ID turned into
+    // an unknown one): no rate, duration or bit rate, the channels stay.
+    std::string bytes = ReadBytes(kWavPackDir + "wv-rate-176k.wv");
+    const std::size_t rate = bytes.find(std::string("\x67\x02\x10\xB1\x02", 5));
+    ASSERT_NE(rate, std::string::npos);
+    bytes[rate] = '\x7F';
+    TTempFolder dir;
+    WriteBytes(dir.File("no-rate.wv"), bytes);
+    TAudioInfo noRate(dir.File("no-rate.wv"));
+    EXPECT_EQ(noRate.Format, aifWV);
+    EXPECT_EQ(noRate.SampleRate, 0);
+    EXPECT_EQ(noRate.DurationExact, 0);
+    EXPECT_EQ(noRate.BitRate, 0);
+    EXPECT_EQ(noRate.Channels, aicStereo);
 }
 
 // A Monkey's Audio header of the descriptor layout (3980 on).
@@ -263,7 +303,7 @@ TEST(MonkeysAudio, SyntheticFilesAgreeWithMediainfo)
 TEST(WavPackMonkeys, EveryPrefixReadsSafely)
 {
     std::vector<std::string> inputs;
-    for (const char* file : {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv"})
+    for (const char* file : {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv", "wv-rate-176k.wv"})
         inputs.push_back(ReadBytes(kWavPackDir + file));
     inputs.push_back(MacNew(3990, 56, 2000, 73728, 1000, 1000, 16, 2, 44100));
     for (const std::string& bytes : inputs) {

@@ -78,6 +78,10 @@ TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
         {"png-grayalpha8.png", iifPNG},   {"png-rgba8.png", iifPNG},
         {"jpeg-300dpi.jpg", iifJPG},      {"jpeg-118dpcm.jpg", iifJPG},
         {"jpeg-gray.jpg", iifJPG},        {"bmp-24.bmp", iifBMP},
+        // exiftool: "OS/2 V1" bitmap, 40 x 30 at 24 bits in the 12-byte header.
+        {"bmp-os2-core-header.bmp", iifBMP},
+        // A fill byte before the progressive frame header (cjpeg, one 0xFF added).
+        {"jpeg-fill-byte-before-sof.jpg", iifJPG},
         {"bmp-topdown.bmp", iifBMP},      {"gif87a.gif", iifGIF},
         {"gif89a-4colors.gif", iifGIF},
         // Every image descriptor counts, also the frames off the left edge.
@@ -196,6 +200,21 @@ TEST(ImageInfo, JpegQualityAndMarkers)
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.Quality, 0);
     EXPECT_EQ(info.AspectRatioFactor, 0);
+    // Runs of fill bytes (0xFF) before any marker code are skipped.
+    std::string filled = ImageBytes({0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72,
+                                     0, 96, 0, 0, 0xFF, 0xFF, 0xC2, 0, 17, 8, 0, 30, 0, 40, 1});
+    filled.resize(1000, '\0');
+    info = ReadMem(filled, "jpg", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Width, 40);
+    EXPECT_EQ(info.Height, 30);
+    EXPECT_EQ(info.ColorDepth, 8);
+    EXPECT_EQ(info.ResolutionY, 96);
+    // Fill bytes up to the end: no frame header, no result.
+    std::string onlyFill = ImageBytes({0xFF, 0xD8});
+    onlyFill.resize(5000, char(0xFF));
+    EXPECT_FALSE(ReadMem(onlyFill, "jpg", &ok).Width);
+    EXPECT_FALSE(ok);
     // Segment lengths 0 and 1 would not move on: the reader fails.
     for (int length : {0, 1}) {
         std::string bad = ImageBytes({0xFF, 0xD8, 0xFF, 0xE1, 0, length});
@@ -379,6 +398,53 @@ TEST(ImageInfo, IconsGifsAndBitmaps)
     Put16LE(bmp, 22, 0);
     Put16LE(bmp, 24, 0x8000);
     EXPECT_EQ(ReadMem(bmp, "bmp").Height, INT32_MAX);
+}
+
+// The bitmap header is read by its size field: 16-bit sides in the 12-byte
+// OS/2 1.x header, 32-bit sides in the others; an unknown size, or a header
+// cut short, gives no result rather than numbers from the wrong places.
+TEST(ImageInfo, BitmapHeaderBySize)
+{
+    // "BM", file header rest, then a header of ASize bytes: width 300,
+    // height 200 (top-down where 32-bit), 1 plane, 8 bits.
+    const auto bitmap = [](std::uint32_t ASize, std::size_t ATotal) {
+        std::string b = ImageBytes({'B', 'M'}) + std::string(12, '\0');
+        std::string header(std::max<std::uint32_t>(ASize, 16), '\0');
+        header[0] = char(ASize);
+        if (ASize == 12) {
+            Put16LE(header, 4, 300);
+            Put16LE(header, 6, 200);
+            Put16LE(header, 8, 1);
+            Put16LE(header, 10, 8);
+        } else {
+            Put16LE(header, 4, 300);
+            Put16LE(header, 8, 0xFF38); // -200
+            Put16LE(header, 10, 0xFFFF);
+            Put16LE(header, 12, 1);
+            Put16LE(header, 14, 8);
+        }
+        b += header.substr(0, ASize);
+        b.resize(ATotal, '\0');
+        return b;
+    };
+    const struct {
+        std::uint32_t Size;
+        std::size_t Total;
+        bool Result;
+    } cases[] = {
+        {12, 26, true}, {16, 30, true},  {40, 54, true},   {52, 100, true}, {56, 100, true}, {64, 100, true},
+        {108, 200, true}, {124, 200, true}, {40, 40, false}, {124, 100, false}, {20, 100, false}, {0, 100, false},
+        {41, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Size) + " bytes of header in " + std::to_string(c.Total));
+        bool ok = false;
+        const TImageInfo info = ReadMem(bitmap(c.Size, c.Total), "bmp", &ok);
+        EXPECT_EQ(ok, c.Result);
+        EXPECT_EQ(info.Width, c.Result ? 300 : 0);
+        EXPECT_EQ(info.Height, c.Result ? 200 : 0);
+        EXPECT_EQ(info.ColorDepth, c.Result ? 8 : 0);
+    }
 }
 
 TEST(ImageInfo, EveryPrefixOfEveryFixtureReturns)

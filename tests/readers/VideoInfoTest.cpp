@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,8 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
         {"mp4-isom.mp4", vifMP4},  {"mp4-mp41.mp4", vifMP4}, {"mp4-faststart.mp4", vifMP4},
         {"m4v-ipod.m4v", vifMP4},  {"mov-qt.mov", vifMP4},   {"f4v-plain.f4v", vifMP4},
         {"avi-mjpeg.avi", vifAVI}, {"flv-flv1.flv", vifFLV},
+        // Movie header duration 0: the samples are in movie fragments.
+        {"mp4-fragmented.mp4", vifMP4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -260,6 +263,110 @@ TEST(VideoInfo, Mp4Boxes)
     info = ReadVideoMem(Ftyp("isom") + Movie(1000, 0, Track(64, 48, 75)), "mp4", &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(info.Width, 64);
+}
+
+std::string VideoBE32(std::uint32_t AValue)
+{
+    std::string s(4, '\0');
+    VideoPut32BE(s, 0, AValue);
+    return s;
+}
+
+// A track with its ID, size and media time scale, and no samples in its table.
+std::string FragmentedTrack(std::uint32_t AID, int AWidth, int AHeight, std::uint32_t AScale)
+{
+    std::string tkhd(84, '\0');
+    VideoPut32BE(tkhd, 12, AID);
+    tkhd[76] = char(AWidth >> 8), tkhd[77] = char(AWidth);
+    tkhd[80] = char(AHeight >> 8), tkhd[81] = char(AHeight);
+    std::string mdhd(24, '\0');
+    VideoPut32BE(mdhd, 12, AScale);
+    const std::string stbl = Box("stbl", Box("stsz", std::string(12, '\0')));
+    return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", mdhd) + Box("minf", stbl)));
+}
+
+// trex: the track's default sample duration.
+std::string Trex(std::uint32_t AID, std::uint32_t ADuration)
+{
+    return Box("trex", VideoBE32(0) + VideoBE32(AID) + VideoBE32(1) + VideoBE32(ADuration) + VideoBE32(0) + VideoBE32(0));
+}
+
+// One fragment of one track: tfhd (with a default duration unless 0) and a
+// trun of ACount samples, with their own durations when ADurations is given.
+std::string Fragment(std::uint32_t AID, std::uint32_t ADefault, std::uint32_t ACount,
+                     const std::vector<std::uint32_t>& ADurations = {})
+{
+    const std::string tfhd = VideoBE32(ADefault ? 0x020008 : 0x020000) + VideoBE32(AID) + (ADefault ? VideoBE32(ADefault) : "");
+    // Data offset, then per sample a duration (when given) and a size.
+    std::string trun = VideoBE32(ADurations.empty() ? 0x000201 : 0x000301) + VideoBE32(ACount) + VideoBE32(0);
+    for (std::uint32_t i = 0; i < ACount; ++i)
+        trun += (ADurations.empty() ? "" : VideoBE32(ADurations[i % ADurations.size()])) + VideoBE32(100);
+    return Box("moof", Box("mfhd", VideoBE32(0) + VideoBE32(1)) + Box("traf", Box("tfhd", tfhd) + Box("trun", trun))) +
+           Box("mdat", std::string(16, 'x'));
+}
+
+// Fragmented files: the movie header says 0, so the duration is the
+// fragments' own (mehd), else the longest track's sum of fragment sample
+// durations (each sample's own, else the fragment's default, else the
+// track's); the rate is the video's samples over it.
+TEST(VideoInfo, Mp4Fragments)
+{
+    bool ok = false;
+    const std::string head = Ftyp("isom");
+    const auto movie = [](const std::string& AExtends) {
+        return Movie(1000, 0,
+                     FragmentedTrack(1, 320, 240, 12800) + FragmentedTrack(2, 0, 0, 8000) +
+                         Box("mvex", AExtends + Trex(1, 512) + Trex(2, 1024)));
+    };
+    // Video: 2 x 25 samples of 512/12800 s = 2 s; audio: 10 x 1024/8000 s.
+    const std::string fragments = Fragment(1, 512, 25) + Fragment(2, 0, 10) + Fragment(1, 0, 25);
+    TVideoInfo info = ReadVideoMem(head + movie("") + fragments, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Format(), vifMP4);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 2.0);
+    EXPECT_EQ(info.Duration, 2);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
+    EXPECT_EQ(info.Width, 320);
+    // The longest track counts: 40 audio samples are 5.12 s.
+    info = ReadVideoMem(head + movie("") + fragments + Fragment(2, 1024, 30), "mp4", &ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 5.12);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 50 / 5.12);
+    // mehd (version 0 and 1) wins over the sum: 2.5 s at the movie's scale.
+    info = ReadVideoMem(head + movie(Box("mehd", VideoBE32(0) + VideoBE32(2500))) + fragments, "mp4", &ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 2.5);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 20);
+    info = ReadVideoMem(head + movie(Box("mehd", VideoBE32(0x01000000) + VideoBE32(0) + VideoBE32(2500))) + fragments, "mp4", &ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 2.5);
+    // Each sample's own duration: 10 samples alternating 1024 and 256 ticks.
+    info = ReadVideoMem(head + movie("") + Fragment(1, 512, 10, {1024, 256}), "mp4", &ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 6400 / 12800.0);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 20);
+    // A movie header with a duration keeps it; fragments add nothing.
+    info = ReadVideoMem(head + Movie(1000, 4000, FragmentedTrack(1, 320, 240, 12800)) + fragments, "mp4", &ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 4.0);
+    // Fragments of a track the movie does not have, or no duration at all:
+    // no result, the sizes stay.
+    info = ReadVideoMem(head + movie("") + Fragment(7, 512, 25), "mp4", &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(info.Width, 320);
+    info = ReadVideoMem(head + Movie(1000, 0, FragmentedTrack(1, 320, 240, 12800)) + Fragment(1, 0, 25), "mp4", &ok);
+    EXPECT_FALSE(ok);
+    // A run claiming 2^32 - 1 samples with their own durations: only the
+    // records inside the box count.
+    std::string huge = Fragment(1, 512, 4, {6400});
+    VideoPut32BE(huge, huge.find("trun") + 8, 0xFFFFFFFF);
+    info = ReadVideoMem(head + movie("") + huge, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 2.0);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 2);
+    // The ffmpeg fixture cut inside the header of its last fragment (as while
+    // it is recorded): the three fragments before, 39 of 512/12800 s.
+    const std::string fixture = ReadBytes(kVideoDir + "mp4-fragmented.mp4");
+    const std::string cut = fixture.substr(0, fixture.rfind("trun") + 8);
+    info = ReadVideoMem(cut, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 39 * 512 / 12800.0);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
 }
 
 TEST(VideoInfo, HostileBoxes)

@@ -87,11 +87,14 @@ ffmpeg -hide_banner -loglevel error -y -i "$tmp/m22.wav" -c:a wmav2 -b:a 32k \
 ffmpeg -hide_banner -loglevel error -y -i "$tmp/s44.wav" -c:a wmav2 -b:a 128k \
   -metadata title="Stereo" "$out/ffmpeg-wmav2-44k-stereo.wma"
 
-# WAV from ffmpeg; one more with an odd-sized chunk before "data" (inserted
-# by hand, with its pad byte, as RIFF demands).
+# WAV from ffmpeg (RIFF and RF64); one more with an odd-sized chunk before
+# "data" (inserted by hand, with its pad byte, as RIFF demands).
 sine 44100 2 0.25 "$out/ffmpeg-pcm16-44k-stereo.wav"
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.5:sample_rate=8000" \
   -ac 1 -c:a pcm_u8 "$out/ffmpeg-pcm8-8k-mono.wav"
+# The same as RF64: sizes 0xFFFFFFFF, the real ones in a "ds64" chunk.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.5:sample_rate=8000" \
+  -ac 1 -c:a pcm_u8 -map_metadata -1 -fflags +bitexact -rf64 always "$out/ffmpeg-rf64-8k-mono.wav"
 /usr/bin/python3 - "$out/ffmpeg-pcm16-44k-stereo.wav" "$out/odd-chunk-before-data.wav" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()

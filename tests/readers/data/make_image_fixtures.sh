@@ -2,8 +2,8 @@
 # Makes the image fixtures of test_readers with ImageMagick and stores the
 # answers of independent tools beside them; the tests compare with these
 # committed answers. Run by hand when fixtures change (needs imagemagick,
-# libimage-exiftool-perl):
-#   apt-get install imagemagick libimage-exiftool-perl
+# libjpeg-turbo-progs, libimage-exiftool-perl):
+#   apt-get install imagemagick libjpeg-turbo-progs libimage-exiftool-perl
 # Answers per fixture <f>: <f>.answer with
 #   width, height, depth, xres, yres, unit  from exiftool -j (depth as the
 #                                           tool's own fields give it)
@@ -44,6 +44,17 @@ rows = [d[off + i * stride: off + (i + 1) * stride] for i in range(h)]
 struct.pack_into('<i', d, 22, -h)
 d[off:off + h * stride] = b''.join(reversed(rows))
 open(sys.argv[2], 'wb').write(d)
+PY
+# OS/2 1.x bitmap: the 12-byte core header with 16-bit width and height.
+convert "$tmp/rgb.png" -type TrueColor BMP2:"$out/bmp-os2-core-header.bmp"
+# A progressive JPEG with one fill byte (0xFF) before its frame header.
+convert "$tmp/rgb.png" -depth 8 "$tmp/rgb.ppm"
+cjpeg -progressive -quality 80 "$tmp/rgb.ppm" >"$tmp/progressive.jpg"
+/usr/bin/python3 - "$tmp/progressive.jpg" "$out/jpeg-fill-byte-before-sof.jpg" <<'PY'
+import sys
+d = open(sys.argv[1], 'rb').read()
+at = d.index(b'\xff\xc2')
+open(sys.argv[2], 'wb').write(d[:at] + b'\xff' + d[at:])
 PY
 # GIF87a, GIF89a, and an animation whose later frames stand off the left edge.
 convert "$tmp/rgb.png" GIF87:"$out/gif87a.gif"

@@ -48,13 +48,18 @@ metaflac --import-picture-from="$tmp/cover.png" "$out/flac-picture.flac"
 metaflac --set-tag="ARTIST=After Picture" "$out/flac-picture.flac"
 cp "$out/flac-tagged.flac" "$out/flac-streaminfo-only.flac"
 metaflac --remove-all --dont-use-padding "$out/flac-streaminfo-only.flac"
+# The same with flac's default level from a quiet 22.05 kHz mono sine.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=2:sample_rate=22050" \
+  -af volume=0.0003 -ac 1 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/m22.wav"
+flac -s -f -5 "$tmp/m22.wav" -o "$out/flac-streaminfo-only-22k-mono.flac"
+metaflac --remove-all --dont-use-padding "$out/flac-streaminfo-only-22k-mono.flac"
 # A 10-byte ID3v2.4 header with 118 bytes of padding in front of the stream.
 /usr/bin/python3 - "$out/flac-tagged.flac" "$out/flac-behind-id3v2.flac" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 open(sys.argv[2], 'wb').write(b'ID3\x04\x00\x00\x00\x00\x00\x76' + bytes(118) + data)
 PY
-for f in "$out"/flac-tagged.flac "$out"/flac-picture.flac "$out"/flac-streaminfo-only.flac; do
+for f in "$out"/flac-tagged.flac "$out"/flac-picture.flac "$out"/flac-streaminfo-only*.flac; do
   metaflac_answer "$f"
 done
 for f in "$out"/flac-*.flac; do probe "$f"; done
@@ -81,6 +86,11 @@ wavpack -q -y -h -w "Artist=Wv Artist" -w "Title=Wv Title" -w "Track=0" "$tmp/s4
 wavpack -q -y -f -w "Title=Fast Mono" "$tmp/m48.wav" -o "$out/wv-fast-mono.wv"
 wavpack -q -y -x "$tmp/s44.wav" -o "$out/wv-extra-untagged.wv"
 wavpack -q -y -b128 -w "Title=Hybrid" "$tmp/s44.wav" -o "$out/wv-hybrid.wv"
+# 24-bit stereo at 176.4 kHz, a rate outside the block header's table: the
+# rate stands in a sub-block of the first block.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.1:sample_rate=176400" \
+  -af volume=0.0003 -ac 2 -c:a pcm_s24le -map_metadata -1 -fflags +bitexact "$tmp/in176k.wav"
+wavpack -q -y "$tmp/in176k.wav" -o "$out/wv-rate-176k.wv"
 for f in "$out"/wv-*.wv; do
   wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
   probe "$f"

@@ -25,6 +25,10 @@ enc 160x120 30000/1001 2 mp4-faststart.mp4 -c:v libx264 -preset ultrafast -movfl
 enc 120x120 24 3 m4v-ipod.m4v -c:v libx264 -preset ultrafast -f ipod
 enc 160x90 25 2 mov-qt.mov -c:v mjpeg -q:v 10
 enc 160x90 15 2 f4v-plain.f4v -c:v libx264 -preset ultrafast -f mp4
+# Fragmented, as browsers' recorders and streaming tools write: an empty
+# movie box (duration 0), the samples in movie fragments.
+enc 32x24 25 2.08 mp4-fragmented.mp4 -c:v libx264 -preset ultrafast -g 13 \
+  -movflags frag_keyframe+empty_moov+default_base_moof
 # AVI, FLV, MKV and WebM.
 enc 160x120 25 2 avi-mjpeg.avi -c:v mjpeg -q:v 10
 enc 176x144 10 3 flv-flv1.flv -c:v flv1
