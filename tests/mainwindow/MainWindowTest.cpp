@@ -501,11 +501,11 @@ TEST_F(TMainWindowTest, TheSettingsWindowBelongsToTheMainWindow)
 
     // The program name in use whenever the window takes a new title.
     struct TTitleWatch : QObject {
-        QStringList Names;
+        std::vector<std::string> Names;
         bool eventFilter(QObject* AWatched, QEvent* AEvent) override
         {
             if (AEvent->type() == QEvent::WindowTitleChange)
-                Names << QGuiApplication::applicationDisplayName();
+                Names.push_back(QGuiApplication::applicationDisplayName().toStdString());
             return QObject::eventFilter(AWatched, AEvent);
         }
     } watch;
@@ -518,7 +518,7 @@ TEST_F(TMainWindowTest, TheSettingsWindowBelongsToTheMainWindow)
     pick(5);
     pick(1);
     pick(0);
-    EXPECT_EQ(watch.Names, (QStringList{"Dorvane", "Mirrowan", "Dorvane"}));
+    EXPECT_EQ(watch.Names, (std::vector<std::string>{"Dorvane", "Mirrowan", "Dorvane"}));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
     window->removeEventFilter(&watch);
 
