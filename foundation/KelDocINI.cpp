@@ -483,15 +483,14 @@ bool TDocINI::LoadFromFile(std::string_view AFileName)
     const std::string name(AFileName);
     if (!PlatformIsRegularFile(name))
         return false;
-    // An editor may save the file in UTF-16 or UTF-32 with a mark: it is read
-    // in the encoding the mark names. Without a mark the bytes are taken as
-    // they are (written as UTF-8).
-    std::int32_t codePage = 65001;
-    bool marked = false;
-    DetectCodePageAndBOM(name, codePage, marked);
-    if (!marked)
-        codePage = 65001;
-    else if (!IsReadableMark(codePage))
-        return false;
-    return SetText(ReadTextFileInCodePage(name, codePage));
+    // The bytes as they are, a UTF-8 mark skipped. An editor may save the
+    // file in UTF-16 or UTF-32 with a mark: it is read in the encoding the
+    // mark names.
+    std::string text = ReadTextFileInCodePage(name, 65001);
+    if (const std::int32_t marked = CodePageOfTextMark(text)) {
+        if (!IsReadableMark(marked))
+            return false;
+        text = DecodeTextInCodePage(text, marked);
+    }
+    return SetText(text);
 }
