@@ -58,6 +58,23 @@ public:
 
     bool hasHeightForWidth() const override { return FWordWrap; }
 
+    // Whether the whole caption shows at the present size: no line (a single
+    // word too long for the room beside the box) runs past the right edge,
+    // and the lines fit the height.
+    bool CaptionFits() const
+    {
+        const TFontTextMeasurer measurer(this->font());
+        if (!FWordWrap)
+            return ABase::sizeHint().width() <= this->width();
+        TStrArray lines;
+        PreferredHeight(this->width(), lines);
+        const int room = this->width() - Reserved();
+        for (const auto& line : lines)
+            if (measurer.TextWidth(line) > room)
+                return false;
+        return static_cast<int>(lines.size()) * QFontMetrics(this->font()).height() <= this->height();
+    }
+
     int heightForWidth(int AWidth) const override
     {
         TStrArray lines;

@@ -182,14 +182,14 @@ std::string GetCodePageName(std::int32_t AID, bool ALong)
 {
     if (const auto* cp = FindCodePage(AID))
         return ALong ? cp->Long : cp->Short;
-    return ALong ? "Unknown" : "UNKOWN";
+    return ALong ? "Unknown" : "UNKNOWN";
 }
 
 std::string GetCodePageLabel(std::int32_t AID)
 {
     if (const auto* cp = FindCodePage(AID))
         return cp->Label;
-    return "UNKOWN";
+    return "UNKNOWN";
 }
 
 std::string GetCodePageLabelBOM(std::int32_t AID, bool AHasBOM)
@@ -253,14 +253,14 @@ std::string GetLineBreakName(std::int32_t AID, bool ALong)
 {
     if (const auto* lb = FindLineBreak(AID))
         return (ALong || !lb->Short) ? lb->Long : lb->Short;
-    return ALong ? "Unknown" : "UNKOWN";
+    return ALong ? "Unknown" : "UNKNOWN";
 }
 
 std::string GetLineBreakLabel(std::int32_t AID)
 {
     if (const auto* lb = FindLineBreak(AID))
         return lb->Label;
-    return "UNKOWN";
+    return "UNKNOWN";
 }
 
 std::int32_t ParseLineBreakName(std::string_view AText)

@@ -3,8 +3,9 @@
 // short names stored in settings files and the labels shown in list cells.
 // Pure functions without state; safe in any thread.
 //
-// The misspelled "UNKOWN" is part of the stored settings format and of the
-// cell labels: keep it.
+// An unknown ID is named "Unknown" and "UNKNOWN". Parsing reads a stored
+// "UNKNOWN", and the "UNKOWN" earlier versions wrote, as any other text that
+// names nothing: the fallback 65001.
 #pragma once
 
 #include <cstdint>

@@ -59,6 +59,23 @@ std::string UnguardBackslashes(std::string_view AValue)
     return out;
 }
 
+// Marks of the encodings the text layer decodes itself; a file with another
+// mark (UTF-1, UTF-EBCDIC, SCSU, BOCU-1, GB18030) is not read.
+bool IsReadableMark(std::int32_t ACodePage)
+{
+    switch (ACodePage) {
+    case 65002:
+    case 1200:
+    case 1201:
+    case 12000:
+    case 12001:
+    case 65000:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string TableKey(std::string_view AName, std::size_t ARow, std::size_t AColumn)
 {
     return std::string(AName) + "|" + std::to_string(ARow) + "|" + std::to_string(AColumn);
@@ -139,15 +156,14 @@ const TDocINIItem* TDocINI::FindItem(const TDocINISection& ASection, std::string
     return nullptr;
 }
 
-const std::string* TDocINI::LastStoredValue(std::string_view ASection, std::string_view AKey) const
+const std::string* TDocINI::FirstStoredValue(std::string_view ASection, std::string_view AKey) const
 {
-    const std::string* found = nullptr;
+    const TDocINIItem* found = nullptr;
     ForEachSectionNamed(ASection, [&](const TDocINISection& ASectionFound) {
-        if (const auto* item = FindItem(ASectionFound, AKey))
-            found = &item->Value;
-        return true;
+        found = FindItem(ASectionFound, AKey);
+        return found == nullptr;
     });
-    return found;
+    return found ? &found->Value : nullptr;
 }
 
 // --- Writing ---------------------------------------------------------------
@@ -275,13 +291,8 @@ bool TDocINI::DeleteKeysWithPrefix(std::string_view ASection, std::string_view A
 
 bool TDocINI::TryReadString(std::string_view ASection, std::string_view AKey, std::string& AValue) const
 {
-    const TDocINIItem* found = nullptr;
-    ForEachSectionNamed(ASection, [&](const TDocINISection& ASectionFound) {
-        found = FindItem(ASectionFound, AKey);
-        return found == nullptr;
-    });
-    if (found) {
-        AValue = UnescapeINIValue(found->Value);
+    if (const std::string* stored = FirstStoredValue(ASection, AKey)) {
+        AValue = UnescapeINIValue(*stored);
         return true;
     }
     AValue.clear();
@@ -298,7 +309,7 @@ std::string TDocINI::ReadString(std::string_view ASection, std::string_view AKey
 
 bool TDocINI::ReadBool(std::string_view ASection, std::string_view AKey, bool ADefault) const
 {
-    const std::string* stored = LastStoredValue(ASection, AKey);
+    const std::string* stored = FirstStoredValue(ASection, AKey);
     if (stored && *stored == "1")
         return true;
     if (stored && *stored == "0")
@@ -316,7 +327,7 @@ bool TDocINI::TryReadBool(std::string_view ASection, std::string_view AKey, bool
 
 std::int32_t TDocINI::ReadInteger(std::string_view ASection, std::string_view AKey, std::int32_t ADefault) const
 {
-    const std::string* stored = LastStoredValue(ASection, AKey);
+    const std::string* stored = FirstStoredValue(ASection, AKey);
     std::int32_t value = 0;
     if (stored && TryStrToInt32(*stored, value))
         return value;
@@ -472,5 +483,14 @@ bool TDocINI::LoadFromFile(std::string_view AFileName)
     const std::string name(AFileName);
     if (!PlatformIsRegularFile(name))
         return false;
-    return SetText(ReadTextFileInCodePage(name, 65001));
+    // The bytes as they are, a UTF-8 mark skipped. An editor may save the
+    // file in UTF-16 or UTF-32 with a mark: it is read in the encoding the
+    // mark names.
+    std::string text = ReadTextFileInCodePage(name, 65001);
+    if (const std::int32_t marked = CodePageOfTextMark(text)) {
+        if (!IsReadableMark(marked))
+            return false;
+        text = DecodeTextInCodePage(text, marked);
+    }
+    return SetText(text);
 }

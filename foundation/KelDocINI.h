@@ -108,10 +108,10 @@ public:
     bool DeleteKeysWithPrefix(std::string_view ASection, std::string_view APrefix);
 
     // --- Reading ---
-    // The first section of that name holding the key wins.
+    // Every read takes the same value of a key given twice: the first
+    // section of that name holding the key, and the key's first line in it.
     std::string ReadString(std::string_view ASection, std::string_view AKey, std::string_view ADefault) const;
     bool TryReadString(std::string_view ASection, std::string_view AKey, std::string& AValue) const;
-    // The last section of that name holding the key wins.
     bool ReadBool(std::string_view ASection, std::string_view AKey, bool ADefault) const;
     bool TryReadBool(std::string_view ASection, std::string_view AKey, bool& AValue) const;
     std::int32_t ReadInteger(std::string_view ASection, std::string_view AKey, std::int32_t ADefault) const;
@@ -127,7 +127,10 @@ public:
     // file stays until the new one is complete). True only when this write
     // succeeded; creates missing folders.
     bool SaveToFile(std::string_view AFileName) const;
-    // False when the file is missing; a UTF-8 mark is skipped.
+    // False when the file is missing. A file with a byte-order mark is read
+    // in the encoding the mark names (UTF-8, UTF-16, UTF-32, UTF-7); false
+    // for a mark of another encoding. Without a mark the bytes are parsed
+    // as they are.
     bool LoadFromFile(std::string_view AFileName);
 
 private:
@@ -152,7 +155,7 @@ private:
     void ForEachSectionNamed(std::string_view AName, TVisit&& AVisit) const;
     std::int32_t AppendSection(std::string_view AName);
     const TDocINIItem* FindItem(const TDocINISection& ASection, std::string_view AKey) const;
-    // The stored value from the last section of that name holding the key.
-    const std::string* LastStoredValue(std::string_view ASection, std::string_view AKey) const;
+    // The stored value from the first section of that name holding the key.
+    const std::string* FirstStoredValue(std::string_view ASection, std::string_view AKey) const;
     void StoreComment(std::int32_t ARow, std::int32_t AColumn, std::string_view ALine);
 };

@@ -435,6 +435,11 @@ std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag)
     return DetectCodePageStoppable(AFileName, AAddMarkFlag, nullptr);
 }
 
+std::int32_t CodePageOfTextMark(std::string_view AText)
+{
+    return AText.size() < 2 ? 0 : CodePageOfMark(AText, AText.size());
+}
+
 bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM)
 {
     return SplitMark(DetectCodePageStoppable(AFileName, true, nullptr), ACodePage, AHasBOM);

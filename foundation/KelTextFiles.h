@@ -50,6 +50,9 @@ bool WriteTextFileInPieces(std::string_view AFileName, std::int32_t ACodePage, b
 // when AAddMarkFlag is set), else 0 for 7-bit text, 65001 for well-formed
 // UTF-8, 1 (ANSI) otherwise. 0 for a missing file or one of fewer than 2 bytes.
 std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag);
+// The code page of the byte-order mark or signature a text starts with; 0
+// when it starts with none.
+std::int32_t CodePageOfTextMark(std::string_view AText);
 // DetectCodePage split into the code page and whether a mark was found.
 // Always true.
 bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM);

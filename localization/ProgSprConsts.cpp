@@ -4,6 +4,7 @@
 #include "foundation/KelUnicode.h"
 #include "localization/SprConsts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -193,30 +194,52 @@ constexpr std::array<TSprTextTable, LanguageCount> kBuiltInProgramTranslations =
 // What the hook writes; tests may put other tables in.
 std::array<TSprTextTable, LanguageCount> ProgramTranslations = kBuiltInProgramTranslations;
 
-void WriteProgramTexts(TSprTextTable ATable)
+void WriteProgramTexts(TSprTable& ATarget, TSprTextTable ATable)
 {
     for (const TSprText& t : ATable)
-        if (t.ID >= ProgTextBase && t.ID < SprTable.Count())
-            SprTable.SetText(t.ID, t.Text);
+        if (t.ID >= ProgTextBase && t.ID < ATarget.Count())
+            ATarget.SetText(t.ID, t.Text);
+}
+
+// The program's texts of a language into a table whose general texts are in.
+void FillProgramTexts(TSprTable& ATable, std::int32_t ALanguageNumber)
+{
+    // Fresh program entries; the general texts below 770 stay as the switch left them.
+    ATable.SetLength(ProgTextBase);
+    ATable.SetLength(ProgTextBase + ProgTextCount);
+
+    WriteProgramTexts(ATable, kFixedProgramTexts);
+    WriteProgramTexts(ATable, kEnglishProgramTexts);
+    if (IsTranslatedLanguageNumber(ALanguageNumber))
+        WriteProgramTexts(ATable, ProgramTranslations[static_cast<std::size_t>(ALanguageNumber)]);
+
+    for (const TSprText& d : kDerivedProgramTexts)
+        ATable.SetText(d.ID, ComposeSprText(d.Text, ATable));
+    for (const TSprText& d : kUpperCaseProgramTexts)
+        ATable.SetText(d.ID, Utf8UpperCase(ComposeSprText(d.Text, ATable)));
 }
 
 } // namespace
 
 void SetProgramTexts(std::int32_t ALanguageNumber)
 {
-    // Fresh program entries; the general texts below 770 stay as the switch left them.
-    SprTable.SetLength(ProgTextBase);
-    SprTable.SetLength(ProgTextBase + ProgTextCount);
+    FillProgramTexts(SprTable, ALanguageNumber);
+}
 
-    WriteProgramTexts(kFixedProgramTexts);
-    WriteProgramTexts(kEnglishProgramTexts);
-    if (IsTranslatedLanguageNumber(ALanguageNumber))
-        WriteProgramTexts(ProgramTranslations[static_cast<std::size_t>(ALanguageNumber)]);
-
-    for (const TSprText& d : kDerivedProgramTexts)
-        SprTable.SetText(d.ID, ComposeSprText(d.Text));
-    for (const TSprText& d : kUpperCaseProgramTexts)
-        SprTable.SetText(d.ID, Utf8UpperCase(ComposeSprText(d.Text)));
+bool TSprTextsOfAllLanguages::IsTextOf(std::int32_t AID, std::string_view AText)
+{
+    if (FTables.empty()) {
+        FTables.resize(LanguageCount);
+        for (std::int32_t number = 0; number < LanguageCount; ++number) {
+            TSprTable& table = FTables[static_cast<std::size_t>(number)];
+            FillGeneralTexts(table, number);
+            FillProgramTexts(table, number);
+        }
+    }
+    return std::any_of(FTables.begin(), FTables.end(), [AID, AText](const TSprTable& ATable) {
+        const std::string& text = ATable[AID];
+        return !text.empty() && text == AText;
+    });
 }
 
 void InstallProgramTexts()

@@ -9,10 +9,26 @@
 #include "localization/SprResGlobal.h"
 
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 // The hook: grows SprTable to 946 texts and fills IDs 770 to 945 for the
 // language number the switch received (English for numbers without a table).
 void SetProgramTexts(std::int32_t ALanguageNumber);
+
+// Whether a text is what a text ID reads in one of the languages (general and
+// program texts as the switch and SetProgramTexts write them); the empty text
+// never is. Tells a default text the program wrote from one the user typed.
+// The languages' tables are built aside on the first question (SprTable and
+// the hook are not touched) and kept for the object's life: make one per
+// load or switch.
+class TSprTextsOfAllLanguages {
+public:
+    bool IsTextOf(std::int32_t AID, std::string_view AText);
+
+private:
+    std::vector<TSprTable> FTables;
+};
 
 // Installs SetProgramTexts as LanguageChangeHook. Called once at start-up,
 // before the first SwitchLanguage.

@@ -177,11 +177,11 @@ bool IsLanguageNumber(std::int32_t ANumber)
     return ANumber >= 0 && ANumber < LanguageCount;
 }
 
-void WriteTexts(TSprTextTable ATable)
+void WriteTexts(TSprTable& ATarget, TSprTextTable ATable)
 {
     for (const TSprText& t : ATable)
-        if (t.ID >= 0 && t.ID < SprTable.Count())
-            SprTable.SetText(t.ID, t.Text);
+        if (t.ID >= 0 && t.ID < ATarget.Count())
+            ATarget.SetText(t.ID, t.Text);
 }
 
 } // namespace
@@ -205,7 +205,7 @@ TSprTextTable BuiltInGeneralTranslation(std::int32_t ALanguageNumber)
     return kBuiltInGeneralTranslations[static_cast<std::size_t>(ALanguageNumber)];
 }
 
-std::string ComposeSprText(std::string_view APattern)
+std::string ComposeSprText(std::string_view APattern, const TSprTable& ATable)
 {
     std::string result;
     std::size_t pos = 0;
@@ -220,7 +220,7 @@ std::string ComposeSprText(std::string_view APattern)
             id = id * 10 + (APattern[i] - '0');
         }
         if (isRef) {
-            result += SprTable[id];
+            result += ATable[id];
             pos = close + 1;
         } else {
             result += APattern[pos++];
@@ -229,25 +229,29 @@ std::string ComposeSprText(std::string_view APattern)
     return result;
 }
 
-void SwitchLanguage(std::int32_t ALanguageNumber)
+void FillGeneralTexts(TSprTable& ATable, std::int32_t ALanguageNumber)
 {
     // Start from empty texts so nothing of the previous language survives.
-    SprTable.SetLength(0);
-    SprTable.SetLength(GeneralTextCount);
+    ATable.SetLength(0);
+    ATable.SetLength(GeneralTextCount);
 
-    WriteTexts(kFixedGeneralTexts);
-    WriteTexts(kEnglishGeneralTexts);
+    WriteTexts(ATable, kFixedGeneralTexts);
+    WriteTexts(ATable, kEnglishGeneralTexts);
     if (IsTranslatedLanguageNumber(ALanguageNumber))
-        WriteTexts(GeneralTranslations[static_cast<std::size_t>(ALanguageNumber)]);
+        WriteTexts(ATable, GeneralTranslations[static_cast<std::size_t>(ALanguageNumber)]);
 
     for (const TSprText& d : kDerivedGeneralTexts)
-        SprTable.SetText(d.ID, ComposeSprText(d.Text));
+        ATable.SetText(d.ID, ComposeSprText(d.Text, ATable));
     for (const TLanguageCaption& c : kLanguageCaptions) {
-        const std::string& native = SprTable[c.NativeID];
-        const std::string& word = SprTable[c.WordID];
-        SprTable.SetText(c.ID, native == word ? native : native + " (" + word + ")");
+        const std::string& native = ATable[c.NativeID];
+        const std::string& word = ATable[c.WordID];
+        ATable.SetText(c.ID, native == word ? native : native + " (" + word + ")");
     }
+}
 
+void SwitchLanguage(std::int32_t ALanguageNumber)
+{
+    FillGeneralTexts(SprTable, ALanguageNumber);
     if (LanguageChangeHook)
         LanguageChangeHook(ALanguageNumber);
 }

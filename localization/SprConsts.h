@@ -84,6 +84,8 @@ extern TLanguageChangeHook LanguageChangeHook;
 // Any number is accepted; those without a table (0, 11, anything unknown)
 // give English, and the hook still receives the number as given.
 void SwitchLanguage(std::int32_t ALanguageNumber);
+// The general part of the switch into any table; no hook runs.
+void FillGeneralTexts(TSprTable& ATable, std::int32_t ALanguageNumber);
 
 // "EN", "DE", "DA", "PTBR", ... for the numbers 0 to 12; empty for others.
 std::string GetLanguageCode(std::int32_t ALanguageNumber);
@@ -106,6 +108,6 @@ TSprTextTable BuiltInGeneralTranslation(std::int32_t ALanguageNumber);
 // Whether a language number can carry a translation table.
 bool IsTranslatedLanguageNumber(std::int32_t ALanguageNumber);
 
-// Builds a text from a pattern in which "{N}" stands for the current SprTable
-// text of ID N; everything else is copied. Derived texts are written this way.
-std::string ComposeSprText(std::string_view APattern);
+// Builds a text from a pattern in which "{N}" stands for the text of ID N in
+// ATable; everything else is copied. Derived texts are written this way.
+std::string ComposeSprText(std::string_view APattern, const TSprTable& ATable = SprTable);

@@ -624,8 +624,10 @@ void Tprog::RefreshLanguage(std::int32_t ALanguage)
     SC->SetLanguage(ALanguage);
     cb_storageformat->RefreshItemTexts();
     lv_files->SetLanguage();
-    // The yes/no texts follow what the panel shows after the switch.
+    // The yes/no texts and the column captions follow what the panel shows
+    // after the switch.
     ReadYesNoTexts(*lv_files, TMainOptionPanelValues(*SC));
+    ReadColumnCaptions(*lv_files, TMainOptionPanelValues(*SC));
     // Summary lines and captions of the preview are texts of the language too.
     CreatePreview();
 }
@@ -854,11 +856,28 @@ void Tprog::SPWindowSizeLoad(const std::string& APreferredSection, const TDocINI
     if (ASettings.TryReadInteger(APreferredSection, "ratio_vertical", value))
         PreviewSplitTag = value;
     if (ASettings.TryReadInteger(APreferredSection, "ratio_horizontal", value)) {
-        const std::int32_t left = ClampSplitPosition(value, pa_top->width(), kLeftMinWidth, kRightMinWidth);
-        splitter_left_right->setSizes({left, std::max(0, pa_top->width() - left)});
-        PendingLeftPanelWidth = value;
+        // Before the window is shown the splitter has no room yet.
+        if (isVisible())
+            PlaceLeftRightSplit(value);
+        else
+            PendingLeftPanelWidth = value;
     }
     ApplySplit();
+}
+
+void Tprog::PlaceLeftRightSplit(std::int32_t ALeftWidth)
+{
+    // The bound is the splitter's own room (the handle is not in it), so a
+    // width the user dragged to comes back unchanged and the right-hand
+    // panel keeps its width; the right side's minimum wins over the left's.
+    const QList<int> sizes = splitter_left_right->sizes();
+    std::int32_t room = 0;
+    for (const int size : sizes)
+        room += size;
+    if (sizes.size() != 2 || room <= 0)
+        return;
+    const std::int32_t left = std::min(std::max(ALeftWidth, kLeftMinWidth), room - kRightMinWidth);
+    splitter_left_right->setSizes({left, room - left});
 }
 
 void Tprog::SPWindowSizeSave(const std::string& APreferredSection, TDocINI& ASettings) const
@@ -901,9 +920,7 @@ void Tprog::showEvent(QShowEvent* AEvent)
         bt_save->setFocus();
     }
     if (PendingLeftPanelWidth != 0) {
-        const std::int32_t left =
-            ClampSplitPosition(PendingLeftPanelWidth, pa_top->width(), kLeftMinWidth, kRightMinWidth);
-        splitter_left_right->setSizes({left, std::max(0, pa_top->width() - left)});
+        PlaceLeftRightSplit(PendingLeftPanelWidth);
         PendingLeftPanelWidth = 0;
     }
     SplitterResize();

@@ -179,6 +179,8 @@ private:
     void FillStorageFormats();
     void ReadOutputSettings();
     void ApplySplit();
+    // The width of the list's side of the left/right split (a loaded one).
+    void PlaceLeftRightSplit(std::int32_t ALeftWidth);
     std::int32_t TopHeight() const;
     // Runs ASteps with the preview requests they make held back, then builds
     // the preview once if any step asked for it.

@@ -469,3 +469,14 @@ void ReadYesNoTexts(TFileListViewCore& AList, const TMainOptionValues& AOptions)
     for (std::int32_t id : {140, 141, 158, 159, 162, 163})
         FindPanelField(id)->Apply(AList, TValue{.Text = AOptions.GetValueText(id, "")});
 }
+
+void ReadColumnCaptions(TFileListViewCore& AList, const TMainOptionValues& AOptions)
+{
+    for (const TMainTabDef& tab : MainTabs()) {
+        const TFileListViewColumnType kind = MainTabColumnKind(tab.ID);
+        if (tab.HeaderID == 0 || kind == flvColNone)
+            continue;
+        auto& format = AList.ExportFormatInfo.ColumnFormats[static_cast<std::size_t>(kind)];
+        SetColumnFormat(AList, kind, true, AOptions.GetValueText(tab.HeaderID, format.Caption), 0);
+    }
+}

@@ -82,3 +82,6 @@ bool ApplyPageOptionChange(TFileListViewCore& AList, TMainPageControlID AID, con
 // byte-order-mark columns read again from their controls, so the output
 // shows what the panel shows.
 void ReadYesNoTexts(TFileListViewCore& AList, const TMainOptionValues& AOptions);
+// The same for the column captions of the output: the list's switch puts its
+// own words in; a caption the user typed is the panel's.
+void ReadColumnCaptions(TFileListViewCore& AList, const TMainOptionValues& AOptions);

@@ -13,9 +13,12 @@ void TSettingsObj::SetProgFileExtSettings(std::string_view AValue)
 
 void TSettingsObj::SetLanguage(std::int32_t ALanguage)
 {
-    if (ALanguage != FLanguage)
+    const bool switched = ALanguage != FLanguage;
+    if (switched)
         SwitchLanguage(ALanguage);
     FLanguage = ALanguage;
+    if (switched && OnLanguageSwitched)
+        OnLanguageSwitched(ALanguage);
     if (DialogRecaptionHook)
         DialogRecaptionHook();
 }

@@ -209,6 +209,10 @@ public:
 
     // --- Events ----------------------------------------------------------
     TLanguageChangeNotification OnLanguageChange;
+    // A new language's texts are in; fired before an open dialog takes its
+    // captions, so that what they show of the program (its name in the
+    // window title) is already that language's.
+    TLanguageChangeNotification OnLanguageSwitched;
     TCodePageChangeNotification OnCodePageChange;
     TSettingsObjChangeNotification OnSaveSettingsChange;
     TSettingsObjChangeNotification OnProfilesChange;

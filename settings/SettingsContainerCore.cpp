@@ -5,6 +5,7 @@
 #include "foundation/KelCodePages.h"
 #include "foundation/KelDocINI.h"
 #include "foundation/KelErrors.h"
+#include "localization/ProgSprConsts.h"
 #include "localization/SprResGlobal.h"
 
 namespace {
@@ -12,6 +13,23 @@ namespace {
 bool IsListBoxKind(std::int32_t AKind)
 {
     return AKind == scCtrlListBox || AKind == scCtrlTabListBox;
+}
+
+// An edit or memo whose default text is a text of the table.
+bool HasLanguageDefault(const TSettingsContainerControl& ARecord)
+{
+    const bool isEdit = ARecord.Kind == scCtrlEdit || ARecord.Kind == scCtrlCaptionedEdit ||
+                        ARecord.Kind == scCtrlEditAlt || ARecord.Kind == scCtrlMemo;
+    return isEdit && ARecord.DefaultTextSprId >= 0;
+}
+
+// A value the user has not made his own: the record's default text, or what
+// its text ID reads in any language (the default a file was saved with, or
+// one an earlier switch wrote).
+bool IsLanguageDefault(const TSettingsContainerControl& ARecord, std::string_view AValue,
+                       TSprTextsOfAllLanguages& ALanguages)
+{
+    return AValue == ARecord.DefaultText || ALanguages.IsTextOf(ARecord.DefaultTextSprId, AValue);
 }
 
 std::string DoubleAmpersands(std::string_view AText)
@@ -760,6 +778,7 @@ void TSettingsContainerCore::SaveSettings(TDocINI& ADoc) const
 void TSettingsContainerCore::LoadSettings(const TDocINI& ADoc)
 {
     const std::vector<TIntArray> byTab = StoredRecordsByTab();
+    TSprTextsOfAllLanguages languages;
     FEventsSuppressed = true;
     for (std::int32_t tabID = 0; tabID < TabCount(); ++tabID) {
         const std::string section = FTabs[tabID].INISection;
@@ -786,6 +805,14 @@ void TSettingsContainerCore::LoadSettings(const TDocINI& ADoc)
             std::string stored;
             if (!ADoc.TryReadString(section, r.INIKey, stored))
                 continue;
+            if (HasLanguageDefault(r) && IsLanguageDefault(r, stored, languages)) {
+                // Shown in the current language, and it goes on following it.
+                const std::string current = GetText(r.DefaultTextSprId);
+                if (!current.empty())
+                    r.DefaultText = current;
+                stored = r.DefaultText;
+                r.Changed = false;
+            }
             r.ValueText = std::move(stored);
             const std::string t = Trim(r.ValueText);
             // An ID combo's key names its item; the item's ID is the value,
@@ -979,6 +1006,7 @@ void TSettingsContainerCore::SetLanguage(std::int32_t ALanguage)
     if (SprTable.IsEmpty())
         return;
     SetStrCaptionOptionButtons(GetText(19));
+    TSprTextsOfAllLanguages languages;
     for (std::int32_t tabID = 0; tabID < TabCount(); ++tabID)
         if (FTabs[tabID].CaptionSprId != -1)
             SetTabCaption(tabID, GetText(FTabs[tabID].CaptionSprId));
@@ -988,13 +1016,18 @@ void TSettingsContainerCore::SetLanguage(std::int32_t ALanguage)
             continue;
         const std::string caption = r.CaptionSprId >= 0 ? GetText(r.CaptionSprId) : std::string();
         ShowControlLanguage(id, LanguageCaption(id, caption));
-        const bool isEdit = r.Kind == scCtrlEdit || r.Kind == scCtrlCaptionedEdit || r.Kind == scCtrlEditAlt ||
-                            r.Kind == scCtrlMemo;
-        if (isEdit && r.DefaultTextSprId >= 0 && !FControls[id].Changed) {
-            r.DefaultText = GetText(r.DefaultTextSprId);
+        if (!HasLanguageDefault(r))
+            continue;
+        // Decided by the text itself: a default shown once is no user's
+        // text, and every switch takes it along; typed text stays.
+        const bool untouched = IsLanguageDefault(r, r.ValueText, languages);
+        r.DefaultText = GetText(r.DefaultTextSprId);
+        if (untouched && r.ValueText != r.DefaultText) {
             r.ValueText = r.DefaultText;
             ShowDefaultText(id);
         }
+        if (untouched)
+            FControls[id].Changed = false;
     }
     RefreshCheckedCounts();
 }

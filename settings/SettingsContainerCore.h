@@ -140,7 +140,9 @@ struct TSettingsContainerControl {
     std::int32_t IntParam = -1;
     // Radio buttons of a group, items of a list box, columns of a list view.
     TIntArray Children;
-    // Changed by the user or loaded since the last reset.
+    // Changed by the user or loaded since the last reset; a default text of
+    // any language loaded or shown by a switch leaves it clear. Whether an
+    // edit's text follows the language is decided by the text itself.
     bool Changed = false;
     bool SpaceAbove = false;
 };
@@ -373,6 +375,8 @@ public:
 
     // --- Persistence ---
     void SaveSettings(TDocINI& ADoc) const;
+    // A stored text that is a default text of any language loads as the
+    // current language's default and keeps following the language.
     void LoadSettings(const TDocINI& ADoc);
     void ResetToDefaults();
     // Pushes every record's value into its control (only once built).
@@ -385,7 +389,10 @@ public:
     // Creates the controls once (through BuildWidgets), then pushes the values.
     void BuildControls();
     // Re-captions tabs and controls from the text table and lets untouched
-    // default texts follow the language. An empty table only stores the number.
+    // default texts follow the language: an edit that holds its default text
+    // or what that text ID reads in another language gets the new language's
+    // text; any other text is the user's and stays. An empty table only
+    // stores the number.
     void SetLanguage(std::int32_t ALanguage);
     // DefaultText := the text of DefaultTextSprId for every record that has
     // one, then ResetToDefaults.

@@ -83,6 +83,7 @@ TVornProgObj::TVornProgObj(QWidget* AOwnerForm, std::unique_ptr<IProgObjSettings
       FInfo(std::make_unique<TInfoDialogObj>()), FCompilationDate(BuildCompilationDate())
 {
     HookSettingsEvents();
+    FSettings->SetDialogParent(FOwnerForm);
     FInfo->OnFetchHeaderImage = [this](std::int32_t ALanguage, QImage& APicture) {
         if (ALanguage == 1 && !ImgHeaderDE.isNull())
             APicture = ImgHeaderDE;
@@ -109,6 +110,13 @@ void TVornProgObj::HookSettingsEvents()
         ApplyLanguage(ALanguage);
         if (OnLanguageChange)
             OnLanguageChange(ALanguage);
+    };
+    // The settings window's title ends in the program's name: the name of
+    // the new language goes in before the window takes its new caption.
+    events.OnLanguageSwitched = [this](std::int32_t ALanguage) {
+        FLanguage = ALanguage;
+        if (!ProgNameDE.empty())
+            ApplyTitle();
     };
     events.OnCodePageChange = [this](std::int32_t ACodePage, bool AWriteBOM) {
         FCodePage = ACodePage;

@@ -46,6 +46,9 @@ struct TProgObjSettingsValues {
 // The settings object's events the program object listens to.
 struct TProgObjSettingsEvents {
     std::function<void(std::int32_t ANewLanguage)> OnLanguageChange;
+    // The new language's texts are in, an open settings dialog not yet
+    // re-captioned.
+    std::function<void(std::int32_t ANewLanguage)> OnLanguageSwitched;
     std::function<void(std::int32_t ANewCodePage, bool AWriteBOM)> OnCodePageChange;
     std::function<void()> OnSaveSettingsChange;
     std::function<void()> OnProfilesChange;
@@ -57,6 +60,7 @@ struct TProgObjSettingsEvents {
     std::function<void()> OnResetSettings;
 };
 
+class QWidget;
 class TSettingsObj;
 
 class IProgObjSettings {
@@ -68,6 +72,8 @@ public:
     virtual TSettingsObj* SettingsObject() { return nullptr; }
 
     virtual void SetEvents(const TProgObjSettingsEvents& AEvents) = 0;
+    // The window the settings dialog belongs to (the main window).
+    virtual void SetDialogParent(QWidget* /*AParent*/) {}
 
     // Writers the program object's own writers pass values on to.
     virtual void SetProgName(std::string_view AValue) = 0;

@@ -15,6 +15,7 @@ TSettingsObjLink::~TSettingsObjLink() = default;
 void TSettingsObjLink::SetEvents(const TProgObjSettingsEvents& AEvents)
 {
     FObject.OnLanguageChange = AEvents.OnLanguageChange;
+    FObject.OnLanguageSwitched = AEvents.OnLanguageSwitched;
     FObject.OnCodePageChange = AEvents.OnCodePageChange;
     FObject.OnSaveSettingsChange = AEvents.OnSaveSettingsChange;
     FObject.OnProfilesChange = AEvents.OnProfilesChange;
@@ -27,6 +28,11 @@ void TSettingsObjLink::SetEvents(const TProgObjSettingsEvents& AEvents)
         if (reset)
             reset();
     };
+}
+
+void TSettingsObjLink::SetDialogParent(QWidget* AParent)
+{
+    FDialog->SetParentWindow(AParent);
 }
 
 void TSettingsObjLink::SetValues(const TProgObjSettingsValues& AValues)

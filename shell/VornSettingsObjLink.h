@@ -27,6 +27,7 @@ public:
     std::function<void(std::int32_t APage)> ShowDialog;
 
     void SetEvents(const TProgObjSettingsEvents& AEvents) override;
+    void SetDialogParent(QWidget* AParent) override;
     void SetProgName(std::string_view AValue) override { FObject.ProgName = AValue; }
     void SetProgFileExtSettings(std::string_view AValue) override { FObject.SetProgFileExtSettings(AValue); }
     void SetLanguages(const TLanguageSet& AValue) override { FObject.Languages = AValue; }

@@ -41,6 +41,8 @@ namespace {
 
 // Marks a caption label whose click opens or closes its tab.
 const char* const kHeaderTabProperty = "scHeaderTab";
+// On a tab's caption (label or check box): the tab's ID.
+const char* const kTabCaptionProperty = "scTabCaption";
 
 constexpr std::int32_t kSpacingNormal = 4;
 constexpr std::int32_t kSpacingAbove = 13;
@@ -54,6 +56,18 @@ constexpr int kComboMinimumCharacters = 6;
 void AllowCaptionToShrink(QWidget* ACaption)
 {
     ACaption->setMinimumWidth(1);
+}
+
+// A caption a narrow panel still cuts (a word longer than the room) shows its
+// whole text as a tool tip.
+void RefreshCaptionToolTip(QObject* ACaption)
+{
+    if (auto* box = qobject_cast<TCheckBoxML*>(ACaption)) {
+        box->setToolTip(box->CaptionFits() ? QString() : box->text());
+    } else if (auto* label = qobject_cast<QLabel*>(ACaption)) {
+        const bool fits = label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+        label->setToolTip(fits ? QString() : label->text());
+    }
 }
 
 QColor RgbColor(std::uint32_t AColor)
@@ -212,13 +226,16 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
             w.Label->setFont(bold);
         }
         w.Label->setProperty(kHeaderTabProperty, ATabID);
+        w.Label->setProperty(kTabCaptionProperty, ATabID);
         AllowCaptionToShrink(w.Label);
         InstallWheelHandler(w.Label);
         if (tab.TabType == scTabTypeHeader && ATabID != 0)
             headerLayout->setContentsMargins(0, 15, 0, 0);
         headerLayout->addWidget(w.Label, 0, Qt::AlignVCenter);
     } else if (tab.TabType == scTabTypeCheckBox) {
-        w.CheckBox = new QCheckBox(caption, w.Header);
+        // Long captions take a second line rather than being cut.
+        w.CheckBox = new TCheckBoxML(caption, w.Header);
+        w.CheckBox->setProperty(kTabCaptionProperty, ATabID);
         w.CheckBox->setObjectName(QStringLiteral("cb_tab%1").arg(ATabID));
         AllowCaptionToShrink(w.CheckBox);
         InstallWheelHandler(w.CheckBox);
@@ -286,10 +303,18 @@ void TSettingsContainer::ShowTabCaption(std::int32_t ATabID)
     if (!ValidTab(ATabID) || ATabID >= static_cast<std::int32_t>(FTabWidgets.size()))
         return;
     const QString caption = ToQ(Tab(ATabID).Caption);
-    if (FTabWidgets[ATabID].Label)
-        FTabWidgets[ATabID].Label->setText(caption);
-    if (FTabWidgets[ATabID].CheckBox)
-        FTabWidgets[ATabID].CheckBox->setText(caption);
+    if (QLabel* label = FTabWidgets[ATabID].Label) {
+        label->setText(caption);
+        RefreshCaptionToolTip(label);
+    }
+    if (QCheckBox* box = FTabWidgets[ATabID].CheckBox) {
+        // TCheckBoxML's own setText flattens line breaks.
+        if (auto* multiLine = qobject_cast<TCheckBoxML*>(box))
+            multiLine->setText(caption);
+        else
+            box->setText(caption);
+        RefreshCaptionToolTip(box);
+    }
 }
 
 void TSettingsContainer::ShowTabVisible(std::int32_t ATabID)
@@ -892,6 +917,8 @@ bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent)
         bar->setValue(bar->value() - wheel->angleDelta().y() / 10);
         return true;
     }
+    if (AEvent->type() == QEvent::Resize && AWatched->property(kTabCaptionProperty).isValid())
+        RefreshCaptionToolTip(AWatched);
     if (AEvent->type() == QEvent::MouseButtonPress) {
         const QVariant tab = AWatched->property(kHeaderTabProperty);
         if (tab.isValid()) {

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -197,7 +198,7 @@ std::int32_t IntegerOrDefault(const std::string& AText, std::int32_t ADefault)
 
 } // namespace
 
-TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Window)
+TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Dialog)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
@@ -205,6 +206,15 @@ TSOWindow::TSOWindow(QWidget* AParent) : QWidget(AParent, Qt::Window)
     pc = new QTabWidget(this);
     pc->setObjectName(QStringLiteral("pc"));
     layout->addWidget(pc);
+}
+
+void TSOWindow::keyPressEvent(QKeyEvent* AEvent)
+{
+    if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
 }
 
 TFileAssociationsEntry SetFileAssociationsEntry(TFileAssociationsEntry AEntry)
@@ -290,7 +300,7 @@ void TSettingsObjDialog::ShowSettingsDialog(std::int32_t APage)
 
 void TSettingsObjDialog::Build()
 {
-    FWindow = new TSOWindow();
+    FWindow = new TSOWindow(FParentWindow);
     FWindow->resize(720, 480);
     FWindow->setMinimumSize(500, 300);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -559,9 +569,9 @@ void TSettingsObjDialog::BuildStandardPages()
                           FObject.OnLanguageChange(number);
                   });
         }
+        // No "missing translation" block: its line asks for help at an
+        // address this program has none of, so it would end at its colon.
         button(page, "bt_savelanguage", [this] { FObject.DoSaveLanguageFile(); });
-        heading(page, "la_languagemissing_head");
-        text(page, "la_languagemissing_text");
     }
 
     if (FObject.TabSaveSettings) {
@@ -693,8 +703,6 @@ void TSettingsObjDialog::LayoutStandardPage(QWidget* APage, TControlArranger& AA
         }
         place("bt_savelanguage", 660, false);
         AArranger.AddSpace();
-        place("la_languagemissing_head", 654, false);
-        place("la_languagemissing_text", 655, false);
         break;
     case PageSave: {
         place("la_save_10", 656, false);

@@ -19,15 +19,21 @@
 #include <string_view>
 #include <vector>
 
+class QKeyEvent;
 class QRect;
 class QTabWidget;
 class TControlArranger;
 
+// A window of its parent (the main window): it stays above it, as a dialog
+// with a parent does. Escape closes it as its close box does.
 class TSOWindow : public QWidget {
     Q_OBJECT
 public:
     explicit TSOWindow(QWidget* AParent = nullptr);
     QTabWidget* pc = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
 };
 
 // The system-integration dialogs live in the shell; start-up points these at
@@ -51,6 +57,9 @@ public:
     void ShowSettingsDialog(std::int32_t APage);
     // Null when the dialog is not open.
     TSOWindow* Window() const { return FWindow; }
+    // The window the dialog belongs to (the main window); taken when the
+    // dialog is next built.
+    void SetParentWindow(QWidget* AParent) { FParentWindow = AParent; }
 
 private:
     void Build();
@@ -82,6 +91,7 @@ private:
     bool ValidIndex(std::int32_t AIndex) const;
 
     TSettingsObj& FObject;
+    QPointer<QWidget> FParentWindow;
     QPointer<TSOWindow> FWindow;
     // By custom-control index: the value control (the label for labels) and
     // the caption label.

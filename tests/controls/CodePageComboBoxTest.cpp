@@ -156,7 +156,7 @@ TEST(LineBreakComboBox, ListsParsingAndOptionalEntries)
     EXPECT_EQ(GetLineBreakDisplayName(4, false), "SYSTEM");
     EXPECT_EQ(GetLineBreakDisplayName(12028, false), "LS - Unicode Line Seperator (U+2028)");
     EXPECT_EQ(GetLineBreakDisplayName(77, true), "Unknown");
-    EXPECT_EQ(GetLineBreakDisplayName(77, false), "UNKOWN");
+    EXPECT_EQ(GetLineBreakDisplayName(77, false), "UNKNOWN");
 }
 
 TEST(FileFormatComboBox, ExtensionsByProfile)

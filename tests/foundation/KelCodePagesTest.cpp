@@ -67,8 +67,8 @@ TEST(KelCodePages, NamesOfTheTable)
         {64999, "UTF-7 ANSI", "UTF-7 ANSI", "UTF-7"},
         {65002, "UTF-8 BOM", "UTF-8 BOM", "UTF-8"},
         {88592, "LATIN-2 (ISO 8859-2)", "LATIN-2", "ISO-8859-2"},
-        {4, "Unknown", "UNKOWN", "UNKOWN"},
-        {-7, "Unknown", "UNKOWN", "UNKOWN"},
+        {4, "Unknown", "UNKNOWN", "UNKNOWN"},
+        {-7, "Unknown", "UNKNOWN", "UNKNOWN"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GetCodePageName(c.ID, true), c.Long);
@@ -92,6 +92,12 @@ TEST(KelCodePages, ParseEdgeCases)
     EXPECT_EQ(ParseLineBreakName(""), 65001);
     EXPECT_EQ(ParseLineBreakName("crlf"), 1310);
     EXPECT_EQ(ParseLineBreakName("Unknown"), 65001);
+    // The short name of an unknown ID, as written now and by earlier
+    // versions, names nothing: the fallback.
+    for (const char* stored : {"UNKNOWN", "UNKOWN"}) {
+        EXPECT_EQ(ParseCodePageName(stored), 65001) << stored;
+        EXPECT_EQ(ParseLineBreakName(stored), 65001) << stored;
+    }
 }
 
 TEST(KelCodePages, LineBreakCharactersAndNames)
@@ -109,9 +115,9 @@ TEST(KelCodePages, LineBreakCharactersAndNames)
     EXPECT_EQ(GetLineBreakName(2, true), "Auto Detect");
     EXPECT_EQ(GetLineBreakName(2, false), "AUTO");
     EXPECT_EQ(GetLineBreakName(0, true), "Unknown");
-    EXPECT_EQ(GetLineBreakName(0, false), "UNKOWN");
+    EXPECT_EQ(GetLineBreakName(0, false), "UNKNOWN");
     EXPECT_EQ(GetLineBreakLabel(12028), "LS");
-    EXPECT_EQ(GetLineBreakLabel(99), "UNKOWN");
+    EXPECT_EQ(GetLineBreakLabel(99), "UNKNOWN");
 }
 
 TEST(KelCodePages, OfferedLists)

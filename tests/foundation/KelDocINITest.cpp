@@ -75,15 +75,20 @@ TEST(KelDocINI, ParsingTable)
     ASSERT_EQ(doc.Sections.size(), 1u);
     EXPECT_EQ(doc.Sections[0].Name, "second");
 
-    // Repeated headers: two sections; strings from the first holding the key,
-    // Booleans and integers from the last.
+    // Repeated headers: two sections; every read takes the first section
+    // holding the key, strings, Booleans and integers alike.
     doc = Parse("[s]\nb=1\ni=5\nonly1=x\n[s]\nb=0\ni=7\nonly2=y\n");
     ASSERT_EQ(doc.Sections.size(), 2u);
     EXPECT_EQ(doc.ReadString("s", "only1", ""), "x");
     EXPECT_EQ(doc.ReadString("s", "only2", ""), "y");
     EXPECT_EQ(doc.ReadString("s", "i", ""), "5");
-    EXPECT_FALSE(doc.ReadBool("s", "b", true));
-    EXPECT_EQ(doc.ReadInteger("s", "i", 0), 7);
+    EXPECT_TRUE(doc.ReadBool("s", "b", false));
+    EXPECT_EQ(doc.ReadInteger("s", "i", 0), 5);
+    // A key twice in one section: its first line, for every read.
+    const TDocINI twice = Parse("[s]\nb=0\ni=3\nb=1\ni=4\n");
+    EXPECT_EQ(twice.ReadString("s", "b", ""), "0");
+    EXPECT_FALSE(twice.ReadBool("s", "b", true));
+    EXPECT_EQ(twice.ReadInteger("s", "i", 0), 3);
 
     // Parsed into a document that has sections: a known header replaces items.
     doc.SetText("[s]\nnew=1\n");
@@ -374,11 +379,11 @@ TEST(KelDocINI, SectionLookupFollowsEveryChange)
     check(doc, "SetText into a filled document");
     EXPECT_EQ(doc.ReadString("a", "k", ""), "3");
 
-    // Parsed into an empty document: every header opens a section; the last
-    // of a name wins for integers, the first for strings.
+    // Parsed into an empty document: every header opens a section; the first
+    // of a name holding the key wins.
     TDocINI parsed = Parse("[s]\ni=1\n[g|x]\nk=1\n[s]\ni=2\n[g|x]\nk=2\n[t]\nk=1\n");
     check(parsed, "SetText into an empty document");
-    EXPECT_EQ(parsed.ReadInteger("s", "i", 0), 2);
+    EXPECT_EQ(parsed.ReadInteger("s", "i", 0), 1);
     EXPECT_EQ(parsed.ReadString("g|x", "k", ""), "1");
     EXPECT_EQ(parsed.IndexOfSection("t"), 4);
 
@@ -415,7 +420,7 @@ TEST(KelDocINI, ManyGroupSections)
     EXPECT_EQ(doc.Groups[0].SectionIndexes.back(), kSections - 1);
     EXPECT_EQ(doc.IndexOfSection("g|m99999"), kSections - 1);
     EXPECT_EQ(doc.ReadString("g|m5", "k", ""), "5");
-    EXPECT_EQ(doc.ReadInteger("g|m5", "k", -1), -1); // the last section's "again" is no integer
+    EXPECT_EQ(doc.ReadInteger("g|m5", "k", -1), 5); // the first section's, not the repeated "again"
 }
 
 // A table of 100,000 cells in a settings file is read in one pass over its

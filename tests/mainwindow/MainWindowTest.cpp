@@ -16,6 +16,7 @@
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "platform/PlatformSafeFile.h"
 #include "settings/gui/SettingsContainerSpr.h"
+#include "settings/gui/SettingsDialog.h"
 #include "settings/KelSettingsObject.h"
 #include "shell/VornProgObj.h"
 #include "tests/filelist_gui/FileListDialogTestSupport.h"
@@ -25,15 +26,20 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QHeaderView>
 #include <QTableView>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -44,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -394,6 +401,222 @@ TEST_F(TMainWindowTest, ThePreviewFollowsALanguageSwitch)
     EXPECT_NE(preview().find("Größe"), std::string::npos) << preview();
     SwitchProgramLanguage(prog, 0);
     EXPECT_NE(preview().find("4 Files"), std::string::npos) << preview();
+}
+
+// Column captions and the overall heading the user has not typed follow
+// every switch, and a save, a load or a restart in another language (or a
+// file written with another language's captions) gives the current
+// language's words; a typed caption stays in every language. The list's
+// output captions and the preview follow the fields.
+TEST_F(TMainWindowTest, UntouchedCaptionsFollowEveryLanguage)
+{
+    constexpr std::int32_t kNameHeader = 4;
+    constexpr std::int32_t kSizeHeader = 14;
+    constexpr std::int32_t kOverallHeading = 269;
+    WriteBytes(Data.File("a.txt"), "a");
+    const auto field = [](Tprog& AProg, std::int32_t AID) {
+        const auto* edit = qobject_cast<QLineEdit*>(AProg.SC->ControlWidget(AID));
+        return edit ? edit->text().toStdString() : std::string("(no edit)");
+    };
+    const auto expectCaptions = [&field](Tprog& AProg, const std::string& AStep) {
+        SCOPED_TRACE(AStep);
+        EXPECT_EQ(AProg.SC->GetValueText(kNameHeader, ""), SprTable[189]);
+        EXPECT_EQ(field(AProg, kNameHeader), SprTable[189]);
+        EXPECT_EQ(AProg.SC->GetValueText(kOverallHeading, ""), SprTable[203]);
+        EXPECT_EQ(field(AProg, kOverallHeading), SprTable[203]);
+        EXPECT_EQ(AProg.SC->GetValueText(kSizeHeader, ""), "Bytes");
+        EXPECT_EQ(field(AProg, kSizeHeader), "Bytes");
+        const auto& formats = AProg.lv_files->ExportFormatInfo;
+        EXPECT_EQ(formats.ColumnFormats[flvColName].Caption, SprTable[189]);
+        EXPECT_EQ(formats.ColumnFormats[flvColSize].Caption, "Bytes");
+        EXPECT_EQ(formats.TitleText, SprTable[203]);
+        const std::string preview = AProg.memo_preview->toPlainText().section('\n', 0, 0).toStdString();
+        EXPECT_EQ(preview.rfind(SprTable[189], 0), 0u) << preview;
+    };
+    TSettingsObj* settings = nullptr;
+    {
+        Tprog prog;
+        settings = prog.SP->Settings().SettingsObject();
+        prog.SPOpenFiles({Data.File("a.txt")}, {});
+        auto* sizeHeader = qobject_cast<QLineEdit*>(prog.SC->ControlWidget(kSizeHeader));
+        ASSERT_NE(sizeHeader, nullptr);
+        sizeHeader->setText(QStringLiteral("Bytes"));
+        expectCaptions(prog, "en");
+        for (const std::int32_t language : {7, 0, 1, 10, 0}) {
+            SwitchProgramLanguage(prog, language);
+            expectCaptions(prog, "switch to " + std::to_string(language));
+        }
+        // Saved in German, loaded in English.
+        SwitchProgramLanguage(prog, 1);
+        ASSERT_TRUE(settings->SaveSettings(1, settings->StartFileName(), false));
+        SwitchProgramLanguage(prog, 0);
+        ASSERT_TRUE(settings->LoadSettings(settings->StartFileName(), false));
+        expectCaptions(prog, "German start settings loaded in English");
+        SwitchProgramLanguage(prog, 7);
+        expectCaptions(prog, "then Russian");
+
+        // A profile holding another language's words, as an earlier version
+        // wrote them, loaded in English.
+        SwitchProgramLanguage(prog, 0);
+        const std::string profile = Data.File("russian.dvs");
+        WriteBytes(profile, "[column_name]\r\nactive=1\r\nheader=\xD0\x98\xD0\xBC\xD1\x8F\r\n"
+                            "[column_size]\r\nactive=1\r\nheader=Bytes\r\n"
+                            "[additional_information]\r\noverallheading_text="
+                            "\xD0\xA1\xD0\xBF\xD0\xB8\xD1\x81\xD0\xBE\xD0\xBA "
+                            "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB\xD0\xBE\xD0\xB2\r\n");
+        ASSERT_TRUE(settings->LoadSettings(profile, false));
+        expectCaptions(prog, "profile with Russian captions");
+
+        // Saved in Russian; the restart in Japanese reads it.
+        SwitchProgramLanguage(prog, 7);
+        ASSERT_TRUE(settings->SaveSettings(1, settings->StartFileName(), false));
+        SwitchProgramLanguage(prog, 0);
+    }
+    WriteBytes(Home.Path() + ".config/Pelgrave Works/Dorvane/lang.cfg", "lang=ja");
+    {
+        Tprog restarted;
+        ASSERT_EQ(restarted.SP->Language(), 10);
+        restarted.SPOpenFiles({Data.File("a.txt")}, {});
+        expectCaptions(restarted, "restarted in Japanese");
+        SwitchProgramLanguage(restarted, 0);
+        expectCaptions(restarted, "then English");
+    }
+}
+
+// The settings window is a window of the main window (a dialog of it: the
+// window manager keeps it above the main window), Escape closes it, and its
+// title, to which the platform adds the program's name, is set after that
+// name follows the language (zh -> de "Mirrowan", de -> en "Dorvane").
+TEST_F(TMainWindowTest, TheSettingsWindowBelongsToTheMainWindow)
+{
+    Tprog prog;
+    prog.show();
+    prog.SP->Settings().ShowSettingsDialog(SettingsPageLanguage);
+    auto* window = prog.findChild<TSOWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->windowType(), Qt::Dialog);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), prog.windowHandle());
+
+    // The program name in use whenever the window takes a new title.
+    struct TTitleWatch : QObject {
+        std::vector<std::string> Names;
+        bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+        {
+            if (AEvent->type() == QEvent::WindowTitleChange)
+                Names.push_back(QGuiApplication::applicationDisplayName().toStdString());
+            return QObject::eventFilter(AWatched, AEvent);
+        }
+    } watch;
+    window->installEventFilter(&watch);
+    const auto pick = [window](std::int32_t ALanguage) {
+        auto* radio = window->findChild<QRadioButton*>(QStringLiteral("rb_language_%1").arg(ALanguage));
+        ASSERT_NE(radio, nullptr);
+        radio->click();
+    };
+    pick(5);
+    pick(1);
+    pick(0);
+    EXPECT_EQ(watch.Names, (std::vector<std::string>{"Dorvane", "Mirrowan", "Dorvane"}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Settings"));
+    window->removeEventFilter(&watch);
+
+    // Escape closes it as its close box does, also from a control inside.
+    QPointer<TSOWindow> open = window;
+    QWidget* focused = window->findChild<QRadioButton*>(QStringLiteral("rb_language_0"));
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    prog.SP->Settings().ShowSettingsDialog(SettingsPageLanguage);
+    ASSERT_NE(prog.findChild<TSOWindow*>(), nullptr);
+    QTest::keyClick(prog.findChild<TSOWindow*>(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(prog.findChild<TSOWindow*>(), nullptr);
+}
+
+// Loading settings puts the split between the list and the right-hand panel
+// where it was saved, however often it is loaded.
+TEST_F(TMainWindowTest, LoadingSettingsKeepsThePanelWidths)
+{
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    QApplication::processEvents();
+    TSettingsObj* settings = prog.SP->Settings().SettingsObject();
+    for (const int moved : {0, 500, 900}) { // 900: the right-hand panel at its narrowest
+        SCOPED_TRACE(moved);
+        if (moved != 0) {
+            prog.splitter_left_right->setSizes({moved, prog.splitter_left_right->width() - moved});
+            QApplication::processEvents();
+        }
+        const int left = prog.pa_left->width();
+        const int right = prog.pa_right->width();
+        ASSERT_TRUE(settings->SaveSettings(1, settings->StartFileName(), false));
+        for (int load = 0; load < 3; ++load) {
+            ASSERT_TRUE(settings->LoadSettings(settings->StartFileName(), false));
+            QApplication::processEvents();
+            EXPECT_EQ(prog.pa_left->width(), left) << load;
+            EXPECT_EQ(prog.pa_right->width(), right) << load;
+        }
+    }
+}
+
+// Every column caption of the option panel can be read whole in every
+// language at the window's designed size: a long caption takes a second
+// line, and where a word is still longer than the room, the whole caption is
+// the row's tool tip. No two rows read the same.
+TEST_F(TMainWindowTest, EveryColumnCaptionCanBeReadInEveryLanguage)
+{
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab)
+        prog.SC->SetTabOpen(tab, true);
+    for (const std::int32_t language : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+        SwitchProgramLanguage(prog, language);
+        QApplication::processEvents();
+        std::map<std::string, std::int32_t> seen;
+        for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab) {
+            const QCheckBox* box = prog.SC->TabCheckBox(tab);
+            if (!box || !box->isVisible())
+                continue;
+            const std::string caption = box->text().toStdString();
+            SCOPED_TRACE("language " + std::to_string(language) + ", tab " + std::to_string(tab) + ": " + caption);
+            EXPECT_EQ(caption, prog.SC->Tab(tab).Caption);
+            // Within one group (the same word may stand in two, as "Duration"
+            // under audio and video).
+            const auto [other, added] = seen.emplace(std::to_string(prog.SC->Tab(tab).ParentGroup) + caption, tab);
+            EXPECT_TRUE(added) << "the same caption as tab " << other->second;
+            // The room beside the box, and the caption wrapped into it word by word.
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const int textLeft = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).right() + 1 +
+                                 box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, box);
+            const int room = box->width() - textLeft;
+            const QFontMetrics metrics(box->font());
+            bool fits = true;
+            int lines = 0;
+            QString line;
+            for (const QString& word : box->text().split(QLatin1Char(' '))) {
+                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > room) {
+                    ++lines;
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                fits = fits && metrics.horizontalAdvance(word) <= room;
+            }
+            ++lines;
+            fits = fits && lines * metrics.height() <= box->height();
+            EXPECT_TRUE(fits || box->toolTip() == box->text())
+                << "room " << room << ", height " << box->height() << ", lines " << lines;
+        }
+        EXPECT_GT(seen.size(), 60u);
+    }
+    SwitchProgramLanguage(prog, 0);
 }
 
 // After Japanese, German captions and items are longer: the option panel's

@@ -377,6 +377,10 @@ TEST(SettingsContainerCore, LoadingKeepsWhatTheFileDoesNotName)
         {"[chk]\nactive=yes\n", false, false, "c|a|b", "xyz", 4},
         {"[lab]\norder=b\n", true, true, "b|a|c", "xyz", 4},
         {"[lab]\norder=\n", true, true, "a|b|c", "xyz", 4},
+        // A key given twice: the first counts for the switch as for the text.
+        {"[chk]\nactive=1\ne=7\n[chk]\nactive=0\ne=8\n", true, true, "c|a|b", "7", 7},
+        {"[chk]\nactive=0\ne=7\n[chk]\nactive=1\ne=8\n", false, false, "c|a|b", "7", 7},
+        {"[chk]\nactive=1\nactive=0\n", true, true, "c|a|b", "xyz", 4},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -228,6 +228,60 @@ TEST_F(SettingsFiles, BrokenStartFilesNeitherHangNorCrash)
     EXPECT_FALSE(FCheck->Checked);
 }
 
+// A start file or profile an editor saved with a byte-order mark is read in
+// the encoding the mark names (fixtures: the same text made with
+// iconv -t UTF-16LE, UTF-16BE and UTF-32LE after the mark's bytes); a mark
+// of an encoding that cannot be read loads nothing and says so.
+TEST_F(SettingsFiles, MarkedFilesAreReadByTheirMark)
+{
+    std::string caption;
+    FObj.OnLoadSettings = [&caption](TConfigSaver& ADoc) { caption = ADoc.ReadString("windowsize", "caption", ""); };
+    for (const char* fixture :
+         {"start-utf16le-bom.dvs", "start-utf16be-bom.dvs", "start-utf32le-bom.dvs", "start-utf8-bom.dvs"}) {
+        SCOPED_TRACE(fixture);
+        std::filesystem::copy_file(std::filesystem::path(DORVANE_TEST_DATA_DIR) / fixture, UserFolder() + "start.dvs",
+                                   std::filesystem::copy_options::overwrite_existing);
+        FCheck->Checked = true;
+        caption.clear();
+        EXPECT_TRUE(FObj.LoadSettings("start.dvs", false));
+        EXPECT_FALSE(FCheck->Checked);
+        EXPECT_EQ(caption, "Gr\xC3\xB6\xC3\x9F" "e \xE5\xA4\xA7\xE5\xB0\x8F");
+    }
+    std::filesystem::copy_file(std::filesystem::path(DORVANE_TEST_DATA_DIR) / "start-utf1-mark.dvs",
+                               UserFolder() + "work.dvs", std::filesystem::copy_options::overwrite_existing);
+    FCheck->Checked = true;
+    EXPECT_FALSE(FObj.LoadSettings("work", true));
+    EXPECT_TRUE(FCheck->Checked);
+    EXPECT_EQ(FPrompts->Messages, (TStrArray{"error:Error:File not found."}));
+}
+
+// A key given twice, in one section or in a repeated section, is read the
+// same way by every reader: the first one counts.
+TEST_F(SettingsFiles, AKeyGivenTwiceCountsOnce)
+{
+    std::string text;
+    std::int32_t number = 0;
+    bool flag = false;
+    FObj.OnLoadSettings = [&](TConfigSaver& ADoc) {
+        text = ADoc.ReadString("windowsize", "width", "");
+        number = ADoc.ReadInteger("windowsize", "width", 0);
+        flag = ADoc.ReadBool("windowsize", "max", false);
+    };
+    for (const char* file : {"[main]\r\nadd_files=0\r\n[windowsize]\r\nwidth=800\r\nmax=1\r\n"
+                             "[main]\r\nadd_files=1\r\n[windowsize]\r\nwidth=600\r\nmax=0\r\n",
+                             "[main]\r\nadd_files=0\r\nadd_files=1\r\n[windowsize]\r\nwidth=800\r\nwidth=600\r\n"
+                             "max=1\r\nmax=0\r\n"}) {
+        SCOPED_TRACE(file);
+        WriteBytes(UserFolder() + "start.dvs", file);
+        FCheck->Checked = true;
+        EXPECT_TRUE(FObj.LoadSettings("start.dvs", false));
+        EXPECT_FALSE(FCheck->Checked);
+        EXPECT_EQ(text, "800");
+        EXPECT_EQ(number, 800);
+        EXPECT_TRUE(flag);
+    }
+}
+
 TEST_F(SettingsFiles, ProfileNames)
 {
     WriteBytes(ProgramFolder() + "start.dvs", "x");

@@ -360,36 +360,55 @@ TEST_F(SettingsContainerGui, CaptionsFromTheTextTable)
     EXPECT_EQ(Widget<QRadioButton>(sc, radio)->text(), "T773");
 }
 
-TEST_F(SettingsContainerGui, DefaultTextsFollowTheFirstSwitchOnly)
+// An edit the user has not typed into follows every switch, whatever the
+// switches before it wrote; a loaded value that is a default text counts as
+// untouched, a typed or loaded text of the user's own is kept.
+TEST_F(SettingsContainerGui, DefaultTextsFollowEverySwitch)
 {
     TSettingsContainerSpr sc;
     sc.ExecuteValueChangeOnlyIfTabActive = false;
     const auto tab = sc.AddTab(-1, "t", -1, false, true, scTabTypeCheckBox, 0, 1, false, false, false);
     const auto edit = sc.AddCaptionedEdit(tab, "name", "", 30, -1, 189, false);
     const auto loaded = sc.AddCaptionedEdit(tab, "other", "", 31, -1, 189, false);
+    const auto typed = sc.AddCaptionedEdit(tab, "typed", "", 32, -1, 189, false);
     sc.BuildControls();
     TRecorder rec(sc);
 
     StandInTable("Name");
     sc.RefreshDefaultTexts();
     EXPECT_EQ(sc.GetValueText(edit, ""), "Name");
-    StandInTable("Nom");
-    sc.SetLanguage(6);
-    // The first switch after the reset writes the word as a user's edit would.
-    EXPECT_EQ(Widget<QLineEdit>(sc, edit)->text(), "Nom");
-    EXPECT_EQ(sc.GetValueText(edit, ""), "Nom");
-    EXPECT_TRUE(sc.Control(edit).Changed);
-    EXPECT_FALSE(rec.Events.empty());
-    StandInTable("Name");
-    sc.SetLanguage(0);
-    EXPECT_EQ(sc.GetValueText(edit, ""), "Nom"); // a second switch keeps it
+    Widget<QLineEdit>(sc, typed)->setText("Mine");
+    EXPECT_TRUE(sc.Control(typed).Changed);
+    for (const char* word : {"Nom", "Name", "Nombre"}) {
+        SCOPED_TRACE(word);
+        rec.Events.clear();
+        StandInTable(word);
+        sc.SetLanguage(6);
+        // Written into the edit as a user's edit would be: the change event runs.
+        EXPECT_EQ(Widget<QLineEdit>(sc, edit)->text().toStdString(), word);
+        EXPECT_EQ(sc.GetValueText(edit, ""), word);
+        EXPECT_FALSE(sc.Control(edit).Changed);
+        EXPECT_FALSE(rec.Events.empty());
+        EXPECT_EQ(sc.GetValueText(typed, ""), "Mine");
+        EXPECT_EQ(Widget<QLineEdit>(sc, typed)->text(), "Mine");
+    }
 
     TDocINI doc;
     doc.WriteString("t", "other", "Mine");
+    doc.WriteString("t", "name", "Nombre");
     sc.LoadSettings(doc);
+    EXPECT_TRUE(sc.Control(loaded).Changed);
+    EXPECT_FALSE(sc.Control(edit).Changed);
     StandInTable("Nom");
     sc.SetLanguage(6);
-    EXPECT_EQ(sc.GetValueText(loaded, ""), "Mine"); // a loaded value is never replaced
+    EXPECT_EQ(sc.GetValueText(loaded, ""), "Mine"); // a loaded text of the user's is never replaced
+    EXPECT_EQ(sc.GetValueText(edit, ""), "Nom");    // a loaded default text follows
+
+    // A stored word of a real language counts as a default text too.
+    doc.WriteString("t", "name", "\xD0\x98\xD0\xBC\xD1\x8F"); // the Russian word for "Name"
+    sc.LoadSettings(doc);
+    EXPECT_EQ(sc.GetValueText(edit, ""), "Nom");
+    EXPECT_EQ(Widget<QLineEdit>(sc, edit)->text(), "Nom");
 
     sc.RefreshDefaultTexts();
     EXPECT_EQ(sc.GetValueText(edit, ""), "Nom");

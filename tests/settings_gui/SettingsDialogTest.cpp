@@ -161,6 +161,29 @@ TEST_F(SettingsDialog, LanguageRadioButtonsSwitchOnceAndRecaption)
     EXPECT_EQ(Find<TPaddingButton>("bt_savelanguage")->text(), ToQ(SprTable[660]));
 }
 
+// No line of the language page ends at its colon with nothing after it, in
+// any language: the request for help with translations names no address.
+TEST_F(SettingsDialog, LanguagePageHasNoLineEndingInItsColon)
+{
+    Dialog().ShowSettingsDialog(7001);
+    for (std::int32_t ordinal = 0; ordinal < LanguageCount; ++ordinal) {
+        if (static_cast<TLanguages>(ordinal) == langSR)
+            continue;
+        const std::int32_t language = LanguageToNumber(static_cast<TLanguages>(ordinal));
+        FObj.SetLanguage(language);
+        QStringList shown;
+        for (const QLabel* label : Current()->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(FDialog->Window()))
+                continue;
+            const QString text = label->text().trimmed();
+            shown << text;
+            EXPECT_FALSE(text.endsWith(QLatin1Char(':')) || text.endsWith(QChar(0xFF1A))) << language << ": " << FromQ(text);
+            EXPECT_NE(text, ToQ(SprTable[655])) << language;
+        }
+        EXPECT_TRUE(shown.contains(ToQ(SprTable[653]))) << language;
+    }
+}
+
 TEST_F(SettingsDialog, CodePagePageOffersNoBomVariant)
 {
     FObj.TabCodePage = true;
