@@ -1,8 +1,9 @@
 #include "foundation/KelTextFiles.h"
 
 #include <cerrno>
-#include <system_error>
+#include <memory>
 #include <new>
+#include <system_error>
 
 #include "foundation/KelCodePages.h"
 #include "foundation/KelErrors.h"
@@ -128,14 +129,21 @@ std::int32_t CodePageOfMark(std::string_view AHead, std::uint64_t AFileSize)
 }
 
 // Walks bytes for the 7-bit and UTF-8 structure tests; decides as early as
-// the data allows.
+// the data allows. With AStopAtBinary a binary control character decides too.
 class TEncodingScan {
 public:
-    // False once a byte begins no well-formed sequence (the answer is ANSI).
+    explicit TEncodingScan(bool AStopAtBinary) : FStopAtBinary(AStopAtBinary) {}
+
+    // False once a byte begins no well-formed sequence (the answer is ANSI),
+    // or is a binary character that decides.
     bool Feed(std::string_view AData)
     {
         for (char ch : AData) {
             const auto b = static_cast<unsigned char>(ch);
+            if (b < 0x20 && FStopAtBinary && ContainsBinaryChars(std::string_view(&ch, 1))) {
+                FBinary = true;
+                return false;
+            }
             if (FPending > 0) {
                 if ((b & 0xC0) != 0x80)
                     return false;
@@ -154,9 +162,13 @@ public:
         }
         return true;
     }
+    // After a false Feed: 5 for a binary character, else 1.
+    std::int32_t Decided() const { return FBinary ? 5 : 1; }
     std::int32_t Result() const { return FPending > 0 ? 1 : FHigh ? 65001 : 0; }
 
 private:
+    bool FStopAtBinary;
+    bool FBinary = false;
     int FPending = 0;
     bool FHigh = false;
 };
@@ -175,39 +187,6 @@ void AppendUnits(std::string& AOut, std::u16string_view AUnits)
             Utf8Append(AOut, u);
         }
     }
-}
-
-std::string DecodeUTF16(std::string_view ABytes, bool ABigEndian)
-{
-    std::u16string units;
-    units.reserve(ABytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < ABytes.size(); i += 2) {
-        const auto lo = static_cast<unsigned char>(ABytes[i + (ABigEndian ? 1 : 0)]);
-        const auto hi = static_cast<unsigned char>(ABytes[i + (ABigEndian ? 0 : 1)]);
-        units += static_cast<char16_t>(lo | (hi << 8));
-    }
-    std::string out;
-    out.reserve(units.size());
-    AppendUnits(out, units);
-    return out;
-}
-
-std::string DecodeUTF32(std::string_view ABytes, bool ABigEndian)
-{
-    std::string out;
-    out.reserve(ABytes.size() / 4);
-    for (std::size_t i = 0; i + 3 < ABytes.size(); i += 4) {
-        std::uint32_t cp = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            const auto b = static_cast<unsigned char>(ABytes[i + (ABigEndian ? k : 3 - k)]);
-            cp = (cp << 8) | b;
-        }
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            out += '?';
-        else
-            Utf8Append(out, cp);
-    }
-    return out;
 }
 
 std::string EncodeUTF16(std::string_view AText, bool ABigEndian)
@@ -312,50 +291,208 @@ void SwapUTF16ByteOrder(char16_t* AText)
         *AText = static_cast<char16_t>((*AText >> 8) | (*AText << 8));
 }
 
+// --- Decoding in pieces ----------------------------------------------------
+
+namespace {
+
+enum TDecodeKind : std::int32_t {
+    dkBytes, // unconverted: the bytes as they are, a mark included
+    dkLatin1,
+    dkUTF8,
+    dkUTF16LE,
+    dkUTF16BE,
+    dkUTF32LE,
+    dkUTF32BE,
+    dkUTF7,
+    dkConverter, // the system's converter (iconv)
+};
+
+TDecodeKind DecodeKindOf(std::int32_t ACodePage, std::string_view& AMark)
+{
+    AMark = {};
+    switch (ACodePage) {
+    case 1200: AMark = kMarkUTF16LE; return dkUTF16LE;
+    case 1201: AMark = kMarkUTF16BE; return dkUTF16BE;
+    case 12000: AMark = kMarkUTF32LE; return dkUTF32LE;
+    case 12001: AMark = kMarkUTF32BE; return dkUTF32BE;
+    case 64999:
+    case 65000: AMark = kMarkUTF7Closed; return dkUTF7;
+    case 65001:
+    case 65002: AMark = kMarkUTF8; return dkUTF8;
+    case 0:
+    case 88591: return dkLatin1;
+    default: return IconvName(ACodePage) ? dkConverter : dkBytes;
+    }
+}
+
+bool IsHighSurrogate(char32_t AUnit)
+{
+    return AUnit >= 0xD800 && AUnit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char32_t AUnit)
+{
+    return AUnit >= 0xDC00 && AUnit <= 0xDFFF;
+}
+
+void AppendCodePoint32(std::string& AText, std::uint32_t ACodePoint)
+{
+    if (ACodePoint > 0x10FFFF || (ACodePoint >= 0xD800 && ACodePoint <= 0xDFFF))
+        AText += '?';
+    else
+        Utf8Append(AText, ACodePoint);
+}
+
+std::uint32_t UnitAt(const unsigned char* ABytes, std::size_t ASize, bool ABigEndian)
+{
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < ASize; ++k)
+        value = (value << 8) | ABytes[ABigEndian ? k : ASize - 1 - k];
+    return value;
+}
+
+} // namespace
+
+TTextDecoder::TTextDecoder(std::int32_t ACodePage)
+{
+    FKind = DecodeKindOf(ACodePage, FMark);
+    FMarkPending = !FMark.empty();
+    if (FKind == dkConverter)
+        FConverter = std::make_unique<TPlatformCodePageDecoder>(IconvName(ACodePage));
+}
+
+TTextDecoder::~TTextDecoder() = default;
+
+void TTextDecoder::Decode(std::string_view ABytes, std::string& AText)
+{
+    if (!FMarkPending) {
+        DecodeBody(ABytes, AText);
+        return;
+    }
+    // The mark is skipped only at the very start: the first bytes wait
+    // until there are enough of them to tell.
+    std::string head;
+    if (!FHead.empty()) {
+        FHead.append(ABytes);
+        if (FHead.size() < FMark.size())
+            return;
+        head = std::move(FHead);
+        FHead.clear();
+        ABytes = head;
+    } else if (ABytes.size() < FMark.size()) {
+        FHead.assign(ABytes);
+        return;
+    }
+    FMarkPending = false;
+    if (ABytes.substr(0, FMark.size()) == FMark)
+        ABytes.remove_prefix(FMark.size());
+    DecodeBody(ABytes, AText);
+}
+
+void TTextDecoder::Finish(std::string& AText)
+{
+    if (FMarkPending) {
+        // Shorter than the mark: no mark.
+        FMarkPending = false;
+        DecodeBody(FHead, AText);
+        FHead.clear();
+    }
+    if (FHighSurrogate != 0)
+        Utf8Append(AText, 0xFFFD);
+    FHighSurrogate = 0;
+    FCarry.clear();
+    if (FConverter) {
+        if (FConverter->Valid())
+            FConverter->Finish(AText);
+    }
+}
+
+void TTextDecoder::PutUnit(char16_t AUnit, std::string& AText)
+{
+    if (FHighSurrogate != 0) {
+        const char32_t high = FHighSurrogate;
+        FHighSurrogate = 0;
+        if (IsLowSurrogate(AUnit)) {
+            Utf8Append(AText, 0x10000 + ((high - 0xD800) << 10) + (char32_t(AUnit) - 0xDC00));
+            return;
+        }
+        Utf8Append(AText, 0xFFFD);
+    }
+    if (IsHighSurrogate(AUnit))
+        FHighSurrogate = AUnit;
+    else if (IsLowSurrogate(AUnit))
+        Utf8Append(AText, 0xFFFD);
+    else
+        Utf8Append(AText, AUnit);
+}
+
+void TTextDecoder::DecodeBody(std::string_view ABytes, std::string& AText)
+{
+    switch (FKind) {
+    case dkBytes:
+    case dkUTF8: AText.append(ABytes); return;
+    case dkLatin1:
+        for (char c : ABytes)
+            Utf8Append(AText, static_cast<unsigned char>(c));
+        return;
+    case dkUTF16LE:
+    case dkUTF16BE:
+    case dkUTF32LE:
+    case dkUTF32BE: {
+        const std::size_t unitSize = FKind == dkUTF16LE || FKind == dkUTF16BE ? 2 : 4;
+        const bool bigEndian = FKind == dkUTF16BE || FKind == dkUTF32BE;
+        const auto put = [&](const unsigned char* AUnit) {
+            const std::uint32_t value = UnitAt(AUnit, unitSize, bigEndian);
+            if (unitSize == 2)
+                PutUnit(static_cast<char16_t>(value), AText);
+            else
+                AppendCodePoint32(AText, value);
+        };
+        // A unit begun in the last piece first.
+        while (!FCarry.empty() && !ABytes.empty()) {
+            FCarry += ABytes.front();
+            ABytes.remove_prefix(1);
+            if (FCarry.size() == unitSize) {
+                put(reinterpret_cast<const unsigned char*>(FCarry.data()));
+                FCarry.clear();
+            }
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(ABytes.data());
+        const std::size_t whole = ABytes.size() - ABytes.size() % unitSize;
+        for (std::size_t i = 0; i < whole; i += unitSize)
+            put(bytes + i);
+        FCarry.append(ABytes.substr(whole));
+        return;
+    }
+    case dkUTF7: {
+        FUnits.resize(ABytes.size());
+        const char* source = ABytes.data();
+        char16_t* target = FUnits.data();
+        UTF7DecodeBuffer(source, ABytes.data() + ABytes.size(), target, FUTF7);
+        for (const char16_t* unit = FUnits.data(); unit != target; ++unit)
+            // A unit 0 stands for nothing in the decoded text.
+            if (*unit != 0)
+                PutUnit(*unit, AText);
+        return;
+    }
+    case dkConverter:
+        if (FConverter->Valid())
+            FConverter->Decode(ABytes, AText);
+        else
+            AText.append(ABytes);
+        return;
+    default: return;
+    }
+}
+
 std::string DecodeTextInCodePage(std::string_view ABytes, std::int32_t ACodePage)
 {
-    const auto skip = [&ABytes](std::string_view AMark) {
-        if (ABytes.substr(0, AMark.size()) == AMark)
-            ABytes.remove_prefix(AMark.size());
-    };
-    switch (ACodePage) {
-    case 1200:
-        skip(kMarkUTF16LE);
-        return DecodeUTF16(ABytes, false);
-    case 1201:
-        skip(kMarkUTF16BE);
-        return DecodeUTF16(ABytes, true);
-    case 12000:
-        skip(kMarkUTF32LE);
-        return DecodeUTF32(ABytes, false);
-    case 12001:
-        skip(kMarkUTF32BE);
-        return DecodeUTF32(ABytes, true);
-    case 64999:
-    case 65000:
-        skip(kMarkUTF7Closed);
-        return UTF16ToUTF8(UTF7ToUTF16(ABytes));
-    case 65001:
-    case 65002:
-        skip(kMarkUTF8);
-        return std::string(ABytes);
-    case 0:
-    case 88591: {
-        std::string out;
-        out.reserve(ABytes.size());
-        for (char c : ABytes)
-            Utf8Append(out, static_cast<unsigned char>(c));
-        return out;
-    }
-    default:
-        break;
-    }
-    if (const char* charset = IconvName(ACodePage)) {
-        std::string out;
-        if (PlatformCodePageToUtf8(ABytes, charset, out))
-            return out;
-    }
-    return std::string(ABytes);
+    TTextDecoder decoder(ACodePage);
+    std::string out;
+    out.reserve(ABytes.size());
+    decoder.Decode(ABytes, out);
+    decoder.Finish(out);
+    return out;
 }
 
 std::string EncodeTextInCodePage(std::string_view AText, std::int32_t ACodePage, bool AWithBOM)
@@ -394,12 +531,18 @@ std::string EncodeTextInCodePage(std::string_view AText, std::int32_t ACodePage,
 
 namespace {
 
-std::int32_t DetectCodePageStoppable(std::string_view AFileName, bool AAddMarkFlag, const std::atomic<bool>* AStop)
+[[noreturn]] void ThrowCanceled(const std::string& AFileName)
+{
+    throw EReadCanceled("Reading \"" + AFileName + "\" was stopped");
+}
+
+std::int32_t DetectCodePageStoppable(std::string_view AFileName, bool AAddMarkFlag, const std::atomic<bool>* AStop,
+                                     bool AStopAtBinary = false)
 {
     const std::string name(AFileName);
     const auto stopPoint = [&] {
         if (AStop && AStop->load(std::memory_order_relaxed))
-            throw EReadCanceled("Reading \"" + name + "\" was stopped");
+            ThrowCanceled(name);
     };
     TPlatformInputFile file;
     if (!OpenForReading(file, name) || file.Size() < 2)
@@ -411,10 +554,10 @@ std::int32_t DetectCodePageStoppable(std::string_view AFileName, bool AAddMarkFl
         return 0;
     if (const std::int32_t marked = CodePageOfMark(chunk, file.Size()))
         return AAddMarkFlag ? marked + 100000 : marked;
-    TEncodingScan scan;
+    TEncodingScan scan(AStopAtBinary);
     do {
         if (!scan.Feed(chunk))
-            return 1;
+            return scan.Decided();
         stopPoint();
         ReadChunk(file, chunk, kScanChunk, name);
     } while (!chunk.empty());
@@ -451,19 +594,31 @@ bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, b
     return SplitMark(DetectCodePageStoppable(AFileName, true, &AStop), ACodePage, AHasBOM);
 }
 
+bool DetectTextCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
+                              const std::atomic<bool>& AStop)
+{
+    return SplitMark(DetectCodePageStoppable(AFileName, true, &AStop, true), ACodePage, AHasBOM);
+}
+
 std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACodePage)
 {
     const std::string name(AFileName);
     TPlatformInputFile file;
     if (!OpenForReading(file, name))
         return {};
-    std::string bytes;
-    ReadChunk(file, bytes, SIZE_MAX, name);
+    // Decoded piece by piece: the file's bytes are never held beside their text.
+    TTextDecoder decoder(ACodePage);
+    std::string text, chunk;
     try {
-        return DecodeTextInCodePage(bytes, ACodePage);
+        do {
+            ReadChunk(file, chunk, kScanChunk, name);
+            decoder.Decode(chunk, text);
+        } while (!chunk.empty());
+        decoder.Finish(text);
     } catch (const std::bad_alloc&) {
         ThrowFileError(TPlatformFileResult{pfsIOFailed, ENOMEM}, name);
     }
+    return text;
 }
 
 std::string ReadTextFile(std::string_view AFileName)
@@ -476,6 +631,11 @@ std::string ReadTextFile(std::string_view AFileName)
 
 bool IsBinaryFile(std::string_view AFileName)
 {
+    return IsBinaryFile(AFileName, nullptr);
+}
+
+bool IsBinaryFile(std::string_view AFileName, const std::function<bool()>& AStopRequested)
+{
     const std::string name(AFileName);
     TPlatformInputFile file;
     if (!OpenForReading(file, name))
@@ -483,23 +643,30 @@ bool IsBinaryFile(std::string_view AFileName)
     std::string chunk;
     ReadChunk(file, chunk, kHeadSize, name);
     const std::int32_t marked = chunk.size() >= 2 ? CodePageOfMark(chunk, file.Size()) : 0;
-    if (marked != 0) {
-        std::string rest;
-        ReadChunk(file, rest, SIZE_MAX, name);
-        try {
-            return ContainsBinaryChars(DecodeTextInCodePage(chunk + rest, marked));
-        } catch (const std::bad_alloc&) {
-            ThrowFileError(TPlatformFileResult{pfsIOFailed, ENOMEM}, name);
-        }
-    }
     // Without a mark the text keeps every byte below 0x20 as it is, whatever
     // the detected code page: the raw bytes decide.
+    std::unique_ptr<TTextDecoder> decoder;
+    if (marked != 0)
+        decoder = std::make_unique<TTextDecoder>(marked);
+    std::string text;
     while (!chunk.empty()) {
-        if (ContainsBinaryChars(chunk))
+        std::string_view scanned = chunk;
+        if (decoder) {
+            text.clear();
+            decoder->Decode(chunk, text);
+            scanned = text;
+        }
+        if (ContainsBinaryChars(scanned))
             return true;
+        if (AStopRequested && AStopRequested())
+            ThrowCanceled(name);
         ReadChunk(file, chunk, kScanChunk, name);
     }
-    return false;
+    if (!decoder)
+        return false;
+    text.clear();
+    decoder->Finish(text);
+    return ContainsBinaryChars(text);
 }
 
 namespace {

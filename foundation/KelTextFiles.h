@@ -14,10 +14,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "foundation/KelBasic.h"
+#include "foundation/KelUTF7.h"
+
+class TPlatformCodePageDecoder;
 
 // The content in the code page that DetectCodePage finds; empty for a missing file.
 std::string ReadTextFile(std::string_view AFileName);
@@ -60,14 +64,57 @@ bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, b
 // raises EReadCanceled soon after it is set.
 bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
                           const std::atomic<bool>& AStop);
+// DetectCodePageAndBOM for the text statistics: a file without a mark is
+// read only up to its first binary control character (ContainsBinaryChars),
+// which gives 5 (BINARY) at once, since the text of such a file keeps that
+// character whatever its code page turns out to be.
+bool DetectTextCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
+                              const std::atomic<bool>& AStop);
 // True when the text ReadTextFile gives holds a binary control character
-// (ContainsBinaryChars). Files without a mark are scanned only up to the first
-// such byte.
+// (ContainsBinaryChars). The file is read and decoded in pieces up to the
+// first such character; without a mark the raw bytes decide.
 bool IsBinaryFile(std::string_view AFileName);
+// The same, asking AStopRequested before every piece after the first (a long
+// scan on the GUI thread lets the message loop run there): raises
+// EReadCanceled when it gives true.
+bool IsBinaryFile(std::string_view AFileName, const std::function<bool()>& AStopRequested);
 
 // Byte conversions behind the file routines, for text that is not in a file.
 std::string DecodeTextInCodePage(std::string_view ABytes, std::int32_t ACodePage);
 std::string EncodeTextInCodePage(std::string_view AText, std::int32_t ACodePage, bool AWithBOM);
+
+// DecodeTextInCodePage for bytes handed in pieces, as a file is read: the
+// joined results equal DecodeTextInCodePage of the joined bytes, wherever
+// they are cut. What a piece ends in the middle of (a mark, a unit, half of a
+// surrogate pair, a UTF-7 run, a sequence of the system's converter) waits for
+// the next piece. One thread.
+class TTextDecoder {
+public:
+    explicit TTextDecoder(std::int32_t ACodePage);
+    ~TTextDecoder();
+    TTextDecoder(const TTextDecoder&) = delete;
+    TTextDecoder& operator=(const TTextDecoder&) = delete;
+
+    // Appends the UTF-8 text of ABytes to AText.
+    void Decode(std::string_view ABytes, std::string& AText);
+    // After the last piece: appends what was held back (a lone high
+    // surrogate as U+FFFD; a part of a unit is dropped).
+    void Finish(std::string& AText);
+
+private:
+    void DecodeBody(std::string_view ABytes, std::string& AText);
+    void PutUnit(char16_t AUnit, std::string& AText);
+
+    std::int32_t FKind = 0;
+    std::string_view FMark;
+    bool FMarkPending = false;
+    std::string FHead;
+    std::string FCarry;
+    char16_t FHighSurrogate = 0;
+    TUTF7DecodeState FUTF7;
+    std::u16string FUnits;
+    std::unique_ptr<TPlatformCodePageDecoder> FConverter;
+};
 
 // --- Line breaks ---------------------------------------------------------
 // The first kind found in the order CRLF, LF, CR, NL (U+0015), FF, NEL, LS,

@@ -117,11 +117,11 @@ void UTF7EncodeBuffer(const char16_t*& ASource, const char16_t* ASourceEnd, char
     }
 }
 
-void UTF7DecodeBuffer(const char*& ASource, const char* ASourceEnd, char16_t*& ATarget)
+void UTF7DecodeBuffer(const char*& ASource, const char* ASourceEnd, char16_t*& ATarget, TUTF7DecodeState& AState)
 {
-    TBitBuffer buffer;
-    bool inRun = false;
-    bool digitSeen = false;
+    TBitBuffer buffer{AState.Bits, AState.BitCount};
+    bool inRun = AState.InRun;
+    bool digitSeen = AState.DigitSeen;
     while (ASource != ASourceEnd) {
         const auto c = static_cast<unsigned char>(*ASource);
         if (inRun) {
@@ -150,6 +150,13 @@ void UTF7DecodeBuffer(const char*& ASource, const char* ASourceEnd, char16_t*& A
         }
         ++ASource;
     }
+    AState = TUTF7DecodeState{buffer.Bits, buffer.Count, inRun, digitSeen};
+}
+
+void UTF7DecodeBuffer(const char*& ASource, const char* ASourceEnd, char16_t*& ATarget)
+{
+    TUTF7DecodeState state;
+    UTF7DecodeBuffer(ASource, ASourceEnd, ATarget, state);
 }
 
 std::string UTF16ToUTF7(std::u16string_view AText)

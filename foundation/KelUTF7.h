@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,3 +28,15 @@ void UTF7EncodeBuffer(const char16_t*& ASource, const char16_t* ASourceEnd, char
                       bool AAlwaysCloseRun, bool AOptionalDirect);
 // The decoder writes at most one unit per byte read.
 void UTF7DecodeBuffer(const char*& ASource, const char* ASourceEnd, char16_t*& ATarget);
+
+// Where a decoding stands between the pieces of a text handed in pieces: the
+// bits of a run not yet a whole unit, and whether a run is open. Decoding the
+// pieces in turn with one state writes the units decoding the joined bytes
+// writes, wherever they are cut.
+struct TUTF7DecodeState {
+    std::uint32_t Bits = 0;
+    int BitCount = 0;
+    bool InRun = false;
+    bool DigitSeen = false;
+};
+void UTF7DecodeBuffer(const char*& ASource, const char* ASourceEnd, char16_t*& ATarget, TUTF7DecodeState& AState);

@@ -39,12 +39,14 @@ std::size_t SkipLength(std::string_view AText)
     return len;
 }
 
-// Runs the whole input through the descriptor. AOnInvalid is called for input
-// that cannot be converted and gives how many bytes to skip.
+// Runs AInput through the descriptor and appends the result. AOnInvalid is
+// called for input that cannot be converted and gives how many bytes to skip.
+// With ACarry an incomplete sequence at the end of the input is moved there
+// instead, to be converted with the next input.
 template <typename TOnInvalid>
-void Convert(iconv_t AHandle, std::string_view AInput, std::string& AResult, TOnInvalid AOnInvalid)
+void Convert(iconv_t AHandle, std::string_view AInput, std::string& AResult, TOnInvalid AOnInvalid,
+             std::string* ACarry = nullptr)
 {
-    AResult.clear();
     char buffer[4096];
     char* in = const_cast<char*>(AInput.data());
     std::size_t inLeft = AInput.size();
@@ -52,12 +54,17 @@ void Convert(iconv_t AHandle, std::string_view AInput, std::string& AResult, TOn
         char* out = buffer;
         std::size_t outLeft = sizeof(buffer);
         const std::size_t rc = iconv(AHandle, &in, &inLeft, &out, &outLeft);
+        const int error = errno;
         AResult.append(buffer, static_cast<std::size_t>(out - buffer));
         if (rc != static_cast<std::size_t>(-1))
             break;
-        if (errno == E2BIG)
+        if (error == E2BIG)
             continue;
-        // EILSEQ or EINVAL (an incomplete sequence at the end).
+        if (error == EINVAL && ACarry) {
+            ACarry->assign(in, inLeft);
+            return;
+        }
+        // EILSEQ, or EINVAL (an incomplete sequence at the very end).
         const std::size_t skip = AOnInvalid(std::string_view(in, inLeft));
         in += skip;
         inLeft -= skip;
@@ -65,18 +72,60 @@ void Convert(iconv_t AHandle, std::string_view AInput, std::string& AResult, TOn
     }
 }
 
+std::size_t ReplaceInvalid(std::string& AResult)
+{
+    AResult += "\xEF\xBF\xBD";
+    return 1;
+}
+
 } // namespace
+
+TPlatformCodePageDecoder::TPlatformCodePageDecoder(const char* ACharset) : FHandle(iconv_open("UTF-8", ACharset)) {}
+
+TPlatformCodePageDecoder::~TPlatformCodePageDecoder()
+{
+    if (Valid())
+        iconv_close(static_cast<iconv_t>(FHandle));
+}
+
+bool TPlatformCodePageDecoder::Valid() const
+{
+    return FHandle != reinterpret_cast<void*>(-1);
+}
+
+void TPlatformCodePageDecoder::ConvertPiece(std::string_view ABytes, bool ALast, std::string& AResult)
+{
+    if (!Valid())
+        return;
+    std::string input;
+    if (!FCarry.empty()) {
+        input = std::move(FCarry);
+        FCarry.clear();
+        input.append(ABytes);
+        ABytes = input;
+    }
+    Convert(static_cast<iconv_t>(FHandle), ABytes, AResult,
+              [&AResult](std::string_view) { return ReplaceInvalid(AResult); }, ALast ? nullptr : &FCarry);
+}
+
+void TPlatformCodePageDecoder::Decode(std::string_view ABytes, std::string& AResult)
+{
+    ConvertPiece(ABytes, false, AResult);
+}
+
+void TPlatformCodePageDecoder::Finish(std::string& AResult)
+{
+    ConvertPiece({}, true, AResult);
+}
 
 bool PlatformCodePageToUtf8(std::string_view ABytes, const char* ACharset, std::string& AResult)
 {
     AResult.clear();
-    TIconv cd("UTF-8", ACharset);
-    if (!cd.Valid())
+    TPlatformCodePageDecoder decoder(ACharset);
+    if (!decoder.Valid())
         return false;
-    Convert(cd.Handle(), ABytes, AResult, [&AResult](std::string_view) {
-        AResult += "\xEF\xBF\xBD";
-        return std::size_t{1};
-    });
+    decoder.Decode(ABytes, AResult);
+    decoder.Finish(AResult);
     return true;
 }
 

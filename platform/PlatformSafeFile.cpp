@@ -216,7 +216,18 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
         return Failed(pfsMissing, 0);
     }
     FSize = static_cast<std::uint64_t>(st.st_size);
+    FModifySeconds = st.st_mtim.tv_sec;
+    FModifyNanoSeconds = st.st_mtim.tv_nsec;
     return {};
+}
+
+bool TPlatformInputFile::Changed() const
+{
+    struct stat st {};
+    if (FHandle < 0 || ::fstat(FHandle, &st) != 0)
+        return true;
+    return static_cast<std::uint64_t>(st.st_size) != FSize || st.st_mtim.tv_sec != FModifySeconds ||
+           st.st_mtim.tv_nsec != FModifyNanoSeconds;
 }
 
 bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformFileResult& AResult)

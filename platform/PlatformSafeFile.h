@@ -34,7 +34,12 @@ public:
     TPlatformInputFile& operator=(const TPlatformInputFile&) = delete;
 
     TPlatformFileResult Open(const std::string& APath);
+    // The size at Open.
     std::uint64_t Size() const { return FSize; }
+    // True when the open file's size or modification time now differ from
+    // those at Open (it was written to, truncated or grown meanwhile), or
+    // can no longer be asked.
+    bool Changed() const;
     // Up to ACount bytes; fewer only at the end of the file. False on a read error.
     bool Read(std::string& AData, std::size_t ACount, TPlatformFileResult& AResult);
     // Up to ACount bytes from AOffset into ABuffer, without moving the read
@@ -46,6 +51,8 @@ public:
 private:
     int FHandle = -1;
     std::uint64_t FSize = 0;
+    std::int64_t FModifySeconds = 0;
+    std::int64_t FModifyNanoSeconds = 0;
 };
 
 // True when APath names a regular file (symbolic links followed).

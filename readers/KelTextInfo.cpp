@@ -161,70 +161,31 @@ void ReadChunk(TPlatformInputFile& AFile, std::string& AChunk, std::size_t ACoun
                              result.ErrorCode);
 }
 
-// Code pages whose bytes decode one by one, so the file can be decoded in
-// chunks of any size.
-bool DecodesByteWise(std::int32_t ACodePage)
+// Feeds the decoded file to the counter chunk by chunk, until its end or the
+// first binary character. Counts of a file that is shorter than it was when
+// opened, or was changed while it was read, belong to no version of it: that
+// read fails.
+void CountStreamed(TPlatformInputFile& AFile, const std::string& AName, std::int32_t ACodePage,
+                   TTextCounter& ACounter, const std::atomic<bool>& AStop)
 {
-    return ACodePage == 0 || ACodePage == 1 || ACodePage == 88591 || ACodePage == 65001 || ACodePage == 65002;
-}
-
-// The byte-order mark of a UTF-16 or UTF-32 code page; empty for others.
-std::string_view WideMark(std::int32_t ACodePage)
-{
-    switch (ACodePage) {
-    case 1200: return {"\xFF\xFE", 2};
-    case 1201: return {"\xFE\xFF", 2};
-    case 12000: return {"\xFF\xFE\x00\x00", 4};
-    case 12001: return {"\x00\x00\xFE\xFF", 4};
-    default: return {};
-    }
-}
-
-// Feeds the decoded file to the counter chunk by chunk. UTF-16 and UTF-32
-// chunks stay aligned to whole units (the chunk size is a multiple of 4);
-// a high surrogate at the end of a chunk waits for its partner.
-void CountStreamed(const std::string& AName, std::int32_t ACodePage, TTextCounter& ACounter,
-                   const std::atomic<bool>& AStop)
-{
-    TPlatformInputFile file;
-    if (!OpenText(file, AName))
-        return;
-    const std::string_view mark = WideMark(ACodePage);
-    const bool bigEndian = ACodePage == 1201;
-    std::string chunk, carry, bytes;
-    bool first = true;
+    TTextDecoder decoder(ACodePage);
+    std::string chunk, text;
+    std::uint64_t total = 0;
     for (;;) {
-        ReadChunk(file, chunk, kChunkSize, AName, AStop);
-        if (chunk.empty() && carry.empty())
-            break;
-        std::string text;
-        if (mark.empty()) {
-            if (chunk.empty())
-                break;
-            // Only the first chunk can start with the mark.
-            text = first || (ACodePage != 65001 && ACodePage != 65002) ? DecodeTextInCodePage(chunk, ACodePage)
-                                                                         : std::move(chunk);
-        } else {
-            // The decoder skips a mark at the start of what it gets: later
-            // chunks get one of ours, so a U+FEFF that begins one stays text.
-            bytes.assign(first ? std::string_view() : mark);
-            bytes += carry;
-            bytes += chunk;
-            carry.clear();
-            if (chunk.size() == kChunkSize && (ACodePage == 1200 || ACodePage == 1201)) {
-                const auto hi = static_cast<unsigned char>(bytes[bytes.size() - (bigEndian ? 2 : 1)]);
-                if (hi >= 0xD8 && hi <= 0xDB) {
-                    carry.assign(bytes, bytes.size() - 2, 2);
-                    bytes.resize(bytes.size() - 2);
-                }
-            }
-            text = DecodeTextInCodePage(bytes, ACodePage);
-        }
-        first = false;
+        ReadChunk(AFile, chunk, kChunkSize, AName, AStop);
+        total += chunk.size();
+        text.clear();
+        if (chunk.empty())
+            decoder.Finish(text);
+        else
+            decoder.Decode(chunk, text);
         if (!ACounter.Feed(text))
+            return;
+        if (chunk.empty())
             break;
-        chunk.clear();
     }
+    if (total != AFile.Size() || AFile.Changed())
+        throw EFileReadError("File \"" + AName + "\" changed while it was read", AName, 0);
 }
 
 } // namespace
@@ -254,21 +215,22 @@ bool TTextInfo::Read(std::string_view AFileName)
 bool TTextInfo::Read(std::string_view AFileName, const std::atomic<bool>& AStop)
 {
     const std::string name(AFileName);
-    if (!PlatformIsRegularFile(name))
+    // Opened before the code page is detected, so a change during the
+    // detection shows at the end too.
+    TPlatformInputFile file;
+    if (!OpenText(file, name))
         return false;
     Clear();
     std::int32_t codePage = 0;
-    DetectCodePageAndBOM(name, codePage, FBOM, AStop);
+    DetectTextCodePageAndBOM(name, codePage, FBOM, AStop);
     FEncoding = static_cast<std::uint32_t>(codePage);
 
     TTextCounter counter;
-    if (DecodesByteWise(codePage) || !WideMark(codePage).empty())
-        CountStreamed(name, codePage, counter, AStop);
-    else
-        counter.Feed(ReadTextFileInCodePage(name, codePage));
+    if (codePage != 5)
+        CountStreamed(file, name, codePage, counter, AStop);
     counter.Finish();
 
-    if (counter.Binary()) {
+    if (codePage == 5 || counter.Binary()) {
         FEncoding = 5;
         FLineBreak = 5;
         return false;

@@ -22,8 +22,10 @@ public:
     // True when the file was read as text. A missing path or a folder (or
     // anything but a regular file) gives false and leaves the results alone.
     // A file that exists but cannot be opened or read raises EFileOpenError
-    // or EFileReadError. The file is read in chunks of 1 MiB; only UTF-7 and the
-    // signature code pages (UTF-EBCDIC, SCSU, BOCU-1, UTF-1, GB18030) are read whole.
+    // or EFileReadError; so does one that ends before the size it had when
+    // opened, or whose size or modification time changed while it was read.
+    // The file is read and decoded in chunks of 1 MiB whatever its code page,
+    // up to its first binary character.
     bool Read(std::string_view AFileName);
     // The same, tested before every chunk against AStop (set from another
     // thread): raises EReadCanceled soon after it is set, the results

@@ -1137,8 +1137,10 @@ TEST(ReadOutThreads, ReadersWithoutResultsReadEachFileOnce)
 TEST(ReadOutThreads, DestroyingTheListDuringALargeTextRead)
 {
     TTempFolder dir;
+    // Behind the UTF-7 signature the zeros decode to nothing, so the whole
+    // file is read (zeros behind plain text end the read at once: binary).
     const std::string sparse = dir.File("sparse.txt");
-    WriteBytes(sparse, "x");
+    WriteBytes(sparse, "+/v8-");
     std::filesystem::resize_file(sparse, std::uintmax_t(64) << 30);
     const std::string text = dir.File("text.txt");
     {

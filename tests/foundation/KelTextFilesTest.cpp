@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformSafeFile.h"
+#include "tests/MemoryTestSupport.h"
 
 namespace {
 
@@ -372,6 +374,96 @@ TEST_F(KelTextFiles, BinaryFiles)
     WriteBytes(path, std::string(3 << 20, 'x') + '\x02');
     EXPECT_TRUE(IsBinaryFile(path));
     EXPECT_FALSE(IsBinaryFile(FTemp.File("missing")));
+}
+
+// Decoding in pieces gives the text of decoding the joined bytes, for every
+// code page and wherever the bytes are cut: inside a mark, a unit, a
+// surrogate pair, a UTF-7 run. The inputs: the sample in each code page, with
+// and without its mark, and ends that leave something open.
+TEST_F(KelTextFiles, DecoderInPiecesEqualsDecodingWhole)
+{
+    const std::string sample = Sample();
+    const std::int32_t codePages[] = {0, 1, 1250, 1251, 1252, 1253, 88591, 88592, 1200, 1201, 12000, 12001,
+                                      64999, 65000, 65001, 65002, 100, 101, 54936, 6};
+    const std::string openEnds[] = {"",
+                                    Bytes({0x3D, 0xD8}),
+                                    Bytes({0xD8, 0x3D, 0x41}),
+                                    Bytes({0x00, 0xD8, 0x00}),
+                                    "+2D3",
+                                    "+",
+                                    "\xE9\x81"};
+    for (std::int32_t id : codePages) {
+        std::vector<std::string> inputs = {"", "+/v", "+/v8-", Bytes({0xFF, 0xFE, 0x00}), Bytes({0xEF, 0xBB})};
+        for (bool mark : {false, true})
+            for (const auto& end : openEnds)
+                inputs.push_back(EncodeTextInCodePage(sample.substr(0, 60), id, mark) + end);
+        inputs.push_back(EncodeTextInCodePage(sample, id, true));
+        for (const auto& bytes : inputs) {
+            SCOPED_TRACE(std::to_string(id) + " " + ::testing::PrintToString(bytes));
+            const std::string whole = DecodeTextInCodePage(bytes, id);
+            std::vector<std::vector<std::size_t>> cuttings;
+            for (std::size_t cut = 0; cut <= bytes.size(); ++cut)
+                cuttings.push_back({cut});
+            for (std::size_t step : {1, 3}) {
+                cuttings.emplace_back();
+                for (std::size_t cut = step; cut < bytes.size(); cut += step)
+                    cuttings.back().push_back(cut);
+            }
+            for (const auto& cuts : cuttings) {
+                TTextDecoder decoder(id);
+                std::string text;
+                std::size_t from = 0;
+                for (std::size_t cut : cuts) {
+                    decoder.Decode(std::string_view(bytes).substr(from, cut - from), text);
+                    from = cut;
+                }
+                decoder.Decode(std::string_view(bytes).substr(from), text);
+                decoder.Finish(text);
+                ASSERT_EQ(text, whole) << "cut at " << ::testing::PrintToString(cuts);
+            }
+        }
+    }
+}
+
+// A 1 GiB file with a mark is tested in pieces, in bounded memory: behind a
+// UTF-16 mark the zeros are U+0000 (binary at the first piece), behind the
+// UTF-7 mark they decode to nothing (text, read to the end).
+TEST_F(KelTextFiles, BinaryTestOfAMarkedFileReadsInPieces)
+{
+    for (const auto& [mark, binary] : {std::pair{Bytes({0xFF, 0xFE}), true}, std::pair{std::string("+/v8-"), false},
+                                       std::pair{Bytes({0xEF, 0xBB, 0xBF}), true}}) {
+        SCOPED_TRACE(::testing::PrintToString(mark));
+        const std::string path = FTemp.File("marked.txt");
+        WriteBytes(path, mark);
+        std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+        const TPeakGrowth growth =
+            MeasurePeakGrowthInChild([&] { return IsBinaryFile(path) == binary; }, std::int64_t(256) << 20);
+        EXPECT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, std::int64_t(64) << 20);
+    }
+}
+
+// The stop question is asked before every piece after the first; a true
+// answer ends the scan with EReadCanceled within a piece.
+TEST_F(KelTextFiles, BinaryTestStopsWhenAsked)
+{
+    const std::string path = FTemp.File("long.txt");
+    WriteBytes(path, "+/v8-");
+    std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+    std::atomic<std::uint64_t> bytes{0};
+    TPlatformReadCalls calls;
+    calls.Read = [&bytes](int AHandle, void* AData, std::size_t ACount) {
+        const ssize_t n = ::read(AHandle, AData, ACount);
+        bytes += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+        return n;
+    };
+    SetPlatformReadCallsForTest(calls);
+    int asked = 0;
+    EXPECT_THROW(IsBinaryFile(path, [&asked] { return ++asked == 3; }), EReadCanceled);
+    ResetPlatformReadCallsForTest();
+    EXPECT_EQ(asked, 3);
+    EXPECT_LT(bytes.load(), std::uint64_t(3) << 20);
+    EXPECT_FALSE(IsBinaryFile(FTemp.File("missing"), [] { return true; }));
 }
 
 TEST(KelTextFilesLineBreaks, DetectSplitAndCount)

@@ -3,6 +3,8 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUTF7.h"
 
+#include <vector>
+
 namespace {
 
 std::string Encode(std::u16string_view AText)
@@ -74,5 +76,31 @@ TEST(KelUTF7, AgreesWithPythonOnRandomText)
         EXPECT_EQ(ours, python) << c.Text;
         EXPECT_EQ(UTF16ToUTF8(UTF7ToUTF16(c.UTF7)), c.Text);
         EXPECT_EQ(UTF16ToUTF8(UTF7ToUTF16(ours)), c.Text);
+    }
+}
+
+// Decoding in pieces with one state gives the units of the joined bytes
+// wherever they are cut: inside a run, between its digits, at "+" and "-".
+TEST(KelUTF7, DecodingInPiecesEqualsTheWhole)
+{
+    std::vector<std::string> inputs = {"+2D3eAA-x", "a+AOk-+-b+AOkA6QDp", "++-+", "+AOk-\xE9-+"};
+    for (const auto& c : kPythonCases)
+        inputs.push_back(c.UTF7);
+    for (const auto& bytes : inputs) {
+        std::u16string whole(bytes.size(), u'\0');
+        const char* src = bytes.data();
+        char16_t* dst = whole.data();
+        UTF7DecodeBuffer(src, bytes.data() + bytes.size(), dst);
+        whole.resize(static_cast<std::size_t>(dst - whole.data()));
+        for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+            std::u16string pieces(bytes.size(), u'\0');
+            TUTF7DecodeState state;
+            const char* source = bytes.data();
+            char16_t* target = pieces.data();
+            UTF7DecodeBuffer(source, bytes.data() + cut, target, state);
+            UTF7DecodeBuffer(source, bytes.data() + bytes.size(), target, state);
+            pieces.resize(static_cast<std::size_t>(target - pieces.data()));
+            EXPECT_EQ(pieces, whole) << bytes << " cut at " << cut;
+        }
     }
 }

@@ -5,12 +5,18 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
+#include "platform/PlatformSafeFile.h"
 #include "platform/PlatformVolumes.h"
+#include "tests/FileChangeTestSupport.h"
+#include "tests/MemoryTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -199,6 +205,152 @@ TEST(TextInfo, MissingFileFolderAndFifoLeaveResults)
     info.Clear();
     EXPECT_EQ(info.Lines(), 0);
     EXPECT_EQ(info.Tag, 7);
+}
+
+// A file of ASignature followed by zeros up to ASize bytes, without its
+// zeros taking any room (a sparse file).
+std::string SparseFile(const TTempFolder& ADir, const std::string& AName, std::string_view ASignature,
+                       std::uintmax_t ASize)
+{
+    const std::string path = ADir.File(AName);
+    Write(path, std::string(ASignature));
+    std::filesystem::resize_file(path, ASize);
+    return path;
+}
+
+// Counts the bytes read through the platform's read seam; AOnRead runs
+// before each read with the count so far.
+class TReadBytes {
+public:
+    explicit TReadBytes(std::function<void(std::uint64_t)> AOnRead = {}) : FOnRead(std::move(AOnRead))
+    {
+        TPlatformReadCalls calls;
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
+            if (FOnRead)
+                FOnRead(FBytes.load());
+            const ssize_t n = ::read(AHandle, AData, ACount);
+            if (n > 0)
+                FBytes += static_cast<std::uint64_t>(n);
+            return n;
+        };
+        SetPlatformReadCallsForTest(calls);
+    }
+    ~TReadBytes() { ResetPlatformReadCallsForTest(); }
+    TReadBytes(const TReadBytes&) = delete;
+    TReadBytes& operator=(const TReadBytes&) = delete;
+    std::uint64_t Bytes() const { return FBytes.load(); }
+
+private:
+    std::function<void(std::uint64_t)> FOnRead;
+    std::atomic<std::uint64_t> FBytes{0};
+};
+
+constexpr std::uintmax_t kGiB = std::uintmax_t(1) << 30;
+constexpr std::int64_t kMemoryCap = std::int64_t(256) << 20;
+constexpr std::int64_t kMemoryBound = std::int64_t(64) << 20;
+
+// A 1 GiB file behind each signature whose code page was read whole is
+// read in pieces: behind UTF-7 the zeros decode to nothing (the whole file
+// is read, as text without characters), behind the others they stay zeros,
+// which end the read as binary.
+TEST(TextInfo, SignatureFilesAreReadInBoundedMemory)
+{
+    struct TCase {
+        const char* Name;
+        std::string Signature;
+        bool Result;
+        std::uint32_t Encoding;
+    };
+    const TCase cases[] = {
+        {"utf-7", "+/v8-", true, 65000},
+        {"gb18030", "\x84\x31\x95\x33", false, 5},
+        {"scsu", "\x0E\xFE\xFF", false, 5},
+        {"utf-1", "\xF7\x64\x4C", false, 5},
+    };
+    TTempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = SparseFile(dir, c.Name, c.Signature, kGiB);
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&] {
+                TTextInfo info;
+                return info.Read(path) == c.Result && info.Encoding() == c.Encoding && info.BOM() &&
+                       info.Lines() == 0 && info.Chars() == 0;
+            },
+            kMemoryCap);
+        EXPECT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, kMemoryBound);
+    }
+}
+
+// The stop flag, set while the UTF-7 file is being read (here from the read
+// itself), ends the read within a chunk.
+TEST(TextInfo, StopFlagSetDuringASignatureFileEndsTheRead)
+{
+    TTempFolder dir;
+    const std::string path = SparseFile(dir, "utf7.txt", "+/v8-", kGiB);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            std::atomic<bool> stop{false};
+            TReadBytes reads([&stop](std::uint64_t ABytes) {
+                if (ABytes >= (std::uint64_t(8) << 20))
+                    stop = true;
+            });
+            try {
+                TTextInfo().Read(path, stop);
+            } catch (const EReadCanceled&) {
+                return reads.Bytes() < (std::uint64_t(12) << 20);
+            }
+            return false;
+        },
+        kMemoryCap);
+    EXPECT_TRUE(growth.Completed);
+}
+
+// Binary is certain at the first binary control character of a file without
+// a mark, whatever its code page: the detection stops reading there.
+TEST(TextInfo, BinaryFileIsDecidedAtItsFirstBinaryByte)
+{
+    TTempFolder dir;
+    const std::string zeros = SparseFile(dir, "zeros.bin", "x", kGiB);
+    std::string late(3 << 20, 'a');
+    late += "\xC3\xA4";
+    late += '\x01';
+    late += std::string(1 << 20, 'b');
+    Write(dir.File("late.bin"), late + std::string(4 << 20, 'c'));
+    for (const auto& [path, bound] : {std::pair{zeros, std::uint64_t(2) << 20},
+                                      std::pair{dir.File("late.bin"), std::uint64_t(6) << 20}}) {
+        SCOPED_TRACE(path);
+        TReadBytes reads;
+        TTextInfo info;
+        EXPECT_FALSE(info.Read(path));
+        EXPECT_EQ(info.Encoding(), 5u);
+        EXPECT_EQ(info.LineBreak(), 5u);
+        EXPECT_FALSE(info.BOM());
+        EXPECT_LT(reads.Bytes(), bound);
+    }
+}
+
+// Counts of a file truncated, grown or written to while it is read belong
+// to no version of it: the read fails, during the code-page detection as
+// during the counting.
+TEST(TextInfo, FileChangedWhileReadFails)
+{
+    TTempFolder dir;
+    const std::string path = dir.File("changing.txt");
+    for (const TFileChange change : {fcTruncated, fcGrown, fcRewrittenInPlace}) {
+        for (const int afterReads : {1, 8}) {
+            SCOPED_TRACE(std::string(ChangeName(change)) + " after " + std::to_string(afterReads));
+            Write(path, Repeat("one two\n", 400000));
+            SetOldModifyTime(path);
+            TChangeAfterReads changer(afterReads, [&] { ChangeFile(path, change); });
+            TTextInfo info;
+            EXPECT_THROW(info.Read(path), EFileReadError);
+            EXPECT_TRUE(changer.Changed());
+        }
+    }
+    Write(path, Repeat("one two\n", 400000));
+    EXPECT_EQ(TTextInfo(path).Words(), 800000);
 }
 
 TEST(VolumeInfo, LabelOfPathAndEmptyPath)

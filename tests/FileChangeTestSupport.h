@@ -1,0 +1,69 @@
+// Changes a file while a reader is in the middle of it: after a given number
+// of reads through the platform's read seam, the change runs once, on the
+// reading thread, before the read that follows. No timing is involved.
+#pragma once
+
+#include "platform/PlatformSafeFile.h"
+
+#include <atomic>
+#include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TChangeAfterReads {
+public:
+    TChangeAfterReads(int AAfterReads, std::function<void()> AChange)
+        : FAfterReads(AAfterReads), FChange(std::move(AChange))
+    {
+        TPlatformReadCalls calls;
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
+            if (FReads.fetch_add(1) == FAfterReads)
+                FChange();
+            return ::read(AHandle, AData, ACount);
+        };
+        SetPlatformReadCallsForTest(calls);
+    }
+    ~TChangeAfterReads() { ResetPlatformReadCallsForTest(); }
+    TChangeAfterReads(const TChangeAfterReads&) = delete;
+    TChangeAfterReads& operator=(const TChangeAfterReads&) = delete;
+    bool Changed() const { return FReads.load() > FAfterReads; }
+
+private:
+    int FAfterReads;
+    std::function<void()> FChange;
+    std::atomic<int> FReads{0};
+};
+
+// The ways a file changes under a reader. Its modification time is set a
+// day back first, so any write moves it whatever the clock's granularity.
+enum TFileChange { fcTruncated, fcGrown, fcRewrittenInPlace };
+
+inline void SetOldModifyTime(const std::string& APath)
+{
+    struct stat st {};
+    ::stat(APath.c_str(), &st);
+    const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec - 86400, 0}};
+    ::utimensat(AT_FDCWD, APath.c_str(), times, 0);
+}
+
+inline void ChangeFile(const std::string& APath, TFileChange AChange)
+{
+    struct stat st {};
+    ::stat(APath.c_str(), &st);
+    if (AChange == fcTruncated) {
+        [[maybe_unused]] const int rc = ::truncate(APath.c_str(), st.st_size / 2);
+        return;
+    }
+    const int fd = ::open(APath.c_str(), O_WRONLY);
+    const char byte = 'Z';
+    [[maybe_unused]] const ssize_t n = ::pwrite(fd, &byte, 1, AChange == fcGrown ? st.st_size : 0);
+    ::close(fd);
+}
+
+inline const char* ChangeName(TFileChange AChange)
+{
+    return AChange == fcTruncated ? "truncated" : AChange == fcGrown ? "grown" : "rewritten in place";
+}
