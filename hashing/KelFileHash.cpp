@@ -196,6 +196,12 @@ std::vector<std::string> HashFile(std::string_view AFileName, std::span<const st
         if (count < chunkSize && total >= size)
             break;
     }
+    // A file that ended early, grew, or was written to while it was read
+    // gives a digest of no version of it: no digest.
+    struct stat after{};
+    if (total != size || ::fstat(fd, &after) != 0 || after.st_size != st.st_size ||
+        after.st_mtim.tv_sec != st.st_mtim.tv_sec || after.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+        throw EFileReadError("File \"" + path + "\" changed while it was read", path, 0);
     for (std::size_t i = 0; i < hashes.size(); ++i)
         out[i] = FormatDigest(hashes[i] ? hashes[i]->TransformFinal().ToString(false) : std::string(), ABase);
     return out;

@@ -53,7 +53,9 @@ std::string GetStreamHash(THashInputStream& AStream, std::int32_t AAlgorithmID, 
 // by one read). "" when no regular file of that name exists (folders, FIFOs
 // and devices are opened without blocking and refused before any read). A file that
 // cannot be opened raises EFileOpenError, a failing read EFileReadError: a
-// truncated read never passes for the file's checksum.
+// truncated read never passes for the file's checksum. So does a file that
+// ends before the size it had when opened, or whose size or modification
+// time changed while it was read.
 std::string GetFileHash(std::string_view AFileName, std::int32_t AAlgorithmID, std::int32_t ABase);
 
 // The same, tested before every read against AStop (set from another

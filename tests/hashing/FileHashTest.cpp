@@ -4,6 +4,7 @@
 
 #include "foundation/KelErrors.h"
 #include "platform/PlatformSafeFile.h"
+#include "tests/FileChangeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,28 @@ TEST_F(FileHash, FileReadFailuresAndInterruptions)
                 EXPECT_EQ(e.Path, file);
             }
             ResetPlatformReadCallsForTest();
+        }
+    }
+}
+
+// A file truncated, grown or written to while it is hashed has no digest:
+// the bytes read match neither its old nor its new content. Untouched, the
+// same file gives md5sum's digest (md5sum over 2.5 MiB of "q").
+TEST_F(FileHash, FileChangedWhileReadGivesNoDigest)
+{
+    const std::string file = Write("changing", "");
+    const std::int32_t ids[] = {haMD5, haSHA2_256};
+    const std::atomic<bool> stop{false};
+    for (const TFileChange change : {fcTruncated, fcGrown, fcRewrittenInPlace}) {
+        SCOPED_TRACE(ChangeName(change));
+        for (int run = 0; run < 2; ++run) {
+            Write("changing", std::string((std::size_t(5) << 20) / 2, 'q'));
+            SetOldModifyTime(file);
+            EXPECT_EQ(GetFileHash(file, haMD5, 16), "74D2AE9460686543F56247CBBCD57196");
+            TChangeAfterReads changer(1, [&] { ChangeFile(file, change); });
+            EXPECT_THROW(run == 0 ? GetFileHashes(file, ids, 16, stop) : std::vector{GetFileHash(file, haMD5, 16)},
+                         EFileReadError);
+            EXPECT_TRUE(changer.Changed());
         }
     }
 }
