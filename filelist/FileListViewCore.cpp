@@ -592,13 +592,16 @@ void TFileListViewCore::AddFolderContents(std::string_view APath, bool ARecursiv
             FinderFileFound(AFinder, APathFound, TEntryFacts::From(ARec.Name, ARec.Info), AFilesSearched,
                             AFoldersSearched);
         };
-        if (FSearchProgress)
+        if (FSearchProgress) {
             finder.OnFolderEnter = [this](TFileFinderObj& AFinder, const std::string& AFolder,
                                           std::int32_t /*AFilesFound*/, std::int32_t AFilesSearched,
                                           std::int32_t /*AFoldersFound*/, std::int32_t AFoldersSearched) {
                 FSearchProgress->ShowFolder(AFolder, AFilesSearched, AFoldersSearched);
                 RefreshSearchProgress(AFinder);
             };
+            // A large file's text test lets Cancel through too.
+            finder.OnTextTest = [this](TFileFinderObj& AFinder, const std::string&) { RefreshSearchProgress(AFinder); };
+        }
         finder.Find();
     });
 }

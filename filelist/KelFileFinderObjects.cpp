@@ -1,6 +1,7 @@
 #include "filelist/KelFileFinderObjects.h"
 
 #include "foundation/KelBasicPaths.h"
+#include "foundation/KelErrors.h"
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 
@@ -116,7 +117,9 @@ void TFileFinderObj::Walk(TRun& ARun, const std::string& AFolder)
                 path = dir + entry.Name;
                 // Reads the file: only for files that passed both filters.
                 if (accepted && OnlyTextFiles)
-                    accepted = !IsBinaryFile(path);
+                    accepted = IsTextFile(path);
+                if (Canceled)
+                    break;
                 if (accepted) {
                     ++ARun.FilesFound;
                     TotalSize += SizeOf(entry.Info);
@@ -138,6 +141,19 @@ void TFileFinderObj::Walk(TRun& ARun, const std::string& AFolder)
             OnEntry(*this, dir, path, Low32(ARun.FilesFound), Low32(ARun.FilesSearched), Low32(ARun.FoldersFound),
                     Low32(ARun.FoldersSearched));
         }
+    }
+}
+
+bool TFileFinderObj::IsTextFile(const std::string& APath)
+{
+    try {
+        return !IsBinaryFile(APath, [this, &APath] {
+            if (OnTextTest)
+                OnTextTest(*this, APath);
+            return Canceled;
+        });
+    } catch (const EReadCanceled&) {
+        return false;
     }
 }
 

@@ -52,6 +52,10 @@ using TFileFinderFoundWithSearchRecEvent =
     std::function<void(TFileFinderObj& ASender, const std::string& APath, const TFileFinderSearchRec& ASearchRec,
                        std::int64_t ATotalSize, std::int32_t AFilesFound, std::int32_t AFilesSearched,
                        std::int32_t AFoldersFound, std::int32_t AFoldersSearched, bool AIsFolder)>;
+// Called between the pieces of a file's text test (OnlyTextFiles), which
+// reads the file, with the file's path: a long test can show progress and
+// see a Cancel.
+using TFileFinderTextTestEvent = std::function<void(TFileFinderObj& ASender, const std::string& APath)>;
 using TFileFinderEntryEvent =
     std::function<void(TFileFinderObj& ASender, const std::string& AFolder, const std::string& APath,
                        std::int32_t AFilesFound, std::int32_t AFilesSearched, std::int32_t AFoldersFound,
@@ -71,6 +75,7 @@ public:
     // Every field is written directly and has no side effect.
     std::string StartFolder;
     // Set by a callback (or other code) to stop the walk; Find clears it.
+    // Also ends a text test under way: that file is not taken.
     bool Canceled = false;
     TStrArray FoundFolders;
     TAdvancedFileRecArr FoundFolderRecs;
@@ -91,6 +96,7 @@ public:
     TFileFinderFoundEvent OnFound;
     TFileFinderEntryEvent OnEntry;
     TFileFinderFolderEvent OnFolderEnter;
+    TFileFinderTextTestEvent OnTextTest;
     bool SortAscending = true;
     bool SortByDate = false;
     bool SortByFolder = true;
@@ -102,5 +108,6 @@ private:
     struct TRun;
     void Walk(TRun& ARun, const std::string& AFolder);
     void Report(TRun& ARun, const std::string& APath, const TFileFinderSearchRec& AEntry, bool AIsFolder);
+    bool IsTextFile(const std::string& APath);
     void SortResults();
 };

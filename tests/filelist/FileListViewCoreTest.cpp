@@ -2,6 +2,7 @@
 
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
+#include "platform/PlatformSafeFile.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -568,6 +570,58 @@ TEST(FileListViewCore, FolderSearchProgressAndCancel)
     quiet.AddFolder(tree.Root);
     EXPECT_EQ(quiet.GetItemCount(), 4);
     EXPECT_TRUE(log.empty());
+}
+
+// With only text files taken, the text test of a 1 GiB file with a UTF-16
+// mark runs in pieces and lets the progress window refresh between them,
+// so its Cancel (seen at the third refresh here) ends the test and the
+// search within a piece, in bounded memory.
+TEST(FileListViewCore, CancelReachesTheTextTestOfALargeFile)
+{
+    class TCancelAtRefresh : public TFileSearchProgress {
+    public:
+        void Start(const std::string&, const std::string&, const std::string&, const std::string&,
+                   const std::string&, const std::string&, const std::string&) override {}
+        void ShowFound(const std::string&, std::int32_t, std::int32_t) override {}
+        void ShowFolder(const std::string&, std::int32_t, std::int32_t) override {}
+        void Refresh() override { ++Refreshes; }
+        bool Canceled() const override { return Refreshes >= 3; }
+        int Refreshes = 0;
+    };
+    TTempFolder dir;
+    const std::string big = dir.File("big.txt");
+    // 8 MiB of "a" in UTF-16 LE before the zeros (U+0000, binary): without
+    // the Cancel the test reads past them.
+    {
+        std::string block;
+        for (int i = 0; i < (1 << 19); ++i)
+            block += std::string("a\0", 2);
+        std::ofstream out(big, std::ios::binary);
+        out.write("\xFF\xFE", 2);
+        for (int i = 0; i < 8; ++i)
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    std::filesystem::resize_file(big, std::uintmax_t(1) << 30);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            std::uint64_t bytes = 0;
+            TPlatformReadCalls calls;
+            calls.Read = [&bytes](int AHandle, void* AData, std::size_t ACount) {
+                const ssize_t n = ::read(AHandle, AData, ACount);
+                bytes += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+                return n;
+            };
+            SetPlatformReadCallsForTest(calls);
+            TCoreTestList list;
+            list.AddOnlyTextFiles = true;
+            list.SearchProgressFactory = [] { return std::make_unique<TCancelAtRefresh>(); };
+            list.AddFolder(dir.Path());
+            ResetPlatformReadCallsForTest();
+            return list.GetItemCount() == 0 && bytes < (std::uint64_t(8) << 20);
+        },
+        256LL << 20);
+    EXPECT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, 64LL << 20);
 }
 
 TEST(FileListViewCore, ErrorsInAFolderSearchFreeTheProgressWindow)

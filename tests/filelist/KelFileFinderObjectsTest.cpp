@@ -4,6 +4,7 @@
 // entries are pruned with -name '.*'; the text test is grep -P on the bytes
 // that make a file binary. FIFOs, sockets and dangling links are no entries.
 #include "filelist/KelFileFinderObjects.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,44 @@ TEST_F(FinderTree, MatchesFindForEveryFilterCombination)
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(Found(finder), expected);
     }
+}
+
+// Canceled, set while the text test reads a large file with a mark (here by
+// the read itself, as the progress window's Cancel sets it between pieces),
+// ends that test within a piece: the file is not taken and the walk ends.
+TEST_F(FinderTree, CancelEndsTheTextTestOfALargeFile)
+{
+    const std::string big = Root + "/sub/big.txt";
+    WriteFile(big, "\xEF\xBB\xBF");
+    fs::resize_file(big, std::uintmax_t(1) << 30);
+    // Behind the mark: text (the zeros of a sparse file would be binary at once).
+    {
+        std::fstream out(big, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string text(3 << 20, 'a');
+        out.seekp(3);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    TFileFinderObj finder(Root + "/sub", false);
+    finder.OnlyTextFiles = true;
+    std::uint64_t bytes = 0;
+    TPlatformReadCalls calls;
+    calls.Read = [&](int AHandle, void* AData, std::size_t ACount) {
+        if (bytes >= (std::uint64_t(2) << 20))
+            finder.Canceled = true;
+        const ssize_t n = ::read(AHandle, AData, ACount);
+        bytes += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+        return n;
+    };
+    SetPlatformReadCallsForTest(calls);
+    std::vector<std::string> tested;
+    finder.OnTextTest = [&tested](TFileFinderObj&, const std::string& APath) { tested.push_back(APath); };
+    const bool found = finder.Find();
+    ResetPlatformReadCallsForTest();
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(finder.Canceled);
+    EXPECT_EQ(std::count(finder.FoundFiles.begin(), finder.FoundFiles.end(), big), 0);
+    EXPECT_LT(bytes, std::uint64_t(8) << 20);
+    EXPECT_GE(std::count(tested.begin(), tested.end(), big), 2);
 }
 
 TEST_F(FinderTree, FolderLinkedTwiceIsWalkedOnce)
