@@ -72,7 +72,13 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
         return std::string();
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
     const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
-    const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
+    const auto* text = FoundRecordAt(TextInfos, item.TextInfoIndex);
+    // An entry without a text record has texts of its own; a record that
+    // holds nothing read shows blank cells.
+    const bool textRecord = RecordAt(TextInfos, item.TextInfoIndex) != nullptr;
+    const auto noText = [textRecord](const char* AWithoutRecord) {
+        return textRecord ? kNoRecord : std::string(AWithoutRecord);
+    };
     const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex);
     const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
     const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
@@ -113,17 +119,17 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     // --- Text files
     case flvColTextEncoding:
         if (!text)
-            return "BINARY";
+            return noText("BINARY");
         return TextEncodingShowBOM ? GetCodePageLabelBOM(static_cast<std::int32_t>(text->Encoding), text->BOM)
                                    : GetCodePageLabel(static_cast<std::int32_t>(text->Encoding));
-    case flvColTextBOM: return text ? YesNo(text->BOM, *this) : "0";
+    case flvColTextBOM: return text ? YesNo(text->BOM, *this) : noText("0");
     case flvColTextEncodingWithBOM:
-        return text ? GetCodePageLabelBOM(static_cast<std::int32_t>(text->Encoding), text->BOM) : "BINARY";
+        return text ? GetCodePageLabelBOM(static_cast<std::int32_t>(text->Encoding), text->BOM) : noText("BINARY");
     case flvColTextLineBreakType:
-        return text ? GetLineBreakLabel(static_cast<std::int32_t>(text->LineBreak)) : "UNKNOWN";
-    case flvColTextLineCount: return text ? std::to_string(text->Lines) : "0";
-    case flvColTextCharCount: return text ? std::to_string(text->Chars) : "0";
-    case flvColTextWordCount: return text ? std::to_string(text->Words) : "0";
+        return text ? GetLineBreakLabel(static_cast<std::int32_t>(text->LineBreak)) : noText("UNKNOWN");
+    case flvColTextLineCount: return text ? std::to_string(text->Lines) : noText("0");
+    case flvColTextCharCount: return text ? std::to_string(text->Chars) : noText("0");
+    case flvColTextWordCount: return text ? std::to_string(text->Words) : noText("0");
 
     // --- Images
     case flvColImageWidth: return image ? std::to_string(image->Width) : kNoRecord;

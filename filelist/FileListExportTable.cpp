@@ -196,7 +196,7 @@ std::string TFileListViewCore::GetExportPathText(std::string_view AFullPath) con
 
 std::string TFileListViewCore::GetExportEncodingText(std::int32_t ATextInfoIndex) const
 {
-    const auto* text = RecordAt(TextInfos, ATextInfoIndex);
+    const auto* text = FoundRecordAt(TextInfos, ATextInfoIndex);
     if (!text)
         return std::string();
     const auto codePage = static_cast<std::int32_t>(text->Encoding);
@@ -263,7 +263,7 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     const TFileListViewExportFormatInfo& f = ExportFormatInfo;
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
     const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
-    const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
+    const auto* text = FoundRecordAt(TextInfos, item.TextInfoIndex);
     const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex);
     const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
     const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);

@@ -45,7 +45,8 @@ public:
     void Read(const std::string& APath, TFileListViewTextInfo& AResult, const std::atomic<bool>& AStop) override
     {
         TTextInfo info;
-        info.Read(APath, AStop);
+        // False also for a binary file, which has its figures all the same.
+        AResult.Found = info.Read(APath, AStop) || info.Encoding() == 5;
         AResult.Encoding = info.Encoding();
         AResult.LineBreak = info.LineBreak();
         AResult.Lines = info.Lines();

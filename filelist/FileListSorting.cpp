@@ -120,7 +120,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
         const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
         const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex);
-        const auto* text = RecordAt(TextInfos, item.TextInfoIndex);
+        const auto* text = FoundRecordAt(TextInfos, item.TextInfoIndex);
         const auto* document = RecordAt(DocumentInfos, item.DocumentInfoIndex);
         const auto* attributes = RecordAt(AttributeInfos, item.AttributeInfoIndex);
         const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);

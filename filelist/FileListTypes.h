@@ -344,9 +344,11 @@ struct TFileListViewDocumentInfo {
 };
 
 // The flags first, so the record has no gaps: one is made for every entry
-// while the text read-out is off.
+// while the text read-out is off. Found is set only by a read that ended
+// with the file's figures (text or binary), never by a failed one.
 struct TFileListViewTextInfo {
     bool Done = false;
+    bool Found = false;
     bool BOM = false;
     std::uint32_t Encoding = 0;  // code-page ID
     std::uint32_t LineBreak = 0; // line-break ID
@@ -399,7 +401,7 @@ const typename TArray::value_type* RecordAt(const TArray& AArray, std::int32_t A
     return &AArray[static_cast<std::size_t>(AIndex)];
 }
 
-// Whether the reader found anything for a video or image record. One that
+// Whether the reader found anything for a video, image or text record. One that
 // holds only zeros (a format no reader knows, a file it could not read, a
 // record not read yet) has nothing to show, so its cells stay blank like
 // those of an entry without a record instead of showing "0 0 1:1".
@@ -411,6 +413,13 @@ inline bool RecordHoldsValues(const TFileListViewImageInfo& ARecord)
 inline bool RecordHoldsValues(const TFileListViewVideoInfo& ARecord)
 {
     return ARecord.Width != 0 || ARecord.Height != 0 || ARecord.Duration != 0 || ARecord.FramesPerSecond != 0;
+}
+// An empty text file holds only zeros too, so a text record says itself
+// whether it was read (an unreadable, vanished or no longer regular file, or
+// one changed while it was read, was not).
+inline bool RecordHoldsValues(const TFileListViewTextInfo& ARecord)
+{
+    return ARecord.Found;
 }
 
 // Whether the audio reader found a figure. A failed read leaves the figures

@@ -90,6 +90,7 @@ TEST(FileListSorting, MissingRecordsGiveTheirKeys)
 {
     TSortList list;
     TFileListViewTextInfo text;
+    text.Found = true;
     text.Encoding = 0;
     list.TextInfos.push_back(text);
     auto withText = Entry(1, "with-text");

@@ -33,6 +33,7 @@ inline void AddOneRecordOfEachKind(TFileListViewCore& AList)
 
     TFileListViewTextInfo text;
     text.Done = true;
+    text.Found = true;
     text.Encoding = 65001;
     text.LineBreak = 10;
     text.Lines = 42;

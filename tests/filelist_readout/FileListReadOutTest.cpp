@@ -8,6 +8,7 @@
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
 #include "platform/PlatformSafeFile.h"
+#include "tests/FileChangeTestSupport.h"
 #include "tests/filelist_readout/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <fcntl.h>
@@ -1697,6 +1699,144 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
             EXPECT_EQ(cells, TCells(14, "")) << name;
         }
     EXPECT_EQ(exported["clip.avi"][3], "00:02");
+}
+
+// Opens fail with EACCES for names ending in "denied.txt" (root may open
+// any file, so permission cannot be taken away), and a file named
+// "truncated.txt" is cut to half its size after its second read.
+class TFailingFiles {
+public:
+    TFailingFiles()
+    {
+        TPlatformReadCalls calls;
+        calls.Open = [this](const char* APath, int AFlags) {
+            const std::string path = APath;
+            if (path.ends_with("denied.txt")) {
+                errno = EACCES;
+                return -1;
+            }
+            const int fd = ::open(APath, AFlags);
+            std::lock_guard lock(FMutex);
+            if (fd >= 0)
+                FPathOf[fd] = path;
+            return fd;
+        };
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
+            std::string truncate;
+            {
+                std::lock_guard lock(FMutex);
+                const std::string& path = FPathOf[AHandle];
+                if (path.ends_with("truncated.txt") && ++FTruncatedReads == 3)
+                    truncate = path;
+            }
+            if (!truncate.empty())
+                ChangeFile(truncate, fcTruncated);
+            return ::read(AHandle, AData, ACount);
+        };
+        SetPlatformReadCallsForTest(calls);
+    }
+    ~TFailingFiles() { ResetPlatformReadCallsForTest(); }
+    TFailingFiles(const TFailingFiles&) = delete;
+    TFailingFiles& operator=(const TFailingFiles&) = delete;
+    bool Truncated()
+    {
+        std::lock_guard lock(FMutex);
+        return FTruncatedReads >= 3;
+    }
+
+private:
+    std::mutex FMutex;
+    std::map<int, std::string> FPathOf;
+    int FTruncatedReads = 0;
+};
+
+// A file whose text read fails shows blank text cells, on screen and in the
+// output, and sorts with the entries that have no text record: one that
+// cannot be opened, one gone or no longer a regular file when read, one
+// truncated while it is read. Files that were read show their figures, an
+// empty one and a binary one too (wc -m and wc -w give 8 characters and 2
+// words for "one two\n"). The checksum of the truncated file is blank as
+// that of the file that cannot be opened.
+TEST(ReadOutText, FailedReadsShowBlankCells)
+{
+    TTempFolder dir;
+    WriteBytes(dir.File("text.txt"), "one two\n");
+    WriteBytes(dir.File("empty.txt"), "");
+    WriteBytes(dir.File("binary.bin"), std::string("ab\0", 3));
+    WriteBytes(dir.File("denied.txt"), "one two\n");
+    WriteBytes(dir.File("vanished.txt"), "one two\n");
+    WriteBytes(dir.File("now-a-fifo.txt"), "one two\n");
+    std::string lines;
+    while (lines.size() < (3u << 20))
+        lines += "one two\n";
+    WriteBytes(dir.File("truncated.txt"), lines);
+    SetOldModifyTime(dir.File("truncated.txt"));
+
+    TFileListViewCore list;
+    list.AddFolders = false;
+    list.AddFilesFromFolders = true;
+    ShowColumns(list, {flvColName});
+    list.ShownColumnsChanged();
+    list.AddPaths({dir.Path()}, true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    ::unlink(dir.File("vanished.txt").c_str());
+    ::unlink(dir.File("now-a-fifo.txt").c_str());
+    ASSERT_EQ(::mkfifo(dir.File("now-a-fifo.txt").c_str(), 0600), 0);
+
+    TFailingFiles failing;
+    ShowColumns(list, {flvColName, flvColTextEncoding, flvColTextBOM, flvColTextLineBreakType, flvColTextLineCount,
+                       flvColTextCharCount, flvColTextWordCount});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(list.ReadOutTextInfo);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_TRUE(failing.Truncated());
+
+    using TCells = std::vector<std::string>;
+    const TCells blank(6, " ");
+    const std::map<std::string, TCells> expected = {
+        {"text.txt", {"US-ASCII", "No", "LF", "2", "8", "2"}},
+        {"empty.txt", {"US-ASCII", "No", "UNKNOWN", "0", "0", "0"}},
+        {"binary.bin", {"BINARY", "No", "BINARY", "0", "0", "0"}},
+        {"denied.txt", blank},
+        {"vanished.txt", blank},
+        {"now-a-fifo.txt", blank},
+        {"truncated.txt", blank},
+    };
+    std::map<std::string, TCells> shown, exported;
+    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
+        const std::string name = list.GetRowCellText(row, 0);
+        for (std::int32_t c = 1; c < std::int32_t(list.ShownColumns.size()); ++c) {
+            shown[name].push_back(list.GetRowCellText(row, c));
+            const auto kind = list.ColumnInfos()[std::size_t(list.ShownColumns[std::size_t(c)])].ColumnType;
+            exported[name].push_back(list.GetExportCellText(row, kind));
+        }
+    }
+    EXPECT_EQ(shown, expected);
+    for (const auto& [name, cells] : exported)
+        if (expected.at(name) == blank) {
+            EXPECT_EQ(cells, TCells(6, "")) << name;
+        }
+
+    // Sorted by encoding: the four failed files first, as entries without a record.
+    list.SortItems(flvColTextEncoding, 0, true);
+    std::set<std::string> first;
+    for (std::int32_t row = 0; row < 4; ++row)
+        first.insert(list.GetRowCellText(row, 0));
+    EXPECT_EQ(first, (std::set<std::string>{"denied.txt", "vanished.txt", "now-a-fifo.txt", "truncated.txt"}));
+
+    WriteBytes(dir.File("truncated.txt"), lines);
+    SetOldModifyTime(dir.File("truncated.txt"));
+    TFileListViewCore sums;
+    ShowColumns(sums, {flvColName, flvColCheckSumMD5});
+    sums.ReadOutCheckSums = true;
+    sums.AddFile(dir.File("denied.txt"), false);
+    sums.AddFile(dir.File("truncated.txt"), false);
+    TFailingFiles failingAgain;
+    sums.EndAdding();
+    ASSERT_TRUE(WaitForReadOuts(sums));
+    EXPECT_TRUE(failingAgain.Truncated());
+    EXPECT_EQ(sums.GetRowCellText(1, 1), sums.GetRowCellText(0, 1));
+    EXPECT_EQ(sums.GetRowCellText(1, 1), "");
 }
 
 } // namespace
