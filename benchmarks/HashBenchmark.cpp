@@ -6,6 +6,8 @@
 // before exit.
 #include "hashing/KelFileHash.h"
 
+#include "benchmarks/BenchmarkFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -141,16 +143,5 @@ BENCHMARK_CAPTURE(BM_SmallFiles, MD5, haMD5)->Unit(benchmark::kMillisecond)->Min
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Removed here, not from atexit: the paths live in statics that may
-    // already be gone by then.
-    for (const auto& path : gMadeHere) {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    return 0;
+    return RunBenchmarksThenRemove(argc, argv, gMadeHere);
 }

@@ -6,6 +6,8 @@
 #include "foundation/KelTextFiles.h"
 #include "readers/KelTextInfo.h"
 
+#include "benchmarks/BenchmarkFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -121,12 +123,5 @@ BENCHMARK_CAPTURE(BM_IsBinaryFile, utf16_marked, &UTF16File)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& path : gMadeHere)
-        std::filesystem::remove(path);
-    return 0;
+    return RunBenchmarksThenRemove(argc, argv, gMadeHere);
 }

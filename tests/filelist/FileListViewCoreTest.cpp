@@ -2,8 +2,8 @@
 
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
-#include "platform/PlatformSafeFile.h"
 #include "tests/MemoryTestSupport.h"
+#include "tests/ReadSeamTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -604,20 +604,12 @@ TEST(FileListViewCore, CancelReachesTheTextTestOfALargeFile)
     std::filesystem::resize_file(big, std::uintmax_t(1) << 30);
     const TPeakGrowth growth = MeasurePeakGrowthInChild(
         [&] {
-            std::uint64_t bytes = 0;
-            TPlatformReadCalls calls;
-            calls.Read = [&bytes](int AHandle, void* AData, std::size_t ACount) {
-                const ssize_t n = ::read(AHandle, AData, ACount);
-                bytes += n > 0 ? static_cast<std::uint64_t>(n) : 0;
-                return n;
-            };
-            SetPlatformReadCallsForTest(calls);
+            TReadBytes reads;
             TCoreTestList list;
             list.AddOnlyTextFiles = true;
             list.SearchProgressFactory = [] { return std::make_unique<TCancelAtRefresh>(); };
             list.AddFolder(dir.Path());
-            ResetPlatformReadCallsForTest();
-            return list.GetItemCount() == 0 && bytes < (std::uint64_t(8) << 20);
+            return list.GetItemCount() == 0 && reads.Bytes() < (std::uint64_t(8) << 20);
         },
         256LL << 20);
     EXPECT_TRUE(growth.Completed);

@@ -4,7 +4,7 @@
 // entries are pruned with -name '.*'; the text test is grep -P on the bytes
 // that make a file binary. FIFOs, sockets and dangling links are no entries.
 #include "filelist/KelFileFinderObjects.h"
-#include "platform/PlatformSafeFile.h"
+#include "tests/ReadSeamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -215,20 +215,18 @@ TEST_F(FinderTree, CancelEndsTheTextTestOfALargeFile)
     }
     TFileFinderObj finder(Root + "/sub", false);
     finder.OnlyTextFiles = true;
-    std::uint64_t bytes = 0;
-    TPlatformReadCalls calls;
-    calls.Read = [&](int AHandle, void* AData, std::size_t ACount) {
-        if (bytes >= (std::uint64_t(2) << 20))
-            finder.Canceled = true;
-        const ssize_t n = ::read(AHandle, AData, ACount);
-        bytes += n > 0 ? static_cast<std::uint64_t>(n) : 0;
-        return n;
-    };
-    SetPlatformReadCallsForTest(calls);
     std::vector<std::string> tested;
     finder.OnTextTest = [&tested](TFileFinderObj&, const std::string& APath) { tested.push_back(APath); };
-    const bool found = finder.Find();
-    ResetPlatformReadCallsForTest();
+    std::uint64_t bytes = 0;
+    bool found = false;
+    {
+        TReadBytes reads([&finder](std::uint64_t ABytes) {
+            if (ABytes >= (std::uint64_t(2) << 20))
+                finder.Canceled = true;
+        });
+        found = finder.Find();
+        bytes = reads.Bytes();
+    }
     EXPECT_TRUE(found);
     EXPECT_TRUE(finder.Canceled);
     EXPECT_EQ(std::count(finder.FoundFiles.begin(), finder.FoundFiles.end(), big), 0);

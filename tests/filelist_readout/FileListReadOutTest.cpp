@@ -8,7 +8,7 @@
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
 #include "platform/PlatformSafeFile.h"
-#include "tests/FileChangeTestSupport.h"
+#include "tests/ReadSeamTestSupport.h"
 #include "tests/filelist_readout/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -1628,6 +1628,33 @@ TEST(ReadOutAudio, NothingFoundShowsBlankCells)
 // switching the read-out on after adding, which gives every video and image a
 // record. The readable files keep their values (ffprobe and identify answers
 // stored beside the fixtures: 160 x 120, 2 s at 25 fps; 40 x 30).
+// Adds the files of AFolder with only the name column shown, so that no
+// reader has run when the columns under test are shown.
+void AddFolderUnread(TFileListViewCore& AList, const std::string& AFolder)
+{
+    AList.AddFolders = false;
+    AList.AddFilesFromFolders = true;
+    ShowColumns(AList, {flvColName});
+    AList.ShownColumnsChanged();
+    AList.AddPaths({AFolder}, true);
+    ASSERT_TRUE(WaitForReadOuts(AList));
+}
+
+// The cells after the first (the name) of every row by the row's name, as
+// shown and as written to an output.
+void CellsByName(TFileListViewCore& AList, std::map<std::string, std::vector<std::string>>& AShown,
+                 std::map<std::string, std::vector<std::string>>& AExported)
+{
+    for (std::int32_t row = 0; row < AList.GetItemCount(); ++row) {
+        const std::string name = AList.GetRowCellText(row, 0);
+        for (std::int32_t c = 1; c < std::int32_t(AList.ShownColumns.size()); ++c) {
+            AShown[name].push_back(AList.GetRowCellText(row, c));
+            const auto kind = AList.ColumnInfos()[std::size_t(AList.ShownColumns[std::size_t(c)])].ColumnType;
+            AExported[name].push_back(AList.GetExportCellText(row, kind));
+        }
+    }
+}
+
 TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
 {
     const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
@@ -1651,12 +1678,7 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
                                                  std::string(12, '\x7F'));
 
     TFileListViewCore list;
-    list.AddFolders = false;
-    list.AddFilesFromFolders = true;
-    ShowColumns(list, {flvColName});
-    list.ShownColumnsChanged();
-    list.AddPaths({dir.Path()}, true);
-    ASSERT_TRUE(WaitForReadOuts(list));
+    AddFolderUnread(list, dir.Path());
     ShowColumns(list, {flvColName, flvColVideoWidth, flvColVideoHeight, flvColVideoAspectRatio,
                        flvColVideoDuration, flvColVideoFPS, flvColImageWidth, flvColImageHeight,
                        flvColImageAspectRatio, flvColImageColorDepth, flvColImageImgCount, flvColCombinedWidth,
@@ -1683,15 +1705,7 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
         {"unread-targa.tga", nothing},
     };
     std::map<std::string, TCells> shown, exported;
-    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
-        TCells& cells = shown[list.GetRowCellText(row, 0)];
-        TCells& outCells = exported[list.GetRowCellText(row, 0)];
-        for (std::int32_t c = 1; c < std::int32_t(list.ShownColumns.size()); ++c) {
-            cells.push_back(list.GetRowCellText(row, c));
-            const auto kind = list.ColumnInfos()[std::size_t(list.ShownColumns[std::size_t(c)])].ColumnType;
-            outCells.push_back(list.GetExportCellText(row, kind));
-        }
-    }
+    CellsByName(list, shown, exported);
     EXPECT_EQ(shown, expected);
     // The output's placeholder is the empty text.
     for (const auto& [name, cells] : exported)
@@ -1773,12 +1787,7 @@ TEST(ReadOutText, FailedReadsShowBlankCells)
     SetOldModifyTime(dir.File("truncated.txt"));
 
     TFileListViewCore list;
-    list.AddFolders = false;
-    list.AddFilesFromFolders = true;
-    ShowColumns(list, {flvColName});
-    list.ShownColumnsChanged();
-    list.AddPaths({dir.Path()}, true);
-    ASSERT_TRUE(WaitForReadOuts(list));
+    AddFolderUnread(list, dir.Path());
     ::unlink(dir.File("vanished.txt").c_str());
     ::unlink(dir.File("now-a-fifo.txt").c_str());
     ASSERT_EQ(::mkfifo(dir.File("now-a-fifo.txt").c_str(), 0600), 0);
@@ -1803,14 +1812,7 @@ TEST(ReadOutText, FailedReadsShowBlankCells)
         {"truncated.txt", blank},
     };
     std::map<std::string, TCells> shown, exported;
-    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
-        const std::string name = list.GetRowCellText(row, 0);
-        for (std::int32_t c = 1; c < std::int32_t(list.ShownColumns.size()); ++c) {
-            shown[name].push_back(list.GetRowCellText(row, c));
-            const auto kind = list.ColumnInfos()[std::size_t(list.ShownColumns[std::size_t(c)])].ColumnType;
-            exported[name].push_back(list.GetExportCellText(row, kind));
-        }
-    }
+    CellsByName(list, shown, exported);
     EXPECT_EQ(shown, expected);
     for (const auto& [name, cells] : exported)
         if (expected.at(name) == blank) {

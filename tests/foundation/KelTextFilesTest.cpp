@@ -15,6 +15,7 @@
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/MemoryTestSupport.h"
+#include "tests/ReadSeamTestSupport.h"
 
 namespace {
 
@@ -450,19 +451,13 @@ TEST_F(KelTextFiles, BinaryTestStopsWhenAsked)
     const std::string path = FTemp.File("long.txt");
     WriteBytes(path, "+/v8-");
     std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
-    std::atomic<std::uint64_t> bytes{0};
-    TPlatformReadCalls calls;
-    calls.Read = [&bytes](int AHandle, void* AData, std::size_t ACount) {
-        const ssize_t n = ::read(AHandle, AData, ACount);
-        bytes += n > 0 ? static_cast<std::uint64_t>(n) : 0;
-        return n;
-    };
-    SetPlatformReadCallsForTest(calls);
     int asked = 0;
-    EXPECT_THROW(IsBinaryFile(path, [&asked] { return ++asked == 3; }), EReadCanceled);
-    ResetPlatformReadCallsForTest();
+    {
+        TReadBytes reads;
+        EXPECT_THROW(IsBinaryFile(path, [&asked] { return ++asked == 3; }), EReadCanceled);
+        EXPECT_LT(reads.Bytes(), std::uint64_t(3) << 20);
+    }
     EXPECT_EQ(asked, 3);
-    EXPECT_LT(bytes.load(), std::uint64_t(3) << 20);
     EXPECT_FALSE(IsBinaryFile(FTemp.File("missing"), [] { return true; }));
 }
 

@@ -4,7 +4,7 @@
 
 #include "foundation/KelErrors.h"
 #include "platform/PlatformSafeFile.h"
-#include "tests/FileChangeTestSupport.h"
+#include "tests/ReadSeamTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformSafeFile.h"
 #include "platform/PlatformVolumes.h"
-#include "tests/FileChangeTestSupport.h"
+#include "tests/ReadSeamTestSupport.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -217,33 +217,6 @@ std::string SparseFile(const TTempFolder& ADir, const std::string& AName, std::s
     std::filesystem::resize_file(path, ASize);
     return path;
 }
-
-// Counts the bytes read through the platform's read seam; AOnRead runs
-// before each read with the count so far.
-class TReadBytes {
-public:
-    explicit TReadBytes(std::function<void(std::uint64_t)> AOnRead = {}) : FOnRead(std::move(AOnRead))
-    {
-        TPlatformReadCalls calls;
-        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
-            if (FOnRead)
-                FOnRead(FBytes.load());
-            const ssize_t n = ::read(AHandle, AData, ACount);
-            if (n > 0)
-                FBytes += static_cast<std::uint64_t>(n);
-            return n;
-        };
-        SetPlatformReadCallsForTest(calls);
-    }
-    ~TReadBytes() { ResetPlatformReadCallsForTest(); }
-    TReadBytes(const TReadBytes&) = delete;
-    TReadBytes& operator=(const TReadBytes&) = delete;
-    std::uint64_t Bytes() const { return FBytes.load(); }
-
-private:
-    std::function<void(std::uint64_t)> FOnRead;
-    std::atomic<std::uint64_t> FBytes{0};
-};
 
 constexpr std::uintmax_t kGiB = std::uintmax_t(1) << 30;
 constexpr std::int64_t kMemoryCap = std::int64_t(256) << 20;

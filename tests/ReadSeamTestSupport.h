@@ -1,6 +1,6 @@
-// Changes a file while a reader is in the middle of it: after a given number
-// of reads through the platform's read seam, the change runs once, on the
-// reading thread, before the read that follows. No timing is involved.
+// Tests that watch or disturb a reader through the platform's read seam:
+// counting the bytes it reads, and changing a file while a reader is in the
+// middle of it. No timing is involved. One seam at a time.
 #pragma once
 
 #include "platform/PlatformSafeFile.h"
@@ -13,6 +13,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// Counts the bytes read; AOnRead runs before each read with the count so far.
+class TReadBytes {
+public:
+    explicit TReadBytes(std::function<void(std::uint64_t)> AOnRead = {}) : FOnRead(std::move(AOnRead))
+    {
+        TPlatformReadCalls calls;
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
+            if (FOnRead)
+                FOnRead(FBytes.load());
+            const ssize_t n = ::read(AHandle, AData, ACount);
+            if (n > 0)
+                FBytes += static_cast<std::uint64_t>(n);
+            return n;
+        };
+        SetPlatformReadCallsForTest(calls);
+    }
+    ~TReadBytes() { ResetPlatformReadCallsForTest(); }
+    TReadBytes(const TReadBytes&) = delete;
+    TReadBytes& operator=(const TReadBytes&) = delete;
+    std::uint64_t Bytes() const { return FBytes.load(); }
+
+private:
+    std::function<void(std::uint64_t)> FOnRead;
+    std::atomic<std::uint64_t> FBytes{0};
+};
+
+// After AAfterReads reads, AChange runs once, on the reading thread, before
+// the read that follows.
 class TChangeAfterReads {
 public:
     TChangeAfterReads(int AAfterReads, std::function<void()> AChange)
