@@ -1358,7 +1358,6 @@ TEST(ReadOutDocuments, PageCountNotFoundShowsBlankCells)
     TFileListViewCore list;
     list.AddFolders = false;
     list.AddFilesFromFolders = true;
-    const std::vector<TFileListViewColumnType> shown = {flvColName, flvColDocumentPageCount, flvColDocumentAuthor};
     ShowColumns(list, {flvColName, flvColDocumentPageCount, flvColDocumentAuthor});
     list.ShownColumnsChanged();
     ASSERT_TRUE(list.ReadOutDocumentInfo);
@@ -1366,15 +1365,9 @@ TEST(ReadOutDocuments, PageCountNotFoundShowsBlankCells)
     ASSERT_TRUE(WaitForReadOuts(list));
 
     using TCells = std::vector<std::string>;
-    std::map<std::string, TCells> onScreen, output;
-    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
-        const std::string name = list.GetRowCellText(row, 0);
-        for (std::int32_t c = 1; c < std::int32_t(shown.size()); ++c) {
-            onScreen[name].push_back(list.GetRowCellText(row, c));
-            output[name].push_back(list.GetExportCellText(row, shown[std::size_t(c)]));
-        }
-    }
-    const std::map<std::string, TCells> expected = {
+    TCellsByName onScreen, output;
+    ShownAndOutputCellsByName(list, onScreen, output);
+    const TCellsByName expected = {
         {"two-pages.odt", {"2", "Pat Writer"}},
         {"two-pages.docx", {"2", "Pat Writer"}},
         {"two-pages.pdf", {"2", "Pat Writer"}},
@@ -1626,9 +1619,6 @@ TEST(ReadOutAudio, NothingFoundShowsBlankCells)
     // Milliseconds, so that half a second does not look like nothing.
     list.AudioDurationShowMilliseconds = list.ExportFormatInfo.AudioDurationMilliseconds = true;
     list.CombinedDurationShowMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = true;
-    const std::vector<TFileListViewColumnType> shown = {flvColName,          flvColAudioArtist,     flvColAudioTitle,
-                                                        flvColAudioDuration, flvColAudioSampleRate, flvColAudioBitRate,
-                                                        flvColAudioChannels, flvColCombinedDuration};
     ShowColumns(list, {flvColName, flvColAudioArtist, flvColAudioTitle, flvColAudioDuration, flvColAudioSampleRate,
                        flvColAudioBitRate, flvColAudioChannels, flvColCombinedDuration});
     list.ReadOutAudioInfo = true;
@@ -1636,14 +1626,8 @@ TEST(ReadOutAudio, NothingFoundShowsBlankCells)
     ASSERT_TRUE(WaitForReadOuts(list));
 
     using TCells = std::vector<std::string>;
-    std::map<std::string, TCells> onScreen, output;
-    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
-        const std::string name = list.GetRowCellText(row, 0);
-        for (std::int32_t c = 1; c < std::int32_t(shown.size()); ++c) {
-            onScreen[name].push_back(list.GetRowCellText(row, c));
-            output[name].push_back(list.GetExportCellText(row, shown[std::size_t(c)]));
-        }
-    }
+    TCellsByName onScreen, output;
+    ShownAndOutputCellsByName(list, onScreen, output);
     const TCells nothing = {" ", " ", " ", " "};
     const auto row = [](const char* AArtist, const char* ATitle, TCells AFigures) {
         TCells cells = {AArtist, ATitle};
@@ -1746,16 +1730,8 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
         {"unread-3gp.3gp", nothing},
         {"unread-targa.tga", nothing},
     };
-    std::map<std::string, TCells> shown, exported;
-    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
-        TCells& cells = shown[list.GetRowCellText(row, 0)];
-        TCells& outCells = exported[list.GetRowCellText(row, 0)];
-        for (std::int32_t c = 1; c < std::int32_t(list.ShownColumns.size()); ++c) {
-            cells.push_back(list.GetRowCellText(row, c));
-            const auto kind = list.ColumnInfos()[std::size_t(list.ShownColumns[std::size_t(c)])].ColumnType;
-            outCells.push_back(list.GetExportCellText(row, kind));
-        }
-    }
+    TCellsByName shown, exported;
+    ShownAndOutputCellsByName(list, shown, exported);
     EXPECT_EQ(shown, expected);
     // The output's placeholder is the empty text.
     for (const auto& [name, cells] : exported)
