@@ -186,7 +186,8 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     // --- Documents and attributes
     case flvColDocumentAuthor: return document ? document->Author : kNoRecord;
     case flvColDocumentTitle: return document ? document->Title : kNoRecord;
-    case flvColDocumentPageCount: return document ? std::to_string(document->PageCount) : kNoRecord;
+    case flvColDocumentPageCount:
+        return DocumentPageCountFound(document) ? std::to_string(document->PageCount) : kNoRecord;
     case flvColAttributeRating: return attribute ? std::to_string(attribute->Rating) : kNoRecord;
     case flvColAttributeLink: return attribute ? attribute->Link.str() : kNoRecord;
 

@@ -371,7 +371,8 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     // --- Documents and attributes
     case flvColDocumentAuthor: return document ? document->Author : none;
     case flvColDocumentTitle: return document ? document->Title : none;
-    case flvColDocumentPageCount: return document ? std::to_string(document->PageCount) : none;
+    case flvColDocumentPageCount:
+        return DocumentPageCountFound(document) ? std::to_string(document->PageCount) : none;
     case flvColAttributeRating: return attribute ? std::to_string(attribute->Rating) : none;
     case flvColAttributeLink: return attribute ? attribute->Link.str() : none;
 

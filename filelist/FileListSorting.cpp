@@ -184,7 +184,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColVideoFPS: f = video ? video->FramesPerSecond : 0; break;
         case flvColDocumentAuthor: s = document ? document->Author : std::string(); break;
         case flvColDocumentTitle: s = document ? document->Title : std::string(); break;
-        case flvColDocumentPageCount: k = document ? document->PageCount : -1; break;
+        case flvColDocumentPageCount: k = DocumentPageCountFound(document) ? document->PageCount : -1; break;
         case flvColAttributeHidden: k = item.Hidden ? 1 : 0; break;
         case flvColAttributeReadOnly: k = item.ReadOnly ? 1 : 0; break;
         case flvColAttributeRating: k = attributes ? attributes->Rating : -1; break;

@@ -444,6 +444,14 @@ inline bool AudioChannelsFound(const TFileListViewAudioInfo* ARecord)
     return ARecord && ARecord->Channels != aicUnknown;
 }
 
+// Whether the document reader found a page count. A file that records none
+// (an RTF without one, a DOCX without page statistics, DOC) or a failed read
+// leaves 0: a blank cell that sorts like an entry without a record, not "0".
+inline bool DocumentPageCountFound(const TFileListViewDocumentInfo* ARecord)
+{
+    return ARecord && ARecord->PageCount != 0;
+}
+
 // RecordAt for cell texts and sort keys: also null for a record that holds nothing.
 template <typename TArray>
 const typename TArray::value_type* FoundRecordAt(const TArray& AArray, std::int32_t AIndex)

@@ -27,9 +27,10 @@ bool IsAVIHeader(const unsigned char* AData)
     return std::memcmp(AData, "RIFF", 4) == 0 && std::memcmp(AData + 8, "AVI ", 4) == 0;
 }
 
-// A fragmented file (an "mvex" box in the movie) keeps its samples in
-// "moof" boxes after the movie, whose header may then say 0. What each track
-// adds up there, in its own time scale.
+// A fragmented file (an "mvex" box in the movie) keeps its samples, or all
+// but the first few, in "moof" boxes after the movie, whose header then says
+// 0 or only the length of the movie's own samples. What each track adds up
+// there, in its own time scale.
 struct TMP4Track {
     std::uint32_t ID = 0;
     std::uint32_t Scale = 0;           // mdhd
@@ -37,6 +38,10 @@ struct TMP4Track {
     bool Visual = false;
     std::uint64_t FragmentTicks = 0;
     std::uint64_t FragmentSamples = 0;
+    // The movie's own time-to-sample table (stts), summed only when the
+    // file turns out fragmented.
+    std::uint64_t TimeToSampleStart = 0;
+    std::uint64_t TimeToSampleEnd = 0;
 };
 
 // More tracks than any real file has; the rest are not followed.
@@ -54,6 +59,7 @@ struct TMP4Walk {
     bool Visual = false;
     std::vector<TMP4Track> Tracks;
     TMP4Track* Track = nullptr;         // the trak being walked
+    bool Extended = false;              // an mvex box: the file is fragmented
     std::uint64_t FragmentDuration = 0; // mehd, in the movie's time scale
     // The traf being walked: its track and its default sample duration.
     TMP4Track* FragmentTrack = nullptr;
@@ -96,8 +102,10 @@ struct TMP4Walk {
                 Track = Tracks.size() < kMaxMP4Tracks ? &Tracks.emplace_back() : nullptr;
                 Level(end, "trak");
                 Track = nullptr;
-            } else if (C.ID == "mvex")
+            } else if (C.ID == "mvex") {
+                Extended = true;
                 Level(end, "mvex");
+            }
         } else if (AParent == "mvex") {
             if (C.ID == "mehd")
                 ExtendsHeader(C);
@@ -134,6 +142,9 @@ struct TMP4Walk {
                 const std::uint32_t count = R.U32BE();
                 if (Visual)
                     Samples = count;
+            } else if (C.ID == "stts" && Track) {
+                Track->TimeToSampleStart = std::uint64_t(C.DataStart);
+                Track->TimeToSampleEnd = end;
             }
         }
     }
@@ -285,20 +296,41 @@ struct TMP4Walk {
         FragmentTrack->FragmentSamples += count;
     }
 
-    // Where the movie header gives no duration: the fragments' own (mehd),
-    // else the longest track's sum of fragment sample durations; the frame
-    // rate then counts the video's fragment samples too.
+    // stts: version and flags, an entry count, then per entry a sample count
+    // and the samples' duration. Only the entries inside the box count.
+    std::uint64_t TimeToSampleTicks(const TMP4Track& ATrack)
+    {
+        const std::uint64_t end = std::min(ATrack.TimeToSampleEnd, R.Size());
+        if (ATrack.TimeToSampleStart == 0 || end < ATrack.TimeToSampleStart + 8)
+            return 0;
+        R.Seek(ATrack.TimeToSampleStart + 4);
+        const std::uint64_t count = std::min<std::uint64_t>(R.U32BE(), (end - R.Pos()) / 8);
+        std::uint64_t ticks = 0;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const std::uint64_t samples = R.U32BE();
+            ticks += samples * R.U32BE();
+        }
+        return ticks;
+    }
+
+    // Where the movie header gives no duration, or the file is fragmented
+    // and its header covers only the movie's own samples: the fragments'
+    // own duration (mehd), else the longest track's sum of sample durations
+    // in the movie and in the fragments; the frame rate then counts the
+    // video's fragment samples too.
     void TakeFragments()
     {
-        if (Info.Duration != 0 || Info.DurationExact != 0)
+        if ((Info.Duration != 0 || Info.DurationExact != 0) && !Extended)
             return;
         double seconds = 0;
         if (FragmentDuration != 0 && TimeScale != 0) {
             seconds = double(FragmentDuration) / double(TimeScale);
         } else {
             for (const auto& track : Tracks)
-                if (track.Scale != 0)
-                    seconds = std::max(seconds, double(track.FragmentTicks) / double(track.Scale));
+                if (track.Scale != 0) {
+                    const std::uint64_t own = Extended ? TimeToSampleTicks(track) : 0;
+                    seconds = std::max(seconds, double(own + track.FragmentTicks) / double(track.Scale));
+                }
         }
         if (seconds <= 0)
             return;
@@ -521,6 +553,7 @@ bool TVideoInfo::ReadMP4(TByteReader& AReader)
         const std::int64_t k = FindMoov(AReader);
         if (k - 4 > 0) {
             walk.Tracks.clear();
+            walk.Extended = false;
             walk.FragmentDuration = 0;
             AReader.Seek(std::uint64_t(k - 4));
             walk.Level(AReader.Size(), "");

@@ -269,6 +269,17 @@ TEST_F(CellTexts, AudioFiguresNotFoundShowThePlaceholder)
     EXPECT_EQ(cells(), "[Titel|Titel][ |][ |][ |][ |][ |]");
 }
 
+// A page count the document reader did not find (0) shows the placeholder;
+// the author and title stay.
+TEST_F(CellTexts, DocumentPageCountNotFoundShowsThePlaceholder)
+{
+    TFileListViewCore list;
+    FillTwoEntries(list);
+    list.DocumentInfos[0].PageCount = 0;
+    EXPECT_EQ(ShownAndOutputCells(list, {flvColDocumentPageCount, flvColDocumentAuthor, flvColDocumentTitle}),
+              "[ |][A. Autor|A. Autor][Bericht|Bericht]");
+}
+
 TEST_F(CellTexts, DisplayOptions)
 {
     TFileListViewCore list;

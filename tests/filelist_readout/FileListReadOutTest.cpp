@@ -1325,17 +1325,78 @@ TEST(ReadOutDocuments, FixtureFolderCells)
                                             list.GetRowCellText(row, 3);
     const std::map<std::string, std::string> expected = {
         {"ampersand.docx", "1|John Doe|Profit &amp; Loss"},
-        {"broken.docx", "0||"},
-        {"old.doc", "0||"},
+        {"broken.docx", " ||"},
+        {"old.doc", " ||"},
         {"page.html", "1|Web Team|Start page"},
         {"report-greek.pdf", "1|Jane Roe|Ελληνικός τίτλος"},
         {"report-objstm.pdf", "1|Jane Roe|Quarterly Report"},
-        {"report.docx", "0|Jane Roe|Quarterly Report"}, // its app.xml names no pages (exiftool neither)
-        {"report.odt", "0|Jane Roe|Quarterly Report"},
+        {"report.docx", " |Jane Roe|Quarterly Report"}, // its app.xml names no pages (exiftool neither)
+        {"report.odt", " |Jane Roe|Quarterly Report"},
         {"report.pdf", "1|Jane Roe|Quarterly Report"},
-        {"report.rtf", "0|Jane Roe|Quarterly Report"},
+        {"report.rtf", " |Jane Roe|Quarterly Report"},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// Documents that record no page count show a blank cell for it, on screen,
+// in the output, and sort with the entries that have none; they
+// showed "0". Their author and title stay. The counts that are recorded show
+// as the tools read them (tests/readers/data/documents/page-counts: exiftool
+// 2 for LibreOffice's ODT and DOCX, pdfinfo 2 for its PDF, exiftool 3 for the
+// RTF; none for LibreOffice's RTF and its DOCX never laid out); an HTML page
+// is one page; DOC is not read.
+TEST(ReadOutDocuments, PageCountNotFoundShowsBlankCells)
+{
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/documents/";
+    TTempFolder dir;
+    for (const char* name : {"two-pages.odt", "two-pages.docx", "two-pages.pdf", "nofpages.rtf", "no-pages.docx",
+                             "two-pages.rtf", "two-pages.doc"})
+        std::filesystem::copy_file(fixtures + "page-counts/" + name, dir.File(name));
+    std::filesystem::copy_file(fixtures + "page.html", dir.File("page.html"));
+    // odfpy's ODT: no document statistics.
+    std::filesystem::copy_file(fixtures + "report.odt", dir.File("no-statistics.odt"));
+    WriteBytes(dir.File("broken.docx"), "no zip");
+    // Not a document: no record at all.
+    WriteBytes(dir.File("notes.txt"), "text");
+
+    TFileListViewCore list;
+    list.AddFolders = false;
+    list.AddFilesFromFolders = true;
+    ShowColumns(list, {flvColName, flvColDocumentPageCount, flvColDocumentAuthor});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(list.ReadOutDocumentInfo);
+    list.AddPaths({dir.Path()}, true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+
+    using TCells = std::vector<std::string>;
+    TCellsByName onScreen, output;
+    ShownAndOutputCellsByName(list, onScreen, output);
+    const TCellsByName expected = {
+        {"two-pages.odt", {"2", "Pat Writer"}},
+        {"two-pages.docx", {"2", "Pat Writer"}},
+        {"two-pages.pdf", {"2", "Pat Writer"}},
+        {"nofpages.rtf", {"3", "Pat Writer"}},
+        {"page.html", {"1", "Web Team"}},
+        {"no-pages.docx", {" ", "Pat Writer"}},
+        {"two-pages.rtf", {" ", "Pat Writer"}},
+        {"two-pages.doc", {" ", ""}},
+        {"no-statistics.odt", {" ", "Jane Roe"}},
+        {"broken.docx", {" ", ""}},
+        {"notes.txt", {" ", " "}},
+    };
+    EXPECT_EQ(onScreen, expected);
+    // Every output is made of these cells; there the placeholder is empty.
+    for (const auto& [name, cells] : expected) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(output[name][0], cells[0] == " " ? "" : cells[0]);
+    }
+
+    // Sorting: the counts not found come first, like entries without a record.
+    list.SortItems(flvColDocumentPageCount, 0, true);
+    TCells pages;
+    for (std::int32_t row = 0; row < list.GetItemCount(); ++row)
+        pages.push_back(list.GetRowCellText(row, 1));
+    EXPECT_EQ(pages, (TCells{" ", " ", " ", " ", " ", " ", "1", "2", "2", "2", "3"}));
 }
 
 // --- Removals during read-outs ------------------------------------------------------
@@ -1562,9 +1623,6 @@ TEST(ReadOutAudio, NothingFoundShowsBlankCells)
     // Milliseconds, so that half a second does not look like nothing.
     list.AudioDurationShowMilliseconds = list.ExportFormatInfo.AudioDurationMilliseconds = true;
     list.CombinedDurationShowMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = true;
-    const std::vector<TFileListViewColumnType> shown = {flvColName,          flvColAudioArtist,     flvColAudioTitle,
-                                                        flvColAudioDuration, flvColAudioSampleRate, flvColAudioBitRate,
-                                                        flvColAudioChannels, flvColCombinedDuration};
     ShowColumns(list, {flvColName, flvColAudioArtist, flvColAudioTitle, flvColAudioDuration, flvColAudioSampleRate,
                        flvColAudioBitRate, flvColAudioChannels, flvColCombinedDuration});
     list.ReadOutAudioInfo = true;
@@ -1572,14 +1630,8 @@ TEST(ReadOutAudio, NothingFoundShowsBlankCells)
     ASSERT_TRUE(WaitForReadOuts(list));
 
     using TCells = std::vector<std::string>;
-    std::map<std::string, TCells> onScreen, output;
-    for (std::int32_t row = 0; row < list.GetItemCount(); ++row) {
-        const std::string name = list.GetRowCellText(row, 0);
-        for (std::int32_t c = 1; c < std::int32_t(shown.size()); ++c) {
-            onScreen[name].push_back(list.GetRowCellText(row, c));
-            output[name].push_back(list.GetExportCellText(row, shown[std::size_t(c)]));
-        }
-    }
+    TCellsByName onScreen, output;
+    ShownAndOutputCellsByName(list, onScreen, output);
     const TCells nothing = {" ", " ", " ", " "};
     const auto row = [](const char* AArtist, const char* ATitle, TCells AFigures) {
         TCells cells = {AArtist, ATitle};
@@ -1640,21 +1692,6 @@ void AddFolderUnread(TFileListViewCore& AList, const std::string& AFolder)
     ASSERT_TRUE(WaitForReadOuts(AList));
 }
 
-// The cells after the first (the name) of every row by the row's name, as
-// shown and as written to an output.
-void CellsByName(TFileListViewCore& AList, std::map<std::string, std::vector<std::string>>& AShown,
-                 std::map<std::string, std::vector<std::string>>& AExported)
-{
-    for (std::int32_t row = 0; row < AList.GetItemCount(); ++row) {
-        const std::string name = AList.GetRowCellText(row, 0);
-        for (std::int32_t c = 1; c < std::int32_t(AList.ShownColumns.size()); ++c) {
-            AShown[name].push_back(AList.GetRowCellText(row, c));
-            const auto kind = AList.ColumnInfos()[std::size_t(AList.ShownColumns[std::size_t(c)])].ColumnType;
-            AExported[name].push_back(AList.GetExportCellText(row, kind));
-        }
-    }
-}
-
 TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
 {
     const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
@@ -1704,8 +1741,8 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
         {"unread-3gp.3gp", nothing},
         {"unread-targa.tga", nothing},
     };
-    std::map<std::string, TCells> shown, exported;
-    CellsByName(list, shown, exported);
+    TCellsByName shown, exported;
+    ShownAndOutputCellsByName(list, shown, exported);
     EXPECT_EQ(shown, expected);
     // The output's placeholder is the empty text.
     for (const auto& [name, cells] : exported)
@@ -1811,8 +1848,8 @@ TEST(ReadOutText, FailedReadsShowBlankCells)
         {"now-a-fifo.txt", blank},
         {"truncated.txt", blank},
     };
-    std::map<std::string, TCells> shown, exported;
-    CellsByName(list, shown, exported);
+    TCellsByName shown, exported;
+    ShownAndOutputCellsByName(list, shown, exported);
     EXPECT_EQ(shown, expected);
     for (const auto& [name, cells] : exported)
         if (expected.at(name) == blank) {

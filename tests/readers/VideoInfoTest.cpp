@@ -69,6 +69,9 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
         {"avi-mjpeg.avi", vifAVI}, {"flv-flv1.flv", vifFLV},
         // Movie header duration 0: the samples are in movie fragments.
         {"mp4-fragmented.mp4", vifMP4},
+        // Fragmented without an empty movie: the header gives 0.7 s, the
+        // length of the movie's own 7 samples, of ffprobe's 2.2 s.
+        {"mp4-frag-keyframe.mp4", vifMP4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -272,8 +275,10 @@ std::string VideoBE32(std::uint32_t AValue)
     return s;
 }
 
-// A track with its ID, size and media time scale, and no samples in its table.
-std::string FragmentedTrack(std::uint32_t AID, int AWidth, int AHeight, std::uint32_t AScale)
+// A track with its ID, size and media time scale; its own table holds
+// AOwnSamples samples of AOwnDuration ticks each (none by default).
+std::string FragmentedTrack(std::uint32_t AID, int AWidth, int AHeight, std::uint32_t AScale,
+                            std::uint32_t AOwnSamples = 0, std::uint32_t AOwnDuration = 0)
 {
     std::string tkhd(84, '\0');
     VideoPut32BE(tkhd, 12, AID);
@@ -281,7 +286,10 @@ std::string FragmentedTrack(std::uint32_t AID, int AWidth, int AHeight, std::uin
     tkhd[80] = char(AHeight >> 8), tkhd[81] = char(AHeight);
     std::string mdhd(24, '\0');
     VideoPut32BE(mdhd, 12, AScale);
-    const std::string stbl = Box("stbl", Box("stsz", std::string(12, '\0')));
+    const std::string stts = VideoBE32(0) + VideoBE32(AOwnSamples ? 1 : 0) +
+                             (AOwnSamples ? VideoBE32(AOwnSamples) + VideoBE32(AOwnDuration) : "");
+    const std::string stsz = VideoBE32(0) + VideoBE32(0) + VideoBE32(AOwnSamples);
+    const std::string stbl = Box("stbl", Box("stts", stts) + Box("stsz", stsz));
     return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", mdhd) + Box("minf", stbl)));
 }
 
@@ -367,6 +375,52 @@ TEST(VideoInfo, Mp4Fragments)
     EXPECT_TRUE(ok);
     EXPECT_DOUBLE_EQ(info.DurationExact, 39 * 512 / 12800.0);
     EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
+}
+
+// Fragmented files whose movie box holds the first samples (no empty movie):
+// the header says only their length, so the duration is the longest track's
+// samples in the movie and in the fragments, unless mehd gives the whole.
+TEST(VideoInfo, Mp4FragmentsAfterTheMovieSamples)
+{
+    // Video at 12800: 25 own samples of 512 ticks (1 s, what the header
+    // says), then 2 x 25 in fragments (2 s). Audio at 8000: 10 own samples of
+    // 1024 ticks (1.28 s), and 10 more in a fragment.
+    const std::string tracks = FragmentedTrack(1, 320, 240, 12800, 25, 512) + FragmentedTrack(2, 0, 0, 8000, 10, 1024);
+    const std::string fragments = Fragment(1, 512, 25) + Fragment(2, 1024, 10) + Fragment(1, 0, 25);
+    const std::string trex = Trex(1, 512) + Trex(2, 1024);
+    struct TCase {
+        const char* Name;
+        std::uint32_t Header; // mvhd, at 1000
+        std::string Extends;  // the mvex children besides trex; none: no mvex
+        std::string Fragments;
+        double Duration;
+        double Fps;
+    };
+    const TCase cases[] = {
+        {"own and fragment samples", 1000, trex, fragments, 3.0, 25},
+        {"header 0 all the same", 0, trex, fragments, 3.0, 25},
+        {"mehd gives the whole", 1000, Box("mehd", VideoBE32(0) + VideoBE32(4000)) + trex, fragments, 4.0, 75 / 4.0},
+        {"the longest track is the audio", 1000, trex, fragments + Fragment(2, 1024, 40), 7.68, 75 / 7.68},
+        {"no fragments yet", 1000, trex, "", 1.28, 25 / 1.28},
+        {"not fragmented: the header stands", 1000, "", fragments, 1.0, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string extends = c.Extends.empty() ? "" : Box("mvex", c.Extends);
+        bool ok = false;
+        const TVideoInfo info = ReadVideoMem(Ftyp("isom") + Movie(1000, c.Header, tracks + extends) + c.Fragments, "mp4", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_DOUBLE_EQ(info.DurationExact, c.Duration);
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond, c.Fps);
+    }
+    // A time-to-sample table claiming 2^32 - 1 entries: only those inside
+    // the box count.
+    std::string movie = Movie(1000, 1000, tracks + Box("mvex", trex));
+    VideoPut32BE(movie, movie.find("stts") + 8, 0xFFFFFFFF);
+    bool ok = false;
+    const TVideoInfo info = ReadVideoMem(Ftyp("isom") + movie + fragments, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 3.0);
 }
 
 TEST(VideoInfo, HostileBoxes)

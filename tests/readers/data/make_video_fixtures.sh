@@ -29,6 +29,10 @@ enc 160x90 15 2 f4v-plain.f4v -c:v libx264 -preset ultrafast -f mp4
 # movie box (duration 0), the samples in movie fragments.
 enc 32x24 25 2.08 mp4-fragmented.mp4 -c:v libx264 -preset ultrafast -g 13 \
   -movflags frag_keyframe+empty_moov+default_base_moof
+# Fragmented as ffmpeg and many recorders write without empty_moov: the
+# movie box holds the first fragment's samples and its header their length
+# only (0.7 s of 2.2 s).
+enc 32x24 10 2.2 mp4-frag-keyframe.mp4 -c:v libx264 -preset ultrafast -g 7 -movflags frag_keyframe
 # AVI, FLV, MKV and WebM.
 enc 160x120 25 2 avi-mjpeg.avi -c:v mjpeg -q:v 10
 enc 176x144 10 3 flv-flv1.flv -c:v flv1
