@@ -33,14 +33,16 @@ struct TFileListViewThreadFileRec {
 };
 using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 
-// One file of the checksum reader's queue, with the digests it already has.
+// One file of the checksum reader's queue: its path, its record, and the
+// slots (bit 1 << slot) whose digests the run makes, those the record lacks.
+// Made by the launcher on the GUI thread; only read after. Sixteen bytes, as
+// a launch over a long list makes one per entry.
 struct TFileListViewCheckSumTempInfo {
-    TFileListViewCheckSumInfo CheckSums;
     TSharedText FilePath;
     std::int32_t RecordIndex = 0;
-    bool Done = false;
+    std::uint8_t Missing = 0;
 };
-using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
+using TFileListViewCheckSumTempInfoArray = TLargeArray<TFileListViewCheckSumTempInfo>;
 
 // One running reader in the status report. FileCurrent is the record index
 // handed over last (0-based), not a count.
