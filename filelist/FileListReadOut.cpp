@@ -990,8 +990,6 @@ private:
         for (std::size_t part = 0; part < keyParts; ++part)
             newBefore[part + 1] += newBefore[part];
         const std::size_t first = FRecords.Append(newBefore[keyParts]);
-        for (const auto& [id, slot] : FAlgorithms)
-            FRecords.ReserveSlot(slot);
         FState.CheckSumPaths.resize(FRecords.size());
 
         auto queue = std::make_shared<TFileListViewCheckSumTempInfoArray>(keys.size());
@@ -1014,6 +1012,11 @@ private:
         for (std::size_t pos = 0; pos < keys.size(); ++pos)
             if (keys[pos].New())
                 FItems[keys[pos].Entry()].CheckSumInfoIndex = (*queue)[pos].RecordIndex;
+        // The digests' room is made once the keys are gone: the two are the
+        // largest arrays of the launch.
+        TLargeArray<TKey>().swap(keys);
+        for (const auto& [id, slot] : FAlgorithms)
+            FRecords.ReserveSlot(slot);
         return queue;
     }
 
