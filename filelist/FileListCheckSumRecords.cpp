@@ -75,7 +75,8 @@ void TFileListViewCheckSumInfoArray::Widen(TSlot& ASlot, std::size_t AWidth)
 {
     TLargeArray<std::uint8_t> bytes(ASlot.Lengths.size() * AWidth);
     for (std::size_t i = 0; i < ASlot.Lengths.size(); ++i)
-        std::memcpy(bytes.data() + i * AWidth, ASlot.Bytes.data() + i * ASlot.Width, ASlot.Lengths[i]);
+        if (ASlot.Lengths[i] != 0)
+            std::memcpy(bytes.data() + i * AWidth, ASlot.Bytes.data() + i * ASlot.Width, ASlot.Lengths[i]);
     ASlot.Bytes.swap(bytes);
     ASlot.Width = AWidth;
 }
@@ -93,7 +94,8 @@ void TFileListViewCheckSumInfoArray::Set(std::int32_t AIndex, std::int32_t ASlot
     ReserveSlot(ASlot);
     if (ADigest.size() > slot.Width)
         Widen(slot, ADigest.size());
-    std::memcpy(slot.Bytes.data() + index * slot.Width, ADigest.data(), ADigest.size());
+    if (!ADigest.empty())
+        std::memcpy(slot.Bytes.data() + index * slot.Width, ADigest.data(), ADigest.size());
     slot.Lengths[index] = static_cast<std::uint8_t>(ADigest.size());
 }
 
