@@ -8,6 +8,7 @@
 #include "BenchmarkLists.h"
 
 #include "filelist/FileListViewCore.h"
+#include "tests/MemoryTestSupport.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,16 +27,6 @@ std::int32_t EntryCount()
 {
     const char* given = std::getenv("DORVANE_BENCH_TICK_ENTRIES");
     return given ? std::max(1, std::atoi(given)) : 1'000'000;
-}
-
-std::int64_t StatusKB(const std::string& AField)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, AField.size() + 1, AField + ":") == 0)
-            return std::strtoll(line.c_str() + AField.size() + 1, nullptr, 10);
-    return -1;
 }
 
 void ShowNameMD5AndSHA256(TFileListViewCore& AList)
@@ -93,7 +84,7 @@ void BM_TickMD5AndSHA256PeakMemory(benchmark::State& AState)
             std::ofstream reset("/proc/self/clear_refs");
             reset << "5";
         }
-        const std::int64_t before = StatusKB("VmRSS");
+        const std::int64_t before = memory_test::StatusKB("VmRSS");
         AState.ResumeTiming();
         QEventLoop loop;
         bool done = false;
@@ -106,7 +97,7 @@ void BM_TickMD5AndSHA256PeakMemory(benchmark::State& AState)
         if (!done)
             loop.exec();
         AState.PauseTiming();
-        const std::int64_t peak = StatusKB("VmHWM");
+        const std::int64_t peak = memory_test::StatusKB("VmHWM");
         AState.counters["peak_growth_MiB"] = static_cast<double>(peak - before) / 1024.0;
         AState.counters["bytes_per_entry"] = static_cast<double>(peak - before) * 1024.0 / count;
         list.reset();

@@ -1,5 +1,7 @@
 #include "filelist/FileListCheckSumRecords.h"
 
+#include "readers/KelByteArrays.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -105,6 +107,18 @@ bool TFileListViewCheckSumInfoArray::SetText(std::int32_t AIndex, std::int32_t A
     if (!AppendDigestFromHex(AHex, bytes))
         return false;
     Set(AIndex, ASlot, bytes);
+    return true;
+}
+
+bool AppendDigestFromHex(std::string_view AHex, std::vector<std::uint8_t>& ABytes)
+{
+    if (AHex.size() % 2 != 0 || AHex.size() / 2 > kMaxDigestBytes)
+        return false;
+    for (char digit : AHex)
+        if (HexDigit(digit) < 0)
+            return false;
+    for (std::size_t i = 0; i < AHex.size(); i += 2)
+        ABytes.push_back(static_cast<std::uint8_t>(HexDigit(AHex[i]) * 16 + HexDigit(AHex[i + 1])));
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Checksum slots, one per checksum column: MD5, CRC32, CRC32B, SHA1,
 // SHA-224, SHA-256, SHA-384, SHA-512.
@@ -64,33 +65,6 @@ private:
 // The bytes of a hexadecimal text (either case) appended to ABytes; false,
 // and ABytes as it was, for a text that is not whole bytes of hexadecimal
 // digits or longer than kMaxDigestBytes.
-template <typename TBytes>
-bool AppendDigestFromHex(std::string_view AHex, TBytes& ABytes);
+bool AppendDigestFromHex(std::string_view AHex, std::vector<std::uint8_t>& ABytes);
 // Upper-case hexadecimal of the bytes.
 std::string DigestToHex(std::span<const std::uint8_t> ADigest);
-
-// --- inline ----------------------------------------------------------------
-
-inline int HexDigitValue(char AChar) noexcept
-{
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    return -1;
-}
-
-template <typename TBytes>
-bool AppendDigestFromHex(std::string_view AHex, TBytes& ABytes)
-{
-    if (AHex.size() % 2 != 0 || AHex.size() / 2 > kMaxDigestBytes)
-        return false;
-    for (std::size_t i = 0; i < AHex.size(); ++i)
-        if (HexDigitValue(AHex[i]) < 0)
-            return false;
-    for (std::size_t i = 0; i < AHex.size(); i += 2)
-        ABytes.push_back(static_cast<std::uint8_t>(HexDigitValue(AHex[i]) * 16 + HexDigitValue(AHex[i + 1])));
-    return true;
-}
