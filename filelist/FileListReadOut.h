@@ -120,7 +120,8 @@ TFileListPropertyReaderFactory<TFileListViewAttributeInfo> AttributeReaderFactor
 // The digest of a file for the checksum reader: upper-case hexadecimal, ""
 // when the file is gone or no regular file. Called on the reader thread; it
 // gives up (throws) soon after AStop is set. Errors of the file reach the
-// caller as exceptions.
+// caller as exceptions. The record keeps the digest's bytes, so a text that
+// is not whole bytes of hexadecimal digits counts as no digest.
 using TFileListCheckSumHasher =
     std::function<std::string(const std::string& APath, std::int32_t AAlgorithmID, const std::atomic<bool>& AStop)>;
 TFileListCheckSumHasher FileCheckSumHasher();

@@ -141,6 +141,23 @@ TEST(ReadOutCheckSums, TickingTwoColumnsOnALongListAddsLittleMemory)
     EXPECT_LT(growth.Bytes, static_cast<std::int64_t>(kEntries * 100 + (8 << 20)));
 }
 
+// A digest text that is not whole bytes of hexadecimal digits cannot be
+// kept as bytes: the file shows no digest, as when it cannot be read.
+TEST(ReadOutCheckSums, HasherTextThatIsNoDigestShowsNothing)
+{
+    TFileListViewCore list;
+    AddMadeUpEntries(list, 3, {10, 20, 30}, 0);
+    list.CheckSumHasher = [](const std::string& APath, std::int32_t, const std::atomic<bool>&) {
+        return std::string(APath.ends_with("file1.bin") ? "not hex" : "0aff");
+    };
+    ShowColumns(list, {flvColName, flvColCheckSumMD5});
+    list.SetReadOutCheckSums(true);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_EQ(list.GetRowCellText(0, 1), "0AFF");
+    EXPECT_EQ(list.GetRowCellText(1, 1), "");
+    EXPECT_EQ(list.GetRowCellText(2, 1), "0AFF");
+}
+
 // What a checksum run did: the files in the order they were hashed, and
 // each entry's record with its MD5 and SHA-256 text.
 struct TCheckSumRun {
