@@ -123,7 +123,8 @@ void BM_CheckSumReadOut(benchmark::State& AState, std::vector<TFileListViewColum
         list.AddPaths(files.Paths, true);
         if (!done)
             loop.exec();
-        benchmark::DoNotOptimize(list.CheckSumInfos.back().CheckSums[AKinds[0] - flvColCheckSumMD5]);
+        benchmark::DoNotOptimize(list.CheckSumInfos.Text(static_cast<std::int32_t>(list.CheckSumInfos.size()) - 1,
+                                                         AKinds[0] - flvColCheckSumMD5));
     }
     AState.SetBytesProcessed(static_cast<std::int64_t>(AState.iterations()) *
                              static_cast<std::int64_t>(files.Paths.size()) *

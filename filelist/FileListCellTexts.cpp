@@ -199,10 +199,8 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     case flvColCheckSumSHA2_224:
     case flvColCheckSumSHA2_256:
     case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512: {
-        const auto* sums = RecordAt(CheckSumInfos, item.CheckSumInfoIndex);
-        return sums ? sums->CheckSums[AColumn.ColumnType - flvColCheckSumMD5] : std::string();
-    }
+    case flvColCheckSumSHA2_512:
+        return CheckSumInfos.Text(item.CheckSumInfoIndex, AColumn.ColumnType - flvColCheckSumMD5);
 
     // --- One column for two kinds: the image (or audio) record first, else the video record
     case flvColCombinedWidth:

@@ -383,10 +383,8 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColCheckSumSHA2_224:
     case flvColCheckSumSHA2_256:
     case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512: {
-        const auto* sums = RecordAt(CheckSumInfos, item.CheckSumInfoIndex);
-        return sums ? sums->CheckSums[AKind - flvColCheckSumMD5] : none;
-    }
+    case flvColCheckSumSHA2_512:
+        return CheckSumInfos.Text(item.CheckSumInfoIndex, AKind - flvColCheckSumMD5);
 
     case flvColCombinedWidth: return GetExportCombinedWidthText(AIndex);
     case flvColCombinedHeight: return GetExportCombinedHeightText(AIndex);

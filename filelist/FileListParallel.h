@@ -23,8 +23,8 @@ void RunInParts(std::size_t ACount, std::size_t AParts,
 // Sorts AItems by ALess, which must order them totally (no two items
 // equivalent), so the result is the same however they are cut: AParts parts
 // sorted side by side, then merged pairwise.
-template <typename T, typename TLess>
-void SortInParts(std::vector<T>& AItems, const TLess& ALess, std::size_t AParts)
+template <typename T, typename TAllocator, typename TLess>
+void SortInParts(std::vector<T, TAllocator>& AItems, const TLess& ALess, std::size_t AParts)
 {
     const std::size_t count = AItems.size();
     const std::size_t parts = std::min(AParts, count);
@@ -40,7 +40,7 @@ void SortInParts(std::vector<T>& AItems, const TLess& ALess, std::size_t AParts)
         std::sort(AItems.begin() + static_cast<std::ptrdiff_t>(ABegin),
                   AItems.begin() + static_cast<std::ptrdiff_t>(AEnd), ALess);
     });
-    std::vector<T> merged(count);
+    std::vector<T, TAllocator> merged(count);
     while (bounds.size() > 2) {
         const std::size_t runs = bounds.size() - 1;
         const std::size_t pairs = (runs + 1) / 2;

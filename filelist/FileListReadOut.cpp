@@ -1,5 +1,6 @@
 #include "filelist/FileListReadOutState.h"
 
+#include "filelist/FileListParallel.h"
 #include "filelist/KelFileFilterObjects.h"
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelErrors.h"
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -223,10 +225,39 @@ struct TReadResult {
     TRecord Result;
 };
 
-struct TCheckSumResult {
-    TFileListViewCheckSumTempInfo Item;
-    bool Failed = false;
+using TCheckSumQueue = std::shared_ptr<const TFileListViewCheckSumTempInfoArray>;
+
+// Files handed over together: the queue's positions [First, First + Count),
+// and for each of them in turn, for each slot the run makes for it (in the
+// order of the algorithms), a length byte and that many digest bytes. A
+// length 0 is a digest that could not be made.
+struct TCheckSumBatch {
+    std::size_t First = 0;
+    std::size_t Count = 0;
+    std::vector<std::uint8_t> Digests;
 };
+
+// A batch goes to the GUI thread when the hand-over interval is up or when
+// it holds this many bytes, whichever comes first: small files hash faster
+// than a second's digests should be held.
+constexpr std::size_t kCheckSumBatchBytes = std::size_t{1} << 20;
+// Batches posted and not yet handed over, at most. Beyond that the reader
+// waits: a GUI thread busy with something else would otherwise gather the
+// digests of the whole run in its event queue.
+constexpr int kCheckSumBatchesInFlight = 1;
+// Files the workers may run ahead of the hand-over, at most; their digests
+// wait in a ring of this many cells.
+constexpr std::size_t kCheckSumWindow = 4096;
+
+// Room for a batch's digests at once: the last file may pass the limit by
+// all eight slots at their longest.
+std::shared_ptr<TCheckSumBatch> NewCheckSumBatch(std::size_t AFirst)
+{
+    auto batch = std::make_shared<TCheckSumBatch>();
+    batch->First = AFirst;
+    batch->Digests.reserve(kCheckSumBatchBytes + kCheckSumSlots * (kMaxDigestBytes + 1));
+    return batch;
+}
 
 using TAlgorithmSlots = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
@@ -373,38 +404,82 @@ void RunRecordReader(const TReadOutWorker& AWorker, const TFileListViewThreadFil
     AWorker.PostDone();
 }
 
-void HandOverCheckSums(TFileListViewCore& AList, std::uint64_t ARunID, std::uint64_t AGeneration,
-                       const TAlgorithmSlots& AAlgorithms, std::vector<TCheckSumResult>& ABatch)
+bool IsNeeded(const TFileListViewCheckSumTempInfo& AItem, std::int32_t ASlot)
 {
-    if (ABatch.empty() || !RunIsCurrent(AList, flvReaderCheckSums, ARunID, AGeneration))
-        return;
-    auto& state = AList.ReadOutState();
-    for (auto& result : ABatch) {
-        const auto index = static_cast<std::size_t>(result.Item.RecordIndex);
-        if (result.Item.RecordIndex < 0 || index >= AList.CheckSumInfos.size() || index >= state.CheckSumPaths.size() ||
-            state.CheckSumPaths[index] != result.Item.FilePath)
-            continue;
-        for (const auto& [id, slot] : AAlgorithms)
-            AList.CheckSumInfos[index].CheckSums[slot] = std::move(result.Item.CheckSums.CheckSums[slot]);
-        if (result.Failed)
-            state.CheckSumFailed.insert(result.Item.RecordIndex);
-    }
-    AList.ReadOutHandedOver(flvReaderCheckSums, ABatch.back().Item.RecordIndex);
+    return (AItem.Missing & (1u << ASlot)) != 0;
 }
 
-// The digests of one queued file that are still missing; true when one of
-// them could not be made this run. Safe on any thread with the default hasher.
-bool HashCheckSumItem(TFileListViewCheckSumTempInfo& AItem, const TAlgorithmSlots& AAlgorithms,
-                      const TFileListCheckSumHasher& AHasher, bool AOnePass, const std::atomic<bool>& AStop)
+void HandOverCheckSums(TFileListViewCore& AList, std::uint64_t ARunID, std::uint64_t AGeneration,
+                       const TAlgorithmSlots& AAlgorithms, const TFileListViewCheckSumTempInfoArray& AQueue,
+                       const TCheckSumBatch& ABatch)
+{
+    if (ABatch.Count == 0 || !RunIsCurrent(AList, flvReaderCheckSums, ARunID, AGeneration))
+        return;
+    auto& state = AList.ReadOutState();
+    auto& records = AList.CheckSumInfos;
+    const std::uint8_t* at = ABatch.Digests.data();
+    const std::uint8_t* const end = at + ABatch.Digests.size();
+    for (std::size_t pos = ABatch.First; pos < ABatch.First + ABatch.Count; ++pos) {
+        const TFileListViewCheckSumTempInfo& item = AQueue[pos];
+        const auto index = static_cast<std::size_t>(item.RecordIndex);
+        // A record of another file means the list changed under the run.
+        const bool ours = item.RecordIndex >= 0 && index < records.size() && index < state.CheckSumPaths.size() &&
+                          state.CheckSumPaths[index] == item.FilePath;
+        bool failed = false;
+        for (const auto& [id, slot] : AAlgorithms) {
+            if (!IsNeeded(item, slot))
+                continue;
+            if (at == end)
+                return;
+            const std::size_t length = *at++;
+            if (length > static_cast<std::size_t>(end - at))
+                return;
+            if (length == 0)
+                failed = true;
+            else if (ours)
+                records.Set(item.RecordIndex, slot, {at, length});
+            at += length;
+        }
+        if (ours && failed)
+            state.CheckSumFailed.insert(item.RecordIndex);
+    }
+    AList.ReadOutHandedOver(flvReaderCheckSums, AQueue[ABatch.First + ABatch.Count - 1].RecordIndex);
+}
+
+// Appends one digest to ADigests: its length and its bytes, or a length 0
+// for no text (or one that is no digest). True when it was a digest.
+bool AppendDigest(std::vector<std::uint8_t>& ADigests, std::string_view AText)
+{
+    const std::size_t at = ADigests.size();
+    ADigests.push_back(0);
+    if (AText.empty() || !AppendDigestFromHex(AText, ADigests))
+        return false;
+    ADigests[at] = static_cast<std::uint8_t>(ADigests.size() - at - 1);
+    return true;
+}
+
+// A length 0 for every slot the item needs: a file without digests.
+void AppendNoDigests(std::vector<std::uint8_t>& ADigests, const TFileListViewCheckSumTempInfo& AItem,
+                     const TAlgorithmSlots& AAlgorithms)
+{
+    for (const auto& [id, slot] : AAlgorithms)
+        if (IsNeeded(AItem, slot))
+            ADigests.push_back(0);
+}
+
+// Appends the digests of one queued file that are still missing to
+// ADigests, as a batch holds them; true when one of them could not be made
+// this run. Safe on any thread with the default hasher.
+bool HashCheckSumItem(const TFileListViewCheckSumTempInfo& AItem, const TAlgorithmSlots& AAlgorithms,
+                      const TFileListCheckSumHasher& AHasher, bool AOnePass, const std::atomic<bool>& AStop,
+                      std::vector<std::uint8_t>& ADigests)
 {
     bool failed = false;
     if (AOnePass) {
-        std::vector<std::int32_t> ids, idSlots;
+        std::vector<std::int32_t> ids;
         for (const auto& [id, slot] : AAlgorithms)
-            if (AItem.CheckSums.CheckSums[slot].empty()) {
+            if (IsNeeded(AItem, slot))
                 ids.push_back(id);
-                idSlots.push_back(slot);
-            }
         std::vector<std::string> digests;
         try {
             if (!ids.empty())
@@ -412,42 +487,44 @@ bool HashCheckSumItem(TFileListViewCheckSumTempInfo& AItem, const TAlgorithmSlot
         } catch (...) {
             digests.clear();
         }
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            if (i < digests.size() && !digests[i].empty())
-                AItem.CheckSums.CheckSums[idSlots[i]] = std::move(digests[i]);
-            else
-                // Gone, unreadable or stopped: no digest will come this run.
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            // Gone, unreadable or stopped: no digest will come this run.
+            if (!AppendDigest(ADigests, i < digests.size() ? std::string_view(digests[i]) : std::string_view()))
                 failed = true;
-        }
         return failed;
     }
     for (const auto& [id, slot] : AAlgorithms) {
-        std::string& digest = AItem.CheckSums.CheckSums[slot];
-        if (!digest.empty())
+        if (!IsNeeded(AItem, slot))
             continue;
-        try {
-            digest = AHasher ? AHasher(AItem.FilePath, id, AStop) : std::string();
-        } catch (...) {
-            digest.clear();
+        std::string digest;
+        // After a failure the file's other digests are not tried.
+        if (!failed) {
+            try {
+                digest = AHasher ? AHasher(AItem.FilePath, id, AStop) : std::string();
+            } catch (...) {
+                digest.clear();
+            }
         }
-        if (digest.empty())
+        if (!AppendDigest(ADigests, digest))
             // Gone, unreadable or stopped: no digest will come this run.
-            return true;
+            failed = true;
     }
     return failed;
 }
 
 // Hashes the queue's files on up to AWorkers threads at once and hands the
 // results over in queue order, so the progress and the records fill as with
-// one thread. The workers take the next file from a shared counter; the run's
-// own thread only hands over (it hashes itself only when no worker could be
-// made), so it never holds the progress back behind a large file of its own.
+// one thread. The workers take the next file from a shared counter and put
+// its digests into a ring of cells, at most a window of files ahead of the
+// one handed over next; the run's own thread only hands over (it hashes
+// itself only when no worker could be made), so it never holds the progress
+// back behind a large file of its own.
 class TCheckSumPool {
 public:
-    TCheckSumPool(TFileListViewCheckSumTempInfoArray& AQueue, const TAlgorithmSlots& AAlgorithms,
+    TCheckSumPool(const TFileListViewCheckSumTempInfoArray& AQueue, const TAlgorithmSlots& AAlgorithms,
                   std::atomic<bool>& AStop)
-        : FQueue(AQueue), FAlgorithms(AAlgorithms), FStop(AStop), FFailed(AQueue.size(), 0),
-          FDone(std::make_unique<std::atomic<bool>[]>(AQueue.size()))
+        : FQueue(AQueue), FAlgorithms(AAlgorithms), FStop(AStop),
+          FWindow(std::max<std::size_t>(1, std::min(kCheckSumWindow, AQueue.size()))), FCells(FWindow)
     {
     }
     ~TCheckSumPool()
@@ -456,7 +533,11 @@ public:
         // workers' reads, or the join would wait for whole files.
         if (FNext.load() < FQueue.size())
             FStop.store(true);
-        FFinished.store(true);
+        {
+            std::lock_guard lock(FMutex);
+            FFinished = true;
+        }
+        FRoom.notify_all();
         for (auto& thread : FThreads)
             thread.join();
     }
@@ -476,7 +557,7 @@ public:
                     {
                         std::lock_guard lock(FMutex);
                     }
-                    FDoneChanged.notify_all();
+                    FDone.notify_all();
                 });
             } catch (...) {
                 break;
@@ -484,107 +565,168 @@ public:
         }
     }
 
-    // Waits for the file at APos (hashing itself when no worker runs); false when the
-    // run was stopped first. AFailed tells whether a digest is missing.
-    bool Take(std::size_t APos, bool& AFailed)
+    // Waits for the file at APos (hashing itself when no worker runs) and
+    // appends its digests to ADigests; false when the run was stopped first.
+    bool Take(std::size_t APos, std::vector<std::uint8_t>& ADigests)
     {
-        while (!FDone[APos].load(std::memory_order_acquire)) {
+        TCell& cell = FCells[APos % FWindow];
+        std::unique_lock lock(FMutex);
+        while (cell.DoneAt != APos + 1) {
             if (FStop.load(std::memory_order_relaxed))
                 return false;
-            if (FThreads.empty() && HashNext())
+            if (FThreads.empty()) {
+                lock.unlock();
+                HashNext();
+                lock.lock();
                 continue;
-            std::unique_lock lock(FMutex);
-            FDoneChanged.wait(lock, [&] {
-                return FDone[APos].load(std::memory_order_acquire) || FStop.load(std::memory_order_relaxed);
-            });
+            }
+            FDone.wait(lock, [&] { return cell.DoneAt == APos + 1 || FStop.load(std::memory_order_relaxed); });
         }
-        AFailed = FFailed[APos] != 0;
+        if (cell.Broken)
+            AppendNoDigests(ADigests, FQueue[APos], FAlgorithms);
+        else
+            ADigests.insert(ADigests.end(), cell.Digests.begin(), cell.Digests.end());
+        FTaken = APos + 1;
+        lock.unlock();
+        FRoom.notify_all();
         return true;
     }
 
 private:
+    struct TCell {
+        std::size_t DoneAt = 0; // the queue position + 1 whose digests it holds
+        bool Broken = false;    // that file's hashing failed as a whole
+        std::vector<std::uint8_t> Digests;
+    };
+
     // Hashes the next unclaimed file; false when none is left or the run stops.
     bool HashNext()
     {
-        if (FStop.load(std::memory_order_relaxed) || FFinished.load(std::memory_order_relaxed))
+        if (FStop.load(std::memory_order_relaxed))
             return false;
         const std::size_t pos = FNext.fetch_add(1);
         if (pos >= FQueue.size())
             return false;
+        TCell& cell = FCells[pos % FWindow];
+        {
+            // The cell is free once the file a window before it was taken.
+            std::unique_lock lock(FMutex);
+            FRoom.wait(lock, [&] { return pos < FTaken + FWindow || FFinished || FStop.load(); });
+            if (FFinished || FStop.load())
+                return false;
+        }
+        bool broken = false;
+        cell.Digests.clear();
         static const TFileListCheckSumHasher kNoHasher;
         try {
-            FFailed[pos] = HashCheckSumItem(FQueue[pos], FAlgorithms, kNoHasher, true, FStop) ? 1 : 0;
+            HashCheckSumItem(FQueue[pos], FAlgorithms, kNoHasher, true, FStop, cell.Digests);
         } catch (...) {
             // Out of memory or the like: this file has no digests this run.
-            FFailed[pos] = 1;
+            broken = true;
         }
         {
             std::lock_guard lock(FMutex);
-            FDone[pos].store(true, std::memory_order_release);
+            cell.Broken = broken;
+            cell.DoneAt = pos + 1;
         }
-        FDoneChanged.notify_all();
+        FDone.notify_all();
         return true;
     }
 
-    TFileListViewCheckSumTempInfoArray& FQueue;
+    const TFileListViewCheckSumTempInfoArray& FQueue;
     const TAlgorithmSlots& FAlgorithms;
     std::atomic<bool>& FStop;
-    std::vector<char> FFailed;
-    std::unique_ptr<std::atomic<bool>[]> FDone;
+    const std::size_t FWindow;
+    std::vector<TCell> FCells;
     std::atomic<std::size_t> FNext{0};
-    std::atomic<bool> FFinished{false};
+    // Guarded by FMutex:
+    std::size_t FTaken = 0;
+    bool FFinished = false;
     std::mutex FMutex;
-    std::condition_variable FDoneChanged;
+    std::condition_variable FDone;
+    std::condition_variable FRoom;
     std::vector<std::thread> FThreads;
 };
 
-void RunCheckSumReader(const TReadOutWorker& AWorker, TFileListViewCheckSumTempInfoArray& AQueue,
+// Batches posted to the GUI thread whose hand-over has not run yet.
+struct TBatchesInFlight {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    int Count = 0;
+
+    // Waits until one more may be posted (or the run stops) and counts it.
+    void Enter(const std::atomic<bool>& AStop)
+    {
+        std::unique_lock lock(Mutex);
+        while (Count >= kCheckSumBatchesInFlight && !AStop.load(std::memory_order_relaxed))
+            // The stop flag is set without a word to this thread.
+            Changed.wait_for(lock, std::chrono::milliseconds(50));
+        ++Count;
+    }
+    void Leave()
+    {
+        {
+            std::lock_guard lock(Mutex);
+            --Count;
+        }
+        Changed.notify_all();
+    }
+};
+
+// Rides along with a posted batch: the batch stops counting when its
+// queued call has run, or was dropped unrun.
+struct TBatchTicket {
+    std::shared_ptr<TBatchesInFlight> InFlight;
+    ~TBatchTicket() { InFlight->Leave(); }
+};
+
+void RunCheckSumReader(const TReadOutWorker& AWorker, const TCheckSumQueue& AQueue,
                        const std::shared_ptr<const TAlgorithmSlots>& AAlgorithms, const TFileListCheckSumHasher& AHasher,
                        std::size_t AWorkers)
 {
-    using TBatch = std::vector<TCheckSumResult>;
-    const auto handOver = [&AWorker, &AAlgorithms](std::shared_ptr<TBatch> ABatch) {
+    const auto inFlight = std::make_shared<TBatchesInFlight>();
+    const auto handOver = [&AWorker, &AAlgorithms, &AQueue, &inFlight](std::shared_ptr<const TCheckSumBatch> ABatch) {
+        inFlight->Enter(*AWorker.Stop);
+        auto ticket = std::make_shared<TBatchTicket>();
+        ticket->InFlight = inFlight;
         TFileListViewCore* list = AWorker.List;
         const std::uint64_t runID = AWorker.RunID, generation = AWorker.Generation;
-        std::shared_ptr<const TAlgorithmSlots> algorithms = AAlgorithms;
-        AWorker.Post([list, runID, generation, algorithms, ABatch] {
-            HandOverCheckSums(*list, runID, generation, *algorithms, *ABatch);
+        AWorker.Post([list, runID, generation, algorithms = AAlgorithms, queue = AQueue, ABatch, ticket] {
+            HandOverCheckSums(*list, runID, generation, *algorithms, *queue, *ABatch);
         });
     };
+    const TFileListViewCheckSumTempInfoArray& queue = *AQueue;
     // A hasher of the caller's own may not be safe on several threads: it
     // keeps to this one.
     const bool onePass = AHasher.target<TFileDigestHasher>() != nullptr;
     if (!onePass)
         AWorkers = 1;
-    AWorkers = std::min(AWorkers, AQueue.size());
+    AWorkers = std::min(AWorkers, queue.size());
     try {
         std::unique_ptr<TCheckSumPool> pool;
         if (AWorkers > 1) {
-            pool = std::make_unique<TCheckSumPool>(AQueue, *AAlgorithms, *AWorker.Stop);
+            pool = std::make_unique<TCheckSumPool>(queue, *AAlgorithms, *AWorker.Stop);
             pool->Start(AWorkers);
         }
-        auto batch = std::make_shared<TBatch>();
+        auto batch = NewCheckSumBatch(0);
         std::uint64_t t0 = AWorker.Tick();
-        for (std::size_t pos = 0; pos < AQueue.size(); ++pos) {
+        for (std::size_t pos = 0; pos < queue.size(); ++pos) {
             if (AWorker.Stopped())
                 break;
-            auto& item = AQueue[pos];
-            bool failed = false;
             if (pool) {
-                if (!pool->Take(pos, failed))
+                if (!pool->Take(pos, batch->Digests))
                     break;
             } else {
-                failed = HashCheckSumItem(item, *AAlgorithms, AHasher, onePass, *AWorker.Stop);
+                HashCheckSumItem(queue[pos], *AAlgorithms, AHasher, onePass, *AWorker.Stop, batch->Digests);
             }
-            item.Done = true;
-            batch->push_back({std::move(item), failed});
-            if (AWorker.Tick() - t0 > kHandOverIntervalMs) {
+            ++batch->Count;
+            if (AWorker.Tick() - t0 > kHandOverIntervalMs || batch->Digests.size() >= kCheckSumBatchBytes) {
                 handOver(std::move(batch));
-                batch = std::make_shared<TBatch>();
+                batch = NewCheckSumBatch(pos + 1);
                 t0 = AWorker.Tick();
             }
         }
-        if (!batch->empty() && !AWorker.Stopped())
+        if (batch->Count > 0 && !AWorker.Stopped())
             handOver(std::move(batch));
     } catch (...) {
     }
@@ -714,6 +856,179 @@ void StartRun(TFileListViewCore& AList, TFileListViewReaderKind AKind,
     if (!run.Thread->isRunning() && !run.Thread->isFinished())
         AList.ReadOutRunDone(AKind, worker.RunID);
 }
+
+// A checksum queue key: the candidate's size band (Size div 100), its entry
+// and whether it gets a new record, ordered by band and then by entry, which
+// is the stable ordering by band. Packed into one number where every band
+// fits 32 bits (files below about 400 GiB), else kept wide.
+struct TPackedCheckSumKey {
+    std::uint64_t Value = 0;
+    static bool Fits(std::int64_t ABand) { return ABand >= 0 && ABand <= 0xFFFFFFFF; }
+    static TPackedCheckSumKey Make(std::int64_t ABand, std::size_t AEntry, bool ANew)
+    {
+        return {(static_cast<std::uint64_t>(ABand) << 32) | (static_cast<std::uint64_t>(AEntry) << 1) |
+                (ANew ? 1u : 0u)};
+    }
+    std::size_t Entry() const { return static_cast<std::size_t>((Value & 0xFFFFFFFFu) >> 1); }
+    bool New() const { return (Value & 1u) != 0; }
+    bool operator<(const TPackedCheckSumKey& AOther) const { return Value < AOther.Value; }
+};
+
+struct TWideCheckSumKey {
+    std::int64_t Band = 0;
+    std::uint32_t EntryAndNew = 0;
+    static TWideCheckSumKey Make(std::int64_t ABand, std::size_t AEntry, bool ANew)
+    {
+        return {ABand, static_cast<std::uint32_t>((AEntry << 1) | (ANew ? 1u : 0u))};
+    }
+    std::size_t Entry() const { return EntryAndNew >> 1; }
+    bool New() const { return (EntryAndNew & 1u) != 0; }
+    bool operator<(const TWideCheckSumKey& AOther) const
+    {
+        return Band != AOther.Band ? Band < AOther.Band : EntryAndNew < AOther.EntryAndNew;
+    }
+};
+
+// The checksum launcher's queue, small files first. A long list is gone
+// over in parts side by side (finding the candidates, ordering them, making
+// their queue items); the entries learn their new record indexes on the
+// calling thread. The result is that of one pass: records are numbered in
+// queue order.
+class TCheckSumLaunch {
+public:
+    TCheckSumLaunch(TFileListViewItems& AItems, TFileListViewCheckSumInfoArray& ARecords,
+                    TFileListViewCore::TReadOutState& AState, const TAlgorithmSlots& AAlgorithms, bool AFollowUp,
+                    std::size_t ARowsPerThread)
+        : FItems(AItems), FRecords(ARecords), FState(AState), FAlgorithms(AAlgorithms), FFollowUp(AFollowUp),
+          FRowsPerThread(ARowsPerThread)
+    {
+        for (const auto& [id, slot] : FAlgorithms)
+            FNeeded = static_cast<std::uint8_t>(FNeeded | (1u << slot));
+    }
+
+    // The queue of the entries from AStart to the last one.
+    TCheckSumQueue Build(std::size_t AStart)
+    {
+        const std::size_t count = FItems.size() - AStart;
+        const std::size_t parts = PartsFor(count, FRowsPerThread);
+        std::vector<std::size_t> found(parts, 0);
+        std::vector<char> packed(parts, 1);
+        RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            for (std::size_t i = ABegin; i < AEnd; ++i) {
+                const TFileListViewItem& item = FItems[AStart + i];
+                bool isNew = false;
+                if (!Queued(item, isNew))
+                    continue;
+                ++found[APart];
+                if (!TPackedCheckSumKey::Fits(item.Size / 100))
+                    packed[APart] = 0;
+            }
+        });
+        if (std::all_of(packed.begin(), packed.end(), [](char AFits) { return AFits != 0; }))
+            return Build<TPackedCheckSumKey>(AStart, found);
+        return Build<TWideCheckSumKey>(AStart, found);
+    }
+
+private:
+    // The needed slots the record lacks.
+    std::uint8_t Missing(std::int32_t AIndex) const
+    {
+        std::uint8_t missing = 0;
+        for (const auto& [id, slot] : FAlgorithms)
+            if (!FRecords.Has(AIndex, slot))
+                missing = static_cast<std::uint8_t>(missing | (1u << slot));
+        return missing;
+    }
+
+    // Whether the entry is queued; ANew: with a record still to be made.
+    bool Queued(const TFileListViewItem& AItem, bool& ANew) const
+    {
+        ANew = false;
+        if (AItem.IsFolder)
+            return false;
+        const std::int32_t index = AItem.CheckSumInfoIndex;
+        if (index == flvNoRecord) {
+            ANew = true;
+            return true;
+        }
+        if (index < 0 || static_cast<std::size_t>(index) >= FRecords.size())
+            return false;
+        // A file that just failed would only fail again.
+        if (FFollowUp && FState.CheckSumFailedLastRun.count(index))
+            return false;
+        return Missing(index) != 0;
+    }
+
+    template <typename TKey>
+    TCheckSumQueue Build(std::size_t AStart, const std::vector<std::size_t>& AFound)
+    {
+        const std::size_t count = FItems.size() - AStart;
+        const std::size_t parts = AFound.size();
+        std::vector<std::size_t> offsets(parts + 1, 0);
+        for (std::size_t part = 0; part < parts; ++part)
+            offsets[part + 1] = offsets[part] + AFound[part];
+        TLargeArray<TKey> keys(offsets[parts]);
+        RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            std::size_t out = offsets[APart];
+            for (std::size_t i = ABegin; i < AEnd; ++i) {
+                const TFileListViewItem& item = FItems[AStart + i];
+                bool isNew = false;
+                if (Queued(item, isNew))
+                    keys[out++] = TKey::Make(item.Size / 100, AStart + i, isNew);
+            }
+        });
+        const std::size_t keyParts = PartsFor(keys.size(), FRowsPerThread);
+        SortInParts(keys, std::less<TKey>(), keyParts);
+
+        // New records, numbered in queue order: each part starts after the
+        // new ones of the parts before it.
+        std::vector<std::size_t> newBefore(keyParts + 1, 0);
+        RunInParts(keys.size(), keyParts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            newBefore[APart + 1] = static_cast<std::size_t>(
+                std::count_if(keys.begin() + static_cast<std::ptrdiff_t>(ABegin),
+                              keys.begin() + static_cast<std::ptrdiff_t>(AEnd), [](const TKey& AKey) { return AKey.New(); }));
+        });
+        for (std::size_t part = 0; part < keyParts; ++part)
+            newBefore[part + 1] += newBefore[part];
+        const std::size_t first = FRecords.Append(newBefore[keyParts]);
+        FState.CheckSumPaths.resize(FRecords.size());
+
+        auto queue = std::make_shared<TFileListViewCheckSumTempInfoArray>(keys.size());
+        RunInParts(keys.size(), keyParts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            std::size_t record = first + newBefore[APart];
+            for (std::size_t pos = ABegin; pos < AEnd; ++pos) {
+                const TFileListViewItem& item = FItems[keys[pos].Entry()];
+                TFileListViewCheckSumTempInfo& file = (*queue)[pos];
+                file.FilePath = item.FilePath;
+                if (keys[pos].New()) {
+                    FState.CheckSumPaths[record] = item.FilePath;
+                    file.RecordIndex = static_cast<std::int32_t>(record++);
+                    file.Missing = FNeeded;
+                } else {
+                    file.RecordIndex = item.CheckSumInfoIndex;
+                    file.Missing = Missing(item.CheckSumInfoIndex);
+                }
+            }
+        });
+        for (std::size_t pos = 0; pos < keys.size(); ++pos)
+            if (keys[pos].New())
+                FItems[keys[pos].Entry()].CheckSumInfoIndex = (*queue)[pos].RecordIndex;
+        // The digests' room is made once the keys are gone: the two are the
+        // largest arrays of the launch.
+        TLargeArray<TKey>().swap(keys);
+        for (const auto& [id, slot] : FAlgorithms)
+            FRecords.ReserveSlot(slot);
+        return queue;
+    }
+
+    TFileListViewItems& FItems;
+    TFileListViewCheckSumInfoArray& FRecords;
+    TFileListViewCore::TReadOutState& FState;
+    const TAlgorithmSlots& FAlgorithms;
+    const bool FFollowUp;
+    const std::size_t FRowsPerThread;
+    std::uint8_t FNeeded = 0;
+};
 
 } // namespace
 
@@ -920,53 +1235,12 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
         while (start > 0 && FItems[static_cast<std::size_t>(start - 1)].CheckSumInfoIndex == flvNoRecord)
             --start;
     }
-    TFileListViewCheckSumTempInfoArray queue;
-    if (!algorithms->empty() && start < count) {
-        // Small files first: one stable ordering by size in steps of 100 bytes.
-        TIntArray order;
-        order.reserve(static_cast<std::size_t>(count - start));
-        for (std::int32_t i = start; i < count; ++i)
-            if (!FItems[static_cast<std::size_t>(i)].IsFolder)
-                order.push_back(i);
-        std::stable_sort(order.begin(), order.end(), [this](std::int32_t a, std::int32_t b) {
-            return FItems[static_cast<std::size_t>(a)].Size / 100 < FItems[static_cast<std::size_t>(b)].Size / 100;
-        });
-        for (std::int32_t i : order) {
-            TFileListViewItem& item = FItems[static_cast<std::size_t>(i)];
-            if (item.CheckSumInfoIndex == flvNoRecord) {
-                CheckSumInfos.emplace_back();
-                state.CheckSumPaths.push_back(item.FilePath);
-                item.CheckSumInfoIndex = static_cast<std::int32_t>(CheckSumInfos.size() - 1);
-                TFileListViewCheckSumTempInfo temp;
-                temp.FilePath = item.FilePath;
-                temp.RecordIndex = item.CheckSumInfoIndex;
-                queue.push_back(std::move(temp));
-                continue;
-            }
-            const std::int32_t index = item.CheckSumInfoIndex;
-            if (index < 0 || static_cast<std::size_t>(index) >= CheckSumInfos.size())
-                continue;
-            // A file that just failed would only fail again.
-            if (followUp && state.CheckSumFailedLastRun.count(index))
-                continue;
-            const TFileListViewCheckSumInfo& record = CheckSumInfos[static_cast<std::size_t>(index)];
-            bool missing = false;
-            TFileListViewCheckSumTempInfo temp;
-            for (const auto& [id, slot] : *algorithms) {
-                if (record.CheckSums[slot].empty())
-                    missing = true;
-                else
-                    temp.CheckSums.CheckSums[slot] = record.CheckSums[slot];
-            }
-            if (!missing)
-                continue;
-            temp.FilePath = item.FilePath;
-            temp.RecordIndex = index;
-            queue.push_back(std::move(temp));
-        }
-    }
+    TCheckSumQueue queue;
+    if (!algorithms->empty() && start < count)
+        queue = TCheckSumLaunch(FItems, CheckSumInfos, state, *algorithms, followUp, RowsPerThread)
+                    .Build(static_cast<std::size_t>(start));
     state.CheckSumFailedLastRun.clear();
-    if (queue.empty()) {
+    if (!queue || queue->empty()) {
         ReaderRestartPending[flvReaderCheckSums] = false;
         return;
     }
@@ -976,7 +1250,7 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
     const std::size_t workers = CheckSumWorkers > 0 ? CheckSumWorkers : std::min<std::size_t>(PlatformUsableCPUs(), 4);
     StartRun(*this, flvReaderCheckSums,
              [queue = std::move(queue), algorithms = std::shared_ptr<const TAlgorithmSlots>(algorithms),
-              hasher = CheckSumHasher, workers](const TReadOutWorker& AWorker) mutable {
+              hasher = CheckSumHasher, workers](const TReadOutWorker& AWorker) {
                  RunCheckSumReader(AWorker, queue, algorithms, hasher, workers);
              });
 }

@@ -33,14 +33,16 @@ struct TFileListViewThreadFileRec {
 };
 using TFileListViewThreadFileList = std::vector<TFileListViewThreadFileRec>;
 
-// One file of the checksum reader's queue, with the digests it already has.
+// One file of the checksum reader's queue: its path, its record, and the
+// slots (bit 1 << slot) whose digests the run makes, those the record lacks.
+// Made by the launcher on the GUI thread; only read after. Sixteen bytes, as
+// a launch over a long list makes one per entry.
 struct TFileListViewCheckSumTempInfo {
-    TFileListViewCheckSumInfo CheckSums;
     TSharedText FilePath;
     std::int32_t RecordIndex = 0;
-    bool Done = false;
+    std::uint8_t Missing = 0;
 };
-using TFileListViewCheckSumTempInfoArray = std::vector<TFileListViewCheckSumTempInfo>;
+using TFileListViewCheckSumTempInfoArray = TLargeArray<TFileListViewCheckSumTempInfo>;
 
 // One running reader in the status report. FileCurrent is the record index
 // handed over last (0-based), not a count.
@@ -118,7 +120,8 @@ TFileListPropertyReaderFactory<TFileListViewAttributeInfo> AttributeReaderFactor
 // The digest of a file for the checksum reader: upper-case hexadecimal, ""
 // when the file is gone or no regular file. Called on the reader thread; it
 // gives up (throws) soon after AStop is set. Errors of the file reach the
-// caller as exceptions.
+// caller as exceptions. The record keeps the digest's bytes, so a text that
+// is not whole bytes of hexadecimal digits counts as no digest.
 using TFileListCheckSumHasher =
     std::function<std::string(const std::string& APath, std::int32_t AAlgorithmID, const std::atomic<bool>& AStop)>;
 TFileListCheckSumHasher FileCheckSumHasher();

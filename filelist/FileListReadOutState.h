@@ -35,7 +35,7 @@ struct TFileListViewCore::TReadOutState {
     std::uint64_t ListGeneration = 0;
     // The path of each checksum record (the records themselves keep none), so
     // results never land in records of other entries.
-    std::vector<TSharedText> CheckSumPaths;
+    TLargeArray<TSharedText> CheckSumPaths;
     // Records whose digests could not be made in the running checksum run,
     // and those of the run before, which its follow-up run leaves out.
     std::set<std::int32_t> CheckSumFailed;

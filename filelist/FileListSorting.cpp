@@ -125,7 +125,6 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         const auto* attributes = RecordAt(AttributeInfos, item.AttributeInfoIndex);
         const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
         const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
-        const auto* checksums = RecordAt(CheckSumInfos, item.CheckSumInfoIndex);
         std::string& s = keyKind == skText ? textKeys[n] : unusedText;
         std::int64_t& k = keyKind == skInt ? intKeys[n] : unusedInt;
         double& f = keyKind == skFloat ? floatKeys[n] : unusedFloat;
@@ -197,7 +196,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColCheckSumSHA2_256:
         case flvColCheckSumSHA2_384:
         case flvColCheckSumSHA2_512:
-            s = checksums ? checksums->CheckSums[AColumnType - flvColCheckSumMD5] : std::string();
+            s = CheckSumInfos.Text(item.CheckSumInfoIndex, AColumnType - flvColCheckSumMD5);
             break;
         case flvColCombinedWidth: k = image ? image->Width : video ? video->Width : -1; break;
         case flvColCombinedHeight: k = image ? image->Height : video ? video->Height : -1; break;

@@ -3,6 +3,7 @@
 // reader threads' hand-over and the output code.
 #pragma once
 
+#include "filelist/FileListCheckSumRecords.h"
 #include "filelist/FileListSharedText.h"
 #include "foundation/KelBasic.h"
 #include "platform/PlatformLargeArrays.h"
@@ -376,11 +377,8 @@ struct TFileListViewAttributeInfo {
     std::int32_t RecordIndex = 0;
 };
 
-// One digest text per checksum column: MD5, CRC32, CRC32B, SHA1, SHA-224,
-// SHA-256, SHA-384, SHA-512. A digest is present when its slot is not empty.
-struct TFileListViewCheckSumInfo {
-    std::string CheckSums[8];
-};
+// The checksum records keep their digests as bytes: TFileListViewCheckSumInfoArray
+// (FileListCheckSumRecords.h).
 
 using TFileListViewAudioInfoArray = TLargeArray<TFileListViewAudioInfo>;
 using TFileListViewImageInfoArray = TLargeArray<TFileListViewImageInfo>;
@@ -389,7 +387,6 @@ using TFileListViewDocumentInfoArray = TLargeArray<TFileListViewDocumentInfo>;
 using TFileListViewTextInfoArray = TLargeArray<TFileListViewTextInfo>;
 using TFileListViewVolumeInfoArray = TLargeArray<TFileListViewVolumeInfo>;
 using TFileListViewAttributeInfoArray = TLargeArray<TFileListViewAttributeInfo>;
-using TFileListViewCheckSumInfoArray = TLargeArray<TFileListViewCheckSumInfo>;
 
 // The record an entry's index field refers to; null for a negative index (no
 // record yet, or read-out off) and for an index the array does not hold.

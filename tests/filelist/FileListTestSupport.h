@@ -79,9 +79,8 @@ inline void AddOneRecordOfEachKind(TFileListViewCore& AList)
     AList.DocumentInfos.push_back({true, 12, "A. Autor", "Bericht", ""});
     AList.AttributeInfos.push_back({true, "/target/file", 4, "", 0});
 
-    TFileListViewCheckSumInfo sums;
-    sums.CheckSums[0] = "D41D8CD98F00B204E9800998ECF8427E";
-    sums.CheckSums[1] = "00000000";
-    sums.CheckSums[7] = "CF83E135";
-    AList.CheckSumInfos.push_back(sums);
+    const auto sums = static_cast<std::int32_t>(AList.CheckSumInfos.Append());
+    AList.CheckSumInfos.SetText(sums, 0, "D41D8CD98F00B204E9800998ECF8427E");
+    AList.CheckSumInfos.SetText(sums, 1, "00000000");
+    AList.CheckSumInfos.SetText(sums, 7, "CF83E135");
 }

@@ -390,8 +390,8 @@ TEST(ReadOutThreads, ExceptionInOneFile)
     EXPECT_EQ(list.TextInfos[1].FilePath, dir.File("f1.txt"));
     EXPECT_TRUE(list.TextInfos[2].Done);
     EXPECT_EQ(list.TextInfos[2].Lines, 3);
-    EXPECT_EQ(list.CheckSumInfos[static_cast<std::size_t>(list.Items()[2].CheckSumInfoIndex)].CheckSums[0], "");
-    EXPECT_EQ(list.CheckSumInfos[static_cast<std::size_t>(list.Items()[0].CheckSumInfoIndex)].CheckSums[0], "00");
+    EXPECT_EQ(list.CheckSumInfos.Text(list.Items()[2].CheckSumInfoIndex, 0), "");
+    EXPECT_EQ(list.CheckSumInfos.Text(list.Items()[0].CheckSumInfoIndex, 0), "00");
     EXPECT_EQ(hashes, 3);
     // Later launches of the kind still run.
     list.AddPaths(MakeFiles(dir, {1, 2, 3, 4}), true);
@@ -595,8 +595,8 @@ TEST(ReadOutLaunchers, Scenarios)
          },
          {"f0.txt:5003", "f1.txt:5003", "f0.txt:7001", "f1.txt:7001"},
          [](TFileListViewCore& AList) {
-             EXPECT_EQ(AList.CheckSumInfos[1].CheckSums[0], "5003");
-             EXPECT_EQ(AList.CheckSumInfos[1].CheckSums[3], "7001");
+             EXPECT_EQ(AList.CheckSumInfos.Text(1, 0), "5003");
+             EXPECT_EQ(AList.CheckSumInfos.Text(1, 3), "7001");
          },
          2},
         {"a folder entry and a pending restart terminates with OnReadingOutDone",
@@ -713,9 +713,27 @@ TEST(ReadOutCheckSums, FixtureFolderEqualsTheTools)
         SCOPED_TRACE(expected[i].File);
         const auto& item = list.Items()[i];
         ASSERT_GE(item.CheckSumInfoIndex, 0);
-        const auto& record = list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)];
-        for (int slot = 0; slot < 8; ++slot)
-            EXPECT_EQ(record.CheckSums[slot], expected[i].Digests[slot]) << "slot " << slot;
+        const std::int32_t record = item.CheckSumInfoIndex;
+        for (int slot = 0; slot < 8; ++slot) {
+            EXPECT_EQ(list.CheckSumInfos.Text(record, slot), expected[i].Digests[slot]) << "slot " << slot;
+            // The cell on screen and in every output shows the same text.
+            const auto row = static_cast<std::int32_t>(i);
+            EXPECT_EQ(list.GetRowCellText(row, slot + 1), expected[i].Digests[slot]) << "slot " << slot;
+            EXPECT_EQ(list.GetExportCellText(row, static_cast<TFileListViewColumnType>(flvColCheckSumMD5 + slot)),
+                      expected[i].Digests[slot])
+                << "slot " << slot;
+        }
+    }
+    // Sorting by a checksum column orders by the digest text.
+    for (int slot = 0; slot < 8; ++slot) {
+        SCOPED_TRACE(slot);
+        std::vector<std::pair<std::string, std::string>> byText;
+        for (const auto& e : expected)
+            byText.emplace_back(e.Digests[slot], e.File);
+        std::sort(byText.begin(), byText.end());
+        list.SortItems(static_cast<TFileListViewColumnType>(flvColCheckSumMD5 + slot), 0, true);
+        for (std::size_t i = 0; i < byText.size(); ++i)
+            EXPECT_EQ(list.Items()[i].FileName, byText[i].second);
     }
 }
 
@@ -826,11 +844,11 @@ TEST(ReadOutCheckSums, SeveralColumnsReadEachFileOnce)
         EXPECT_LE(found->second.Reads, static_cast<int>(expected[i].Bytes.size() >> 20) + 2);
         const auto& item = list.Items()[i];
         ASSERT_GE(item.CheckSumInfoIndex, 0);
-        const auto& record = list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)];
-        EXPECT_EQ(record.CheckSums[flvColCheckSumMD5 - flvColCheckSumMD5], expected[i].MD5);
-        EXPECT_EQ(record.CheckSums[flvColCheckSumSHA1 - flvColCheckSumMD5], expected[i].SHA1);
-        EXPECT_EQ(record.CheckSums[flvColCheckSumSHA2_256 - flvColCheckSumMD5], expected[i].SHA256);
-        EXPECT_EQ(record.CheckSums[flvColCheckSumSHA2_512 - flvColCheckSumMD5], expected[i].SHA512);
+        const std::int32_t record = item.CheckSumInfoIndex;
+        EXPECT_EQ(list.CheckSumInfos.Text(record, flvColCheckSumMD5 - flvColCheckSumMD5), expected[i].MD5);
+        EXPECT_EQ(list.CheckSumInfos.Text(record, flvColCheckSumSHA1 - flvColCheckSumMD5), expected[i].SHA1);
+        EXPECT_EQ(list.CheckSumInfos.Text(record, flvColCheckSumSHA2_256 - flvColCheckSumMD5), expected[i].SHA256);
+        EXPECT_EQ(list.CheckSumInfos.Text(record, flvColCheckSumSHA2_512 - flvColCheckSumMD5), expected[i].SHA512);
     }
 }
 
@@ -1033,7 +1051,7 @@ TEST(ReadOutThreads, RefillAfterCheckSumsKeepsTextResults)
         const auto& text = list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)];
         EXPECT_TRUE(text.Done);
         EXPECT_EQ(text.Lines, static_cast<std::int32_t>(Name(item.FilePath)[1] - '0' + 3));
-        EXPECT_EQ(list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)].CheckSums[0], "AA");
+        EXPECT_EQ(list.CheckSumInfos.Text(item.CheckSumInfoIndex, 0), "AA");
     }
 }
 
@@ -1290,9 +1308,9 @@ TEST(ReadOutCheckSums, ColumnShownWhileTheReadOutIsOn)
         c.ShowSha256(list);
         ASSERT_TRUE(WaitForReadOuts(list));
         EXPECT_EQ(hashes, 4);
-        for (const auto& record : list.CheckSumInfos) {
-            EXPECT_EQ(record.CheckSums[0], "5003");
-            EXPECT_EQ(record.CheckSums[5], "7003");
+        for (std::int32_t record = 0; record < static_cast<std::int32_t>(list.CheckSumInfos.size()); ++record) {
+            EXPECT_EQ(list.CheckSumInfos.Text(record, 0), "5003");
+            EXPECT_EQ(list.CheckSumInfos.Text(record, 5), "7003");
         }
     }
 }
@@ -1915,9 +1933,9 @@ TEST(ReadOutCheckSums, SeveralWorkersMatchOneAndHandOverInOrder)
         EXPECT_TRUE(WaitForReadOuts(list));
         std::vector<std::array<std::string, 2>> digests;
         for (const auto& item : list.Items()) {
-            const auto& record = list.CheckSumInfos[static_cast<std::size_t>(item.CheckSumInfoIndex)];
-            digests.push_back({record.CheckSums[flvColCheckSumMD5 - flvColCheckSumMD5],
-                               record.CheckSums[flvColCheckSumSHA2_256 - flvColCheckSumMD5]});
+            const std::int32_t record = item.CheckSumInfoIndex;
+            digests.push_back({list.CheckSumInfos.Text(record, flvColCheckSumMD5 - flvColCheckSumMD5),
+                               list.CheckSumInfos.Text(record, flvColCheckSumSHA2_256 - flvColCheckSumMD5)});
         }
         return digests;
     };
