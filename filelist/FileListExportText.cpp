@@ -30,6 +30,11 @@ struct TFileListExportMeasure {
     std::size_t RowColumns = 0;
     // A cell breaks a line.
     bool Breaks = false;
+    // The whole-number totals of the summary line.
+    std::int64_t TotalSize = 0;
+    std::int64_t LineCount = 0;
+    std::int64_t WordCount = 0;
+    std::int64_t CharCount = 0;
 };
 
 namespace {
@@ -291,6 +296,19 @@ std::int32_t ClampWidth(std::int64_t AWidth)
     return static_cast<std::int32_t>(std::min<std::int64_t>(AWidth, INT32_MAX));
 }
 
+// The summary line of the whole list; laid out as lines, from the measured
+// totals (their sums do not depend on the order). Durations are floating
+// point, summed in list order, so they are summed anew.
+std::string SummaryText(const TFileListViewCore& AList, const TTextOut& AOut)
+{
+    const TFileListExportMeasure* m = AOut.Measure();
+    if (!m)
+        return AList.GetSummaryText();
+    const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
+    return AList.GetGroupSummaryText(AList.GetItemCount(), m->TotalSize, f.SummaryDuration ? AList.GetTotalDuration() : 0,
+                                     m->LineCount, m->WordCount, m->CharCount);
+}
+
 // --- TXT -------------------------------------------------------------------------
 
 void AppendTXTRow(std::string& AOut, const TStrArray& ACells, const TColumnLayout& ALayout,
@@ -395,7 +413,7 @@ void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
         out += kCRLF;
         if (f.TXTUnderline)
             out += rule;
-        out += AList.GetSummaryText();
+        out += SummaryText(AList, AOut);
     }
 }
 
@@ -465,7 +483,7 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
         out += kCRLF;
         if (f.TXTUnderline)
             out += rule;
-        out += AList.GetSummaryText();
+        out += SummaryText(AList, AOut);
     }
 }
 
@@ -642,7 +660,7 @@ void WriteHTMLFlat(TFileListViewCore& AList, TTextOut& AOut)
     AOut.Rows(nullptr, HTMLRowMaker(AList, std::make_shared<TEntryRows>(AList)), false, 1, MeasuredRowColumns(AOut));
     out += "</table>\r\n";
     if (AList.HasSummary())
-        AppendSummaryParagraph(out, level, AList.GetSummaryText());
+        AppendSummaryParagraph(out, level, SummaryText(AList, AOut));
     out += "</body></html>";
 }
 
@@ -700,7 +718,7 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
         }
     }
     if (AList.HasSummary())
-        AppendSummaryParagraph(out, level, AList.GetSummaryText());
+        AppendSummaryParagraph(out, level, SummaryText(AList, AOut));
     out += "</body></html>";
 }
 
@@ -812,8 +830,13 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
         std::vector<std::int32_t> Widths;
         std::size_t RowColumns = 0;
         bool Breaks = false;
+        std::int64_t TotalSize = 0;
+        std::int64_t LineCount = 0;
+        std::int64_t WordCount = 0;
+        std::int64_t CharCount = 0;
         std::string Text;
     };
+    const TFileListViewCore& list = AList;
     TEntryRows rows(AList);
     TPart empty;
     empty.Widths.assign(infos.size(), 0);
@@ -821,6 +844,13 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
     rows.VisitAll(parts.size(), [&](std::size_t AIndex, const TStrArray& ARow, std::size_t APart) {
         TPart& part = parts[APart];
         WidenBy(part.Widths, ARow);
+        const TFileListViewItem& item = list.Items()[AIndex];
+        part.TotalSize += item.Size;
+        if (const auto* text = RecordAt(list.TextInfos, item.TextInfoIndex)) {
+            part.LineCount += text->Lines;
+            part.WordCount += text->Words;
+            part.CharCount += text->Chars;
+        }
         std::size_t cellColumns = 0;
         for (const std::string& cell : ARow) {
             part.Breaks = part.Breaks || HasTextLineBreak(cell);
@@ -830,7 +860,7 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
         part.Text.clear();
         switch (AFormat) {
         case 1: AppendCSVRow(part.Text, ARow, ACSV); break;
-        case 3: AppendHTMLRow(part.Text, AList, ARow, infos, static_cast<std::int32_t>(AIndex)); break;
+        case 3: AppendHTMLRow(part.Text, list, ARow, infos, static_cast<std::int32_t>(AIndex)); break;
         // A DIF line holds one cell in quotes (its quotes doubled).
         case 4: part.RowColumns = std::max(part.RowColumns, cellColumns + 2); break;
         default: break;
@@ -845,6 +875,10 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
             measure->Widths[c] = std::max(measure->Widths[c], part.Widths[c]);
         measure->RowColumns = std::max(measure->RowColumns, part.RowColumns);
         measure->Breaks = measure->Breaks || part.Breaks;
+        measure->TotalSize += part.TotalSize;
+        measure->LineCount += part.LineCount;
+        measure->WordCount += part.WordCount;
+        measure->CharCount += part.CharCount;
     }
     return measure;
 }
