@@ -97,6 +97,14 @@ void WalkGrid(const QString& ALine, double ACell, TVisit&& AVisit)
     }
 }
 
+// Whether the font itself has the character and draws it one cell wide. A
+// proportional font's narrow and wide letters do not: each is drawn in its cell.
+bool FontDrawsOnGrid(char32_t ACharacter, const QFontMetricsF& AMetrics, double ACell)
+{
+    return AMetrics.inFontUcs4(ACharacter) &&
+           std::abs(AMetrics.horizontalAdvance(QString::fromUcs4(&ACharacter, 1)) - ACell) < 0.01;
+}
+
 // The width of ALine on the grid when its first AChars characters are
 // measured and every further one counts one cell.
 double GridWidth(const QString& ALine, double ACell, std::size_t AChars, std::uint64_t& AMeasured)
@@ -320,8 +328,13 @@ void TPreviewTextView::UpdateFontMetrics()
     FAscent = line.ascent();
     const QFontMetricsF metrics(font());
     FCell = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
-    for (char32_t c = 0; c < FAsciiInFont.size(); ++c)
-        FAsciiInFont[c] = c >= 0x20 && c < 0x7F && metrics.inFontUcs4(c);
+    for (char32_t c = 0; c < FAsciiOnGrid.size(); ++c)
+        FAsciiOnGrid[c] = c >= 0x20 && c < 0x7F && FontDrawsOnGrid(c, metrics, FCell);
+}
+
+bool TPreviewTextView::OnGrid(char32_t ACharacter, const QFontMetricsF& AMetrics) const
+{
+    return ACharacter < FAsciiOnGrid.size() ? FAsciiOnGrid[ACharacter] : FontDrawsOnGrid(ACharacter, AMetrics, FCell);
 }
 
 double TPreviewTextView::MeasuredWidth(std::string_view ALine)
@@ -454,22 +467,20 @@ void TPreviewTextView::PaintLine(QPainter& APainter, const QString& AText, doubl
         APainter.setBrush(Qt::NoBrush);
     }
 
+    // Runs of characters the font itself draws one cell wide are drawn
+    // whole; every other character alone, centred in its cells.
     const QFontMetricsF metrics(font());
-    const auto simple = [&](const TGridCluster& ACluster) {
-        if (ACluster.Cells != 1 || ACluster.End - ACluster.Begin != 1)
-            return false;
-        return ACluster.Base < FAsciiInFont.size() ? FAsciiInFont[ACluster.Base] : metrics.inFontUcs4(ACluster.Base);
-    };
+    std::vector<bool> inRun(shown.size());
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        inRun[k] = shown[k].Cells == 1 && shown[k].End - shown[k].Begin == 1 && OnGrid(shown[k].Base, metrics);
     const double baseline = ATop + FAscent;
     const auto drawText = [&] {
-        // Runs of one-cell characters of the font itself are drawn whole (its
-        // advance is the cell); every other character alone, centred in its cells.
         std::size_t k = 0;
         while (k < shown.size()) {
             const TGridCluster& first = shown[k];
-            if (simple(first)) {
+            if (inRun[k]) {
                 std::size_t end = k + 1;
-                while (end < shown.size() && simple(shown[end]))
+                while (end < shown.size() && inRun[end])
                     ++end;
                 const qsizetype length = shown[end - 1].End - first.Begin;
                 APainter.drawText(QPointF(AX + first.X, baseline), AText.mid(first.Begin, length));

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+class QFontMetricsF;
 class QMenu;
 
 // The lines a preview shows. A line is UTF-8 without its break; there is
@@ -155,6 +156,8 @@ protected:
 private:
     int TopMargin() const;
     void UpdateFontMetrics();
+    // Whether the font itself draws the character one cell wide.
+    bool OnGrid(char32_t ACharacter, const QFontMetricsF& AMetrics) const;
     void MeasureLines();
     // The width of a line on the grid, its first kMeasuredChars characters
     // measured, every further one counted as one cell.
@@ -175,8 +178,9 @@ private:
     double FLineHeightF = 1;
     double FAscent = 0;
     double FCell = 1;
-    // Which ASCII characters the view's font itself has (drawn in runs on the grid).
-    std::array<bool, 128> FAsciiInFont{};
+    // Which ASCII characters the view's font itself draws one cell wide
+    // (drawn in runs on the grid).
+    std::array<bool, 128> FAsciiOnGrid{};
     std::uint64_t FMeasuredChars = 0;
     TPreviewTextPos FAnchor;
     TPreviewTextPos FCursor;

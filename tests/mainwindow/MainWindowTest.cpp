@@ -888,3 +888,30 @@ TEST_F(TMainWindowTest, JapaneseRowsOfThePreviewLineUp)
     for (const int x : starts)
         EXPECT_EQ(x, starts.front());
 }
+
+// A column caption of a megabyte (a settings value): its caption line, its
+// rule and every row are that wide. The preview measures only the first
+// characters of the lines it shows; its range still reaches their end.
+TEST_F(TMainWindowTest, AVeryLongCaptionIsMeasuredInPart)
+{
+    constexpr std::size_t kLong = std::size_t(1) << 20;
+    WriteBytes(Data.File("a.txt"), "a");
+    WriteBytes(Data.File("b.txt"), "bb");
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    prog.lv_files->SetExportColumnCaption(flvColName, std::string(kLong, 'N'));
+    TPreviewTextView& view = *prog.memo_preview;
+    const std::uint64_t measured = view.MeasuredChars();
+    prog.CreatePreview();
+    view.viewport()->repaint();
+    const std::size_t onScreen = static_cast<std::size_t>(view.viewport()->height() / view.LineHeight() + 2);
+    EXPECT_LE(view.MeasuredChars() - measured,
+              (onScreen + TPreviewTextLines::kMeasuredLines) * TPreviewTextView::kMeasuredChars);
+    EXPECT_GE(view.TextWidth(), static_cast<double>(kLong) * view.CellWidth());
+    std::string text;
+    prog.lv_files->ExportAsTXT(text);
+    EXPECT_TRUE(ShownLines(view) == EditorLines(text));
+}
