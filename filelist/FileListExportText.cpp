@@ -17,13 +17,8 @@
 #include <memory>
 #include <optional>
 
-// What the rows of the preview need of every entry, measured over the whole
-// list. Widths do not depend on the entries' order, so a sort keeps it.
-struct TFileListExportMeasure {
-    std::int32_t Format = -1;
-    std::uint64_t Generation = 0;
-    std::size_t Count = 0;
-    TFileListViewColumnTypeArr Columns;
+// What the rows of the preview need of entries, over all of them or a part.
+struct TEntryMeasure {
     // The widest cell of each output column, captions not counted.
     std::vector<std::int32_t> Widths;
     // The widest line of a row as written (CSV, HTML, DIF), or more.
@@ -35,6 +30,29 @@ struct TFileListExportMeasure {
     std::int64_t LineCount = 0;
     std::int64_t WordCount = 0;
     std::int64_t CharCount = 0;
+
+    void Add(const TEntryMeasure& AOther)
+    {
+        Widths.resize(std::max(Widths.size(), AOther.Widths.size()), 0);
+        for (std::size_t c = 0; c < AOther.Widths.size(); ++c)
+            Widths[c] = std::max(Widths[c], AOther.Widths[c]);
+        RowColumns = std::max(RowColumns, AOther.RowColumns);
+        Breaks = Breaks || AOther.Breaks;
+        TotalSize += AOther.TotalSize;
+        LineCount += AOther.LineCount;
+        WordCount += AOther.WordCount;
+        CharCount += AOther.CharCount;
+    }
+};
+
+// The measure of every entry, kept with the list for the format and the
+// columns it was made for. Widths do not depend on the entries' order, so a
+// sort keeps it.
+struct TFileListExportMeasure : TEntryMeasure {
+    std::int32_t Format = -1;
+    std::uint64_t Generation = 0;
+    std::size_t Count = 0;
+    TFileListViewColumnTypeArr Columns;
 };
 
 namespace {
@@ -827,29 +845,24 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
     TFileListViewExportColumnFormatInfoArray infos;
     AList.GetExportColumnFormatInfos(infos);
     struct TPart {
-        std::vector<std::int32_t> Widths;
-        std::size_t RowColumns = 0;
-        bool Breaks = false;
-        std::int64_t TotalSize = 0;
-        std::int64_t LineCount = 0;
-        std::int64_t WordCount = 0;
-        std::int64_t CharCount = 0;
+        TEntryMeasure Measure;
         std::string Text;
     };
     const TFileListViewCore& list = AList;
     TEntryRows rows(AList);
     TPart empty;
-    empty.Widths.assign(infos.size(), 0);
+    empty.Measure.Widths.assign(infos.size(), 0);
     std::vector<TPart> parts(rows.Parts(), empty);
     rows.VisitAll(parts.size(), [&](std::size_t AIndex, const TStrArray& ARow, std::size_t APart) {
-        TPart& part = parts[APart];
+        TEntryMeasure& part = parts[APart].Measure;
+        std::string& text = parts[APart].Text;
         WidenBy(part.Widths, ARow);
         const TFileListViewItem& item = list.Items()[AIndex];
         part.TotalSize += item.Size;
-        if (const auto* text = RecordAt(list.TextInfos, item.TextInfoIndex)) {
-            part.LineCount += text->Lines;
-            part.WordCount += text->Words;
-            part.CharCount += text->Chars;
+        if (const auto* record = RecordAt(list.TextInfos, item.TextInfoIndex)) {
+            part.LineCount += record->Lines;
+            part.WordCount += record->Words;
+            part.CharCount += record->Chars;
         }
         std::size_t cellColumns = 0;
         for (const std::string& cell : ARow) {
@@ -857,29 +870,21 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
             const auto quotes = static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'));
             cellColumns = std::max(cellColumns, Utf8DisplayWidth(cell) + 2 * quotes);
         }
-        part.Text.clear();
+        text.clear();
         switch (AFormat) {
-        case 1: AppendCSVRow(part.Text, ARow, ACSV); break;
-        case 3: AppendHTMLRow(part.Text, list, ARow, infos, static_cast<std::int32_t>(AIndex)); break;
+        case 1: AppendCSVRow(text, ARow, ACSV); break;
+        case 3: AppendHTMLRow(text, list, ARow, infos, static_cast<std::int32_t>(AIndex)); break;
         // A DIF line holds one cell in quotes (its quotes doubled).
         case 4: part.RowColumns = std::max(part.RowColumns, cellColumns + 2); break;
         default: break;
         }
         // Less the CR LF at the end.
-        if (!part.Text.empty())
-            part.RowColumns = std::max(part.RowColumns, Utf8DisplayWidth(part.Text) - 2);
+        if (!text.empty())
+            part.RowColumns = std::max(part.RowColumns, Utf8DisplayWidth(text) - 2);
     });
     measure->Widths.assign(infos.size(), 0);
-    for (const TPart& part : parts) {
-        for (std::size_t c = 0; c < infos.size(); ++c)
-            measure->Widths[c] = std::max(measure->Widths[c], part.Widths[c]);
-        measure->RowColumns = std::max(measure->RowColumns, part.RowColumns);
-        measure->Breaks = measure->Breaks || part.Breaks;
-        measure->TotalSize += part.TotalSize;
-        measure->LineCount += part.LineCount;
-        measure->WordCount += part.WordCount;
-        measure->CharCount += part.CharCount;
-    }
+    for (const TPart& part : parts)
+        measure->Add(part.Measure);
     return measure;
 }
 

@@ -91,6 +91,50 @@ std::string MapCase(std::string_view AText, const TCaseMapSingle (&ASingle)[NS],
     return out;
 }
 
+// Calls ABreak(start of the next line) after every line break a plain-text
+// editor knows, in text order, while it returns true.
+template <typename TBreak>
+void ForEachTextLineBreak(std::string_view AText, TBreak&& ABreak)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
+    const std::size_t n = AText.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight bytes at a time while none can start a break: breaks begin
+        // with a byte up to CR, with 0xE2 or with 0xEF (CJK text is full of
+        // other lead bytes, so only these two are looked for).
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(word ^ 0xE2E2E2E2E2E2E2E2ULL, 1) &&
+                !HasByteBelow(word ^ 0xEFEFEFEFEFEFEFEFULL, 1)) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) {
+            const unsigned char c = p[i];
+            if (c > '\r' && c < 0xE2)
+                continue;
+            bool broken = false;
+            if (c == '\n') {
+                broken = true;
+            } else if (c == '\r') {
+                if (i + 1 < n && p[i + 1] == '\n')
+                    ++i;
+                broken = true;
+            } else if (i + 2 < n &&
+                       ((c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) ||
+                        (c == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))) {
+                i += 2;
+                broken = true;
+            }
+            if (broken && !ABreak(i + 1))
+                return;
+        }
+    }
+}
+
 } // namespace
 
 std::size_t Utf8SeqLen(std::string_view AText, std::size_t APos)
@@ -202,40 +246,10 @@ void FindTextLineStarts(std::string_view AText, std::vector<std::size_t>& AStart
 {
     AStarts.clear();
     AStarts.push_back(0);
-    const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
-    const std::size_t n = AText.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Eight bytes at a time while none can start a break: breaks begin
-        // with a byte up to CR, with 0xE2 or with 0xEF (CJK text is full of
-        // other lead bytes, so only these two are looked for).
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(word ^ 0xE2E2E2E2E2E2E2E2ULL, 1) &&
-                !HasByteBelow(word ^ 0xEFEFEFEFEFEFEFEFULL, 1)) {
-                i += 8;
-                continue;
-            }
-        }
-        for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) {
-            const unsigned char c = p[i];
-            if (c > '\r' && c < 0xE2)
-                continue;
-            if (c == '\n') {
-                AStarts.push_back(i + 1);
-            } else if (c == '\r') {
-                if (i + 1 < n && p[i + 1] == '\n')
-                    ++i;
-                AStarts.push_back(i + 1);
-            } else if (i + 2 < n &&
-                       ((c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) ||
-                        (c == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))) {
-                i += 2;
-                AStarts.push_back(i + 1);
-            }
-        }
-    }
+    ForEachTextLineBreak(AText, [&AStarts](std::size_t ANextStart) {
+        AStarts.push_back(ANextStart);
+        return true;
+    });
 }
 
 std::size_t TextLineEndBefore(std::string_view AText, std::size_t ANextStart)
@@ -250,30 +264,12 @@ std::size_t TextLineEndBefore(std::string_view AText, std::size_t ANextStart)
 
 bool HasTextLineBreak(std::string_view AText)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
-    const std::size_t n = AText.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // As FindTextLineStarts: eight bytes at a time where none can start a break.
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(word ^ 0xE2E2E2E2E2E2E2E2ULL, 1) &&
-                !HasByteBelow(word ^ 0xEFEFEFEFEFEFEFEFULL, 1)) {
-                i += 8;
-                continue;
-            }
-        }
-        for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) {
-            const unsigned char c = p[i];
-            if (c == '\n' || c == '\r')
-                return true;
-            if (i + 2 < n && ((c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) ||
-                              (c == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91))))
-                return true;
-        }
-    }
-    return false;
+    bool found = false;
+    ForEachTextLineBreak(AText, [&found](std::size_t) {
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 std::string Utf8UpperCase(std::string_view AText)

@@ -58,49 +58,6 @@ bool ExpectTheWholeTextsLines(TFileListViewCore& AList, std::int32_t AFormat, bo
     return true;
 }
 
-// Entries of every kind of name a line can hold (no line break): ASCII,
-// Latin, CJK, emoji, markup, quotes, separators, TAB, a control character, a
-// byte that is no UTF-8, an empty name; sizes 0 to terabytes; four types.
-void FillPlainList(TFileListViewCore& AList, std::int32_t AEntries)
-{
-    const char* const names[] = {
-        "readme.txt",
-        "K\xC3\xA4se & Br\xC3\xB6tchen.doc",
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D.mp3",
-        "tab\there.txt",
-        "bell\x07" "char.txt",
-        "bad\xFF" "byte.bin",
-        "say \"hi\"; ok.csv",
-        "<b>bold</b>.html",
-        "\xF0\x9F\x98\x80 smile.png",
-        "a,b;c.txt",
-        "",
-    };
-    const std::int64_t sizes[] = {0, 1, 999, 1023, 1024, 123456, 10485760, 5000000000LL, 1099511627776LL};
-    const std::int32_t types[] = {1, 3, 2, 1, 4};
-    for (std::int32_t i = 0; i < AEntries; ++i) {
-        const std::string name = names[i % std::size(names)];
-        TFileListViewItem item;
-        item.FileName = name;
-        item.FilePath = (i % 2 == 0 ? "/data/" : "/d\xC3\xA9j\xC3\xA0/x/") + name;
-        const std::size_t dot = name.rfind('.');
-        item.FileExt = dot == std::string::npos ? std::string() : name.substr(dot);
-        item.Size = sizes[i % std::size(sizes)];
-        item.TypeCategory = types[i % std::size(types)];
-        item.Date = MakeDate(2019 + i % 6, 1 + i % 12, 1 + i % 28, i % 24, (i * 7) % 60, (i * 13) % 60);
-        item.DateModified = item.Date;
-        AList.Items().push_back(item);
-    }
-    TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    f.DateFormatModified = "yyyy-mm-dd hh:nn:ss";
-    f.ColumnFormats[flvColType].Alignment = taCenter;
-    f.TitleText = "Files & \"Folders\" \xE6\x97\xA5";
-    AList.Texts.FileList = "File <List>";
-    AList.Texts.File = "File";
-    AList.Texts.Files = "Files";
-    AList.GroupingColumns = {flvColType};
-}
-
 struct TOptionSet {
     const char* Name;
     std::function<void(TFileListViewExportFormatInfo&)> Apply;
@@ -167,7 +124,7 @@ TEST_F(FileListTextLines, EveryLineIsTheLineOfTheWholeText)
     for (const TOptionSet& options : kOptionSets) {
         for (std::size_t c = 0; c < kColumnSets.size(); ++c) {
             TFileListViewCore list;
-            FillPlainList(list, 40);
+            FillMixedList(list, 40, false);
             options.Apply(list.ExportFormatInfo);
             list.ExportColumns = kColumnSets[c];
             for (const bool grouped : {false, true}) {
@@ -191,7 +148,7 @@ TEST_F(FileListTextLines, ALineBreakInsideARowKeepsTheTextWhole)
 {
     for (const char* name : {"two\r\nlines.txt", "lone\nfeed.txt", "line\xE2\x80\xA8separator.txt"}) {
         TFileListViewCore list;
-        FillPlainList(list, 20);
+        FillMixedList(list, 20, false);
         list.ExportColumns = kColumnSets[0];
         list.Items()[7].FileName = name;
         for (const bool grouped : {false, true}) {
@@ -201,7 +158,7 @@ TEST_F(FileListTextLines, ALineBreakInsideARowKeepsTheTextWhole)
         }
     }
     TFileListViewCore list;
-    FillPlainList(list, 20);
+    FillMixedList(list, 20, false);
     list.ExportColumns = kColumnSets[0];
     list.ExportFormatInfo.TXTColumnSeparator = "\n";
     list.ExportFormatInfo.CSVSeparator = "\r\n";
@@ -222,7 +179,7 @@ TEST_F(FileListTextLines, ASortMakesNoRowUntilALineIsRead)
 {
     constexpr std::int32_t kEntries = 3000;
     TFileListViewCore list;
-    FillPlainList(list, kEntries);
+    FillMixedList(list, kEntries, false);
     list.ExportColumns = kColumnSets[0];
     list.RowsPerThread = 500;
     for (const bool grouped : {false, true}) {
@@ -273,7 +230,7 @@ TEST_F(FileListTextLines, ASortMakesNoRowUntilALineIsRead)
 TEST_F(FileListTextLines, HeldBackBlankRowsAreLookedAtOnce)
 {
     TFileListViewCore list;
-    FillPlainList(list, 12000);
+    FillMixedList(list, 12000, false);
     TFileListViewAudioInfo audio;
     audio.Done = true;
     audio.Artist = std::string(100, 'A');

@@ -801,6 +801,15 @@ std::vector<std::string> ShownLines(const TPreviewTextView& AView)
     return lines;
 }
 
+// The window at the size of a first start, shown, with files and folders added.
+void ShowWithPaths(Tprog& AProg, const TStrArray& AFiles, const TStrArray& AFolders)
+{
+    AProg.resize(1079, 792);
+    AProg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&AProg));
+    AProg.SPOpenFiles(AFiles, AFolders);
+}
+
 // The lines a plain-text editor makes of AText.
 std::vector<std::string> EditorLines(const std::string& AText)
 {
@@ -825,10 +834,7 @@ TEST_F(TMainWindowTest, ASortMakesOnlyThePreviewLinesOnScreen)
         WriteBytes(folder + "/file" + std::to_string((i * 7919) % kFiles) + (i % 3 == 0 ? ".txt" : ".dat"),
                    std::string(static_cast<std::size_t>(i % 17), 'x'));
     Tprog prog;
-    prog.resize(1079, 792);
-    prog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
-    prog.SPOpenFiles({}, {folder});
+    ShowWithPaths(prog, {}, {folder});
     ASSERT_EQ(prog.lv_files->GetItemCount(), kFiles);
     QApplication::processEvents();
     const std::size_t onScreen =
@@ -869,10 +875,7 @@ TEST_F(TMainWindowTest, JapaneseRowsOfThePreviewLineUp)
     for (const std::string& name : names)
         WriteBytes(folder + "/" + name, "abc");
     Tprog prog;
-    prog.resize(1079, 792);
-    prog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
-    prog.SPOpenFiles({}, {folder});
+    ShowWithPaths(prog, {}, {folder});
     ASSERT_EQ(prog.lv_files->GetItemCount(), static_cast<std::int32_t>(std::size(names)));
     const TPreviewTextView& view = *prog.memo_preview;
     // The Path column is last; the first "/" of a row starts it.
@@ -898,10 +901,7 @@ TEST_F(TMainWindowTest, AVeryLongCaptionIsMeasuredInPart)
     WriteBytes(Data.File("a.txt"), "a");
     WriteBytes(Data.File("b.txt"), "bb");
     Tprog prog;
-    prog.resize(1079, 792);
-    prog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
-    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    ShowWithPaths(prog, {Data.File("a.txt"), Data.File("b.txt")}, {});
     prog.lv_files->SetExportColumnCaption(flvColName, std::string(kLong, 'N'));
     TPreviewTextView& view = *prog.memo_preview;
     const std::uint64_t measured = view.MeasuredChars();
