@@ -67,15 +67,17 @@ void BM_CellTable(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kEntries);
 }
 
-// A grouped TXT of 300,000 rows of blanks (an audio column on files without
-// audio: every cell empty, padded to the caption's width): arg 0 the text
-// built whole, arg 1 handed on in pieces as a saved file is, which holds
-// the trailing blanks back until it knows whether text follows.
+// A grouped TXT of 300,000 rows of blanks in one group (an audio column on
+// files without audio: every cell empty, padded to the caption's width):
+// arg 0 the text built whole, arg 1 handed on in pieces as a saved file is,
+// which holds the trailing blanks back until it knows whether text follows.
 void BM_GroupedBlankRowsTXT(benchmark::State& AState)
 {
     constexpr std::int32_t kBlankRows = 300000;
     TFileListViewCore list;
     FillBenchmarkList(list, kBlankRows);
+    for (TFileListViewItem& item : list.Items())
+        item.TypeCategory = 1;
     list.ExportColumns = {{flvColAudioArtist, 0}};
     list.ExportFormatInfo.HeaderRow = true;
     list.GroupedOutput = true;
