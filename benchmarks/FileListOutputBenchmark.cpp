@@ -11,6 +11,9 @@
 // reports the time and the peak memory the write added to the list's
 // (the kernel's high-water mark is reset first); scripts/bench_writers.py
 // runs it beside Python peers writing the same rows.
+//
+// BM_GroupedBlankRowsTXT: a grouped TXT of rows of blanks, built whole and
+// in pieces.
 #include "benchmarks/BenchmarkLists.h"
 #include "filelist/FileListViewCore.h"
 #include "foundation/KelTextFiles.h"
@@ -62,6 +65,38 @@ void BM_CellTable(benchmark::State& AState)
         benchmark::DoNotOptimize(table.data());
     }
     AState.SetItemsProcessed(AState.iterations() * kEntries);
+}
+
+// A grouped TXT of 300,000 rows of blanks in one group (an audio column on
+// files without audio: every cell empty, padded to the caption's width):
+// arg 0 the text built whole, arg 1 handed on in pieces as a saved file is,
+// which holds the trailing blanks back until it knows whether text follows.
+void BM_GroupedBlankRowsTXT(benchmark::State& AState)
+{
+    constexpr std::int32_t kBlankRows = 300000;
+    TFileListViewCore list;
+    FillBenchmarkList(list, kBlankRows);
+    for (TFileListViewItem& item : list.Items())
+        item.TypeCategory = 1;
+    list.ExportColumns = {{flvColAudioArtist, 0}};
+    list.ExportFormatInfo.HeaderRow = true;
+    list.GroupedOutput = true;
+    list.GroupingColumns = {flvColType};
+    const bool pieces = AState.range(0) == 1;
+    std::size_t bytes = 0;
+    for (auto _ : AState) {
+        bytes = 0;
+        if (pieces) {
+            list.ExportToText(0, [&bytes](std::string_view APiece) { bytes += APiece.size(); });
+        } else {
+            std::string text;
+            list.ExportToText(0, text);
+            bytes = text.size();
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
+    AState.counters["text_MiB"] = static_cast<double>(bytes) / (1 << 20);
+    AState.SetItemsProcessed(AState.iterations() * kBlankRows);
 }
 
 // A line of /proc/self/status in KiB ("VmRSS", "VmHWM").
@@ -124,6 +159,7 @@ BENCHMARK(BM_Output)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Arg(1)->Arg(3)->Arg(10)->ArgNames({"format"})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupedBlankRowsTXT)->Arg(0)->Arg(1)->ArgNames({"pieces"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListOnly)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -2,11 +2,23 @@
 // XLSX (the grid), and writing TXT and XLSX through the save flow, each
 // beside its peer in the same run on the same list: the list's text output
 // alone, the same bytes written by std::ofstream, and the XLSX writer alone.
+//
+// A click on the Name or the Size header with the TXT preview on and off,
+// until painted, on 1,000,000 entries, beside its peer, a QTreeView over a
+// QFileSystemModel sorting the same files: with DORVANE_BENCH_TREE naming a
+// folder tree (scripts/bench_preview.py makes one) both show its files,
+// else the window shows 1,000,000 made-up entries and the peer is skipped.
 #include "benchmarks/BenchmarkLists.h"
+#include "controls/CheckBoxML.h"
+#include "foundation/KelBasic.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "mainwindow/MainWindow.h"
+
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -138,8 +150,118 @@ void BM_XLSXWriterOnly(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kEntries);
 }
 
+constexpr std::int32_t kLargeEntries = 1000000;
+
+const char* BenchTree()
+{
+    const char* tree = std::getenv("DORVANE_BENCH_TREE");
+    return tree && *tree ? tree : nullptr;
+}
+
+// The window on the tree, or on made-up entries, shown; left to the end of the process.
+Tprog& LargeWindow()
+{
+    static Tprog* prog = [] {
+        InstallProgramTexts();
+        SwitchLanguage(0);
+        if (BenchTree())
+            SetCmdLineParams(TStrArray{BenchTree()});
+        auto* window = new Tprog;
+        SetCmdLineParams(TStrArray{});
+        if (!BenchTree()) {
+            FillBenchmarkList(*window->lv_files, kLargeEntries);
+            window->lv_files->RefreshItems();
+        }
+        window->resize(1079, 792);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }();
+    return *prog;
+}
+
+// Args: preview (0 off, 1 on), header (0 Name, 2 Size). Every click turns
+// the order round, so each one sorts.
+void BM_HeaderClick(benchmark::State& AState)
+{
+    Tprog& prog = LargeWindow();
+    prog.RefreshStorageFormat(sfTXT);
+    prog.cb_showpreview->setChecked(AState.range(0) == 1);
+    // The preview as the list being added builds it; a first click, so no
+    // case pays for the first sort's memory alone.
+    prog.CreatePreview();
+    const auto section = static_cast<std::int32_t>(AState.range(1));
+    prog.lv_files->SortByHeaderClick(section);
+    const std::uint64_t made = prog.lv_files->ExportRowsMade();
+    for (auto _ : AState) {
+        prog.lv_files->SortByHeaderClick(section);
+        QApplication::processEvents();
+        prog.repaint();
+    }
+    AState.SetItemsProcessed(AState.iterations() * prog.lv_files->GetItemCount());
+    // The entries' rows the preview made, per click.
+    AState.counters["rows_made"] =
+        static_cast<double>(prog.lv_files->ExportRowsMade() - made) / static_cast<double>(AState.iterations());
+}
+
+// Peer: QTreeView over QFileSystemModel, every folder of the tree loaded
+// and expanded, sorted by Name (column 0) or Size (column 1), the order
+// turned round each time.
+void BM_HeaderClickPeer(benchmark::State& AState)
+{
+    if (!BenchTree()) {
+        AState.SkipWithError("DORVANE_BENCH_TREE names no folder tree");
+        return;
+    }
+    static QFileSystemModel* model = nullptr;
+    static QTreeView* view = nullptr;
+    if (!model) {
+        model = new QFileSystemModel;
+        view = new QTreeView;
+        view->setModel(model);
+        view->resize(1079, 792);
+        const QString tree = QString::fromLocal8Bit(BenchTree());
+        int pending = 1;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, model, [&pending, tree](const QString& APath) {
+            const QModelIndex index = model->index(APath);
+            if (APath == tree)
+                for (int row = 0; row < model->rowCount(index); ++row)
+                    if (model->isDir(model->index(row, 0, index))) {
+                        ++pending;
+                        model->fetchMore(model->index(row, 0, index));
+                    }
+            --pending;
+        });
+        view->setRootIndex(model->setRootPath(tree));
+        view->show();
+        while (pending > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        view->expandAll();
+        QCoreApplication::processEvents();
+    }
+    const int column = AState.range(1) == 2 ? 1 : 0;
+    Qt::SortOrder order = Qt::DescendingOrder;
+    for (auto _ : AState) {
+        view->sortByColumn(column, order);
+        QCoreApplication::processEvents();
+        view->repaint();
+        order = order == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_HeaderClick)
+    ->ArgsProduct({{1, 0}, {0, 2}})
+    ->ArgNames({"preview", "header"})
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaderClickPeer)
+    ->Args({1, 0})
+    ->Args({1, 2})
+    ->ArgNames({"preview", "header"})
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewTXT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportTXTOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewXLSXGrid)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,17 @@
 #include "controls/PreviewTextView.h"
 
+#include "foundation/KelUnicode.h"
 #include "localization/SprResGlobal.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -18,17 +21,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <queue>
 #include <utility>
 
 namespace {
 
-// So many of the longest lines are measured when a text comes; a wider line
-// (tabs, wide characters) widens the range once it is painted.
-constexpr std::size_t kMeasuredLines = 64;
 // Far wider than any line: the layout never wraps.
 constexpr double kNoWrapWidth = 1e9;
 constexpr int kAutoScrollInterval = 50;
@@ -38,13 +36,95 @@ int ClampToInt(std::size_t AValue)
     return AValue > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(AValue);
 }
 
-// Whether a byte of AWord is below ABound (at most 128). May say so for a
-// word without one, never the other way round.
-bool HasByteBelow(std::uint64_t AWord, std::uint64_t ABound)
+// A character on the grid together with the zero-width characters after it
+// (combining marks, joiners), in UTF-16 units of its line.
+struct TGridCluster {
+    qsizetype Begin = 0;
+    qsizetype End = 0;
+    double X = 0;
+    double Width = 0;
+    char32_t Base = 0;
+    // Cells of the grid it takes: 0, 1 or 2; -1 for a tab.
+    std::int32_t Cells = 0;
+};
+
+char32_t DecodeAt(const QString& AText, qsizetype& AIndex)
 {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    return ((AWord - ones * ABound) & ~AWord & highs) != 0;
+    const char16_t unit = AText[AIndex++].unicode();
+    if (QChar::isHighSurrogate(unit) && AIndex < AText.size() && QChar::isLowSurrogate(AText[AIndex].unicode()))
+        return QChar::surrogateToUcs4(unit, AText[AIndex++].unicode());
+    return unit;
+}
+
+// A tab goes to the next stop past the place it starts at.
+double NextTabStop(double AX)
+{
+    const double distance = TPreviewTextView::kTabStopDistance;
+    return (std::floor(AX / distance) + 1) * distance;
+}
+
+// Calls AVisit(cluster) for the clusters of ALine in order while it returns
+// true. Cells come from the display width table, so wide characters take two
+// whatever the font's advance; tabs stop where a plain-text editor's stop.
+template <typename TVisit>
+void WalkGrid(const QString& ALine, double ACell, TVisit&& AVisit)
+{
+    double x = 0;
+    qsizetype i = 0;
+    while (i < ALine.size()) {
+        TGridCluster cluster;
+        cluster.Begin = i;
+        cluster.X = x;
+        cluster.Base = DecodeAt(ALine, i);
+        if (cluster.Base == u'\t') {
+            cluster.Cells = -1;
+            cluster.Width = NextTabStop(x) - x;
+        } else {
+            cluster.Cells = CodePointDisplayWidth(cluster.Base);
+            cluster.Width = cluster.Cells * ACell;
+            while (i < ALine.size()) {
+                qsizetype next = i;
+                const char32_t follower = DecodeAt(ALine, next);
+                if (follower == u'\t' || CodePointDisplayWidth(follower) != 0)
+                    break;
+                i = next;
+            }
+        }
+        cluster.End = i;
+        x += cluster.Width;
+        if (!AVisit(cluster))
+            return;
+    }
+}
+
+// Whether the font itself has the character and draws it one cell wide. A
+// proportional font's narrow and wide letters do not: each is drawn in its cell.
+bool FontDrawsOnGrid(char32_t ACharacter, const QFontMetricsF& AMetrics, double ACell)
+{
+    return AMetrics.inFontUcs4(ACharacter) &&
+           std::abs(AMetrics.horizontalAdvance(QString::fromUcs4(&ACharacter, 1)) - ACell) < 0.01;
+}
+
+// The width of ALine on the grid when its first AChars characters are
+// measured and every further one counts one cell.
+double GridWidth(const QString& ALine, double ACell, std::size_t AChars, std::uint64_t& AMeasured)
+{
+    double width = 0;
+    qsizetype end = 0;
+    std::size_t count = 0;
+    WalkGrid(ALine, ACell, [&](const TGridCluster& ACluster) {
+        if (count == AChars)
+            return false;
+        ++count;
+        width = ACluster.X + ACluster.Width;
+        end = ACluster.End;
+        return true;
+    });
+    AMeasured += count;
+    for (qsizetype i = end; i < ALine.size(); ++i)
+        if (!ALine[i].isLowSurrogate())
+            width += ACell;
+    return width;
 }
 
 } // namespace
@@ -54,56 +134,14 @@ bool HasByteBelow(std::uint64_t AWord, std::uint64_t ABound)
 void TPreviewTextLines::Assign(std::string AText)
 {
     FText = std::move(AText);
-    FStarts.clear();
-    FStarts.push_back(0);
-    const auto* p = reinterpret_cast<const unsigned char*>(FText.data());
-    const std::size_t n = FText.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Eight bytes at a time while none can start a break: breaks begin
-        // with a byte up to CR, with 0xE2 or with 0xEF (CJK text is full of
-        // other lead bytes, so only these two are looked for).
-        if (i + 8 <= n) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(word ^ 0xE2E2E2E2E2E2E2E2ULL, 1) &&
-                !HasByteBelow(word ^ 0xEFEFEFEFEFEFEFEFULL, 1)) {
-                i += 8;
-                continue;
-            }
-        }
-        for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) {
-            const unsigned char c = p[i];
-            if (c > '\r' && c < 0xE2)
-                continue;
-            if (c == '\n') {
-                FStarts.push_back(i + 1);
-            } else if (c == '\r') {
-                if (i + 1 < n && p[i + 1] == '\n')
-                    ++i;
-                FStarts.push_back(i + 1);
-            } else if (i + 2 < n &&
-                       ((c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) ||
-                        (c == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))) {
-                i += 2;
-                FStarts.push_back(i + 1);
-            }
-        }
-    }
+    FindTextLineStarts(FText, FStarts);
 }
 
 std::size_t TPreviewTextLines::LineEnd(std::size_t AIndex) const
 {
     if (AIndex + 1 >= FStarts.size())
         return FText.size();
-    // The break before the next line: CR LF always counts as one.
-    const std::size_t next = FStarts[AIndex + 1];
-    const char last = FText[next - 1];
-    if (last == '\n')
-        return next >= 2 && FText[next - 2] == '\r' ? next - 2 : next - 1;
-    if (last == '\r')
-        return next - 1;
-    return next - 3;
+    return TextLineEndBefore(FText, FStarts[AIndex + 1]);
 }
 
 std::string_view TPreviewTextLines::Line(std::size_t AIndex) const
@@ -156,14 +194,13 @@ QString PreviewPlainText(std::string_view AText)
 
 // --- TPreviewTextView -------------------------------------------------------------------
 
-TPreviewTextView::TPreviewTextView(QWidget* AParent) : QAbstractScrollArea(AParent)
+TPreviewTextView::TPreviewTextView(QWidget* AParent)
+    : QAbstractScrollArea(AParent), FSource(std::make_unique<TPreviewTextLines>())
 {
-    FOption.setWrapMode(QTextOption::NoWrap);
-    FOption.setTabStopDistance(kTabStopDistance);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(20);
-    UpdateLineMetrics();
+    UpdateFontMetrics();
     UpdateScrollBars();
 }
 
@@ -171,11 +208,16 @@ TPreviewTextView::~TPreviewTextView() = default;
 
 void TPreviewTextView::SetText(std::string AText)
 {
-    FLines.Assign(std::move(AText));
+    SetSource(std::make_unique<TPreviewTextLines>(std::move(AText)));
+}
+
+void TPreviewTextView::SetSource(std::unique_ptr<TPreviewTextSource> ASource)
+{
+    FSource = ASource ? std::move(ASource) : std::make_unique<TPreviewTextLines>();
     FAnchor = FCursor = TPreviewTextPos{};
     FSelecting = false;
     FAutoScroll.stop();
-    MeasureLongestLines();
+    MeasureLines();
     UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -184,12 +226,14 @@ void TPreviewTextView::SetText(std::string AText)
 
 QString TPreviewTextView::toPlainText() const
 {
-    return PreviewPlainText(FLines.Text());
+    return PreviewPlainText(FSource->WholeText());
 }
 
 QString TPreviewTextView::LineText(std::size_t AIndex) const
 {
-    const std::string_view line = FLines.Line(AIndex);
+    if (AIndex >= FSource->LineCount())
+        return {};
+    const std::string line = FSource->MakeLine(AIndex);
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
@@ -198,7 +242,7 @@ QString TPreviewTextView::SelectedText() const
     if (!HasSelection())
         return {};
     const auto [from, to] = std::minmax(FAnchor, FCursor);
-    const std::size_t last = FLines.LineCount() - 1;
+    const std::size_t last = FSource->LineCount() - 1;
     if (from == TPreviewTextPos{} && to.Line == last && to.Column == static_cast<std::int32_t>(LineText(last).size()))
         return toPlainText();
     QString text;
@@ -216,7 +260,7 @@ QString TPreviewTextView::SelectedText() const
 
 TPreviewTextPos TPreviewTextView::Clamped(TPreviewTextPos APos) const
 {
-    APos.Line = std::min(APos.Line, FLines.LineCount() - 1);
+    APos.Line = std::min(APos.Line, FSource->LineCount() - 1);
     APos.Column = std::clamp<std::int32_t>(APos.Column, 0, static_cast<std::int32_t>(LineText(APos.Line).size()));
     return APos;
 }
@@ -230,7 +274,7 @@ void TPreviewTextView::Select(TPreviewTextPos AAnchor, TPreviewTextPos ACursor)
 
 void TPreviewTextView::SelectAll()
 {
-    const std::size_t last = FLines.LineCount() - 1;
+    const std::size_t last = FSource->LineCount() - 1;
     Select({}, {last, static_cast<std::int32_t>(LineText(last).size())});
 }
 
@@ -268,53 +312,75 @@ int TPreviewTextView::TopMargin() const
     return TopLine() == 0 ? kMargin : 0;
 }
 
-void TPreviewTextView::LayOut(QTextLayout& ALayout, std::size_t ALine) const
-{
-    ALayout.setText(LineText(ALine));
-    ALayout.setFont(font());
-    ALayout.setTextOption(FOption);
-    ALayout.beginLayout();
-    QTextLine line = ALayout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(kNoWrapWidth);
-        line.setPosition(QPointF(0, 0));
-    }
-    ALayout.endLayout();
-}
-
-void TPreviewTextView::UpdateLineMetrics()
+void TPreviewTextView::UpdateFontMetrics()
 {
     // The height a plain-text editor gives a line of this font.
     QTextLayout layout(QStringLiteral("Wg"), font());
-    layout.setTextOption(FOption);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(kNoWrapWidth);
     layout.endLayout();
-    FLineHeight = std::max(1, static_cast<int>(std::ceil(line.height())));
+    FLineHeightF = line.height();
+    FLineHeight = std::max(1, static_cast<int>(std::ceil(FLineHeightF)));
     FAscent = line.ascent();
+    const QFontMetricsF metrics(font());
+    FCell = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
+    for (char32_t c = 0; c < FAsciiOnGrid.size(); ++c)
+        FAsciiOnGrid[c] = c >= 0x20 && c < 0x7F && FontDrawsOnGrid(c, metrics, FCell);
 }
 
-void TPreviewTextView::MeasureLongestLines()
+bool TPreviewTextView::OnGrid(char32_t ACharacter, const QFontMetricsF& AMetrics) const
 {
-    FTextWidth = 0;
-    for (const std::size_t line : FLines.LongestLines(kMeasuredLines)) {
-        QTextLayout layout;
-        LayOut(layout, line);
-        if (layout.lineCount() > 0)
-            FTextWidth = std::max(FTextWidth, layout.lineAt(0).naturalTextWidth());
-    }
+    return ACharacter < FAsciiOnGrid.size() ? FAsciiOnGrid[ACharacter] : FontDrawsOnGrid(ACharacter, AMetrics, FCell);
+}
+
+double TPreviewTextView::MeasuredWidth(std::string_view ALine)
+{
+    // Only the measured characters are made a QString; the rest are counted.
+    std::size_t bytes = 0;
+    for (std::size_t chars = 0; bytes < ALine.size() && chars < kMeasuredChars; ++chars)
+        bytes += Utf8SeqLen(ALine, bytes);
+    const QString head = QString::fromUtf8(ALine.data(), static_cast<qsizetype>(bytes));
+    double width = GridWidth(head, FCell, kMeasuredChars, FMeasuredChars);
+    for (std::size_t i = bytes; i < ALine.size(); ++i)
+        if ((static_cast<unsigned char>(ALine[i]) & 0xC0) != 0x80)
+            width += FCell;
+    return width;
+}
+
+void TPreviewTextView::MeasureLines()
+{
+    FTextWidth = static_cast<double>(FSource->Columns()) * FCell;
+    for (const std::size_t line : FSource->LinesToMeasure())
+        FTextWidth = std::max(FTextWidth, MeasuredWidth(FSource->MakeLine(line)));
+}
+
+double TPreviewTextView::XOfColumn(const QString& ALine, std::int32_t AColumn) const
+{
+    double x = 0;
+    WalkGrid(ALine, FCell, [&](const TGridCluster& ACluster) {
+        if (ACluster.End > AColumn) {
+            x = ACluster.X;
+            return false;
+        }
+        x = ACluster.X + ACluster.Width;
+        return true;
+    });
+    return x;
 }
 
 void TPreviewTextView::UpdateScrollBars()
 {
     // The lines that fit whole above the bottom margin (and one pixel).
     const int room = std::max(1, (viewport()->height() - 2 * kMargin - 1) / LineHeight());
-    const std::size_t count = FLines.LineCount();
+    const std::size_t count = FSource->LineCount();
     QScrollBar* vertical = verticalScrollBar();
     vertical->setPageStep(room);
     vertical->setRange(0, count > static_cast<std::size_t>(room) ? ClampToInt(count - room) : 0);
-    const int width = static_cast<int>(FTextWidth + 2 * kMargin);
+    const int width = static_cast<int>(std::min(FTextWidth + 2 * kMargin, static_cast<double>(INT_MAX)));
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setPageStep(std::max(1, viewport()->width()));
     horizontal->setRange(0, std::max(0, width - viewport()->width()));
@@ -327,61 +393,159 @@ TPreviewTextPos TPreviewTextView::PositionAt(QPoint APoint) const
     // Rounded down, also above the first line on screen.
     const long long row = offset >= 0 ? offset / height : -((-offset + height - 1) / height);
     const long long line = std::clamp<long long>(static_cast<long long>(TopLine()) + row, 0,
-                                                 static_cast<long long>(FLines.LineCount()) - 1);
+                                                 static_cast<long long>(FSource->LineCount()) - 1);
     TPreviewTextPos pos;
     pos.Line = static_cast<std::size_t>(line);
-    QTextLayout layout;
-    LayOut(layout, pos.Line);
-    if (layout.lineCount() > 0)
-        pos.Column = layout.lineAt(0).xToCursor(APoint.x() - kMargin + horizontalScrollBar()->value());
+    const QString text = LineText(pos.Line);
+    const double x = APoint.x() - kMargin + horizontalScrollBar()->value();
+    pos.Column = static_cast<std::int32_t>(text.size());
+    // The boundary nearest to the point.
+    WalkGrid(text, FCell, [&](const TGridCluster& ACluster) {
+        if (x >= ACluster.X + ACluster.Width)
+            return true;
+        pos.Column = static_cast<std::int32_t>(x < ACluster.X + ACluster.Width / 2 ? ACluster.Begin : ACluster.End);
+        return false;
+    });
     return pos;
 }
 
 QPoint TPreviewTextView::PointOf(TPreviewTextPos APos) const
 {
-    QTextLayout layout;
-    LayOut(layout, APos.Line);
-    const double x = layout.lineCount() > 0 ? layout.lineAt(0).cursorToX(APos.Column) : 0;
+    const double x = XOfColumn(LineText(APos.Line), APos.Column);
     const long long row = static_cast<long long>(APos.Line) - static_cast<long long>(TopLine());
     return QPoint(kMargin - horizontalScrollBar()->value() + static_cast<int>(std::lround(x)),
                   TopMargin() + static_cast<int>(row * LineHeight()));
 }
 
+void TPreviewTextView::PaintLine(QPainter& APainter, const QString& AText, double AX, double ATop,
+                                 const QRect& AClip, std::int32_t ASelBegin, std::int32_t ASelEnd,
+                                 bool ABreakSelected) const
+{
+    // Clusters reaching into the clip (a glyph may stand out of its cells a little).
+    const double left = AClip.left() - AX - 2 * FCell;
+    const double right = AClip.right() + 1 - AX + 2 * FCell;
+    std::vector<TGridCluster> shown;
+    double lineEnd = 0;
+    double selFrom = -1;
+    double selTo = -1;
+    bool complete = true;
+    WalkGrid(AText, FCell, [&](const TGridCluster& ACluster) {
+        // The end of the line counts where its break is selected.
+        if (ACluster.X > right && !ABreakSelected) {
+            complete = false;
+            return false;
+        }
+        if (selFrom < 0 && ACluster.End > ASelBegin)
+            selFrom = ACluster.X;
+        if (selTo < 0 && ACluster.End > ASelEnd)
+            selTo = ACluster.X;
+        if (ACluster.X + ACluster.Width >= left && ACluster.X <= right)
+            shown.push_back(ACluster);
+        lineEnd = ACluster.X + ACluster.Width;
+        return true;
+    });
+    // A place past the clusters walked: the line's end, or beyond the clip.
+    const double beyond = complete ? lineEnd : right;
+    if (selFrom < 0)
+        selFrom = beyond;
+    if (selTo < 0)
+        selTo = beyond;
+
+    // The selection as a plain-text editor marks it: the selected characters
+    // out to whole pixels, and a quarter of the line's height after a line
+    // whose break is selected.
+    QPainterPath selection;
+    selection.setFillRule(Qt::WindingFill);
+    if (ASelEnd > ASelBegin && selTo > selFrom)
+        selection.addRect(QRectF(AX + selFrom, ATop, selTo - selFrom, FLineHeightF).toAlignedRect());
+    if (ABreakSelected)
+        selection.addRect(QRectF(AX + lineEnd, ATop, FLineHeightF / 4, FLineHeightF));
+    if (!selection.isEmpty()) {
+        APainter.setPen(Qt::NoPen);
+        APainter.setBrush(palette().brush(QPalette::Highlight));
+        APainter.drawPath(selection);
+        APainter.setBrush(Qt::NoBrush);
+    }
+
+    // Runs of characters the font itself draws one cell wide are drawn
+    // whole; every other character alone, centred in its cells.
+    const QFontMetricsF metrics(font());
+    std::vector<bool> inRun(shown.size());
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        inRun[k] = shown[k].Cells == 1 && shown[k].End - shown[k].Begin == 1 && OnGrid(shown[k].Base, metrics);
+    const double baseline = ATop + FAscent;
+    const auto drawText = [&] {
+        std::size_t k = 0;
+        while (k < shown.size()) {
+            const TGridCluster& first = shown[k];
+            if (inRun[k]) {
+                std::size_t end = k + 1;
+                while (end < shown.size() && inRun[end])
+                    ++end;
+                const qsizetype length = shown[end - 1].End - first.Begin;
+                APainter.drawText(QPointF(AX + first.X, baseline), AText.mid(first.Begin, length));
+                k = end;
+                continue;
+            }
+            if (first.Cells >= 0) {
+                const QString cluster = AText.mid(first.Begin, first.End - first.Begin);
+                const double advance = first.Cells > 0 ? metrics.horizontalAdvance(cluster) : 0;
+                APainter.drawText(QPointF(AX + first.X + (first.Width - advance) / 2, baseline), cluster);
+            }
+            ++k;
+        }
+    };
+    APainter.setPen(palette().color(QPalette::Text));
+    if (selection.isEmpty()) {
+        drawText();
+        return;
+    }
+    // Selected characters in the highlighted colour, the others as usual.
+    QPainterPath outside;
+    outside.addRect(QRectF(AClip));
+    outside -= selection;
+    APainter.save();
+    APainter.setClipPath(outside, Qt::IntersectClip);
+    drawText();
+    APainter.restore();
+    APainter.save();
+    APainter.setClipPath(selection, Qt::IntersectClip);
+    APainter.setPen(palette().color(QPalette::HighlightedText));
+    drawText();
+    APainter.restore();
+}
+
 void TPreviewTextView::paintEvent(QPaintEvent* AEvent)
 {
     QPainter painter(viewport());
-    painter.setPen(palette().color(QPalette::Text));
+    painter.setFont(font());
     const int height = LineHeight();
     const std::size_t top = TopLine();
     const QRect clip = AEvent->rect();
     const int margin = TopMargin();
+    const std::size_t count = FSource->LineCount();
     const std::size_t first = top + static_cast<std::size_t>(std::max(0, clip.top() - margin) / height);
     const std::size_t last =
-        std::min(FLines.LineCount() - 1, top + static_cast<std::size_t>(std::max(0, clip.bottom() - margin) / height));
+        std::min(count - 1, top + static_cast<std::size_t>(std::max(0, clip.bottom() - margin) / height));
     const double x = kMargin - horizontalScrollBar()->value();
     const auto [from, to] = std::minmax(FAnchor, FCursor);
-    QTextCharFormat selected;
-    selected.setBackground(palette().brush(QPalette::Highlight));
-    selected.setForeground(palette().brush(QPalette::HighlightedText));
     double widest = FTextWidth;
-    for (std::size_t line = first; line <= last && line < FLines.LineCount(); ++line) {
-        QTextLayout layout;
-        LayOut(layout, line);
-        QList<QTextLayout::FormatRange> ranges;
+    std::uint64_t measured = 0;
+    for (std::size_t line = first; line <= last && line < count; ++line) {
+        const QString text = LineText(line);
+        std::int32_t begin = 0;
+        std::int32_t end = 0;
+        bool breakSelected = false;
         if (HasSelection() && line >= from.Line && line <= to.Line) {
-            const int begin = line == from.Line ? from.Column : 0;
-            // A selected line break shows as a selected space after the line.
-            const int end = line == to.Line ? to.Column : static_cast<int>(layout.text().size()) + 1;
-            if (end > begin)
-                ranges.append({begin, end - begin, selected});
+            begin = line == from.Line ? from.Column : 0;
+            end = line == to.Line ? to.Column : static_cast<std::int32_t>(text.size());
+            breakSelected = line != to.Line;
         }
-        if (layout.lineCount() == 0)
-            continue;
-        // Every line has one height: a fallback font's taller line keeps the baseline of the others.
-        const double y = margin + static_cast<double>(line - top) * height + FAscent - layout.lineAt(0).ascent();
-        layout.draw(&painter, QPointF(x, y), ranges);
-        widest = std::max(widest, layout.lineAt(0).naturalTextWidth());
+        PaintLine(painter, text, x, margin + static_cast<double>(line - top) * height, clip, begin, end,
+                  breakSelected);
+        widest = std::max(widest, GridWidth(text, FCell, kMeasuredChars, measured));
     }
+    FMeasuredChars += measured;
     if (widest > FTextWidth) {
         FTextWidth = widest;
         // Not while painting: a new range may show a scroll bar.
@@ -399,8 +563,8 @@ void TPreviewTextView::changeEvent(QEvent* AEvent)
 {
     QAbstractScrollArea::changeEvent(AEvent);
     if (AEvent->type() == QEvent::FontChange) {
-        UpdateLineMetrics();
-        MeasureLongestLines();
+        UpdateFontMetrics();
+        MeasureLines();
         UpdateScrollBars();
         viewport()->update();
     }
@@ -572,7 +736,7 @@ QMenu* TPreviewTextView::CreateContextMenu()
     QAction* all = menu->addAction(QString::fromStdString(SprTable[42]), this, [this] { SelectAll(); });
     all->setObjectName(QStringLiteral("select_all"));
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(!FLines.Text().empty());
+    all->setEnabled(FSource->LineCount() > 1 || !FSource->MakeLine(0).empty());
     return menu;
 }
 

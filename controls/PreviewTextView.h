@@ -1,10 +1,13 @@
-// TPreviewTextView: a read-only text view for long texts. The text is held
-// once, as the UTF-8 bytes it was made as, with the start of every line;
-// painting lays out only the lines on screen. It scrolls both ways (bars,
-// wheel, keys; Ctrl and the wheel zoom), selects with the mouse, copies the selection (Ctrl+C, the
-// context menu) and selects all (Ctrl+A), as a read-only plain-text editor
-// does, and breaks lines and expands tabs as that editor does. The line
-// table, TPreviewTextLines, is plain C++. GUI thread only.
+// TPreviewTextView: a read-only text view for long texts. It shows the lines
+// of a source (TPreviewTextSource): a text held whole, or lines made when
+// they are asked for, so a text of a million lines needs only the lines on
+// screen. Painting lays characters out on the grid of a monospace font: a
+// character takes one cell, a wide one (East Asian Wide and Fullwidth) two,
+// whatever the font that draws it, so padded text tables line up. It scrolls
+// both ways (bars, wheel, keys; Ctrl and the wheel zoom), selects with the
+// mouse, copies the selection (Ctrl+C, the context menu) and selects all
+// (Ctrl+A), as a read-only plain-text editor does, and breaks lines and
+// expands tabs as that editor does. The sources are plain C++. GUI thread only.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -12,32 +15,56 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
-#include <QTextOption>
 
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class QFontMetricsF;
 class QMenu;
-class QTextLayout;
 
-// A text and where its lines start. A line ends at CR LF, LF, CR, U+2028,
-// U+2029 and Qt's frame marks U+FDD0 and U+FDD1 (UTF-8 encoded), the places
-// where a plain-text editor starts a new line; a text ending in a break has
-// an empty last line. There is always at least one line.
-class TPreviewTextLines {
+// The lines a preview shows. A line is UTF-8 without its break; there is
+// always at least one line.
+class TPreviewTextSource {
 public:
+    virtual ~TPreviewTextSource() = default;
+    virtual std::size_t LineCount() const = 0;
+    virtual std::string MakeLine(std::size_t AIndex) const = 0;
+    // The whole text, lines joined by their breaks: made when asked (copying all).
+    virtual std::string WholeText() const = 0;
+    // The widest line's columns where the source knows them (tabs counted
+    // as one), else 0.
+    virtual std::size_t Columns() const { return 0; }
+    // Lines worth measuring for the first horizontal range.
+    virtual std::vector<std::size_t> LinesToMeasure() const { return {}; }
+};
+
+// A text held whole and where its lines start: it ends at the breaks a
+// plain-text editor knows (FindTextLineStarts); a text ending in a break has
+// an empty last line.
+class TPreviewTextLines : public TPreviewTextSource {
+public:
+    // So many of the longest lines are measured when a text comes.
+    static constexpr std::size_t kMeasuredLines = 64;
+
     TPreviewTextLines() { FStarts.push_back(0); }
+    explicit TPreviewTextLines(std::string AText) { Assign(std::move(AText)); }
     void Assign(std::string AText);
     const std::string& Text() const { return FText; }
-    std::size_t LineCount() const { return FStarts.size(); }
+    std::size_t LineCount() const override { return FStarts.size(); }
     // Line AIndex without its line break.
     std::string_view Line(std::size_t AIndex) const;
     // The indexes of at most ACount lines with the most bytes, longest first.
     std::vector<std::size_t> LongestLines(std::size_t ACount) const;
+
+    std::string MakeLine(std::size_t AIndex) const override { return std::string(Line(AIndex)); }
+    std::string WholeText() const override { return FText; }
+    std::vector<std::size_t> LinesToMeasure() const override { return LongestLines(kMeasuredLines); }
 
 private:
     std::size_t LineEnd(std::size_t AIndex) const;
@@ -64,14 +91,20 @@ public:
     static constexpr int kMargin = 4;
     // A plain-text editor's default distance of tab stops, in pixels.
     static constexpr double kTabStopDistance = 80;
+    // So many characters of a line are measured for the horizontal range;
+    // the rest count one cell each.
+    static constexpr std::size_t kMeasuredChars = 4096;
 
     explicit TPreviewTextView(QWidget* AParent = nullptr);
     ~TPreviewTextView() override;
 
     // Shows AText (UTF-8) from its first line and column, nothing selected.
     void SetText(std::string AText);
-    const std::string& Text() const { return FLines.Text(); }
-    const TPreviewTextLines& Lines() const { return FLines; }
+    // Shows the lines of ASource, as SetText does.
+    void SetSource(std::unique_ptr<TPreviewTextSource> ASource);
+    // The whole text (made by the source when it holds no text).
+    std::string Text() const { return FSource->WholeText(); }
+    const TPreviewTextSource& Lines() const { return *FSource; }
     // The whole text as a plain-text editor's toPlainText gives it.
     QString toPlainText() const;
     // Line AIndex as shown.
@@ -90,9 +123,14 @@ public:
     // The first line on screen.
     std::size_t TopLine() const;
     int LineHeight() const;
-    // The widest line's width in pixels, as far as it is known: the longest
-    // lines are measured when the text comes, wider ones when they are painted.
+    // The width of a grid cell: the advance of the font's characters.
+    double CellWidth() const { return FCell; }
+    // The widest line's width in pixels, as far as it is known: the source's
+    // columns and its lines worth measuring when it comes, wider lines when
+    // they are painted.
     double TextWidth() const { return FTextWidth; }
+    // Characters measured for the horizontal range since the view was made.
+    std::uint64_t MeasuredChars() const { return FMeasuredChars; }
     // The place under a point of the viewport (lines above and below the
     // text give its first and last line).
     TPreviewTextPos PositionAt(QPoint APoint) const;
@@ -116,21 +154,34 @@ protected:
     void scrollContentsBy(int ADx, int ADy) override;
 
 private:
-    void LayOut(QTextLayout& ALayout, std::size_t ALine) const;
     int TopMargin() const;
-    void UpdateLineMetrics();
-    void MeasureLongestLines();
+    void UpdateFontMetrics();
+    // Whether the font itself draws the character one cell wide.
+    bool OnGrid(char32_t ACharacter, const QFontMetricsF& AMetrics) const;
+    void MeasureLines();
+    // The width of a line on the grid, its first kMeasuredChars characters
+    // measured, every further one counted as one cell.
+    double MeasuredWidth(std::string_view ALine);
+    // The x of column AColumn of a line on the grid.
+    double XOfColumn(const QString& ALine, std::int32_t AColumn) const;
     void UpdateScrollBars();
     void SetCursorAt(QPoint APoint);
     TPreviewTextPos Clamped(TPreviewTextPos APos) const;
     void SelectWordAt(TPreviewTextPos APos);
     void SetClipboardSelection() const;
+    void PaintLine(QPainter& APainter, const QString& AText, double AX, double ATop, const QRect& AClip,
+                   std::int32_t ASelBegin, std::int32_t ASelEnd, bool ABreakSelected) const;
 
-    TPreviewTextLines FLines;
-    QTextOption FOption;
+    std::unique_ptr<TPreviewTextSource> FSource;
     double FTextWidth = 0;
     int FLineHeight = 1;
+    double FLineHeightF = 1;
     double FAscent = 0;
+    double FCell = 1;
+    // Which ASCII characters the view's font itself draws one cell wide
+    // (drawn in runs on the grid).
+    std::array<bool, 128> FAsciiOnGrid{};
+    std::uint64_t FMeasuredChars = 0;
     TPreviewTextPos FAnchor;
     TPreviewTextPos FCursor;
     bool FSelecting = false;

@@ -1,9 +1,11 @@
-// The list as one text: a padded text table (TXT), CSV, tab-separated text
-// and an HTML page, flat or grouped. Every text is UTF-8 with CR LF line
-// breaks; the caller writes it in the encoding the user chose. GUI thread.
+// The list as one text: a padded text table (TXT), CSV, tab-separated text,
+// an HTML page and DIF, flat or grouped. Every text is UTF-8 with CR LF line
+// breaks; the caller writes it in the encoding the user chose. The same
+// writers lay the text out as lines made when they are read (the preview).
+// GUI thread.
 
-#include "filelist/FileListExportRows.h"
 #include "filelist/FileListParallel.h"
+#include "filelist/FileListTextLines.h"
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelColors.h"
@@ -12,22 +14,70 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+
+// What the rows of the preview need of entries, over all of them or a part.
+struct TEntryMeasure {
+    // The widest cell of each output column, captions not counted.
+    std::vector<std::int32_t> Widths;
+    // The widest line of a row as written (CSV, HTML, DIF), or more.
+    std::size_t RowColumns = 0;
+    // A cell breaks a line.
+    bool Breaks = false;
+    // The whole-number totals of the summary line.
+    std::int64_t TotalSize = 0;
+    std::int64_t LineCount = 0;
+    std::int64_t WordCount = 0;
+    std::int64_t CharCount = 0;
+
+    void Add(const TEntryMeasure& AOther)
+    {
+        Widths.resize(std::max(Widths.size(), AOther.Widths.size()), 0);
+        for (std::size_t c = 0; c < AOther.Widths.size(); ++c)
+            Widths[c] = std::max(Widths[c], AOther.Widths[c]);
+        RowColumns = std::max(RowColumns, AOther.RowColumns);
+        Breaks = Breaks || AOther.Breaks;
+        TotalSize += AOther.TotalSize;
+        LineCount += AOther.LineCount;
+        WordCount += AOther.WordCount;
+        CharCount += AOther.CharCount;
+    }
+};
+
+// The measure of every entry, kept with the list for the format and the
+// columns it was made for. Widths do not depend on the entries' order, so a
+// sort keeps it.
+struct TFileListExportMeasure : TEntryMeasure {
+    std::int32_t Format = -1;
+    std::uint64_t Generation = 0;
+    std::size_t Count = 0;
+    TFileListViewColumnTypeArr Columns;
+};
 
 namespace {
 
 constexpr const char* kCRLF = "\r\n";
 
-// Where a writer puts its text: the caller's string, kept whole, or a buffer
-// handed on in pieces of about kPieceBytes, each ending after a whole row.
+using TRowMaker = TFileListTextLines::TRowMaker;
+
+// Where a writer puts its text: the caller's string, kept whole, a buffer
+// handed on in pieces of about kPieceBytes, each ending after a whole row, or
+// the layout of lines made when read (the rows referred to, not made).
 class TTextOut {
 public:
     static constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
-    explicit TTextOut(std::string& AWhole) : Text(AWhole) {}
-    TTextOut(std::string& ABuffer, const TExportPieceWriter& AWrite) : Text(ABuffer), FWrite(&AWrite)
+    TTextOut(const TFileListViewCore& AList, std::string& AWhole) : Text(AWhole), FList(AList) {}
+    TTextOut(const TFileListViewCore& AList, std::string& ABuffer, const TExportPieceWriter& AWrite)
+        : Text(ABuffer), FList(AList), FWrite(&AWrite)
     {
         Text.reserve(kPieceBytes + kPieceBytes / 4);
+    }
+    TTextOut(const TFileListViewCore& AList, std::string& ABuffer, TFileListTextLines& ALines,
+             const TFileListExportMeasure& AMeasure)
+        : Text(ABuffer), FList(AList), FLines(&ALines), FMeasure(&AMeasure)
+    {
     }
 
     std::string& Text;
@@ -36,20 +86,68 @@ public:
 
     void RowDone()
     {
-        if (FWrite && Text.size() >= kPieceBytes)
+        // Only what came after the held-back blanks is new.
+        if (FWrite && Text.size() - FHeld >= kPieceBytes)
             Pass(false);
     }
-    void Finish() { Pass(true); }
+    void Finish();
     // The whole text is built in memory (preview, clipboard): the rows made
     // for the widths may as well be kept for writing, where a file written in
     // pieces makes them twice instead of holding them.
-    bool Whole() const { return FWrite == nullptr; }
+    bool Whole() const { return FWrite == nullptr && FLines == nullptr; }
+    // Lines are laid out: what the rows need of the entries is measured already.
+    const TFileListExportMeasure* Measure() const { return FMeasure; }
+    TFileListTextLines* Lines() const { return FLines; }
+
+    // The rows of AEntries (every entry when null), each made by AMaker.
+    // AJoined: a CR LF between rows and none after the last; else the maker
+    // ends every row with its own. Laying out lines, the rows are only
+    // referred to: ALinesPerRow lines each, none wider than AColumns.
+    void Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJoined, std::size_t ALinesPerRow = 1,
+              std::size_t AColumns = 0);
 
 private:
     void Pass(bool ALast);
+    const TFileListViewCore& FList;
     const TExportPieceWriter* FWrite = nullptr;
+    TFileListTextLines* FLines = nullptr;
+    const TFileListExportMeasure* FMeasure = nullptr;
     bool FStarted = false;
+    // Text starts with so many blanks held back from the last piece; they
+    // were looked at once and are not looked at again.
+    std::size_t FHeld = 0;
 };
+
+void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJoined, std::size_t ALinesPerRow,
+                    std::size_t AColumns)
+{
+    const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
+    if (FLines) {
+        FLines->AddText(Text);
+        Text.clear();
+        FLines->AddRows(AEntries ? *AEntries : TIntArray(), AEntries == nullptr, count, AMaker, AJoined,
+                        ALinesPerRow, AColumns);
+        return;
+    }
+    const std::size_t rows = AEntries ? AEntries->size() : count;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (AJoined && r > 0)
+            Text += kCRLF;
+        AMaker(AEntries ? (*AEntries)[r] : static_cast<std::int32_t>(r), Text);
+        RowDone();
+    }
+}
+
+void TTextOut::Finish()
+{
+    if (!FLines) {
+        Pass(true);
+        return;
+    }
+    FLines->AddText(Text);
+    Text.clear();
+    FLines->Finish(TrimBlanks);
+}
 
 void TTextOut::Pass(bool ALast)
 {
@@ -57,12 +155,23 @@ void TTextOut::Pass(bool ALast)
     std::size_t end = Text.size();
     if (TrimBlanks) {
         const auto isBlank = [](char c) { return static_cast<unsigned char>(c) < 33; };
-        if (!FStarted)
+        std::size_t scanned = 0;
+        if (!FStarted) {
             begin = static_cast<std::size_t>(std::find_if_not(Text.begin(), Text.end(), isBlank) - Text.begin());
-        // A blank run at the end is held back: only what follows shows whether it is trailing.
-        const auto last = std::find_if_not(Text.rbegin(), Text.rend() - static_cast<std::ptrdiff_t>(begin), isBlank);
-        end = static_cast<std::size_t>(Text.rend() - last);
-        end = std::max(end, begin);
+            scanned += std::min(Text.size(), begin + 1);
+        }
+        // A blank run at the end is held back: only what follows shows
+        // whether it is trailing. The held blanks before are known.
+        const std::size_t known = std::max(begin, FHeld);
+        end = begin;
+        for (std::size_t i = Text.size(); i > known; --i) {
+            ++scanned;
+            if (!isBlank(Text[i - 1])) {
+                end = i;
+                break;
+            }
+        }
+        FList.CountExportBlanksScanned(scanned);
     }
     if (!FWrite) {
         // Trimmed in place: the text can be large.
@@ -74,10 +183,13 @@ void TTextOut::Pass(bool ALast)
         (*FWrite)(std::string_view(Text).substr(begin, end - begin));
         FStarted = true;
     }
-    if (ALast)
+    if (ALast) {
         Text.clear();
-    else
+        FHeld = 0;
+    } else {
         Text.erase(0, end);
+        FHeld = Text.size();
+    }
 }
 
 void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
@@ -102,6 +214,7 @@ public:
     const TStrArray& Row(std::int32_t AIndex)
     {
         if (!FKeep) {
+            FList.CountExportRows(1);
             FList.GetExportRow(AIndex, FPatterns, FRow);
             return FRow;
         }
@@ -113,23 +226,35 @@ public:
         if (FKeep)
             FKept[static_cast<std::size_t>(AIndex)].reset();
     }
-    // Widens AWidths by every entry's row. A long list is made in parts side
-    // by side: the rows only read the list.
-    void WidenAll(std::vector<std::int32_t>& AWidths)
+    // Calls AVisit(index, row, part) for every entry. A long list is made in
+    // parts side by side: the rows only read the list.
+    template <typename TVisit>
+    void VisitAll(std::size_t AParts, const TVisit& AVisit)
     {
         const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
-        const std::size_t parts = PartsFor(count, FList.RowsPerThread);
-        std::vector<std::vector<std::int32_t>> widths(parts, AWidths);
-        RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        RunInParts(count, AParts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
             TStrArray row;
             for (std::size_t i = ABegin; i < AEnd; ++i) {
                 if (FKeep) {
-                    WidenBy(widths[APart], Kept(i));
+                    AVisit(i, Kept(i), APart);
                     continue;
                 }
                 FList.GetExportRow(static_cast<std::int32_t>(i), FPatterns, row);
-                WidenBy(widths[APart], row);
+                AVisit(i, row, APart);
             }
+            FList.CountExportRows(AEnd - ABegin);
+        });
+    }
+    std::size_t Parts() const
+    {
+        return PartsFor(static_cast<std::size_t>(std::max(0, FList.GetItemCount())), FList.RowsPerThread);
+    }
+    // Widens AWidths by every entry's row.
+    void WidenAll(std::vector<std::int32_t>& AWidths)
+    {
+        std::vector<std::vector<std::int32_t>> widths(Parts(), AWidths);
+        VisitAll(widths.size(), [&](std::size_t, const TStrArray& ARow, std::size_t APart) {
+            WidenBy(widths[APart], ARow);
         });
         for (const auto& part : widths)
             for (std::size_t c = 0; c < AWidths.size(); ++c)
@@ -159,9 +284,10 @@ struct TColumnLayout {
     std::int64_t TotalWidth = 0;
 };
 
-// Widths over every entry's row (made and dropped one by one), the captions
-// counted when a caption line is written.
-TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions, TEntryRows& ARows)
+// Widths over every entry's row (made and dropped one by one, or measured
+// already), the captions counted when a caption line is written.
+TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions, TEntryRows& ARows,
+                         const TFileListExportMeasure* AMeasure)
 {
     TColumnLayout layout;
     AList.GetExportColumnFormatInfos(layout.Infos);
@@ -169,7 +295,12 @@ TColumnLayout MakeLayout(const TFileListViewCore& AList, bool ACountCaptions, TE
     if (ACountCaptions)
         for (std::size_t c = 0; c < layout.Infos.size(); ++c)
             layout.Widths[c] = static_cast<std::int32_t>(Utf8DisplayWidth(layout.Infos[c].Caption));
-    ARows.WidenAll(layout.Widths);
+    if (AMeasure) {
+        for (std::size_t c = 0; c < layout.Widths.size() && c < AMeasure->Widths.size(); ++c)
+            layout.Widths[c] = std::max(layout.Widths[c], AMeasure->Widths[c]);
+    } else {
+        ARows.WidenAll(layout.Widths);
+    }
     for (const std::int32_t w : layout.Widths)
         layout.TotalWidth += w;
     if (!layout.Widths.empty())
@@ -183,17 +314,30 @@ std::int32_t ClampWidth(std::int64_t AWidth)
     return static_cast<std::int32_t>(std::min<std::int64_t>(AWidth, INT32_MAX));
 }
 
+// The summary line of the whole list; laid out as lines, from the measured
+// totals (their sums do not depend on the order). Durations are floating
+// point, summed in list order, so they are summed anew.
+std::string SummaryText(const TFileListViewCore& AList, const TTextOut& AOut)
+{
+    const TFileListExportMeasure* m = AOut.Measure();
+    if (!m)
+        return AList.GetSummaryText();
+    const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
+    return AList.GetGroupSummaryText(AList.GetItemCount(), m->TotalSize, f.SummaryDuration ? AList.GetTotalDuration() : 0,
+                                     m->LineCount, m->WordCount, m->CharCount);
+}
+
 // --- TXT -------------------------------------------------------------------------
 
 void AppendTXTRow(std::string& AOut, const TStrArray& ACells, const TColumnLayout& ALayout,
-                  const TFileListViewExportFormatInfo& AInfo)
+                  std::string_view ASeparator, std::string_view AFill)
 {
     for (std::size_t c = 0; c < ACells.size(); ++c) {
         if (c > 0)
-            AOut += AInfo.TXTColumnSeparator;
+            AOut += ASeparator;
         const bool known = c < ALayout.Infos.size();
         AppendPadded(AOut, ACells[c], known ? ALayout.Widths[c] : 0,
-                     known ? ALayout.Infos[c].Alignment : taLeftJustify, AInfo.TXTFillText);
+                     known ? ALayout.Infos[c].Alignment : taLeftJustify, AFill);
     }
 }
 
@@ -213,6 +357,7 @@ void AppendTXTRowsInParts(std::string& AOut, TEntryRows& ARows, const TFileListV
 {
     const auto count = static_cast<std::size_t>(std::max(0, AList.GetItemCount()));
     const std::size_t parts = PartsFor(count, AList.RowsPerThread);
+    const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
     std::vector<std::string> texts(parts);
     RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
         std::string& text = texts[APart];
@@ -220,7 +365,7 @@ void AppendTXTRowsInParts(std::string& AOut, TEntryRows& ARows, const TFileListV
             const auto index = static_cast<std::int32_t>(r);
             if (r > 0)
                 text += kCRLF;
-            AppendTXTRow(text, ARows.Row(index), ALayout, AList.ExportFormatInfo);
+            AppendTXTRow(text, ARows.Row(index), ALayout, f.TXTColumnSeparator, f.TXTFillText);
             ARows.Drop(index);
         }
     });
@@ -234,38 +379,59 @@ void AppendTXTRowsInParts(std::string& AOut, TEntryRows& ARows, const TFileListV
     }
 }
 
+// A text-table row of an entry; ABreak follows it. The maker holds what it
+// needs, as it may be called after the writer has returned.
+TRowMaker TXTRowMaker(std::shared_ptr<TEntryRows> ARows, std::shared_ptr<const TColumnLayout> ALayout,
+                      const TFileListViewExportFormatInfo& AInfo, std::string_view ABreak)
+{
+    return [rows = std::move(ARows), layout = std::move(ALayout), separator = AInfo.TXTColumnSeparator,
+            fill = AInfo.TXTFillText, after = std::string(ABreak)](std::int32_t AEntry, std::string& AOut) {
+        AppendTXTRow(AOut, rows->Row(AEntry), *layout, separator, fill);
+        rows->Drop(AEntry);
+        AOut += after;
+    };
+}
+
+// The widest text-table row: every cell padded to its width.
+std::size_t TXTRowColumns(const TColumnLayout& ALayout)
+{
+    return static_cast<std::size_t>(std::max<std::int64_t>(0, ALayout.TotalWidth));
+}
+
+// A separator or fill that breaks a line makes rows of several lines.
+void CheckTXTOptions(const TFileListViewExportFormatInfo& AInfo, TTextOut& AOut)
+{
+    if (AOut.Lines() && (HasTextLineBreak(AInfo.TXTColumnSeparator) || HasTextLineBreak(AInfo.TXTFillText)))
+        AOut.Lines()->GiveUp();
+}
+
 void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    TEntryRows rows(AList, AOut.Whole());
-    const TColumnLayout layout = MakeLayout(AList, f.HeaderRow, rows);
-    const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
+    CheckTXTOptions(f, AOut);
+    auto rows = std::make_shared<TEntryRows>(AList, AOut.Whole());
+    const auto layout = std::make_shared<const TColumnLayout>(MakeLayout(AList, f.HeaderRow, *rows, AOut.Measure()));
+    const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout->TotalWidth));
     std::string& out = AOut.Text;
     if (f.TitleLine && !f.TitleText.empty()) {
         AppendControlsAsBlanks(out, f.TitleText);
         out.append(kCRLF).append(kCRLF);
     }
     if (f.HeaderRow) {
-        AppendTXTRow(out, Captions(layout.Infos), layout, f);
+        AppendTXTRow(out, Captions(layout->Infos), *layout, f.TXTColumnSeparator, f.TXTFillText);
         out += kCRLF;
         if (f.TXTUnderline)
             out += rule;
     }
-    if (AOut.Whole()) {
-        AppendTXTRowsInParts(out, rows, AList, layout);
-    } else {
-        for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
-            if (r > 0)
-                out += kCRLF;
-            AppendTXTRow(out, rows.Row(r), layout, f);
-            AOut.RowDone();
-        }
-    }
+    if (AOut.Whole())
+        AppendTXTRowsInParts(out, *rows, AList, *layout);
+    else
+        AOut.Rows(nullptr, TXTRowMaker(rows, layout, f, ""), true, 1, TXTRowColumns(*layout));
     if (AList.HasSummary()) {
         out += kCRLF;
         if (f.TXTUnderline)
             out += rule;
-        out += AList.GetSummaryText();
+        out += SummaryText(AList, AOut);
     }
 }
 
@@ -285,11 +451,14 @@ bool GroupedCaptionsShown(const TFileListViewExportFormatInfo& AInfo)
 void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups, TTextOut& AOut)
 {
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    TEntryRows rows(AList, AOut.Whole());
-    const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), rows);
-    const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout.TotalWidth));
+    CheckTXTOptions(f, AOut);
+    auto rows = std::make_shared<TEntryRows>(AList, AOut.Whole());
+    const auto layout =
+        std::make_shared<const TColumnLayout>(MakeLayout(AList, GroupedCaptionsShown(f), *rows, AOut.Measure()));
+    const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout->TotalWidth));
     std::string header;
-    AppendTXTRow(header, Captions(layout.Infos), layout, f);
+    AppendTXTRow(header, Captions(layout->Infos), *layout, f.TXTColumnSeparator, f.TXTFillText);
+    const TRowMaker maker = TXTRowMaker(rows, layout, f, kCRLF);
     AOut.TrimBlanks = true;
     std::string& out = AOut.Text;
     if (f.TitleLine && !f.TitleText.empty()) {
@@ -319,11 +488,7 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
             if (f.TXTUnderline)
                 out += rule;
         }
-        for (const std::int32_t index : group.ItemIndexes) {
-            AppendTXTRow(out, rows.Row(index), layout, f);
-            out += kCRLF;
-            AOut.RowDone();
-        }
+        AOut.Rows(&group.ItemIndexes, maker, false, 1, TXTRowColumns(*layout));
         if (summaries) {
             if (f.TXTUnderline)
                 out += rule;
@@ -336,7 +501,7 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
         out += kCRLF;
         if (f.TXTUnderline)
             out += rule;
-        out += AList.GetSummaryText();
+        out += SummaryText(AList, AOut);
     }
 }
 
@@ -351,31 +516,46 @@ void WriteCSVCaptions(const TFileListViewCore& AList, const TCSVFormat& ACSV, st
     AppendCSVRow(AOut, Captions(infos), ACSV);
 }
 
+// A CSV row of an entry, its CR LF included.
+TRowMaker CSVRowMaker(const TFileListViewCore& AList, const TCSVFormat& ACSV)
+{
+    return [rows = std::make_shared<TEntryRows>(AList), csv = ACSV](std::int32_t AEntry, std::string& AOut) {
+        AppendCSVRow(AOut, rows->Row(AEntry), csv);
+    };
+}
+
+std::size_t MeasuredRowColumns(const TTextOut& AOut)
+{
+    return AOut.Measure() ? AOut.Measure()->RowColumns : 0;
+}
+
+// A separator or enclosure that breaks a line makes rows of several lines.
+void CheckCSVOptions(const TCSVFormat& ACSV, TTextOut& AOut)
+{
+    if (AOut.Lines() && (HasTextLineBreak(ACSV.Separator) || HasTextLineBreak(ACSV.Enclosure)))
+        AOut.Lines()->GiveUp();
+}
+
 void WriteCSVFlat(const TFileListViewCore& AList, const TCSVFormat& ACSV, TTextOut& AOut)
 {
+    CheckCSVOptions(ACSV, AOut);
     WriteCSVCaptions(AList, ACSV, AOut.Text);
-    TEntryRows rows(AList);
-    for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
-        AppendCSVRow(AOut.Text, rows.Row(r), ACSV);
-        AOut.RowDone();
-    }
+    AOut.Rows(nullptr, CSVRowMaker(AList, ACSV), false, 1, MeasuredRowColumns(AOut));
 }
 
 void WriteCSVGrouped(const TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups,
                      const TCSVFormat& ACSV, TTextOut& AOut)
 {
+    CheckCSVOptions(ACSV, AOut);
     std::string& out = AOut.Text;
     WriteCSVCaptions(AList, ACSV, out);
-    TEntryRows rows(AList);
+    const TRowMaker maker = CSVRowMaker(AList, ACSV);
     for (const auto& group : AGroups) {
         out += kCRLF;
         // By the cell rule: a caption holding the enclosure would swallow the rows after it.
         AppendCSVCell(out, group.Caption, ACSV);
         out += kCRLF;
-        for (const std::int32_t index : group.ItemIndexes) {
-            AppendCSVRow(out, rows.Row(index), ACSV);
-            AOut.RowDone();
-        }
+        AOut.Rows(&group.ItemIndexes, maker, false, 1, MeasuredRowColumns(AOut));
     }
 }
 
@@ -454,6 +634,17 @@ void AppendHTMLRow(std::string& AOut, const TFileListViewCore& AList, const TStr
     AOut += "</tr>\r\n";
 }
 
+// An HTML table row of an entry, its CR LF included.
+TRowMaker HTMLRowMaker(const TFileListViewCore& AList, std::shared_ptr<TEntryRows> ARows)
+{
+    TFileListViewExportColumnFormatInfoArray infos;
+    AList.GetExportColumnFormatInfos(infos);
+    return [&AList, rows = std::move(ARows), infos = std::move(infos)](std::int32_t AEntry, std::string& AOut) {
+        AppendHTMLRow(AOut, AList, rows->Row(AEntry), infos, AEntry);
+        rows->Drop(AEntry);
+    };
+}
+
 void AppendSummaryParagraph(std::string& AOut, std::int32_t ALevel, std::string_view ASummary)
 {
     AOut += ALevel == 0 ? "<p>" : "<p style=\"font-style:italic\">";
@@ -484,14 +675,10 @@ void WriteHTMLFlat(TFileListViewCore& AList, TTextOut& AOut)
         }
         out += "</tr>\r\n";
     }
-    TEntryRows rows(AList);
-    for (std::int32_t r = 0; r < AList.GetItemCount(); ++r) {
-        AppendHTMLRow(out, AList, rows.Row(r), infos, r);
-        AOut.RowDone();
-    }
+    AOut.Rows(nullptr, HTMLRowMaker(AList, std::make_shared<TEntryRows>(AList)), false, 1, MeasuredRowColumns(AOut));
     out += "</table>\r\n";
     if (AList.HasSummary())
-        AppendSummaryParagraph(out, level, AList.GetSummaryText());
+        AppendSummaryParagraph(out, level, SummaryText(AList, AOut));
     out += "</body></html>";
 }
 
@@ -509,9 +696,10 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
     const std::int32_t level = f.HTMLFormattingLevel;
     std::string captionRow;
-    TEntryRows rows(AList, AOut.Whole() && f.GroupHeaderRows);
+    // The rows made for the widths are kept for writing when the text is kept whole.
+    auto rows = std::make_shared<TEntryRows>(AList, AOut.Whole() && f.GroupHeaderRows);
     if (f.GroupHeaderRows) {
-        const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), rows);
+        const TColumnLayout layout = MakeLayout(AList, GroupedCaptionsShown(f), *rows, AOut.Measure());
         captionRow = "<tr>";
         for (std::size_t c = 0; c < layout.Infos.size(); ++c) {
             if (level == 0) {
@@ -525,12 +713,11 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
         }
         captionRow += "</tr>\r\n";
     }
-    TFileListViewExportColumnFormatInfoArray infos;
-    AList.GetExportColumnFormatInfos(infos);
 
     std::string& out = AOut.Text;
     out += HTMLHead(AList);
     const bool summaries = AList.HasSummary() && f.GroupSummaries;
+    const TRowMaker maker = HTMLRowMaker(AList, rows);
     for (const auto& group : AGroups) {
         if (f.GroupTitles) {
             out += "<h2>";
@@ -540,10 +727,7 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
         out += TableOpen(level);
         if (f.GroupHeaderRows)
             out += captionRow;
-        for (const std::int32_t index : group.ItemIndexes) {
-            AppendHTMLRow(out, AList, rows.Row(index), infos, index);
-            AOut.RowDone();
-        }
+        AOut.Rows(&group.ItemIndexes, maker, false, 1, MeasuredRowColumns(AOut));
         out += "</table>\r\n";
         if (summaries) {
             const std::string summary = GroupSummary(AList, group);
@@ -552,7 +736,7 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
         }
     }
     if (AList.HasSummary())
-        AppendSummaryParagraph(out, level, AList.GetSummaryText());
+        AppendSummaryParagraph(out, level, SummaryText(AList, AOut));
     out += "</body></html>";
 }
 
@@ -561,14 +745,60 @@ TCSVFormat CSVFormatOf(const TFileListViewExportFormatInfo& AInfo)
     return MakeCSVFormat(AInfo.CSVSeparator, AInfo.CSVEnclosure, AInfo.CSVQuoteOnlyIfNecessary);
 }
 
-void WriteDIF(const TFileListViewCore& AList, const TTableRowSource& ARows, TTextOut& AOut)
+// --- DIF -------------------------------------------------------------------------
+
+// A DIF row is its start and end and two lines a cell, each ending in CR LF.
+std::size_t DIFLinesPerRow(const TFileListViewCore& AList)
 {
-    TDocDIF::AppendHead(AOut.Text, AList.Texts.FileList, ARows.ColumnCount(), ARows.RowCount());
-    ARows.ForEachRow([&AOut](const TStrArray& ARow) {
-        TDocDIF::AppendRow(AOut.Text, ARow);
-        AOut.RowDone();
-    });
+    return 2 + 2 * AList.ExportColumns.size();
+}
+
+TRowMaker DIFRowMaker(const TFileListViewCore& AList)
+{
+    return [rows = std::make_shared<TEntryRows>(AList)](std::int32_t AEntry, std::string& AOut) {
+        TDocDIF::AppendRow(AOut, rows->Row(AEntry));
+    };
+}
+
+// The data rows; no caption row.
+void WriteDIFFlat(const TFileListViewCore& AList, TTextOut& AOut)
+{
+    const std::size_t columns = AList.ExportColumns.size();
+    TDocDIF::AppendHead(AOut.Text, AList.Texts.FileList, columns, static_cast<std::size_t>(AList.GetItemCount()));
+    AOut.Rows(nullptr, DIFRowMaker(AList), false, DIFLinesPerRow(AList), MeasuredRowColumns(AOut));
     TDocDIF::AppendEnd(AOut.Text);
+}
+
+// The groups' table as the spreadsheets get it: between groups an empty
+// row, then the group's title row and caption row where asked, then its rows.
+void WriteDIFGrouped(const TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups, TTextOut& AOut)
+{
+    const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
+    const std::size_t columns = AList.ExportColumns.size();
+    TFileListViewExportColumnFormatInfoArray infos;
+    AList.GetExportColumnFormatInfos(infos);
+    const TStrArray captions = Captions(infos);
+    std::size_t rowCount = 0;
+    for (std::size_t g = 0; g < AGroups.size(); ++g)
+        rowCount += (g > 0 ? 1 : 0) + (f.GroupTitles ? 1 : 0) + (f.GroupHeaderRows ? 1 : 0) +
+                    AGroups[g].ItemIndexes.size();
+    std::string& out = AOut.Text;
+    TDocDIF::AppendHead(out, AList.Texts.FileList, columns, rowCount);
+    const TRowMaker maker = DIFRowMaker(AList);
+    for (std::size_t g = 0; g < AGroups.size(); ++g) {
+        if (g > 0)
+            TDocDIF::AppendRow(out, TStrArray(columns));
+        if (f.GroupTitles) {
+            TStrArray title(columns);
+            if (columns > 0)
+                title[0] = AGroups[g].Caption;
+            TDocDIF::AppendRow(out, title);
+        }
+        if (f.GroupHeaderRows)
+            TDocDIF::AppendRow(out, captions);
+        AOut.Rows(&AGroups[g].ItemIndexes, maker, false, DIFLinesPerRow(AList), MeasuredRowColumns(AOut));
+    }
+    TDocDIF::AppendEnd(out);
 }
 
 bool IsTextFormat(std::int32_t AFormat)
@@ -583,7 +813,7 @@ void WriteFlat(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat&
     switch (AFormat) {
     case 0: WriteTXTFlat(AList, AOut); break;
     case 1: WriteCSVFlat(AList, ACSV, AOut); break;
-    case 4: WriteDIF(AList, TFileListExportTableRows(AList, false, false, false), AOut); break;
+    case 4: WriteDIFFlat(AList, AOut); break;
     default: WriteHTMLFlat(AList, AOut); break;
     }
 }
@@ -592,17 +822,70 @@ void WriteGrouped(TFileListViewCore& AList, std::int32_t AFormat, const TCSVForm
 {
     if (AList.GetItemCount() == 0 || AList.GroupingColumns.empty() || !IsTextFormat(AFormat))
         return;
-    if (AFormat == 4) {
-        WriteDIF(AList, TFileListExportTableRows(AList, true, false, true), AOut);
-        return;
-    }
     TFileListViewExportGroupArray groups;
     AList.BuildExportGroupEntries(groups);
     switch (AFormat) {
     case 0: WriteTXTGrouped(AList, groups, AOut); break;
     case 1: WriteCSVGrouped(AList, groups, ACSV, AOut); break;
+    case 4: WriteDIFGrouped(AList, groups, AOut); break;
     default: WriteHTMLGrouped(AList, groups, AOut); break;
     }
+}
+
+// Over every entry: the cells' widths, whether a cell breaks a line, and
+// the widest line of a row as the format writes it.
+std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList, std::int32_t AFormat,
+                                                       const TCSVFormat& ACSV)
+{
+    auto measure = std::make_shared<TFileListExportMeasure>();
+    measure->Format = AFormat;
+    measure->Count = static_cast<std::size_t>(AList.GetItemCount());
+    for (const auto& column : AList.ExportColumns)
+        measure->Columns.push_back(column.ColumnType);
+    TFileListViewExportColumnFormatInfoArray infos;
+    AList.GetExportColumnFormatInfos(infos);
+    struct TPart {
+        TEntryMeasure Measure;
+        std::string Text;
+    };
+    const TFileListViewCore& list = AList;
+    TEntryRows rows(AList);
+    TPart empty;
+    empty.Measure.Widths.assign(infos.size(), 0);
+    std::vector<TPart> parts(rows.Parts(), empty);
+    rows.VisitAll(parts.size(), [&](std::size_t AIndex, const TStrArray& ARow, std::size_t APart) {
+        TEntryMeasure& part = parts[APart].Measure;
+        std::string& text = parts[APart].Text;
+        WidenBy(part.Widths, ARow);
+        const TFileListViewItem& item = list.Items()[AIndex];
+        part.TotalSize += item.Size;
+        if (const auto* record = RecordAt(list.TextInfos, item.TextInfoIndex)) {
+            part.LineCount += record->Lines;
+            part.WordCount += record->Words;
+            part.CharCount += record->Chars;
+        }
+        std::size_t cellColumns = 0;
+        for (const std::string& cell : ARow) {
+            part.Breaks = part.Breaks || HasTextLineBreak(cell);
+            const auto quotes = static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'));
+            cellColumns = std::max(cellColumns, Utf8DisplayWidth(cell) + 2 * quotes);
+        }
+        text.clear();
+        switch (AFormat) {
+        case 1: AppendCSVRow(text, ARow, ACSV); break;
+        case 3: AppendHTMLRow(text, list, ARow, infos, static_cast<std::int32_t>(AIndex)); break;
+        // A DIF line holds one cell in quotes (its quotes doubled).
+        case 4: part.RowColumns = std::max(part.RowColumns, cellColumns + 2); break;
+        default: break;
+        }
+        // Less the CR LF at the end.
+        if (!text.empty())
+            part.RowColumns = std::max(part.RowColumns, Utf8DisplayWidth(text) - 2);
+    });
+    measure->Widths.assign(infos.size(), 0);
+    for (const TPart& part : parts)
+        measure->Add(part.Measure);
+    return measure;
 }
 
 } // namespace
@@ -621,7 +904,7 @@ void TFileListViewCore::ExportToText(std::int32_t AFormat, const TExportPieceWri
 void TFileListViewCore::ExportToTextFlat(std::int32_t AFormat, std::string& AText)
 {
     AText.clear();
-    TTextOut out(AText);
+    TTextOut out(*this, AText);
     WriteFlat(*this, AFormat, CSVFormatOf(ExportFormatInfo), out);
     out.Finish();
 }
@@ -629,7 +912,7 @@ void TFileListViewCore::ExportToTextFlat(std::int32_t AFormat, std::string& ATex
 void TFileListViewCore::ExportToTextGrouped(std::int32_t AFormat, std::string& AText)
 {
     AText.clear();
-    TTextOut out(AText);
+    TTextOut out(*this, AText);
     WriteGrouped(*this, AFormat, CSVFormatOf(ExportFormatInfo), out);
     out.Finish();
 }
@@ -644,10 +927,52 @@ void TFileListViewCore::ExportToTextAs(std::int32_t AFormat, const TCSVFormat& A
                                        const TExportPieceWriter* AWrite)
 {
     AText.clear();
-    TTextOut out = AWrite ? TTextOut(AText, *AWrite) : TTextOut(AText);
+    TTextOut out = AWrite ? TTextOut(*this, AText, *AWrite) : TTextOut(*this, AText);
     if (IsExportGrouped())
         WriteGrouped(*this, AFormat, ACSV, out);
     else
         WriteFlat(*this, AFormat, ACSV, out);
     out.Finish();
+}
+
+std::unique_ptr<TFileListTextLines> TFileListViewCore::ExportToTextLines(std::int32_t AFormat, bool AOrderOnly)
+{
+    auto lines = std::make_unique<TFileListTextLines>([this, AFormat] {
+        std::string text;
+        ExportToText(AFormat, text);
+        return text;
+    });
+    const TCSVFormat csv = CSVFormatOf(ExportFormatInfo);
+    if (GetItemCount() == 0 || !IsTextFormat(AFormat)) {
+        lines->Finish(false);
+        return lines;
+    }
+    // Kept while only the order changed; entries, values and columns count.
+    const auto sameColumns = [this](const TFileListExportMeasure& AMeasure) {
+        return std::equal(AMeasure.Columns.begin(), AMeasure.Columns.end(), ExportColumns.begin(), ExportColumns.end(),
+                          [](TFileListViewColumnType AKind, const TFileListViewColumnTypeIndexRec& AColumn) {
+                              return AKind == AColumn.ColumnType;
+                          });
+    };
+    if (!AOrderOnly || !FExportMeasure || FExportMeasure->Format != AFormat ||
+        FExportMeasure->Generation != FContentGeneration ||
+        FExportMeasure->Count != static_cast<std::size_t>(GetItemCount()) || !sameColumns(*FExportMeasure)) {
+        auto measure = MeasureEntries(*this, AFormat, csv);
+        measure->Generation = FContentGeneration;
+        FExportMeasure = std::move(measure);
+    }
+    const std::shared_ptr<const TFileListExportMeasure> measure = FExportMeasure;
+    if (measure->Breaks) {
+        lines->GiveUp();
+        lines->Finish(false);
+        return lines;
+    }
+    std::string buffer;
+    TTextOut out(*this, buffer, *lines, *measure);
+    if (IsExportGrouped())
+        WriteGrouped(*this, AFormat, csv, out);
+    else
+        WriteFlat(*this, AFormat, csv, out);
+    out.Finish();
+    return lines;
 }

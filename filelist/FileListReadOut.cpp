@@ -1034,6 +1034,8 @@ private:
 
 bool TFileListViewCore::BeginLaunch(TFileListViewReaderKind AKind)
 {
+    // A launch may clear records.
+    ContentChanged();
     const auto k = static_cast<std::size_t>(AKind);
     if (FItems.empty()) {
         ReaderRestartPending[k] = false;
@@ -1259,6 +1261,7 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
 
 void TFileListViewCore::ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t ALastRecordIndex)
 {
+    ContentChanged();
     LastReadOutIndex[static_cast<std::size_t>(AKind)] = ALastRecordIndex;
     ReportReadingOutStatus();
     DoReadOutResults();
@@ -1526,6 +1529,7 @@ void TFileListViewCore::ShownColumnsChanged()
 
 void TFileListViewCore::ReadFolderInfos()
 {
+    ContentChanged();
     const auto clamp = [](std::int64_t v) { return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : v); };
     for (TFileListViewItem& item : FItems) {
         if (item.TypeCategory != ftcFolder || item.FolderInfoIndex != flvReadOutWasOff)

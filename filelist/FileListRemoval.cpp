@@ -131,6 +131,7 @@ void TFileListViewCore::CloseCellEditor()
 
 void TFileListViewCore::CompactEntries(const std::vector<bool>& AGoes)
 {
+    ContentChanged();
     const std::size_t count = FItems.size();
     std::vector<std::int32_t> newIndex(count, -1);
     std::size_t kept = 0;

@@ -194,6 +194,7 @@ std::int32_t TFileListViewCore::RowCount() const
 
 void TFileListViewCore::RefreshItems()
 {
+    ContentChanged();
     if (FItems.empty()) {
         FPathIndex.Clear();
         FPathIndexValid = false;

@@ -22,6 +22,7 @@
 #include "output/KelOutputText.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@
 #include <unordered_map>
 
 class TFileFinderObj;
+class TFileListTextLines;
+struct TFileListExportMeasure;
 struct TPlatformFileInfo;
 
 // The progress window of a folder search, as the list drives it. The window
@@ -193,6 +196,7 @@ public:
     TFileListViewItems& Items()
     {
         FPathIndexValid = false;
+        ++FContentGeneration;
         return FItems;
     }
     TFileExtensionFilterObj& FileExtensionFilter() { return *FFileExtensionFilter; }
@@ -716,6 +720,22 @@ public:
     void ExportAsDIFText(std::string& AText) { ExportToText(4, AText); }
     // CSV with a TAB between cells, enclosed only where needed; ExportFormatInfo stays as it is.
     void ExportAsTabSeparated(std::string& AText);
+    // The text of ExportToText(AFormat) as lines made when they are read
+    // (the preview): only the lines asked for are made. What the rows need
+    // of every entry (the cells' widths, the rows' widths, whether a cell
+    // breaks a line) is measured and kept with the list; AOrderOnly says
+    // that only the entries' order changed since the last call (a sort, a
+    // drag), so it is used again unless entries or values changed since.
+    std::unique_ptr<TFileListTextLines> ExportToTextLines(std::int32_t AFormat, bool AOrderOnly);
+    // Entries' rows the text outputs have made (tests bound a refresh's work by it).
+    std::uint64_t ExportRowsMade() const { return FExportRowsMade.load(std::memory_order_relaxed); }
+    void CountExportRows(std::uint64_t ACount) const { FExportRowsMade.fetch_add(ACount, std::memory_order_relaxed); }
+    // Bytes a grouped TXT written in pieces has looked at for blanks to hold back.
+    std::uint64_t ExportBlanksScanned() const { return FExportBlanksScanned.load(std::memory_order_relaxed); }
+    void CountExportBlanksScanned(std::uint64_t ACount) const
+    {
+        FExportBlanksScanned.fetch_add(ACount, std::memory_order_relaxed);
+    }
 
 private:
     void InitExportFormatInfo();
@@ -727,6 +747,16 @@ private:
     std::string GetExportDatePattern(TFileListViewColumnType AKind) const;
     void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText,
                         const TExportPieceWriter* AWrite);
+    std::shared_ptr<const TFileListExportMeasure> FExportMeasure;
+    mutable std::atomic<std::uint64_t> FExportRowsMade{0};
+    mutable std::atomic<std::uint64_t> FExportBlanksScanned{0};
+
+protected:
+    // Entries, their values or their records changed (a sort only moves them).
+    void ContentChanged() { ++FContentGeneration; }
+
+private:
+    std::uint64_t FContentGeneration = 0;
 public:
 
     // ==== Spreadsheet and DIF files (FileListExportFiles.cpp) ====================

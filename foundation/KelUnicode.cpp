@@ -1,6 +1,7 @@
 #include "foundation/KelUnicode.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +32,15 @@ bool InRanges(char32_t ACp, const TCodePointRange (&ARanges)[N])
 }
 
 bool IsCont(unsigned char AByte) { return (AByte & 0xC0) == 0x80; }
+
+// Whether a byte of AWord is below ABound (at most 128). May say so for a
+// word without one, never the other way round.
+bool HasByteBelow(std::uint64_t AWord, std::uint64_t ABound)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    return ((AWord - ones * ABound) & ~AWord & highs) != 0;
+}
 
 template <std::size_t NS, std::size_t NM>
 void AppendMapped(std::string& AOut, char32_t ACp, const TCaseMapSingle (&ASingle)[NS],
@@ -79,6 +89,50 @@ std::string MapCase(std::string_view AText, const TCaseMapSingle (&ASingle)[NS],
         i += len;
     }
     return out;
+}
+
+// Calls ABreak(start of the next line) after every line break a plain-text
+// editor knows, in text order, while it returns true.
+template <typename TBreak>
+void ForEachTextLineBreak(std::string_view AText, TBreak&& ABreak)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(AText.data());
+    const std::size_t n = AText.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight bytes at a time while none can start a break: breaks begin
+        // with a byte up to CR, with 0xE2 or with 0xEF (CJK text is full of
+        // other lead bytes, so only these two are looked for).
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (!HasByteBelow(word, '\r' + 1) && !HasByteBelow(word ^ 0xE2E2E2E2E2E2E2E2ULL, 1) &&
+                !HasByteBelow(word ^ 0xEFEFEFEFEFEFEFEFULL, 1)) {
+                i += 8;
+                continue;
+            }
+        }
+        for (const std::size_t stop = std::min(n, i + 8); i < stop; ++i) {
+            const unsigned char c = p[i];
+            if (c > '\r' && c < 0xE2)
+                continue;
+            bool broken = false;
+            if (c == '\n') {
+                broken = true;
+            } else if (c == '\r') {
+                if (i + 1 < n && p[i + 1] == '\n')
+                    ++i;
+                broken = true;
+            } else if (i + 2 < n &&
+                       ((c == 0xE2 && p[i + 1] == 0x80 && (p[i + 2] == 0xA8 || p[i + 2] == 0xA9)) ||
+                        (c == 0xEF && p[i + 1] == 0xB7 && (p[i + 2] == 0x90 || p[i + 2] == 0x91)))) {
+                i += 2;
+                broken = true;
+            }
+            if (broken && !ABreak(i + 1))
+                return;
+        }
+    }
 }
 
 } // namespace
@@ -186,6 +240,36 @@ std::size_t Utf8DisplayWidth(std::string_view AText)
         i += len;
     }
     return width;
+}
+
+void FindTextLineStarts(std::string_view AText, std::vector<std::size_t>& AStarts)
+{
+    AStarts.clear();
+    AStarts.push_back(0);
+    ForEachTextLineBreak(AText, [&AStarts](std::size_t ANextStart) {
+        AStarts.push_back(ANextStart);
+        return true;
+    });
+}
+
+std::size_t TextLineEndBefore(std::string_view AText, std::size_t ANextStart)
+{
+    const char last = AText[ANextStart - 1];
+    if (last == '\n')
+        return ANextStart >= 2 && AText[ANextStart - 2] == '\r' ? ANextStart - 2 : ANextStart - 1;
+    if (last == '\r')
+        return ANextStart - 1;
+    return ANextStart - 3;
+}
+
+bool HasTextLineBreak(std::string_view AText)
+{
+    bool found = false;
+    ForEachTextLineBreak(AText, [&found](std::size_t) {
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 std::string Utf8UpperCase(std::string_view AText)

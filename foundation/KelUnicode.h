@@ -35,6 +35,17 @@ std::int32_t CodePointDisplayWidth(char32_t ACodePoint);
 // one.
 std::size_t Utf8DisplayWidth(std::string_view AText);
 
+// Where a plain-text editor starts its lines: after CR LF, LF, CR, U+2028,
+// U+2029 and the frame marks U+FDD0 and U+FDD1 (UTF-8 encoded; CR LF counts
+// once). AStarts receives 0 and the first byte after every break, so a text
+// ending in a break has an empty last line.
+void FindTextLineStarts(std::string_view AText, std::vector<std::size_t>& AStarts);
+// The end of the line before the one that starts at ANextStart (a start
+// FindTextLineStarts gave, not 0): its break left out.
+std::size_t TextLineEndBefore(std::string_view AText, std::size_t ANextStart);
+// Whether AText holds a break FindTextLineStarts breaks at.
+bool HasTextLineBreak(std::string_view AText);
+
 // Unicode default (full) case mapping, independent of the locale. Invalid
 // UTF-8 passes through untouched. Upper case may change the byte length
 // ("ß" becomes "SS", "ı" becomes "I").

@@ -15,6 +15,7 @@
 #include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
 #include "mainwindow/MainWindowOptionPanel.h"
+#include "mainwindow/MainWindowPreview.h"
 #include "output/KelImageEncoders.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "settings/gui/SettingsContainerSpr.h"
@@ -39,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -482,8 +484,8 @@ void Tprog::ConnectHandlers()
         RefreshFileCount();
         CreatePreview();
     };
-    lv_files->OnSortingDone = [this](TFileListViewCore&) { CreatePreview(); };
-    lv_files->OnRearrangingDone = [this](TFileListViewCore&) { CreatePreview(); };
+    lv_files->OnSortingDone = [this](TFileListViewCore&) { CreatePreviewReordered(); };
+    lv_files->OnRearrangingDone = [this](TFileListViewCore&) { CreatePreviewReordered(); };
     lv_files->OnReadingOutDone = [this](TFileListViewCore&) {
         CreatePreview();
         pa_status->hide();
@@ -681,12 +683,14 @@ void Tprog::CreatePreview()
         return;
     }
     ++FPreviewBuilds;
+    const bool reordered = std::exchange(FPreviewReordered, false);
     std::string text;
     switch (CurrentStorageFormat) {
-    case sfTXT: lv_files->ExportAsTXT(text); break;
-    case sfCSV: lv_files->ExportAsCSV(text); break;
-    case sfHTML: lv_files->ExportAsHTML(text); break;
-    case sfDIF: lv_files->ExportAsDIFText(text); break;
+    // Only the lines on screen are made.
+    case sfTXT: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 0, reordered)); return;
+    case sfCSV: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 1, reordered)); return;
+    case sfHTML: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 3, reordered)); return;
+    case sfDIF: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 4, reordered)); return;
     case sfBMP:
     case sfPNG:
     case sfJPG: CreatePreviewImg(false); return;
@@ -699,6 +703,13 @@ void Tprog::CreatePreview()
         break;
     }
     memo_preview->SetText(std::move(text));
+}
+
+void Tprog::CreatePreviewReordered()
+{
+    FPreviewReordered = true;
+    CreatePreview();
+    FPreviewReordered = false;
 }
 
 void Tprog::LoadPicturePreview(bool APrintLayout)

@@ -185,6 +185,8 @@ private:
     // Runs ASteps with the preview requests they make held back, then builds
     // the preview once if any step asked for it.
     void WithOnePreview(const std::function<void()>& ASteps);
+    // The preview after the entries were moved: what it measured of them stays.
+    void CreatePreviewReordered();
 
     std::unique_ptr<TMainOutputFlows> FFlows;
     TMainPageIndexes FPageIndexes{};
@@ -194,4 +196,6 @@ private:
     std::int32_t FPreviewHold = 0;
     bool FPreviewPending = false;
     std::int32_t FPreviewBuilds = 0;
+    // The preview is built because the entries were only moved (a sort, a drag).
+    bool FPreviewReordered = false;
 };

@@ -30,7 +30,7 @@ cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_fi
 # The three executables run side by side; each writes its own log.
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:FileListRemoval.*:FileListColumnSet.*:ExportTable.*:ExportText.*:ExportFiles.*:SharedText.*:OutputIdentity.*:OutputMemory.*:FileListSorting.*:FileListParallel.*' >"$logs/filelist" 2>&1 &
+build-asan/tests/filelist/test_filelist --gtest_filter='FileListViewCore.*:FileListRemoval.*:FileListColumnSet.*:ExportTable.*:ExportText.*:ExportFiles.*:SharedText.*:OutputIdentity.*:OutputMemory.*:FileListSorting.*:FileListParallel.*:FileListTextLines.*' >"$logs/filelist" 2>&1 &
 p1=$!
 build-asan/tests/filelist_readout/test_filelist_readout >"$logs/readout" 2>&1 &
 p2=$!

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Times the main window on a tree of 1,000 folders of 1,000 empty files
 (build/benchmarks/harness_mainwindow_tree: start until the list and its
-preview are painted, then a click on the name header and one on the size
-header, preview on and off) beside a QTreeView over QFileSystemModel on the
+preview are painted, the window's construction until then, a preview build,
+then a click on the name header and one on the size header, preview on and
+off) beside a QTreeView over QFileSystemModel on the
 same tree (build/benchmarks/peer_filesystemmodel_sort, every folder loaded
 and expanded), in paired rounds, each run a process of its own with its own
 peak resident size. Prints the medians, the median per-round ratios (ours /
@@ -97,6 +98,12 @@ def main():
                     len(rows["peer"])))
         for name, _ in sides:
             print("%s: preview builds at start %s" % (name, sorted({r["preview_builds_at_start"] for r in rows[name]})))
+            # Fields an older harness may not give.
+            for key, label in (("made_to_shown", "window made (list added) until shown, s"),
+                               ("preview_build", "a preview build as at start, s"),
+                               ("rows_made_by_two_sorts_preview_on", "rows made by the two sorts, preview on")):
+                if all(key in r for r in rows[name]):
+                    print("%s: %s: median %s" % (name, label, statistics.median(r[key] for r in rows[name])))
     finally:
         shutil.rmtree(home, ignore_errors=True)
         if not args.tree:

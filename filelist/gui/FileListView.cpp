@@ -11,6 +11,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString Q(const std::string& AText)
@@ -63,7 +64,7 @@ QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
             const std::int32_t entry = FList.GetEntryIndexOfRow(AIndex.row());
             if (entry < 0)
                 return {};
-            const std::int32_t icon = FList.Items()[static_cast<std::size_t>(entry)].IconIndex;
+            const std::int32_t icon = std::as_const(FList).Items()[static_cast<std::size_t>(entry)].IconIndex;
             return icon >= 0 ? QVariant(FList.SysIcons().Image(icon)) : QVariant();
         }
         default:

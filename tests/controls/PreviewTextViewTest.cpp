@@ -3,6 +3,7 @@
 // the same tab stops; scrolling by keys and wheel; selecting with the mouse.
 #include "controls/PreviewTextView.h"
 
+#include "foundation/KelUnicode.h"
 #include "localization/SprResGlobal.h"
 #include "tests/controls/UserInput.h"
 
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -378,4 +380,83 @@ TEST(PreviewTextView, PaintsAsAPlainTextEditor)
     view.horizontalScrollBar()->setValue(37);
     edit.horizontalScrollBar()->setValue(37);
     EXPECT_EQ(view.grab().toImage(), edit.grab().toImage());
+}
+
+// A line of a million characters (a caption or an address that long) is
+// measured in part: its first characters on the grid, the rest counted, so
+// neither a new text nor painting measures the whole line; the range still
+// reaches past its end.
+TEST(PreviewTextView, AVeryLongLineIsMeasuredInPart)
+{
+    constexpr std::size_t kLong = std::size_t(1) << 20;
+    TPreviewTextView view;
+    view.setFont(PreviewFont());
+    view.resize(400, 200);
+    view.SetText("short\r\n" + std::string(kLong, 'x') + "\r\nshort");
+    EXPECT_LE(view.MeasuredChars(), 3 * TPreviewTextView::kMeasuredChars);
+    EXPECT_GE(view.TextWidth(), static_cast<double>(kLong) * view.CellWidth());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.viewport()->repaint();
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    view.viewport()->repaint();
+    EXPECT_LE(view.MeasuredChars(), 12 * TPreviewTextView::kMeasuredChars);
+    // Scrolled to its end, the last character stands where the grid puts it.
+    const QPoint end = view.PointOf({1, static_cast<std::int32_t>(kLong)});
+    EXPECT_NEAR(end.x(), view.viewport()->width() - TPreviewTextView::kMargin, view.CellWidth() + 1);
+}
+
+// Wide characters take two cells whatever the font that draws them (the
+// monospace font has no CJK; a fallback font's advance is not two cells): a
+// table padded by display width lines up, Japanese, mixed and fullwidth
+// names alike, in the view's own layout and in its pixels. A proportional
+// font is laid on the grid of its digits' advance too.
+TEST(PreviewTextView, WideCharactersTakeTwoCells)
+{
+    const std::string names[] = {
+        "ascii name.txt",
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt",
+        "mixed \xE6\x97\xA5\xE6\x9C\xAC name.txt",
+        "\xEF\xBD\x86\xEF\xBD\x95\xEF\xBD\x8C\xEF\xBD\x8C.txt",
+        "e\xCC\x81" "t\xC3\xA9 combining.txt",
+        "iiiiiiii WWWWWWWW.txt",
+    };
+    constexpr std::size_t kNameColumns = 26;
+    std::string text;
+    for (const std::string& name : names)
+        text += name + std::string(kNameColumns - Utf8DisplayWidth(name), ' ') + "|1 KB\r\n";
+    for (const char* family : {"DejaVu Sans Mono", "DejaVu Sans"}) {
+        TPreviewTextView view;
+        QFont font(QString::fromLatin1(family));
+        font.setPointSize(10);
+        view.setFont(font);
+        view.resize(500, 200);
+        view.SetText(text);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const int expected =
+            TPreviewTextView::kMargin + static_cast<int>(std::lround(kNameColumns * view.CellWidth()));
+        const QImage image = view.viewport()->grab().toImage();
+        const double scale = static_cast<double>(image.width()) / view.viewport()->width();
+        int asciiDrawn = -1;
+        for (std::size_t line = 0; line < std::size(names); ++line) {
+            const qsizetype bar = view.LineText(line).indexOf(u'|');
+            ASSERT_GT(bar, 0);
+            const QPoint point = view.PointOf({line, static_cast<std::int32_t>(bar)});
+            EXPECT_EQ(point.x(), expected) << family << " " << names[line];
+            EXPECT_EQ(view.PositionAt(point + QPoint(1, 1)), (TPreviewTextPos{line, static_cast<std::int32_t>(bar)}))
+                << family << " " << names[line];
+            // The bar's first dark pixel column in the line's band.
+            int drawn = -1;
+            for (int x = expected - 3; x < expected + static_cast<int>(view.CellWidth()) + 3 && drawn < 0; ++x)
+                for (int y = point.y(); y < point.y() + view.LineHeight() && drawn < 0; ++y)
+                    if (qGray(image.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale))) < 128)
+                        drawn = x;
+            EXPECT_NE(drawn, -1) << family << " " << names[line];
+            if (line == 0)
+                asciiDrawn = drawn;
+            else
+                EXPECT_EQ(drawn, asciiDrawn) << family << " " << names[line];
+        }
+    }
 }

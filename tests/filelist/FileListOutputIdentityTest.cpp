@@ -18,64 +18,6 @@
 
 namespace {
 
-// AEntries entries (36 for the references): ASCII, Latin, CJK, emoji, markup, quotes, separators, TAB, CR
-// LF, a control character and a byte that is no UTF-8; sizes from 0 to
-// terabytes; dates over several years; four type groups.
-void FillMixedList(TFileListViewCore& AList, std::int32_t AEntries = 36)
-{
-    const char* const names[] = {
-        "readme.txt",
-        "K\xC3\xA4se & Br\xC3\xB6tchen.doc",
-        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D.mp3",
-        "\xE4\xB8\xAD\xE6\x96\x87 \xE6\x96\x87\xE4\xBB\xB6.jpg",
-        "tab\there.txt",
-        "two\r\nlines.txt",
-        "bell\x07" "char.txt",
-        "bad\xFF" "byte.bin",
-        "say \"hi\"; ok.csv",
-        "<b>bold</b>.html",
-        "\xF0\x9F\x98\x80 smile.png",
-        "a,b;c.txt",
-        "", // a name-less entry (a root folder)
-    };
-    const std::int64_t sizes[] = {0, 1, 999, 1023, 1024, 123456, 10485760, 5000000000LL, 1099511627776LL};
-    const std::int32_t types[] = {1, 3, 2, 1, 4};
-    for (std::int32_t i = 0; i < AEntries; ++i) {
-        const std::string name = names[i % std::size(names)];
-        const std::string folder = i % 3 == 0 ? "/data/" : (i % 3 == 1 ? "/data/sub dir/" : "/d\xC3\xA9j\xC3\xA0/x/");
-        TFileListViewItem item;
-        item.FileName = name;
-        item.FilePath = folder + name;
-        const std::size_t dot = name.rfind('.');
-        item.FileExt = dot == std::string::npos ? std::string() : name.substr(dot);
-        item.Size = sizes[i % std::size(sizes)];
-        item.TypeCategory = types[i % std::size(types)];
-        item.Date = MakeDate(2019 + i % 6, 1 + i % 12, 1 + i % 28, i % 24, (i * 7) % 60, (i * 13) % 60);
-        item.DateModified = item.Date;
-        item.DateCreated = MakeDate(2018, 1 + i % 12, 2, 3, 4, 5);
-        item.FolderLevel = i % 3 == 0 ? 1 : 2;
-        item.PathLength = static_cast<std::int32_t>(item.FilePath.size());
-        item.Hidden = i % 5 == 0;
-        item.ReadOnly = i % 7 == 0;
-        AList.Items().push_back(item);
-    }
-    AList.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0},         {flvColExt, 0},
-                           {flvColSize, 0},      {flvColDateModified, 0}, {flvColDateCreated, 0},
-                           {flvColType, 0},      {flvColPath, 0},         {flvColFolder, 0},
-                           {flvColAttributeHidden, 0}};
-    TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    f.DateFormatModified = "yyyy-mm-dd hh:nn:ss";
-    f.DateFormatCreated = "dd.mm.yyyy";
-    f.ColumnFormats[flvColType].Alignment = taCenter;
-    f.TitleLine = true;
-    f.TitleText = "Files & \"Folders\" \xE6\x97\xA5";
-    f.NameAsLink = true;
-    AList.Texts.FileList = "File <List>";
-    AList.Texts.File = "File";
-    AList.Texts.Files = "Files";
-    AList.GroupingColumns = {flvColType};
-}
-
 // A member's path as one file name beside the others.
 std::string ReferenceName(std::string AMember)
 {

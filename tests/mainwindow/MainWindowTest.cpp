@@ -1012,3 +1012,129 @@ TEST_F(TMainWindowTest, SortingRefreshesThePreview)
         before = shown();
     }
 }
+
+namespace {
+
+// The lines a preview shows, all of them.
+std::vector<std::string> ShownLines(const TPreviewTextView& AView)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < AView.Lines().LineCount(); ++i)
+        lines.push_back(AView.Lines().MakeLine(i));
+    return lines;
+}
+
+// The window at the size of a first start, shown, with files and folders added.
+void ShowWithPaths(Tprog& AProg, const TStrArray& AFiles, const TStrArray& AFolders)
+{
+    AProg.resize(1079, 792);
+    AProg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&AProg));
+    AProg.SPOpenFiles(AFiles, AFolders);
+}
+
+// The lines a plain-text editor makes of AText.
+std::vector<std::string> EditorLines(const std::string& AText)
+{
+    TPreviewTextLines lines(AText);
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < lines.LineCount(); ++i)
+        result.emplace_back(lines.Line(i));
+    return result;
+}
+
+} // namespace
+
+// A click on a header with the preview on costs the sort: the preview makes
+// the rows of the lines it shows, not of every entry; each of its lines is
+// still the line of the text the list writes, flat and grouped.
+TEST_F(TMainWindowTest, ASortMakesOnlyThePreviewLinesOnScreen)
+{
+    constexpr int kFiles = 3000;
+    const std::string folder = Data.File("many");
+    std::filesystem::create_directory(folder);
+    for (int i = 0; i < kFiles; ++i)
+        WriteBytes(folder + "/file" + std::to_string((i * 7919) % kFiles) + (i % 3 == 0 ? ".txt" : ".dat"),
+                   std::string(static_cast<std::size_t>(i % 17), 'x'));
+    Tprog prog;
+    ShowWithPaths(prog, {}, {folder});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), kFiles);
+    QApplication::processEvents();
+    const std::size_t onScreen =
+        static_cast<std::size_t>(prog.memo_preview->viewport()->height() / prog.memo_preview->LineHeight() + 2);
+    QHeaderView* header = prog.lv_files->horizontalHeader();
+    for (const bool grouped : {false, true}) {
+        if (grouped) {
+            prog.SC->ControlValueChanged(279, TSettingsContainerChange{"1", 1, 0});
+            prog.SC->ControlValueChanged(280, TSettingsContainerChange{"ext", 1, 0});
+        }
+        ASSERT_EQ(prog.lv_files->IsExportGrouped(), grouped);
+        for (const int section : {0, 2}) { // name, size
+            const std::uint64_t made = prog.lv_files->ExportRowsMade();
+            const QPoint point(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                               header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            prog.memo_preview->viewport()->repaint();
+            EXPECT_LE(prog.lv_files->ExportRowsMade() - made, 2 * onScreen) << section << " grouped " << grouped;
+            std::string text;
+            prog.lv_files->ExportAsTXT(text);
+            EXPECT_TRUE(ShownLines(*prog.memo_preview) == EditorLines(text)) << section << " grouped " << grouped;
+        }
+    }
+}
+
+// Japanese, mixed and ASCII names: the preview's columns line up (wide
+// characters take two cells of the monospace grid), as in the saved TXT.
+TEST_F(TMainWindowTest, JapaneseRowsOfThePreviewLineUp)
+{
+    const std::string folder = Data.File("names");
+    std::filesystem::create_directory(folder);
+    const std::string names[] = {
+        "readme.txt",
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt",
+        "mixed \xE6\x97\xA5\xE6\x9C\xAC name.txt",
+        "\xE5\x86\x99\xE7\x9C\x9F.jpg",
+    };
+    for (const std::string& name : names)
+        WriteBytes(folder + "/" + name, "abc");
+    Tprog prog;
+    ShowWithPaths(prog, {}, {folder});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), static_cast<std::int32_t>(std::size(names)));
+    const TPreviewTextView& view = *prog.memo_preview;
+    // The Path column is last; the first "/" of a row starts it.
+    std::vector<int> starts;
+    for (std::size_t line = 0; line < view.Lines().LineCount(); ++line) {
+        const QString text = view.LineText(line);
+        const qsizetype slash = text.indexOf(u'/');
+        if (slash < 0 || !text.contains(QStringLiteral(".")))
+            continue;
+        starts.push_back(view.PointOf({line, static_cast<std::int32_t>(slash)}).x());
+    }
+    ASSERT_EQ(starts.size(), std::size(names));
+    for (const int x : starts)
+        EXPECT_EQ(x, starts.front());
+}
+
+// A column caption of a megabyte (a settings value): its caption line, its
+// rule and every row are that wide. The preview measures only the first
+// characters of the lines it shows; its range still reaches their end.
+TEST_F(TMainWindowTest, AVeryLongCaptionIsMeasuredInPart)
+{
+    constexpr std::size_t kLong = std::size_t(1) << 20;
+    WriteBytes(Data.File("a.txt"), "a");
+    WriteBytes(Data.File("b.txt"), "bb");
+    Tprog prog;
+    ShowWithPaths(prog, {Data.File("a.txt"), Data.File("b.txt")}, {});
+    prog.lv_files->SetExportColumnCaption(flvColName, std::string(kLong, 'N'));
+    TPreviewTextView& view = *prog.memo_preview;
+    const std::uint64_t measured = view.MeasuredChars();
+    prog.CreatePreview();
+    view.viewport()->repaint();
+    const std::size_t onScreen = static_cast<std::size_t>(view.viewport()->height() / view.LineHeight() + 2);
+    EXPECT_LE(view.MeasuredChars() - measured,
+              (onScreen + TPreviewTextLines::kMeasuredLines) * TPreviewTextView::kMeasuredChars);
+    EXPECT_GE(view.TextWidth(), static_cast<double>(kLong) * view.CellWidth());
+    std::string text;
+    prog.lv_files->ExportAsTXT(text);
+    EXPECT_TRUE(ShownLines(view) == EditorLines(text));
+}

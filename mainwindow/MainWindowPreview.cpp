@@ -1,0 +1,29 @@
+#include "mainwindow/MainWindowPreview.h"
+
+#include "filelist/FileListTextLines.h"
+#include "filelist/FileListViewCore.h"
+
+namespace {
+
+class TListPreviewSource : public TPreviewTextSource {
+public:
+    explicit TListPreviewSource(std::unique_ptr<TFileListTextLines> ALines) : FLines(std::move(ALines)) {}
+    std::size_t LineCount() const override { return FLines->LineCount(); }
+    std::string MakeLine(std::size_t AIndex) const override { return FLines->Line(AIndex); }
+    std::string WholeText() const override { return FLines->MakeWholeText(); }
+    std::size_t Columns() const override { return FLines->Columns(); }
+
+private:
+    std::unique_ptr<TFileListTextLines> FLines;
+};
+
+} // namespace
+
+std::unique_ptr<TPreviewTextSource> MakeListPreviewSource(TFileListViewCore& AList, std::int32_t AFormat,
+                                                          bool AOrderOnly)
+{
+    std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(AFormat, AOrderOnly);
+    if (lines->IsWhole())
+        return std::make_unique<TPreviewTextLines>(std::move(lines->WholeText()));
+    return std::make_unique<TListPreviewSource>(std::move(lines));
+}
