@@ -1,13 +1,15 @@
 // Plain POSIX facts about files and folders: kinds, sizes, modes and times
 // (birth time through statx where the file system keeps one), and folder
 // listings that never open anything but folders, so FIFOs, sockets and
-// devices cannot block a walk. Stateless; any thread.
+// devices cannot block a walk. Paths of any length, also beyond PATH_MAX
+// (see PlatformPathAt.h). Stateless; any thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,11 @@ struct TPlatformFileInfo {
 // dangling link gives true with Kind pfkOther.
 bool PlatformGetFileInfo(const std::string& APath, TPlatformFileInfo& AInfo);
 
+// Test seam: called with the path of every PlatformGetFileInfo, so tests
+// can count lookups. Set only while no other thread looks files up; empty
+// switches it off.
+void SetPlatformFileInfoHookForTest(std::function<void(const std::string& APath)> AHook);
+
 struct TPlatformFolderEntry {
     std::string Name;
     TPlatformFileInfo Info;
@@ -55,6 +62,36 @@ struct TPlatformFolderEntry {
 // returned, so recursive walks hold one descriptor at a time. False when the
 // path is no folder or cannot be opened.
 bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries);
+
+// A folder held open, so that what lies below it is reached relative to it:
+// a walk then costs one short lookup per entry however deep it goes, and
+// reaches files whose full path is longer than one system call takes.
+// Closed by the destructor; movable. One thread.
+class TPlatformFolder {
+public:
+    TPlatformFolder() = default;
+    ~TPlatformFolder() { Close(); }
+    TPlatformFolder(TPlatformFolder&& AOther) noexcept : FHandle(AOther.FHandle) { AOther.FHandle = -1; }
+    TPlatformFolder& operator=(TPlatformFolder&& AOther) noexcept;
+    TPlatformFolder(const TPlatformFolder&) = delete;
+    TPlatformFolder& operator=(const TPlatformFolder&) = delete;
+
+    // APath, or ARelative (a name, or names joined by "/") below the open
+    // folder AParent. False when it is no folder or cannot be opened; the
+    // object is closed then.
+    bool Open(const std::string& APath);
+    bool Open(const TPlatformFolder& AParent, std::string_view ARelative);
+    void Close();
+    bool IsOpen() const { return FHandle >= 0; }
+    // The entries as PlatformListFolder gives them, from the first.
+    bool List(std::vector<TPlatformFolderEntry>& AEntries) const;
+    // The facts of the folder itself.
+    bool Info(TPlatformFileInfo& AInfo) const;
+
+private:
+    bool OpenAt(int ADir, std::string_view APath);
+    int FHandle = -1;
+};
 
 // The names of a folder's entries with their kinds (links followed), without
 // "." and "..", in the order the system gives them. The kind comes from the

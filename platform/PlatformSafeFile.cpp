@@ -1,5 +1,7 @@
 #include "platform/PlatformSafeFile.h"
 
+#include "platform/PlatformPathAt.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -203,7 +205,7 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
         FHandle = -1;
     }
     struct stat st {};
-    if (::stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!PlatformStatAt(AT_FDCWD, APath, st, true) || !S_ISREG(st.st_mode))
         return Failed(pfsMissing, errno);
     // O_NONBLOCK: should the name become a FIFO between stat and open, the
     // open does not wait for a writer; fstat then refuses it.
@@ -288,7 +290,7 @@ bool TPlatformInputFile::ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_
 bool PlatformIsRegularFile(const std::string& APath)
 {
     struct stat st {};
-    return ::stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return PlatformStatAt(AT_FDCWD, APath, st, true) && S_ISREG(st.st_mode);
 }
 
 TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& AData, std::size_t AMaxBytes)
@@ -568,7 +570,8 @@ int PlatformOpenForReading(const char* APath, int AFlags)
 {
     if (ReadCalls().Open)
         return ReadCalls().Open(APath, AFlags);
-    return ::open(APath, AFlags);
+    const TPlatformPathAt at(AT_FDCWD, APath);
+    return at.Valid() ? ::openat(at.Dir(), at.Rest(), AFlags) : -1;
 }
 
 ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount)
