@@ -5,7 +5,29 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+// Folders of the current chain kept open at once; the ones above them are
+// opened again by a short lookup when the walk comes back to them.
+constexpr std::size_t kOpenFolders = 32;
+
+} // namespace
+
+// One folder on the walk's current chain.
+struct TFileFinderObj::TFrame {
+    TPlatformFolder Folder;
+    std::vector<TPlatformFolderEntry> Entries;
+    std::size_t Next = 0;
+    // The length of the walk's path up to this folder's trailing "/".
+    std::size_t PathLength = 0;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    // The entry before Next is a folder whose OnEntry waits for its walk.
+    bool EntryPending = false;
+};
 
 struct TFileFinderObj::TRun {
     std::int64_t FilesFound = 0;
@@ -16,8 +38,15 @@ struct TFileFinderObj::TRun {
     bool NameFilterActive = false;
     bool AnyFoundEvent = false;
     TPlatformWalkGuard Guard;
+    // The folders from the start folder down to the one being read. Only the
+    // last few hold an open folder, always a run at the end: FirstOpen is
+    // the first of them (the size when none is open).
+    std::vector<TFrame> Frames;
+    std::size_t FirstOpen = 0;
+    // The current folder's path with its trailing "/"; each frame knows its
+    // length, so a deep walk keeps one path, not one per level.
+    std::string Path;
 };
-
 namespace {
 
 // The low 32 bits, as the callbacks take them.
@@ -56,25 +85,84 @@ bool TFileFinderObj::Find()
     run.NameFilterActive = !NameFilter.AllowAllNames;
     run.AnyFoundEvent = OnFound || OnFoundWithInfo || OnFoundWithSearchRec;
     run.Guard.Enter(info);
-    Walk(run, StartFolder);
+    run.Path = StartFolder.back() == '/' ? StartFolder : StartFolder + "/";
+    if (EnterFolder(run, info, std::string_view()))
+        Walk(run);
     SortResults();
     return true;
 }
 
-void TFileFinderObj::Walk(TRun& ARun, const std::string& AFolder)
+bool TFileFinderObj::EnterFolder(TRun& ARun, const TPlatformFileInfo& AFolder, std::string_view AName)
 {
     if (Canceled)
-        return;
-    const std::string dir = !AFolder.empty() && AFolder.back() == '/' ? AFolder : AFolder + "/";
+        return false;
     if (OnFolderEnter)
-        OnFolderEnter(*this, dir, Low32(ARun.FilesFound), Low32(ARun.FilesSearched), Low32(ARun.FoldersFound),
+        OnFolderEnter(*this, ARun.Path, Low32(ARun.FilesFound), Low32(ARun.FilesSearched), Low32(ARun.FoldersFound),
                       Low32(ARun.FoldersSearched));
-    std::vector<TPlatformFolderEntry> entries;
-    if (!PlatformListFolder(dir, entries))
-        return; // unreadable or vanished: passed over silently
-    for (const TPlatformFolderEntry& entry : entries) {
-        if (Canceled)
-            break; // the folder is already read and closed: nothing left to skip
+    TFrame frame;
+    if (ARun.Frames.empty()) {
+        frame.Folder.Open(ARun.Path);
+    } else {
+        TFrame& parent = ARun.Frames.back();
+        if (!parent.Folder.IsOpen()) {
+            // Nothing above is open either: the parent again by its path.
+            parent.Folder.Open(ARun.Path.substr(0, parent.PathLength));
+            ARun.FirstOpen = ARun.Frames.size() - 1;
+        }
+        frame.Folder.Open(parent.Folder, AName);
+    }
+    if (!frame.Folder.List(frame.Entries))
+        return false; // unreadable or vanished: passed over silently
+    frame.PathLength = ARun.Path.size();
+    frame.Device = AFolder.Device;
+    frame.Inode = AFolder.Inode;
+    ARun.Frames.push_back(std::move(frame));
+    if (ARun.Frames.size() - ARun.FirstOpen > kOpenFolders)
+        ARun.Frames[ARun.FirstOpen++].Folder.Close();
+    return true;
+}
+
+void TFileFinderObj::LeaveFolder(TRun& ARun)
+{
+    const std::size_t last = ARun.Frames.size() - 1;
+    if (last > 0 && ARun.FirstOpen == last && ARun.Frames[last].Folder.IsOpen()) {
+        // The folder above was closed to keep few open: opened again from
+        // here when ".." still leads to it (not so behind a link).
+        TFrame& parent = ARun.Frames[last - 1];
+        TPlatformFolder up;
+        TPlatformFileInfo info;
+        if (parent.Next < parent.Entries.size() && up.Open(ARun.Frames[last].Folder, "..") && up.Info(info) &&
+            info.Device == parent.Device && info.Inode == parent.Inode) {
+            parent.Folder = std::move(up);
+            ARun.FirstOpen = last - 1;
+        }
+    }
+    ARun.Frames.pop_back();
+    ARun.FirstOpen = std::min(ARun.FirstOpen, ARun.Frames.size());
+    if (!ARun.Frames.empty())
+        ARun.Path.resize(ARun.Frames.back().PathLength);
+}
+
+void TFileFinderObj::Walk(TRun& ARun)
+{
+    // Depth first through a stack of folders, not by recursion: a chain of
+    // folders thousands deep must not exhaust the stack.
+    while (!ARun.Frames.empty()) {
+        TFrame& frame = ARun.Frames.back();
+        const std::string& dir = ARun.Path;
+        if (frame.EntryPending) {
+            // A folder's walk has ended: its own entry report follows it.
+            frame.EntryPending = false;
+            if (OnEntry)
+                OnEntry(*this, dir, dir + frame.Entries[frame.Next - 1].Name, Low32(ARun.FilesFound),
+                        Low32(ARun.FilesSearched), Low32(ARun.FoldersFound), Low32(ARun.FoldersSearched));
+        }
+        // After a cancellation the folder's other entries are skipped.
+        if (Canceled || frame.Next >= frame.Entries.size()) {
+            LeaveFolder(ARun);
+            continue;
+        }
+        const TPlatformFolderEntry& entry = frame.Entries[frame.Next++];
         if (entry.Name.empty() || entry.Name == "." || entry.Name == "..")
             continue;
         if (!IncludeHidden && entry.Name[0] == '.')
@@ -100,8 +188,15 @@ void TFileFinderObj::Walk(TRun& ARun, const std::string& AFolder)
                 }
                 Report(ARun, path, folder, true);
             }
-            if (SearchSubFolders)
-                Walk(ARun, path);
+            if (SearchSubFolders) {
+                frame.EntryPending = true;
+                const std::size_t length = frame.PathLength;
+                ARun.Path += entry.Name;
+                ARun.Path += '/';
+                if (!EnterFolder(ARun, entry.Info, entry.Name))
+                    ARun.Path.resize(length);
+                continue;
+            }
         } else if (entry.Info.Kind == pfkFile) {
             ++ARun.FilesSearched;
             if (SearchFiles) {
