@@ -3,6 +3,7 @@
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformSafeFile.h"
 #include "tests/DeepTreeTestSupport.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/ReadSeamTestSupport.h"
@@ -936,4 +937,29 @@ TEST(FileListViewCore, EachLineOfAPathListIsLookedUpOnce)
         {tree.Root + "/nope.txt", 1},
     };
     EXPECT_EQ(lookups.Counts, expected);
+}
+
+// A sparse list of a GiB without a line break, in an added folder: Cancel
+// ends its reading within the next MiB, where the whole GiB was read.
+TEST(FileListViewCore, CancelStopsReadingASparseGibibyteList)
+{
+    TTree tree;
+    const std::string list = tree.Root + "/sparse.filelist";
+    WriteBytes(list, "");
+    ASSERT_EQ(::truncate(list.c_str(), 1LL << 30), 0);
+    std::int64_t bytesRead = 0;
+    TPlatformReadCalls calls;
+    calls.Read = [&bytesRead](int AHandle, void* AData, std::size_t ACount) {
+        const ssize_t n = ::read(AHandle, AData, ACount);
+        if (n > 0)
+            bytesRead += n;
+        return n;
+    };
+    SetPlatformReadCallsForTest(calls);
+    TCoreTestList entries;
+    entries.SearchProgressFactory = [] { return std::make_unique<TCancelingProgress>(20); };
+    entries.AddFolder(tree.Root);
+    ResetPlatformReadCallsForTest();
+    EXPECT_LT(bytesRead, 64LL << 20);
+    EXPECT_LT(entries.GetItemCount(), 5);
 }
