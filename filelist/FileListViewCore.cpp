@@ -254,6 +254,7 @@ struct TFileListViewCore::TSearchScope {
     {
         List.FSearchProgress = AProgress;
         List.FFolderSearchRunning = true;
+        List.FSearchCounts = {0, 0};
     }
     ~TSearchScope()
     {
@@ -606,6 +607,7 @@ void TFileListViewCore::AddFolderContents(std::string_view APath, bool ARecursiv
                                           std::int32_t /*AFilesFound*/, std::int32_t AFilesSearched,
                                           std::int32_t /*AFoldersFound*/, std::int32_t AFoldersSearched) {
                 FSearchProgress->ShowFolder(AFolder, AFilesSearched, AFoldersSearched);
+                FSearchCounts = {AFilesSearched, AFoldersSearched};
                 RefreshSearchProgress(AFinder);
             };
             // A large file's text test lets Cancel through too.
@@ -629,6 +631,7 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::stri
         Fill(APath, AFacts);
     if (FSearchProgress) {
         FSearchProgress->ShowFound(APath, AFilesSearched, AFoldersSearched);
+        FSearchCounts = {AFilesSearched, AFoldersSearched};
         RefreshSearchProgress(AFinder);
     }
 }
@@ -726,10 +729,14 @@ bool TFileListViewCore::ImportProgressGoesOn(const std::string* AListFile)
 {
     if (!FSearchProgress)
         return true;
-    // Only a window of the import itself shows the list and its lines; a
-    // folder search keeps showing its own counts.
-    if (AListFile && !FFolderSearchRunning)
-        FSearchProgress->ShowFolder(*AListFile, static_cast<std::int32_t>(FListLinesRead), 0);
+    // The list being read in the folder row; a folder search keeps showing
+    // its own counts, the import's own window the lines read.
+    if (AListFile) {
+        if (FFolderSearchRunning)
+            FSearchProgress->ShowFolder(*AListFile, FSearchCounts.first, FSearchCounts.second);
+        else
+            FSearchProgress->ShowFolder(*AListFile, static_cast<std::int32_t>(FListLinesRead), 0);
+    }
     FSearchProgress->Refresh();
     return !FSearchProgress->Canceled();
 }

@@ -831,6 +831,8 @@ private:
     // A list whose lines were just read: adding it as a file must not read it again.
     std::string FSkipImportOf;
     TFileSearchProgress* FSearchProgress = nullptr;
-    // Lines read by the import whose progress window is shown.
+    // Lines read by the import whose progress window is shown, and the
+    // searched files and folders a folder search showed last.
     std::int64_t FListLinesRead = 0;
+    std::pair<std::int32_t, std::int32_t> FSearchCounts;
 };

@@ -868,6 +868,9 @@ TEST(FileListViewCore, AddsEveryFileOfAFolderChainDeeperThanAPathCanName)
 // at the peak): it is read in pieces and its one overlong line passed over.
 TEST(FileListViewCore, SparsePathListOfAGibibyteInAnAddedFolderStaysSmall)
 {
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
     TTree tree;
     const std::string list = tree.Root + "/sparse.filelist";
     WriteBytes(list, "");
