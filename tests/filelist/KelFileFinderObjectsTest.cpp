@@ -7,6 +7,7 @@
 #include "tests/ReadSeamTestSupport.h"
 
 #include "tests/DeepTreeTestSupport.h"
+#include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -452,22 +453,6 @@ int OpenDescriptors()
     return count;
 }
 
-class DeepFinder : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "dorvane-deep-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(Root, ec);
-    }
-    std::string Root;
-};
-
 } // namespace
 
 // A chain of folders 5,000 deep: the files below the depth a full path can
@@ -500,8 +485,10 @@ TEST(FileFinderDeep, FindsEveryFileOfAChainDeeperThanAPathCanName)
 // Past the folders the walk keeps open it comes back up long chains to
 // folders it has still to enter, also where links led into chains, so
 // that ".." leads elsewhere: every entry is found once, as find -L finds it.
-TEST_F(DeepFinder, ComesBackUpLongChainsAlsoBehindLinks)
+TEST(FileFinderDeep, ComesBackUpLongChainsAlsoBehindLinks)
 {
+    const TTempFolder temp;
+    const std::string root = temp.Path() + "tree";
     // walk/a/n/n/... and walk/link<i> -> target<i>/n/n/..., each level with
     // a side folder holding a file, entered before or after the chain as
     // the file system lists them.
@@ -514,15 +501,15 @@ TEST_F(DeepFinder, ComesBackUpLongChainsAlsoBehindLinks)
         }
         fs::create_directories(folder);
     };
-    chain(Root + "/walk/a", 100);
+    chain(root + "/walk/a", 100);
     for (int i = 0; i < 5; ++i) {
-        chain(Root + "/target" + std::to_string(i), 40);
-        fs::create_directory_symlink(Root + "/target" + std::to_string(i), Root + "/walk/link" + std::to_string(i));
+        chain(root + "/target" + std::to_string(i), 40);
+        fs::create_directory_symlink(root + "/target" + std::to_string(i), root + "/walk/link" + std::to_string(i));
     }
-    TFileFinderObj finder(Root + "/walk", true);
+    TFileFinderObj finder(root + "/walk", true);
     finder.SearchFolders = true;
     ASSERT_TRUE(finder.Find());
-    const std::set<std::string> expected = RunFindOn(Root + "/walk", "-print");
+    const std::set<std::string> expected = RunFindOn(root + "/walk", "-print");
     EXPECT_EQ(expected.size(), (1 + 100 * 3) + 5 * (1 + 40 * 3u));
     EXPECT_EQ(FoundPaths(finder), expected);
 }
