@@ -8,23 +8,10 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// Folders of the current chain kept open at once; the ones above them are
-// opened again by a short lookup when the walk comes back to them.
-constexpr std::size_t kOpenFolders = 32;
-
-} // namespace
-
-// One folder on the walk's current chain.
+// The entries of one folder on the walk's current chain.
 struct TFileFinderObj::TFrame {
-    TPlatformFolder Folder;
     std::vector<TPlatformFolderEntry> Entries;
     std::size_t Next = 0;
-    // The length of the walk's path up to this folder's trailing "/".
-    std::size_t PathLength = 0;
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
     // The entry before Next is a folder whose OnEntry waits for its walk.
     bool EntryPending = false;
 };
@@ -38,14 +25,10 @@ struct TFileFinderObj::TRun {
     bool NameFilterActive = false;
     bool AnyFoundEvent = false;
     TPlatformWalkGuard Guard;
-    // The folders from the start folder down to the one being read. Only the
-    // last few hold an open folder, always a run at the end: FirstOpen is
-    // the first of them (the size when none is open).
+    // The folders from the start folder down to the one being read, and
+    // their entries.
+    TPlatformFolderChain Chain;
     std::vector<TFrame> Frames;
-    std::size_t FirstOpen = 0;
-    // The current folder's path with its trailing "/"; each frame knows its
-    // length, so a deep walk keeps one path, not one per level.
-    std::string Path;
 };
 namespace {
 
@@ -85,62 +68,32 @@ bool TFileFinderObj::Find()
     run.NameFilterActive = !NameFilter.AllowAllNames;
     run.AnyFoundEvent = OnFound || OnFoundWithInfo || OnFoundWithSearchRec;
     run.Guard.Enter(info);
-    run.Path = StartFolder.back() == '/' ? StartFolder : StartFolder + "/";
-    if (EnterFolder(run, info, std::string_view()))
+    run.Chain.Start(StartFolder, info);
+    if (EnterFolder(run))
         Walk(run);
     SortResults();
     return true;
 }
 
-bool TFileFinderObj::EnterFolder(TRun& ARun, const TPlatformFileInfo& AFolder, std::string_view AName)
+bool TFileFinderObj::EnterFolder(TRun& ARun)
 {
-    if (Canceled)
-        return false;
     if (OnFolderEnter)
-        OnFolderEnter(*this, ARun.Path, Low32(ARun.FilesFound), Low32(ARun.FilesSearched), Low32(ARun.FoldersFound),
-                      Low32(ARun.FoldersSearched));
+        OnFolderEnter(*this, ARun.Chain.Path(), Low32(ARun.FilesFound), Low32(ARun.FilesSearched),
+                      Low32(ARun.FoldersFound), Low32(ARun.FoldersSearched));
     TFrame frame;
-    if (ARun.Frames.empty()) {
-        frame.Folder.Open(ARun.Path);
-    } else {
-        TFrame& parent = ARun.Frames.back();
-        if (!parent.Folder.IsOpen()) {
-            // Nothing above is open either: the parent again by its path.
-            parent.Folder.Open(ARun.Path.substr(0, parent.PathLength));
-            ARun.FirstOpen = ARun.Frames.size() - 1;
-        }
-        frame.Folder.Open(parent.Folder, AName);
+    if (!ARun.Chain.List(frame.Entries)) {
+        // Unreadable or vanished: passed over silently.
+        ARun.Chain.Ascend(true);
+        return false;
     }
-    if (!frame.Folder.List(frame.Entries))
-        return false; // unreadable or vanished: passed over silently
-    frame.PathLength = ARun.Path.size();
-    frame.Device = AFolder.Device;
-    frame.Inode = AFolder.Inode;
     ARun.Frames.push_back(std::move(frame));
-    if (ARun.Frames.size() - ARun.FirstOpen > kOpenFolders)
-        ARun.Frames[ARun.FirstOpen++].Folder.Close();
     return true;
 }
 
 void TFileFinderObj::LeaveFolder(TRun& ARun)
 {
-    const std::size_t last = ARun.Frames.size() - 1;
-    if (last > 0 && ARun.FirstOpen == last && ARun.Frames[last].Folder.IsOpen()) {
-        // The folder above was closed to keep few open: opened again from
-        // here when ".." still leads to it (not so behind a link).
-        TFrame& parent = ARun.Frames[last - 1];
-        TPlatformFolder up;
-        TPlatformFileInfo info;
-        if (parent.Next < parent.Entries.size() && up.Open(ARun.Frames[last].Folder, "..") && up.Info(info) &&
-            info.Device == parent.Device && info.Inode == parent.Inode) {
-            parent.Folder = std::move(up);
-            ARun.FirstOpen = last - 1;
-        }
-    }
     ARun.Frames.pop_back();
-    ARun.FirstOpen = std::min(ARun.FirstOpen, ARun.Frames.size());
-    if (!ARun.Frames.empty())
-        ARun.Path.resize(ARun.Frames.back().PathLength);
+    ARun.Chain.Ascend(!ARun.Frames.empty() && ARun.Frames.back().Next < ARun.Frames.back().Entries.size());
 }
 
 void TFileFinderObj::Walk(TRun& ARun)
@@ -149,7 +102,7 @@ void TFileFinderObj::Walk(TRun& ARun)
     // folders thousands deep must not exhaust the stack.
     while (!ARun.Frames.empty()) {
         TFrame& frame = ARun.Frames.back();
-        const std::string& dir = ARun.Path;
+        const std::string& dir = ARun.Chain.Path();
         if (frame.EntryPending) {
             // A folder's walk has ended: its own entry report follows it.
             frame.EntryPending = false;
@@ -189,12 +142,12 @@ void TFileFinderObj::Walk(TRun& ARun)
                 Report(ARun, path, folder, true);
             }
             if (SearchSubFolders) {
+                // Its own entry report follows its walk.
                 frame.EntryPending = true;
-                const std::size_t length = frame.PathLength;
-                ARun.Path += entry.Name;
-                ARun.Path += '/';
-                if (!EnterFolder(ARun, entry.Info, entry.Name))
-                    ARun.Path.resize(length);
+                if (!Canceled) {
+                    ARun.Chain.Descend(entry.Name, entry.Info);
+                    EnterFolder(ARun);
+                }
                 continue;
             }
         } else if (entry.Info.Kind == pfkFile) {

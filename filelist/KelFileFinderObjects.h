@@ -109,10 +109,9 @@ public:
 private:
     struct TFrame;
     struct TRun;
-    // Opens and lists the folder whose path the run holds (AName below the
-    // current folder; empty for the start folder) and makes it current.
-    // False when it is not entered: canceled, unreadable or vanished.
-    bool EnterFolder(TRun& ARun, const TPlatformFileInfo& AFolder, std::string_view AName);
+    // Reports and lists the chain's new current folder; false when it
+    // cannot be read (the chain is back at its parent then).
+    bool EnterFolder(TRun& ARun);
     void LeaveFolder(TRun& ARun);
     void Walk(TRun& ARun);
     void Report(TRun& ARun, const std::string& APath, const TFileFinderSearchRec& AEntry, bool AIsFolder);

@@ -2,6 +2,7 @@
 
 #include "platform/PlatformPathAt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -191,6 +192,78 @@ bool TPlatformFolder::Info(TPlatformFileInfo& AInfo) const
 {
     AInfo = TPlatformFileInfo{};
     return FHandle >= 0 && InfoAt(FHandle, ".", AInfo);
+}
+
+namespace {
+
+// Folders of a chain held open at once.
+constexpr std::size_t kChainOpenFolders = 32;
+
+} // namespace
+
+void TPlatformFolderChain::Start(const std::string& APath, const TPlatformFileInfo& AInfo)
+{
+    FLinks.clear();
+    FFirstOpen = 0;
+    FPath = !APath.empty() && APath.back() == '/' ? APath : APath + "/";
+    TLink link;
+    link.Folder.Open(FPath);
+    link.PathLength = FPath.size();
+    link.Device = AInfo.Device;
+    link.Inode = AInfo.Inode;
+    Push(std::move(link));
+}
+
+void TPlatformFolderChain::Descend(std::string_view AName, const TPlatformFileInfo& AInfo)
+{
+    TLink& parent = FLinks.back();
+    if (!parent.Folder.IsOpen()) {
+        // Nothing above is open either: the parent again by its path.
+        parent.Folder.Open(FPath.substr(0, parent.PathLength));
+        FFirstOpen = FLinks.size() - 1;
+    }
+    TLink link;
+    link.Folder.Open(parent.Folder, AName);
+    FPath.append(AName).append("/");
+    link.PathLength = FPath.size();
+    link.Device = AInfo.Device;
+    link.Inode = AInfo.Inode;
+    Push(std::move(link));
+}
+
+void TPlatformFolderChain::Push(TLink&& ALink)
+{
+    // A folder that could not be opened is left again at once (its listing
+    // fails), so the open ones stay a run at the end of the chain.
+    const bool open = ALink.Folder.IsOpen();
+    FLinks.push_back(std::move(ALink));
+    if (open && FLinks.size() - FFirstOpen > kChainOpenFolders)
+        FLinks[FFirstOpen++].Folder.Close();
+}
+
+bool TPlatformFolderChain::List(std::vector<TPlatformFolderEntry>& AEntries)
+{
+    AEntries.clear();
+    return !FLinks.empty() && FLinks.back().Folder.List(AEntries);
+}
+
+void TPlatformFolderChain::Ascend(bool AParentGoesOn)
+{
+    const std::size_t last = FLinks.size() - 1;
+    if (AParentGoesOn && last > 0 && FFirstOpen == last && FLinks[last].Folder.IsOpen()) {
+        TLink& parent = FLinks[last - 1];
+        TPlatformFolder up;
+        TPlatformFileInfo info;
+        if (up.Open(FLinks[last].Folder, "..") && up.Info(info) && info.Device == parent.Device &&
+            info.Inode == parent.Inode) {
+            parent.Folder = std::move(up);
+            FFirstOpen = last - 1;
+        }
+    }
+    FLinks.pop_back();
+    FFirstOpen = std::min(FFirstOpen, FLinks.size());
+    if (!FLinks.empty())
+        FPath.resize(FLinks.back().PathLength);
 }
 
 bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)

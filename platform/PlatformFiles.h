@@ -93,6 +93,46 @@ private:
     int FHandle = -1;
 };
 
+// The folders of a depth-first walk, from its start down to the current
+// one, each opened relative to the one above it: the walk costs one short
+// lookup per folder however deep it goes, and reaches folders whose full
+// path is longer than a system call takes. Only the last few stay open; a
+// folder closed on the way down is opened again from the one below it
+// through ".." when that still leads to it (not so behind a link), else by
+// its path. One thread.
+class TPlatformFolderChain {
+public:
+    // Empties the chain and makes APath (a folder with the facts AInfo) its
+    // first folder.
+    void Start(const std::string& APath, const TPlatformFileInfo& AInfo);
+    // Makes the subfolder AName of the current folder (with the facts AInfo)
+    // the current one, opened relative to its parent. It stays current, also
+    // when it cannot be opened (List then fails), until Ascend.
+    void Descend(std::string_view AName, const TPlatformFileInfo& AInfo);
+    // The entries of the current folder; false when it could not be opened
+    // or read.
+    bool List(std::vector<TPlatformFolderEntry>& AEntries);
+    // Makes the parent current again. AParentGoesOn: the walk may still
+    // enter more of the parent's subfolders, so it is worth keeping open.
+    void Ascend(bool AParentGoesOn);
+    bool Empty() const { return FLinks.empty(); }
+    // The current folder's path, ending in "/".
+    const std::string& Path() const { return FPath; }
+
+private:
+    struct TLink {
+        TPlatformFolder Folder;
+        std::size_t PathLength = 0;
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+    };
+    void Push(TLink&& ALink);
+    std::vector<TLink> FLinks;
+    // The open folders are FLinks[FFirstOpen] to the last (none when equal to the size).
+    std::size_t FFirstOpen = 0;
+    std::string FPath;
+};
+
 // The names of a folder's entries with their kinds (links followed), without
 // "." and "..", in the order the system gives them. The kind comes from the
 // listing itself where the file system reports one; only links and entries

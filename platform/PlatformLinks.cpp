@@ -49,29 +49,18 @@ std::string ReadLinkAt(int ADir, const char* AName)
     }
 }
 
-// realpath(3) for a path too long for it: the leading piece that fits one
-// call is resolved by it, the rest name by name below an open folder, so the
-// cost stays linear in the length.
+// realpath(3) for an absolute path too long for it, resolved name by name
+// below an open folder, so that the cost stays linear in the length.
 std::string LongRealPath(const std::string& APath)
 {
-    const std::size_t slash = APath.rfind('/', PATH_MAX - 1);
-    if (slash == std::string::npos)
-        return {};
     std::string resolved = "/";
-    if (slash > 0) {
-        char* head = ::realpath(APath.substr(0, slash).c_str(), nullptr);
-        if (!head)
-            return {};
-        resolved = head;
-        std::free(head);
-    }
     const auto append = [&resolved](const std::string& AName) {
         if (resolved.size() > 1)
             resolved += '/';
         resolved += AName;
     };
-    TDescriptor folder(::open(resolved.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    std::string pending = APath.substr(slash + 1);
+    TDescriptor folder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::string pending = APath.substr(1);
     std::size_t pos = 0;
     int links = 0;
     while (pos < pending.size()) {
@@ -126,11 +115,14 @@ std::string PlatformRealPath(const std::string& APath)
 {
     if (APath.empty())
         return {};
+    if (APath.size() >= PATH_MAX)
+        return APath.front() == '/' ? LongRealPath(APath) : std::string();
     if (char* resolved = ::realpath(APath.c_str(), nullptr)) {
         std::string real(resolved);
         std::free(resolved);
         return real;
     }
+    // Links can make the canonical path longer than the one asked for.
     return errno == ENAMETOOLONG && APath.front() == '/' ? LongRealPath(APath) : std::string();
 }
 
