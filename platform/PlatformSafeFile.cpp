@@ -220,6 +220,7 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
     FSize = static_cast<std::uint64_t>(st.st_size);
     FModifySeconds = st.st_mtim.tv_sec;
     FModifyNanoSeconds = st.st_mtim.tv_nsec;
+    FPosition = 0;
     return {};
 }
 
@@ -241,8 +242,13 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
         return false;
     }
     constexpr std::size_t kChunk = 1 << 20;
+    constexpr std::size_t kSmallStep = 4096;
     while (AData.size() < ACount) {
-        const std::size_t want = std::min(kChunk, ACount - AData.size());
+        // What the file held when opened bounds a step, so that a small file
+        // costs no MiB of buffer; one that grew is read on in further steps.
+        const std::uint64_t left = FSize > FPosition ? FSize - FPosition : 0;
+        const std::size_t want = std::min({kChunk, ACount - AData.size(),
+                                           static_cast<std::size_t>(std::max<std::uint64_t>(left, kSmallStep))});
         const std::size_t old = AData.size();
         AData.resize(old + want);
         const ssize_t n = PlatformRead(FHandle, AData.data() + old, want);
@@ -254,6 +260,7 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
             return false;
         }
         AData.resize(old + static_cast<std::size_t>(n));
+        FPosition += static_cast<std::uint64_t>(n);
         if (n == 0)
             break;
     }
