@@ -16,6 +16,7 @@
 #include "platform/PlatformSafeFile.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/ReadSeamTestSupport.h"
+#include "tests/TextLinesTestSupport.h"
 
 namespace {
 
@@ -639,29 +640,16 @@ TEST_F(KelTextFiles, LinesReadInPiecesAreTheLinesOfTheWholeText)
     const std::string name = FTemp.File("lines.txt");
     for (const auto& [what, bytes] : files) {
         WriteBytes(name, bytes);
-        TStrArray whole;
-        ForEachLineAtAnyBreak(ReadTextFile(name), [&](std::string_view ALine) { whole.emplace_back(ALine); });
         for (const std::size_t maxLine : {std::size_t{4}, std::size_t{1} << 20}) {
-            TStrArray expected;
-            for (const std::string& line : whole)
-                if (line.size() <= maxLine)
-                    expected.push_back(line);
+            const TStrArray expected = text_lines::WholeTextLines(name, maxLine);
             for (const std::size_t piece : {1, 2, 3, 4, 5, 7, 13, 64, 0}) {
-                SetTextLinePieceSizeForTest(piece);
-                TStrArray lines;
-                const bool complete = ForEachTextFileLine(
-                    name, maxLine,
-                    [&](std::string_view ALine) {
-                        lines.emplace_back(ALine);
-                        return true;
-                    },
-                    nullptr);
+                bool complete = false;
+                EXPECT_EQ(text_lines::LinesReadInPieces(name, maxLine, piece, complete), expected)
+                    << what << ", pieces of " << piece << ", lines up to " << maxLine;
                 EXPECT_TRUE(complete);
-                EXPECT_EQ(lines, expected) << what << ", pieces of " << piece << ", lines up to " << maxLine;
             }
         }
     }
-    SetTextLinePieceSizeForTest(0);
 }
 
 // The visitor and the go-on question stop the reading; a missing file has

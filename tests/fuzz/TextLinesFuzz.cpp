@@ -2,7 +2,7 @@
 // pieces: the lines must be those of the whole text split at once (lines
 // over the limit left out), wherever the pieces end. The first byte chooses
 // the piece size, the second the line limit; the rest is the file.
-#include "foundation/KelTextFiles.h"
+#include "tests/TextLinesTestSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,23 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         return 0;
     }
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    TStrArray expected;
-    ForEachLineAtAnyBreak(ReadTextFile(name), [&](std::string_view ALine) {
-        if (ALine.size() <= maxLine)
-            expected.emplace_back(ALine);
-    });
-    SetTextLinePieceSizeForTest(piece);
-    TStrArray lines;
-    const bool complete = ForEachTextFileLine(
-        name, maxLine,
-        [&](std::string_view ALine) {
-            lines.emplace_back(ALine);
-            return true;
-        },
-        nullptr);
-    SetTextLinePieceSizeForTest(0);
+    bool complete = false;
+    const TStrArray lines = text_lines::LinesReadInPieces(name, maxLine, piece, complete);
+    const bool same = complete && lines == text_lines::WholeTextLines(name, maxLine);
     ::close(fd);
-    Check(complete);
-    Check(lines == expected);
+    Check(same);
     return 0;
 }
