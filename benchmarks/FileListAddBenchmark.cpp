@@ -3,11 +3,16 @@
 // With DORVANE_BENCH_TREE set (scripts/bench_filelist.py makes 1,000 folders
 // of 1,000 files there and times find on it), BM_AddTree adds that tree once
 // per process and reports the growth of the peak resident size per entry.
+// BM_ImportPathList* read a path list of 2.5 million lines that name no file
+// (all "x", or all blank); BM_PathListFloor reads the same lines with
+// std::getline and looks each one up once with stat(2): the least any
+// reader of such a list does.
 #include "filelist/FileListViewCore.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,10 +96,64 @@ void AddGivenTree(benchmark::State& AState, const std::string& ARoot, bool ANoDu
     AState.SetItemsProcessed(AState.iterations() * count);
 }
 
+constexpr int kPathListLines = 2500000;
+
+// A list whose every line is ALine, made once per kind and removed at exit.
+struct TPathList {
+    std::string File;
+    explicit TPathList(const std::string& ALine)
+    {
+        File = Tree() + "/names-" + std::to_string(ALine.size()) + ".filelist";
+        std::ofstream out(File, std::ios::binary);
+        for (int n = 0; n < kPathListLines; ++n)
+            out << ALine << '\n';
+    }
+};
+
+const std::string& PathList(bool ABlank)
+{
+    static const TPathList names("x");
+    static const TPathList blanks("");
+    return ABlank ? blanks.File : names.File;
+}
+
+void ImportPathList(benchmark::State& AState, bool ABlank)
+{
+    const std::string& file = PathList(ABlank);
+    for (auto _ : AState) {
+        TFileListViewCore list;
+        list.ShowFileSearchProgressDialog = false;
+        list.ImportFileList(file, false);
+        if (list.GetItemCount() != 0)
+            AState.SkipWithError("a line named a file");
+    }
+    AState.SetItemsProcessed(AState.iterations() * kPathListLines);
+}
+
+void BM_ImportPathListNames(benchmark::State& AState) { ImportPathList(AState, false); }
+void BM_ImportPathListBlanks(benchmark::State& AState) { ImportPathList(AState, true); }
+
+void BM_PathListFloor(benchmark::State& AState)
+{
+    const std::string& file = PathList(false);
+    for (auto _ : AState) {
+        std::ifstream in(file, std::ios::binary);
+        std::int64_t found = 0;
+        struct stat facts{};
+        for (std::string line; std::getline(in, line);)
+            found += ::stat(line.c_str(), &facts) == 0;
+        benchmark::DoNotOptimize(found);
+    }
+    AState.SetItemsProcessed(AState.iterations() * kPathListLines);
+}
+
 } // namespace
 
 BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddFolderNoDuplicates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPathListNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPathListBlanks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathListFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

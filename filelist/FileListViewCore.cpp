@@ -10,6 +10,7 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformLinks.h"
 #include "platform/PlatformUserFolders.h"
 
 #include <climits>
@@ -253,6 +254,7 @@ struct TFileListViewCore::TSearchScope {
     {
         List.FSearchProgress = AProgress;
         List.FFolderSearchRunning = true;
+        List.FSearchCounts = {0, 0};
     }
     ~TSearchScope()
     {
@@ -330,24 +332,31 @@ void TFileListViewCore::AddFileInternal(std::string_view APath)
     // Only regular files and folders become entries; FIFOs and devices are never opened.
     if (path.empty() || !PlatformGetFileInfo(path, info) || (info.Kind != pfkFile && info.Kind != pfkFolder))
         return;
-    const TEntryFacts facts = TEntryFacts::From(NamePart(path), info);
-    if (facts.IsFolder) {
-        if (AddFolders && PassesCommonTests(path, facts))
-            Fill(path, facts);
+    AddLookedUp(path, TEntryFacts::From(NamePart(path), info));
+}
+
+void TFileListViewCore::AddLookedUp(const std::string& APath, const TEntryFacts& AFacts)
+{
+    if (AFacts.IsFolder) {
+        if (AddFolders && PassesCommonTests(APath, AFacts))
+            Fill(APath, AFacts);
         if (AddFilesFromFolders)
-            AddFolderContents(path, SearchSubDirectories, false);
+            AddFolderContents(APath, SearchSubDirectories, false);
         return;
     }
     if (!AddFiles)
         return;
-    if (PassesCommonTests(path, facts) && PassesExtensionTest(path))
-        Fill(path, facts);
+    if (PassesCommonTests(APath, AFacts) && PassesExtensionTest(APath))
+        Fill(APath, AFacts);
 }
 
 bool TFileListViewCore::PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts)
 {
-    if (!AFacts.IsFolder && ImportsAsPathList(APath))
+    if (!AFacts.IsFolder && ImportsAsPathList(APath)) {
         ImportFileListInternal(APath);
+        if (ImportCanceled())
+            return false;
+    }
     if (FileLimit > 0 && GetItemCount() >= FileLimit)
         return false;
     if (!AllowDublicates && IsDuplicate(APath))
@@ -598,6 +607,7 @@ void TFileListViewCore::AddFolderContents(std::string_view APath, bool ARecursiv
                                           std::int32_t /*AFilesFound*/, std::int32_t AFilesSearched,
                                           std::int32_t /*AFoldersFound*/, std::int32_t AFoldersSearched) {
                 FSearchProgress->ShowFolder(AFolder, AFilesSearched, AFoldersSearched);
+                FSearchCounts = {AFilesSearched, AFoldersSearched};
                 RefreshSearchProgress(AFinder);
             };
             // A large file's text test lets Cancel through too.
@@ -621,6 +631,7 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::stri
         Fill(APath, AFacts);
     if (FSearchProgress) {
         FSearchProgress->ShowFound(APath, AFilesSearched, AFoldersSearched);
+        FSearchCounts = {AFilesSearched, AFoldersSearched};
         RefreshSearchProgress(AFinder);
     }
 }
@@ -645,6 +656,35 @@ bool TFileListViewCore::SaveFileListToFile(std::string_view AFileName) const
     return WriteTextFile(text, AFileName, 65001, false, false) && complete;
 }
 
+// The progress window while path lists are read: the one already shown (a
+// folder search's, or that of an import the list is part of), else one of
+// its own, gone with the scope.
+struct TFileListViewCore::TListProgressScope {
+    explicit TListProgressScope(TFileListViewCore& AList) : List(AList)
+    {
+        if (List.FSearchProgress || !List.ShowFileSearchProgressDialog || !List.SearchProgressFactory)
+            return;
+        Own = List.SearchProgressFactory();
+        if (!Own)
+            return;
+        const TFileListViewTexts& t = List.Texts;
+        Own->Start(t.PopUpImport, t.Found + ":", t.LastFound + ":", t.CurrentFile + ":", t.SearchedFiles + ":",
+                   t.SearchedFolders + ":", t.Cancel);
+        List.FSearchProgress = Own.get();
+        List.FListLinesRead = 0;
+    }
+    ~TListProgressScope()
+    {
+        if (Own)
+            List.FSearchProgress = nullptr;
+    }
+    TListProgressScope(const TListProgressScope&) = delete;
+    TListProgressScope& operator=(const TListProgressScope&) = delete;
+
+    TFileListViewCore& List;
+    std::unique_ptr<TFileSearchProgress> Own;
+};
+
 bool TFileListViewCore::ImportFileList(std::string_view AFileName, bool ARefresh)
 {
     TPlatformFileInfo info;
@@ -659,20 +699,21 @@ namespace {
 // The canonical name of a list, so that two names of one file count as one.
 std::string PathListKey(const std::string& AFileName)
 {
-    char* resolved = realpath(AFileName.c_str(), nullptr);
-    if (!resolved)
-        return AFileName;
-    std::string key(resolved);
-    std::free(resolved);
-    return key;
+    std::string key = PlatformRealPath(AFileName);
+    return key.empty() ? AFileName : key;
 }
+
+// A line longer than this names no file anyone could make (a path half a
+// million folders deep): it is passed over instead of being held.
+constexpr std::size_t kMaxPathListLine = 1 << 20;
 
 } // namespace
 
 struct TFileListViewCore::TPathListFrame {
     std::string Key;
-    // The lines that name a file, as they are to be added.
-    TStrArray Paths;
+    // The lines that name a file, as they are to be added, with what their
+    // lookup found.
+    std::vector<std::pair<std::string, TEntryFacts>> Paths;
     std::size_t Next = 0;
     // A list named in this one whose lines are read first; the list file
     // itself follows them, as the file that named them.
@@ -684,6 +725,22 @@ bool TFileListViewCore::ImportsAsPathList(const std::string& APath) const
     return AllowFileListImport && HasFileExt(APath, FileListExportExt);
 }
 
+bool TFileListViewCore::ImportProgressGoesOn(const std::string* AListFile)
+{
+    if (!FSearchProgress)
+        return true;
+    // The list being read in the folder row; a folder search keeps showing
+    // its own counts, the import's own window the lines read.
+    if (AListFile) {
+        if (FFolderSearchRunning)
+            FSearchProgress->ShowFolder(*AListFile, FSearchCounts.first, FSearchCounts.second);
+        else
+            FSearchProgress->ShowFolder(*AListFile, static_cast<std::int32_t>(FListLinesRead), 0);
+    }
+    FSearchProgress->Refresh();
+    return !FSearchProgress->Canceled();
+}
+
 bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<TPathListFrame>& AStack)
 {
     std::string key = PathListKey(AFileName);
@@ -691,20 +748,32 @@ bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<T
     if (FImportingLists.count(key) > 0)
         return false;
     TPathListFrame frame;
-    ForEachLineAtAnyBreak(ReadTextFile(AFileName), [&](std::string_view ALine) {
-        // The line as written first: a name that really begins or ends with a
-        // blank must not turn into another file's name.
-        if (ALine.empty())
-            return;
-        TPlatformFileInfo info;
-        std::string path(ALine);
-        if (!PlatformGetFileInfo(path, info) || info.Kind != pfkFile) {
-            path = Trim(ALine);
-            if (path.empty() || !PlatformGetFileInfo(path, info) || info.Kind != pfkFile)
-                return;
-        }
-        frame.Paths.push_back(std::move(path));
-    });
+    const bool complete = ForEachTextFileLine(
+        AFileName, kMaxPathListLine,
+        [&](std::string_view ALine) {
+            ++FListLinesRead;
+            // The line as written first: a name that really begins or ends
+            // with a blank must not turn into another file's name. Each
+            // name is looked up once.
+            if (ALine.empty())
+                return ImportProgressGoesOn(&AFileName);
+            TPlatformFileInfo info;
+            std::string path(ALine);
+            bool found = PlatformGetFileInfo(path, info) && info.Kind == pfkFile;
+            if (!found) {
+                const std::string trimmed = Trim(ALine);
+                if (!trimmed.empty() && trimmed.size() != path.size()) {
+                    path = trimmed;
+                    found = PlatformGetFileInfo(path, info) && info.Kind == pfkFile;
+                }
+            }
+            if (found)
+                frame.Paths.emplace_back(std::move(path), TEntryFacts::From(NamePart(path), info));
+            return ImportProgressGoesOn(&AFileName);
+        },
+        [&] { return ImportProgressGoesOn(&AFileName); });
+    if (!complete)
+        return false;
     // Room for the lines that name files only: a list of empty or broken
     // lines must not ask for an entry per line.
     ReserveEntries(frame.Paths.size());
@@ -720,6 +789,7 @@ void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
         FSkipImportOf.clear();
         return;
     }
+    const TListProgressScope progress(*this);
     std::vector<TPathListFrame> stack;
     struct TLeave {
         TFileListViewCore& Core;
@@ -733,7 +803,8 @@ void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
     } leave{*this, stack};
     if (!OpenPathList(AFileName, stack))
         return;
-    while (!stack.empty()) {
+    // A Cancel ends the reading and the adding of every list of this import.
+    while (!stack.empty() && ImportProgressGoesOn(nullptr)) {
         TPathListFrame& frame = stack.back();
         if (!frame.Pending.empty()) {
             const std::string list = std::move(frame.Pending);
@@ -748,7 +819,8 @@ void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
             stack.pop_back();
             continue;
         }
-        std::string path = std::move(frame.Paths[frame.Next++]);
+        std::string path = std::move(frame.Paths[frame.Next].first);
+        const TEntryFacts facts = frame.Paths[frame.Next++].second;
         // Adding a list file reads its lines first (see PassesCommonTests);
         // here they are read on the stack instead of by a nested call.
         const std::size_t parent = stack.size() - 1;
@@ -756,7 +828,11 @@ void TFileListViewCore::ImportFileListInternal(const std::string& AFileName)
             stack[parent].Pending = std::move(path);
             continue;
         }
-        AddFileInternal(path);
+        if (ImportCanceled())
+            break;
+        AddLookedUp(path, facts);
+        if (FSearchProgress && !FFolderSearchRunning)
+            FSearchProgress->ShowFound(path, static_cast<std::int32_t>(FListLinesRead), 0);
     }
 }
 
@@ -765,8 +841,12 @@ bool TFileListViewCore::ImportFileLists(const TStrArray& AFileNames, bool ARefre
     if (AFileNames.empty())
         return false;
     RunAdding(ARefresh, [&] {
-        for (const auto& name : AFileNames)
+        const TListProgressScope progress(*this);
+        for (const auto& name : AFileNames) {
+            if (!ImportProgressGoesOn(nullptr))
+                break;
             ImportFileList(name, false);
+        }
     });
     return true;
 }

@@ -781,6 +781,8 @@ protected:
 private:
     struct TEntryFacts;
     void AddFileInternal(std::string_view APath);
+    // AddFileInternal after the path's lookup.
+    void AddLookedUp(const std::string& APath, const TEntryFacts& AFacts);
     bool PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts);
     bool PassesExtensionTest(const std::string& APath) const;
     void Fill(const std::string& APath, const TEntryFacts& AFacts);
@@ -794,6 +796,12 @@ private:
     struct TPathListFrame;
     bool OpenPathList(const std::string& AFileName, std::vector<TPathListFrame>& AStack);
     bool ImportsAsPathList(const std::string& APath) const;
+    struct TListProgressScope;
+    // Refreshes the progress window while path lists are read (with the
+    // list being read, when the window is the import's own); false once
+    // its Cancel was pressed.
+    bool ImportProgressGoesOn(const std::string* AListFile);
+    bool ImportCanceled() const { return FSearchProgress && FSearchProgress->Canceled(); }
     void FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
                          std::int32_t AFilesSearched, std::int32_t AFoldersSearched);
     void EndAddingAfterError() noexcept;
@@ -823,4 +831,8 @@ private:
     // A list whose lines were just read: adding it as a file must not read it again.
     std::string FSkipImportOf;
     TFileSearchProgress* FSearchProgress = nullptr;
+    // Lines read by the import whose progress window is shown, and the
+    // searched files and folders a folder search showed last.
+    std::int64_t FListLinesRead = 0;
+    std::pair<std::int32_t, std::int32_t> FSearchCounts;
 };

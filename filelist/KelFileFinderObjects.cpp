@@ -5,7 +5,16 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 
+#include <algorithm>
 #include <utility>
+
+// The entries of one folder on the walk's current chain.
+struct TFileFinderObj::TFrame {
+    std::vector<TPlatformFolderEntry> Entries;
+    std::size_t Next = 0;
+    // The entry before Next is a folder whose OnEntry waits for its walk.
+    bool EntryPending = false;
+};
 
 struct TFileFinderObj::TRun {
     std::int64_t FilesFound = 0;
@@ -16,8 +25,11 @@ struct TFileFinderObj::TRun {
     bool NameFilterActive = false;
     bool AnyFoundEvent = false;
     TPlatformWalkGuard Guard;
+    // The folders from the start folder down to the one being read, and
+    // their entries.
+    TPlatformFolderChain Chain;
+    std::vector<TFrame> Frames;
 };
-
 namespace {
 
 // The low 32 bits, as the callbacks take them.
@@ -56,25 +68,54 @@ bool TFileFinderObj::Find()
     run.NameFilterActive = !NameFilter.AllowAllNames;
     run.AnyFoundEvent = OnFound || OnFoundWithInfo || OnFoundWithSearchRec;
     run.Guard.Enter(info);
-    Walk(run, StartFolder);
+    run.Chain.Start(StartFolder, info);
+    if (EnterFolder(run))
+        Walk(run);
     SortResults();
     return true;
 }
 
-void TFileFinderObj::Walk(TRun& ARun, const std::string& AFolder)
+bool TFileFinderObj::EnterFolder(TRun& ARun)
 {
-    if (Canceled)
-        return;
-    const std::string dir = !AFolder.empty() && AFolder.back() == '/' ? AFolder : AFolder + "/";
     if (OnFolderEnter)
-        OnFolderEnter(*this, dir, Low32(ARun.FilesFound), Low32(ARun.FilesSearched), Low32(ARun.FoldersFound),
-                      Low32(ARun.FoldersSearched));
-    std::vector<TPlatformFolderEntry> entries;
-    if (!PlatformListFolder(dir, entries))
-        return; // unreadable or vanished: passed over silently
-    for (const TPlatformFolderEntry& entry : entries) {
-        if (Canceled)
-            break; // the folder is already read and closed: nothing left to skip
+        OnFolderEnter(*this, ARun.Chain.Path(), Low32(ARun.FilesFound), Low32(ARun.FilesSearched),
+                      Low32(ARun.FoldersFound), Low32(ARun.FoldersSearched));
+    TFrame frame;
+    if (!ARun.Chain.List(frame.Entries)) {
+        // Unreadable or vanished: passed over silently.
+        ARun.Chain.Ascend(true);
+        return false;
+    }
+    ARun.Frames.push_back(std::move(frame));
+    return true;
+}
+
+void TFileFinderObj::LeaveFolder(TRun& ARun)
+{
+    ARun.Frames.pop_back();
+    ARun.Chain.Ascend(!ARun.Frames.empty() && ARun.Frames.back().Next < ARun.Frames.back().Entries.size());
+}
+
+void TFileFinderObj::Walk(TRun& ARun)
+{
+    // Depth first through a stack of folders, not by recursion: a chain of
+    // folders thousands deep must not exhaust the stack.
+    while (!ARun.Frames.empty()) {
+        TFrame& frame = ARun.Frames.back();
+        const std::string& dir = ARun.Chain.Path();
+        if (frame.EntryPending) {
+            // A folder's walk has ended: its own entry report follows it.
+            frame.EntryPending = false;
+            if (OnEntry)
+                OnEntry(*this, dir, dir + frame.Entries[frame.Next - 1].Name, Low32(ARun.FilesFound),
+                        Low32(ARun.FilesSearched), Low32(ARun.FoldersFound), Low32(ARun.FoldersSearched));
+        }
+        // After a cancellation the folder's other entries are skipped.
+        if (Canceled || frame.Next >= frame.Entries.size()) {
+            LeaveFolder(ARun);
+            continue;
+        }
+        const TPlatformFolderEntry& entry = frame.Entries[frame.Next++];
         if (entry.Name.empty() || entry.Name == "." || entry.Name == "..")
             continue;
         if (!IncludeHidden && entry.Name[0] == '.')
@@ -100,8 +141,15 @@ void TFileFinderObj::Walk(TRun& ARun, const std::string& AFolder)
                 }
                 Report(ARun, path, folder, true);
             }
-            if (SearchSubFolders)
-                Walk(ARun, path);
+            if (SearchSubFolders) {
+                // Its own entry report follows its walk.
+                frame.EntryPending = true;
+                if (!Canceled) {
+                    ARun.Chain.Descend(entry.Name, entry.Info);
+                    EnterFolder(ARun);
+                }
+                continue;
+            }
         } else if (entry.Info.Kind == pfkFile) {
             ++ARun.FilesSearched;
             if (SearchFiles) {

@@ -7,6 +7,8 @@
 // Only regular files and folders are entries: FIFOs, sockets, devices and
 // dangling links are neither opened nor reported. A folder reached again
 // through a symbolic link during the same walk is skipped, so link loops end.
+// Folders are opened relative to the one above them, so files whose full
+// path is longer than the system's PATH_MAX are found too.
 #pragma once
 
 #include "filelist/KelFileFilterObjects.h"
@@ -105,8 +107,13 @@ public:
     bool SortBySize = false;
 
 private:
+    struct TFrame;
     struct TRun;
-    void Walk(TRun& ARun, const std::string& AFolder);
+    // Reports and lists the chain's new current folder; false when it
+    // cannot be read (the chain is back at its parent then).
+    bool EnterFolder(TRun& ARun);
+    void LeaveFolder(TRun& ARun);
+    void Walk(TRun& ARun);
     void Report(TRun& ARun, const std::string& APath, const TFileFinderSearchRec& AEntry, bool AIsFolder);
     bool IsTextFile(const std::string& APath);
     void SortResults();

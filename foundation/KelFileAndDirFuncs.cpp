@@ -18,40 +18,14 @@ struct TStatsTotals {
     std::int64_t FoldersDirect = 0;
 };
 
-// Walks a folder that the guard has already entered.
-bool Collect(const std::string& AFolder, TPlatformWalkGuard& AGuard, TStatsTotals& ATotals)
-{
-    ATotals = TStatsTotals{};
-    std::vector<TPlatformFolderEntry> entries;
-    if (!PlatformListFolder(AFolder, entries))
-        return false;
-    bool hasSubfolders = false;
-    std::int32_t deepest = 0;
-    for (const auto& e : entries) {
-        if (IsHiddenName(e.Name))
-            continue;
-        if (e.Info.Kind == pfkFile) {
-            ++ATotals.Files;
-            ++ATotals.FilesDirect;
-            ATotals.Size += static_cast<std::int64_t>(e.Info.Size);
-        } else if (e.Info.Kind == pfkFolder) {
-            if (!AGuard.Enter(e.Info))
-                continue; // reached again through a link
-            ++ATotals.Folders;
-            ++ATotals.FoldersDirect;
-            hasSubfolders = true;
-            TStatsTotals sub;
-            if (Collect(PlatformJoinPath(AFolder, e.Name), AGuard, sub)) {
-                ATotals.Files += sub.Files;
-                ATotals.Folders += sub.Folders;
-                ATotals.Size += sub.Size;
-                deepest = std::max(deepest, sub.Depth);
-            }
-        }
-    }
-    ATotals.Depth = deepest + (hasSubfolders ? 1 : 0);
-    return true;
-}
+// One folder of the walk: its entries and what its subtree holds so far.
+struct TStatsFrame {
+    std::vector<TPlatformFolderEntry> Entries;
+    std::size_t Next = 0;
+    TStatsTotals Totals;
+    bool HasSubfolders = false;
+    std::int32_t Deepest = 0;
+};
 
 bool StartWalk(std::string_view AFolder, TStatsTotals& ATotals)
 {
@@ -62,7 +36,53 @@ bool StartWalk(std::string_view AFolder, TStatsTotals& ATotals)
         return false;
     TPlatformWalkGuard guard;
     guard.Enter(info);
-    return Collect(folder, guard, ATotals);
+    // Depth first over a stack, each folder opened relative to the one
+    // above: a chain thousands deep neither exhausts the stack nor costs a
+    // lookup of its whole path per folder.
+    TPlatformFolderChain chain;
+    chain.Start(folder, info);
+    std::vector<TStatsFrame> frames(1);
+    if (!chain.List(frames[0].Entries))
+        return false;
+    for (;;) {
+        TStatsFrame& frame = frames.back();
+        if (frame.Next == frame.Entries.size()) {
+            frame.Totals.Depth = frame.Deepest + (frame.HasSubfolders ? 1 : 0);
+            if (frames.size() == 1) {
+                ATotals = frame.Totals;
+                return true;
+            }
+            const TStatsTotals sub = frame.Totals;
+            frames.pop_back();
+            TStatsFrame& parent = frames.back();
+            parent.Totals.Files += sub.Files;
+            parent.Totals.Folders += sub.Folders;
+            parent.Totals.Size += sub.Size;
+            parent.Deepest = std::max(parent.Deepest, sub.Depth);
+            chain.Ascend(parent.Next < parent.Entries.size());
+            continue;
+        }
+        const TPlatformFolderEntry& e = frame.Entries[frame.Next++];
+        if (IsHiddenName(e.Name))
+            continue;
+        if (e.Info.Kind == pfkFile) {
+            ++frame.Totals.Files;
+            ++frame.Totals.FilesDirect;
+            frame.Totals.Size += static_cast<std::int64_t>(e.Info.Size);
+        } else if (e.Info.Kind == pfkFolder) {
+            if (!guard.Enter(e.Info))
+                continue; // reached again through a link
+            ++frame.Totals.Folders;
+            ++frame.Totals.FoldersDirect;
+            frame.HasSubfolders = true;
+            chain.Descend(e.Name, e.Info);
+            TStatsFrame sub;
+            if (chain.List(sub.Entries))
+                frames.push_back(std::move(sub));
+            else
+                chain.Ascend(true); // unreadable: counted, its contents not
+        }
+    }
 }
 
 } // namespace

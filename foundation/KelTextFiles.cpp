@@ -1,6 +1,7 @@
 #include "foundation/KelTextFiles.h"
 
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -431,10 +432,20 @@ void TTextDecoder::DecodeBody(std::string_view ABytes, std::string& AText)
     switch (FKind) {
     case dkBytes:
     case dkUTF8: AText.append(ABytes); return;
-    case dkLatin1:
-        for (char c : ABytes)
-            Utf8Append(AText, static_cast<unsigned char>(c));
+    case dkLatin1: {
+        // Bytes below 0x80 stay as they are: copied in runs.
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < ABytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(ABytes[i]);
+            if (b < 0x80)
+                continue;
+            AText.append(ABytes.substr(start, i - start));
+            Utf8Append(AText, b);
+            start = i + 1;
+        }
+        AText.append(ABytes.substr(start));
         return;
+    }
     case dkUTF16LE:
     case dkUTF16BE:
     case dkUTF32LE:
@@ -536,12 +547,15 @@ namespace {
     throw EReadCanceled("Reading \"" + AFileName + "\" was stopped");
 }
 
+// AStop (set from another thread) and AStopRequested are asked before every
+// chunk; either ends the scan with EReadCanceled.
 std::int32_t DetectCodePageStoppable(std::string_view AFileName, bool AAddMarkFlag, const std::atomic<bool>* AStop,
-                                     bool AStopAtBinary = false)
+                                     bool AStopAtBinary = false,
+                                     const std::function<bool()>& AStopRequested = nullptr)
 {
     const std::string name(AFileName);
     const auto stopPoint = [&] {
-        if (AStop && AStop->load(std::memory_order_relaxed))
+        if ((AStop && AStop->load(std::memory_order_relaxed)) || (AStopRequested && AStopRequested()))
             ThrowCanceled(name);
     };
     TPlatformInputFile file;
@@ -798,4 +812,220 @@ std::int32_t CountLineBreaks(std::string_view AText, std::int32_t ALineBreakID)
     for (std::size_t pos = AText.find(chars); pos != std::string_view::npos; pos = AText.find(chars, pos + 1))
         ++count;
     return count;
+}
+
+// --- Lines of a file, in pieces -----------------------------------------
+
+namespace {
+
+// The piece size of ForEachTextFileLine (tests make it small).
+std::size_t& LinePieceSize()
+{
+    static std::size_t size = kScanChunk;
+    return size;
+}
+
+// How much of a UTF-8 text ends where a character ends: a sequence cut at
+// the end is left for the next piece, so no break character is split.
+std::size_t WholeUtf8(std::string_view AText)
+{
+    const std::size_t size = AText.size();
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto c = static_cast<unsigned char>(AText[size - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+// The first CR or LF from AFrom on; a byte loop the compiler can widen,
+// since find_first_of searches its set once per byte.
+std::size_t NextCRorLF(std::string_view AText, std::size_t AFrom)
+{
+    const char* data = AText.data();
+    for (std::size_t i = AFrom; i < AText.size(); ++i)
+        if (data[i] == '\r' || data[i] == '\n')
+            return i;
+    return std::string_view::npos;
+}
+
+// The breaks a text without CR and LF is split at, in the order
+// DetectLineBreak tries them.
+constexpr std::int32_t kOtherBreaks[] = {21, 10000, 10085, 12028, 12029, 11};
+
+// Splits text arriving in pieces (each ending where a character ends) into
+// lines, as ForEachLineAtCRorLF does with ASeparator empty, else at
+// ASeparator. A line longer than AMaxLine bytes is passed over.
+class TPieceLines {
+public:
+    TPieceLines(std::string ASeparator, std::size_t AMaxLine, const TTextLineVisitor& AVisit)
+        : FSeparator(std::move(ASeparator)), FMaxLine(AMaxLine), FVisit(AVisit)
+    {
+    }
+
+    // False once the visitor has asked to stop.
+    bool Feed(std::string_view AText)
+    {
+        if (AText.empty())
+            return true;
+        std::size_t start = 0;
+        if (FSeparator.empty()) {
+            if (FSkipLF && AText[0] == '\n')
+                start = 1;
+            FSkipLF = false;
+            for (std::size_t i = NextCRorLF(AText, start); i != std::string_view::npos;
+                 i = NextCRorLF(AText, start)) {
+                FSawBreak = true;
+                if (!Line(AText.substr(start, i - start)))
+                    return false;
+                if (AText[i] == '\r') {
+                    if (i + 1 == AText.size())
+                        FSkipLF = true;
+                    else if (AText[i + 1] == '\n')
+                        ++i;
+                }
+                start = i + 1;
+            }
+            if (!FSawBreak)
+                for (std::size_t k = 0; k < std::size(kOtherBreaks); ++k)
+                    if (AText.find(LineBreakIDToStr(kOtherBreaks[k])) != std::string_view::npos)
+                        FOtherBreaks |= 1u << k;
+        } else {
+            for (std::size_t i = AText.find(FSeparator); i != std::string_view::npos;
+                 i = AText.find(FSeparator, start)) {
+                if (!Line(AText.substr(start, i - start)))
+                    return false;
+                start = i + FSeparator.size();
+            }
+        }
+        Hold(AText.substr(start));
+        return true;
+    }
+
+    // The last line, after the last break (also when empty). A text without
+    // CR and LF that is short enough is split as ForEachLineAtAnyBreak
+    // splits it; a longer one needs SeparatorForSecondPass.
+    bool Finish()
+    {
+        if (!FSeparator.empty() || FSawBreak)
+            return Line(std::string_view());
+        if (FOverlong)
+            return true;
+        bool goOn = true;
+        ForEachLineAtAnyBreak(FHeld, [&](std::string_view ALine) {
+            if (goOn && ALine.size() <= FMaxLine)
+                goOn = FVisit(ALine);
+        });
+        return goOn;
+    }
+
+    // The break a text too long to hold, without CR and LF, is split at;
+    // empty when it holds none (one line, too long).
+    std::string SeparatorForSecondPass() const
+    {
+        if (FSawBreak || !FOverlong)
+            return {};
+        for (std::size_t k = 0; k < std::size(kOtherBreaks); ++k)
+            if (FOtherBreaks & (1u << k))
+                return LineBreakIDToStr(kOtherBreaks[k]);
+        return {};
+    }
+
+private:
+    bool Line(std::string_view APart)
+    {
+        bool goOn = true;
+        if (!FOverlong && FHeld.size() + APart.size() <= FMaxLine) {
+            if (FHeld.empty()) {
+                goOn = FVisit(APart);
+            } else {
+                FHeld.append(APart);
+                goOn = FVisit(FHeld);
+            }
+        }
+        FHeld.clear();
+        FOverlong = false;
+        return goOn;
+    }
+    void Hold(std::string_view APart)
+    {
+        if (FOverlong)
+            return;
+        if (FHeld.size() + APart.size() > FMaxLine) {
+            FOverlong = true;
+            std::string().swap(FHeld);
+        } else {
+            FHeld.append(APart);
+        }
+    }
+
+    std::string FSeparator;
+    std::size_t FMaxLine;
+    const TTextLineVisitor& FVisit;
+    std::string FHeld;
+    bool FOverlong = false;
+    bool FSkipLF = false;
+    bool FSawBreak = false;
+    std::uint32_t FOtherBreaks = 0;
+};
+
+// Reads the file from its start and hands its text, decoded, to ALines in
+// pieces that end where characters end.
+bool FeedFileText(const std::string& AName, std::int32_t ACodePage, const std::function<bool()>& AStopRequested,
+                  TPieceLines& ALines)
+{
+    TPlatformInputFile file;
+    if (!OpenForReading(file, AName))
+        return true;
+    TTextDecoder decoder(ACodePage);
+    std::string chunk, text, held;
+    for (;;) {
+        if (AStopRequested && AStopRequested())
+            ThrowCanceled(AName);
+        ReadChunk(file, chunk, LinePieceSize(), AName);
+        if (chunk.empty())
+            break;
+        text.swap(held);
+        held.clear();
+        decoder.Decode(chunk, text);
+        const std::size_t whole = WholeUtf8(text);
+        held.assign(text, whole, std::string::npos);
+        text.resize(whole);
+        if (!ALines.Feed(text))
+            return false;
+    }
+    text.swap(held);
+    decoder.Finish(text);
+    return ALines.Feed(text);
+}
+
+} // namespace
+
+void SetTextLinePieceSizeForTest(std::size_t ABytes)
+{
+    LinePieceSize() = ABytes > 0 ? ABytes : kScanChunk;
+}
+
+bool ForEachTextFileLine(std::string_view AFileName, std::size_t AMaxLine, const TTextLineVisitor& AVisit,
+                         const std::function<bool()>& AGoOn)
+{
+    const std::string name(AFileName);
+    if (!PlatformIsRegularFile(name))
+        return true;
+    const std::function<bool()> stopRequested = [&AGoOn] { return AGoOn && !AGoOn(); };
+    try {
+        const std::int32_t codePage = DetectCodePageStoppable(name, false, nullptr, false, stopRequested);
+        TPieceLines lines(std::string(), AMaxLine, AVisit);
+        if (!FeedFileText(name, codePage, stopRequested, lines) || !lines.Finish())
+            return false;
+        const std::string separator = lines.SeparatorForSecondPass();
+        if (separator.empty())
+            return true;
+        TPieceLines again(separator, AMaxLine, AVisit);
+        return FeedFileText(name, codePage, stopRequested, again) && again.Finish();
+    } catch (const EReadCanceled&) {
+        return false;
+    }
 }

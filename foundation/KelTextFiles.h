@@ -133,6 +133,19 @@ std::int32_t SplitTextFileLines(TStrArray& ALines, std::string_view AText);
 // The same pieces, handed one by one to AVisit without building a list (a
 // file of empty lines costs no string per line).
 void ForEachLineAtAnyBreak(std::string_view AText, const std::function<void(std::string_view)>& AVisit);
+// Hands over one line; false stops the reading.
+using TTextLineVisitor = std::function<bool(std::string_view ALine)>;
+// The lines of ReadTextFile's text as ForEachLineAtAnyBreak splits them,
+// read and decoded a piece at a time, so memory stays bounded whatever the
+// file's size. A line longer than AMaxLine bytes (UTF-8) is passed over,
+// never held whole. AGoOn, when set, is asked before every piece of about a
+// MiB (detection included) and stops the reading with false. False when
+// AGoOn or AVisit stopped it; a missing file has no lines.
+bool ForEachTextFileLine(std::string_view AFileName, std::size_t AMaxLine, const TTextLineVisitor& AVisit,
+                         const std::function<bool()>& AGoOn);
+// Test seam: the size of ForEachTextFileLine's pieces, so that small texts
+// are cut at every place; 0 restores about a MiB. Not while it runs.
+void SetTextLinePieceSizeForTest(std::size_t ABytes);
 // How often the characters of ALineBreakID occur (each search restarts one
 // byte after the start of the previous hit).
 std::int32_t CountLineBreaks(std::string_view AText, std::int32_t ALineBreakID);

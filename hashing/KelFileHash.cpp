@@ -158,7 +158,7 @@ std::vector<std::string> HashFile(std::string_view AFileName, std::span<const st
         const int error = errno;
         // Only an existing regular file that cannot be opened is an error;
         // a missing name or a socket gives "".
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (!PlatformIsRegularFile(path))
             return out;
         throw EFileOpenError("Cannot open file \"" + path + "\": " + std::strerror(error), path, error);
     }

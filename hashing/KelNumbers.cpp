@@ -186,26 +186,35 @@ std::string ShortenPathToWidth(std::string_view APath, const TTextWidthFunc& AMe
     const std::size_t lastSlash = APath.rfind('/');
     if (lastSlash == std::string_view::npos || AMeasure(APath) <= AMaxWidth)
         return std::string(APath);
-    std::string name(APath.substr(lastSlash + 1));
-    std::string folders(APath.substr(0, lastSlash + 1));
+    const std::string_view name = APath.substr(lastSlash + 1);
+    std::string_view folders = APath.substr(0, lastSlash + 1);
     // The "drive" of a Linux path: its leading "/" (however many).
     const std::size_t rootLength = folders.find_first_not_of('/');
-    if (rootLength == std::string::npos)
-        return name;
-    const std::string root = folders.substr(0, rootLength);
-    folders.erase(0, rootLength);
+    if (rootLength == std::string_view::npos)
+        return std::string(name);
+    const std::string_view root = folders.substr(0, rootLength);
+    folders.remove_prefix(rootLength);
 
-    std::string candidate;
-    bool fits = false;
-    while (!folders.empty()) {
-        const std::size_t slash = folders.find('/');
-        if (slash == std::string::npos)
-            break;
-        folders.erase(0, slash + 1);
-        candidate = root + ".../" + folders + name;
-        fits = AMeasure(candidate) <= AMaxWidth;
-        if (fits)
-            break;
+    // Candidate k drops the first k folders; they narrow as k grows. The
+    // fewest dropped that fit are found by halving, so a path thousands of
+    // folders deep costs a dozen measurements, not one per folder.
+    std::vector<std::size_t> starts; // where the folders left after k drops begin
+    for (std::size_t slash = folders.find('/'); slash != std::string_view::npos; slash = folders.find('/', slash + 1))
+        starts.push_back(slash + 1);
+    const auto candidate = [&](std::size_t AIndex) {
+        std::string text;
+        const std::string_view rest = folders.substr(starts[AIndex]);
+        text.reserve(root.size() + 4 + rest.size() + name.size());
+        text.append(root).append(".../").append(rest).append(name);
+        return text;
+    };
+    std::size_t low = 0, high = starts.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (AMeasure(candidate(middle)) <= AMaxWidth)
+            high = middle;
+        else
+            low = middle + 1;
     }
-    return fits ? candidate : name;
+    return low < starts.size() ? candidate(low) : std::string(name);
 }

@@ -4,10 +4,15 @@
 #include "platform/PlatformSafeFile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string_view>
 #include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -43,7 +48,23 @@ private:
 // error included.
 zip_t* OpenArchive(const std::string& AFileName, int AFlags, TZipError& AError)
 {
-    zip_source_t* source = zip_source_file_create(AFileName.c_str(), 0, -1, AError.Get());
+    zip_source_t* source = nullptr;
+    if (AFileName.size() < PATH_MAX) {
+        source = zip_source_file_create(AFileName.c_str(), 0, -1, AError.Get());
+    } else {
+        // Too long a name for libzip's own open: opened relative to its folders.
+        const int fd = PlatformOpenForReading(AFileName.c_str(), O_RDONLY | O_CLOEXEC);
+        FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+        if (file == nullptr) {
+            zip_error_set(AError.Get(), ZIP_ER_OPEN, errno);
+            if (fd >= 0)
+                ::close(fd);
+            return nullptr;
+        }
+        source = zip_source_filep_create(file, 0, -1, AError.Get());
+        if (source == nullptr)
+            std::fclose(file);
+    }
     if (source == nullptr)
         return nullptr;
     zip_t* archive = zip_open_from_source(source, AFlags, AError.Get());

@@ -1,5 +1,8 @@
 #include "platform/PlatformFiles.h"
 
+#include "platform/PlatformPathAt.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -67,24 +70,44 @@ bool InfoAt(int ADirFd, const char* APath, TPlatformFileInfo& AInfo)
 
 } // namespace
 
+namespace {
+
+std::function<void(const std::string&)>& FileInfoHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetPlatformFileInfoHookForTest(std::function<void(const std::string& APath)> AHook)
+{
+    FileInfoHook() = std::move(AHook);
+}
+
 bool PlatformGetFileInfo(const std::string& APath, TPlatformFileInfo& AInfo)
 {
-    if (APath.empty()) {
-        AInfo = TPlatformFileInfo{};
+    if (FileInfoHook())
+        FileInfoHook()(APath);
+    AInfo = TPlatformFileInfo{};
+    if (APath.empty())
         return false;
-    }
-    return InfoAt(AT_FDCWD, APath.c_str(), AInfo);
+    const TPlatformPathAt at(AT_FDCWD, APath);
+    return at.Valid() && InfoAt(at.Dir(), at.Rest(), AInfo);
 }
 
 namespace {
+
+// O_DIRECTORY refuses anything but a folder before it could be opened;
+// O_NONBLOCK makes sure nothing else could wait either.
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
 DIR* OpenFolderStream(const std::string& AFolder)
 {
     if (AFolder.empty())
         return nullptr;
-    // O_DIRECTORY refuses anything but a folder before it could be opened;
-    // O_NONBLOCK makes sure nothing else could wait either.
-    const int fd = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    const TPlatformPathAt at(AT_FDCWD, AFolder);
+    const int fd = at.Valid() ? ::openat(at.Dir(), at.Rest(), kFolderFlags) : -1;
     if (fd < 0)
         return nullptr;
     DIR* dir = ::fdopendir(fd);
@@ -95,28 +118,159 @@ DIR* OpenFolderStream(const std::string& AFolder)
 
 } // namespace
 
-bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)
+TPlatformFolder& TPlatformFolder::operator=(TPlatformFolder&& AOther) noexcept
+{
+    if (this != &AOther) {
+        Close();
+        FHandle = AOther.FHandle;
+        AOther.FHandle = -1;
+    }
+    return *this;
+}
+
+bool TPlatformFolder::OpenAt(int ADir, std::string_view APath)
+{
+    Close();
+    if (APath.empty())
+        return false;
+    const TPlatformPathAt at(ADir, APath);
+    FHandle = at.Valid() ? ::openat(at.Dir(), at.Rest(), kFolderFlags) : -1;
+    return FHandle >= 0;
+}
+
+bool TPlatformFolder::Open(const std::string& APath)
+{
+    return OpenAt(AT_FDCWD, APath);
+}
+
+bool TPlatformFolder::Open(const TPlatformFolder& AParent, std::string_view ARelative)
+{
+    if (!AParent.IsOpen()) {
+        Close();
+        return false;
+    }
+    return OpenAt(AParent.FHandle, ARelative);
+}
+
+void TPlatformFolder::Close()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+    FHandle = -1;
+}
+
+bool TPlatformFolder::List(std::vector<TPlatformFolderEntry>& AEntries) const
 {
     AEntries.clear();
-    DIR* dir = OpenFolderStream(AFolder);
-    if (!dir)
+    if (FHandle < 0)
         return false;
-    while (true) {
-        errno = 0;
-        const dirent* e = ::readdir(dir);
-        if (!e)
-            break;
-        const std::string name = e->d_name;
-        if (name == "." || name == "..")
+    // The stream gets a descriptor of its own; rewinding it starts from the
+    // first entry however often the folder is listed.
+    const int fd = ::dup(FHandle);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::rewinddir(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
         TPlatformFolderEntry entry;
-        entry.Name = name;
-        if (!InfoAt(::dirfd(dir), e->d_name, entry.Info))
+        entry.Name = n;
+        if (!InfoAt(FHandle, n, entry.Info))
             continue; // vanished while listing
         AEntries.push_back(std::move(entry));
     }
     ::closedir(dir);
     return true;
+}
+
+bool TPlatformFolder::Info(TPlatformFileInfo& AInfo) const
+{
+    AInfo = TPlatformFileInfo{};
+    return FHandle >= 0 && InfoAt(FHandle, ".", AInfo);
+}
+
+namespace {
+
+// Folders of a chain held open at once.
+constexpr std::size_t kChainOpenFolders = 32;
+
+} // namespace
+
+void TPlatformFolderChain::Start(const std::string& APath, const TPlatformFileInfo& AInfo)
+{
+    FLinks.clear();
+    FFirstOpen = 0;
+    FPath = !APath.empty() && APath.back() == '/' ? APath : APath + "/";
+    TLink link;
+    link.Folder.Open(FPath);
+    link.PathLength = FPath.size();
+    link.Device = AInfo.Device;
+    link.Inode = AInfo.Inode;
+    Push(std::move(link));
+}
+
+void TPlatformFolderChain::Descend(std::string_view AName, const TPlatformFileInfo& AInfo)
+{
+    TLink& parent = FLinks.back();
+    if (!parent.Folder.IsOpen()) {
+        // Nothing above is open either: the parent again by its path.
+        parent.Folder.Open(FPath.substr(0, parent.PathLength));
+        FFirstOpen = FLinks.size() - 1;
+    }
+    TLink link;
+    link.Folder.Open(parent.Folder, AName);
+    FPath.append(AName).append("/");
+    link.PathLength = FPath.size();
+    link.Device = AInfo.Device;
+    link.Inode = AInfo.Inode;
+    Push(std::move(link));
+}
+
+void TPlatformFolderChain::Push(TLink&& ALink)
+{
+    // A folder that could not be opened is left again at once (its listing
+    // fails), so the open ones stay a run at the end of the chain.
+    const bool open = ALink.Folder.IsOpen();
+    FLinks.push_back(std::move(ALink));
+    if (open && FLinks.size() - FFirstOpen > kChainOpenFolders)
+        FLinks[FFirstOpen++].Folder.Close();
+}
+
+bool TPlatformFolderChain::List(std::vector<TPlatformFolderEntry>& AEntries)
+{
+    AEntries.clear();
+    return !FLinks.empty() && FLinks.back().Folder.List(AEntries);
+}
+
+void TPlatformFolderChain::Ascend(bool AParentGoesOn)
+{
+    const std::size_t last = FLinks.size() - 1;
+    if (AParentGoesOn && last > 0 && FFirstOpen == last && FLinks[last].Folder.IsOpen()) {
+        TLink& parent = FLinks[last - 1];
+        TPlatformFolder up;
+        TPlatformFileInfo info;
+        if (up.Open(FLinks[last].Folder, "..") && up.Info(info) && info.Device == parent.Device &&
+            info.Inode == parent.Inode) {
+            parent.Folder = std::move(up);
+            FFirstOpen = last - 1;
+        }
+    }
+    FLinks.pop_back();
+    FFirstOpen = std::min(FFirstOpen, FLinks.size());
+    if (!FLinks.empty())
+        FPath.resize(FLinks.back().PathLength);
+}
+
+bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries)
+{
+    AEntries.clear();
+    TPlatformFolder folder;
+    return folder.Open(AFolder) && folder.List(AEntries);
 }
 
 bool PlatformListFolderKinds(const std::string& AFolder, const TPlatformFolderKindVisitor& AVisit)

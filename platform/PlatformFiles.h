@@ -1,13 +1,15 @@
 // Plain POSIX facts about files and folders: kinds, sizes, modes and times
 // (birth time through statx where the file system keeps one), and folder
 // listings that never open anything but folders, so FIFOs, sockets and
-// devices cannot block a walk. Stateless; any thread.
+// devices cannot block a walk. Paths of any length, also beyond PATH_MAX
+// (see PlatformPathAt.h). Stateless; any thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,11 @@ struct TPlatformFileInfo {
 // dangling link gives true with Kind pfkOther.
 bool PlatformGetFileInfo(const std::string& APath, TPlatformFileInfo& AInfo);
 
+// Test seam: called with the path of every PlatformGetFileInfo, so tests
+// can count lookups. Set only while no other thread looks files up; empty
+// switches it off.
+void SetPlatformFileInfoHookForTest(std::function<void(const std::string& APath)> AHook);
+
 struct TPlatformFolderEntry {
     std::string Name;
     TPlatformFileInfo Info;
@@ -55,6 +62,76 @@ struct TPlatformFolderEntry {
 // returned, so recursive walks hold one descriptor at a time. False when the
 // path is no folder or cannot be opened.
 bool PlatformListFolder(const std::string& AFolder, std::vector<TPlatformFolderEntry>& AEntries);
+
+// A folder held open, so that what lies below it is reached relative to it:
+// a walk then costs one short lookup per entry however deep it goes, and
+// reaches files whose full path is longer than one system call takes.
+// Closed by the destructor; movable. One thread.
+class TPlatformFolder {
+public:
+    TPlatformFolder() = default;
+    ~TPlatformFolder() { Close(); }
+    TPlatformFolder(TPlatformFolder&& AOther) noexcept : FHandle(AOther.FHandle) { AOther.FHandle = -1; }
+    TPlatformFolder& operator=(TPlatformFolder&& AOther) noexcept;
+    TPlatformFolder(const TPlatformFolder&) = delete;
+    TPlatformFolder& operator=(const TPlatformFolder&) = delete;
+
+    // APath, or ARelative (a name, or names joined by "/") below the open
+    // folder AParent. False when it is no folder or cannot be opened; the
+    // object is closed then.
+    bool Open(const std::string& APath);
+    bool Open(const TPlatformFolder& AParent, std::string_view ARelative);
+    void Close();
+    bool IsOpen() const { return FHandle >= 0; }
+    // The entries as PlatformListFolder gives them, from the first.
+    bool List(std::vector<TPlatformFolderEntry>& AEntries) const;
+    // The facts of the folder itself.
+    bool Info(TPlatformFileInfo& AInfo) const;
+
+private:
+    bool OpenAt(int ADir, std::string_view APath);
+    int FHandle = -1;
+};
+
+// The folders of a depth-first walk, from its start down to the current
+// one, each opened relative to the one above it: the walk costs one short
+// lookup per folder however deep it goes, and reaches folders whose full
+// path is longer than a system call takes. Only the last few stay open; a
+// folder closed on the way down is opened again from the one below it
+// through ".." when that still leads to it (not so behind a link), else by
+// its path. One thread.
+class TPlatformFolderChain {
+public:
+    // Empties the chain and makes APath (a folder with the facts AInfo) its
+    // first folder.
+    void Start(const std::string& APath, const TPlatformFileInfo& AInfo);
+    // Makes the subfolder AName of the current folder (with the facts AInfo)
+    // the current one, opened relative to its parent. It stays current, also
+    // when it cannot be opened (List then fails), until Ascend.
+    void Descend(std::string_view AName, const TPlatformFileInfo& AInfo);
+    // The entries of the current folder; false when it could not be opened
+    // or read.
+    bool List(std::vector<TPlatformFolderEntry>& AEntries);
+    // Makes the parent current again. AParentGoesOn: the walk may still
+    // enter more of the parent's subfolders, so it is worth keeping open.
+    void Ascend(bool AParentGoesOn);
+    bool Empty() const { return FLinks.empty(); }
+    // The current folder's path, ending in "/".
+    const std::string& Path() const { return FPath; }
+
+private:
+    struct TLink {
+        TPlatformFolder Folder;
+        std::size_t PathLength = 0;
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
+    };
+    void Push(TLink&& ALink);
+    std::vector<TLink> FLinks;
+    // The open folders are FLinks[FFirstOpen] to the last (none when equal to the size).
+    std::size_t FFirstOpen = 0;
+    std::string FPath;
+};
 
 // The names of a folder's entries with their kinds (links followed), without
 // "." and "..", in the order the system gives them. The kind comes from the

@@ -4,6 +4,11 @@
 
 #include <string>
 
+// The canonical path of APath (every link resolved, "." and ".." gone), as
+// realpath(3) gives it, also for paths longer than PATH_MAX; empty when
+// APath does not exist.
+std::string PlatformRealPath(const std::string& APath);
+
 // True when APath itself is a symbolic link (not followed).
 bool PlatformIsSymlink(const std::string& APath);
 

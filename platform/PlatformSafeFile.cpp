@@ -1,5 +1,7 @@
 #include "platform/PlatformSafeFile.h"
 
+#include "platform/PlatformPathAt.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -203,7 +205,7 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
         FHandle = -1;
     }
     struct stat st {};
-    if (::stat(APath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!PlatformStatAt(AT_FDCWD, APath, st, true) || !S_ISREG(st.st_mode))
         return Failed(pfsMissing, errno);
     // O_NONBLOCK: should the name become a FIFO between stat and open, the
     // open does not wait for a writer; fstat then refuses it.
@@ -218,6 +220,7 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
     FSize = static_cast<std::uint64_t>(st.st_size);
     FModifySeconds = st.st_mtim.tv_sec;
     FModifyNanoSeconds = st.st_mtim.tv_nsec;
+    FPosition = 0;
     return {};
 }
 
@@ -239,8 +242,13 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
         return false;
     }
     constexpr std::size_t kChunk = 1 << 20;
+    constexpr std::size_t kSmallStep = 4096;
     while (AData.size() < ACount) {
-        const std::size_t want = std::min(kChunk, ACount - AData.size());
+        // What the file held when opened bounds a step, so that a small file
+        // costs no MiB of buffer; one that grew is read on in further steps.
+        const std::uint64_t left = FSize > FPosition ? FSize - FPosition : 0;
+        const std::size_t want = std::min({kChunk, ACount - AData.size(),
+                                           static_cast<std::size_t>(std::max<std::uint64_t>(left, kSmallStep))});
         const std::size_t old = AData.size();
         AData.resize(old + want);
         const ssize_t n = PlatformRead(FHandle, AData.data() + old, want);
@@ -252,6 +260,7 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
             return false;
         }
         AData.resize(old + static_cast<std::size_t>(n));
+        FPosition += static_cast<std::uint64_t>(n);
         if (n == 0)
             break;
     }
@@ -288,7 +297,7 @@ bool TPlatformInputFile::ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_
 bool PlatformIsRegularFile(const std::string& APath)
 {
     struct stat st {};
-    return ::stat(APath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return PlatformStatAt(AT_FDCWD, APath, st, true) && S_ISREG(st.st_mode);
 }
 
 TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& AData, std::size_t AMaxBytes)
@@ -568,7 +577,8 @@ int PlatformOpenForReading(const char* APath, int AFlags)
 {
     if (ReadCalls().Open)
         return ReadCalls().Open(APath, AFlags);
-    return ::open(APath, AFlags);
+    const TPlatformPathAt at(AT_FDCWD, APath);
+    return at.Valid() ? ::openat(at.Dir(), at.Rest(), AFlags) : -1;
 }
 
 ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount)

@@ -53,6 +53,8 @@ private:
     std::uint64_t FSize = 0;
     std::int64_t FModifySeconds = 0;
     std::int64_t FModifyNanoSeconds = 0;
+    // Bytes Read has given so far.
+    std::uint64_t FPosition = 0;
 };
 
 // True when APath names a regular file (symbolic links followed).

@@ -1,6 +1,7 @@
 #include "platform/PlatformVolumes.h"
 
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformLinks.h"
 
 #include <climits>
 #include <cstdlib>
@@ -54,16 +55,6 @@ std::string DecodeUdevName(std::string_view AText)
         out += AText[i];
     }
     return out;
-}
-
-std::string RealPath(const std::string& APath)
-{
-    char* resolved = ::realpath(APath.c_str(), nullptr);
-    if (!resolved)
-        return std::string();
-    std::string s = resolved;
-    std::free(resolved);
-    return s;
 }
 
 bool PathIsInside(std::string_view APath, std::string_view AMountPoint)
@@ -155,14 +146,14 @@ std::string PlatformLabelOfDevice(const std::string& ASource, const std::string&
 {
     if (ASource.empty() || ASource.front() != '/')
         return std::string();
-    const std::string device = RealPath(ASource);
+    const std::string device = PlatformRealPath(ASource);
     if (device.empty())
         return std::string();
     std::vector<TPlatformFolderEntry> entries;
     if (!PlatformListFolder(AByLabelFolder, entries))
         return std::string();
     for (const auto& e : entries)
-        if (RealPath(PlatformJoinPath(AByLabelFolder, e.Name)) == device)
+        if (PlatformRealPath(PlatformJoinPath(AByLabelFolder, e.Name)) == device)
             return DecodeUdevName(e.Name);
     return std::string();
 }
@@ -172,7 +163,7 @@ std::string PlatformVolumeLabel(const std::string& APath)
     TPlatformFileInfo info;
     if (!PlatformGetFileInfo(APath, info) || info.Kind == pfkMissing)
         return std::string();
-    const std::string real = RealPath(APath);
+    const std::string real = PlatformRealPath(APath);
     if (real.empty())
         return std::string();
     const auto mounts = PlatformParseMountInfo(ReadWholeFile("/proc/self/mountinfo"));

@@ -7,11 +7,13 @@
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
 #include "platform/PlatformIconv.h"
+#include "platform/PlatformPathAt.h"
 #include "readers/KelByteArrays.h"
 #include "readers/KelByteReader.h"
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfoPDF.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -19,7 +21,7 @@ namespace {
 bool FileExists(const std::string& AFileName)
 {
     struct stat st {};
-    return ::stat(AFileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return PlatformStatAt(AT_FDCWD, AFileName, st, true) && !S_ISDIR(st.st_mode);
 }
 
 // The first bytes of a file, up to the text limit; ACut tells that the

@@ -2,6 +2,9 @@
 
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
+#include "platform/PlatformFiles.h"
+#include "platform/PlatformSafeFile.h"
+#include "tests/DeepTreeTestSupport.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/ReadSeamTestSupport.h"
 #include "tests/foundation/TempFolder.h"
@@ -11,10 +14,12 @@
 #include <algorithm>
 
 #include <functional>
+#include <map>
 
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -796,4 +801,168 @@ TEST(FileListViewCore, ClearItemsAndColumns)
     EXPECT_FALSE(list.IsDuplicate(tree.Root + "/a.txt"));
     list.AddFile(tree.Root + "/a.txt", true);
     EXPECT_EQ(list.GetItemCount(), 1);
+}
+
+namespace {
+
+// Counts the file lookups per path while it lives.
+class TLookupCounter {
+public:
+    TLookupCounter()
+    {
+        SetPlatformFileInfoHookForTest([this](const std::string& APath) { ++Counts[APath]; });
+    }
+    ~TLookupCounter() { SetPlatformFileInfoHookForTest(nullptr); }
+    TLookupCounter(const TLookupCounter&) = delete;
+    TLookupCounter& operator=(const TLookupCounter&) = delete;
+
+    int Total() const
+    {
+        int total = 0;
+        for (const auto& [path, count] : Counts)
+            total += count;
+        return total;
+    }
+    std::map<std::string, int> Counts;
+};
+
+// A progress window that presses Cancel at its AFirstCanceled-th refresh.
+class TCancelingProgress : public TFileSearchProgress {
+public:
+    explicit TCancelingProgress(int AFirstCanceled) : FFirstCanceled(AFirstCanceled) {}
+    void Start(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
+               const std::string&, const std::string&) override
+    {
+    }
+    void ShowFound(const std::string&, std::int32_t, std::int32_t) override {}
+    void ShowFolder(const std::string&, std::int32_t, std::int32_t) override {}
+    void Refresh() override { ++Refreshes; }
+    bool Canceled() const override { return Refreshes >= FFirstCanceled; }
+    int Refreshes = 0;
+
+private:
+    int FFirstCanceled;
+};
+
+} // namespace
+
+// A folder chain 5,000 deep with a file every 1,000 levels: the three whose
+// full path passes PATH_MAX were left out without a word.
+TEST(FileListViewCore, AddsEveryFileOfAFolderChainDeeperThanAPathCanName)
+{
+    const TDeepTree tree(5000, "d", {0, 1000, 2000, 3000, 4000, 5000});
+    ASSERT_TRUE(tree.Made);
+    TCoreTestList list;
+    list.AddFolder(tree.Top());
+    TStrArray paths = Paths(list);
+    std::sort(paths.begin(), paths.end());
+    TStrArray expected = tree.Files;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(paths == expected) << paths.size() << " of " << expected.size() << " files listed";
+    ASSERT_EQ(list.GetItemCount(), 6);
+    for (const auto& item : list.Items())
+        EXPECT_EQ(item.Size, 5) << item.FilePath.size();
+}
+
+// A sparse path list of a GiB inside an added folder was read whole (2 GB
+// at the peak): it is read in pieces and its one overlong line passed over.
+TEST(FileListViewCore, SparsePathListOfAGibibyteInAnAddedFolderStaysSmall)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
+    TTree tree;
+    const std::string list = tree.Root + "/sparse.filelist";
+    WriteBytes(list, "");
+    ASSERT_EQ(::truncate(list.c_str(), 1LL << 30), 0);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            TCoreTestList entries;
+            entries.AddFolder(tree.Root);
+            TStrArray paths = Paths(entries);
+            std::sort(paths.begin(), paths.end());
+            return paths == TStrArray{tree.Root + "/a.txt", tree.Root + "/b.mp3", tree.Root + "/sparse.filelist",
+                                      tree.Root + "/sub/c.txt", tree.Root + "/sub/d.png"};
+        },
+        512LL << 20);
+    ASSERT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, 64LL << 20);
+}
+
+// Cancel in the progress window ends the reading of a path list at once:
+// imported by the user, or found in an added folder, a list of two million
+// lines was read to its end with no window and no Cancel.
+TEST(FileListViewCore, CancelEndsTheReadingOfAPathList)
+{
+    TTree tree;
+    const std::string list = tree.Temp.File("many.filelist");
+    std::string lines;
+    for (int i = 0; i < 2'000'000; ++i)
+        lines += "/nowhere/x\n";
+    WriteBytes(list, lines);
+    WriteBytes(tree.Root + "/many.filelist", lines);
+    const std::vector<std::pair<const char*, std::function<void(TFileListViewCore&)>>> ways = {
+        {"imported", [&](TFileListViewCore& AList) { AList.ImportFileList(list, true); }},
+        {"imported with others", [&](TFileListViewCore& AList) { AList.ImportFileLists({list, list}, true); }},
+        {"found in an added folder", [&](TFileListViewCore& AList) { AList.AddFolder(tree.Root); }},
+    };
+    for (const auto& [way, add] : ways) {
+        SCOPED_TRACE(way);
+        TCoreTestList entries;
+        entries.SearchProgressFactory = [] { return std::make_unique<TCancelingProgress>(1000); };
+        TLookupCounter lookups;
+        add(entries);
+        EXPECT_LT(lookups.Counts["/nowhere/x"], 2000);
+        EXPECT_LE(entries.GetItemCount(), 3);
+    }
+}
+
+// Each line of a path list is looked up once: again after trimming only
+// when trimming took something away, and not again when it is added.
+TEST(FileListViewCore, EachLineOfAPathListIsLookedUpOnce)
+{
+    TTree tree;
+    const std::string a = tree.Root + "/a.txt";
+    const std::string list = tree.Temp.File("lines.filelist");
+    WriteBytes(list, "x\n\n   \n" + a + "\n  " + tree.Root + "/b.mp3\t\n" + tree.Root + "/nope.txt \n");
+    TCoreTestList entries;
+    TLookupCounter lookups;
+    ASSERT_TRUE(entries.ImportFileList(list, false));
+    EXPECT_EQ(Paths(entries), (TStrArray{a, tree.Root + "/b.mp3"}));
+    const std::map<std::string, int> expected = {
+        {list, 1},                           // does the list exist
+        {"x", 1},                            // trimming changes nothing
+        {"   ", 1},                          // trims to nothing
+        {a, 1},                              // found, then added without a second lookup
+        {"  " + tree.Root + "/b.mp3\t", 1},  // as written, then trimmed
+        {tree.Root + "/b.mp3", 1},
+        {tree.Root + "/nope.txt ", 1},
+        {tree.Root + "/nope.txt", 1},
+    };
+    EXPECT_EQ(lookups.Counts, expected);
+}
+
+// A sparse list of a GiB without a line break, in an added folder: Cancel
+// ends its reading within the next MiB, where the whole GiB was read.
+TEST(FileListViewCore, CancelStopsReadingASparseGibibyteList)
+{
+    TTree tree;
+    const std::string list = tree.Root + "/sparse.filelist";
+    WriteBytes(list, "");
+    ASSERT_EQ(::truncate(list.c_str(), 1LL << 30), 0);
+    std::int64_t bytesRead = 0;
+    TPlatformReadCalls calls;
+    calls.Read = [&bytesRead](int AHandle, void* AData, std::size_t ACount) {
+        const ssize_t n = ::read(AHandle, AData, ACount);
+        if (n > 0)
+            bytesRead += n;
+        return n;
+    };
+    SetPlatformReadCallsForTest(calls);
+    TCoreTestList entries;
+    entries.SearchProgressFactory = [] { return std::make_unique<TCancelingProgress>(20); };
+    entries.AddFolder(tree.Root);
+    ResetPlatformReadCallsForTest();
+    EXPECT_LT(bytesRead, 64LL << 20);
+    EXPECT_LT(entries.GetItemCount(), 5);
 }

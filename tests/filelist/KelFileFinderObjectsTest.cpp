@@ -6,6 +6,9 @@
 #include "filelist/KelFileFinderObjects.h"
 #include "tests/ReadSeamTestSupport.h"
 
+#include "tests/DeepTreeTestSupport.h"
+#include "tests/foundation/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +34,40 @@ void WriteFile(const std::string& APath, const std::string& AContent)
 {
     std::ofstream out(APath, std::ios::binary);
     out << AContent;
+}
+
+// The lines find(1) prints for "find [-L] <ARoot> -mindepth 1 -regextype posix-extended <AExpression>".
+std::set<std::string> RunFindOn(const std::string& ARoot, const std::string& AExpression, bool AFollowLinks = true)
+{
+    const std::string command = std::string("LC_ALL=C find ") + (AFollowLinks ? "-L '" : "'") + ARoot +
+                                "' -mindepth 1 -regextype posix-extended " + AExpression + " 2>/dev/null";
+    std::set<std::string> result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run find";
+        return result;
+    }
+    std::string line;
+    int c;
+    while ((c = fgetc(pipe)) != EOF) {
+        if (c == '\n') {
+            result.insert(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    pclose(pipe);
+    return result;
+}
+
+// The files and folders a finder collected; each must come once.
+std::set<std::string> FoundPaths(const TFileFinderObj& AFinder)
+{
+    std::set<std::string> result(AFinder.FoundFiles.begin(), AFinder.FoundFiles.end());
+    result.insert(AFinder.FoundFolders.begin(), AFinder.FoundFolders.end());
+    EXPECT_EQ(result.size(), AFinder.FoundFiles.size() + AFinder.FoundFolders.size()) << "an entry came twice";
+    return result;
 }
 
 // A fresh tree per test:
@@ -93,37 +130,9 @@ protected:
     }
 
     // find(1) on the fixture; AExpression follows "find -L <root> -mindepth 1 -regextype posix-extended".
-    std::set<std::string> RunFind(const std::string& AExpression) const
-    {
-        const std::string command =
-            "LC_ALL=C find -L '" + Root + "' -mindepth 1 -regextype posix-extended " + AExpression + " 2>/dev/null";
-        std::set<std::string> result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            ADD_FAILURE() << "cannot run find";
-            return result;
-        }
-        std::string line;
-        int c;
-        while ((c = fgetc(pipe)) != EOF) {
-            if (c == '\n') {
-                result.insert(line);
-                line.clear();
-            } else {
-                line += static_cast<char>(c);
-            }
-        }
-        pclose(pipe);
-        return result;
-    }
+    std::set<std::string> RunFind(const std::string& AExpression) const { return RunFindOn(Root, AExpression); }
 
-    static std::set<std::string> Found(const TFileFinderObj& AFinder)
-    {
-        std::set<std::string> result(AFinder.FoundFiles.begin(), AFinder.FoundFiles.end());
-        result.insert(AFinder.FoundFolders.begin(), AFinder.FoundFolders.end());
-        EXPECT_EQ(result.size(), AFinder.FoundFiles.size() + AFinder.FoundFolders.size()) << "an entry came twice";
-        return result;
-    }
+    static std::set<std::string> Found(const TFileFinderObj& AFinder) { return FoundPaths(AFinder); }
 
     std::string Root;
 };
@@ -431,4 +440,76 @@ TEST(FileFinder, Defaults)
     EXPECT_TRUE(finder.SortAscending);
     EXPECT_FALSE(finder.SortByName || finder.SortByDate || finder.SortBySize);
     EXPECT_FALSE(finder.Find());
+}
+
+namespace {
+
+// Descriptors the process holds open now.
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+// A chain of folders 5,000 deep: the files below the depth a full path can
+// name (PATH_MAX, 4,096 bytes) were left out without a word. Every file is
+// found, the same as find(1) finds, with few folders open at a time.
+TEST(FileFinderDeep, FindsEveryFileOfAChainDeeperThanAPathCanName)
+{
+    const TDeepTree tree(5000, "d", {0, 1000, 2000, 3000, 4000, 5000});
+    ASSERT_TRUE(tree.Made);
+    ASSERT_GT(tree.Files[3].size(), 4096u); // three of the six lie beyond the limit
+    const int openBefore = OpenDescriptors();
+    int mostOpen = 0;
+    int folders = 0;
+    TFileFinderObj finder(tree.Top(), true);
+    finder.OnFolderEnter = [&](TFileFinderObj&, const std::string&, std::int32_t, std::int32_t, std::int32_t,
+                               std::int32_t) {
+        if (++folders % 250 == 0)
+            mostOpen = std::max(mostOpen, OpenDescriptors() - openBefore);
+    };
+    ASSERT_TRUE(finder.Find());
+    // find -L stops at the limit; find without it walks as deep as the tree.
+    const std::set<std::string> expected(tree.Files.begin(), tree.Files.end());
+    EXPECT_TRUE(RunFindOn(tree.Top(), "-type f", false) == expected);
+    const std::set<std::string> found = FoundPaths(finder);
+    EXPECT_TRUE(found == expected) << found.size() << " of " << expected.size() << " files found";
+    EXPECT_EQ(folders, 5001);
+    EXPECT_LE(mostOpen, 40);
+}
+
+// Past the folders the walk keeps open it comes back up long chains to
+// folders it has still to enter, also where links led into chains, so
+// that ".." leads elsewhere: every entry is found once, as find -L finds it.
+TEST(FileFinderDeep, ComesBackUpLongChainsAlsoBehindLinks)
+{
+    const TTempFolder temp;
+    const std::string root = temp.Path() + "tree";
+    // walk/a/n/n/... and walk/link<i> -> target<i>/n/n/..., each level with
+    // a side folder holding a file, entered before or after the chain as
+    // the file system lists them.
+    const auto chain = [](const std::string& ATop, int ADepth) {
+        std::string folder = ATop;
+        for (int level = 0; level < ADepth; ++level) {
+            fs::create_directories(folder + "/side");
+            WriteFile(folder + "/side/f" + std::to_string(level) + ".txt", "x");
+            folder += "/n";
+        }
+        fs::create_directories(folder);
+    };
+    chain(root + "/walk/a", 100);
+    for (int i = 0; i < 5; ++i) {
+        chain(root + "/target" + std::to_string(i), 40);
+        fs::create_directory_symlink(root + "/target" + std::to_string(i), root + "/walk/link" + std::to_string(i));
+    }
+    TFileFinderObj finder(root + "/walk", true);
+    finder.SearchFolders = true;
+    ASSERT_TRUE(finder.Find());
+    const std::set<std::string> expected = RunFindOn(root + "/walk", "-print");
+    EXPECT_EQ(expected.size(), (1 + 100 * 3) + 5 * (1 + 40 * 3u));
+    EXPECT_EQ(FoundPaths(finder), expected);
 }

@@ -1,5 +1,7 @@
 #include "foundation/KelFileAndDirFuncs.h"
 
+#include "tests/DeepTreeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -216,3 +218,21 @@ TEST(KelFileAndDirFuncs, VolumeLabelOfAMountPoint)
 }
 
 } // namespace
+
+// The figures of a folder chain 5,000 deep: the walk stopped where a full
+// path passes PATH_MAX, short by half the chain. find without -L walks it
+// all: 5,000 folders, 6 files of 5 bytes, depth 5,000.
+TEST(FolderStats, ChainDeeperThanAPathCanName)
+{
+    const TDeepTree tree(5000, "d", {0, 1000, 2000, 3000, 4000, 5000});
+    ASSERT_TRUE(tree.Made);
+    std::int64_t filesTotal = -1, filesDirect = -1, foldersTotal = -1, foldersDirect = -1, size = -1;
+    std::int32_t depth = -1;
+    ASSERT_TRUE(GetFolderStats(tree.Top(), filesTotal, filesDirect, foldersTotal, foldersDirect, size, depth));
+    EXPECT_EQ(filesTotal, 6);
+    EXPECT_EQ(filesDirect, 1);
+    EXPECT_EQ(foldersTotal, 5000);
+    EXPECT_EQ(foldersDirect, 1);
+    EXPECT_EQ(size, 30);
+    EXPECT_EQ(depth, 5000);
+}

@@ -16,6 +16,7 @@
 #include "platform/PlatformSafeFile.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/ReadSeamTestSupport.h"
+#include "tests/TextLinesTestSupport.h"
 
 namespace {
 
@@ -608,4 +609,77 @@ TEST_F(KelTextFiles, PiecesFailingHalfwayKeepTheOldFile)
         EXPECT_EQ(ReadBytes(path), "old content") << page;
         EXPECT_EQ(fileCount(), 1) << page;
     }
+}
+
+// The lines of a file read in pieces are those of the whole text split at
+// once (lines longer than the limit left out), wherever the pieces end: in
+// a character, between CR and LF, in a UTF-16 surrogate pair, a UTF-7 run
+// or a mark. Every code page, with and without its mark, texts with and
+// without CR and LF, at every piece size from one byte.
+TEST_F(KelTextFiles, LinesReadInPiecesAreTheLinesOfTheWholeText)
+{
+    const std::string sample = Sample();
+    std::vector<std::pair<std::string, std::string>> files; // what, bytes
+    for (const std::int32_t codePage : {0, 1, 1200, 1201, 12000, 12001, 64999, 65000, 65001, 1250, 88592}) {
+        files.emplace_back("sample in " + std::to_string(codePage), EncodeTextInCodePage(sample, codePage, false));
+        files.emplace_back("sample in " + std::to_string(codePage) + " with mark",
+                           EncodeTextInCodePage(sample, codePage, true));
+    }
+    const std::string noCRorLF = "one\ftwo\xC2\x85three\xE2\x80\xA8" "four\vfive\x15six\xE2\x80\xA9";
+    files.emplace_back("breaks other than CR and LF", noCRorLF);
+    files.emplace_back("the same in UTF-16", EncodeTextInCodePage(noCRorLF, 1200, true));
+    files.emplace_back("vertical tabs only", "a\vbb\vccc\v");
+    files.emplace_back("no break at all", "just one line of text");
+    files.emplace_back("CR before CR LF, LF CR", "a\r\r\nb\n\rc\r\n\r\nd\r");
+    files.emplace_back("ANSI", "caf\xE9\r\nna\xEFve\r\n\x80\x81\x9D\r\n");
+    files.emplace_back("UTF-7 runs and plus signs", "+/v8-A+AOk-b\r\n+AOkA6QDp-+-\n+2D3eAA-\r\n+AOk\r\nend+");
+    files.emplace_back("UTF-16 with a lone surrogate and an odd end",
+                       Bytes({0xFF, 0xFE, 'a', 0, 0x3D, 0xD8, '\n', 0, 0x3D, 0xD8, 0x00, 0xDE, 'b'}));
+    files.emplace_back("UTF-8 mark only", "\xEF\xBB\xBF");
+    files.emplace_back("empty", "");
+    const std::string name = FTemp.File("lines.txt");
+    for (const auto& [what, bytes] : files) {
+        WriteBytes(name, bytes);
+        for (const std::size_t maxLine : {std::size_t{4}, std::size_t{1} << 20}) {
+            const TStrArray expected = text_lines::WholeTextLines(name, maxLine);
+            for (const std::size_t piece : {1, 2, 3, 4, 5, 7, 13, 64, 0}) {
+                bool complete = false;
+                EXPECT_EQ(text_lines::LinesReadInPieces(name, maxLine, piece, complete), expected)
+                    << what << ", pieces of " << piece << ", lines up to " << maxLine;
+                EXPECT_TRUE(complete);
+            }
+        }
+    }
+}
+
+// The visitor and the go-on question stop the reading; a missing file has
+// no lines.
+TEST_F(KelTextFiles, ReadingLinesStops)
+{
+    const std::string name = FTemp.File("stop.txt");
+    WriteBytes(name, "a\nb\nc\nd\n");
+    SetTextLinePieceSizeForTest(2);
+    TStrArray lines;
+    EXPECT_FALSE(ForEachTextFileLine(
+        name, 100,
+        [&](std::string_view ALine) {
+            lines.emplace_back(ALine);
+            return lines.size() < 2;
+        },
+        nullptr));
+    EXPECT_EQ(lines, (TStrArray{"a", "b"}));
+    int asked = 0;
+    lines.clear();
+    EXPECT_FALSE(ForEachTextFileLine(
+        name, 100,
+        [&](std::string_view ALine) {
+            lines.emplace_back(ALine);
+            return true;
+        },
+        [&] { return ++asked < 5; }));
+    EXPECT_EQ(asked, 5);
+    EXPECT_LT(lines.size(), 4u);
+    SetTextLinePieceSizeForTest(0);
+    EXPECT_TRUE(ForEachTextFileLine(
+        FTemp.File("missing.txt"), 100, [](std::string_view) { return true; }, nullptr));
 }

@@ -110,6 +110,41 @@ TEST(ShortenPathToWidth, Table)
         EXPECT_EQ(ShortenPathToWidth(c.Path, FakeWidth, c.Width), c.Expected) << c.Path << " in " << c.Width;
 }
 
+// A path thousands of folders deep was measured once per folder dropped
+// (2.7 s for one 4,000-character path in the progress window): the path
+// and a dozen candidates are measured, and the answer is the same.
+TEST(ShortenPathToWidth, DeepPathTakesFewMeasurements)
+{
+    std::string path = "/";
+    for (int i = 0; i < 2000; ++i)
+        path += "d/";
+    path += "name.txt"; // 4,009 bytes
+    // "/.../", the last AFolders folders and the name.
+    const auto keeping = [&path](std::size_t AFolders) { return "/.../" + path.substr(path.size() - 8 - 2 * AFolders); };
+    struct TCase {
+        std::int32_t Width;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {40'090, path},
+        {40'089, keeping(1997)}, // ".../" is wider than one folder: three go
+        {20'000, keeping(993)},  // 1,999 bytes
+        {130, keeping(0)},
+        {129, "name.txt"},
+    };
+    for (const TCase& c : cases) {
+        int calls = 0;
+        const auto measure = [&calls](std::string_view AText) {
+            ++calls;
+            return FakeWidth(AText);
+        };
+        const std::string shortened = ShortenPathToWidth(path, measure, c.Width);
+        EXPECT_TRUE(shortened == c.Expected) << c.Width << ": " << shortened.size() << " bytes";
+        // The path, then halving among 2,000 candidates.
+        EXPECT_LE(calls, 1 + 12) << c.Width;
+    }
+}
+
 TEST(ShortenPathToWidth, MeasuresCharactersNotBytes)
 {
     // A measurer that counts characters: multi-byte names are handled by it.

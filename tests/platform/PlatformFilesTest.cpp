@@ -1,6 +1,8 @@
 #include "platform/PlatformFiles.h"
+#include "platform/PlatformLinks.h"
 #include "platform/PlatformUserFolders.h"
 #include "platform/PlatformVolumes.h"
+#include "tests/DeepTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -165,3 +167,40 @@ TEST(PlatformUserFolders, UserDirsFile)
 }
 
 } // namespace
+
+// Canonical paths of places more than 4,096 bytes deep, where realpath(3)
+// gives up: "..", links relative and absolute, a missing name. The expected
+// paths are those the tree was built with.
+TEST(PlatformLongPaths, RealPathBeyondPathMax)
+{
+    const TDeepTree tree(3000, "d", {0, 3000});
+    ASSERT_TRUE(tree.Made);
+    const std::string deepest = tree.Deepest;
+    ASSERT_GT(deepest.size(), 6000u);
+    const std::string twoUp = deepest.substr(0, deepest.size() - 4);
+    const int twoUpFolder = deep_tree::OpenFolderDeep(twoUp);
+    ASSERT_GE(twoUpFolder, 0);
+    ASSERT_EQ(::mkdirat(twoUpFolder, "x", 0755), 0);
+    ::close(twoUpFolder);
+    const int folder = deep_tree::OpenFolderDeep(deepest);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::symlinkat("../../x", folder, "rel"), 0);
+    ASSERT_EQ(::symlinkat(tree.Top().c_str(), folder, "abs"), 0);
+    ::close(folder);
+
+    EXPECT_EQ(PlatformRealPath(tree.Files.back()), tree.Files.back());
+    EXPECT_EQ(PlatformRealPath(deepest + "/../d/./"), deepest);
+    EXPECT_EQ(PlatformRealPath(deepest + "/rel"), twoUp + "/x");
+    EXPECT_EQ(PlatformRealPath(deepest + "/abs/file0.txt"), tree.Files.front());
+    EXPECT_EQ(PlatformRealPath(deepest + "/missing"), "");
+    EXPECT_EQ(PlatformSymlinkTarget(deepest + "/abs"), tree.Top());
+    EXPECT_TRUE(PlatformIsSymlink(deepest + "/rel"));
+
+    TPlatformFileInfo info;
+    ASSERT_TRUE(PlatformGetFileInfo(tree.Files.back(), info));
+    EXPECT_EQ(info.Kind, pfkFile);
+    EXPECT_EQ(info.Size, 5u);
+    std::vector<TPlatformFolderEntry> entries;
+    ASSERT_TRUE(PlatformListFolder(deepest, entries));
+    EXPECT_EQ(entries.size(), 3u); // file3000.txt, rel, abs
+}
