@@ -1,6 +1,7 @@
 // Desktop entries, Exec values, mimeapps.list and globs2 texts as other
 // programs write them: nothing may crash, and what our writers produce from
 // any value must read back to that value.
+#include "tests/fuzz/FuzzCheck.h"
 #include "foundation/KelDesktopEntries.h"
 
 #include <cstddef>
@@ -8,16 +9,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-namespace {
-
-void Check(bool ACondition)
-{
-    if (!ACondition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {

@@ -2,6 +2,7 @@
 // pieces: the lines must be those of the whole text split at once (lines
 // over the limit left out), wherever the pieces end. The first byte chooses
 // the piece size, the second the line limit; the rest is the file.
+#include "tests/fuzz/FuzzCheck.h"
 #include "tests/TextLinesTestSupport.h"
 
 #include <cstddef>
@@ -10,16 +11,6 @@
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
-
-namespace {
-
-void Check(bool ACondition)
-{
-    if (!ACondition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
