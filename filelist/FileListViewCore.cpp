@@ -322,7 +322,10 @@ TStrArray TFileListViewCore::GetHeaderCaptions() const
 
 void TFileListViewCore::AddFile(std::string_view APath, bool ARefresh)
 {
-    RunAdding(ARefresh, [&] { AddFileInternal(APath); });
+    RunAdding(ARefresh, [&] {
+        FAddingCanceled = false;
+        AddFileInternal(APath);
+    });
 }
 
 void TFileListViewCore::AddFileInternal(std::string_view APath)
@@ -367,10 +370,39 @@ bool TFileListViewCore::PassesCommonTests(const std::string& APath, const TEntry
         if (!AddHiddenFiles && AFacts.Hidden)
             return false;
         // A folder has no content to test.
-        if (AddOnlyTextFiles && !FFolderSearchRunning && !AFacts.IsFolder && IsBinaryFile(APath))
+        if (AddOnlyTextFiles && !FFolderSearchRunning && !AFacts.IsFolder && IsBinaryFileStoppable(APath))
             return false;
     }
     return true;
+}
+
+// A large file's scan runs on the GUI thread: past its first piece it shows
+// the progress window (the import's, else one of its own while the scan
+// lasts), whose Cancel ends the scan (the file is not taken) and the adding.
+bool TFileListViewCore::IsBinaryFileStoppable(const std::string& APath)
+{
+    std::unique_ptr<TFileSearchProgress> own;
+    try {
+        return IsBinaryFile(APath, [&] {
+            if (!FSearchProgress && !own && ShowFileSearchProgressDialog && SearchProgressFactory) {
+                own = SearchProgressFactory();
+                if (own) {
+                    const TFileListViewTexts& t = Texts;
+                    own->Start(t.AddFiles, t.Found + ":", t.LastFound + ":", t.CurrentFile + ":",
+                               t.SearchedFiles + ":", t.SearchedFolders + ":", t.Cancel);
+                    own->ShowFolder(APath, 0, 0);
+                }
+            }
+            TFileSearchProgress* progress = FSearchProgress ? FSearchProgress : own.get();
+            if (!progress)
+                return false;
+            progress->Refresh();
+            return progress->Canceled();
+        });
+    } catch (const EReadCanceled&) {
+        FAddingCanceled = true;
+        return true;
+    }
 }
 
 bool TFileListViewCore::PassesExtensionTest(const std::string& APath) const
@@ -556,10 +588,17 @@ void TFileListViewCore::AddFilesAndFolders(const TStrArray& AFiles, const TStrAr
     RunAdding(ARefresh, [&] {
         TUpdateScope update(*this);
         ReserveEntries(AFiles.size() + AFolders.size());
-        for (const auto& path : AFolders)
+        FAddingCanceled = false;
+        for (const auto& path : AFolders) {
+            if (FAddingCanceled)
+                return;
             AddFileInternal(path);
-        for (const auto& path : AFiles)
+        }
+        for (const auto& path : AFiles) {
+            if (FAddingCanceled)
+                return;
             AddFileInternal(path);
+        }
     });
 }
 

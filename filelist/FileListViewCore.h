@@ -784,6 +784,9 @@ private:
     // AddFileInternal after the path's lookup.
     void AddLookedUp(const std::string& APath, const TEntryFacts& AFacts);
     bool PassesCommonTests(const std::string& APath, const TEntryFacts& AFacts);
+    // The only-text test of a file added by its path; a Cancel during it
+    // sets FAddingCanceled.
+    bool IsBinaryFileStoppable(const std::string& APath);
     bool PassesExtensionTest(const std::string& APath) const;
     void Fill(const std::string& APath, const TEntryFacts& AFacts);
     // Room for ACount more entries (and the records adding makes for each)
@@ -835,4 +838,7 @@ private:
     // searched files and folders a folder search showed last.
     std::int64_t FListLinesRead = 0;
     std::pair<std::int32_t, std::int32_t> FSearchCounts;
+    // Cancel was pressed during the text test of a file added by its path:
+    // the files after it in the same adding are passed over.
+    bool FAddingCanceled = false;
 };

@@ -577,48 +577,75 @@ TEST(FileListViewCore, FolderSearchProgressAndCancel)
     EXPECT_TRUE(log.empty());
 }
 
-// With only text files taken, the text test of a 1 GiB file with a UTF-16
-// mark runs in pieces and lets the progress window refresh between them,
-// so its Cancel (seen at the third refresh here) ends the test and the
-// search within a piece, in bounded memory.
-TEST(FileListViewCore, CancelReachesTheTextTestOfALargeFile)
+namespace {
+
+// A progress window whose Cancel is pressed at its third refresh; it counts
+// the windows made.
+class TCancelAtRefresh : public TFileSearchProgress {
+public:
+    explicit TCancelAtRefresh(int* AMade) { ++*AMade; }
+    void Start(const std::string&, const std::string&, const std::string&, const std::string&,
+               const std::string&, const std::string&, const std::string&) override {}
+    void ShowFound(const std::string&, std::int32_t, std::int32_t) override {}
+    void ShowFolder(const std::string&, std::int32_t, std::int32_t) override {}
+    void Refresh() override { ++Refreshes; }
+    bool Canceled() const override { return Refreshes >= 3; }
+    int Refreshes = 0;
+};
+
+// A 1 GiB file with a UTF-16 LE mark: 8 MiB of "a", then zeros (U+0000,
+// binary). A test that is not stopped reads past the "a"s.
+void WriteLargeMarkedText(const std::string& APath)
 {
-    class TCancelAtRefresh : public TFileSearchProgress {
-    public:
-        void Start(const std::string&, const std::string&, const std::string&, const std::string&,
-                   const std::string&, const std::string&, const std::string&) override {}
-        void ShowFound(const std::string&, std::int32_t, std::int32_t) override {}
-        void ShowFolder(const std::string&, std::int32_t, std::int32_t) override {}
-        void Refresh() override { ++Refreshes; }
-        bool Canceled() const override { return Refreshes >= 3; }
-        int Refreshes = 0;
-    };
-    TTempFolder dir;
-    const std::string big = dir.File("big.txt");
-    // 8 MiB of "a" in UTF-16 LE before the zeros (U+0000, binary): without
-    // the Cancel the test reads past them.
+    std::string block;
+    for (int i = 0; i < (1 << 19); ++i)
+        block += std::string("a\0", 2);
     {
-        std::string block;
-        for (int i = 0; i < (1 << 19); ++i)
-            block += std::string("a\0", 2);
-        std::ofstream out(big, std::ios::binary);
+        std::ofstream out(APath, std::ios::binary);
         out.write("\xFF\xFE", 2);
         for (int i = 0; i < 8; ++i)
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    std::filesystem::resize_file(big, std::uintmax_t(1) << 30);
-    const TPeakGrowth growth = MeasurePeakGrowthInChild(
-        [&] {
-            TReadBytes reads;
-            TCoreTestList list;
-            list.AddOnlyTextFiles = true;
-            list.SearchProgressFactory = [] { return std::make_unique<TCancelAtRefresh>(); };
-            list.AddFolder(dir.Path());
-            return list.GetItemCount() == 0 && reads.Bytes() < (std::uint64_t(8) << 20);
-        },
-        256LL << 20);
-    EXPECT_TRUE(growth.Completed);
-    EXPECT_LT(growth.Bytes, 64LL << 20);
+    std::filesystem::resize_file(APath, std::uintmax_t(1) << 30);
+}
+
+} // namespace
+
+// With only text files taken, the text test of a large file runs in pieces
+// and lets the progress window refresh between them, so its Cancel ends the
+// test and the adding within a piece, in bounded memory: in a folder search
+// (the search's window), and for files added by their paths (a window of
+// the test's own; the files after it are not added either).
+TEST(FileListViewCore, CancelReachesTheTextTestOfALargeFile)
+{
+    TTempFolder dir;
+    TTempFolder other;
+    const std::string big = dir.File("big.txt");
+    WriteLargeMarkedText(big);
+    const std::string small = other.File("small.txt");
+    std::ofstream(small) << "text\n";
+    const std::vector<std::pair<const char*, std::function<void(TFileListViewCore&)>>> ways = {
+        {"folder search", [&](TFileListViewCore& AList) { AList.AddFolder(dir.Path()); }},
+        {"dropped files", [&](TFileListViewCore& AList) { AList.AddDroppedFiles({big, small}, true); }},
+        {"one file", [&](TFileListViewCore& AList) { AList.AddFile(big, true); }},
+    };
+    for (const auto& [name, add] : ways) {
+        SCOPED_TRACE(name);
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&] {
+                TReadBytes reads;
+                TCoreTestList list;
+                list.AddOnlyTextFiles = true;
+                list.ApplyFilterForSingleFiles = true;
+                int made = 0;
+                list.SearchProgressFactory = [&made] { return std::make_unique<TCancelAtRefresh>(&made); };
+                add(list);
+                return list.GetItemCount() == 0 && made == 1 && reads.Bytes() < (std::uint64_t(8) << 20);
+            },
+            256LL << 20);
+        EXPECT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, 64LL << 20);
+    }
 }
 
 TEST(FileListViewCore, ErrorsInAFolderSearchFreeTheProgressWindow)
