@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -67,28 +71,85 @@ TSortKeyKind SortKeyKindOf(TFileListViewColumnType AKind)
     return AKind > flvColNone && AKind < flvColMax ? skInt : skNone;
 }
 
-// A text key with its first eight bytes as a number, most significant first
-// (missing bytes 0): most comparisons end there without reading the text.
-struct TPrefixedText {
-    TPrefixedText() = default;
-    explicit TPrefixedText(const std::string& AText) : Text(&AText)
-    {
-        for (std::size_t i = 0; i < 8; ++i)
-            Prefix = (Prefix << 8) | (i < AText.size() ? static_cast<unsigned char>(AText[i]) : 0u);
-    }
-    std::uint64_t Prefix = 0;
-    const std::string* Text = nullptr;
+// A text key as it is sorted: its first sixteen bytes as two numbers, most
+// significant first (missing bytes 0), so most comparisons end without
+// reading the text; its length up to 17 (17: longer); its entry. The bytes
+// of a longer key past the sixteenth are kept aside, by entry.
+struct TTextSlot {
+    std::uint64_t Head;
+    std::uint64_t Tail;
+    std::int32_t Index;
+    std::uint32_t ShortLength;
+};
+constexpr std::size_t kHeldKeyBytes = 16;
+
+struct TKeyRest {
+    const char* Bytes;
+    std::size_t Size;
 };
 
-// Orders as std::string::compare (bytes unsigned, a text before its
-// longer continuations): where the prefixes differ, they differ at a byte
-// both texts have, or where the shorter one has ended before a nonzero byte.
-int ComparePrefixedTexts(const TPrefixedText& a, const TPrefixedText& b)
+std::uint64_t WordOf(const unsigned char* ABytes)
 {
-    if (a.Prefix != b.Prefix)
-        return a.Prefix < b.Prefix ? -1 : 1;
-    const int c = a.Text->compare(*b.Text);
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        word = (word << 8) | ABytes[i];
+    return word;
+}
+
+// Orders as std::string::compare (bytes unsigned, a text before its longer
+// continuations). Equal held bytes with a key of 16 bytes or fewer: the
+// shorter key is the start of the other (the missing bytes count as 0 and
+// the longer key's are 0 there too).
+int CompareTextSlots(const TTextSlot& a, const TTextSlot& b, const TKeyRest* ARests)
+{
+    if (a.Head != b.Head)
+        return a.Head < b.Head ? -1 : 1;
+    if (a.Tail != b.Tail)
+        return a.Tail < b.Tail ? -1 : 1;
+    if (a.ShortLength <= kHeldKeyBytes || b.ShortLength <= kHeldKeyBytes)
+        return a.ShortLength < b.ShortLength ? -1 : (a.ShortLength > b.ShortLength ? 1 : 0);
+    const TKeyRest& ra = ARests[a.Index];
+    const TKeyRest& rb = ARests[b.Index];
+    const int c = std::string_view(ra.Bytes, ra.Size).compare(std::string_view(rb.Bytes, rb.Size));
     return (c > 0) - (c < 0);
+}
+
+// The bytes of long keys past the sixteenth, in blocks that never move; one
+// store per part of the key making, so parts never share one.
+class TKeyRests {
+public:
+    TKeyRest Add(std::string_view ABytes)
+    {
+        if (ABytes.size() > FLeft) {
+            const std::size_t size = std::max(ABytes.size(), kBlockSize);
+            FBlocks.push_back(std::unique_ptr<char[]>(new char[size]));
+            FAt = FBlocks.back().get();
+            FLeft = size;
+        }
+        std::memcpy(FAt, ABytes.data(), ABytes.size());
+        const TKeyRest rest{FAt, ABytes.size()};
+        FAt += ABytes.size();
+        FLeft -= ABytes.size();
+        return rest;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    char* FAt = nullptr;
+    std::size_t FLeft = 0;
+};
+
+TTextSlot MakeTextSlot(std::string_view AKey, std::size_t AIndex, TKeyRest* ARests, TKeyRests& AStore)
+{
+    unsigned char held[kHeldKeyBytes] = {};
+    if (!AKey.empty())
+        std::memcpy(held, AKey.data(), std::min(AKey.size(), kHeldKeyBytes));
+    TTextSlot slot{WordOf(held), WordOf(held + 8), static_cast<std::int32_t>(AIndex),
+                   static_cast<std::uint32_t>(std::min(AKey.size(), kHeldKeyBytes + 1))};
+    if (AKey.size() > kHeldKeyBytes)
+        ARests[AIndex] = AStore.Add(AKey.substr(kHeldKeyBytes));
+    return slot;
 }
 
 template <typename T>
@@ -106,16 +167,27 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
     const TSortKeyKind keyKind = SortKeyKindOf(AColumnType);
     if (keyKind == skNone)
         return;
-
+    const std::size_t count = FItems.size();
+    const bool stable = SortStable;
+    const std::size_t parts = PartsFor(count, RowsPerThread);
     // Keys first: an exception from the dynamic-content handler leaves the order untouched.
     // They live here, not in the entries, so no entry carries a key between sorts.
-    std::vector<std::string> textKeys(keyKind == skText ? FItems.size() : 0);
-    std::vector<std::int64_t> intKeys(keyKind == skInt ? FItems.size() : 0);
-    std::vector<double> floatKeys(keyKind == skFloat ? FItems.size() : 0);
-    const auto makeKey = [&](std::size_t n) {
-        std::string unusedText;
-        std::int64_t unusedInt = 0;
-        double unusedFloat = 0;
+    TLargeArray<TTextSlot> textSlots(keyKind == skText ? count : 0);
+    // Only the entries of long keys are written and read.
+    const std::unique_ptr<TKeyRest[]> rests(keyKind == skText ? new TKeyRest[count] : nullptr);
+    TLargeArray<TSortSlot<std::int64_t>> intSlots(keyKind == skInt ? count : 0);
+    TLargeArray<TSortSlot<double>> floatSlots(keyKind == skFloat ? count : 0);
+    std::vector<TKeyRests> restStores(parts);
+    const auto makeKey = [&](std::size_t n, std::string& AScratch, TKeyRests& AStore) {
+        // Upper-cased texts are made in one buffer per part, not a string per entry.
+        const auto upper = [&AScratch](std::string_view AText) {
+            AScratch.clear();
+            Utf8UpperCaseAppend(AScratch, AText);
+            return std::string_view(AScratch);
+        };
+        std::string_view s;
+        std::int64_t k = 0;
+        double f = 0;
         TFileListViewItem& item = FItems[n];
         const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
         const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
@@ -125,14 +197,11 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         const auto* attributes = RecordAt(AttributeInfos, item.AttributeInfoIndex);
         const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
         const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
-        std::string& s = keyKind == skText ? textKeys[n] : unusedText;
-        std::int64_t& k = keyKind == skInt ? intKeys[n] : unusedInt;
-        double& f = keyKind == skFloat ? floatKeys[n] : unusedFloat;
         switch (AColumnType) {
-        case flvColName: s = Utf8UpperCase(item.FileName); break;
-        case flvColExt: s = Utf8UpperCase(item.FileExt); break;
-        case flvColPath: s = Utf8UpperCase(item.FilePath); break;
-        case flvColFolder: s = Utf8UpperCase(GetFolderNameByLevel(item.FilePath, FolderColumnLevel)); break;
+        case flvColName: s = upper(item.FileName); break;
+        case flvColExt: s = upper(item.FileExt); break;
+        case flvColPath: s = upper(item.FilePath); break;
+        case flvColFolder: s = upper(GetFolderNameByLevel(item.FilePath, FolderColumnLevel)); break;
         case flvColType: k = item.TypeCategory; break;
         case flvColSize: k = item.Size; break;
         case flvColDate: f = item.Date; break;
@@ -148,7 +217,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColFileCountAll: k = folder ? folder->FileCountAll : 0; break;
         case flvColFolderCountAll: k = folder ? folder->FolderCountAll : 0; break;
         case flvColFolderDeepness: k = folder ? folder->Deepness : 0; break;
-        case flvColVolumeName: s = volume ? volume->VolumeName.str() : std::string(); break;
+        case flvColVolumeName: s = volume ? volume->VolumeName.View() : std::string_view(); break;
         case flvColTextEncoding: k = text ? static_cast<std::int64_t>(text->Encoding) : -1; break;
         case flvColTextBOM: k = text ? (text->BOM ? 1 : 0) : -1; break;
         case flvColTextEncodingWithBOM:
@@ -165,13 +234,13 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColImageResVert: k = image ? image->ResolutionVert : -1; break;
         case flvColImageImgCount: k = image ? image->ImageCount : -1; break;
         case flvColImageAspectRatio: f = image ? image->AspectRatio : 0; break;
-        case flvColAudioArtist: s = audio ? audio->Artist : std::string(); break;
-        case flvColAudioTitle: s = audio ? audio->Title : std::string(); break;
-        case flvColAudioAlbum: s = audio ? audio->Album : std::string(); break;
-        case flvColAudioTrack: s = audio ? audio->Track : std::string(); break;
-        case flvColAudioYear: s = audio ? audio->Year : std::string(); break;
-        case flvColAudioGenre: s = audio ? audio->Genre : std::string(); break;
-        case flvColAudioComment: s = audio ? audio->Comment : std::string(); break;
+        case flvColAudioArtist: s = audio ? std::string_view(audio->Artist) : std::string_view(); break;
+        case flvColAudioTitle: s = audio ? std::string_view(audio->Title) : std::string_view(); break;
+        case flvColAudioAlbum: s = audio ? std::string_view(audio->Album) : std::string_view(); break;
+        case flvColAudioTrack: s = audio ? std::string_view(audio->Track) : std::string_view(); break;
+        case flvColAudioYear: s = audio ? std::string_view(audio->Year) : std::string_view(); break;
+        case flvColAudioGenre: s = audio ? std::string_view(audio->Genre) : std::string_view(); break;
+        case flvColAudioComment: s = audio ? std::string_view(audio->Comment) : std::string_view(); break;
         case flvColAudioDuration: f = audio ? audio->Duration : 0; break;
         case flvColAudioSampleRate: k = audio ? audio->SampleRate : 0; break;
         case flvColAudioBitRate: k = audio ? audio->BitRate : 0; break;
@@ -181,13 +250,13 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColVideoAspectRatio: f = video ? video->AspectRatio : 0; break;
         case flvColVideoDuration: f = video ? video->Duration : 0; break;
         case flvColVideoFPS: f = video ? video->FramesPerSecond : 0; break;
-        case flvColDocumentAuthor: s = document ? document->Author : std::string(); break;
-        case flvColDocumentTitle: s = document ? document->Title : std::string(); break;
+        case flvColDocumentAuthor: s = document ? std::string_view(document->Author) : std::string_view(); break;
+        case flvColDocumentTitle: s = document ? std::string_view(document->Title) : std::string_view(); break;
         case flvColDocumentPageCount: k = DocumentPageCountFound(document) ? document->PageCount : -1; break;
         case flvColAttributeHidden: k = item.Hidden ? 1 : 0; break;
         case flvColAttributeReadOnly: k = item.ReadOnly ? 1 : 0; break;
         case flvColAttributeRating: k = attributes ? attributes->Rating : -1; break;
-        case flvColAttributeLink: s = attributes ? attributes->Link.str() : std::string(); break;
+        case flvColAttributeLink: s = attributes ? attributes->Link.View() : std::string_view(); break;
         case flvColCheckSumMD5:
         case flvColCheckSumCRC32:
         case flvColCheckSumCRC32B:
@@ -196,7 +265,8 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColCheckSumSHA2_256:
         case flvColCheckSumSHA2_384:
         case flvColCheckSumSHA2_512:
-            s = CheckSumInfos.Text(item.CheckSumInfoIndex, AColumnType - flvColCheckSumMD5);
+            AScratch = CheckSumInfos.Text(item.CheckSumInfoIndex, AColumnType - flvColCheckSumMD5);
+            s = AScratch;
             break;
         case flvColCombinedWidth: k = image ? image->Width : video ? video->Width : -1; break;
         case flvColCombinedHeight: k = image ? image->Height : video ? video->Height : -1; break;
@@ -206,8 +276,8 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
             break;
         case flvColCustomStr:
             s = ANumber >= 0 && static_cast<std::size_t>(ANumber) < item.CustomStrColumns.size()
-                    ? Utf8UpperCase(item.CustomStrColumns[static_cast<std::size_t>(ANumber)])
-                    : std::string();
+                    ? upper(item.CustomStrColumns[static_cast<std::size_t>(ANumber)])
+                    : std::string_view();
             break;
         case flvColCustomInt:
             k = ANumber >= 0 && static_cast<std::size_t>(ANumber) < item.CustomIntColumns.size()
@@ -218,15 +288,14 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
             if (OnFetchDynamicColumnContent) {
                 // The handler gets copies: it must not reach into the array it
                 // could change. A handler that adds or removes entries ends the sort.
-                const std::size_t count = FItems.size();
                 const std::string path = item.FilePath;
                 std::int32_t id = item.ID;
                 std::string content;
                 OnFetchDynamicColumnContent(*this, static_cast<std::int32_t>(n), ANumber, path, id, content);
                 if (FItems.size() != count)
                     throw EUsageError("LIST CHANGED WHILE SORTING");
-                item.ID = id;
-                s = Utf8UpperCase(content);
+                FItems[n].ID = id;
+                s = upper(content);
             } else {
                 s = "?";
             }
@@ -235,96 +304,101 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColMax:
             break;
         }
+        switch (keyKind) {
+        case skText: textSlots[n] = MakeTextSlot(s, n, rests.get(), AStore); break;
+        case skInt: intSlots[n] = {k, static_cast<std::int32_t>(n)}; break;
+        case skFloat: floatSlots[n] = {f, static_cast<std::int32_t>(n)}; break;
+        case skNone: break;
+        }
     };
     if (AColumnType == flvColCustomDynamicContent) {
         // The handler is called on this thread, entry after entry.
-        for (std::size_t n = 0; n < FItems.size(); ++n)
-            makeKey(n);
+        std::string scratch;
+        for (std::size_t n = 0; n < count; ++n)
+            makeKey(n, scratch, restStores[0]);
     } else {
         // Every other key only reads its entry: made in parts side by side.
-        RunInParts(FItems.size(), PartsFor(FItems.size(), RowsPerThread),
-                   [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
-                       for (std::size_t n = ABegin; n < AEnd; ++n)
-                           makeKey(n);
-                   });
+        RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            std::string scratch;
+            for (std::size_t n = ABegin; n < AEnd; ++n)
+                makeKey(n, scratch, restStores[APart]);
+        });
     }
 
-    const bool stable = SortStable;
-    const auto count = FItems.size();
-    if (stable)
-        for (std::size_t n = 0; n < count; ++n)
-            FItems[n].SortPosition = static_cast<std::int32_t>(n);
-
-    std::vector<std::int32_t> order(count);
-    const auto collect = [&](auto AKeyOf, const auto& ALess) {
-        using TKey = decltype(AKeyOf(std::size_t{0}));
-        std::vector<TSortSlot<TKey>> slots;
-        slots.reserve(count);
-        for (std::size_t n = 0; n < count; ++n)
-            slots.push_back({AKeyOf(n), static_cast<std::int32_t>(n)});
-        slots = SortSlots(std::move(slots), AAscending, stable, ALess);
-        for (std::size_t n = 0; n < count; ++n)
-            order[n] = slots[n].Index;
-    };
     // A stable order is the order by key, equal keys by their index before:
-    // one total order, which parts sorted side by side and merged give alike.
-    const std::size_t parts = PartsFor(count, RowsPerThread);
-    const auto collectStable = [&](auto AKeyOf, const auto& ACompare) {
-        using TKey = decltype(AKeyOf(std::size_t{0}));
-        std::vector<TSortSlot<TKey>> slots(count);
-        RunInParts(count, parts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
-            for (std::size_t n = ABegin; n < AEnd; ++n)
-                slots[n] = {AKeyOf(n), static_cast<std::int32_t>(n)};
-        });
-        const int direction = AAscending ? 1 : -1;
+    // one total order, which parts sorted side by side and merged give alike,
+    // and which a sort on one thread gives alike.
+    const int direction = AAscending ? 1 : -1;
+    const auto sortStable = [&](auto& ASlots, const auto& ACompare) {
+        using TSlot = typename std::decay_t<decltype(ASlots)>::value_type;
         SortInParts(
-            slots,
-            [&](const TSortSlot<TKey>& a, const TSortSlot<TKey>& b) {
-                const int c = ACompare(a.Key, b.Key) * direction;
+            ASlots,
+            [&](const TSlot& a, const TSlot& b) {
+                const int c = ACompare(a, b) * direction;
                 return c != 0 ? c < 0 : a.Index < b.Index;
             },
             parts);
-        for (std::size_t n = 0; n < count; ++n)
-            order[n] = slots[n].Index;
     };
-    // On one thread the quicksort is the faster way to the same order. NaN
-    // compares false both ways; the quicksort alone knows where it ends up.
-    const bool noNaN = keyKind != skFloat ||
-                       std::none_of(floatKeys.begin(), floatKeys.end(), [](double d) { return std::isnan(d); });
-    if (stable && parts >= 2 && noNaN) {
-        switch (keyKind) {
-        case skText:
-            collectStable([&](std::size_t n) { return TPrefixedText(textKeys[n]); },
-                          [](const TPrefixedText& a, const TPrefixedText& b) { return ComparePrefixedTexts(a, b); });
-            break;
-        case skInt:
-            collectStable([&](std::size_t n) { return intKeys[n]; },
-                          [](std::int64_t a, std::int64_t b) { return CompareValues(a, b); });
-            break;
-        case skFloat:
-            collectStable([&](std::size_t n) { return floatKeys[n]; },
-                          [](double a, double b) { return CompareValues(a, b); });
-            break;
-        case skNone:
-            return;
+    const auto compareText = [&](const TTextSlot& a, const TTextSlot& b) {
+        return CompareTextSlots(a, b, rests.get());
+    };
+    const auto compareKeys = [](const auto& a, const auto& b) { return CompareValues(a.Key, b.Key); };
+    // NaN compares false both ways: the quicksort alone knows where it ends up.
+    const bool noNaN = std::none_of(floatSlots.begin(), floatSlots.end(),
+                                    [](const TSortSlot<double>& ASlot) { return std::isnan(ASlot.Key); });
+    TLargeArray<std::int32_t> order(count);
+    const auto takeOrder = [&](const auto& ASlots) {
+        for (std::size_t n = 0; n < count; ++n)
+            order[n] = ASlots[n].Index;
+    };
+    switch (keyKind) {
+    case skText:
+        if (stable) {
+            sortStable(textSlots, compareText);
+        } else {
+            // Unstable: the order the quicksort leaves, so only its comparisons count.
+            const auto self = [](const TTextSlot& ASlot) -> const TTextSlot& { return ASlot; };
+            if (AAscending)
+                QuickSortSlots(textSlots, 0, static_cast<std::int32_t>(count) - 1, self,
+                               [&](const TTextSlot& a, const TTextSlot& b) { return compareText(a, b) < 0; });
+            else
+                QuickSortSlots(textSlots, 0, static_cast<std::int32_t>(count) - 1, self,
+                               [&](const TTextSlot& a, const TTextSlot& b) { return compareText(b, a) < 0; });
         }
-    } else {
-        switch (keyKind) {
-        case skText:
-            collect([&](std::size_t n) { return static_cast<const std::string*>(&textKeys[n]); }, TTextKeyLess());
-            break;
-        case skInt:
-            collect([&](std::size_t n) { return intKeys[n]; }, [](std::int64_t a, std::int64_t b) { return a < b; });
-            break;
-        case skFloat:
-            collect([&](std::size_t n) { return floatKeys[n]; }, [](double a, double b) { return a < b; });
-            break;
-        case skNone:
-            return;
-        }
+        takeOrder(textSlots);
+        break;
+    case skInt:
+        if (stable)
+            sortStable(intSlots, compareKeys);
+        else
+            intSlots = SortSlots(std::move(intSlots), AAscending, false,
+                                 [](std::int64_t a, std::int64_t b) { return a < b; });
+        takeOrder(intSlots);
+        break;
+    case skFloat:
+        if (stable && noNaN)
+            sortStable(floatSlots, compareKeys);
+        else
+            floatSlots = SortSlots(std::move(floatSlots), AAscending, stable, [](double a, double b) { return a < b; });
+        takeOrder(floatSlots);
+        break;
+    case skNone:
+        return;
     }
+    // The keys are done with before the entries move.
+    TLargeArray<TTextSlot>().swap(textSlots);
+    TLargeArray<TSortSlot<std::int64_t>>().swap(intSlots);
+    TLargeArray<TSortSlot<double>>().swap(floatSlots);
+    restStores.clear();
 
-    ApplyOrderInPlace(FItems, order);
+    // Each entry's index before the sort is noted as it moves: no pass of its own.
+    if (stable)
+        ApplyOrderInPlace(FItems, order,
+                          [](TFileListViewItem& AItem, std::size_t AFrom) {
+                              AItem.SortPosition = static_cast<std::int32_t>(AFrom);
+                          });
+    else
+        ApplyOrderInPlace(FItems, order);
     RebuildDuplicateIndex();
 
     if (FilterOn) {

@@ -21,8 +21,8 @@ struct TSortSlot {
 // both ways (NaN) stop both scans and still end every partition. The
 // smaller part is sorted by recursion, the larger by the loop: the stack
 // stays logarithmic.
-template <typename TSlot, typename TKeyOf, typename TLess>
-void QuickSortSlots(std::vector<TSlot>& ASlots, std::int32_t L, std::int32_t R, const TKeyOf& AKeyOf,
+template <typename TSlot, typename TAlloc, typename TKeyOf, typename TLess>
+void QuickSortSlots(std::vector<TSlot, TAlloc>& ASlots, std::int32_t L, std::int32_t R, const TKeyOf& AKeyOf,
                     const TLess& ALess)
 {
     while (L < R) {
@@ -54,16 +54,15 @@ void QuickSortSlots(std::vector<TSlot>& ASlots, std::int32_t L, std::int32_t R, 
 }
 
 // Texts equal byte for byte, numbers equal by value (NaN equals nothing).
-inline bool KeysEqual(const std::string* a, const std::string* b) { return *a == *b; }
 inline bool KeysEqual(const std::string& a, const std::string& b) { return a == b; }
 inline bool KeysEqual(std::int64_t a, std::int64_t b) { return a == b; }
 inline bool KeysEqual(double a, double b) { return a == b; }
 
 // Sorts by key in the given direction, then (stable) re-sorts every run of
 // equal keys by the index before the sort. Gives the new order of indexes.
-template <typename TKey, typename TLess>
-std::vector<TSortSlot<TKey>> SortSlots(std::vector<TSortSlot<TKey>> ASlots, bool AAscending, bool AStable,
-                                      const TLess& ALess)
+template <typename TKey, typename TAlloc, typename TLess>
+std::vector<TSortSlot<TKey>, TAlloc> SortSlots(std::vector<TSortSlot<TKey>, TAlloc> ASlots, bool AAscending,
+                                              bool AStable, const TLess& ALess)
 {
     const auto count = static_cast<std::int32_t>(ASlots.size());
     const auto keyOf = [](const TSortSlot<TKey>& s) -> const TKey& { return s.Key; };
@@ -86,31 +85,57 @@ std::vector<TSortSlot<TKey>> SortSlots(std::vector<TSortSlot<TKey>> ASlots, bool
     return ASlots;
 }
 
-struct TTextKeyLess {
-    bool operator()(const std::string* a, const std::string* b) const { return a->compare(*b) < 0; }
-};
-
 // Rearranges AItems so that the new item k is the old item AOrder[k], in
 // place along the permutation's cycles: no second copy of a large list.
-// AOrder must name every index exactly once.
-template <typename TItem, typename TAlloc>
-void ApplyOrderInPlace(std::vector<TItem, TAlloc>& AItems, const std::vector<std::int32_t>& AOrder)
+// AOrder must name every index exactly once. APlaced(item, its index before)
+// is called for every item at its new place. On a large list each step reads
+// an item from a far place: the items a few steps further along the cycle
+// are asked for early, so the reads overlap instead of waiting one by one.
+template <typename TItem, typename TAlloc, typename TOrder, typename TPlaced>
+void ApplyOrderInPlace(std::vector<TItem, TAlloc>& AItems, const TOrder& AOrder, const TPlaced& APlaced)
 {
-    std::vector<bool> placed(AItems.size(), false);
-    for (std::size_t start = 0; start < AItems.size(); ++start) {
+    constexpr std::size_t kStepsAhead = 8;
+    const auto fetchEarly = [&AItems](std::size_t AIndex) {
+        const char* at = reinterpret_cast<const char*>(&AItems[AIndex]);
+        for (std::size_t offset = 0; offset < sizeof(TItem); offset += 64)
+            __builtin_prefetch(at + offset);
+    };
+    const std::size_t count = AItems.size();
+    std::vector<bool> placed(count, false);
+    for (std::size_t start = 0; start < count; ++start) {
         if (placed[start])
             continue;
+        auto from = static_cast<std::size_t>(AOrder[start]);
+        placed[start] = true;
+        if (from == start) {
+            APlaced(AItems[start], start);
+            continue;
+        }
+        std::size_t ahead = from;
+        for (std::size_t step = 0; step < kStepsAhead && ahead != start; ++step) {
+            fetchEarly(ahead);
+            ahead = static_cast<std::size_t>(AOrder[ahead]);
+        }
         TItem first = std::move(AItems[start]);
         std::size_t slot = start;
-        while (true) {
-            placed[slot] = true;
-            const auto from = static_cast<std::size_t>(AOrder[slot]);
-            if (from == start) {
-                AItems[slot] = std::move(first);
-                break;
-            }
+        while (from != start) {
             AItems[slot] = std::move(AItems[from]);
+            APlaced(AItems[slot], from);
+            if (ahead != start) {
+                fetchEarly(ahead);
+                ahead = static_cast<std::size_t>(AOrder[ahead]);
+            }
             slot = from;
+            placed[slot] = true;
+            from = static_cast<std::size_t>(AOrder[slot]);
         }
+        AItems[slot] = std::move(first);
+        APlaced(AItems[slot], start);
     }
+}
+
+template <typename TItem, typename TAlloc, typename TOrder>
+void ApplyOrderInPlace(std::vector<TItem, TAlloc>& AItems, const TOrder& AOrder)
+{
+    ApplyOrderInPlace(AItems, AOrder, [](TItem&, std::size_t) {});
 }

@@ -62,11 +62,10 @@ void AppendMapped(std::string& AOut, char32_t ACp, const TCaseMapSingle (&ASingl
 }
 
 template <std::size_t NS, std::size_t NM>
-std::string MapCase(std::string_view AText, const TCaseMapSingle (&ASingle)[NS],
-                    const TCaseMapMulti (&AMulti)[NM], bool AUpper)
+void MapCase(std::string& AOut, std::string_view AText, const TCaseMapSingle (&ASingle)[NS],
+             const TCaseMapMulti (&AMulti)[NM], bool AUpper)
 {
-    std::string out;
-    out.reserve(AText.size());
+    AOut.reserve(AOut.size() + AText.size());
     std::size_t i = 0;
     while (i < AText.size()) {
         const unsigned char b = static_cast<unsigned char>(AText[i]);
@@ -76,19 +75,18 @@ std::string MapCase(std::string_view AText, const TCaseMapSingle (&ASingle)[NS],
                 c = static_cast<char>(c - 32);
             else if (!AUpper && c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c + 32);
-            out += c;
+            AOut += c;
             ++i;
             continue;
         }
         std::size_t len = 0;
         const char32_t cp = Utf8DecodeAt(AText, i, len);
         if (len == 1)
-            out += AText[i]; // invalid byte: unchanged
+            AOut += AText[i]; // invalid byte: unchanged
         else
-            AppendMapped(out, cp, ASingle, AMulti);
+            AppendMapped(AOut, cp, ASingle, AMulti);
         i += len;
     }
-    return out;
 }
 
 // Calls ABreak(start of the next line) after every line break a plain-text
@@ -274,12 +272,21 @@ bool HasTextLineBreak(std::string_view AText)
 
 std::string Utf8UpperCase(std::string_view AText)
 {
-    return MapCase(AText, kUpperSingle, kUpperMulti, true);
+    std::string out;
+    MapCase(out, AText, kUpperSingle, kUpperMulti, true);
+    return out;
+}
+
+void Utf8UpperCaseAppend(std::string& AOut, std::string_view AText)
+{
+    MapCase(AOut, AText, kUpperSingle, kUpperMulti, true);
 }
 
 std::string Utf8LowerCase(std::string_view AText)
 {
-    return MapCase(AText, kLowerSingle, kLowerMulti, false);
+    std::string out;
+    MapCase(out, AText, kLowerSingle, kLowerMulti, false);
+    return out;
 }
 
 TUpperCaseMap Utf8UpperCaseMapped(std::string_view AText)

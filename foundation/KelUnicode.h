@@ -51,6 +51,9 @@ bool HasTextLineBreak(std::string_view AText);
 // ("ß" becomes "SS", "ı" becomes "I").
 std::string Utf8UpperCase(std::string_view AText);
 std::string Utf8LowerCase(std::string_view AText);
+// Utf8UpperCase(AText) appended to AOut: a caller that maps many texts keeps
+// one buffer instead of a new string per text.
+void Utf8UpperCaseAppend(std::string& AOut, std::string_view AText);
 
 // Only "a" to "z" and "A" to "Z" change: for the few rules that ask for plain
 // ASCII case (extension tables, dialog patterns, date letters).

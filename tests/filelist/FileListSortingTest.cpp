@@ -1,4 +1,5 @@
 #include "filelist/FileListViewCore.h"
+#include "foundation/KelSortSlots.h"
 #include "foundation/KelUnicode.h"
 
 #include <gtest/gtest.h>
@@ -425,4 +426,59 @@ TEST(FileListSorting, SortingInPartsGivesTheOrderOfOneThread)
                 expectedIDs.push_back(item.ID);
             EXPECT_EQ(IDs(list), expectedIDs) << "kind " << c.Kind << " ascending " << ascending;
         }
+}
+
+// Text keys are sorted by their first sixteen bytes held in the slot, the rest
+// of a longer key kept aside: keys of 15, 16 and 17 bytes sharing those bytes,
+// one the start of another, NUL and bytes above 0x7F on either side of the
+// sixteenth byte, long keys differing far on, and texts whose upper case is
+// longer than they are or meets another's (sharp s, dotless i, final sigma).
+// The reference is the sort of before: Utf8UpperCase keys as strings through
+// SortSlots, stable and not, on one thread and in parts.
+TEST(FileListSorting, TextKeysPastTheHeldBytesSortAsTheirUpperCase)
+{
+    const std::string head = "abcdefghijklmno"; // fifteen bytes
+    const std::string stems[] = {head, head + "p", head + "pq", head + "pr", "ABCDEFGHIJKLMNOPQ",
+                                 head + "p\xFF", head + std::string("p\0x", 3), head + std::string("\0", 1),
+                                 head + "\xC3\x9F", head + "ss", head + "SS", head + "\xC4\xB1", head + "i",
+                                 head + "\xCF\x82", head + "\xCF\x83", head + "\xCE\xA3", head + "\xC3",
+                                 head + "p" + std::string(80, 'x') + "a", head + "p" + std::string(80, 'x') + "B",
+                                 "abcdefg\xC3\xA4" "bcdefghij", "abcdefgh\x80", "", "a", std::string(40, 'z')};
+    std::mt19937 random(45);
+    TSortList list;
+    for (std::int32_t i = 0; i < 3000; ++i) {
+        const std::string name = stems[random() % std::size(stems)] + (random() % 4 == 0 ? std::to_string(random() % 3) : "");
+        auto item = Entry(i, name);
+        item.CustomStrColumns = {stems[random() % std::size(stems)]};
+        list.Items().push_back(item);
+    }
+    struct TCase {
+        TFileListViewColumnType Kind;
+        std::function<std::string(const TFileListViewItem&)> Key;
+    };
+    const TCase cases[] = {
+        {flvColName, [](const TFileListViewItem& AItem) { return Utf8UpperCase(AItem.FileName); }},
+        {flvColPath, [](const TFileListViewItem& AItem) { return Utf8UpperCase(AItem.FilePath); }},
+        {flvColCustomStr, [](const TFileListViewItem& AItem) { return Utf8UpperCase(AItem.CustomStrColumns[0]); }},
+    };
+    for (const TCase& c : cases)
+        for (const bool stable : {true, false})
+            for (const std::size_t rowsPerThread : {std::size_t{16384}, std::size_t{7}})
+                for (const bool ascending : {true, false}) {
+                    std::vector<TSortSlot<std::string>> slots;
+                    for (std::size_t n = 0; n < list.Items().size(); ++n)
+                        slots.push_back({c.Key(list.Items()[n]), static_cast<std::int32_t>(n)});
+                    slots = SortSlots(std::move(slots), ascending, stable,
+                                      [](const std::string& a, const std::string& b) { return a < b; });
+                    TIntArray expectedIDs;
+                    for (const auto& slot : slots)
+                        expectedIDs.push_back(list.Items()[static_cast<std::size_t>(slot.Index)].ID);
+                    list.SortStable = stable;
+                    list.RowsPerThread = rowsPerThread;
+                    list.SortItems(c.Kind, 0, ascending);
+                    ASSERT_EQ(IDs(list), expectedIDs) << "kind " << c.Kind << " stable " << stable << " rows per thread "
+                                                      << rowsPerThread << " ascending " << ascending;
+                    for (std::size_t k = 0; stable && k < slots.size(); ++k)
+                        ASSERT_EQ(list.Items()[k].SortPosition, slots[k].Index) << k;
+                }
 }

@@ -38,6 +38,21 @@ TEST(KelUnicode, InvalidBytesPassThroughUntouched)
     EXPECT_EQ(Utf8Length(bad), 12u); // every invalid byte counts as one character
 }
 
+// The form that appends gives what Utf8UpperCase gives, after what the buffer
+// held: texts whose upper case is longer or meets another's, invalid bytes.
+TEST(KelUnicode, UpperCaseAppendAddsTheUpperCase)
+{
+    const std::string texts[] = {"", "plain ascii 09", "stra\xC3\x9F" "e", "\xC4\xB1stanbul", "\xCF\x83\xCF\x82",
+                                 "\xEF\xAC\x81le", "a\xFF" "b\xC3", "\xE2\x82", "\xF0\x90\x90\xA8x"};
+    for (const std::string& text : texts) {
+        std::string out = "kept ";
+        Utf8UpperCaseAppend(out, text);
+        EXPECT_EQ(out, "kept " + Utf8UpperCase(text)) << text;
+    }
+    // Final and medial sigma both become capital sigma (Python's str.upper()).
+    EXPECT_EQ(Utf8UpperCase("\xCF\x83\xCF\x82"), "\xCE\xA3\xCE\xA3");
+}
+
 TEST(KelUnicode, LengthAndSequences)
 {
     EXPECT_EQ(Utf8Length(""), 0u);
