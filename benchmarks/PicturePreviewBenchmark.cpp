@@ -1,0 +1,85 @@
+// The main window's preview while the list is sorted by name, with the
+// picture preview (PNG) beside the text preview (TXT) on the same list of
+// 20,000 and 1,000,000 entries (name, size and date: about 500 px wide, 19 px
+// a row; at 1,000,000 the picture is too tall and the preview says so), and
+// choosing PNG at 1,000,000 entries. Every case includes painting what the
+// window shows. Arg: entries.
+#include "benchmarks/BenchmarkLists.h"
+#include "localization/ProgSprConsts.h"
+#include "localization/SprConsts.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+Tprog& Window(std::int32_t AEntries)
+{
+    // Left to the end of the process: a window must not outlive the
+    // QApplication that main() destroys first.
+    static std::map<std::int32_t, Tprog*> windows;
+    Tprog*& prog = windows[AEntries];
+    if (!prog) {
+        InstallProgramTexts();
+        SwitchLanguage(0);
+        prog = new Tprog;
+        FillBenchmarkList(*prog->lv_files, AEntries);
+        prog->lv_files->ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}};
+        prog->resize(1200, 800);
+        prog->show();
+        QApplication::processEvents();
+    }
+    return *prog;
+}
+
+void SortWithPreview(benchmark::State& AState, std::int32_t AFormat)
+{
+    const auto entries = static_cast<std::int32_t>(AState.range(0));
+    Tprog& prog = Window(entries);
+    prog.RefreshStorageFormat(AFormat);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    bool ascending = false;
+    for (auto _ : AState) {
+        prog.lv_files->SortItems(flvColName, 0, ascending);
+        QApplication::processEvents();
+        ascending = !ascending;
+    }
+    AState.SetItemsProcessed(AState.iterations() * entries);
+}
+
+void BM_SortWithTextPreview(benchmark::State& AState)
+{
+    SortWithPreview(AState, sfTXT);
+}
+
+void BM_SortWithPicturePreview(benchmark::State& AState)
+{
+    SortWithPreview(AState, sfPNG);
+}
+
+// From TXT to PNG as the format list does it, with the window painted.
+void BM_ChoosePNG(benchmark::State& AState)
+{
+    const auto entries = static_cast<std::int32_t>(AState.range(0));
+    Tprog& prog = Window(entries);
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        prog.RefreshStorageFormat(sfTXT);
+        QApplication::processEvents();
+        AState.ResumeTiming();
+        prog.RefreshStorageFormat(sfPNG);
+        prog.CreatePreview();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ChoosePNG)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
