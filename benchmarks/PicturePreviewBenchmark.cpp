@@ -1,9 +1,9 @@
 // The main window's preview while the list is sorted by name, with the
-// picture preview (PNG) beside the text preview (TXT) on the same list of
-// 20,000 and 1,000,000 entries (name, size and date: about 500 px wide, 19 px
-// a row; at 1,000,000 the picture is too tall and the preview says so), and
-// choosing PNG at 1,000,000 entries. Every case includes painting what the
-// window shows. Arg: entries.
+// picture preview (PNG) beside the text preview (TXT) and beside the sort
+// without a new preview on the same list of 20,000 and 1,000,000 entries (name,
+// size and date: about 500 px wide, 19 px a row; at 1,000,000 the picture is
+// too tall and the preview says so), and choosing PNG at 1,000,000 entries.
+// Every case includes painting what the window shows. Arg: entries.
 #include "benchmarks/BenchmarkLists.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -52,6 +53,15 @@ void SortWithPreview(benchmark::State& AState, std::int32_t AFormat)
     AState.SetItemsProcessed(AState.iterations() * entries);
 }
 
+// The floor: the sort and the list's own repaint, the preview left as it is.
+void BM_SortWithoutPreview(benchmark::State& AState)
+{
+    Tprog& prog = Window(static_cast<std::int32_t>(AState.range(0)));
+    const auto refresh = std::exchange(prog.lv_files->OnSortingDone, nullptr);
+    SortWithPreview(AState, sfPNG);
+    prog.lv_files->OnSortingDone = refresh;
+}
+
 void BM_SortWithTextPreview(benchmark::State& AState)
 {
     SortWithPreview(AState, sfTXT);
@@ -80,6 +90,7 @@ void BM_ChoosePNG(benchmark::State& AState)
 
 } // namespace
 
+BENCHMARK(BM_SortWithoutPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ChoosePNG)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -115,6 +115,8 @@ void TBaseProgressDialogObj::BuildWindow()
         ProgressBar = new QProgressBar;
         ProgressBar->setRange(0, FFileCount);
         ProgressBar->setValue(0);
+        // The window's least width also without rows of paths beside it.
+        ProgressBar->setMinimumWidth(kMinWindowWidth - kIconLeft - kIconSize - kIconRight - kRightMargin);
         right->addWidget(ProgressBar);
         right->addSpacing(20);
     }

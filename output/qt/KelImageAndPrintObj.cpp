@@ -338,6 +338,10 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
                 x = oldColumns;
             }
             std::fill(line + x, line + AWidth, fill);
+            // Hundreds of megabytes are touched here first, for seconds: the
+            // progress is asked meanwhile, still before the rows are drawn.
+            if ((y + 1) % 4096 == 0)
+                ReportProgress(ipoStepDraw, 0, 1);
         }
         image.setDotsPerMeterX(kDotsPerMeter96);
         image.setDotsPerMeterY(kDotsPerMeter96);
