@@ -238,9 +238,8 @@ bool TImageAndPrintObj::ReachesWindow(std::int64_t ALeft, std::int64_t ATop, std
         return true;
     if (FWindow.isEmpty())
         return false;
-    const std::int64_t ink = AInk;
-    return ALeft - ink < std::int64_t(FWindow.x()) + FWindow.width() && ALeft + AWidth + ink > FWindow.x() &&
-           ATop - ink < std::int64_t(FWindow.y()) + FWindow.height() && ATop + AHeight + ink > FWindow.y();
+    return ALeft - AInk < std::int64_t(FWindow.x()) + FWindow.width() && ALeft + AWidth + AInk > FWindow.x() &&
+           ATop - AInk < std::int64_t(FWindow.y()) + FWindow.height() && ATop + AHeight + AInk > FWindow.y();
 }
 
 const TIntArray* TImageAndPrintObj::NextKeptWidths(std::size_t ACount)

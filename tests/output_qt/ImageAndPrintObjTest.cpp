@@ -433,6 +433,34 @@ TEST(ImageAndPrintObj, AWindowHasThePixelsOfTheWholePicture)
             }
         }
     }
+    {
+        // Slanted glyphs stand out of their box: a window just right of a
+        // cell, or of a line, still shows what stands out.
+        TIPOMeasuredWidths slanted;
+        const TStrArray2D table = {{"Leaf", "x"}, {"staff", "y"}};
+        const TTableRowsOfTable cells(table);
+        const auto draw = [&](TImageAndPrintObj& AObj) {
+            AObj.AutoSize = true;
+            AObj.SetFontName("DejaVu Sans");
+            AObj.SetFontSize(40);
+            AObj.SetFontItalic(true);
+            AObj.DrawTable(false, {{taLeftJustify, ""}, {taLeftJustify, ""}}, cells);
+            AObj.WriteLine("Wolf", taLeftJustify, true);
+        };
+        const auto full = MakePicture();
+        full->RecordMeasuredWidths(&slanted);
+        draw(*full);
+        const std::int32_t end = 12 + full->TableColumnWidths()[0];
+        const std::int32_t lineEnd = 12 + full->GetTextWidth("Wolf");
+        ASSERT_FALSE(AllPixels(full->GetBitmap(), QRect(end, 0, 4, full->Height()), kBackgroundRgb));
+        for (const QRect& window : {QRect(end, 0, 6, full->Height()), QRect(lineEnd, 0, 6, full->Height())}) {
+            const auto part = MakePicture();
+            part->SetWindow(window);
+            part->UseMeasuredWidths(&slanted);
+            draw(*part);
+            EXPECT_TRUE(part->GetBitmap() == full->GetBitmap().copy(window)) << window.x();
+        }
+    }
     // An empty window gives the size alone.
     const auto none = MakePicture();
     none->SetWindow(QRect());
