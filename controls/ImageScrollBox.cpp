@@ -185,6 +185,13 @@ void TImageScrollBox::PaintPicture(QPainter& APainter, const QRect& ATarget) con
     if (part.isEmpty())
         return;
     const bool border = ImageBorderColor.isValid();
+    if (!border && scaleX == 1.0 && scaleY == 1.0) {
+        // The usual case: the part as drawn, where it is.
+        const QImage drawn = FSource(part);
+        if (!drawn.isNull())
+            APainter.drawImage(part.topLeft(), drawn);
+        return;
+    }
     const QPoint origin = border ? QPoint(1, 1) : QPoint(0, 0);
     QImage pixels(part.size(), QImage::Format_ARGB32_Premultiplied);
     pixels.fill(border ? ImageBorderColor : QColor(Qt::white));
