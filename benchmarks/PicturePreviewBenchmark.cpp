@@ -5,6 +5,8 @@
 // too tall and the preview says so), and choosing PNG at 1,000,000 entries.
 // Every case includes painting what the window shows. Arg: entries.
 #include "benchmarks/BenchmarkLists.h"
+#include "filelist/FileListTextLines.h"
+#include "filelist/gui/FileListPicture.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
 #include "mainwindow/MainWindow.h"
@@ -51,6 +53,11 @@ void SortWithPreview(benchmark::State& AState, std::int32_t AFormat)
         ascending = !ascending;
     }
     AState.SetItemsProcessed(AState.iterations() * entries);
+    // What the last sort's picture measured and drew: widths kept, rows on screen.
+    if (const TFileListPicture* picture = prog.PicturePreview()) {
+        AState.counters["measured"] = static_cast<double>(picture->LayoutMeasuredTextCount());
+        AState.counters["rows_drawn"] = static_cast<double>(picture->DrawnRowCount());
+    }
 }
 
 // The floor: the sort and the list's own repaint, the preview left as it is.
@@ -70,6 +77,48 @@ void BM_SortWithTextPreview(benchmark::State& AState)
 void BM_SortWithPicturePreview(benchmark::State& AState)
 {
     SortWithPreview(AState, sfPNG);
+}
+
+// The preview's own part of a sort, without the sort and the window: the
+// picture laid out again with the widths kept and the part on screen drawn
+// (500 x 320 px, some 17 rows), beside the text made again with its kept
+// measure and the lines on screen made (20 lines). Arg: entries.
+void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
+{
+    const auto entries = static_cast<std::int32_t>(AState.range(0));
+    TFileListView list;
+    FillBenchmarkList(list, entries);
+    list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}};
+    std::unique_ptr<TFileListPicture> picture;
+    if (APicture)
+        picture = list.LayOutPicture(0, nullptr);
+    else
+        list.ExportToTextLines(0, false);
+    bool ascending = false;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        list.SortItems(flvColName, 0, ascending);
+        ascending = !ascending;
+        AState.ResumeTiming();
+        if (APicture) {
+            picture = list.LayOutPicture(0, picture.get());
+            benchmark::DoNotOptimize(picture->DrawWindow(QRect(0, 0, 500, 320)).width());
+        } else {
+            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0, true);
+            for (std::size_t i = 0; i < 20 && i < lines->LineCount(); ++i)
+                benchmark::DoNotOptimize(lines->Line(i).size());
+        }
+    }
+}
+
+void BM_PicturePartAfterSort(benchmark::State& AState)
+{
+    PreviewPartAfterSort(AState, true);
+}
+
+void BM_TextPartAfterSort(benchmark::State& AState)
+{
+    PreviewPartAfterSort(AState, false);
 }
 
 // From TXT to PNG as the format list does it, with the window painted.
@@ -93,4 +142,6 @@ void BM_ChoosePNG(benchmark::State& AState)
 BENCHMARK(BM_SortWithoutPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_TextPartAfterSort)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PicturePartAfterSort)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChoosePNG)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
