@@ -30,7 +30,8 @@ public:
     std::int32_t Mode() const { return FMode; }
     QSize Size() const { return FSize; }
     // The part AWindow of the picture (cut to the picture), as the whole
-    // picture shows it; a null picture for an empty part.
+    // picture shows it; a null picture for an empty part, and once the
+    // list's output columns are no longer those it was laid out for.
     QImage DrawWindow(const QRect& AWindow);
 
     // Work done: texts measured to lay the picture out, and table rows and

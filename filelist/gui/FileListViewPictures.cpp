@@ -181,7 +181,9 @@ TFileListPicture::~TFileListPicture() = default;
 QImage TFileListPicture::DrawWindow(const QRect& AWindow)
 {
     const QRect window = AWindow & QRect(QPoint(0, 0), FSize);
-    if (window.isEmpty() || !FList)
+    // Other output columns (a new layout follows): their rows would have
+    // more cells than there are widths and date patterns for.
+    if (window.isEmpty() || !FList || FList->ExportColumns != FColumns)
         return QImage();
     const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*FList, FMode);
     obj->SetWindow(window);

@@ -379,6 +379,28 @@ TEST_F(TPictureListTest, ASortKeepsTheMeasuredWidths)
     EXPECT_GE(grown->LayoutMeasuredTextCount(), 1000);
 }
 
+// A picture laid out for other output columns draws nothing until it is
+// laid out again: the preview may be painted after the columns changed and
+// before its new layout, and the rows it would read have more cells than it
+// has widths and date patterns for.
+TEST_F(TPictureListTest, APictureOfOtherColumnsDrawsNothing)
+{
+    TFileListView list;
+    Fill(list, 40);
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped);
+        list.GroupingColumns = grouped ? TFileListViewColumnTypeArr{flvColFolder} : TFileListViewColumnTypeArr{};
+        list.GroupedOutput = grouped;
+        list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+        const auto picture = list.LayOutPicture(0, nullptr);
+        ASSERT_FALSE(picture->DrawWindow(QRect(0, 0, 200, 200)).isNull());
+        const std::int64_t drawn = picture->DrawnRowCount();
+        list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}, {flvColExt, 0}};
+        EXPECT_TRUE(picture->DrawWindow(QRect(0, 0, 200, 200)).isNull());
+        EXPECT_EQ(picture->DrawnRowCount(), drawn);
+    }
+}
+
 // --- Printing --------------------------------------------------------------------
 
 namespace {
