@@ -5,6 +5,7 @@
 // too tall and the preview says so), and choosing PNG at 1,000,000 entries.
 // Every case includes painting what the window shows. Arg: entries.
 #include "benchmarks/BenchmarkLists.h"
+#include "controls/ImageScrollBox.h"
 #include "filelist/FileListTextLines.h"
 #include "filelist/gui/FileListPicture.h"
 #include "localization/ProgSprConsts.h"
@@ -54,7 +55,8 @@ void SortWithPreview(benchmark::State& AState, std::int32_t AFormat)
     }
     AState.SetItemsProcessed(AState.iterations() * entries);
     // What the last sort's picture measured and drew: widths kept, rows on screen.
-    if (const TFileListPicture* picture = prog.PicturePreview()) {
+    const TFileListPicture* picture = prog.PicturePreview();
+    if (AFormat == sfPNG && picture && prog.imagescrollbox_preview->isVisible()) {
         AState.counters["measured"] = static_cast<double>(picture->LayoutMeasuredTextCount());
         AState.counters["rows_drawn"] = static_cast<double>(picture->DrawnRowCount());
     }
@@ -82,7 +84,8 @@ void BM_SortWithPicturePreview(benchmark::State& AState)
 // The preview's own part of a sort, without the sort and the window: the
 // picture laid out again with the widths kept and the part on screen drawn
 // (500 x 320 px, some 17 rows), beside the text made again with its kept
-// measure and the lines on screen made (20 lines). Arg: entries.
+// measure and the lines on screen made (20 lines). At 1,000,000 entries the
+// picture is too tall: its part is the refusal. Arg: entries.
 void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
 {
     const auto entries = static_cast<std::int32_t>(AState.range(0));
@@ -90,8 +93,15 @@ void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
     FillBenchmarkList(list, entries);
     list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}};
     std::unique_ptr<TFileListPicture> picture;
+    const auto layOut = [&] {
+        try {
+            picture = list.LayOutPicture(0, picture.get());
+        } catch (const EImageTooLargeError&) {
+            picture.reset();
+        }
+    };
     if (APicture)
-        picture = list.LayOutPicture(0, nullptr);
+        layOut();
     else
         list.ExportToTextLines(0, false);
     bool ascending = false;
@@ -101,8 +111,9 @@ void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
         ascending = !ascending;
         AState.ResumeTiming();
         if (APicture) {
-            picture = list.LayOutPicture(0, picture.get());
-            benchmark::DoNotOptimize(picture->DrawWindow(QRect(0, 0, 500, 320)).width());
+            layOut();
+            if (picture)
+                benchmark::DoNotOptimize(picture->DrawWindow(QRect(0, 0, 500, 320)).width());
         } else {
             const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0, true);
             for (std::size_t i = 0; i < 20 && i < lines->LineCount(); ++i)
@@ -142,6 +153,9 @@ void BM_ChoosePNG(benchmark::State& AState)
 BENCHMARK(BM_SortWithoutPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_TextPartAfterSort)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PicturePartAfterSort)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// The sort between iterations is not timed: a fixed count keeps the run short.
+BENCHMARK(BM_TextPartAfterSort)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_TextPartAfterSort)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PicturePartAfterSort)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PicturePartAfterSort)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ChoosePNG)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
