@@ -1,6 +1,7 @@
 #include "controls/ImageScrollBox.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -75,11 +76,10 @@ public:
     explicit TImageScrollBoxImage(TImageScrollBox& ABox, QWidget* AParent) : QWidget(AParent), FBox(ABox) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* AEvent) override
     {
         QPainter painter(this);
-        if (!FBox.FBitmap.isNull())
-            painter.drawImage(rect(), FBox.FBitmap);
+        FBox.PaintPicture(painter, AEvent->rect() & rect());
         QRect band;
         if (FBox.FDragStart.x() >= 0) {
             band = QRect(FBox.FDragStart, FBox.FDragEnd).normalized();
@@ -143,6 +143,7 @@ void TImageScrollBox::SetZoomFactor(double AValue)
 void TImageScrollBox::LoadFromImage(const QImage& AImage)
 {
     ClearFrame();
+    FSource = nullptr;
     const bool border = ImageBorderColor.isValid();
     FPictureSize = AImage.size() + (border ? QSize(2, 2) : QSize(0, 0));
     FBitmap = QImage(FPictureSize, QImage::Format_ARGB32_Premultiplied);
@@ -153,8 +154,61 @@ void TImageScrollBox::LoadFromImage(const QImage& AImage)
     ReZoom();
 }
 
+void TImageScrollBox::LoadFromSource(QSize ASize, TPictureSource ASource)
+{
+    ClearFrame();
+    const bool border = ImageBorderColor.isValid();
+    FPictureSize = ASize + (border ? QSize(2, 2) : QSize(0, 0));
+    FBitmap = QImage();
+    FSource = std::move(ASource);
+    ReZoom();
+}
+
+void TImageScrollBox::PaintPicture(QPainter& APainter, const QRect& ATarget) const
+{
+    if (!FSource) {
+        if (!FBitmap.isNull())
+            APainter.drawImage(FImage->rect(), FBitmap);
+        return;
+    }
+    if (ATarget.isEmpty() || FPictureSize.isEmpty() || FImage->width() <= 0 || FImage->height() <= 0)
+        return;
+    // The part of the picture (with its border) under ATarget, as the
+    // stretched bitmap would show it there.
+    const double scaleX = static_cast<double>(FImage->width()) / FPictureSize.width();
+    const double scaleY = static_cast<double>(FImage->height()) / FPictureSize.height();
+    const QRect part = QRect(QPoint(static_cast<int>(std::floor(ATarget.left() / scaleX)),
+                                    static_cast<int>(std::floor(ATarget.top() / scaleY))),
+                             QPoint(static_cast<int>(std::ceil((ATarget.right() + 1) / scaleX)) - 1,
+                                    static_cast<int>(std::ceil((ATarget.bottom() + 1) / scaleY)) - 1)) &
+                       QRect(QPoint(0, 0), FPictureSize);
+    if (part.isEmpty())
+        return;
+    const bool border = ImageBorderColor.isValid();
+    if (!border && scaleX == 1.0 && scaleY == 1.0) {
+        // The usual case: the part as drawn, where it is.
+        const QImage drawn = FSource(part);
+        if (!drawn.isNull())
+            APainter.drawImage(part.topLeft(), drawn);
+        return;
+    }
+    const QPoint origin = border ? QPoint(1, 1) : QPoint(0, 0);
+    QImage pixels(part.size(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(border ? ImageBorderColor : QColor(Qt::white));
+    const QRect source = part.translated(-origin) & QRect(QPoint(0, 0), FPictureSize - (border ? QSize(2, 2) : QSize(0, 0)));
+    const QImage drawn = source.isEmpty() ? QImage() : FSource(source);
+    if (!drawn.isNull()) {
+        QPainter painter(&pixels);
+        painter.drawImage(source.topLeft() + origin - part.topLeft(), drawn);
+    }
+    APainter.drawImage(QRectF(part.left() * scaleX, part.top() * scaleY, part.width() * scaleX,
+                              part.height() * scaleY),
+                       pixels);
+}
+
 void TImageScrollBox::Clear()
 {
+    FSource = nullptr;
     FBitmap = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     FBitmap.fill(Qt::white);
     FImage->setGeometry(0, 0, 0, 0);

@@ -2,8 +2,10 @@
 // zoom factor or zoomed to fit, centred or at the top left, with an optional
 // one-pixel border and a rubber-band frame the user drags over the picture,
 // reported in picture coordinates. The frame is painted over the picture,
-// never into it. The zoom and placement rules are plain functions. GUI
-// thread only; the box owns its image widget.
+// never into it. The picture is a bitmap, or a source that draws any part
+// of a picture on demand, so that only what is on screen is ever drawn. The
+// zoom and placement rules are plain functions. GUI thread only; the box
+// owns its image widget.
 #pragma once
 
 #include <QColor>
@@ -39,6 +41,7 @@ QPoint ImageScrollBoxImagePosition(TImageScrollBoxPosition APosition, QSize ABox
 // and rounded, right and bottom limited to the picture.
 QRect ImageScrollBoxFrame(QPoint AStart, QPoint AEnd, double AZoom, QSize APictureSize);
 
+class QPainter;
 class TImageScrollBoxImage;
 
 class TImageScrollBox : public QScrollArea {
@@ -64,9 +67,15 @@ public:
 
     // Shows a picture (with the border when ImageBorderColor is set).
     void LoadFromImage(const QImage& AImage);
+    // Gives the pixels of a part of the picture (picture coordinates, inside
+    // its size); a null image draws nothing there.
+    using TPictureSource = std::function<QImage(const QRect& APart)>;
+    // Shows a picture of ASize whose parts ASource draws when they are shown.
+    void LoadFromSource(QSize ASize, TPictureSource ASource);
     void Clear();
     void ReZoom();
 
+    // The loaded bitmap (with its border); null for a picture from a source.
     const QImage& Bitmap() const { return FBitmap; }
     QSize PictureSize() const { return FPictureSize; }
     QWidget* ImageWidget() const;
@@ -85,10 +94,13 @@ private:
     void ImageMouseMove(QPoint APoint, Qt::MouseButtons AButtons);
     void ImageMouseRelease();
     void ClearFrame();
+    // Paints the picture's part that falls on ATarget of the image widget.
+    void PaintPicture(QPainter& APainter, const QRect& ATarget) const;
 
     TImageScrollBoxImage* FImage;
     QWidget* FCanvas;
     QImage FBitmap;
+    TPictureSource FSource;
     QSize FPictureSize{0, 0};
     TImageScrollBoxPosition FPosition = isPositionCenter;
     double FZoomFactor = 1.0;

@@ -15,9 +15,13 @@ public:
     std::size_t ColumnCount() const override { return FColumns; }
     std::size_t RowCount() const override { return FRowCount; }
     std::unique_ptr<TTableRowCursor> OpenRows() const override;
+    void GetRow(std::size_t AIndex, TStrArray& ARow) const override;
 
 private:
     class TCursor;
+    // A group's lead row (AStep 0 the empty row between groups, 1 its title,
+    // 2 the caption row) or its entry AStep - 3.
+    void GetGroupRow(std::size_t AGroup, std::size_t AStep, TStrArray& ARow) const;
     TFileListViewCore& FList;
     bool FGrouped;
     bool FHeaderRow;
@@ -26,4 +30,7 @@ private:
     std::size_t FRowCount = 0;
     TStrArray FCaptions;
     TFileListViewExportGroupArray FGroups;
+    // The first row of each group.
+    std::vector<std::size_t> FGroupStarts;
+    TStrArray FPatterns;
 };

@@ -13,6 +13,7 @@
 #include "foundation/KelDateTime.h"
 #include "readers/KelAudioInfoConsts.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -555,7 +556,7 @@ TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, boo
                                                    bool AWithGroupHeaderRows)
     : FList(AList), FGrouped(AGrouped && !AList.GroupingColumns.empty()), FHeaderRow(AWithHeaderRow && AList.ExportFormatInfo.HeaderRow),
       FCaptionRows(AWithGroupHeaderRows && AList.ExportFormatInfo.GroupHeaderRows),
-      FColumns(AList.ExportColumns.size())
+      FColumns(AList.ExportColumns.size()), FPatterns(AList.GetExportDatePatterns())
 {
     if (FGrouped ? FCaptionRows : FHeaderRow) {
         TFileListViewExportColumnFormatInfoArray infos;
@@ -568,19 +569,58 @@ TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, boo
         return;
     }
     AList.BuildExportGroupEntries(FGroups);
-    for (std::size_t g = 0; g < FGroups.size(); ++g)
+    FGroupStarts.reserve(FGroups.size());
+    for (std::size_t g = 0; g < FGroups.size(); ++g) {
+        FGroupStarts.push_back(FRowCount);
         FRowCount += (g > 0 ? 1 : 0) + (AList.ExportFormatInfo.GroupTitles ? 1 : 0) + (FCaptionRows ? 1 : 0) +
                      FGroups[g].ItemIndexes.size();
+    }
+}
+
+void TFileListExportTableRows::GetGroupRow(std::size_t AGroup, std::size_t AStep, TStrArray& ARow) const
+{
+    if (AStep == 2) {
+        ARow = FCaptions;
+    } else if (AStep < 2) {
+        ARow.assign(FColumns, std::string());
+        if (AStep == 1 && FColumns > 0)
+            ARow[0] = FGroups[AGroup].Caption;
+    } else {
+        FList.GetExportRow(FGroups[AGroup].ItemIndexes[AStep - 3], FPatterns, ARow);
+    }
+}
+
+void TFileListExportTableRows::GetRow(std::size_t AIndex, TStrArray& ARow) const
+{
+    if (!FGrouped) {
+        if (FHeaderRow && AIndex == 0)
+            ARow = FCaptions;
+        else
+            FList.GetExportRow(static_cast<std::int32_t>(AIndex - (FHeaderRow ? 1 : 0)), FPatterns, ARow);
+        return;
+    }
+    const auto after = std::upper_bound(FGroupStarts.begin(), FGroupStarts.end(), AIndex);
+    const auto group = static_cast<std::size_t>(after - FGroupStarts.begin()) - 1;
+    std::size_t offset = AIndex - FGroupStarts[group];
+    // The lead rows this group has, in order; the offset counts only those.
+    const bool lead[3] = {group > 0, FList.ExportFormatInfo.GroupTitles, FCaptionRows};
+    for (std::size_t step = 0; step < 3; ++step) {
+        if (!lead[step])
+            continue;
+        if (offset == 0) {
+            GetGroupRow(group, step, ARow);
+            return;
+        }
+        --offset;
+    }
+    GetGroupRow(group, 3 + offset, ARow);
 }
 
 // Flat: the caption row when asked, then the entries. Grouped, per group:
 // an empty row between groups, the title row, the caption row, the entries.
 class TFileListExportTableRows::TCursor : public TTableRowCursor {
 public:
-    explicit TCursor(const TFileListExportTableRows& ARows)
-        : FRows(ARows), FPatterns(ARows.FList.GetExportDatePatterns())
-    {
-    }
+    explicit TCursor(const TFileListExportTableRows& ARows) : FRows(ARows) {}
 
     bool Next(TStrArray& ARow) override
     {
@@ -594,28 +634,17 @@ public:
             if (entry >= static_cast<std::size_t>(FRows.FList.GetItemCount()))
                 return false;
             ++FStep;
-            FRows.FList.GetExportRow(static_cast<std::int32_t>(entry), FPatterns, ARow);
+            FRows.FList.GetExportRow(static_cast<std::int32_t>(entry), FRows.FPatterns, ARow);
             return true;
         }
         while (FGroup < FRows.FGroups.size()) {
-            const TFileListViewExportGroup& group = FRows.FGroups[FGroup];
             const std::size_t step = FStep++;
             // The lead rows of this group, in order.
             const bool lead[3] = {FGroup > 0, FRows.FList.ExportFormatInfo.GroupTitles, FRows.FCaptionRows};
-            if (step < 3) {
-                if (!lead[step])
-                    continue;
-                if (step == 2) {
-                    ARow = FRows.FCaptions;
-                } else {
-                    ARow.assign(FRows.FColumns, std::string());
-                    if (step == 1 && FRows.FColumns > 0)
-                        ARow[0] = group.Caption;
-                }
-                return true;
-            }
-            if (step - 3 < group.ItemIndexes.size()) {
-                FRows.FList.GetExportRow(group.ItemIndexes[step - 3], FPatterns, ARow);
+            if (step < 3 && !lead[step])
+                continue;
+            if (step < 3 + FRows.FGroups[FGroup].ItemIndexes.size()) {
+                FRows.GetGroupRow(FGroup, step, ARow);
                 return true;
             }
             ++FGroup;
@@ -626,7 +655,6 @@ public:
 
 private:
     const TFileListExportTableRows& FRows;
-    TStrArray FPatterns;
     std::size_t FGroup = 0;
     std::size_t FStep = 0;
 };

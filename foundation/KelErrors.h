@@ -42,6 +42,13 @@ public:
     using EDorvaneError::EDorvaneError;
 };
 
+// The user stopped an output (Cancel in its progress window) before it was
+// complete; nothing was written.
+class EOutputCanceled : public EDorvaneError {
+public:
+    using EDorvaneError::EDorvaneError;
+};
+
 // A regular expression that does not compile or exceeds its match limits;
 // Reason is PCRE2's own text (empty when there is none).
 class ERegExError : public EDorvaneError {

@@ -9,6 +9,7 @@
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
 #include "filelist/FileListViewSettings.h"
+#include "filelist/gui/FileListPicture.h"
 #include "foundation/KelBasicFormat.h"
 #include "foundation/KelCodePages.h"
 #include "foundation/KelConfig.h"
@@ -676,6 +677,10 @@ void Tprog::WithOnePreview(const std::function<void()>& ASteps)
 
 void Tprog::CreatePreview()
 {
+    // Any other change may change the texts: the picture's widths are
+    // measured again.
+    if (!FPreviewReordered)
+        FPictureWidthsValid = false;
     if (!FormReady || !ShowPreviewOn)
         return;
     if (FPreviewHold > 0) {
@@ -714,13 +719,17 @@ void Tprog::CreatePreviewReordered()
 
 void Tprog::LoadPicturePreview(bool APrintLayout)
 {
-    const auto obj = lv_files->CreateImageAndPrintObj(APrintLayout ? 2 : 0);
-    const QImage& image = obj->GetBitmap();
+    const TFileListPicture* kept = FPictureWidthsValid ? FPicturePreview.get() : nullptr;
+    std::shared_ptr<TFileListPicture> picture = lv_files->LayOutPicture(APrintLayout ? 2 : 0, kept);
+    FPicturePreview = picture;
+    FPictureWidthsValid = true;
+    const QSize size = picture->Size();
     // Said here already, not first when saving.
-    if (CurrentStorageFormat == sfJPG &&
-        (image.width() > kMaxJPEGImageSide || image.height() > kMaxJPEGImageSide))
-        throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", image.width(), image.height());
-    imagescrollbox_preview->LoadFromImage(image);
+    if (CurrentStorageFormat == sfJPG && (size.width() > kMaxJPEGImageSide || size.height() > kMaxJPEGImageSide))
+        throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", size.width(), size.height());
+    // Only the part on screen is drawn, when it is shown.
+    imagescrollbox_preview->LoadFromSource(size,
+                                           [picture](const QRect& APart) { return picture->DrawWindow(APart); });
 }
 
 void Tprog::CreatePreviewImg(bool APrintLayout)
@@ -728,11 +737,14 @@ void Tprog::CreatePreviewImg(bool APrintLayout)
     std::string message;
     try {
         // An empty list has no picture; a message of a list before goes too.
-        if (lv_files->GetItemCount() == 0)
+        if (lv_files->GetItemCount() == 0) {
             imagescrollbox_preview->Clear();
-        else
+            FPicturePreview.reset();
+        } else {
             LoadPicturePreview(APrintLayout);
+        }
     } catch (const EImageTooLargeError&) {
+        // A picture laid out keeps its widths for the next order.
         imagescrollbox_preview->Clear();
         message = GetErrorBoxText(std::current_exception()).Text;
     }

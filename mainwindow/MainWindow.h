@@ -39,6 +39,7 @@ class QWidget;
 class TCheckBoxML;
 class TCollapsiblePanel;
 class TComboBoxSpr;
+class TFileListPicture;
 class TImageScrollBox;
 class TPaddingButton;
 class TSettingsContainerSpr;
@@ -142,6 +143,8 @@ public:
     void CreatePreviewSpreadSheet();
     // How often the preview was built since the window was made.
     std::int32_t PreviewBuildCount() const { return FPreviewBuilds; }
+    // The picture last laid out for the picture preview (null before one).
+    const TFileListPicture* PicturePreview() const { return FPicturePreview.get(); }
 
     // --- Handlers -----------------------------------------------------------------
     void bt_saveClick();
@@ -198,4 +201,7 @@ private:
     std::int32_t FPreviewBuilds = 0;
     // The preview is built because the entries were only moved (a sort, a drag).
     bool FPreviewReordered = false;
+    std::shared_ptr<TFileListPicture> FPicturePreview; // shared with the picture view
+    // Nothing but the order of the entries changed since FPicturePreview was laid out.
+    bool FPictureWidthsValid = false;
 };

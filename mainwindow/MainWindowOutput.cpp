@@ -4,6 +4,7 @@
 #include "controls/KelControlHelpers.h"
 #include "desktop/DesktopClipboard.h"
 #include "desktop/DesktopOpen.h"
+#include "filelist/gui/KelProgressDialogs.h"
 #include "foundation/KelBasicFormat.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelFormatSettings.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 
 #include <array>
 #include <cerrno>
@@ -235,6 +237,13 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
     SetClipboardText = [](const std::string& AText) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(AText));
     };
+    NewPictureProgress = [this] {
+        // Measured, drawn, encoded.
+        auto progress = std::make_unique<TOutputProgressObj>(3);
+        progress->StrCaption = SprTable[770];
+        progress->StrCancel = FList.Texts.Cancel;
+        return progress;
+    };
 }
 
 TMainOutputFlows::~TMainOutputFlows()
@@ -352,6 +361,9 @@ bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(c
     PlatformClearLastWriteFailure();
     try {
         written = AWrite(fileName);
+    } catch (const EOutputCanceled&) {
+        // The user's Cancel: nothing was written, nothing to report.
+        return false;
     } catch (const EDorvaneError&) {
         error = std::current_exception();
         written = false;
@@ -409,6 +421,14 @@ bool TMainOutputFlows::SaveAsDIF()
 bool TMainOutputFlows::SaveAsImage(std::int32_t AFormat)
 {
     return SaveFlow(AFormat, [this, AFormat](const std::string& AFileName) {
+        // A long list takes seconds: the progress window with Cancel, which
+        // stops before anything is written.
+        std::unique_ptr<TOutputProgressObj> progress = NewPictureProgress ? NewPictureProgress() : nullptr;
+        if (progress)
+            FList.PictureProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+                return progress->Step(AStep, ADone, ATotal);
+            };
+        const auto done = qScopeGuard([this] { FList.PictureProgress = nullptr; });
         switch (AFormat) {
         case sfBMP: return FList.SaveToBMPFile(AFileName);
         case sfPNG: return FList.SaveToPNGFile(AFileName);

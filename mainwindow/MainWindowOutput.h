@@ -18,6 +18,7 @@
 #include <string>
 
 class QPrinter;
+class TOutputProgressObj;
 
 // The spreadsheet preview: the output table under lettered column titles
 // and numbered rows, each column aligned as its output column. A thin model:
@@ -114,6 +115,8 @@ public:
     std::function<bool(const std::string& AFileName)> OpenFile;
     std::function<bool(QPrinter& APrinter)> RunPrintDialog;
     std::function<void(const std::string& AText)> SetClipboardText;
+    // The progress window of a picture being drawn and saved.
+    std::function<std::unique_ptr<TOutputProgressObj>()> NewPictureProgress;
 
     // The check, then the flow of the format; false when nothing was written.
     bool Save(std::int32_t AFormat);

@@ -24,6 +24,19 @@ bool PixelsUsable(const TRGB32Pixels& APixels)
            APixels.Stride >= static_cast<std::size_t>(APixels.Width) * 4;
 }
 
+// Whether to go on after ADone rows; called between the libraries' calls,
+// never from inside them.
+bool GoOn(const TEncodeProgress* AProgress, std::int32_t ADone, std::int32_t ATotal) noexcept
+{
+    if (!AProgress || !*AProgress)
+        return true;
+    try {
+        return (*AProgress)(ADone, ATotal);
+    } catch (...) {
+        return false;
+    }
+}
+
 void ToRGBRow(const TRGB32Pixels* APixels, std::int32_t AY, unsigned char* ARow)
 {
     const std::uint8_t* source = APixels->Bits + static_cast<std::size_t>(AY) * APixels->Stride;
@@ -78,7 +91,7 @@ void PNGWrite(png_structp APng, png_bytep AData, std::size_t ALength)
 void PNGFlush(png_structp /*APng*/) {}
 
 // 0 on success; AOut then holds the file (freed by the caller either way).
-int EncodePNGRaw(const TRGB32Pixels* APixels, TOutBuffer* AOut)
+int EncodePNGRaw(const TRGB32Pixels* APixels, TOutBuffer* AOut, const TEncodeProgress* AProgress)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PNGError, PNGWarning);
     if (!png)
@@ -107,6 +120,8 @@ int EncodePNGRaw(const TRGB32Pixels* APixels, TOutBuffer* AOut)
     for (std::int32_t y = 0; y < APixels->Height; ++y) {
         ToRGBRow(APixels, y, row);
         png_write_row(png, row);
+        if (!GoOn(AProgress, y + 1, APixels->Height))
+            png_error(png, "STOPPED");
     }
     png_write_end(png, info);
     std::free(row);
@@ -166,7 +181,7 @@ void JPEGTermDestination(j_compress_ptr AInfo)
 }
 
 // 0 on success; AOut then holds the file (freed by the caller either way).
-int EncodeJPEGRaw(const TRGB32Pixels* APixels, int AQuality, TOutBuffer* AOut)
+int EncodeJPEGRaw(const TRGB32Pixels* APixels, int AQuality, TOutBuffer* AOut, const TEncodeProgress* AProgress)
 {
     jpeg_compress_struct info;
     TJPEGError error;
@@ -203,6 +218,8 @@ int EncodeJPEGRaw(const TRGB32Pixels* APixels, int AQuality, TOutBuffer* AOut)
         ToRGBRow(APixels, static_cast<std::int32_t>(info.next_scanline), row);
         JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&info, rows, 1);
+        if (!GoOn(AProgress, static_cast<std::int32_t>(info.next_scanline), APixels->Height))
+            std::longjmp(error.Jump, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
@@ -226,16 +243,16 @@ bool TakeOutBuffer(bool AOk, TOutBuffer& AOut, std::string& AData)
 
 } // namespace
 
-bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData)
+bool EncodePNG(const TRGB32Pixels& APixels, std::string& AData, const TEncodeProgress& AProgress)
 {
     AData.clear();
     if (!PixelsUsable(APixels))
         return false;
     TOutBuffer out{nullptr, 0, 0};
-    return TakeOutBuffer(EncodePNGRaw(&APixels, &out) == 0, out, AData);
+    return TakeOutBuffer(EncodePNGRaw(&APixels, &out, &AProgress) == 0, out, AData);
 }
 
-bool EncodeBMP(const TRGB32Pixels& APixels, std::string& AData)
+bool EncodeBMP(const TRGB32Pixels& APixels, std::string& AData, const TEncodeProgress& AProgress)
 {
     AData.clear();
     if (!PixelsUsable(APixels))
@@ -279,16 +296,21 @@ bool EncodeBMP(const TRGB32Pixels& APixels, std::string& AData)
         }
         while (static_cast<std::uint64_t>(out - row) < rowBytes)
             *out++ = 0;
+        if (!GoOn(&AProgress, APixels.Height - y, APixels.Height)) {
+            std::string().swap(AData);
+            return false;
+        }
     }
     return true;
 }
 
-bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData)
+bool EncodeJPEG(const TRGB32Pixels& APixels, std::int32_t AQuality, std::string& AData,
+                const TEncodeProgress& AProgress)
 {
     AData.clear();
     if (!PixelsUsable(APixels) || APixels.Width > kMaxJPEGImageSide || APixels.Height > kMaxJPEGImageSide)
         return false;
     const int quality = AQuality < 1 ? 1 : (AQuality > 100 ? 100 : AQuality);
     TOutBuffer out{nullptr, 0, 0};
-    return TakeOutBuffer(EncodeJPEGRaw(&APixels, quality, &out) == 0, out, AData);
+    return TakeOutBuffer(EncodeJPEGRaw(&APixels, quality, &out, &AProgress) == 0, out, AData);
 }

@@ -24,6 +24,9 @@ public:
     virtual std::size_t RowCount() const = 0;
     // A new walk from the first row; the source must outlive it.
     virtual std::unique_ptr<TTableRowCursor> OpenRows() const = 0;
+    // Row AIndex (below RowCount) alone, into ARow (its strings reused), for
+    // a reader that needs only some rows.
+    virtual void GetRow(std::size_t AIndex, TStrArray& ARow) const = 0;
 
     // Every row in order; the row passed is valid only during the call.
     void ForEachRow(const std::function<void(const TStrArray&)>& AVisit) const
@@ -42,6 +45,7 @@ public:
     std::size_t ColumnCount() const override { return FTable.empty() ? 0 : FTable[0].size(); }
     std::size_t RowCount() const override { return FTable.size(); }
     std::unique_ptr<TTableRowCursor> OpenRows() const override { return std::make_unique<TCursor>(FTable); }
+    void GetRow(std::size_t AIndex, TStrArray& ARow) const override { ARow = FTable[AIndex]; }
 
 private:
     class TCursor : public TTableRowCursor {

@@ -275,6 +275,7 @@ void TFileListView::DoRebuildHeader(bool AFull)
 
 void TFileListView::DoReadOutResults()
 {
+    ++FReadOutResults;
     // New results: the visible cells ask for their texts again.
     viewport()->update();
 }

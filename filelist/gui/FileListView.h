@@ -17,6 +17,7 @@
 class QAction;
 class QMenu;
 class QPrinter;
+class TFileListPicture;
 class TImageAndPrintObj;
 class TSysIconsImageList;
 class TFileListView;
@@ -97,6 +98,18 @@ public:
     // limit and the clipboard past kMaxClipboardImageSide, after drawing.
     std::unique_ptr<TImageAndPrintObj> CreateImageAndPrintObj(std::int32_t AMode);
     void ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrintObj& AObj);
+    // The list laid out as the picture of mode 0 or 2 without drawing it:
+    // its size, and any part of it drawn on demand. Widths of AKeepWidthsOf
+    // are taken instead of measuring when it was laid out for the same texts
+    // in another order (same mode, entries and output columns, no read-out
+    // result since). Raises EImageTooLargeError as CreateImageAndPrintObj does.
+    std::unique_ptr<TFileListPicture> LayOutPicture(std::int32_t AMode, const TFileListPicture* AKeepWidthsOf);
+    // Asked while a picture for a file or the clipboard is measured, drawn
+    // and encoded (see TImageAndPrintObj::OnProgress); false stops it with
+    // EOutputCanceled. Empty: nothing is asked.
+    std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> PictureProgress;
+    // Read-out results handed over so far: values may have changed since.
+    std::uint64_t ReadOutResultCount() const { return FReadOutResults; }
     // Prints on Printer (a printer name found among the installed ones
     // selects that one). False when the job does not start or ends in error.
     bool Print(const std::string& AJobTitle, const std::string& APrinterName);
@@ -172,6 +185,7 @@ private:
     TFileListViewModel* FModel; // owned by the view (Qt parent)
     QPointer<QMenu> FPopUpMenu; // owned by the view while it exists
     std::unique_ptr<QPrinter> FDefaultPrinter; // made when first needed
+    std::uint64_t FReadOutResults = 0;
 };
 
 // Adds the paths to the list within one update, each on its own: a path that

@@ -2,6 +2,8 @@
 // TImageAndPrintObj from the output options and the output table.
 #include "filelist/gui/FileListView.h"
 
+#include "filelist/FileListExportRows.h"
+#include "filelist/gui/FileListPicture.h"
 #include "output/qt/KelImageAndPrintObj.h"
 
 #include <QClipboard>
@@ -9,7 +11,18 @@
 #include <QGuiApplication>
 #include <QPrinter>
 
+// What a picture of the list shows besides its rows' cells, gathered on
+// the first drawing and kept for the next ones of the same layout.
+struct TFileListPictureContent {
+    bool TextReady = false;
+    TStrArray TextLines; // text style: the TXT text's lines
+    std::unique_ptr<TFileListExportTableRows> Rows;
+    bool SummaryReady = false;
+    std::string Summary;
+};
+
 namespace {
+
 // An empty name, or the NUL marker of "none of the candidates installed",
 // means the system's fixed-pitch font.
 std::string ResolveMonospaceFontName(const std::string& AName)
@@ -18,24 +31,23 @@ std::string ResolveMonospaceFontName(const std::string& AName)
         return AName;
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
 }
-} // namespace
 
-std::unique_ptr<TImageAndPrintObj> TFileListView::CreateImageAndPrintObj(std::int32_t AMode)
+std::unique_ptr<TImageAndPrintObj> NewDrawingObject(TFileListView& AList, std::int32_t AMode)
 {
-    std::unique_ptr<TImageAndPrintObj> obj;
     if (AMode == 1)
-        obj = TImageAndPrintObj::CreateForPrinter(false, std::string(), std::string(), &CurrentPrinter());
-    else if (AMode == 2)
-        obj = TImageAndPrintObj::CreateForPrinter(true, std::string(), std::string());
-    else
-        obj = TImageAndPrintObj::Create(10, 10, ExportFormatInfo.ImageBackgroundColor);
-    ApplyImageAndPrintSettings(AMode, *obj);
-    return obj;
+        return TImageAndPrintObj::CreateForPrinter(false, std::string(), std::string(), &AList.CurrentPrinter());
+    if (AMode == 2)
+        return TImageAndPrintObj::CreateForPrinter(true, std::string(), std::string());
+    return TImageAndPrintObj::Create(10, 10, AList.ExportFormatInfo.ImageBackgroundColor);
 }
 
-void TFileListView::ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrintObj& AObj)
+// The list drawn by AObj; what AContent lacks is gathered from the list.
+// A picture that cannot be made is refused before the rows are gathered
+// when the entries alone make it too tall.
+void DrawListPicture(TFileListView& AList, std::int32_t AMode, TImageAndPrintObj& AObj,
+                     TFileListPictureContent& AContent)
 {
-    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
     bool textStyle = false;
     if (AMode == 0) {
         AObj.AutoSize = true;
@@ -64,13 +76,26 @@ void TFileListView::ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrin
     if (textStyle) {
         AObj.SetFontName(ResolveMonospaceFontName(f.MonospaceFontName));
         AObj.ResetPosition();
-        std::string text;
-        ExportAsTXT(text);
-        AObj.WriteText(text, taLeftJustify, true);
+        if (!AContent.TextReady) {
+            // Every entry is a line of the text at least.
+            AObj.CheckLinesFit(AList.GetItemCount());
+            std::string text;
+            AList.ExportAsTXT(text);
+            if (text.find("\r\n") == std::string::npos)
+                AContent.TextLines = {std::move(text)};
+            else
+                SplitText(AContent.TextLines, "\r\n", text);
+            AContent.TextReady = true;
+        }
+        // As WriteText draws the text, without splitting it again.
+        if (AContent.TextLines.size() == 1)
+            AObj.WriteLine(AContent.TextLines.front(), taLeftJustify, true);
+        else
+            AObj.WriteLines(taLeftJustify, true, AContent.TextLines);
         return;
     }
 
-    const bool grouped = IsExportGrouped();
+    const bool grouped = AList.IsExportGrouped();
     // A grouped list with caption rows per group carries them inside the table.
     const bool captionRow = f.HeaderRow && !(grouped && f.GroupHeaderRows);
     AObj.ResetPosition();
@@ -80,21 +105,92 @@ void TFileListView::ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrin
         AObj.WriteLine(std::string(), taLeftJustify, true);
         AObj.SetFontBold(false);
     }
-    TStrArray2D table;
-    GetExportTable(false, false, true, table);
+    if (!AContent.Rows) {
+        // Every entry is a row of the table at least.
+        AObj.CheckLinesFit(std::int64_t(AList.GetItemCount()) + (captionRow ? 1 : 0));
+        AContent.Rows = std::make_unique<TFileListExportTableRows>(AList, grouped, false, true);
+    }
     TFileListViewExportColumnFormatInfoArray infos;
-    GetExportColumnFormatInfos(infos);
+    AList.GetExportColumnFormatInfos(infos);
     TIPOColumnInfoRecArr columns;
     columns.reserve(infos.size());
     for (const auto& info : infos)
         columns.push_back({info.Alignment, info.Caption});
-    AObj.DrawTable(captionRow, columns, table);
-    if (HasSummary()) {
+    AObj.DrawTable(captionRow, columns, *AContent.Rows);
+    if (AList.HasSummary()) {
+        if (!AContent.SummaryReady) {
+            AContent.Summary = AList.GetSummaryText();
+            AContent.SummaryReady = true;
+        }
         if (grouped)
             AObj.WriteLine(std::string(), taLeftJustify, true);
         AObj.SetFontItalic(true);
-        AObj.WriteLine(GetSummaryText(), taLeftJustify, true);
+        AObj.WriteLine(AContent.Summary, taLeftJustify, true);
     }
+}
+
+} // namespace
+
+std::unique_ptr<TImageAndPrintObj> TFileListView::CreateImageAndPrintObj(std::int32_t AMode)
+{
+    std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*this, AMode);
+    if (PictureProgress && AMode != 1)
+        obj->OnProgress = [this](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) {
+            return PictureProgress(AStep, ADone, ATotal);
+        };
+    ApplyImageAndPrintSettings(AMode, *obj);
+    return obj;
+}
+
+void TFileListView::ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrintObj& AObj)
+{
+    TFileListPictureContent content;
+    DrawListPicture(*this, AMode, AObj, content);
+}
+
+std::unique_ptr<TFileListPicture> TFileListView::LayOutPicture(std::int32_t AMode,
+                                                               const TFileListPicture* AKeepWidthsOf)
+{
+    std::unique_ptr<TFileListPicture> picture(new TFileListPicture(*this, AMode));
+    const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*this, AMode);
+    obj->SetWindow(QRect());
+    const TFileListPicture* kept = AKeepWidthsOf;
+    if (kept && kept->FMode == AMode && kept->FItemCount == picture->FItemCount &&
+        kept->FColumns == picture->FColumns && kept->FReadOutResults == picture->FReadOutResults) {
+        picture->FWidths = kept->FWidths;
+        obj->UseMeasuredWidths(&picture->FWidths);
+    } else {
+        obj->RecordMeasuredWidths(&picture->FWidths);
+    }
+    DrawListPicture(*this, AMode, *obj, *picture->FContent);
+    picture->FSize = QSize(obj->Width(), obj->Height());
+    picture->FLayoutMeasured = obj->MeasuredTextCount();
+    return picture;
+}
+
+// --- TFileListPicture ------------------------------------------------------------
+
+TFileListPicture::TFileListPicture(TFileListView& AList, std::int32_t AMode)
+    : FList(&AList), FMode(AMode), FContent(std::make_unique<TFileListPictureContent>()),
+      FItemCount(AList.GetItemCount()), FColumns(AList.ExportColumns), FReadOutResults(AList.ReadOutResultCount())
+{
+}
+
+TFileListPicture::~TFileListPicture() = default;
+
+QImage TFileListPicture::DrawWindow(const QRect& AWindow)
+{
+    const QRect window = AWindow & QRect(QPoint(0, 0), FSize);
+    // Other output columns (a new layout follows): their rows would have
+    // more cells than there are widths and date patterns for.
+    if (window.isEmpty() || !FList || FList->ExportColumns != FColumns)
+        return QImage();
+    const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*FList, FMode);
+    obj->SetWindow(window);
+    obj->UseMeasuredWidths(&FWidths);
+    DrawListPicture(*FList, FMode, *obj, *FContent);
+    FDrawnRows += obj->DrawnRowCount();
+    return obj->GetBitmap();
 }
 
 QPrinter& TFileListView::CurrentPrinter()

@@ -115,6 +115,8 @@ void TBaseProgressDialogObj::BuildWindow()
         ProgressBar = new QProgressBar;
         ProgressBar->setRange(0, FFileCount);
         ProgressBar->setValue(0);
+        // The window's least width also without rows of paths beside it.
+        ProgressBar->setMinimumWidth(kMinWindowWidth - kIconLeft - kIconSize - kIconRight - kRightMargin);
         right->addWidget(ProgressBar);
         right->addSpacing(20);
     }
@@ -259,6 +261,29 @@ void TBaseProgressDialogObj::SetCurrentFile(const std::string& AValue)
     FCurrentFile = AValue;
     ++FCurrentFileNumber;
     ValueChanged();
+}
+
+TOutputProgressObj::TOutputProgressObj(std::int32_t ASteps)
+    : TBaseProgressDialogObj(std::max(ASteps, 1) * kStepWidth)
+{
+    AutoRefreshGUIOnValueChange = false;
+}
+
+bool TOutputProgressObj::Step(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)
+{
+    const std::int64_t now = Clock();
+    if (FStarted < 0)
+        FStarted = now;
+    if (!Window()) {
+        if (now - FStarted < ShowAfter)
+            return true;
+        Show();
+    }
+    const std::int64_t within = ATotal > 0 ? std::clamp<std::int64_t>(ADone, 0, ATotal) * kStepWidth / ATotal : 0;
+    SetCurrentFileNumber(static_cast<std::int32_t>(std::min<std::int64_t>(
+        std::int64_t(std::max(AStep, 0)) * kStepWidth + within, FileCount())));
+    Refresh();
+    return !GetCanceled();
 }
 
 TFileSearchProgressObj::TFileSearchProgressObj() : TBaseProgressDialogObj(0)

@@ -3,7 +3,7 @@
 // folder), repaints its window at most once per RefreshGUIInterval while
 // letting the message loop run, and records a press of its Cancel button.
 // TFileSearchProgressObj is its preset for a folder search and the list's
-// TFileSearchProgress.
+// TFileSearchProgress; TOutputProgressObj for an output that takes long.
 //
 // While shown the window is application-modal, stays on top and has no
 // title-bar buttons: the operation is on the GUI stack, so no click may reach
@@ -76,6 +76,8 @@ public:
     void SetCurrentFile(const std::string& AValue);
     std::int32_t CurrentFileNumber() const { return FCurrentFileNumber; }
     std::int32_t FileCount() const { return FFileCount; }
+    // The position of the bar (of FileCount), without the window's refresh.
+    void SetCurrentFileNumber(std::int32_t AValue) { FCurrentFileNumber = AValue; }
 
     std::string StrCancel = "Cancel";
     std::string StrCaption = "Caption";
@@ -126,6 +128,23 @@ private:
     std::int32_t FCurrentFileNumber = 0;
     std::int64_t FLastRefresh = 0;
     std::unique_ptr<TProgressDialogWindow> FWindow;
+};
+
+// One output of several steps of work (a picture measured, drawn and
+// encoded): no window for an output done within ShowAfter milliseconds;
+// after that the window with its bar and Cancel. Before the window is shown
+// the message loop does not run, so nothing else reaches the program meanwhile.
+class TOutputProgressObj : public TBaseProgressDialogObj {
+public:
+    // ASteps steps fill the bar one after another.
+    explicit TOutputProgressObj(std::int32_t ASteps);
+    std::int32_t ShowAfter = 500;
+    // Step AStep (from 0) has ADone of ATotal done; false once Cancel was pressed.
+    bool Step(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal);
+
+private:
+    static constexpr std::int32_t kStepWidth = 1000;
+    std::int64_t FStarted = -1;
 };
 
 class TFileSearchProgressObj : public TBaseProgressDialogObj, public TFileSearchProgress {

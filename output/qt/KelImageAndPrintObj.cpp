@@ -40,6 +40,10 @@ QColor ToQColor(TColor AColor)
                   static_cast<int>((AColor >> 16) & 0xFF));
 }
 
+// While widths are measured the size is checked this often: a picture too
+// large is refused after a few rows, not after the last.
+constexpr std::size_t kCheckEvery = 512;
+
 // Halves to the even neighbour, clamped to 32 bits.
 std::int32_t RoundToPixels(double AValue)
 {
@@ -204,6 +208,66 @@ bool TImageAndPrintObj::EndJob()
     return ok;
 }
 
+// --- Windows, kept widths, progress ----------------------------------------------
+
+void TImageAndPrintObj::SetWindow(const QRect& AWindow)
+{
+    if (!IsPicture())
+        throw EUsageError("A PRINTER HAS NO WINDOW");
+    if (FPainter.isActive())
+        FPainter.end();
+    FWindowed = true;
+    FWindow = AWindow.normalized();
+    // An empty window keeps a pixel all the same: fonts are measured on the bitmap.
+    TIPOPixelBuffer* holder = nullptr;
+    QImage image = NewRGB32Image(std::max(FWindow.width(), 1), std::max(FWindow.height(), 1), holder);
+    image.fill(ToQColor(FColorBackground));
+    image.setDotsPerMeterX(kDotsPerMeter96);
+    image.setDotsPerMeterY(kDotsPerMeter96);
+    FBitmap = std::move(image);
+    FPixelBuffer = holder;
+    FPainter.begin(&FBitmap);
+    FPainter.translate(-FWindow.x(), -FWindow.y());
+    ApplyFont();
+}
+
+bool TImageAndPrintObj::ReachesWindow(std::int64_t ALeft, std::int64_t ATop, std::int64_t AWidth,
+                                      std::int64_t AHeight, std::int64_t AInk) const
+{
+    if (!FWindowed)
+        return true;
+    if (FWindow.isEmpty())
+        return false;
+    return ALeft - AInk < std::int64_t(FWindow.x()) + FWindow.width() && ALeft + AWidth + AInk > FWindow.x() &&
+           ATop - AInk < std::int64_t(FWindow.y()) + FWindow.height() && ATop + AHeight + AInk > FWindow.y();
+}
+
+const TIntArray* TImageAndPrintObj::NextKeptWidths(std::size_t ACount)
+{
+    if (!FKeptWidths || FKeptStep >= FKeptWidths->Steps.size())
+        return nullptr;
+    const TIntArray& widths = FKeptWidths->Steps[FKeptStep++];
+    return widths.size() == ACount ? &widths : nullptr;
+}
+
+void TImageAndPrintObj::RecordWidths(const TIntArray& AWidths)
+{
+    if (FRecordedWidths)
+        FRecordedWidths->Steps.push_back(AWidths);
+}
+
+void TImageAndPrintObj::ReportProgress(TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) const
+{
+    if (OnProgress && !OnProgress(AStep, ADone, ATotal))
+        throw EOutputCanceled("PICTURE CANCELED");
+}
+
+std::int32_t TImageAndPrintObj::Measure(const QFontMetrics& AMetrics, const QString& AText) const
+{
+    ++FMeasuredTexts;
+    return AMetrics.horizontalAdvance(AText);
+}
+
 // --- Sizes and units -------------------------------------------------------------
 
 QPaintDevice* TImageAndPrintObj::Device() const
@@ -235,9 +299,13 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
     AHeight = std::max(AHeight, 0);
     if (AWidth == FWidth && AHeight == FHeight && !FBitmap.isNull())
         return;
-    if (AWidth > kMaxImageSide || AHeight > kMaxImageSide ||
-        static_cast<std::int64_t>(AWidth) * AHeight > kMaxImagePixels)
-        throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight);
+    CheckPictureSize(AWidth, AHeight);
+    // Through a window the picture is only a size; the window's pixels stay.
+    if (FWindowed) {
+        FWidth = AWidth;
+        FHeight = AHeight;
+        return;
+    }
     // Only taller (a summary line below a long table): the block grows in
     // place instead of being copied, so the picture is never there twice.
     if (FPixelBuffer && AWidth == FWidth && AHeight > FHeight) {
@@ -269,6 +337,10 @@ void TImageAndPrintObj::ResizeBitmap(std::int32_t AWidth, std::int32_t AHeight)
                 x = oldColumns;
             }
             std::fill(line + x, line + AWidth, fill);
+            // Hundreds of megabytes are touched here first, for seconds: the
+            // progress is asked meanwhile, still before the rows are drawn.
+            if ((y + 1) % 4096 == 0)
+                ReportProgress(ipoStepDraw, 0, 1);
         }
         image.setDotsPerMeterX(kDotsPerMeter96);
         image.setDotsPerMeterY(kDotsPerMeter96);
@@ -320,9 +392,27 @@ void TImageAndPrintObj::GrowTo(std::int64_t AWidth, std::int64_t AHeight)
     if (width == FWidth && height == FHeight)
         return;
     // Checked here in 64 bits: a long list would overflow the 32-bit sides.
-    if (width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels)
-        throw EImageTooLargeError("PICTURE TOO LARGE", width, height);
+    CheckPictureSize(width, height);
     ResizeBitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+}
+
+void TImageAndPrintObj::CheckPictureSize(std::int64_t AWidth, std::int64_t AHeight) const
+{
+    if (AWidth > kMaxImageSide || AHeight > kMaxImageSide || AWidth * AHeight > kMaxImagePixels)
+        throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight);
+}
+
+void TImageAndPrintObj::CheckLinesFit(std::int64_t ACount) const
+{
+    if (AutoSize && IsPicture() && ACount > 0)
+        CheckPictureSize(std::max<std::int64_t>(FWidth, FX + FMarginRightPx), LinesBottom(ACount));
+}
+
+std::int64_t TImageAndPrintObj::LinesBottom(std::int64_t ACount) const
+{
+    // Every line but a first one has the spacing above it.
+    const std::int64_t spacings = FFirstLine ? ACount - 1 : ACount;
+    return FY + ACount * GetLineHeight() + spacings * FLineSpacingPx + FMarginBottomPx;
 }
 
 double TImageAndPrintObj::PixelsPerUnitX() const
@@ -462,7 +552,7 @@ std::int32_t TImageAndPrintObj::GetLineHeight() const
 
 std::int32_t TImageAndPrintObj::GetTextWidth(const std::string& AText) const
 {
-    return QFontMetrics(FFont, Device()).horizontalAdvance(Q(AText));
+    return Measure(QFontMetrics(FFont, Device()), Q(AText));
 }
 
 std::int64_t TImageAndPrintObj::GetLinesHeight(std::int32_t ACount) const
@@ -495,6 +585,8 @@ void TImageAndPrintObj::DrawTextBox(std::int64_t AX, std::int64_t AY, const QStr
     if (!FPainter.isActive() || AText.isEmpty() || !IsDrawable(AX, AY))
         return;
     const QFontMetrics metrics(FFont, Device());
+    if (!ReachesWindow(AX, AY, AWidth, metrics.height(), metrics.height()))
+        return;
     const int x = static_cast<int>(AX), y = static_cast<int>(AY);
     FPainter.fillRect(QRect(x, y, AWidth, metrics.height()), ToQColor(FColorBackground));
     FPainter.drawText(QPoint(x, y + metrics.ascent()), AText);
@@ -514,13 +606,14 @@ void TImageAndPrintObj::DrawTextAt(const std::string& AText, std::int64_t AX, st
     if (!FFirstLine)
         FY += FLineSpacingPx;
     const QString text = Q(AText);
-    const std::int32_t width = QFontMetrics(FFont, Device()).horizontalAdvance(text);
+    const std::int32_t width = Measure(QFontMetrics(FFont, Device()), text);
     std::int64_t x = AX;
     if (AAlignment == taRightJustify)
         x = ASpanEnd - width;
     else if (AAlignment == taCenter)
         x = AX + (ASpanEnd - AX - width) / 2;
     DrawTextBox(x, FY, text, width);
+    ++FDrawnRows;
     if (AAdvance)
         NewLine();
 }
@@ -539,19 +632,41 @@ void TImageAndPrintObj::WriteText(const std::string& AText, std::int32_t AAlignm
 void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const TStrArray& ALines)
 {
     if (AutoSize && IsPicture() && !ALines.empty()) {
-        // One resize for all lines instead of one per line.
-        const QFontMetrics metrics(FFont, Device());
+        // One resize for all lines instead of one per line; refused by the
+        // height before any line is measured.
+        const std::int64_t bottom = LinesBottom(static_cast<std::int64_t>(ALines.size()));
+        CheckLinesFit(static_cast<std::int64_t>(ALines.size()));
         std::int64_t widest = 0;
-        for (const auto& line : ALines)
-            widest = std::max<std::int64_t>(widest, metrics.horizontalAdvance(Q(line)));
-        const auto count = static_cast<std::int64_t>(ALines.size());
-        const std::int64_t spacings = FFirstLine ? count - 1 : count;
-        GrowTo(widest + FX + FMarginRightPx,
-               FY + count * metrics.height() + spacings * FLineSpacingPx + FMarginBottomPx);
+        if (const TIntArray* kept = NextKeptWidths(1)) {
+            widest = kept->front();
+        } else {
+            const QFontMetrics metrics(FFont, Device());
+            for (std::size_t i = 0; i < ALines.size(); ++i) {
+                widest = std::max<std::int64_t>(widest, Measure(metrics, Q(ALines[i])));
+                if ((i + 1) % kCheckEvery == 0)
+                    CheckPictureSize(std::max<std::int64_t>(FWidth, widest + FX + FMarginRightPx), bottom);
+            }
+            RecordWidths({static_cast<std::int32_t>(std::min<std::int64_t>(widest, INT32_MAX))});
+        }
+        GrowTo(widest + FX + FMarginRightPx, bottom);
     }
     const std::int64_t startY = FY;
-    for (const auto& line : ALines)
+    for (const auto& line : ALines) {
+        if (FWindowed && IsPicture()) {
+            const std::int32_t height = GetLineHeight();
+            const std::int64_t top = FFirstLine ? FY : FY + FLineSpacingPx;
+            if (!ReachesWindow(FX, top, std::int64_t(FWidth) - FX, height, height)) {
+                // What WriteLine does but the drawing: it grows by its own
+                // line's height and moves on.
+                if (AutoSize)
+                    GrowTo(0, std::int64_t(height) + FY + FLineSpacingPx + FMarginBottomPx);
+                FY = top + height;
+                FFirstLine = false;
+                continue;
+            }
+        }
         WriteLine(line, AAlignment, true);
+    }
     if (!AAdvance)
         FY = startY;
 }
@@ -594,9 +709,15 @@ void TImageAndPrintObj::NewPage()
 
 void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable)
 {
-    if (ATable.empty())
+    DrawTable(AWithHeader, AColumns, TTableRowsOfTable(ATable));
+}
+
+void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TTableRowSource& ARows)
+{
+    const std::size_t rowCount = ARows.RowCount();
+    if (rowCount == 0)
         return;
-    const std::size_t columnCount = ATable[0].size();
+    const std::size_t columnCount = ARows.ColumnCount();
     const auto caption = [&](std::size_t AColumn) -> const std::string& {
         static const std::string empty;
         return AColumn < AColumns.size() ? AColumns[AColumn].Caption : empty;
@@ -605,40 +726,64 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         return AColumn < AColumns.size() ? AColumns[AColumn].Alignment : std::int32_t(taLeftJustify);
     };
     const bool bold = FFontBold, italic = FFontItalic, underline = FFontUnderline, strikeOut = FFontStrikeOut;
+    const bool growing = AutoSize && IsPicture();
+    const auto lines = static_cast<std::int64_t>(rowCount) + (AWithHeader ? 1 : 0);
+    const auto tableEnd = [&](const TIntArray& AWidths) {
+        std::int64_t end = FX;
+        for (std::size_t c = 0; c < columnCount; ++c)
+            end += AWidths[c] + (c > 0 ? FColSpacingPx : 0);
+        return end;
+    };
 
     // Widths: captions in bold, cells in the current font.
-    const auto measure = [&] {
+    const auto measureCaptions = [&] {
         TIntArray widths(columnCount, 0);
         if (AWithHeader) {
             ApplyFontStyle(true, false, false, false);
             const QFontMetrics metrics(FFont, Device());
             for (std::size_t c = 0; c < columnCount; ++c)
-                widths[c] = metrics.horizontalAdvance(Q(caption(c)));
+                widths[c] = Measure(metrics, Q(caption(c)));
             ApplyFontStyle(bold, italic, underline, strikeOut);
         }
-        const QFontMetrics metrics(FFont, Device());
-        for (const auto& row : ATable)
-            for (std::size_t c = 0; c < columnCount && c < row.size(); ++c)
-                if (!row[c].empty())
-                    widths[c] = std::max(widths[c], metrics.horizontalAdvance(Q(row[c])));
         return widths;
     };
-    TIntArray widths = measure();
+    // With ACheck a picture is refused as soon as the widths measured so far
+    // make it too large, not first after the last row.
+    const auto measureCells = [&](TIntArray AWidths, bool ACheck) {
+        const QFontMetrics metrics(FFont, Device());
+        TStrArray row;
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            ARows.GetRow(r, row);
+            for (std::size_t c = 0; c < columnCount && c < row.size(); ++c)
+                if (!row[c].empty())
+                    AWidths[c] = std::max(AWidths[c], Measure(metrics, Q(row[c])));
+            if (ACheck && (r + 1) % kCheckEvery == 0)
+                CheckPictureSize(std::max<std::int64_t>(FWidth, tableEnd(AWidths) + FMarginRightPx),
+                                 LinesBottom(lines));
+            ReportProgress(ipoStepMeasure, static_cast<std::int64_t>(r + 1), static_cast<std::int64_t>(rowCount));
+        }
+        return AWidths;
+    };
+    TIntArray widths;
+    if (const TIntArray* kept = IsPicture() ? NextKeptWidths(columnCount) : nullptr) {
+        widths = *kept;
+    } else {
+        widths = measureCaptions();
+        // The height alone may refuse the picture: then nothing is measured.
+        if (growing)
+            CheckPictureSize(std::max<std::int64_t>(FWidth, tableEnd(widths) + FMarginRightPx), LinesBottom(lines));
+        widths = measureCells(std::move(widths), growing);
+        if (IsPicture())
+            RecordWidths(widths);
+    }
     const double chosenSize = FFont.pointSizeF();
     std::vector<TColumnBand> bands{{0, columnCount}};
     if (FTarget == ipoTargetPrinter)
-        bands = FitPrintedTable(widths, measure);
+        bands = FitPrintedTable(widths, [&] { return measureCells(measureCaptions(), false); });
     FTableColumnWidths = widths;
 
-    if (AutoSize && IsPicture()) {
-        std::int64_t end = FX;
-        for (std::size_t c = 0; c < columnCount; ++c)
-            end += widths[c] + (c > 0 ? FColSpacingPx : 0);
-        const auto lines = static_cast<std::int64_t>(ATable.size()) + (AWithHeader ? 1 : 0);
-        // A table below earlier lines also gets the spacing above its first row.
-        const std::int64_t spacings = FFirstLine ? lines - 1 : lines;
-        GrowTo(end + FMarginRightPx, FY + lines * GetLineHeight() + spacings * FLineSpacingPx + FMarginBottomPx);
-    }
+    if (growing)
+        GrowTo(tableEnd(widths) + FMarginRightPx, LinesBottom(lines));
 
     std::vector<std::int64_t> starts(columnCount, FX);
     const auto drawRow = [&](const TColumnBand& ABand, const auto& ACellText) {
@@ -646,10 +791,12 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             FY += FLineSpacingPx;
         const QFontMetrics metrics(FFont, Device());
         for (std::size_t c = ABand.First; c < ABand.End; ++c) {
+            if (!ReachesWindow(starts[c], FY, widths[c], metrics.height(), metrics.height()))
+                continue;
             const QString text = Q(ACellText(c));
             if (text.isEmpty())
                 continue;
-            const std::int32_t width = metrics.horizontalAdvance(text);
+            const std::int32_t width = Measure(metrics, text);
             std::int64_t x = starts[c];
             if (alignment(c) == taRightJustify)
                 x = starts[c] + widths[c] - width;
@@ -657,6 +804,7 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
                 x = starts[c] + (widths[c] - width) / 2;
             DrawTextBox(x, FY, text, width);
         }
+        ++FDrawnRows;
         NewLine();
     };
     const auto drawCaptions = [&](const TColumnBand& ABand) {
@@ -665,6 +813,9 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         ApplyFontStyle(bold, italic, underline, strikeOut);
     };
     static const std::string empty;
+    const std::int32_t lineHeight = GetLineHeight();
+    const std::int64_t tableWidth = tableEnd(widths) - FX;
+    TStrArray row;
     // Rows first, then the next band of columns on a page of its own; with
     // several bands every page repeats the caption row, so each column on
     // it is named.
@@ -680,16 +831,28 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             captionPage = PageNumber;
             drawCaptions(band);
         }
-        for (const auto& row : ATable) {
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            if (FWindowed) {
+                // A row out of the window's reach only moves the position
+                // (a picture has no page breaks).
+                const std::int64_t top = FFirstLine ? FY : FY + FLineSpacingPx;
+                if (!ReachesWindow(FX, top, tableWidth, lineHeight, lineHeight)) {
+                    FY = top + lineHeight;
+                    FFirstLine = false;
+                    continue;
+                }
+            }
             if (AWithHeader && bands.size() > 1 && captionPage != PageNumber) {
                 captionPage = PageNumber;
                 drawCaptions(band);
             }
             const std::int32_t page = PageNumber;
+            ARows.GetRow(r, row);
             drawRow(band, [&](std::size_t AColumn) -> const std::string& {
                 return AColumn < row.size() ? row[AColumn] : empty;
             });
             freshPage = page != PageNumber;
+            ReportProgress(ipoStepDraw, static_cast<std::int64_t>(r + 1), static_cast<std::int64_t>(rowCount));
         }
     }
     if (FFont.pointSizeF() != chosenSize) {
@@ -871,12 +1034,31 @@ bool TImageAndPrintObj::SaveEncoded(const std::string& AFileName, std::string_vi
     return PlatformWriteFileReplacing(AFileName, AData, false).Status == pfsOk;
 }
 
+template <typename TEncode>
+bool TImageAndPrintObj::EncodeAndSave(const std::string& AFileName, const TEncode& AEncode) const
+{
+    bool stopped = false;
+    TEncodeProgress progress;
+    if (OnProgress)
+        progress = [&](std::int32_t ADone, std::int32_t ATotal) {
+            stopped = !OnProgress(ipoStepEncode, ADone, ATotal);
+            return !stopped;
+        };
+    std::string data;
+    if (!AEncode(PixelsOf(FBitmap), data, progress)) {
+        if (stopped)
+            throw EOutputCanceled("PICTURE NOT SAVED");
+        return false;
+    }
+    return SaveEncoded(AFileName, data);
+}
+
 bool TImageAndPrintObj::SaveToBMPFile(const std::string& AFileName) const
 {
     if (AFileName.empty() || FBitmap.isNull())
         return false;
-    std::string data;
-    return EncodeBMP(PixelsOf(FBitmap), data) && SaveEncoded(AFileName, data);
+    return EncodeAndSave(AFileName, [](const TRGB32Pixels& APixels, std::string& AData,
+                                       const TEncodeProgress& AProgress) { return EncodeBMP(APixels, AData, AProgress); });
 }
 
 bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const
@@ -885,16 +1067,18 @@ bool TImageAndPrintObj::SaveToJPGFile(const std::string& AFileName) const
         return false;
     if (FBitmap.width() > kMaxJPEGImageSide || FBitmap.height() > kMaxJPEGImageSide)
         throw EImageTooLargeError("PICTURE TOO LARGE FOR JPEG", FBitmap.width(), FBitmap.height());
-    std::string data;
-    return EncodeJPEG(PixelsOf(FBitmap), kJPEGQuality, data) && SaveEncoded(AFileName, data);
+    return EncodeAndSave(AFileName, [](const TRGB32Pixels& APixels, std::string& AData,
+                                       const TEncodeProgress& AProgress) {
+        return EncodeJPEG(APixels, kJPEGQuality, AData, AProgress);
+    });
 }
 
 bool TImageAndPrintObj::SaveToPNGFile(const std::string& AFileName) const
 {
     if (AFileName.empty() || FBitmap.isNull())
         return false;
-    std::string data;
-    return EncodePNG(PixelsOf(FBitmap), data) && SaveEncoded(AFileName, data);
+    return EncodeAndSave(AFileName, [](const TRGB32Pixels& APixels, std::string& AData,
+                                       const TEncodeProgress& AProgress) { return EncodePNG(APixels, AData, AProgress); });
 }
 
 bool TImageAndPrintObj::SaveToGIFFile(const std::string& /*AFileName*/) const

@@ -1,17 +1,21 @@
 // TImageAndPrintObj draws text lines and tables of text cells from top to
 // bottom onto a picture (pixels), a printer (centimetres, with page breaks)
 // or a picture that imitates a printed page (centimetres at 28.35 px/cm).
-// Pictures are QImage RGB32 at 96 dpi. GUI thread only (fonts); one object per
-// output, owned by its creator.
+// Pictures are QImage RGB32 at 96 dpi. A picture may be drawn through a
+// window: only that part of it is kept, and what cannot reach the window is
+// not drawn. GUI thread only (fonts); one object per output, owned by its
+// creator.
 #pragma once
 
 #include "foundation/KelBasic.h"
 #include "foundation/KelColors.h"
 #include "foundation/KelErrors.h"
+#include "output/KelTableRows.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+class QFontMetrics;
 class QPrinter;
 // The pixels of a large picture and whether they are handed on to a taller
 // one (internal to the drawing object).
@@ -40,6 +45,20 @@ struct TIPOColumnInfoRec {
     std::string Caption;
 };
 using TIPOColumnInfoRecArr = std::vector<TIPOColumnInfoRec>;
+
+// What the object is doing when it reports progress.
+enum TIPOProgressStep : std::int32_t {
+    ipoStepMeasure = 0, // the table's cells
+    ipoStepDraw = 1,    // the table's rows
+    ipoStepEncode = 2,  // the picture's pixel rows, when saved
+};
+
+// The widths one drawing measured (each table's columns, the widest line of
+// each block of lines), in the order measured. Another drawing of the same
+// texts, in any order of rows, takes them instead of measuring again.
+struct TIPOMeasuredWidths {
+    std::vector<TIntArray> Steps;
+};
 
 // The printer did not start the job.
 class EPrintJobError : public EDorvaneError {
@@ -78,6 +97,33 @@ public:
     // What the destructor does, with the answer: False when the printer
     // reports an error at the end of the job. Later calls do nothing.
     bool EndJob();
+
+    // A picture (or print layout) drawn through a window: the bitmap holds
+    // only AWindow (picture coordinates) as the whole picture shows it,
+    // Width and Height are the whole picture's, and rows and cells that
+    // cannot reach the window are neither measured nor drawn. Set before
+    // anything is drawn. An empty window gives the picture's size alone.
+    void SetWindow(const QRect& AWindow);
+    QRect Window() const { return FWindow; }
+    // With AKept, tables and blocks of lines take their widths from it in
+    // turn instead of measuring (a step it lacks, or of another column
+    // count, is measured). ARecord, when set, gets every width measured.
+    void UseMeasuredWidths(const TIPOMeasuredWidths* AKept) { FKeptWidths = AKept; FKeptStep = 0; }
+    void RecordMeasuredWidths(TIPOMeasuredWidths* ARecord) { FRecordedWidths = ARecord; }
+    // Raises EImageTooLargeError when a picture of AWidth x AHeight cannot
+    // be made.
+    void CheckPictureSize(std::int64_t AWidth, std::int64_t AHeight) const;
+    // On a picture that grows: raises EImageTooLargeError when ACount more
+    // lines below the current position cannot fit at any width (nothing is
+    // measured but the line height).
+    void CheckLinesFit(std::int64_t ACount) const;
+    // Asked while a table is measured and drawn and while a picture is
+    // encoded for a file: the step, what is done and how much there is in
+    // all. False stops: EOutputCanceled is raised and no file is written.
+    std::function<bool(TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal)> OnProgress;
+    // Work done so far: texts measured, and table rows and lines of text drawn.
+    std::int64_t MeasuredTextCount() const { return FMeasuredTexts; }
+    std::int64_t DrawnRowCount() const { return FDrawnRows; }
 
     TImageAndPrintObjTarget Target() const { return FTarget; }
 
@@ -155,8 +201,11 @@ public:
     // On the printer a table wider than the page shrinks or is printed in
     // bands of columns (see kMinPrintFontScale): every band's rows, page after
     // page, then the next band on a new page; with several bands each page
-    // repeats the caption row.
+    // repeats the caption row. A picture too large for the table is refused
+    // before its cells are measured when its height alone decides, else as
+    // soon as the widths measured so far decide.
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable);
+    void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TTableRowSource& ARows);
     // The column widths in pixels of the table drawn last.
     const TIntArray& TableColumnWidths() const { return FTableColumnWidths; }
     std::int64_t GetLinesHeight(std::int32_t ACount) const;
@@ -207,6 +256,21 @@ private:
                            std::int32_t AHeight, std::int32_t AWidth, std::int64_t AY);
     std::string ReplacePageNumber(const std::string& AText) const;
     bool SaveEncoded(const std::string& AFileName, std::string_view AData) const;
+    // Encodes with OnProgress asked after every pixel row; EOutputCanceled
+    // when it says stop.
+    template <typename TEncode>
+    bool EncodeAndSave(const std::string& AFileName, const TEncode& AEncode) const;
+    void ReportProgress(TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) const;
+    std::int32_t Measure(const QFontMetrics& AMetrics, const QString& AText) const;
+    // The next kept widths when they have ACount entries, else null.
+    const TIntArray* NextKeptWidths(std::size_t ACount);
+    void RecordWidths(const TIntArray& AWidths);
+    // Whether a box reaches the window, with AInk pixels around it for what
+    // glyphs may draw outside their box (italics, accents): a line height.
+    bool ReachesWindow(std::int64_t ALeft, std::int64_t ATop, std::int64_t AWidth, std::int64_t AHeight,
+                       std::int64_t AInk) const;
+    // The bottom of the picture below ACount more lines of the current font.
+    std::int64_t LinesBottom(std::int64_t ACount) const;
     double PixelsPerUnitX() const;
     double PixelsPerUnitY() const;
 
@@ -233,4 +297,11 @@ private:
     bool FEnded = false;
     std::int32_t FLastGraphicWidth = 0, FLastGraphicHeight = 0;
     TIntArray FTableColumnWidths;
+    bool FWindowed = false;
+    QRect FWindow;
+    const TIPOMeasuredWidths* FKeptWidths = nullptr;
+    std::size_t FKeptStep = 0;
+    TIPOMeasuredWidths* FRecordedWidths = nullptr;
+    mutable std::int64_t FMeasuredTexts = 0;
+    std::int64_t FDrawnRows = 0;
 };

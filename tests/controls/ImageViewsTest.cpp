@@ -137,6 +137,48 @@ TEST(ImageScrollBox, LoadingZoomingAndFrames)
     EXPECT_FALSE(box.HasFrame());
 }
 
+
+// A picture from a source shows what the same picture loaded as a bitmap
+// shows, with and without a border, at its own size and zoomed, and the
+// source is asked only for the part on screen.
+TEST(ImageScrollBox, APictureFromASourceLooksAsTheBitmap)
+{
+    const QImage picture = Gradient(900, 3000);
+    for (const bool border : {false, true}) {
+        for (const TImageScrollBoxZoomType zoom : {isZoomTypeOriginalSize, isZoomTypeAdjust}) {
+            SCOPED_TRACE(std::to_string(border) + " " + std::to_string(zoom));
+            TImageScrollBox loaded, drawn;
+            std::int64_t asked = 0;
+            for (TImageScrollBox* box : {&loaded, &drawn}) {
+                box->resize(400, 300);
+                box->SetZoomType(zoom);
+                if (border)
+                    box->ImageBorderColor = QColor(255, 0, 0);
+                box->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            }
+            loaded.LoadFromImage(picture);
+            drawn.LoadFromSource(picture.size(), [&](const QRect& APart) {
+                EXPECT_TRUE(QRect(QPoint(0, 0), picture.size()).contains(APart));
+                asked += static_cast<std::int64_t>(APart.width()) * APart.height();
+                return picture.copy(APart);
+            });
+            EXPECT_EQ(drawn.PictureSize(), loaded.PictureSize());
+            EXPECT_TRUE(drawn.Bitmap().isNull());
+            for (const int y : {0, 777, 100000}) {
+                for (TImageScrollBox* box : {&loaded, &drawn}) {
+                    box->verticalScrollBar()->setValue(y);
+                    box->horizontalScrollBar()->setValue(y);
+                }
+                asked = 0;
+                EXPECT_TRUE(loaded.viewport()->grab().toImage() == drawn.viewport()->grab().toImage());
+                if (zoom == isZoomTypeOriginalSize) {
+                    EXPECT_LE(asked, 400 * 300);
+                }
+            }
+        }
+    }
+}
 TEST(ImageScrollBox, WheelScrollsOncePerNotch)
 {
     TImageScrollBox box;

@@ -2,6 +2,7 @@
 // and summary line.
 #include "filelist/FileListViewCore.h"
 
+#include "filelist/FileListExportRows.h"
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
 #include "tests/filelist/FileListTestSupport.h"
@@ -724,4 +725,39 @@ TEST_F(ExportTable, GroupRowsTotalsAndLayout)
     empty.GroupedOutput = true;
     empty.GetExportTable(true, true, true, table);
     EXPECT_TRUE(table.empty());
+}
+
+// Rows asked for one at a time, in any order, are the rows of the output
+// table and of a walk over it: flat with and without the caption row,
+// grouped with and without group titles and caption rows.
+TEST_F(ExportTable, RowsByNumberAreTheTablesRows)
+{
+    TFileListViewCore list;
+    AddSongs(list, {{"Pop", "", ""}, {"Rock", "", ""}, {"Pop", "", ""}, {"Jazz", "", ""}, {"Rock", "", ""}});
+    list.GroupingColumns = {flvColAudioGenre};
+    list.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
+    auto& f = list.ExportFormatInfo;
+    for (const bool grouped : {false, true}) {
+        for (const bool titles : {false, true}) {
+            for (const bool captions : {false, true}) {
+                SCOPED_TRACE(std::to_string(grouped) + std::to_string(titles) + std::to_string(captions));
+                list.GroupedOutput = grouped;
+                f.GroupTitles = titles;
+                f.GroupHeaderRows = captions;
+                f.HeaderRow = captions;
+                TStrArray2D table;
+                list.GetExportTable(true, false, true, table);
+                const TFileListExportTableRows rows(list, grouped, true, true);
+                ASSERT_EQ(rows.RowCount(), table.size());
+                TStrArray2D walked;
+                rows.ForEachRow([&](const TStrArray& ARow) { walked.push_back(ARow); });
+                EXPECT_EQ(walked, table);
+                TStrArray row;
+                for (std::size_t i = table.size(); i-- > 0;) {
+                    rows.GetRow(i, row);
+                    EXPECT_EQ(row, table[i]) << i;
+                }
+            }
+        }
+    }
 }

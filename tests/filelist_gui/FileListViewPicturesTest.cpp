@@ -2,6 +2,7 @@
 // installed families (DejaVu Sans, DejaVu Sans Mono) so figures are stable.
 #include "filelist/gui/FileListView.h"
 
+#include "filelist/gui/FileListPicture.h"
 #include "foundation/KelFormatSettings.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "platform/PlatformSafeFile.h"
@@ -261,6 +262,143 @@ TEST_F(TPictureListTest, AListTooLongForAPictureRaisesAndWritesNothing)
     EXPECT_THROW(list.SaveToPNGFile(temp.File("big.png")), EImageTooLargeError);
     EXPECT_THROW(list.CopyImageToClipboard(false), EImageTooLargeError);
     EXPECT_FALSE(std::filesystem::exists(temp.File("big.png")));
+}
+
+// A list too large for a picture is refused before any cell or line is
+// measured where a row per entry makes it too tall already (4,000 rows 3,000
+// px apart, past the 8,388,607 px of a side), and after a few hundred rows
+// where the widths decide (4,000 rows of 200 pt, 1.2 million px high, are
+// too large at any width past some 220 px): in a table, grouped or not, and in the
+// text style.
+TEST_F(TPictureListTest, AListTooLargeIsRefusedBeforeItsCellsAreMeasured)
+{
+    TFileListView list;
+    Fill(list, 4000);
+    list.GroupingColumns = {flvColFolder};
+    auto& f = list.ExportFormatInfo;
+    struct TCase {
+        std::int32_t FontSize;
+        std::int32_t LineSpacing;
+        std::int64_t MostMeasured;
+    };
+    for (const TCase& c : {TCase{12, 3000, 2}, TCase{200, 0, 1100}}) {
+        f.ImageFontSize = c.FontSize;
+        f.ImageLineSpacing = c.LineSpacing;
+        for (const auto& [grouped, textStyle] : {std::pair{false, false}, {true, false}, {false, true}}) {
+            SCOPED_TRACE(std::to_string(c.FontSize) + " pt, grouped " + std::to_string(grouped) + ", text " +
+                         std::to_string(textStyle));
+            list.GroupedOutput = grouped;
+            f.ImageTextStyle = textStyle;
+            const auto obj = TImageAndPrintObj::Create(10, 10, f.ImageBackgroundColor);
+            EXPECT_THROW(list.ApplyImageAndPrintSettings(0, *obj), EImageTooLargeError);
+            EXPECT_LE(obj->MeasuredTextCount(), c.MostMeasured);
+            EXPECT_THROW(list.LayOutPicture(0, nullptr), EImageTooLargeError);
+        }
+    }
+}
+
+namespace {
+
+// Parts of the picture: corners, the middle, a thin band cutting rows and
+// cells, single pixels, and more than the picture holds.
+std::vector<QRect> PartsOf(QSize ASize, std::int32_t ALineHeight)
+{
+    const int w = ASize.width(), h = ASize.height();
+    return {{0, 0, 250, 180},
+            {w / 3, h / 2, w / 2, 4 * ALineHeight + 3},
+            {w - 60, h - 90, 60, 90},
+            {0, 20 + 3 * ALineHeight + ALineHeight / 2, w, ALineHeight},
+            {w / 2, h / 3, 1, 1},
+            {-10, h - 40, w + 20, 100}};
+}
+
+} // namespace
+
+// Any part of a laid-out picture is that part of the whole picture, pixel
+// for pixel: flat and grouped, with title and summary or in the text style,
+// as a picture and as the print layout.
+TEST_F(TPictureListTest, AnyPartOfTheLaidOutPictureIsThatPartOfTheWholePicture)
+{
+    TFileListView list;
+    Fill(list, 60);
+    list.Items()[17].FilePath = "/data/a folder with a long name/entry-0018.dat";
+    list.GroupingColumns = {flvColFolder};
+    auto& f = list.ExportFormatInfo;
+    f.TitleLine = true;
+    f.TitleText = "Files of the week";
+    f.ImageLineSpacing = 2;
+    struct TCase {
+        std::int32_t Mode;
+        bool Grouped;
+        bool TextStyle;
+    };
+    for (const TCase& c : {TCase{0, false, false}, TCase{0, true, false}, TCase{0, false, true}, TCase{0, true, true},
+                           TCase{2, false, false}, TCase{2, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.Mode) + " grouped " + std::to_string(c.Grouped) + " text " +
+                     std::to_string(c.TextStyle));
+        list.GroupedOutput = c.Grouped;
+        f.ImageTextStyle = c.TextStyle;
+        const auto whole = list.CreateImageAndPrintObj(c.Mode);
+        const QImage& picture = whole->GetBitmap();
+        const auto laidOut = list.LayOutPicture(c.Mode, nullptr);
+        ASSERT_EQ(laidOut->Size(), picture.size());
+        for (const QRect& part : PartsOf(picture.size(), whole->GetLineHeight())) {
+            SCOPED_TRACE(std::to_string(part.x()) + "," + std::to_string(part.y()) + " " +
+                         std::to_string(part.width()) + "x" + std::to_string(part.height()));
+            const QRect inside = part & picture.rect();
+            EXPECT_TRUE(laidOut->DrawWindow(part) == picture.copy(inside));
+        }
+        EXPECT_TRUE(laidOut->DrawWindow(QRect(0, picture.height(), 10, 10)).isNull());
+    }
+}
+
+// Widths do not depend on the order: laid out again after a sort, the
+// picture measures nothing but its title and summary, and its parts are
+// those of the whole picture in the new order. A new entry is measured.
+TEST_F(TPictureListTest, ASortKeepsTheMeasuredWidths)
+{
+    TFileListView list;
+    Fill(list, 500);
+    list.Items()[123].FileName = "a much longer name than any other.dat";
+    const auto before = list.LayOutPicture(0, nullptr);
+    EXPECT_GE(before->LayoutMeasuredTextCount(), 1000); // every cell
+    for (const bool ascending : {false, true}) {
+        SCOPED_TRACE(ascending);
+        list.SortItems(flvColName, 0, ascending);
+        const auto after = list.LayOutPicture(0, before.get());
+        EXPECT_LE(after->LayoutMeasuredTextCount(), 4); // the summary line
+        const auto whole = list.CreateImageAndPrintObj(0);
+        ASSERT_EQ(after->Size(), whole->GetBitmap().size());
+        for (const QRect& part : PartsOf(after->Size(), whole->GetLineHeight()))
+            EXPECT_TRUE(after->DrawWindow(part) == whole->GetBitmap().copy(part & whole->GetBitmap().rect()));
+    }
+    TFileListViewItem item = list.Items()[0];
+    item.FileName = "new entry.dat";
+    list.Items().push_back(item);
+    const auto grown = list.LayOutPicture(0, before.get());
+    EXPECT_GE(grown->LayoutMeasuredTextCount(), 1000);
+}
+
+// A picture laid out for other output columns draws nothing until it is
+// laid out again: the preview may be painted after the columns changed and
+// before its new layout, and the rows it would read have more cells than it
+// has widths and date patterns for.
+TEST_F(TPictureListTest, APictureOfOtherColumnsDrawsNothing)
+{
+    TFileListView list;
+    Fill(list, 40);
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped);
+        list.GroupingColumns = grouped ? TFileListViewColumnTypeArr{flvColFolder} : TFileListViewColumnTypeArr{};
+        list.GroupedOutput = grouped;
+        list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+        const auto picture = list.LayOutPicture(0, nullptr);
+        ASSERT_FALSE(picture->DrawWindow(QRect(0, 0, 200, 200)).isNull());
+        const std::int64_t drawn = picture->DrawnRowCount();
+        list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}, {flvColPath, 0}, {flvColExt, 0}};
+        EXPECT_TRUE(picture->DrawWindow(QRect(0, 0, 200, 200)).isNull());
+        EXPECT_EQ(picture->DrawnRowCount(), drawn);
+    }
 }
 
 // --- Printing --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindowOutput.h"
 
 #include "controls/KelControlHelpers.h"
+#include "filelist/gui/KelProgressDialogs.h"
 #include "foundation/KelFormatSettings.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "output/KelDocBaseSpreadsheetMinimal.h"
@@ -13,6 +14,8 @@
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -390,6 +393,65 @@ TEST_F(TOutputFlowTest, AFileNoProgramOpensSaysSo)
     EXPECT_TRUE(Flows.Save(sfCSV));
     EXPECT_TRUE(Opened.empty());
     EXPECT_EQ(Errors().size(), 1U);
+}
+
+// Saving a picture of a long list shows the progress window; its Cancel,
+// pressed while the cells are measured, the rows drawn or the picture
+// encoded, stops the save without a message and leaves the old file as it
+// was, with no work file beside it.
+TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
+{
+    for (int i = 4; i <= 2000; ++i) {
+        TFileListViewItem item;
+        item.FileName = "entry " + std::to_string(i) + ".txt";
+        item.FilePath = "/data/" + item.FileName;
+        item.Size = i;
+        List.Items().push_back(item);
+    }
+    // The window appears at the n-th report of progress: 2,000 rows are
+    // measured, then drawn, then the picture's pixel rows encoded.
+    struct TCase {
+        std::int32_t Format;
+        const char* Name;
+        std::int64_t ShownAt;
+    };
+    for (const TCase& c : {TCase{sfPNG, "list.png", 1000}, TCase{sfBMP, "list.bmp", 3000},
+                           TCase{sfJPG, "list.jpg", 10000}}) {
+        SCOPED_TRACE(c.Name);
+        Answer = Folder.File(c.Name);
+        WriteBytes(Answer, "old picture");
+        TOutputProgressObj* shown = nullptr;
+        std::int64_t reports = 0;
+        Flows.NewPictureProgress = [&] {
+            auto progress = std::make_unique<TOutputProgressObj>(3);
+            progress->Clock = [&reports] { return ++reports; };
+            progress->ShowAfter = static_cast<std::int32_t>(c.ShownAt);
+            progress->RefreshGUIInterval = 0;
+            shown = progress.get();
+            return progress;
+        };
+        // Cancel is clicked as soon as the window lets events through.
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (shown && shown->CancelButton && shown->Window()->isVisible()) {
+                shown->CancelButton->click();
+                clicker.stop();
+            }
+        });
+        clicker.start(0);
+        EXPECT_FALSE(Flows.Save(c.Format));
+        EXPECT_FALSE(clicker.isActive());
+        EXPECT_GE(reports, c.ShownAt);
+        EXPECT_TRUE(Recorder.Dialogs.empty());
+        EXPECT_EQ(ReadBytes(Answer), "old picture");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+        std::filesystem::remove(Answer);
+    }
+    // Without Cancel the picture is saved.
+    Flows.NewPictureProgress = nullptr;
+    Answer = Folder.File("list.png");
+    EXPECT_TRUE(Flows.Save(sfPNG));
+    EXPECT_EQ(ReadBytes(Answer).substr(1, 3), "PNG");
 }
 
 TEST_F(TOutputFlowTest, CancelledDialogWritesNothing)

@@ -11,6 +11,7 @@
 #include "controls/PaddingButton.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/KelControlHelpers.h"
+#include "filelist/gui/FileListPicture.h"
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
@@ -36,6 +37,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QTableView>
 #include <QUrl>
@@ -235,6 +237,78 @@ TEST_F(TMainWindowTest, APicturePreviewThatCannotBeMadeSaysWhy)
     EXPECT_FALSE(prog.memo_preview->isVisible());
     EXPECT_TRUE(prog.imagescrollbox_preview->isVisible());
     EXPECT_GT(prog.imagescrollbox_preview->PictureSize().height(), 65500);
+}
+
+// The picture preview of a long list draws only the rows on screen, also
+// after a sort, which keeps the widths measured before; what it shows is the
+// whole picture's part there at every scroll position, grouped or not.
+TEST_F(TMainWindowTest, ThePicturePreviewDrawsOnlyWhatIsOnScreen)
+{
+    Tprog prog;
+    prog.resize(1000, 760);
+    prog.show();
+    for (int i = 0; i < 3000; ++i) {
+        TFileListViewItem item;
+        char name[32];
+        std::snprintf(name, sizeof name, "file-%04d.txt", (i * 7919) % 3000);
+        item.FileName = name;
+        item.FilePath = "/data/folder" + std::to_string(i % 7) + "/" + item.FileName;
+        item.FileExt = "TXT";
+        item.Size = 1000 + (i * 37) % 5000;
+        prog.lv_files->Items().push_back(item);
+    }
+    prog.lv_files->ExportFormatInfo.ImageFontName = "DejaVu Sans";
+    prog.lv_files->GroupingColumns = {flvColFolder};
+    prog.RefreshStorageFormat(sfPNG);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    TImageScrollBox& box = *prog.imagescrollbox_preview;
+    ASSERT_TRUE(box.isVisible());
+    const TFileListPicture* picture = prog.PicturePreview();
+    ASSERT_NE(picture, nullptr);
+    const std::int32_t h = prog.lv_files->CreateImageAndPrintObj(0)->GetLineHeight();
+    ASSERT_GT(picture->Size().height(), 50 * box.viewport()->height());
+    // The rows on screen and a few around, for glyphs that stand out of their rows.
+    const std::int64_t onScreen = box.viewport()->height() / h + 8;
+    const auto drawnByRepaint = [&] {
+        const std::int64_t before = prog.PicturePreview()->DrawnRowCount();
+        box.ImageWidget()->update();
+        QApplication::processEvents();
+        return prog.PicturePreview()->DrawnRowCount() - before;
+    };
+    EXPECT_GT(drawnByRepaint(), 0);
+    EXPECT_LE(drawnByRepaint(), onScreen);
+
+    prog.lv_files->SortItems(flvColSize, 0, false);
+    QApplication::processEvents();
+    ASSERT_NE(prog.PicturePreview(), nullptr);
+    EXPECT_LE(prog.PicturePreview()->LayoutMeasuredTextCount(), 4); // the summary line
+    EXPECT_LE(prog.PicturePreview()->DrawnRowCount(), 3 * onScreen);
+    EXPECT_LE(drawnByRepaint(), onScreen);
+
+    for (const bool grouped : {false, true}) {
+        prog.lv_files->GroupedOutput = grouped;
+        prog.CreatePreview();
+        QApplication::processEvents();
+        const auto whole = prog.lv_files->CreateImageAndPrintObj(0);
+        const QImage& full = whole->GetBitmap();
+        ASSERT_EQ(prog.PicturePreview()->Size(), full.size());
+        QScrollBar* vertical = box.verticalScrollBar();
+        QScrollBar* horizontal = box.horizontalScrollBar();
+        for (const int y : {0, 1, 9999, 54321, vertical->maximum()}) {
+            for (const int x : {0, horizontal->maximum()}) {
+                SCOPED_TRACE("grouped " + std::to_string(grouped) + " at " + std::to_string(x) + "," +
+                             std::to_string(y));
+                vertical->setValue(y);
+                horizontal->setValue(x);
+                const QImage shown = box.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QPoint at = box.ImageWidget()->mapTo(box.viewport(), QPoint(0, 0));
+                const QRect visible = QRect(at, full.size()) & QRect(QPoint(0, 0), shown.size());
+                ASSERT_FALSE(visible.isEmpty());
+                EXPECT_TRUE(shown.copy(visible) == full.copy(visible.translated(-at)));
+            }
+        }
+    }
 }
 
 TEST_F(TMainWindowTest, SettingsSurviveARestart)

@@ -281,6 +281,238 @@ TEST(ImageAndPrintObj, SizeLimitsRaiseBeforeAnythingIsAllocated)
     EXPECT_EQ(table->Y(), 12); // nothing was drawn
 }
 
+namespace {
+
+// Rows made when asked for, counting how many were.
+class TCountingRows : public TTableRowSource {
+public:
+    TCountingRows(std::size_t ACount, std::function<TStrArray(std::size_t)> AMake)
+        : FCount(ACount), FMake(std::move(AMake))
+    {
+    }
+    std::size_t ColumnCount() const override { return FCount == 0 ? 0 : FMake(0).size(); }
+    std::size_t RowCount() const override { return FCount; }
+    std::unique_ptr<TTableRowCursor> OpenRows() const override
+    {
+        struct TCursor : TTableRowCursor {
+            const TCountingRows& Rows;
+            std::size_t Next_ = 0;
+            explicit TCursor(const TCountingRows& ARows) : Rows(ARows) {}
+            bool Next(TStrArray& ARow) override
+            {
+                if (Next_ >= Rows.RowCount())
+                    return false;
+                Rows.GetRow(Next_++, ARow);
+                return true;
+            }
+        };
+        return std::make_unique<TCursor>(*this);
+    }
+    void GetRow(std::size_t AIndex, TStrArray& ARow) const override
+    {
+        ++Asked;
+        ARow = FMake(AIndex);
+    }
+    mutable std::size_t Asked = 0;
+
+private:
+    std::size_t FCount;
+    std::function<TStrArray(std::size_t)> FMake;
+};
+
+} // namespace
+
+// A picture that cannot be made is refused before its cells are measured
+// when its height alone decides (a side has at most 8,388,607 px), and after
+// a bounded number of rows when the widths decide: never after measuring
+// every row of a long list.
+TEST(ImageAndPrintObj, APictureTooLargeIsRefusedBeforeTheCellsAreMeasured)
+{
+    const TIPOColumnInfoRecArr columns = {{taLeftJustify, "Name"}, {taRightJustify, "Size"}};
+    {
+        // 500,000 rows of 12 pt, 19 px each: 9.5 million px high.
+        const auto table = MakePicture();
+        table->AutoSize = true;
+        ASSERT_GT(500000LL * table->GetLineHeight(), TImageAndPrintObj::kMaxImageSide);
+        TCountingRows rows(500000, [](std::size_t AIndex) {
+            return TStrArray{"row " + std::to_string(AIndex), std::to_string(AIndex * 7)};
+        });
+        EXPECT_THROW(table->DrawTable(true, columns, rows), EImageTooLargeError);
+        EXPECT_EQ(rows.Asked, 0U);
+        EXPECT_LE(table->MeasuredTextCount(), 2); // the captions
+        EXPECT_EQ(table->Y(), 12);
+    }
+    {
+        // The same as lines of text: not one line is measured.
+        const auto text = MakePicture();
+        text->AutoSize = true;
+        EXPECT_THROW(text->WriteLines(taLeftJustify, true, TStrArray(500000, "a line")), EImageTooLargeError);
+        EXPECT_EQ(text->MeasuredTextCount(), 0);
+    }
+    {
+        // 40,000 rows (760,000 px) fit by their height; rows some 700 px wide
+        // make more than 2^28 px. Refused within the first thousand rows.
+        const auto table = MakePicture();
+        table->AutoSize = true;
+        TCountingRows rows(40000, [](std::size_t AIndex) {
+            return TStrArray{std::string(50, 'W') + std::to_string(AIndex), "1"};
+        });
+        try {
+            table->DrawTable(true, columns, rows);
+            ADD_FAILURE() << "no error";
+        } catch (const EImageTooLargeError& e) {
+            EXPECT_GT(e.Width * e.Height, TImageAndPrintObj::kMaxImagePixels);
+        }
+        EXPECT_LT(rows.Asked, 1000U);
+        EXPECT_LT(table->MeasuredTextCount(), 2000);
+    }
+}
+
+namespace {
+
+// A title, a table with captions in bold and cells in italics, aligned left,
+// right and centred, 3 px between lines, a summary and a block of lines.
+void DrawMixedPicture(TImageAndPrintObj& AObj, const TTableRowSource& ARows)
+{
+    AObj.AutoSize = true;
+    AObj.SetFontName("DejaVu Sans");
+    AObj.SetFontColor(0x00202020);
+    AObj.SetLineSpacing(3);
+    AObj.SetFontBold(true);
+    AObj.WriteLine("Title of the list", taLeftJustify, true);
+    AObj.SetFontBold(false);
+    AObj.SetFontItalic(true);
+    AObj.DrawTable(true, {{taLeftJustify, "Name"}, {taRightJustify, "Size"}, {taCenter, "Kind"}}, ARows);
+    AObj.WriteLine("3,000 files - 12.5 MB", taLeftJustify, true);
+    AObj.SetFontItalic(false);
+    AObj.WriteLines(taLeftJustify, true, {"first line of text", "", "f\xC3\xBCr the last: jjj"});
+}
+
+} // namespace
+
+// A window of the picture has exactly the pixels of the whole picture there,
+// whether it measures itself or takes the widths the whole picture
+// measured, and draws only the rows that can reach it.
+TEST(ImageAndPrintObj, AWindowHasThePixelsOfTheWholePicture)
+{
+    const TCountingRows rows(300, [](std::size_t AIndex) {
+        return TStrArray{"file " + std::to_string(AIndex) + (AIndex % 7 == 0 ? " with a longer name" : ""),
+                         std::to_string(AIndex * AIndex * 131), AIndex % 3 == 0 ? "jpg" : "text f"};
+    });
+    TIPOMeasuredWidths widths;
+    const auto whole = MakePicture();
+    whole->RecordMeasuredWidths(&widths);
+    DrawMixedPicture(*whole, rows);
+    const QImage& picture = whole->GetBitmap();
+    ASSERT_EQ(widths.Steps.size(), 2U); // the table, the block of lines
+    const std::int32_t h = whole->GetLineHeight();
+    const int w = picture.width(), H = picture.height();
+    const QRect windows[] = {{0, 0, 300, 200},          {0, 0, w, H},
+                             {7, 1000, 130, 77},        {w / 2, H / 2, w / 2, 5 * h + 1},
+                             {w - 40, H - 100, 40, 100}, {13, 12 + h / 2, 1, 1},
+                             {0, 12 + 4 * h, w, 2 * h}};
+    for (const QRect& window : windows) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::to_string(window.x()) + "," + std::to_string(window.y()) + " " +
+                         std::to_string(window.width()) + "x" + std::to_string(window.height()) +
+                         (kept ? " kept widths" : ""));
+            const auto part = MakePicture();
+            part->SetWindow(window);
+            if (kept)
+                part->UseMeasuredWidths(&widths);
+            rows.Asked = 0;
+            DrawMixedPicture(*part, rows);
+            EXPECT_EQ(part->Width(), w);
+            EXPECT_EQ(part->Height(), H);
+            EXPECT_EQ(part->Y(), whole->Y());
+            EXPECT_TRUE(part->GetBitmap() == picture.copy(window));
+            if (kept) {
+                // Only the texts drawn are measured; rows out of reach not even fetched.
+                EXPECT_LE(static_cast<std::int64_t>(rows.Asked), window.height() / h + 4);
+                EXPECT_LE(part->DrawnRowCount(), window.height() / h + 10);
+            }
+        }
+    }
+    {
+        // Slanted glyphs stand out of their box: a window just right of a
+        // cell, or of a line, still shows what stands out.
+        TIPOMeasuredWidths slanted;
+        const TStrArray2D table = {{"Leaf", "x"}, {"staff", "y"}};
+        const TTableRowsOfTable cells(table);
+        const auto draw = [&](TImageAndPrintObj& AObj) {
+            AObj.AutoSize = true;
+            AObj.SetFontName("DejaVu Sans");
+            AObj.SetFontSize(40);
+            AObj.SetFontItalic(true);
+            AObj.DrawTable(false, {{taLeftJustify, ""}, {taLeftJustify, ""}}, cells);
+            AObj.WriteLine("Wolf", taLeftJustify, true);
+        };
+        const auto full = MakePicture();
+        full->RecordMeasuredWidths(&slanted);
+        draw(*full);
+        const std::int32_t end = 12 + full->TableColumnWidths()[0];
+        const std::int32_t lineEnd = 12 + full->GetTextWidth("Wolf");
+        ASSERT_FALSE(AllPixels(full->GetBitmap(), QRect(end, 0, 4, full->Height()), kBackgroundRgb));
+        for (const QRect& window : {QRect(end, 0, 6, full->Height()), QRect(lineEnd, 0, 6, full->Height())}) {
+            const auto part = MakePicture();
+            part->SetWindow(window);
+            part->UseMeasuredWidths(&slanted);
+            draw(*part);
+            EXPECT_TRUE(part->GetBitmap() == full->GetBitmap().copy(window)) << window.x();
+        }
+    }
+    // An empty window gives the size alone.
+    const auto none = MakePicture();
+    none->SetWindow(QRect());
+    none->UseMeasuredWidths(&widths);
+    rows.Asked = 0;
+    DrawMixedPicture(*none, rows);
+    EXPECT_EQ(QSize(none->Width(), none->Height()), picture.size());
+    EXPECT_EQ(rows.Asked, 0U);
+}
+
+// Cancel in the progress of drawing or encoding raises EOutputCanceled and
+// writes nothing: the old file stays, no work file is left behind.
+TEST(ImageAndPrintObj, ACanceledOutputWritesNothing)
+{
+    TTempFolder temp;
+    const TCountingRows rows(200, [](std::size_t AIndex) { return TStrArray{"row " + std::to_string(AIndex)}; });
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    std::int64_t drawn = 0;
+    obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) {
+        EXPECT_LE(ADone, ATotal);
+        if (AStep == ipoStepDraw)
+            drawn = ADone;
+        return !(AStep == ipoStepDraw && ADone == 50);
+    };
+    EXPECT_THROW(obj->DrawTable(false, {{taLeftJustify, "Name"}}, rows), EOutputCanceled);
+    EXPECT_EQ(drawn, 50);
+
+    for (const char* name : {"old.png", "old.jpg", "old.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = temp.File(name);
+        WriteBytes(path, "old picture");
+        std::int64_t encoded = 0;
+        obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t) {
+            EXPECT_EQ(AStep, ipoStepEncode);
+            encoded = ADone;
+            return ADone < 10;
+        };
+        EXPECT_THROW(std::string(name).ends_with("png")   ? obj->SaveToPNGFile(path)
+                     : std::string(name).ends_with("jpg") ? obj->SaveToJPGFile(path)
+                                                          : obj->SaveToBMPFile(path),
+                     EOutputCanceled);
+        EXPECT_EQ(encoded, 10);
+        EXPECT_EQ(ReadBytes(path), "old picture");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 3);
+    // Going on to the end saves the picture.
+    obj->OnProgress = [](TIPOProgressStep, std::int64_t, std::int64_t) { return true; };
+    EXPECT_TRUE(obj->SaveToPNGFile(temp.File("old.png")));
+    EXPECT_EQ(ReadBytes(temp.File("old.png")).substr(1, 3), "PNG");
+}
+
 // 65,500 px is JPEG's limit only: a taller table is drawn to its last row and
 // saved as PNG and BMP; JPEG refuses it with its own error.
 TEST(ImageAndPrintObj, TablesTallerThanJPEGAllowsSaveAsPNGAndBMP)

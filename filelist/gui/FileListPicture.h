@@ -1,0 +1,58 @@
+// TFileListPicture: the list laid out once as a picture (mode 0 a picture,
+// mode 2 the print layout): its size, the widths it measured, and what it
+// shows gathered from the list (title, groups, summary). Any part of it is
+// then drawn on demand, pixel for pixel as in the whole picture, with the
+// rows read from the list at that time: only what is on screen is ever
+// drawn. Made by TFileListView::LayOutPicture; the list outlives it or
+// nothing is drawn. GUI thread only.
+#pragma once
+
+#include "filelist/FileListTypes.h"
+#include "output/qt/KelImageAndPrintObj.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+class TFileListView;
+struct TFileListPictureContent;
+
+class TFileListPicture {
+public:
+    ~TFileListPicture();
+    TFileListPicture(const TFileListPicture&) = delete;
+    TFileListPicture& operator=(const TFileListPicture&) = delete;
+
+    std::int32_t Mode() const { return FMode; }
+    QSize Size() const { return FSize; }
+    // The part AWindow of the picture (cut to the picture), as the whole
+    // picture shows it; a null picture for an empty part, and once the
+    // list's output columns are no longer those it was laid out for.
+    QImage DrawWindow(const QRect& AWindow);
+
+    // Work done: texts measured to lay the picture out, and table rows and
+    // lines drawn by DrawWindow since.
+    std::int64_t LayoutMeasuredTextCount() const { return FLayoutMeasured; }
+    std::int64_t DrawnRowCount() const { return FDrawnRows; }
+
+private:
+    friend class TFileListView;
+    TFileListPicture(TFileListView& AList, std::int32_t AMode);
+
+    QPointer<TFileListView> FList;
+    std::int32_t FMode;
+    QSize FSize;
+    TIPOMeasuredWidths FWidths;
+    std::unique_ptr<TFileListPictureContent> FContent;
+    // What the widths were measured for: the same texts in another order
+    // keep them.
+    std::int32_t FItemCount = 0;
+    TFileListViewColumnTypeIndexRecArr FColumns;
+    std::uint64_t FReadOutResults = 0;
+    std::int64_t FLayoutMeasured = 0;
+    std::int64_t FDrawnRows = 0;
+};
