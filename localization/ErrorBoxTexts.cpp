@@ -58,7 +58,9 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
     } catch (const EImageTooLargeError& e) {
         // The size follows as data: the limits are in the text.
         box.Text = SprTable[kTextPictureTooLarge];
-        AddLine(box.Text, std::to_string(e.Width) + " \xC3\x97 " + std::to_string(e.Height));
+        // A picture refused by its height alone was never measured across.
+        AddLine(box.Text, (e.Width > 0 ? std::to_string(e.Width) : std::string("?")) + " \xC3\x97 " +
+                              std::to_string(e.Height));
     } catch (const EReadCanceled&) {
         box.Text = SprTable[kTextLoadingFailed];
     } catch (const ERegExError& e) {

@@ -404,8 +404,14 @@ void TImageAndPrintObj::CheckPictureSize(std::int64_t AWidth, std::int64_t AHeig
 
 void TImageAndPrintObj::CheckLinesFit(std::int64_t ACount) const
 {
-    if (AutoSize && IsPicture() && ACount > 0)
+    if (!AutoSize || !IsPicture() || ACount <= 0)
+        return;
+    try {
         CheckPictureSize(std::max<std::int64_t>(FWidth, FX + FMarginRightPx), LinesBottom(ACount));
+    } catch (const EImageTooLargeError& e) {
+        // Refused before a cell was measured: the width is not known (0).
+        throw EImageTooLargeError(e.what(), 0, e.Height);
+    }
 }
 
 std::int64_t TImageAndPrintObj::LinesBottom(std::int64_t ACount) const

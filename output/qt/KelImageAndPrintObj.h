@@ -115,7 +115,7 @@ public:
     void CheckPictureSize(std::int64_t AWidth, std::int64_t AHeight) const;
     // On a picture that grows: raises EImageTooLargeError when ACount more
     // lines below the current position cannot fit at any width (nothing is
-    // measured but the line height).
+    // measured but the line height); its Width is 0 then, as it is not known.
     void CheckLinesFit(std::int64_t ACount) const;
     // Asked while a table is measured and drawn and while a picture is
     // encoded for a file: the step, what is done and how much there is in

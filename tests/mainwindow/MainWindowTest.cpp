@@ -237,6 +237,14 @@ TEST_F(TMainWindowTest, APicturePreviewThatCannotBeMadeSaysWhy)
     EXPECT_FALSE(prog.memo_preview->isVisible());
     EXPECT_TRUE(prog.imagescrollbox_preview->isVisible());
     EXPECT_GT(prog.imagescrollbox_preview->PictureSize().height(), 65500);
+
+    // Too tall for any picture by its lines alone: refused before a cell is
+    // measured, so the message gives the height and no width it never knew.
+    prog.lv_files->ExportFormatInfo.ImageLineSpacing = 5000;
+    prog.CreatePreview();
+    const std::string message = prog.memo_preview->toPlainText().toStdString();
+    EXPECT_TRUE(prog.memo_preview->isVisible());
+    EXPECT_NE(message.find("\n? \xC3\x97 "), std::string::npos) << message;
 }
 
 // The picture preview of a long list draws only the rows on screen, also
