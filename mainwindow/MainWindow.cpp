@@ -382,6 +382,13 @@ void Tprog::BuildComponents()
     cb_storageformat->setObjectName(QStringLiteral("cb_storageformat"));
     cb_storageformat->SetStyle(csDropDownList);
     cb_storageformat->SetDropDownCount(12);
+    // The column may be narrower than the longest format name. A minimum
+    // width from the names would be one the column cannot honour, and the
+    // layouts would then wrap the check boxes below at that width, not at
+    // the one they get, cutting off their last lines.
+    QSizePolicy storageFormatPolicy = cb_storageformat->sizePolicy();
+    storageFormatPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+    cb_storageformat->setSizePolicy(storageFormatPolicy);
     cb_openfileaftercreation = new TCheckBoxML;
     cb_openfileaftercreation->setObjectName(QStringLiteral("cb_openfileaftercreation"));
     cb_openfileaftercreation->setChecked(true);

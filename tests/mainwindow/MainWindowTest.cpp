@@ -730,6 +730,25 @@ TEST_F(TMainWindowTest, TheOptionPanelFitsItsWidthAfterALanguageSwitch)
     SwitchProgramLanguage(prog, 0);
 }
 
+// At the window's narrowest width the export panel's check boxes wrap their
+// captions ("Abrir el archivo después de crearlo" in Spanish): each line must
+// get its height, not only the first.
+TEST_F(TMainWindowTest, TheExportPanelsCheckBoxesShowTheirWholeCaption)
+{
+    Tprog prog;
+    prog.resize(1079, 792);
+    prog.show();
+    for (const std::int32_t language : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+        SwitchProgramLanguage(prog, language);
+        prog.resize(prog.minimumSizeHint().width(), 880);
+        QApplication::processEvents();
+        for (const TCheckBoxML* box : {prog.cb_openfileaftercreation, prog.cb_showpreview})
+            EXPECT_TRUE(box->CaptionFits()) << "language " << language << ": " << box->text().toStdString() << " in "
+                                            << box->width() << " x " << box->height();
+    }
+    SwitchProgramLanguage(prog, 0);
+}
+
 TEST_F(TMainWindowTest, FilesDroppedOnTheWindowAndTheFilesOption)
 {
     Tprog prog;
