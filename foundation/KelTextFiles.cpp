@@ -547,35 +547,43 @@ namespace {
     throw EReadCanceled("Reading \"" + AFileName + "\" was stopped");
 }
 
-// AStop (set from another thread) and AStopRequested are asked before every
-// chunk; either ends the scan with EReadCanceled.
-std::int32_t DetectCodePageStoppable(std::string_view AFileName, bool AAddMarkFlag, const std::atomic<bool>* AStop,
-                                     bool AStopAtBinary = false,
-                                     const std::function<bool()>& AStopRequested = nullptr)
+// The code page of an open file, read from its current position (its
+// start). AStopRequested is asked before every chunk; true ends the scan
+// with EReadCanceled.
+std::int32_t DetectCodePageOfFile(TPlatformInputFile& AFile, const std::string& AName, bool AAddMarkFlag,
+                                  bool AStopAtBinary, const std::function<bool()>& AStopRequested)
 {
-    const std::string name(AFileName);
     const auto stopPoint = [&] {
-        if ((AStop && AStop->load(std::memory_order_relaxed)) || (AStopRequested && AStopRequested()))
-            ThrowCanceled(name);
+        if (AStopRequested && AStopRequested())
+            ThrowCanceled(AName);
     };
-    TPlatformInputFile file;
-    if (!OpenForReading(file, name) || file.Size() < 2)
+    if (AFile.Size() < 2)
         return 0;
     std::string chunk;
     stopPoint();
-    ReadChunk(file, chunk, kHeadSize, name);
+    ReadChunk(AFile, chunk, kHeadSize, AName);
     if (chunk.size() < 2)
         return 0;
-    if (const std::int32_t marked = CodePageOfMark(chunk, file.Size()))
+    if (const std::int32_t marked = CodePageOfMark(chunk, AFile.Size()))
         return AAddMarkFlag ? marked + 100000 : marked;
     TEncodingScan scan(AStopAtBinary);
     do {
         if (!scan.Feed(chunk))
             return scan.Decided();
         stopPoint();
-        ReadChunk(file, chunk, kScanChunk, name);
+        ReadChunk(AFile, chunk, kScanChunk, AName);
     } while (!chunk.empty());
     return scan.Result();
+}
+
+std::int32_t DetectCodePageStoppable(std::string_view AFileName, bool AAddMarkFlag,
+                                     const std::function<bool()>& AStopRequested = nullptr)
+{
+    const std::string name(AFileName);
+    TPlatformInputFile file;
+    if (!OpenForReading(file, name))
+        return 0;
+    return DetectCodePageOfFile(file, name, AAddMarkFlag, false, AStopRequested);
 }
 
 bool SplitMark(std::int32_t ADetected, std::int32_t& ACodePage, bool& AHasBOM)
@@ -589,7 +597,7 @@ bool SplitMark(std::int32_t ADetected, std::int32_t& ACodePage, bool& AHasBOM)
 
 std::int32_t DetectCodePage(std::string_view AFileName, bool AAddMarkFlag)
 {
-    return DetectCodePageStoppable(AFileName, AAddMarkFlag, nullptr);
+    return DetectCodePageStoppable(AFileName, AAddMarkFlag);
 }
 
 std::int32_t CodePageOfTextMark(std::string_view AText)
@@ -599,19 +607,17 @@ std::int32_t CodePageOfTextMark(std::string_view AText)
 
 bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM)
 {
-    return SplitMark(DetectCodePageStoppable(AFileName, true, nullptr), ACodePage, AHasBOM);
+    return SplitMark(DetectCodePageStoppable(AFileName, true), ACodePage, AHasBOM);
 }
 
-bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
-                          const std::atomic<bool>& AStop)
+bool DetectTextCodePageAndBOM(TPlatformInputFile& AFile, const std::string& AFileName, std::int32_t& ACodePage,
+                              bool& AHasBOM, const std::atomic<bool>& AStop)
 {
-    return SplitMark(DetectCodePageStoppable(AFileName, true, &AStop), ACodePage, AHasBOM);
-}
-
-bool DetectTextCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
-                              const std::atomic<bool>& AStop)
-{
-    return SplitMark(DetectCodePageStoppable(AFileName, true, &AStop, true), ACodePage, AHasBOM);
+    const std::int32_t detected = DetectCodePageOfFile(AFile, AFileName, true, true,
+                                                       [&AStop] { return AStop.load(std::memory_order_relaxed); });
+    if (!AFile.Rewind())
+        throw EFileReadError("Cannot read file \"" + AFileName + "\"", AFileName, errno);
+    return SplitMark(detected, ACodePage, AHasBOM);
 }
 
 std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACodePage)
@@ -1016,7 +1022,7 @@ bool ForEachTextFileLine(std::string_view AFileName, std::size_t AMaxLine, const
         return true;
     const std::function<bool()> stopRequested = [&AGoOn] { return AGoOn && !AGoOn(); };
     try {
-        const std::int32_t codePage = DetectCodePageStoppable(name, false, nullptr, false, stopRequested);
+        const std::int32_t codePage = DetectCodePageStoppable(name, false, stopRequested);
         TPieceLines lines(std::string(), AMaxLine, AVisit);
         if (!FeedFileText(name, codePage, stopRequested, lines) || !lines.Finish())
             return false;

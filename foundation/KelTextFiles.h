@@ -22,6 +22,7 @@
 #include "foundation/KelUTF7.h"
 
 class TPlatformCodePageDecoder;
+class TPlatformInputFile;
 
 // The content in the code page that DetectCodePage finds; empty for a missing file.
 std::string ReadTextFile(std::string_view AFileName);
@@ -60,16 +61,16 @@ std::int32_t CodePageOfTextMark(std::string_view AText);
 // DetectCodePage split into the code page and whether a mark was found.
 // Always true.
 bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM);
-// The same, tested before every chunk against AStop (set from another thread):
-// raises EReadCanceled soon after it is set.
-bool DetectCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
-                          const std::atomic<bool>& AStop);
-// DetectCodePageAndBOM for the text statistics: a file without a mark is
-// read only up to its first binary control character (ContainsBinaryChars),
-// which gives 5 (BINARY) at once, since the text of such a file keeps that
-// character whatever its code page turns out to be.
-bool DetectTextCodePageAndBOM(std::string_view AFileName, std::int32_t& ACodePage, bool& AHasBOM,
-                              const std::atomic<bool>& AStop);
+// DetectCodePageAndBOM for the text statistics, on the file they count (so
+// that a file replaced meanwhile cannot give the code page of another), read
+// from its start and rewound to it afterwards. A file without a mark is read
+// only up to its first binary control character (ContainsBinaryChars), which
+// gives 5 (BINARY) at once, since the text of such a file keeps that
+// character whatever its code page turns out to be. Tested before every
+// chunk against AStop (set from another thread): raises EReadCanceled soon
+// after it is set.
+bool DetectTextCodePageAndBOM(TPlatformInputFile& AFile, const std::string& AFileName, std::int32_t& ACodePage,
+                              bool& AHasBOM, const std::atomic<bool>& AStop);
 // True when the text ReadTextFile gives holds a binary control character
 // (ContainsBinaryChars). The file is read and decoded in pieces up to the
 // first such character; without a mark the raw bytes decide.

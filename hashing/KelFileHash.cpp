@@ -81,6 +81,15 @@ namespace {
 
 // One read, retried on EINTR; a failure raises EFileReadError. Through the
 // platform's read seam, so tests can count the reads of a file.
+// True when the open file's size or modification time now differ from
+// AAtOpen's, or can no longer be asked.
+bool StampChanged(int AHandle, const struct stat& AAtOpen)
+{
+    struct stat now {};
+    return ::fstat(AHandle, &now) != 0 || now.st_size != AAtOpen.st_size ||
+           now.st_mtim.tv_sec != AAtOpen.st_mtim.tv_sec || now.st_mtim.tv_nsec != AAtOpen.st_mtim.tv_nsec;
+}
+
 std::size_t ReadOnce(int AHandle, std::uint8_t* ABuffer, std::size_t ACount, const std::string& APath)
 {
     for (;;) {
@@ -191,16 +200,19 @@ std::vector<std::string> HashFile(std::string_view AFileName, std::span<const st
             if (hash)
                 hash->TransformBytes({data, count}, 0, count);
         total += static_cast<std::int64_t>(count);
+        // Past its size at open: a growing file fails now, not at its end.
+        if (total > size && StampChanged(fd, st))
+            throw EFileReadError("File \"" + path + "\" changed while it was read", path, 0);
         // A short read at or past the size fstat gave is the end: saves the
         // read that would return 0.
         if (count < chunkSize && total >= size)
             break;
     }
     // A file that ended early, grew, or was written to while it was read
-    // gives a digest of no version of it: no digest.
-    struct stat after{};
-    if (total != size || ::fstat(fd, &after) != 0 || after.st_size != st.st_size ||
-        after.st_mtim.tv_sec != st.st_mtim.tv_sec || after.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+    // gives a digest of no version of it: no digest. More bytes than its
+    // size from a file that did not change are a file of the system's own
+    // (/proc gives 0 as the size): their digest is kept.
+    if (total < size || StampChanged(fd, st))
         throw EFileReadError("File \"" + path + "\" changed while it was read", path, 0);
     for (std::size_t i = 0; i < hashes.size(); ++i)
         out[i] = FormatDigest(hashes[i] ? hashes[i]->TransformFinal().ToString(false) : std::string(), ABase);

@@ -267,6 +267,18 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
     return true;
 }
 
+bool TPlatformInputFile::Rewind()
+{
+    if (FHandle < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (::lseek(FHandle, 0, SEEK_SET) != 0)
+        return false;
+    FPosition = 0;
+    return true;
+}
+
 bool TPlatformInputFile::ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_t ACount, std::size_t& ADone,
                                 TPlatformFileResult& AResult)
 {

@@ -42,6 +42,9 @@ public:
     bool Changed() const;
     // Up to ACount bytes; fewer only at the end of the file. False on a read error.
     bool Read(std::string& AData, std::size_t ACount, TPlatformFileResult& AResult);
+    // Makes Read start again at the first byte; false (errno set) when the
+    // file cannot be positioned.
+    bool Rewind();
     // Up to ACount bytes from AOffset into ABuffer, without moving the read
     // position; ADone tells how many (fewer only at the end of the file).
     // False on a read error.

@@ -164,7 +164,9 @@ void ReadChunk(TPlatformInputFile& AFile, std::string& AChunk, std::size_t ACoun
 // Feeds the decoded file to the counter chunk by chunk, until its end or the
 // first binary character. Counts of a file that is shorter than it was when
 // opened, or was changed while it was read, belong to no version of it: that
-// read fails.
+// read fails, a growing one as soon as it is past its size at open. More
+// bytes than that size from a file that did not change are a file of the
+// system's own (/proc gives 0 as the size): they are counted.
 void CountStreamed(TPlatformInputFile& AFile, const std::string& AName, std::int32_t ACodePage,
                    TTextCounter& ACounter, const std::atomic<bool>& AStop)
 {
@@ -174,6 +176,8 @@ void CountStreamed(TPlatformInputFile& AFile, const std::string& AName, std::int
     for (;;) {
         ReadChunk(AFile, chunk, kChunkSize, AName, AStop);
         total += chunk.size();
+        if (total > AFile.Size() && AFile.Changed())
+            throw EFileReadError("File \"" + AName + "\" changed while it was read", AName, 0);
         text.clear();
         if (chunk.empty())
             decoder.Finish(text);
@@ -184,7 +188,7 @@ void CountStreamed(TPlatformInputFile& AFile, const std::string& AName, std::int
         if (chunk.empty())
             break;
     }
-    if (total != AFile.Size() || AFile.Changed())
+    if (total < AFile.Size() || AFile.Changed())
         throw EFileReadError("File \"" + AName + "\" changed while it was read", AName, 0);
 }
 
@@ -215,14 +219,15 @@ bool TTextInfo::Read(std::string_view AFileName)
 bool TTextInfo::Read(std::string_view AFileName, const std::atomic<bool>& AStop)
 {
     const std::string name(AFileName);
-    // Opened before the code page is detected, so a change during the
-    // detection shows at the end too.
+    // One open file for the code page and the counts, so a change during the
+    // detection shows at the end too, and a file replaced by another name
+    // cannot give its code page to the counts of the old one.
     TPlatformInputFile file;
     if (!OpenText(file, name))
         return false;
     Clear();
     std::int32_t codePage = 0;
-    DetectTextCodePageAndBOM(name, codePage, FBOM, AStop);
+    DetectTextCodePageAndBOM(file, name, codePage, FBOM, AStop);
     FEncoding = static_cast<std::uint32_t>(codePage);
 
     TTextCounter counter;

@@ -110,6 +110,16 @@ TEST_F(FileHash, OnlyRegularFilesAreHashed)
     const std::string target = Write("target", "abc");
     std::filesystem::create_symlink(target, FDir / "link");
     EXPECT_EQ(GetFileHash((FDir / "link").string(), haMD5, 16), "900150983CD24FB0D6963F7D28E17F72");
+
+    // A file of the system's own: its size says 0, its bytes do not change
+    // while read. The digest is the one md5sum gives of the same bytes.
+    std::string bytes;
+    {
+        std::ifstream in("/proc/version", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(GetFileHash("/proc/version", haMD5, 16), GetFileHash(Write("copy", bytes), haMD5, 16));
 }
 
 TEST_F(FileHash, FileThatCannotBeOpenedRaisesTheOpenError)

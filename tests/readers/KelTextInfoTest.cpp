@@ -207,6 +207,26 @@ TEST(TextInfo, MissingFileFolderAndFifoLeaveResults)
     EXPECT_EQ(info.Tag, 7);
 }
 
+// A file of the system's own gives its size as 0 and more bytes when read,
+// without changing: it is counted like a copy of it.
+TEST(TextInfo, AFileOfTheSystemIsCounted)
+{
+    std::string bytes;
+    {
+        std::ifstream in("/proc/version", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(bytes.empty());
+    TTempFolder dir;
+    Write(dir.File("copy"), bytes);
+    TTextInfo system, copy;
+    EXPECT_TRUE(system.Read("/proc/version"));
+    ASSERT_TRUE(copy.Read(dir.File("copy")));
+    EXPECT_EQ(system.Lines(), copy.Lines());
+    EXPECT_EQ(system.Words(), copy.Words());
+    EXPECT_EQ(system.Encoding(), copy.Encoding());
+}
+
 // A file of ASignature followed by zeros up to ASize bytes, without its
 // zeros taking any room (a sparse file).
 std::string SparseFile(const TTempFolder& ADir, const std::string& AName, std::string_view ASignature,
