@@ -171,7 +171,8 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     Bits = std::int32_t((flags & 3) + 1) * 8;
     Samples = LoadU32LE(header + 12);
     BSamples = LoadU32LE(header + 20);
-    const std::uint32_t rateIndex = (flags >> 23) & 0x1F;
+    // Four bits: the bit above them is reserved.
+    const std::uint32_t rateIndex = (flags >> 23) & 0xF;
     SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : SubBlockSampleRate(AReader, LoadU32LE(header + 4));
     Encoder = (flags & 8) ? "hybrid lossy" : "lossless";
     std::int64_t total = Samples;

@@ -525,10 +525,14 @@ std::string DecodeHTMLBytes(const std::string& ABytes, bool ACut)
         return DecodeDetected(ABytes, ACut);
     if (const TWebEncoding* encoding = DeclaredHtmlEncoding(ABytes)) {
         const std::string_view name = encoding->Name;
-        // A page of single bytes cannot be UTF-16, whatever it says.
-        if (name == "UTF-8" || name == "UTF-16LE" || name == "UTF-16BE")
-            return ABytes;
+        // A page of single bytes cannot be UTF-16, whatever it says; bytes
+        // that are no UTF-8 become U+FFFD, as a browser shows them.
         std::string text;
+        if (name == "UTF-8" || name == "UTF-16LE" || name == "UTF-16BE") {
+            if (IsValidUtf8(ABytes) || !PlatformCodePageToUtf8(ABytes, "UTF-8", text))
+                return ABytes;
+            return text;
+        }
         if (PlatformCodePageToUtf8(ABytes, encoding->Charset, text))
             return text;
     }

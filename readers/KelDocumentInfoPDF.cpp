@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <charconv>
 #include <set>
 
@@ -554,13 +555,35 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     if (rowWidth == 0 || data.size() % rowWidth != 0)
         return trailer.Prev;
     const std::size_t rows = data.size() / rowWidth;
-    if (trailer.Predictor == 12) {
-        for (std::size_t r = 1; r < rows; ++r)
-            for (std::size_t c = 1; c < rowWidth; ++c)
-                data[r * rowWidth + c] =
-                    static_cast<char>(static_cast<unsigned char>(data[r * rowWidth + c]) +
-                                      static_cast<unsigned char>(data[(r - 1) * rowWidth + c]));
-    } else if (trailer.Predictor > 1 && trailer.Predictor != 10) {
+    if (filterBytes) {
+        // Each row names its own PNG filter, whatever predictor the
+        // dictionary gives; one byte per pixel.
+        auto* bytes = reinterpret_cast<unsigned char*>(data.data());
+        for (std::size_t r = 0; r < rows; ++r) {
+            unsigned char* row = bytes + r * rowWidth;
+            const unsigned char* above = r > 0 ? row - rowWidth : nullptr;
+            for (std::size_t c = 1; c < rowWidth; ++c) {
+                const int left = c > 1 ? row[c - 1] : 0;
+                const int up = above ? above[c] : 0;
+                const int upLeft = above && c > 1 ? above[c - 1] : 0;
+                int add = 0;
+                switch (row[0]) {
+                case 0: break;
+                case 1: add = left; break;
+                case 2: add = up; break;
+                case 3: add = (left + up) / 2; break;
+                case 4: {
+                    const int p = left + up - upLeft;
+                    const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
+                    add = pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
+                    break;
+                }
+                default: return trailer.Prev; // no PNG filter: the rows cannot be read
+                }
+                row[c] = static_cast<unsigned char>(row[c] + add);
+            }
+        }
+    } else if (trailer.Predictor > 1) {
         // A predictor not undone here leaves rows that cannot be read.
         return trailer.Prev;
     }
@@ -578,8 +601,6 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     const bool listed = !trailer.Index.empty() && trailer.Index.size() % 2 == 0 && trailer.Index.size() != 2;
     for (std::size_t r = 0; r < rows; ++r) {
         const auto* row = reinterpret_cast<const unsigned char*>(data.data() + r * rowWidth);
-        if (filterBytes && row[0] != 2)
-            continue;
         std::uint64_t fields[3] = {};
         std::size_t c = filterBytes ? 1 : 0;
         for (int k = 0; k < 3; ++k) {

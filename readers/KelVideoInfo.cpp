@@ -280,9 +280,10 @@ struct TMP4Walk {
         const std::uint64_t record = 4 * std::uint64_t(((flags & 0x100) != 0) + ((flags & 0x200) != 0) +
                                                        ((flags & 0x400) != 0) + ((flags & 0x800) != 0));
         std::uint64_t ticks = 0;
-        if (flags & 0x100) {
-            // The records must be inside the box.
+        // Records per sample must be inside the box.
+        if (record != 0)
             count = std::min<std::uint64_t>(count, (AEnd - std::min(AEnd, R.Pos())) / record);
+        if (flags & 0x100) {
             for (std::uint64_t i = 0; i < count; ++i) {
                 ticks += R.U32BE();
                 R.Skip(record - 4);

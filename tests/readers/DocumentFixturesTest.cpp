@@ -508,6 +508,8 @@ TEST(DocumentInfo, HtmlCharsetDeclarations)
         // declared in single bytes is UTF-8.
         {"<meta charset=latin1><title>\xC3\xA9</title>", "\xC3\x83\xC2\xA9"},
         {"<meta charset=utf-16le><title>\xC3\xA9</title>", "\xC3\xA9"},
+        // Declared UTF-8 that is not: the stray byte is U+FFFD, as a browser shows it.
+        {"<meta charset=utf-8><title>caf\xE9</title>", "caf\xEF\xBF\xBD"},
         // No declaration: without http-equiv, inside a comment or another
         // tag's attribute, an unknown label, another tag name. Not UTF-8, so
         // Windows-1252.
