@@ -4,18 +4,31 @@
 
 #include <QByteArray>
 #include <QDesktopServices>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <memory>
 
 namespace {
 
-// The opener's words about its failure are a line or two; what a program it
-// started writes there is not kept beyond this.
+// The opener's words about its failure are a line or two; of what a program
+// it started writes there, no more than this is read.
 constexpr qsizetype kKeptErrorBytes = 4096;
+
+// The last kKeptErrorBytes of what the opener wrote.
+QByteArray TailOf(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (file.size() > kKeptErrorBytes)
+        file.seek(file.size() - kKeptErrorBytes);
+    return file.read(kKeptErrorBytes);
+}
 
 std::string LastLine(QByteArray AText)
 {
@@ -32,23 +45,24 @@ bool OpenWithItsProgram(const std::string& APath, std::function<void(const std::
     if (opener.isEmpty())
         return QDesktopServices::openUrl(QUrl::fromEncoded(uri));
 
+    // The opener's error output goes to a file of its own, not a pipe: a
+    // program it starts inherits that output and must be able to write to it
+    // after the opener has ended.
+    auto errors = std::make_shared<QTemporaryFile>();
+    if (!errors->open())
+        return QDesktopServices::openUrl(QUrl::fromEncoded(uri));
+    errors->close();
     // Parentless: a running opener must outlive a closed window, as a
     // destroyed QProcess would end it.
     auto* process = new QProcess;
     process->setProgram(opener);
     process->setArguments({QString::fromLatin1(uri)});
     process->setStandardOutputFile(QProcess::nullDevice());
-    auto errors = std::make_shared<QByteArray>();
-    QObject::connect(process, &QProcess::readyReadStandardError, process, [process, errors] {
-        errors->append(process->readAllStandardError());
-        if (errors->size() > kKeptErrorBytes)
-            errors->remove(0, errors->size() - kKeptErrorBytes);
-    });
+    process->setStandardErrorFile(errors->fileName());
     QObject::connect(process, &QProcess::finished, process,
                      [process, errors, AFailed = std::move(AFailed)](int AExitCode, QProcess::ExitStatus AStatus) {
-                         errors->append(process->readAllStandardError());
                          if ((AStatus != QProcess::NormalExit || AExitCode != 0) && AFailed)
-                             AFailed(LastLine(*errors));
+                             AFailed(LastLine(TailOf(errors->fileName())));
                          process->deleteLater();
                      });
     process->start();

@@ -546,8 +546,12 @@ TStrArray TFileListViewCore::GetExportDatePatterns() const
 void TFileListViewCore::GetExportRow(std::int32_t AIndex, const TStrArray& APatterns, TStrArray& ARow) const
 {
     ARow.resize(ExportColumns.size());
+    // Patterns kept from before a column change (a preview painted before
+    // its rebuild) may be fewer: those cells take none.
+    static const std::string kNoPattern;
     for (std::size_t c = 0; c < ExportColumns.size(); ++c)
-        ARow[c] = GetExportCellText(AIndex, ExportColumns[c].ColumnType, APatterns[c]);
+        ARow[c] = GetExportCellText(AIndex, ExportColumns[c].ColumnType,
+                                    c < APatterns.size() ? APatterns[c] : kNoPattern);
 }
 
 // --- Rows one at a time ----------------------------------------------------------

@@ -264,10 +264,13 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColCheckSumSHA2_224:
         case flvColCheckSumSHA2_256:
         case flvColCheckSumSHA2_384:
-        case flvColCheckSumSHA2_512:
-            AScratch = CheckSumInfos.Text(item.CheckSumInfoIndex, AColumnType - flvColCheckSumMD5);
-            s = AScratch;
+        case flvColCheckSumSHA2_512: {
+            // The digest's bytes sort as its hexadecimal text does: each
+            // byte is two digits, in the same order.
+            const auto digest = CheckSumInfos.Digest(item.CheckSumInfoIndex, AColumnType - flvColCheckSumMD5);
+            s = std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size());
             break;
+        }
         case flvColCombinedWidth: k = image ? image->Width : video ? video->Width : -1; break;
         case flvColCombinedHeight: k = image ? image->Height : video ? video->Height : -1; break;
         case flvColCombinedAspectRatio: f = image ? image->AspectRatio : video ? video->AspectRatio : 0; break;

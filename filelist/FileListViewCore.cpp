@@ -376,14 +376,19 @@ bool TFileListViewCore::PassesCommonTests(const std::string& APath, const TEntry
     return true;
 }
 
-// A large file's scan runs on the GUI thread: past its first piece it shows
-// the progress window (the import's, else one of its own while the scan
-// lasts), whose Cancel ends the scan (the file is not taken) and the adding.
+// A large file's scan runs on the GUI thread: past its first piece of a MiB
+// it shows the progress window (the import's, else one of its own while the
+// scan lasts), whose Cancel ends the scan (the file is not taken) and the
+// adding. The scan asks first after the file's first bytes: a small file
+// makes no window.
 bool TFileListViewCore::IsBinaryFileStoppable(const std::string& APath)
 {
     std::unique_ptr<TFileSearchProgress> own;
+    int asked = 0;
     try {
         return IsBinaryFile(APath, [&] {
+            if (++asked < 2)
+                return false;
             if (!FSearchProgress && !own && ShowFileSearchProgressDialog && SearchProgressFactory) {
                 own = SearchProgressFactory();
                 if (own) {

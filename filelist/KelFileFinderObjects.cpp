@@ -166,8 +166,10 @@ void TFileFinderObj::Walk(TRun& ARun)
                 // Reads the file: only for files that passed both filters.
                 if (accepted && OnlyTextFiles)
                     accepted = IsTextFile(path);
+                // The walk ends at the loop's head, which still reports the
+                // folders left.
                 if (Canceled)
-                    break;
+                    continue;
                 if (accepted) {
                     ++ARun.FilesFound;
                     TotalSize += SizeOf(entry.Info);

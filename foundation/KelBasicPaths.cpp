@@ -247,10 +247,12 @@ std::string AbsolutePathFromWorkingFolder(std::string_view APath)
     std::vector<std::string_view> parts;
     const std::string joined = folder + kDelim + std::string(APath);
     const std::string_view text = joined;
+    bool wentUp = false;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find(kDelim, start), text.size());
         const std::string_view part = text.substr(start, end - start);
         if (part == "..") {
+            wentUp = true;
             if (!parts.empty())
                 parts.pop_back();
         } else if (!part.empty() && part != ".") {
@@ -266,6 +268,13 @@ std::string AbsolutePathFromWorkingFolder(std::string_view APath)
     // A trailing "/" stays: the caller may look for it.
     if (result.empty() || APath.back() == kDelim)
         result += kDelim;
+    // ".." after a link leads where the link's target is: where the text
+    // taken back names another file than the system finds, the path stays
+    // as joined.
+    struct stat asGiven {}, asTaken {};
+    if (wentUp && ::stat(joined.c_str(), &asGiven) == 0 &&
+        (::stat(result.c_str(), &asTaken) != 0 || asGiven.st_dev != asTaken.st_dev || asGiven.st_ino != asTaken.st_ino))
+        return joined;
     return result;
 }
 

@@ -108,7 +108,8 @@ bool RemoveAutostart(const std::string& AName, std::int32_t AMode, const std::st
         entries.insert(entries.end(), {{tray, sfkStartup}, {tray, sfkCommonStartup}});
     }
     for (const auto& [name, kind] : entries) {
-        if (GetShortcutPath(name, kind, "") != AKeep && !DeleteShortcut(name, kind, ""))
+        // An empty AKeep keeps nothing, also where no path can be named.
+        if ((AKeep.empty() || GetShortcutPath(name, kind, "") != AKeep) && !DeleteShortcut(name, kind, ""))
             return false;
     }
     return true;

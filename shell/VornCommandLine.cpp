@@ -4,17 +4,9 @@
 #include "filelist/KelFileFilterObjects.h"
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelFileAndDirFuncs.h"
-
-#include <sys/stat.h>
-
+#include "platform/PlatformSafeFile.h"
 
 namespace {
-
-bool IsRegularFile(const std::string& APath)
-{
-    struct stat info {};
-    return ::stat(APath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 std::string Trimmed(const TKeyValueArrayObj& AKeyValues, std::string_view AKey)
 {
@@ -65,7 +57,7 @@ TCommandLineParameters ClassifyParameters(const TStrArray& AParameters, std::str
             if (folder.size() > 1 && folder.back() == '/')
                 folder.pop_back();
             result.Folders.push_back(folder);
-        } else if (!parameter.empty() && IsRegularFile(parameter)) {
+        } else if (!parameter.empty() && PlatformIsRegularFile(parameter)) {
             result.Files.push_back(AbsolutePathFromWorkingFolder(parameter));
         } else if (IsBatchSwitch(parameter)) {
             // A switch, read by the start-up itself.

@@ -27,7 +27,6 @@ public:
     TFileListPicture(const TFileListPicture&) = delete;
     TFileListPicture& operator=(const TFileListPicture&) = delete;
 
-    std::int32_t Mode() const { return FMode; }
     QSize Size() const { return FSize; }
     // The part AWindow of the picture (cut to the picture), as the whole
     // picture shows it; a null picture for an empty part, and once the

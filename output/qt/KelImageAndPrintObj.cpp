@@ -657,9 +657,10 @@ void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const
         GrowTo(widest + FX + FMarginRightPx, bottom);
     }
     const std::int64_t startY = FY;
+    // The font stays for all lines: one height for the lines passed over.
+    const std::int32_t height = FWindowed ? GetLineHeight() : 0;
     for (const auto& line : ALines) {
-        if (FWindowed && IsPicture()) {
-            const std::int32_t height = GetLineHeight();
+        if (FWindowed) {
             const std::int64_t top = FFirstLine ? FY : FY + FLineSpacingPx;
             if (!ReachesWindow(FX, top, std::int64_t(FWidth) - FX, height, height)) {
                 // What WriteLine does but the drawing: it grows by its own

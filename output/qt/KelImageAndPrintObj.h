@@ -104,7 +104,6 @@ public:
     // cannot reach the window are neither measured nor drawn. Set before
     // anything is drawn. An empty window gives the picture's size alone.
     void SetWindow(const QRect& AWindow);
-    QRect Window() const { return FWindow; }
     // With AKept, tables and blocks of lines take their widths from it in
     // turn instead of measuring (a step it lacks, or of another column
     // count, is measured). ARecord, when set, gets every width measured.
