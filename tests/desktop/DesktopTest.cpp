@@ -236,3 +236,24 @@ TEST_F(DesktopTemp, OpeningReportsTheOpenersFailureAndItsWords)
     EXPECT_EQ(first, FilePathToUri(FRoot + "/list works.ods"));
     EXPECT_EQ(second, FilePathToUri(FRoot + "/list fails.ods"));
 }
+
+// A program the opener starts keeps its error output after the opener has
+// ended: writing there must neither fail nor end it.
+TEST_F(DesktopTemp, AProgramStartedByTheOpenerOutlivesIt)
+{
+    const std::string bin = FRoot + "/bin";
+    fs::create_directories(bin);
+    const std::string marker = FRoot + "/still running";
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\n(sleep 1; echo 'late words' >&2 && echo done > '" << marker << "') &\nexit 0\n";
+    }
+    ::chmod((bin + "/xdg-open").c_str(), 0755);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + oldPath);
+    bool called = false;
+    ASSERT_TRUE(OpenWithItsProgram(FRoot + "/list.ods", [&](const std::string&) { called = true; }));
+    qputenv("PATH", oldPath);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker); }, 10000));
+    EXPECT_FALSE(called);
+}
