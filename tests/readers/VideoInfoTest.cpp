@@ -306,7 +306,7 @@ TEST(VideoInfo, Mp4RateOverTheVideoTrack)
         // 1,000 samples in 40 s of a 60 s movie whose audio runs longer.
         {"shorter than the movie", MediaHeader(12800, 512000), 25},
         {"version 1", MediaHeader(12800, 512000, true), 25},
-        // 1,000 samples in 80 s: an edit list plays 60 s of them.
+        // 1,000 samples in 80 s, as when an edit list plays 60 s of them.
         {"longer than the movie", MediaHeader(90000, 7200000), 12.5},
         {"no time scale", MediaHeader(0, 512000), 1000 / 60.0},
         {"no length", MediaHeader(12800, 0), 1000 / 60.0},
@@ -316,7 +316,8 @@ TEST(VideoInfo, Mp4RateOverTheVideoTrack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         bool ok = false;
-        const std::string tracks = Track(320, 240, 1000, false, c.MediaHeader) + Track(0, 0, 2800, false, MediaHeader(48000, 2880000));
+        const std::string tracks =
+            Track(320, 240, 1000, false, c.MediaHeader) + Track(0, 0, 2800, false, MediaHeader(48000, 2880000));
         const TVideoInfo info = ReadVideoMem(Ftyp("isom") + Movie(1000, 60000, tracks), "mp4", &ok);
         EXPECT_TRUE(ok);
         EXPECT_DOUBLE_EQ(info.DurationExact, 60);
