@@ -756,7 +756,7 @@ constexpr std::size_t kMaxPathListLine = 1 << 20;
 struct TFileListViewCore::TPathListFrame {
     std::string Key;
     // The lines that name a file, as they are to be added, with what their
-    // lookup found.
+    // lookup found; while duplicates are refused, each path once.
     std::vector<std::pair<std::string, TEntryFacts>> Paths;
     std::size_t Next = 0;
     // A list named in this one whose lines are read first; the list file
