@@ -903,13 +903,14 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             }
         }
     }
-    // What follows the table (the summary) starts a page of its own when
-    // the last one is full.
-    CheckPageBreak(lineHeight);
     if (FFont.pointSizeF() != chosenSize) {
         FFont.setPointSizeF(chosenSize);
         ApplyFont();
     }
+    // What follows the table (the summary) starts a page of its own when
+    // the last one is full, measured in the font it is written in: a shrunk
+    // table's rows are lower.
+    CheckPageBreak(GetLineHeight());
 }
 
 // A printed table wider than the room between the margins: the font shrinks

@@ -986,6 +986,59 @@ TEST(ImageAndPrintObj, PrintedBandsBreakAtTheSameRows)
     }
 }
 
+// A table printed in a shrunk font ends with the chosen font back: the line
+// after it (the summary) must fit above the bottom margin in that font, not
+// only in the shrunk one, else it starts a page of its own. The bottom
+// margin is set so that the room left under the table lies between the two
+// line heights.
+TEST(ImageAndPrintObj, LineAfterAShrunkTableFitsAboveTheBottomMargin)
+{
+    TTempFolder temp;
+    TIPOColumnInfoRecArr columns;
+    for (int c = 1; c <= 3; ++c)
+        columns.push_back({taLeftJustify, "Caption" + TwoDigits(c)});
+    const auto table = [](int ARows) {
+        TStrArray2D rows;
+        for (int r = 1; r <= ARows; ++r)
+            rows.push_back({"r" + TwoDigits(r) + "c01", "r" + TwoDigits(r) + "c02", "r" + TwoDigits(r) + "c03"});
+        return rows;
+    };
+    // Where the table of ARows rows ends (pixels) and the line height of the
+    // chosen font, at the given bottom margin (cm).
+    struct TEnd {
+        std::int64_t Y;
+        std::int32_t LineHeight, Bottom, Page;
+    };
+    const auto print = [&](int ARows, double AMarginBottom) {
+        QPrinter printer(QPrinter::HighResolution);
+        PrintToPdf(printer, temp.File("shrunk.pdf"));
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Shrunk", "", &printer);
+        obj->SetFontName("DejaVu Sans");
+        obj->SetMarginBottom(AMarginBottom);
+        obj->DrawTable(true, columns, table(ARows));
+        const TEnd end{obj->Y(), obj->GetLineHeight(), obj->Height() - obj->VerticalToPixels(obj->MarginBottom()),
+                       obj->PageNumber};
+        EXPECT_EQ(obj->FontSize(), 12);
+        EXPECT_TRUE(obj->EndJob());
+        return end;
+    };
+    const TEnd five = print(5, 1.5), six = print(6, 1.5);
+    ASSERT_EQ(five.Page, 1);
+    ASSERT_EQ(six.Page, 1);
+    const std::int64_t shrunkHeight = six.Y - five.Y;
+    ASSERT_LT(shrunkHeight * 10, std::int64_t(five.LineHeight) * 9) << "the table must be printed shrunk";
+    // Room under five rows halfway between the shrunk and the chosen line height.
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, temp.File("probe.pdf"));
+    const auto probe = TImageAndPrintObj::CreateForPrinter(false, "Probe", "", &printer);
+    const double pixelsPerCm = probe->VerticalToPixels(100) / 100.0;
+    const std::int64_t room = (shrunkHeight + five.LineHeight) / 2;
+    const double margin = double(probe->Height() - five.Y - room) / pixelsPerCm;
+    probe->EndJob();
+    const TEnd end = print(5, margin);
+    EXPECT_LE(end.Y + end.LineHeight, end.Bottom) << "page " << end.Page;
+}
+
 TEST(ImageAndPrintObj, AJobThatDoesNotStartRaises)
 {
     TTempFolder temp;
