@@ -480,13 +480,14 @@ bool TDocINI::SaveToFile(std::string_view AFileName) const
 
 bool TDocINI::LoadFromFile(std::string_view AFileName)
 {
-    const std::string name(AFileName);
-    if (!PlatformIsRegularFile(name))
+    std::string text;
+    if (!ReadFileWithinLimit(AFileName, kMaxSettingsFileBytes, text))
         return false;
     // The bytes as they are, a UTF-8 mark skipped. An editor may save the
     // file in UTF-16 or UTF-32 with a mark: it is read in the encoding the
     // mark names.
-    std::string text = ReadTextFileInCodePage(name, 65001);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
     if (const std::int32_t marked = CodePageOfTextMark(text)) {
         if (!IsReadableMark(marked))
             return false;
