@@ -52,10 +52,12 @@ private:
     std::vector<T> FItems;
 };
 
-// The largest settings file that is loaded: far above anything the program
-// writes (a few kilobytes), so that a file of another kind or one grown out of
-// bounds is refused before it is read instead of holding up the start.
-inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{16} << 20;
+// The largest settings file that is loaded: about a thousand times what the
+// program writes (a few kilobytes), so that a file of another kind or one
+// grown out of bounds is refused before it is read instead of holding up the
+// start. Parsed, a file of this size costs at most about 75 MB and a second,
+// whatever its lines are.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{4} << 20;
 
 // The stored form of a value: CR and LF become the two characters "\r" and
 // "\n", and a "\r" or "\n" already in the value gets a second backslash. A
@@ -108,6 +110,8 @@ public:
     // missing, or always with AAlways) by the pairs, taken as stored forms.
     // Gives the section's index.
     std::int32_t SetSectionItems(std::string_view AName, const TKeyValueArrayObj& APairs, bool AAlways);
+    // The same, taking the pairs over (APairs is left empty).
+    std::int32_t SetSectionItems(std::string_view AName, TKeyValueArrayObj&& APairs, bool AAlways);
     bool DeleteKey(std::string_view ASection, std::string_view AKey);
     void RenumberListKeys(std::int32_t ASectionIndex);
     bool DeleteKeysWithPrefix(std::string_view ASection, std::string_view APrefix);

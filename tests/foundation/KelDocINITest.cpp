@@ -495,3 +495,39 @@ TEST(KelDocINI, AHugeSettingsFileCostsNoMemory)
     EXPECT_TRUE(growth.Completed);
     EXPECT_LT(growth.Bytes, std::int64_t(4) << 20);
 }
+
+// A settings file just within the limit costs memory in proportion to what
+// it holds, whatever its lines: empty lines cost nothing (they used to cost a
+// string each, some 30 times the file's size), and a section of one short key
+// per line is held once, not copied.
+TEST(KelDocINI, AFileAtTheLimitStaysSmall)
+{
+    struct TCase {
+        const char* Name;
+        std::string Head;
+        std::string Line;
+        std::int64_t MaxGrowth;
+    };
+    const TCase cases[] = {
+        {"empty lines", "[s]\r\na=b\r\n", "\r\n", std::int64_t(16) << 20},
+        {"short keys", "[s]\r\n", "a=b\r\n", std::int64_t(96) << 20},
+    };
+    TTempFolder temp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string text = c.Head;
+        while (text.size() + c.Line.size() <= kMaxSettingsFileBytes)
+            text += c.Line;
+        const std::string path = temp.File("at-the-limit.dvs");
+        WriteBytes(path, text);
+        text = std::string();
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&] {
+                TDocINI doc;
+                return doc.LoadFromFile(path) && doc.ReadString("s", "a", "") == "b";
+            },
+            std::int64_t(1) << 30);
+        EXPECT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, c.MaxGrowth);
+    }
+}

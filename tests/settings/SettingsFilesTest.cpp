@@ -278,7 +278,7 @@ TFileState StateOf(const std::string& APath)
 std::string TooLargeMessage(const std::string& ASize, const std::string& APath)
 {
     return "error:Error:The settings file was not loaded because it is too large: it is " + ASize +
-           " in size, and a settings file can be at most 16 MB.\n" + APath;
+           " in size, and a settings file can be at most 4 MB.\n" + APath;
 }
 
 // A settings file one byte past the limit, text all through (settings the
@@ -313,7 +313,7 @@ TEST_F(SettingsFiles, AStartFileTooLargeIsRefusedAndKept)
     EXPECT_FALSE(FObj.LoadStartSettings());
     EXPECT_TRUE(FCheck->Checked);
     EXPECT_FALSE(loadEvent);
-    const std::string message = TooLargeMessage("16.0 MB (16,777,217 Byte)", start);
+    const std::string message = TooLargeMessage("4.0 MB (4,194,305 Byte)", start);
     EXPECT_EQ(FPrompts->Messages, TStrArray{message});
     FObj.DoAutoSave();
     EXPECT_TRUE(StateOf(start) == before);
@@ -344,7 +344,7 @@ TEST_F(SettingsFiles, ProfilesTooLargeAreRefusedWithOneMessageEach)
     const std::string profile = UserFolder() + "big.dvs";
     WriteTooLargeSettings(profile);
     const TFileState before = StateOf(profile);
-    const std::string message = TooLargeMessage("16.0 MB (16,777,217 Byte)", profile);
+    const std::string message = TooLargeMessage("4.0 MB (4,194,305 Byte)", profile);
     FCheck->Checked = true;
 
     EXPECT_FALSE(FObj.LoadSettings("big", true));

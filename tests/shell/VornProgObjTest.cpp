@@ -752,9 +752,9 @@ TEST_F(VornProgObjWithSettings, SettingsFilesTooLargeAreReportedOverTheWindowAnd
     QCoreApplication::processEvents();
     ASSERT_EQ(Texts.size(), 2u);
     EXPECT_EQ(Texts[0], "The settings file was not loaded because it is too large: it is 2.0 GB "
-                        "(2,147,483,648 Byte) in size, and a settings file can be at most 16 MB.\n" +
+                        "(2,147,483,648 Byte) in size, and a settings file can be at most 4 MB.\n" +
                             start);
-    EXPECT_NE(Texts[1].find("16.0 MB (16,777,217 Byte)"), std::string::npos) << Texts[1];
+    EXPECT_NE(Texts[1].find("4.0 MB (4,194,305 Byte)"), std::string::npos) << Texts[1];
     EXPECT_NE(Texts[1].find(profile), std::string::npos) << Texts[1];
     EXPECT_THAT(WindowShownAtMessage, ElementsAre(true, true));
 
