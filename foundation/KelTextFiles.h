@@ -36,7 +36,7 @@ std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACod
 // limit; no more than AMaxBytes + 1 bytes are ever read or held. Missing
 // files, FIFOs, sockets and devices are never opened (false, or the empty
 // text).
-// The file's bytes as they are.
+// ABytes: the file's bytes as they are.
 bool ReadFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes, std::string& ABytes);
 // ReadTextFile of such a file: the code page is detected on the bytes read.
 std::string ReadTextFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes);
