@@ -120,14 +120,14 @@ std::string LoadTextFromUserFolder(std::string_view ASubFolder, std::string_view
 {
     if (!IsValidName(ASubFolder) || !IsValidName(AFileName))
         return {};
-    return ReadTextFile(GetUserSettingsFolder(ASubFolder) + std::string(AFileName));
+    return ReadTextFileWithinLimit(GetUserSettingsFolder(ASubFolder) + std::string(AFileName), kMaxSettingsFileBytes);
 }
 
 std::string LoadTextFromProgramFolder(std::string_view AFileName)
 {
     if (!IsValidName(AFileName))
         return {};
-    return ReadTextFile(GetProgramFolder() + std::string(AFileName));
+    return ReadTextFileWithinLimit(GetProgramFolder() + std::string(AFileName), kMaxSettingsFileBytes);
 }
 
 bool DeleteUserSettingsFolder(std::string_view ASubFolder)

@@ -27,7 +27,8 @@ std::string GetUserSettingsFolder(std::string_view ASubFolder);
 bool SaveTextToUserFolder(std::string_view ASubFolder, std::string_view AFileName, std::string_view AText);
 bool SaveTextToProgramFolder(std::string_view AFileName, std::string_view AText);
 // The file's text with its code page detected; empty when a name is refused
-// or the file is missing.
+// or the file is missing. Read as settings files are: a file larger than
+// kMaxSettingsFileBytes raises EFileTooLargeError.
 std::string LoadTextFromUserFolder(std::string_view ASubFolder, std::string_view AFileName);
 std::string LoadTextFromProgramFolder(std::string_view AFileName);
 
@@ -39,7 +40,8 @@ bool DeleteUserSettingsFolder(std::string_view ASubFolder);
 
 // The value of the first line that begins with AKey + "=" (case-sensitive,
 // nothing trimmed); empty when a name or the key is empty, the file is
-// missing, or no line has the key.
+// missing, or no line has the key. A file that cannot be read raises, as
+// LoadTextFromUserFolder does.
 std::string ReadCfgValueFromUserFolder(std::string_view ASubFolder, std::string_view AFileName,
                                        std::string_view AKey);
 std::string ReadCfgValueFromProgramFolder(std::string_view AFileName, std::string_view AKey);

@@ -247,6 +247,16 @@ std::int32_t TDocINI::SetSectionItems(std::string_view AName, const TKeyValueArr
     return s;
 }
 
+std::int32_t TDocINI::SetSectionItems(std::string_view AName, TKeyValueArrayObj&& APairs, bool AAlways)
+{
+    std::int32_t s = AAlways ? -1 : IndexOfSection(AName);
+    if (s < 0)
+        s = AppendSection(AName);
+    Sections.FItems[static_cast<std::size_t>(s)].Items = std::move(APairs.Items);
+    APairs.Items.clear();
+    return s;
+}
+
 bool TDocINI::DeleteKey(std::string_view ASection, std::string_view AKey)
 {
     const std::int32_t s = IndexOfSection(ASection);
@@ -429,9 +439,6 @@ bool TDocINI::SetText(std::string_view AText)
     if (AText.empty())
         return false;
     const bool newSectionPerHeader = Sections.empty();
-    TStrArray lines;
-    SplitTextFileLines(lines, AText);
-
     std::string currentName;
     bool haveSection = false;
     bool storedAny = false;
@@ -439,33 +446,34 @@ bool TDocINI::SetText(std::string_view AText)
     std::int32_t commentRow = -1;
     std::int32_t keyIndex = -1;
 
-    for (const std::string& line : lines) {
+    // Line by line, without a list of all lines: a file of short or empty
+    // lines would cost a string for each.
+    ForEachLineAtAnyBreak(AText, [&](std::string_view line) {
         const std::string trimmed = Trim(line);
         if (Utf8Length(line) < 2 || trimmed.empty())
-            continue;
+            return;
         if (Utf8Length(trimmed) > 2 && trimmed.front() == '[' && trimmed.find(']') == trimmed.size() - 1) {
             if (pairs.GetCount() > 0) {
-                commentRow = SetSectionItems(currentName, pairs, newSectionPerHeader) + 1;
+                commentRow = SetSectionItems(currentName, std::move(pairs), newSectionPerHeader) + 1;
                 storedAny = true;
                 keyIndex = -1;
-                pairs.Items.clear();
             } else if (!storedAny) {
                 commentRow = 0;
             }
             currentName = trimmed.substr(1, trimmed.size() - 2);
             haveSection = true;
-            continue;
+            return;
         }
         const auto equals = line.find('=');
-        if (equals != std::string::npos && equals > 0 && haveSection && line.front() != CommentChar) {
-            keyIndex = pairs.Add(std::string_view(line).substr(0, equals), std::string_view(line).substr(equals + 1));
-            continue;
+        if (equals != std::string_view::npos && equals > 0 && haveSection && line.front() != CommentChar) {
+            keyIndex = pairs.Add(line.substr(0, equals), line.substr(equals + 1));
+            return;
         }
         if (KeepComments)
             StoreComment(commentRow + 1, keyIndex + 1, line);
-    }
+    });
     if (pairs.GetCount() > 0)
-        SetSectionItems(currentName, pairs, newSectionPerHeader);
+        SetSectionItems(currentName, std::move(pairs), newSectionPerHeader);
     return true;
 }
 
@@ -480,13 +488,14 @@ bool TDocINI::SaveToFile(std::string_view AFileName) const
 
 bool TDocINI::LoadFromFile(std::string_view AFileName)
 {
-    const std::string name(AFileName);
-    if (!PlatformIsRegularFile(name))
+    std::string text;
+    if (!ReadFileWithinLimit(AFileName, kMaxSettingsFileBytes, text))
         return false;
     // The bytes as they are, a UTF-8 mark skipped. An editor may save the
     // file in UTF-16 or UTF-32 with a mark: it is read in the encoding the
     // mark names.
-    std::string text = ReadTextFileInCodePage(name, 65001);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
     if (const std::int32_t marked = CodePageOfTextMark(text)) {
         if (!IsReadableMark(marked))
             return false;

@@ -52,6 +52,13 @@ private:
     std::vector<T> FItems;
 };
 
+// The largest settings file that is loaded: about a thousand times what the
+// program writes (a few kilobytes), so that a file of another kind or one
+// grown out of bounds is refused before it is read instead of holding up the
+// start. Parsed, a file of this size costs at most about 75 MB and a second,
+// whatever its lines are.
+inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{4} << 20;
+
 // The stored form of a value: CR and LF become the two characters "\r" and
 // "\n", and a "\r" or "\n" already in the value gets a second backslash. A
 // backslash directly before a line break is followed by a DEL character
@@ -103,6 +110,8 @@ public:
     // missing, or always with AAlways) by the pairs, taken as stored forms.
     // Gives the section's index.
     std::int32_t SetSectionItems(std::string_view AName, const TKeyValueArrayObj& APairs, bool AAlways);
+    // The same, taking the pairs over (APairs is left empty).
+    std::int32_t SetSectionItems(std::string_view AName, TKeyValueArrayObj&& APairs, bool AAlways);
     bool DeleteKey(std::string_view ASection, std::string_view AKey);
     void RenumberListKeys(std::int32_t ASectionIndex);
     bool DeleteKeysWithPrefix(std::string_view ASection, std::string_view APrefix);
@@ -130,7 +139,8 @@ public:
     // False when the file is missing. A file with a byte-order mark is read
     // in the encoding the mark names (UTF-8, UTF-16, UTF-32, UTF-7); false
     // for a mark of another encoding. Without a mark the bytes are parsed
-    // as they are.
+    // as they are. A file larger than kMaxSettingsFileBytes raises
+    // EFileTooLargeError and leaves the document as it was.
     bool LoadFromFile(std::string_view AFileName);
 
 private:

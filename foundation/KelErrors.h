@@ -31,6 +31,17 @@ public:
     using EFileError::EFileError;
 };
 
+// A file read only up to a size limit (settings files) is larger than that:
+// refused before it is read, or as soon as a read finds more than Limit
+// bytes (a file that grew). Size is what was found, in bytes.
+class EFileTooLargeError : public EFileReadError {
+public:
+    EFileTooLargeError(const std::string& AMessage, std::string APath, std::uint64_t ASize, std::uint64_t ALimit)
+        : EFileReadError(AMessage, std::move(APath)), Size(ASize), Limit(ALimit) {}
+    std::uint64_t Size;
+    std::uint64_t Limit;
+};
+
 class EFileWriteError : public EFileError {
 public:
     using EFileError::EFileError;

@@ -1,9 +1,11 @@
 #include "foundation/KelTextFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 #include <system_error>
 
 #include "foundation/KelCodePages.h"
@@ -647,6 +649,75 @@ std::string ReadTextFile(std::string_view AFileName)
     if (!PlatformIsRegularFile(name))
         return {};
     return ReadTextFileInCodePage(name, DetectCodePage(name, false));
+}
+
+namespace {
+
+// DetectCodePage of bytes already read.
+std::int32_t DetectCodePageOfBytes(std::string_view ABytes)
+{
+    if (ABytes.size() < 2)
+        return 0;
+    if (const std::int32_t marked = CodePageOfMark(ABytes, ABytes.size()))
+        return marked;
+    TEncodingScan scan(false);
+    if (!scan.Feed(ABytes))
+        return scan.Decided();
+    return scan.Result();
+}
+
+[[noreturn]] void ThrowTooLarge(const std::string& AFileName, std::uint64_t ASize, std::uint64_t ALimit)
+{
+    throw EFileTooLargeError("File \"" + AFileName + "\" holds " + std::to_string(ASize) + " bytes, more than " +
+                                 std::to_string(ALimit),
+                             AFileName, ASize, ALimit);
+}
+
+} // namespace
+
+bool ReadFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes, std::string& ABytes)
+{
+    ABytes.clear();
+    const std::string name(AFileName);
+    TPlatformInputFile file;
+    if (!OpenForReading(file, name))
+        return false;
+    if (file.Size() > AMaxBytes)
+        ThrowTooLarge(name, file.Size(), AMaxBytes);
+    // One byte more than the limit is asked for: a file that grew since its
+    // size was taken shows it there, and nothing beyond is read.
+    const std::uint64_t wanted = AMaxBytes < UINT64_MAX ? AMaxBytes + 1 : AMaxBytes;
+    std::string chunk;
+    try {
+        ABytes.reserve(static_cast<std::size_t>(file.Size()));
+        while (ABytes.size() < wanted) {
+            ReadChunk(file, chunk, static_cast<std::size_t>(std::min<std::uint64_t>(kScanChunk, wanted - ABytes.size())),
+                      name);
+            if (chunk.empty())
+                break;
+            ABytes += chunk;
+        }
+    } catch (const std::bad_alloc&) {
+        ABytes = std::string();
+        ThrowFileError(TPlatformFileResult{pfsIOFailed, ENOMEM}, name);
+    }
+    if (ABytes.size() > AMaxBytes) {
+        std::uint64_t size = ABytes.size();
+        ABytes = std::string();
+        struct stat st {};
+        if (::stat(name.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > size)
+            size = static_cast<std::uint64_t>(st.st_size);
+        ThrowTooLarge(name, size, AMaxBytes);
+    }
+    return true;
+}
+
+std::string ReadTextFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes)
+{
+    std::string bytes;
+    if (!ReadFileWithinLimit(AFileName, AMaxBytes, bytes))
+        return {};
+    return DecodeTextInCodePage(bytes, DetectCodePageOfBytes(bytes));
 }
 
 bool IsBinaryFile(std::string_view AFileName)

@@ -30,6 +30,17 @@ std::string ReadTextFile(std::string_view AFileName);
 // DecodeTextInCodePage); empty for a missing file.
 std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACodePage);
 
+// Files that may hold at most AMaxBytes bytes (settings files). A larger
+// file raises EFileTooLargeError: by its size before anything is read, or,
+// when it grew after that, as soon as the read finds a byte beyond the
+// limit; no more than AMaxBytes + 1 bytes are ever read or held. Missing
+// files, FIFOs, sockets and devices are never opened (false, or the empty
+// text).
+// ABytes: the file's bytes as they are.
+bool ReadFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes, std::string& ABytes);
+// ReadTextFile of such a file: the code page is detected on the bytes read.
+std::string ReadTextFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes);
+
 // Writes AText converted to ACodePage, with the code page's byte-order mark
 // when AWithBOM is set (65002 always has one). Without AAppend an existing
 // file is replaced; missing folders are created. False when the folder or the

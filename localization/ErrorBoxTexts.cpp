@@ -1,8 +1,12 @@
 #include "localization/ErrorBoxTexts.h"
 
+#include "foundation/KelBasic.h"
+#include "foundation/KelBasicFormat.h"
 #include "foundation/KelErrors.h"
 #include "localization/SprResGlobal.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -13,6 +17,9 @@ constexpr std::int32_t kTextRegularExpression = 86; // "Regular Expression"
 constexpr std::int32_t kTextLoadingFailed = 110;    // "Loading Failed"
 constexpr std::int32_t kTextProcessingFailed = 111; // "Processing Failed"
 constexpr std::int32_t kTextSavingFailed = 112;     // "Saving Failed"
+// "The settings file was not loaded because it is too large: ..." (only
+// settings files are read within a size limit).
+constexpr std::int32_t kTextSettingsFileTooLarge = 711;
 // The program's text: "The picture would be too large to be created: ..."
 constexpr std::int32_t kTextPictureTooLarge = 944;
 
@@ -30,6 +37,17 @@ void AddLine(std::string& AText, const std::string& ALine)
     if (!AText.empty())
         AText += '\n';
     AText += ALine;
+}
+
+// "2.0 GB (2,147,483,648 Byte)": the exact count shows a file just past the
+// limit as larger than it, which the rounded figure alone may not.
+std::string FileSizeText(std::uint64_t ASize)
+{
+    const auto size = static_cast<std::int64_t>(std::min<std::uint64_t>(ASize, INT64_MAX));
+    const std::string bytes = FileSizeToStr(size, sizeTypeByte, 0, true, true);
+    if (size < 1024)
+        return bytes;
+    return FileSizeToStr(size, sizeTypeBestUnit, 1, true, true) + " (" + bytes + ")";
 }
 
 std::string FileErrorText(std::int32_t AWhat, const EFileError& AError)
@@ -50,6 +68,11 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         if (AError)
             std::rethrow_exception(AError);
         box.Text = SprTable[kTextProcessingFailed];
+    } catch (const EFileTooLargeError& e) {
+        box.Text = StrReplaceAll(SprTable[kTextSettingsFileTooLarge], "<X>", FileSizeText(e.Size));
+        const auto limit = static_cast<std::int64_t>(std::min<std::uint64_t>(e.Limit, INT64_MAX));
+        box.Text = StrReplaceAll(box.Text, "<Y>", FileSizeToStr(limit, sizeTypeBestUnit, 0, true, true));
+        AddLine(box.Text, e.Path);
     } catch (const EFileWriteError& e) {
         box.Text = FileErrorText(kTextSavingFailed, e);
     } catch (const EFileError& e) {

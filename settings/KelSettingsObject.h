@@ -19,6 +19,7 @@
 #include "settings/KelSettingsHostControls.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -259,9 +260,23 @@ public:
     // An absolute path, or a file or profile name looked up in the program
     // folder, then in the per-user folder (the name, then name + "." +
     // extension). False, and nothing changed, when nothing could be read.
+    // A file larger than kMaxSettingsFileBytes is refused unread and always
+    // reported (ReportFileError), also without AShowMessage.
     bool LoadSettings(std::string_view AName, bool AShowMessage);
     bool LoadStartSettings();
+    // Skipped for the rest of the run once the start file was refused for
+    // its size: only the user's own save replaces it (or a later load of it
+    // that succeeds).
     void DoAutoSave();
+    // Shows the error box of a settings file that could not be read (the
+    // start file, a profile, the language file), or keeps it while reports
+    // are held: the start holds them until the main window is up, since a
+    // box would otherwise stand alone before it.
+    void ReportFileError(const std::exception_ptr& AError);
+    void HoldReports();
+    // Shows the held reports in order, the same text once (a settings file
+    // named on the command line is loaded twice at start), and stops holding.
+    void ShowHeldReports();
     // Profile names without extension, sorted and listed once ignoring case.
     TStrArray GetProfileNames(bool AProgramFolder, bool AUserFolder) const;
     bool SaveSplitterPositions(TConfigSaver& ASettings) const;
@@ -334,7 +349,8 @@ private:
     bool ValidIndex(std::int32_t AIndex) const;
     void SaveCustomValues(TConfigSaver& ADocument) const;
     void LoadCustomValues(const TConfigSaver& ADocument);
-    bool ReadSettingsDocument(std::string_view AName, TConfigSaver& ADocument) const;
+    // ARefusal: the error of a file refused for its size, else empty.
+    bool ReadSettingsDocument(std::string_view AName, TConfigSaver& ADocument, std::exception_ptr& ARefusal) const;
     void Message(std::int32_t ACaptionId, std::int32_t ATextId, bool AError) const;
     std::int32_t StartMode() const { return FSaveToAppDir ? 0 : 1; }
 
@@ -344,6 +360,9 @@ private:
     bool FSaveToAppDir = false;
     bool FSaveWindowSize = true;
     bool FAutoSaveOnExit = false;
+    bool FStartFileRefused = false;
+    bool FHoldingReports = false;
+    std::vector<std::exception_ptr> FHeldReports;
     std::vector<TSettingsObjHostControl> FHostControls;
     std::vector<TSettingsObjCustomTab> FCustomTabs;
     std::vector<TSettingsObjCustomControl> FCustomControls;

@@ -7,6 +7,7 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelProgramFolder.h"
 #include "foundation/KelUnicode.h"
+#include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ bool TSettingsObj::SaveSettings(std::int32_t AMode, std::string_view AName, bool
             saved = document.SaveToUserFolder(AName, ProgName);
         else
             saved = document.SaveToFile(AName);
+        if (saved && AName == FStartFileName)
+            FStartFileRefused = false;
     }
     if (AShowMessage)
         saved ? Message(1, 139, false) : Message(7, 114, true);
@@ -108,8 +111,10 @@ bool TSettingsObj::SaveSettings(std::int32_t AMode, std::string_view AName, bool
 
 // --- Loading ---------------------------------------------------------------
 
-bool TSettingsObj::ReadSettingsDocument(std::string_view AName, TConfigSaver& ADocument) const
+bool TSettingsObj::ReadSettingsDocument(std::string_view AName, TConfigSaver& ADocument,
+                                        std::exception_ptr& ARefusal) const
 {
+    ARefusal = nullptr;
     try {
         if (!AName.empty() && AName.front() == '/')
             return ADocument.LoadFromFile(AName);
@@ -120,6 +125,9 @@ bool TSettingsObj::ReadSettingsDocument(std::string_view AName, TConfigSaver& AD
         if (ADocument.LoadFromFolders(AName, ProgName, true))
             return true;
         return ADocument.LoadFromFolders(std::string(AName) + "." + FProgFileExtSettings, ProgName, true);
+    } catch (const EFileTooLargeError&) {
+        ARefusal = std::current_exception();
+        return false;
     } catch (const EDorvaneError&) {
         return false;
     }
@@ -141,7 +149,10 @@ void TSettingsObj::LoadCustomValues(const TConfigSaver& ADocument)
 bool TSettingsObj::LoadSettings(std::string_view AName, bool AShowMessage)
 {
     TConfigSaver document;
-    const bool loaded = ReadSettingsDocument(AName, document);
+    std::exception_ptr refusal;
+    const bool loaded = ReadSettingsDocument(AName, document, refusal);
+    if (AName == FStartFileName && (loaded || refusal))
+        FStartFileRefused = !loaded;
     if (loaded) {
         for (const auto& host : FHostControls)
             if (host.Control && host.Control->Alive())
@@ -166,7 +177,11 @@ bool TSettingsObj::LoadSettings(std::string_view AName, bool AShowMessage)
         if (DialogPushValuesHook)
             DialogPushValuesHook();
     }
-    if (AShowMessage) {
+    // A refused file is reported in every case: the user must learn why
+    // the settings are not theirs, and a "not found" would be wrong.
+    if (refusal)
+        ReportFileError(refusal);
+    else if (AShowMessage) {
         if (loaded)
             Message(1, 140, false);
         else
@@ -188,8 +203,46 @@ bool TSettingsObj::LoadStartSettings()
 
 void TSettingsObj::DoAutoSave()
 {
-    if (FAutoSaveOnExit && !BatchMode)
+    // A start file refused for its size holds what the user has not seen
+    // yet: replacing it unasked would lose it.
+    if (FAutoSaveOnExit && !BatchMode && !FStartFileRefused)
         SaveSettings(StartMode(), FStartFileName, false);
+}
+
+void TSettingsObj::ReportFileError(const std::exception_ptr& AError)
+{
+    if (!AError)
+        return;
+    if (FHoldingReports) {
+        FHeldReports.push_back(AError);
+        return;
+    }
+    if (Prompts) {
+        const TErrorBoxText box = GetErrorBoxText(AError);
+        Prompts->ShowMessage(box.Caption, box.Text, true);
+    }
+}
+
+void TSettingsObj::HoldReports()
+{
+    FHoldingReports = true;
+}
+
+void TSettingsObj::ShowHeldReports()
+{
+    FHoldingReports = false;
+    const std::vector<std::exception_ptr> reports = std::move(FHeldReports);
+    FHeldReports.clear();
+    TStrArray shown;
+    for (const auto& report : reports) {
+        // Worded now, in the language the start has chosen meanwhile.
+        const TErrorBoxText box = GetErrorBoxText(report);
+        if (std::find(shown.begin(), shown.end(), box.Text) != shown.end())
+            continue;
+        shown.push_back(box.Text);
+        if (Prompts)
+            Prompts->ShowMessage(box.Caption, box.Text, true);
+    }
 }
 
 // --- Profiles ----------------------------------------------------------------

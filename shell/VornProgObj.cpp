@@ -2,6 +2,7 @@
 
 #include "controls/KelCodeDialogs.h"
 #include "foundation/KelBasicPaths.h"
+#include "foundation/KelErrors.h"
 #include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
 #include "shell/KelInfoDialogObj.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -293,6 +295,9 @@ bool TVornProgObj::StartUp()
         };
     }
 
+    // A settings file refused at start is reported once the main window is
+    // up, not in a box of its own before it (or beneath the splash).
+    FSettings->HoldReports();
     ChooseLanguage();
     ApplyTitle();
 
@@ -354,6 +359,9 @@ bool TVornProgObj::StartUp()
         TerminateRequested = true;
         return false;
     }
+    // Queued: the main window is shown when the start returns, and the first
+    // turn of the event loop puts the boxes over it.
+    QTimer::singleShot(0, this, [this] { FSettings->ShowHeldReports(); });
     BuildMenus();
     BuildProfilesMenu();
     if (TrayMinimizeToTrayIcon || TrayCloseToTrayIcon || FEnableParameterTray || TrayIconAlwaysVisible)
@@ -446,7 +454,14 @@ void TVornProgObj::ProcessParameters(bool ABatch, const TStrArray& AParameters)
 
 void TVornProgObj::ChooseLanguage()
 {
-    const std::string configured = ReadCfgValue(FProgName, "lang.cfg", "lang", true);
+    std::string configured;
+    try {
+        configured = ReadCfgValue(FProgName, "lang.cfg", "lang", true);
+    } catch (const EFileError&) {
+        // A language file too large or unreadable: the system's language,
+        // and the user is told why.
+        FSettings->ReportFileError(std::current_exception());
+    }
     const std::string system = configured.empty() && System.SystemLanguage ? System.SystemLanguage() : std::string();
     ApplyLanguage(ChooseLanguageNumber(configured, system, FLanguages));
 }

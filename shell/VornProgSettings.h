@@ -9,6 +9,7 @@
 #include "localization/SprConsts.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,11 @@ public:
     virtual bool LoadStartSettings() = 0;
     virtual bool LoadSettings(std::string_view AName, bool AShowMessage) = 0;
     virtual void DoAutoSave() = 0;
+    // The error box of a settings file that could not be read; while held
+    // (the start, until the main window is up) it waits for ShowHeldReports.
+    virtual void ReportFileError(const std::exception_ptr& AError) = 0;
+    virtual void HoldReports() = 0;
+    virtual void ShowHeldReports() = 0;
     virtual void ResetSettings() = 0;
     virtual TStrArray GetProfileNames(bool AProgramFolder, bool AUserFolder) const = 0;
     virtual bool SaveSplitterPositions(TConfigSaver& ASettings) const = 0;

@@ -60,6 +60,9 @@ public:
         return FObject.LoadSettings(AName, AShowMessage);
     }
     void DoAutoSave() override { FObject.DoAutoSave(); }
+    void ReportFileError(const std::exception_ptr& AError) override { FObject.ReportFileError(AError); }
+    void HoldReports() override { FObject.HoldReports(); }
+    void ShowHeldReports() override { FObject.ShowHeldReports(); }
     void ResetSettings() override { FObject.ResetSettings(); }
     TStrArray GetProfileNames(bool AProgramFolder, bool AUserFolder) const override
     {

@@ -10,6 +10,7 @@
 #include "controls/KelCodeDialogs.h"
 #include "filelist/gui/FileListView.h"
 #include "foundation/KelErrors.h"
+#include "foundation/KelFormatSettings.h"
 #include "localization/SprConsts.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/foundation/TempFolder.h"
@@ -51,6 +52,7 @@ constexpr TSprText kStandInTexts[] = {
     {111, "Verarbeitung fehlgeschlagen"},
     {112, "Speichern fehlgeschlagen"},
     {145, "Gut"},
+    {711, "Zu gro\xC3\x9F: <X>, h\xC3\xB6" "chstens <Y>."},
 };
 constexpr std::int32_t kStandInLanguage = 1;
 
@@ -59,6 +61,8 @@ protected:
     void SetUp() override
     {
         SwitchLanguage(0);
+        FSavedFormat = FormatSettings;
+        FormatSettings = DefaultFormatSettings();
         FPrevious = SetCodeDialogRunner([this](TCodeDialog& ADialog) {
             const auto* text = ADialog.findChild<QLabel*>(QStringLiteral("lb_text"));
             const auto* ok = ADialog.findChild<QPushButton*>(QStringLiteral("bt_ok"));
@@ -70,6 +74,7 @@ protected:
     void TearDown() override
     {
         SetCodeDialogRunner(FPrevious);
+        FormatSettings = FSavedFormat;
         ResetPlatformReadCallsForTest();
         SetGeneralTranslation(kStandInLanguage, BuiltInGeneralTranslation(kStandInLanguage));
         SwitchLanguage(0);
@@ -84,6 +89,7 @@ protected:
 
 private:
     TCodeDialogRunner FPrevious;
+    TFormatSettings FSavedFormat;
 };
 
 // Throws from its event handler whatever the test gives it.
@@ -131,6 +137,18 @@ std::vector<TErrorCase> ErrorCases()
          "Laden fehlgeschlagen\n/data/list.filelist\n" + Reason(EACCES)},
         {"file read", [] { throw EFileReadError("Cannot read file \"/data/a.txt\": I/O", "/data/a.txt", EIO); },
          "Loading Failed\n/data/a.txt\n" + Reason(EIO), "Laden fehlgeschlagen\n/data/a.txt\n" + Reason(EIO)},
+        // Sizes with the separators of the pinned defaults; the limit as the
+        // settings files' one is written.
+        {"file too large",
+         [] { throw EFileTooLargeError("File too large", "/cfg/start.dvs", std::uint64_t(2) << 30, 16u << 20); },
+         "The settings file was not loaded because it is too large: it is 2.0 GB (2,147,483,648 Byte) in size, and "
+         "a settings file can be at most 16 MB.\n/cfg/start.dvs",
+         "Zu gro\xC3\x9F: 2.0 GB (2,147,483,648 Byte), h\xC3\xB6" "chstens 16 MB.\n/cfg/start.dvs"},
+        {"file just past the limit",
+         [] { throw EFileTooLargeError("File too large", "/cfg/x.dvs", (16u << 20) + 1, 16u << 20); },
+         "The settings file was not loaded because it is too large: it is 16.0 MB (16,777,217 Byte) in size, and "
+         "a settings file can be at most 16 MB.\n/cfg/x.dvs",
+         "Zu gro\xC3\x9F: 16.0 MB (16,777,217 Byte), h\xC3\xB6" "chstens 16 MB.\n/cfg/x.dvs"},
         {"file write", [] { throw EFileWriteError("Cannot write file \"/out/l.csv\": full", "/out/l.csv", ENOSPC); },
          "Saving Failed\n/out/l.csv\n" + Reason(ENOSPC), "Speichern fehlgeschlagen\n/out/l.csv\n" + Reason(ENOSPC)},
         {"file error without a reason", [] { throw EFileWriteError("Cannot write file", "/out/l.csv", 0); },

@@ -6,6 +6,7 @@
 
 #include "TempFolder.h"
 #include "foundation/KelConfig.h"
+#include "foundation/KelErrors.h"
 #include "foundation/KelProgramFolder.h"
 #include "platform/PlatformSafeFile.h"
 
@@ -96,6 +97,23 @@ TEST_F(KelConfig, CfgValues)
     EXPECT_EQ(ReadCfgValue("Dorvane", "lang.cfg", "lang", true), "it");
     EXPECT_EQ(ReadCfgValue("Dorvane", "lang.cfg", "lang", false), "fr");
     EXPECT_EQ(ReadCfgValueFromUserFolder("Dorvane", "lang.cfg", "lang"), "fr");
+}
+
+// The language file is a settings file too: past the limit it is refused
+// unread, and the other folder's file does not stand in for it.
+TEST_F(KelConfig, CfgFilesPastTheLimitAreRefused)
+{
+    ASSERT_TRUE(SaveTextToUserFolder("Dorvane", "lang.cfg", "lang=fr\r\n"));
+    const std::string big = ProgramFolder() + "lang.cfg";
+    WriteBytes(big, "lang=de\r\n");
+    std::filesystem::resize_file(big, kMaxSettingsFileBytes);
+    EXPECT_EQ(ReadCfgValue("Dorvane", "lang.cfg", "lang", true), "de");
+    std::filesystem::resize_file(big, kMaxSettingsFileBytes + 1);
+    EXPECT_THROW(ReadCfgValue("Dorvane", "lang.cfg", "lang", true), EFileTooLargeError);
+    EXPECT_THROW(LoadTextFromProgramFolder("lang.cfg"), EFileTooLargeError);
+    EXPECT_EQ(ReadCfgValueFromUserFolder("Dorvane", "lang.cfg", "lang"), "fr");
+    TConfigSaver saver;
+    EXPECT_THROW(saver.LoadFromFolders("lang.cfg", "Dorvane", true), EFileTooLargeError);
 }
 
 TEST_F(KelConfig, ConfigSaverInBothPlaces)

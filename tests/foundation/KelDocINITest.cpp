@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <regex>
 
 #include "TempFolder.h"
 #include "foundation/KelDocINI.h"
+#include "foundation/KelErrors.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/MemoryTestSupport.h"
 
@@ -439,4 +441,93 @@ TEST(KelDocINI, LargeTableReadsEveryCell)
     ASSERT_EQ(table[0].size(), static_cast<std::size_t>(kCells));
     EXPECT_EQ(table[0][kCells - 1], std::to_string(kCells - 1));
     EXPECT_EQ(table[1], (TStrArray{"first", "x\ny"}));
+}
+
+// A settings file past the limit is refused before it is read and leaves the
+// document as it was; one at the limit loads. Sparse files: only their first
+// bytes hold text.
+TEST(KelDocINI, SettingsFilesPastTheLimitAreRefused)
+{
+    TTempFolder temp;
+    const std::string path = temp.File("start.dvs");
+    WriteBytes(path, "[main]\r\nk=file\r\n");
+    std::filesystem::resize_file(path, kMaxSettingsFileBytes);
+    TDocINI doc;
+    ASSERT_TRUE(doc.LoadFromFile(path));
+    EXPECT_EQ(doc.ReadString("main", "k", ""), "file");
+
+    for (const std::uint64_t size : {kMaxSettingsFileBytes + 1, std::uint64_t(2) << 30}) {
+        SCOPED_TRACE(size);
+        std::filesystem::resize_file(path, size);
+        TDocINI kept;
+        kept.WriteString("main", "k", "kept");
+        try {
+            kept.LoadFromFile(path);
+            ADD_FAILURE() << "not refused";
+        } catch (const EFileTooLargeError& e) {
+            EXPECT_EQ(e.Path, path);
+            EXPECT_EQ(e.Size, size);
+            EXPECT_EQ(e.Limit, kMaxSettingsFileBytes);
+        }
+        EXPECT_EQ(kept.GetText(), "[main]\r\nk=kept\r\n");
+    }
+}
+
+// A settings file of 2 GiB costs no memory: refused by its size (it used to
+// be read whole, two bytes of memory for every byte of the file).
+TEST(KelDocINI, AHugeSettingsFileCostsNoMemory)
+{
+    TTempFolder temp;
+    const std::string path = temp.File("huge.dvs");
+    WriteBytes(path, "[main]\r\nk=v\r\n");
+    std::filesystem::resize_file(path, std::uintmax_t(2) << 30);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            TDocINI doc;
+            try {
+                doc.LoadFromFile(path);
+            } catch (const EFileTooLargeError&) {
+                return doc.Sections.empty();
+            }
+            return false;
+        },
+        std::int64_t(512) << 20);
+    EXPECT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, std::int64_t(4) << 20);
+}
+
+// A settings file just within the limit costs memory in proportion to what
+// it holds, whatever its lines: empty lines cost nothing (they used to cost a
+// string each, some 30 times the file's size), and a section of one short key
+// per line is held once, not copied.
+TEST(KelDocINI, AFileAtTheLimitStaysSmall)
+{
+    struct TCase {
+        const char* Name;
+        std::string Head;
+        std::string Line;
+        std::int64_t MaxGrowth;
+    };
+    const TCase cases[] = {
+        {"empty lines", "[s]\r\na=b\r\n", "\r\n", std::int64_t(16) << 20},
+        {"short keys", "[s]\r\n", "a=b\r\n", std::int64_t(96) << 20},
+    };
+    TTempFolder temp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string text = c.Head;
+        while (text.size() + c.Line.size() <= kMaxSettingsFileBytes)
+            text += c.Line;
+        const std::string path = temp.File("at-the-limit.dvs");
+        WriteBytes(path, text);
+        text = std::string();
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&] {
+                TDocINI doc;
+                return doc.LoadFromFile(path) && doc.ReadString("s", "a", "") == "b";
+            },
+            std::int64_t(1) << 30);
+        EXPECT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, c.MaxGrowth);
+    }
 }

@@ -683,3 +683,87 @@ TEST_F(KelTextFiles, ReadingLinesStops)
     EXPECT_TRUE(ForEachTextFileLine(
         FTemp.File("missing.txt"), 100, [](std::string_view) { return true; }, nullptr));
 }
+
+// Files read within a size limit: one at the limit is read whole, one byte
+// more is refused by its size before a byte is read, and neither missing
+// files nor FIFOs or devices are opened.
+TEST_F(KelTextFiles, ReadingWithinALimit)
+{
+    const std::string path = FTemp.File("limited.txt");
+    struct TCase {
+        std::size_t Size;
+        bool Refused;
+    };
+    for (const TCase& c : {TCase{0, false}, TCase{99, false}, TCase{100, false}, TCase{101, true}}) {
+        SCOPED_TRACE(c.Size);
+        WriteBytes(path, std::string(c.Size, 'a'));
+        std::string bytes = "old";
+        TReadBytes reads;
+        if (!c.Refused) {
+            EXPECT_TRUE(ReadFileWithinLimit(path, 100, bytes));
+            EXPECT_EQ(bytes, std::string(c.Size, 'a'));
+            continue;
+        }
+        try {
+            ReadFileWithinLimit(path, 100, bytes);
+            ADD_FAILURE() << "not refused";
+        } catch (const EFileTooLargeError& e) {
+            EXPECT_EQ(e.Path, path);
+            EXPECT_EQ(e.Size, c.Size);
+            EXPECT_EQ(e.Limit, 100u);
+        }
+        EXPECT_EQ(reads.Bytes(), 0u);
+        EXPECT_THROW(ReadTextFileWithinLimit(path, 100), EFileTooLargeError);
+    }
+    const std::string fifo = FTemp.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string bytes;
+    for (const std::string& name : {fifo, std::string("/dev/zero"), FTemp.File("missing")}) {
+        EXPECT_FALSE(ReadFileWithinLimit(name, 100, bytes)) << name;
+        EXPECT_EQ(ReadTextFileWithinLimit(name, 100), "") << name;
+    }
+}
+
+// A file that grows past the limit after its size was taken (here to 2 GiB
+// before the first read) is refused after the limit and one byte more.
+TEST_F(KelTextFiles, AFileGrowingWhileReadWithinALimitIsRefused)
+{
+    const std::string path = FTemp.File("growing.txt");
+    WriteBytes(path, "lang=de\r\n");
+    std::uint64_t read = 0;
+    TPlatformReadCalls calls;
+    calls.Read = [&](int AHandle, void* AData, std::size_t ACount) {
+        if (read == 0)
+            std::filesystem::resize_file(path, std::uintmax_t(2) << 30);
+        const ssize_t n = ::read(AHandle, AData, ACount);
+        if (n > 0)
+            read += static_cast<std::uint64_t>(n);
+        return n;
+    };
+    SetPlatformReadCallsForTest(calls);
+    std::string bytes;
+    try {
+        ReadFileWithinLimit(path, 3u << 20, bytes);
+        ADD_FAILURE() << "not refused";
+    } catch (const EFileTooLargeError& e) {
+        EXPECT_EQ(e.Size, std::uint64_t(2) << 30);
+        EXPECT_EQ(e.Limit, 3u << 20);
+    }
+    ResetPlatformReadCallsForTest();
+    EXPECT_EQ(read, (3u << 20) + 1);
+    EXPECT_TRUE(bytes.empty());
+}
+
+// The text is that of ReadTextFile: the code page is detected on the bytes.
+TEST_F(KelTextFiles, TextWithinALimitIsReadTextFilesText)
+{
+    for (const char* fixture : {"sample.utf8", "sample.UTF-16LE", "sample.CP1252", "sample.UTF-32BE"}) {
+        SCOPED_TRACE(fixture);
+        const std::string path = kData + fixture;
+        EXPECT_EQ(ReadTextFileWithinLimit(path, 1u << 20), ReadTextFile(path));
+    }
+    const std::string marked = FTemp.File("marked.cfg");
+    WriteBytes(marked, Bytes({0xFF, 0xFE, 'l', 0, '=', 0, 0xE4, 0}));
+    EXPECT_EQ(ReadTextFileWithinLimit(marked, 100), "l=\xC3\xA4");
+    EXPECT_EQ(ReadTextFile(marked), "l=\xC3\xA4");
+}

@@ -5,8 +5,11 @@
 #include "SettingsFakes.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelCodePages.h"
+#include "foundation/KelFormatSettings.h"
 #include "platform/PlatformSafeFile.h"
 #include "SettingsTestFolders.h"
+#include "tests/MemoryTestSupport.h"
+#include "tests/ReadSeamTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +256,139 @@ TEST_F(SettingsFiles, MarkedFilesAreReadByTheirMark)
     EXPECT_FALSE(FObj.LoadSettings("work", true));
     EXPECT_TRUE(FCheck->Checked);
     EXPECT_EQ(FPrompts->Messages, (TStrArray{"error:Error:File not found."}));
+}
+
+namespace {
+
+// The file's bytes and modification time, to show it was left alone.
+struct TFileState {
+    std::string Bytes;
+    std::int64_t ModifySeconds = 0;
+    std::int64_t ModifyNanoSeconds = 0;
+    bool operator==(const TFileState&) const = default;
+};
+
+TFileState StateOf(const std::string& APath)
+{
+    struct stat st {};
+    ::stat(APath.c_str(), &st);
+    return {ReadBytes(APath), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+std::string TooLargeMessage(const std::string& ASize, const std::string& APath)
+{
+    return "error:Error:The settings file was not loaded because it is too large: it is " + ASize +
+           " in size, and a settings file can be at most 4 MB.\n" + APath;
+}
+
+// A settings file one byte past the limit, text all through (settings the
+// user could still want), with a modification time a day back.
+void WriteTooLargeSettings(const std::string& APath)
+{
+    std::string text = "[main]\r\nadd_files=0\r\n";
+    while (text.size() < kMaxSettingsFileBytes + 1)
+        text += "# " + std::string(60, 'x') + "\r\n";
+    text.resize(kMaxSettingsFileBytes + 1);
+    WriteBytes(APath, text);
+    SetOldModifyTime(APath);
+}
+
+} // namespace
+
+// A start file past the limit: refused unread with a message naming it, its
+// size and the limit; the settings stay the defaults; neither the automatic
+// save nor anything else touches the file until the user saves over it.
+TEST_F(SettingsFiles, AStartFileTooLargeIsRefusedAndKept)
+{
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings = DefaultFormatSettings();
+    const std::string start = UserFolder() + "start.dvs";
+    WriteTooLargeSettings(start);
+    const TFileState before = StateOf(start);
+    bool loadEvent = false;
+    FObj.OnLoadSettings = [&loadEvent](TConfigSaver&) { loadEvent = true; };
+    FObj.SetAutoSaveOnExit(true);
+    FCheck->Checked = true;
+
+    EXPECT_FALSE(FObj.LoadStartSettings());
+    EXPECT_TRUE(FCheck->Checked);
+    EXPECT_FALSE(loadEvent);
+    const std::string message = TooLargeMessage("4.0 MB (4,194,305 Byte)", start);
+    EXPECT_EQ(FPrompts->Messages, TStrArray{message});
+    FObj.DoAutoSave();
+    EXPECT_TRUE(StateOf(start) == before);
+
+    // Loaded again from the dialog: the same message, not "no stored settings".
+    FObj.DoLoadStartSettings();
+    EXPECT_EQ(FPrompts->Messages, (TStrArray{message, message}));
+    FObj.DoAutoSave();
+    EXPECT_TRUE(StateOf(start) == before);
+
+    // The user saves over it: from then on the automatic save writes it too.
+    FObj.DoSaveStartSettings();
+    EXPECT_EQ(ReadBytes(start).rfind(Marker(true), 0), 0u);
+    FCheck->Checked = false;
+    FObj.DoAutoSave();
+    EXPECT_EQ(ReadBytes(start).rfind(Marker(false), 0), 0u);
+    FormatSettings = saved;
+}
+
+// Profiles and free files past the limit: refused with the message whether
+// or not the load shows messages of its own; held reports wait and show each
+// text once. A refused profile does not stop the automatic save of the start
+// file.
+TEST_F(SettingsFiles, ProfilesTooLargeAreRefusedWithOneMessageEach)
+{
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings = DefaultFormatSettings();
+    const std::string profile = UserFolder() + "big.dvs";
+    WriteTooLargeSettings(profile);
+    const TFileState before = StateOf(profile);
+    const std::string message = TooLargeMessage("4.0 MB (4,194,305 Byte)", profile);
+    FCheck->Checked = true;
+
+    EXPECT_FALSE(FObj.LoadSettings("big", true));
+    EXPECT_FALSE(FObj.LoadSettings(profile, false));
+    EXPECT_EQ(FPrompts->Messages, (TStrArray{message, message}));
+    FPrompts->Messages.clear();
+
+    // The start: a profile named on the command line is loaded twice.
+    FObj.HoldReports();
+    SetCmdLineParams(TStrArray{profile});
+    EXPECT_FALSE(FObj.LoadStartSettings());
+    EXPECT_FALSE(FObj.LoadSettings(profile, false));
+    EXPECT_TRUE(FPrompts->Messages.empty());
+    FObj.ShowHeldReports();
+    EXPECT_EQ(FPrompts->Messages, TStrArray{message});
+    FObj.ShowHeldReports();
+    EXPECT_EQ(FPrompts->Messages.size(), 1u);
+    EXPECT_TRUE(FCheck->Checked);
+
+    FObj.SetAutoSaveOnExit(true);
+    FObj.DoAutoSave();
+    EXPECT_EQ(ReadBytes(UserFolder() + "start.dvs").rfind(Marker(true), 0), 0u);
+    EXPECT_TRUE(StateOf(profile) == before);
+    FormatSettings = saved;
+}
+
+// A 2 GiB start file (a text header, the rest sparse) is refused without
+// being read: the load used to read it whole, at two bytes of memory per
+// byte of the file, while only the splash showed.
+TEST_F(SettingsFiles, AHugeStartFileCostsNoMemory)
+{
+    const std::string start = ProgramFolder() + "start.dvs";
+    WriteBytes(start, Marker(false));
+    std::filesystem::resize_file(start, std::uintmax_t(2) << 30);
+    FCheck->Checked = true;
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            const bool loaded = FObj.LoadSettings("start.dvs", false);
+            return !loaded && FCheck->Checked && FPrompts->Messages.size() == 1 &&
+                   FPrompts->Messages[0].find("2.0 GB (2,147,483,648 Byte)") != std::string::npos;
+        },
+        std::int64_t(512) << 20);
+    EXPECT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, std::int64_t(4) << 20);
 }
 
 // A key given twice, in one section or in a repeated section, is read the

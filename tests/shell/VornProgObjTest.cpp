@@ -5,7 +5,10 @@
 #include "shell/VornProgObj.h"
 
 #include "filelist/FileListViewCore.h"
+#include "foundation/KelDocINI.h"
 #include "foundation/KelProgramFolder.h"
+#include "platform/PlatformSafeFile.h"
+#include "localization/ErrorBoxTexts.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprResGlobal.h"
 #include "shell/KelInfoDialogObj.h"
@@ -18,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +33,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sys/stat.h>
 #include <stdexcept>
@@ -123,6 +128,19 @@ public:
             Events.OnSaveSettings(document);
         document.SaveToUserFolder("start." + Ext, ProgName);
     }
+    void ReportFileError(const std::exception_ptr& AError) override
+    {
+        (Holding ? HeldReports : ShownReports).push_back(GetErrorBoxText(AError).Text);
+    }
+    void HoldReports() override { Holding = true; }
+    void ShowHeldReports() override
+    {
+        Holding = false;
+        ShownReports.insert(ShownReports.end(), HeldReports.begin(), HeldReports.end());
+        HeldReports.clear();
+    }
+    bool Holding = false;
+    TStrArray HeldReports, ShownReports;
     void ResetSettings() override { Note("reset"); }
     TStrArray GetProfileNames(bool, bool) const override { return Profiles; }
     bool SaveSplitterPositions(TConfigSaver&) const override { return true; }
@@ -303,6 +321,41 @@ TEST_F(VornProgObj, LanguageFromTheLanguageFileThenTheSystem)
     EXPECT_EQ(Program->Language(), 6);
     EXPECT_EQ(Settings->URLAppendix, "&rf=dvwwfr260309|pelgrave");
     EXPECT_EQ(Settings->URLRef, "&rf=dvewfr260309");
+}
+
+// A language file past the size limit, or one that cannot be opened: the
+// system's language, and the failure goes to the settings object's reports
+// (held during the start, like those of the start file).
+TEST_F(VornProgObj, LanguageFileTooLargeOrUnreadableGivesTheSystemLanguage)
+{
+    SystemLanguage = "fr_FR.UTF-8";
+    const std::string file = Root.File("program/lang.cfg");
+    WriteBytes(file, "lang=de\r\n");
+    fs::resize_file(file, kMaxSettingsFileBytes + 1);
+    Program->ChooseLanguage();
+    EXPECT_EQ(Program->Language(), 6);
+    ASSERT_EQ(Settings->ShownReports.size(), 1u);
+    EXPECT_NE(Settings->ShownReports[0].find(file), std::string::npos);
+
+    fs::resize_file(file, 9);
+    TPlatformReadCalls calls;
+    calls.Open = [file](const char* APath, int AFlags) {
+        if (file == APath) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(APath, AFlags);
+    };
+    SetPlatformReadCallsForTest(calls);
+    SwitchLanguage(0);
+    Program->ChooseLanguage();
+    ResetPlatformReadCallsForTest();
+    EXPECT_EQ(Program->Language(), 6);
+    ASSERT_EQ(Settings->ShownReports.size(), 2u);
+    EXPECT_EQ(Settings->ShownReports[1].rfind(SprTable[110] + "\n" + file + "\n", 0), 0u) << Settings->ShownReports[1];
+
+    Program->ChooseLanguage();
+    EXPECT_EQ(Program->Language(), 1);
 }
 
 TEST_F(VornProgObj, MenuTreeBuiltOnce)
@@ -618,8 +671,11 @@ protected:
     void SetUp() override
     {
         TProgObjSandbox::SetUp();
-        FRunner = SetCodeDialogRunner([this](TCodeDialog&) {
+        FRunner = SetCodeDialogRunner([this](TCodeDialog& ADialog) {
             ++Messages;
+            const auto* text = ADialog.findChild<QLabel*>(QStringLiteral("lb_text"));
+            Texts.push_back(text ? text->text().toStdString() : "?");
+            WindowShownAtMessage.push_back(Window->isVisible());
             return 1;
         });
         Box = new QCheckBox(Window.get());
@@ -638,6 +694,8 @@ protected:
 
     QCheckBox* Box = nullptr;
     int Messages = 0;
+    TStrArray Texts;
+    std::vector<bool> WindowShownAtMessage;
 
 private:
     TCodeDialogRunner FRunner;
@@ -667,6 +725,50 @@ TEST_F(VornProgObjWithSettings, StartRestoresClosingSaves)
     const std::string written = ReadBytes(UserFile("start.dvs"));
     EXPECT_NE(written.find("showpath=0"), std::string::npos) << written;
     EXPECT_NE(written.find("width=700"), std::string::npos) << written;
+}
+
+// A start file and a profile on the command line past the size limit: the
+// start goes on with the defaults, each is reported once after the main
+// window is up (the profile is loaded twice at start), and closing with
+// automatic saving on leaves the start file as it was.
+TEST_F(VornProgObjWithSettings, SettingsFilesTooLargeAreReportedOverTheWindowAndKept)
+{
+    fs::create_directories(UserFile(""));
+    const std::string start = UserFile("start.dvs");
+    WriteBytes(start, "[main]\nshowpath=1\n[settings]\nautosave=1\n");
+    fs::resize_file(start, std::uintmax_t(2) << 30);
+    const std::string profile = Root.File("x.dvs");
+    WriteBytes(profile, "[main]\nshowpath=1\n");
+    fs::resize_file(profile, kMaxSettingsFileBytes + 1);
+    struct stat before {};
+    ::stat(start.c_str(), &before);
+    SetCmdLineParams({profile});
+    ASSERT_GE(Program->AttachCheckBox(Box, "main", false, "showpath"), 0);
+    EXPECT_TRUE(Program->StartUp());
+    EXPECT_FALSE(Box->isChecked());
+    EXPECT_EQ(Messages, 0);
+
+    Window->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Texts.size(), 2u);
+    EXPECT_EQ(Texts[0], "The settings file was not loaded because it is too large: it is 2.0 GB "
+                        "(2,147,483,648 Byte) in size, and a settings file can be at most 4 MB.\n" +
+                            start);
+    EXPECT_NE(Texts[1].find("4.0 MB (4,194,305 Byte)"), std::string::npos) << Texts[1];
+    EXPECT_NE(Texts[1].find(profile), std::string::npos) << Texts[1];
+    EXPECT_THAT(WindowShownAtMessage, ElementsAre(true, true));
+
+    Program->SetSettingsAutoSaveOnExit(true);
+    EXPECT_TRUE(Window->close());
+    struct stat after {};
+    ::stat(start.c_str(), &after);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    std::ifstream head(start, std::ios::binary);
+    std::string text(18, '\0');
+    head.read(text.data(), 18);
+    EXPECT_EQ(text, "[main]\nshowpath=1\n");
 }
 
 TEST_F(VornProgObjWithSettings, SavedProfileAppearsAndLoads)
