@@ -93,9 +93,10 @@ void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
     FillBenchmarkList(list, entries);
     list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}};
     std::unique_ptr<TFileListPicture> picture;
+    bool orderOnly = false; // as the window asks after a sort
     const auto layOut = [&] {
         try {
-            picture = list.LayOutPicture(0, picture.get());
+            picture = list.LayOutPicture(0, picture.get(), std::exchange(orderOnly, true));
         } catch (const EImageTooLargeError&) {
             picture.reset();
         }
@@ -150,9 +151,9 @@ void BM_ChoosePNG(benchmark::State& AState)
 
 } // namespace
 
-BENCHMARK(BM_SortWithoutPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortWithoutPreview)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 // The sort between iterations is not timed: a fixed count keeps the run short.
 BENCHMARK(BM_TextPartAfterSort)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_TextPartAfterSort)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
