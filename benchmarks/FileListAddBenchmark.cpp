@@ -7,6 +7,13 @@
 // (all "x", or all blank); BM_PathListFloor reads the same lines with
 // std::getline and looks each one up once with stat(2): the least any
 // reader of such a list does.
+// BM_ImportPathListRepeats reads 10 million lines that all name one file,
+// with duplicates refused, beside BM_ImportPathListMissing, as many lines of
+// the same length that name no file. Its peer, BM_PathListRepeatsPeer, reads
+// the same lines with std::getline, drops a line already seen through a
+// std::unordered_set and looks each new one up with stat(2): the least a
+// reader does that keeps the first of each path in order. Their PeakGrowthMB
+// holds when one benchmark runs per process (--benchmark_filter).
 #include "filelist/FileListViewCore.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -147,6 +156,70 @@ void BM_PathListFloor(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * kPathListLines);
 }
 
+constexpr int kRepeatLines = 10000000;
+
+// ALine kRepeatLines times, made once per name and removed at exit.
+struct TRepeatList {
+    std::string File;
+    TRepeatList(const std::string& AName, const std::string& ALine)
+    {
+        File = Tree() + "/" + AName;
+        std::ofstream out(File, std::ios::binary);
+        for (int n = 0; n < kRepeatLines; ++n)
+            out << ALine << '\n';
+    }
+};
+
+// Lines naming one file of the tree, or (same length) none.
+const std::string& RepeatList(bool AMissing)
+{
+    static const TRepeatList repeats("repeats.filelist", Tree() + "/folder0/file0.txt");
+    static const TRepeatList missing("missing.filelist", Tree() + "/folder0/nope0.txt");
+    return AMissing ? missing.File : repeats.File;
+}
+
+void ImportRepeatList(benchmark::State& AState, bool AMissing)
+{
+    const std::string& file = RepeatList(AMissing);
+    const std::int64_t before = PeakResidentBytes();
+    for (auto _ : AState) {
+        TFileListViewCore list;
+        list.ShowFileSearchProgressDialog = false;
+        list.AllowDublicates = false;
+        list.ImportFileList(file, false);
+        if (list.GetItemCount() != (AMissing ? 0 : 1))
+            AState.SkipWithError("wrong count");
+    }
+    AState.counters["PeakGrowthMB"] = static_cast<double>(PeakResidentBytes() - before) / (1 << 20);
+    AState.SetItemsProcessed(AState.iterations() * kRepeatLines);
+}
+
+void BM_ImportPathListRepeats(benchmark::State& AState) { ImportRepeatList(AState, false); }
+void BM_ImportPathListMissing(benchmark::State& AState) { ImportRepeatList(AState, true); }
+
+void BM_PathListRepeatsPeer(benchmark::State& AState)
+{
+    const std::string& file = RepeatList(false);
+    const std::int64_t before = PeakResidentBytes();
+    for (auto _ : AState) {
+        std::ifstream in(file, std::ios::binary);
+        std::unordered_set<std::string> seen;
+        std::vector<std::string> found;
+        struct stat facts{};
+        for (std::string line; std::getline(in, line);) {
+            if (!seen.insert(line).second)
+                continue;
+            if (::stat(line.c_str(), &facts) == 0 && S_ISREG(facts.st_mode))
+                found.push_back(line);
+        }
+        if (found.size() != 1)
+            AState.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(found.data());
+    }
+    AState.counters["PeakGrowthMB"] = static_cast<double>(PeakResidentBytes() - before) / (1 << 20);
+    AState.SetItemsProcessed(AState.iterations() * kRepeatLines);
+}
+
 } // namespace
 
 BENCHMARK(BM_AddFolder)->Unit(benchmark::kMillisecond);
@@ -154,6 +227,9 @@ BENCHMARK(BM_AddFolderNoDuplicates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportPathListNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportPathListBlanks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathListFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPathListRepeats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPathListMissing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathListRepeatsPeer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -100,7 +100,8 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     case flvColFolderLevel: return std::to_string(item.FolderLevel);
     case flvColDateModified: return FileDateToText(DateFormat, item.DateModified);
     case flvColDateAccessed: return FileDateToText(DateFormat, item.DateAccessed);
-    case flvColDateCreated: return FileDateToText(DateFormat, item.DateCreated);
+    case flvColDateCreated:
+        return DateCreatedFound(item) ? FileDateToText(DateFormat, item.DateCreated) : kNoRecord;
     case flvColAttributeHidden: return YesNo(item.Hidden, *this);
     case flvColAttributeReadOnly: return YesNo(item.ReadOnly, *this);
     case flvColStatus: return GetStatusText(item.Status);

@@ -296,7 +296,7 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColFolderLevel: return std::to_string(item.FolderLevel);
     case flvColDateModified: return FileDateToText(ADatePattern, item.DateModified);
     case flvColDateAccessed: return FileDateToText(ADatePattern, item.DateAccessed);
-    case flvColDateCreated: return FileDateToText(ADatePattern, item.DateCreated);
+    case flvColDateCreated: return DateCreatedFound(item) ? FileDateToText(ADatePattern, item.DateCreated) : none;
     case flvColAttributeHidden: return GetExportHiddenText(AIndex);
     case flvColAttributeReadOnly: return GetExportReadOnlyText(AIndex);
     case flvColStatus: return GetStatusText(item.Status);

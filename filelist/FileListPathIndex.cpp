@@ -2,6 +2,11 @@
 
 #include "foundation/KelHashTables.h"
 
+std::uint32_t TFileListPathIndex::HashOf(std::string_view APath)
+{
+    return MurmurHash2Str(APath);
+}
+
 void TFileListPathIndex::Clear()
 {
     FSlots = {};
@@ -13,29 +18,14 @@ void TFileListPathIndex::Build(const TFileListViewItems& AItems)
     Clear();
     Grow(AItems.size());
     for (std::size_t n = 0; n < AItems.size(); ++n)
-        Insert(MurmurHash2Str(AItems[n].FilePath), static_cast<std::int32_t>(n));
+        Insert(HashOf(AItems[n].FilePath), static_cast<std::int32_t>(n));
 }
 
-void TFileListPathIndex::Add(const TFileListViewItems& AItems, std::int32_t AIndex)
+void TFileListPathIndex::AddPath(std::string_view APath, std::int32_t AIndex)
 {
     if ((FCount + 1) * 2 > FSlots.size())
         Grow(FCount + 1);
-    Insert(MurmurHash2Str(AItems[static_cast<std::size_t>(AIndex)].FilePath), AIndex);
-}
-
-bool TFileListPathIndex::Contains(const TFileListViewItems& AItems, std::string_view APath) const
-{
-    if (FSlots.empty())
-        return false;
-    const std::uint32_t hash = MurmurHash2Str(APath);
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const TSlot& slot = FSlots[i];
-        if (slot.Index < 0)
-            return false;
-        if (slot.Hash == hash && AItems[static_cast<std::size_t>(slot.Index)].FilePath == APath)
-            return true;
-    }
+    Insert(HashOf(APath), AIndex);
 }
 
 void TFileListPathIndex::Insert(std::uint32_t AHash, std::int32_t AIndex)

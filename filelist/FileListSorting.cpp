@@ -207,7 +207,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColDate: f = item.Date; break;
         case flvColDateModified: f = item.DateModified; break;
         case flvColDateAccessed: f = item.DateAccessed; break;
-        case flvColDateCreated: f = item.DateCreated; break;
+        case flvColDateCreated: f = DateCreatedFound(item) ? item.DateCreated : 0; break;
         case flvColNumbering: k = 0; break;
         case flvColPathLength: k = item.PathLength; break;
         case flvColFolderLevel: k = item.FolderLevel; break;

@@ -449,6 +449,16 @@ inline bool DocumentPageCountFound(const TFileListViewDocumentInfo* ARecord)
     return ARecord && ARecord->PageCount != 0;
 }
 
+// Whether the entry holds a creation time. Where the file system keeps no
+// birth time (ext2 and ext3 with small inodes, many network and FUSE file
+// systems, /proc) it stays 0, as when the dates were not read; no file is
+// born at that instant. Such an entry shows a blank cell, not 30.12.1899,
+// and sorts with the entries that have none.
+inline bool DateCreatedFound(const TFileListViewItem& AItem)
+{
+    return AItem.DateCreated != 0;
+}
+
 // RecordAt for cell texts and sort keys: also null for a record that holds nothing.
 template <typename TArray>
 const typename TArray::value_type* FoundRecordAt(const TArray& AArray, std::int32_t AIndex)

@@ -756,7 +756,7 @@ constexpr std::size_t kMaxPathListLine = 1 << 20;
 struct TFileListViewCore::TPathListFrame {
     std::string Key;
     // The lines that name a file, as they are to be added, with what their
-    // lookup found.
+    // lookup found; while duplicates are refused, each path once.
     std::vector<std::pair<std::string, TEntryFacts>> Paths;
     std::size_t Next = 0;
     // A list named in this one whose lines are read first; the list file
@@ -764,7 +764,7 @@ struct TFileListViewCore::TPathListFrame {
     std::string Pending;
 };
 
-bool TFileListViewCore::ImportsAsPathList(const std::string& APath) const
+bool TFileListViewCore::ImportsAsPathList(std::string_view APath) const
 {
     return AllowFileListImport && HasFileExt(APath, FileListExportExt);
 }
@@ -792,6 +792,21 @@ bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<T
     if (FImportingLists.count(key) > 0)
         return false;
     TPathListFrame frame;
+    // While duplicates are refused, a path kept already, or one the list
+    // holds, would only be refused when its turn comes: it is dropped here,
+    // unlooked-up, so a list repeating one line costs no more than the one
+    // line. A path list is kept even when listed, as it is read before the
+    // duplicate test.
+    TFileListPathIndex kept;
+    const auto isRepeat = [&](std::string_view APath) {
+        if (AllowDublicates)
+            return false;
+        if (kept.ContainsPath(APath, [&frame](std::int32_t AIndex) -> const std::string& {
+                return frame.Paths[static_cast<std::size_t>(AIndex)].first;
+            }))
+            return true;
+        return !ImportsAsPathList(APath) && IsDuplicate(APath);
+    };
     const bool complete = ForEachTextFileLine(
         AFileName, kMaxPathListLine,
         [&](std::string_view ALine) {
@@ -799,20 +814,25 @@ bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<T
             // The line as written first: a name that really begins or ends
             // with a blank must not turn into another file's name. Each
             // name is looked up once.
-            if (ALine.empty())
+            if (ALine.empty() || isRepeat(ALine))
                 return ImportProgressGoesOn(&AFileName);
             TPlatformFileInfo info;
             std::string path(ALine);
             bool found = PlatformGetFileInfo(path, info) && info.Kind == pfkFile;
             if (!found) {
-                const std::string trimmed = Trim(ALine);
+                std::string trimmed = Trim(ALine);
                 if (!trimmed.empty() && trimmed.size() != path.size()) {
-                    path = trimmed;
+                    if (isRepeat(trimmed))
+                        return ImportProgressGoesOn(&AFileName);
+                    path = std::move(trimmed);
                     found = PlatformGetFileInfo(path, info) && info.Kind == pfkFile;
                 }
             }
-            if (found)
+            if (found) {
+                if (!AllowDublicates)
+                    kept.AddPath(path, static_cast<std::int32_t>(frame.Paths.size()));
                 frame.Paths.emplace_back(std::move(path), TEntryFacts::From(NamePart(path), info));
+            }
             return ImportProgressGoesOn(&AFileName);
         },
         [&] { return ImportProgressGoesOn(&AFileName); });

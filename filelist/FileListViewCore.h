@@ -801,7 +801,7 @@ private:
     // recursion, so a long chain of lists cannot exhaust the stack.
     struct TPathListFrame;
     bool OpenPathList(const std::string& AFileName, std::vector<TPathListFrame>& AStack);
-    bool ImportsAsPathList(const std::string& APath) const;
+    bool ImportsAsPathList(std::string_view APath) const;
     struct TListProgressScope;
     // Refreshes the progress window while path lists are read (with the
     // list being read, when the window is the import's own); false once

@@ -6,6 +6,7 @@
 #include "platform/PlatformIconv.h"
 #include "readers/KelAudioInfoAPE.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,8 @@ constexpr std::array<std::array<std::string_view, 22>, 3> kFrameIDs = {{
 
 constexpr std::int32_t kCommentSlot = 5;
 constexpr std::int32_t kGenreSlot = 4;
+// Slots 0 to 6 are the texts the getters read.
+constexpr std::int32_t kShownSlots = 7;
 
 std::string Utf16ToUtf8(std::string_view ABytes, std::size_t ACount, bool ABigEndian)
 {
@@ -48,6 +51,52 @@ std::string Utf16ToUtf8(std::string_view ABytes, std::size_t ACount, bool ABigEn
     for (std::size_t i = 0; i < ACount; ++i)
         units[i] = ABigEndian ? LoadU16BE(ABytes.data() + 2 * i) : LoadU16LE(ABytes.data() + 2 * i);
     return UTF16ToUTF8(units);
+}
+
+// Without a byte-order mark: Latin text has its zero bytes on the high side
+// of each character, so more zeros in first place mean big-endian.
+bool LooksBigEndian(std::string_view ABytes)
+{
+    std::size_t first = 0, second = 0;
+    for (std::size_t i = 0; i + 1 < ABytes.size(); i += 2) {
+        first += ABytes[i] == 0;
+        second += ABytes[i + 1] == 0;
+    }
+    return first > second;
+}
+
+// A comment body: encoding, language, description up to its terminator,
+// text. Without a terminator the description runs to the end and the text
+// is empty.
+struct TCommentParts {
+    std::uint8_t Encoding = 0;
+    std::string_view Description, Text;
+};
+
+TCommentParts SplitComment(std::string_view ABody)
+{
+    TCommentParts parts;
+    parts.Encoding = static_cast<std::uint8_t>(ABody.empty() ? 0 : ABody[0]);
+    const std::string_view rest = ABody.size() > 4 ? ABody.substr(4) : std::string_view();
+    const bool wide = parts.Encoding == 1 || parts.Encoding == 2;
+    // A UTF-16 description ends at the first zero character, on a whole
+    // character: a search at any offset would end "d" at its own high byte.
+    std::size_t end = std::string_view::npos;
+    if (wide) {
+        for (std::size_t i = 0; i + 1 < rest.size(); i += 2)
+            if (rest[i] == 0 && rest[i + 1] == 0) {
+                end = i;
+                break;
+            }
+    } else {
+        end = rest.find('\0');
+    }
+    parts.Description = rest;
+    if (end != std::string_view::npos) {
+        parts.Description = rest.substr(0, end);
+        parts.Text = rest.substr(end + (wide ? 2 : 1));
+    }
+    return parts;
 }
 
 // A decimal number as the genre reference reads it; 255 when it is none.
@@ -286,9 +335,24 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
 {
     const std::size_t headerLength = VersionID == 2 ? 6 : 10;
     const std::size_t idLength = VersionID == 2 ? 3 : 4;
+    // Only the frames a column shows are kept: the text slots the getters
+    // read and the popularimeter of the rating column. Every other frame
+    // (pictures, lyrics, private data) is passed over by its size.
+    const std::string_view comment = FrameID(kCommentSlot, VersionID);
+    const std::string_view popularimeter = VersionID == 2 ? "POP" : "POPM";
+    const auto shown = [&](std::string_view AID) {
+        if (AID == popularimeter)
+            return true;
+        for (std::int32_t slot = 0; slot < kShownSlots; ++slot)
+            if (AID == FrameID(slot, VersionID))
+                return true;
+        return false;
+    };
     return WithID3Codes([&]() -> std::int32_t {
+        bool haveComment = false;
         while (std::int64_t(AReader.Pos()) < std::int64_t(Size) - PaddingSize && AReader.Pos() < AReader.Size()) {
-            std::string header = AReader.ReadBytes(headerLength);
+            char header[10];
+            AReader.Read(header, headerLength);
             bool validID = true;
             for (std::size_t i = 0; i < idLength; ++i) {
                 const char c = header[i];
@@ -300,19 +364,46 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
                                                         std::int64_t(AReader.Pos()));
                 break;
             }
-            TID3v2Frame frame;
-            frame.ID = header.substr(0, idLength);
+            const std::string_view id(header, idLength);
+            std::int32_t frameSize = 0;
             if (VersionID == 2)
-                frame.FrameSize = static_cast<std::int32_t>(LoadU24BE(header.data() + 3));
+                frameSize = static_cast<std::int32_t>(LoadU24BE(header + 3));
             else if (VersionID == 3)
-                frame.FrameSize = static_cast<std::int32_t>(LoadU32BE(header.data() + 4));
+                frameSize = static_cast<std::int32_t>(LoadU32BE(header + 4));
             else
-                frame.FrameSize = static_cast<std::int32_t>(LoadSynchsafe32(header.data() + 4));
-            frame.Header = std::move(header);
-            // The size is checked against the bytes left before anything is allocated.
-            if (frame.FrameSize > 0)
-                frame.Data = AReader.ReadBytes(static_cast<std::uint64_t>(frame.FrameSize));
-            Frames.push_back(std::move(frame));
+                frameSize = static_cast<std::int32_t>(LoadSynchsafe32(header + 4));
+            const std::uint64_t bodySize = frameSize > 0 ? std::uint64_t(frameSize) : 0;
+            if (bodySize > AReader.Remaining())
+                return kID3ShortRead;
+            if (!shown(id) || (id == comment && haveComment)) {
+                AReader.Skip(bodySize);
+                continue;
+            }
+            TID3v2Frame frame;
+            frame.ID.assign(id);
+            frame.FrameSize = frameSize;
+            frame.Header.assign(header, headerLength);
+            frame.Data = AReader.ReadBytes(std::min<std::uint64_t>(bodySize, kID3FrameReadLimit));
+            AReader.Skip(bodySize - frame.Data.size());
+            // Of repeated frames only the one a getter would pick is kept:
+            // the first comment without description, the last popularimeter
+            // with a rating byte, the last of every other frame.
+            if (id == comment) {
+                const TCommentParts parts = SplitComment(frame.Data);
+                if (!DecodeText(parts.Encoding, parts.Description).empty())
+                    continue;
+                haveComment = true;
+            } else if (id == popularimeter) {
+                const std::size_t nul = frame.Data.find('\0');
+                if (nul == std::string::npos || nul + 1 >= frame.Data.size())
+                    continue;
+            }
+            auto same = std::find_if(Frames.begin(), Frames.end(),
+                                     [&](const TID3v2Frame& AFrame) { return AFrame.ID == frame.ID; });
+            if (same != Frames.end())
+                *same = std::move(frame);
+            else
+                Frames.push_back(std::move(frame));
         }
         return kID3Read;
     });
@@ -356,29 +447,9 @@ std::string TID3v2Tag::GetComment() const
     for (const TID3v2Frame& frame : Frames) {
         if (frame.ID != id)
             continue;
-        const std::string_view body = frame.Data;
-        const auto encoding = static_cast<std::uint8_t>(body.empty() ? 0 : body[0]);
-        const std::string_view rest = body.size() > 4 ? body.substr(4) : std::string_view();
-        const bool wide = encoding == 1 || encoding == 2;
-        // A UTF-16 description ends at the first zero character, on a whole
-        // character: a search at any offset would end "d" at its own high byte.
-        std::size_t end = std::string_view::npos;
-        if (wide) {
-            for (std::size_t i = 0; i + 1 < rest.size(); i += 2)
-                if (rest[i] == 0 && rest[i + 1] == 0) {
-                    end = i;
-                    break;
-                }
-        } else {
-            end = rest.find('\0');
-        }
-        std::string_view description = rest, text;
-        if (end != std::string_view::npos) {
-            description = rest.substr(0, end);
-            text = rest.substr(end + (wide ? 2 : 1));
-        }
-        if (DecodeText(encoding, description).empty())
-            return DecodeText(encoding, text);
+        const TCommentParts parts = SplitComment(frame.Data);
+        if (DecodeText(parts.Encoding, parts.Description).empty())
+            return DecodeText(parts.Encoding, parts.Text);
     }
     return {};
 }
@@ -393,11 +464,19 @@ std::string TID3v2Tag::DecodeText(std::uint8_t AEncoding, std::string_view ARun)
         text = DecodeLatin1OrAnsi(ARun);
         break;
     case 1: {
-        // FE FF marks big-endian; any other two bytes are skipped as a mark.
-        const bool bigEndian = ARun.size() >= 2 && static_cast<unsigned char>(ARun[0]) == 0xFE &&
-                               static_cast<unsigned char>(ARun[1]) == 0xFF;
-        const std::size_t count = ARun.size() / 2 >= 1 ? ARun.size() / 2 - 1 : 0;
-        text = Utf16ToUtf8(ARun.size() >= 2 ? ARun.substr(2) : std::string_view(), count, bigEndian);
+        // Taggers do not all write the mark the format asks for: two bytes
+        // are skipped only when they are one, else the text shows its order.
+        const auto b0 = ARun.size() >= 2 ? static_cast<unsigned char>(ARun[0]) : 0;
+        const auto b1 = ARun.size() >= 2 ? static_cast<unsigned char>(ARun[1]) : 0;
+        std::string_view units = ARun;
+        bool bigEndian = false;
+        if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
+            bigEndian = b0 == 0xFE;
+            units.remove_prefix(2);
+        } else {
+            bigEndian = LooksBigEndian(units);
+        }
+        text = Utf16ToUtf8(units, units.size() / 2, bigEndian);
         break;
     }
     case 2:

@@ -3,7 +3,8 @@
 // 2.3, 2.4) at the start, TMpegInfo the first audio frame and its Xing header.
 // The three share one TByteReader over the file; none opens, closes or writes
 // a file. Unsynchronised and compressed ID3v2 frames are kept as stored, and
-// VBR headers other than Xing are not read.
+// VBR headers other than Xing are not read. The ID3v2 tag is read frame by
+// frame: frames no column shows are skipped, never loaded.
 // One object per file, one thread; the genre list is a constant table.
 #pragma once
 
@@ -26,6 +27,11 @@ inline constexpr std::int32_t kID3NoTag = 9;
 inline constexpr std::int32_t kID3BadVersion = 10;
 inline constexpr std::int32_t kID3Error = 11;
 inline constexpr std::int32_t kMpegNoFrame = 12;
+
+// A shown ID3v2 frame is read up to this many bytes and the rest passed
+// over: no real title or comment comes near it, and a tag cannot make the
+// reader hold more than a few of them.
+inline constexpr std::uint32_t kID3FrameReadLimit = std::uint32_t(1) << 20;
 
 // An ISO-8859-1 byte run as UTF-8; a run with a byte in 127-159 is read as
 // Windows-1252 instead (the system's ANSI code page).
@@ -91,6 +97,10 @@ public:
     std::int32_t PaddingSize = 0;
     // Header, body and footer: where the audio frames may begin.
     std::int32_t Size = 0;
+    // Only the frames a column shows, one per identifier: the text slots
+    // 0 to 6 (the last of each, the first comment without description) and
+    // the last popularimeter with a rating byte. Data holds at most
+    // kID3FrameReadLimit bytes of the body; other frames are passed over.
     std::vector<TID3v2Frame> Frames;
 
 private:

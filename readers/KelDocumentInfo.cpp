@@ -301,18 +301,26 @@ bool ReadRtfWord(std::string_view AText, std::size_t APos, TRtfWord& AWord)
     return true;
 }
 
-// The document's code page (\ansicpg, Windows-1252 without one) and
-// fallback count (\uc of the outermost group, 1 without one), from the text
-// before the information group.
+// The document's code page and fallback count (\uc, 1 without one), from
+// the outermost group before the information group. The code page is named
+// by \ansi (Windows-1252, also without any), \mac (Mac Roman), \pc (437),
+// \pca (850) or \ansicpgN; of several the last one counts, as LibreOffice
+// reads them, so an \ansicpg after the character set keyword wins.
 struct TRtfDefaults {
     std::int32_t CodePage = 1252;
     std::int32_t FallbackCount = 1;
 };
 
+struct TRtfCharset {
+    std::string_view Name;
+    std::int32_t CodePage;
+};
+
+constexpr TRtfCharset kRtfCharsets[] = {{"ansi", 1252}, {"mac", 10000}, {"pc", 437}, {"pca", 850}};
+
 TRtfDefaults ReadRtfDefaults(std::string_view AHead)
 {
     TRtfDefaults defaults;
-    bool codePageSeen = false;
     int depth = 0;
     for (std::size_t i = 0; i < AHead.size();) {
         const char c = AHead[i];
@@ -322,11 +330,14 @@ TRtfDefaults ReadRtfDefaults(std::string_view AHead)
         } else if (c == '}') {
             --depth;
         } else if (ReadRtfWord(AHead, i, word)) {
-            if (word.Name == "ansicpg" && word.HasParam && !codePageSeen) {
-                defaults.CodePage = word.Param;
-                codePageSeen = true;
-            } else if (word.Name == "uc" && word.HasParam && word.Param >= 0 && depth == 1) {
-                defaults.FallbackCount = word.Param;
+            if (depth == 1) {
+                for (const auto& charset : kRtfCharsets)
+                    if (word.Name == charset.Name)
+                        defaults.CodePage = charset.CodePage;
+                if (word.Name == "ansicpg" && word.HasParam)
+                    defaults.CodePage = word.Param;
+                else if (word.Name == "uc" && word.HasParam && word.Param >= 0)
+                    defaults.FallbackCount = word.Param;
             }
             i = word.End;
             continue;
@@ -339,7 +350,28 @@ TRtfDefaults ReadRtfDefaults(std::string_view AHead)
     return defaults;
 }
 
-// Bytes of \'hh escapes in a Windows code page, as UTF-8.
+// Mac Roman as Apple maps it: glibc's table differs in two bytes, C6 (U+0394
+// for U+2206) and F0 (U+E01E for the Apple logo U+F8FF). Neither of glibc's
+// characters comes from another byte, so they are replaced after decoding.
+std::string AppleMacRoman(const std::string& AGlibc)
+{
+    std::string result;
+    result.reserve(AGlibc.size());
+    for (std::size_t i = 0; i < AGlibc.size(); ++i) {
+        if (AGlibc.compare(i, 2, "\xCE\x94") == 0) {
+            result += "\xE2\x88\x86";
+            ++i;
+        } else if (AGlibc.compare(i, 3, "\xEE\x80\x9E") == 0) {
+            result += "\xEF\xA3\xBF";
+            i += 2;
+        } else {
+            result += AGlibc[i];
+        }
+    }
+    return result;
+}
+
+// Bytes of \'hh escapes in a Windows code page (10000: Mac Roman), as UTF-8.
 std::string RtfBytesToUtf8(const std::string& ABytes, std::int32_t ACodePage)
 {
     if (ACodePage == 65001 && IsValidUtf8(ABytes))
@@ -347,7 +379,7 @@ std::string RtfBytesToUtf8(const std::string& ABytes, std::int32_t ACodePage)
     std::string name = ACodePage == 10000 ? std::string("MACINTOSH") : "CP" + std::to_string(ACodePage);
     std::string result;
     if (ACodePage > 0 && PlatformCodePageToUtf8(ABytes, name.c_str(), result))
-        return result;
+        return ACodePage == 10000 ? AppleMacRoman(result) : result;
     PlatformCodePageToUtf8(ABytes, "CP1252", result);
     return result;
 }
@@ -422,9 +454,10 @@ std::string DecodeRtfValue(std::string_view AText, const TRtfDefaults& ADefaults
                     highSurrogate = unit;
                 else if (unit >= 0xDC00 && unit <= 0xDFFF)
                     Utf8Append(result, 0xFFFD);
-                else if (unit >= 0x20 && (unit < 0x7F || unit > 0x9F))
+                else if (unit == '\n' || unit == '\r' || (unit >= 0x20 && (unit < 0x7F || unit > 0x9F)))
                     Utf8Append(result, unit);
-                // A control character (\u0, \u10 ...) is no text of a property.
+                // A line break stays, as it does when written \'0a or \'0d;
+                // another control character (\u0 ...) is no text of a property.
             }
             for (std::int32_t k = 0; k < fallback && i < AText.size(); ++k) {
                 const std::size_t next = skipOne(i);

@@ -47,6 +47,12 @@ struct TMP4Track {
 // More tracks than any real file has; the rest are not followed.
 constexpr std::size_t kMaxMP4Tracks = 64;
 
+// Sums of sample durations stop at the largest value instead of wrapping.
+std::uint64_t AddBounded(std::uint64_t A, std::uint64_t B)
+{
+    return B > UINT64_MAX - A ? UINT64_MAX : A + B;
+}
+
 // The state of one MP4 walk.
 struct TMP4Walk {
     // The tracks never move: pointers to them stay valid.
@@ -57,6 +63,12 @@ struct TMP4Walk {
     std::uint32_t TimeScale = 0;
     std::uint32_t Samples = 0;
     bool Visual = false;
+    // The media header of the trak being walked (duration 0: unknown), and
+    // that of the track whose samples Samples counts.
+    std::uint32_t MediaScale = 0;
+    std::uint64_t MediaDuration = 0;
+    std::uint32_t SamplesScale = 0;
+    std::uint64_t SamplesDuration = 0;
     std::vector<TMP4Track> Tracks;
     TMP4Track* Track = nullptr;         // the trak being walked
     bool Extended = false;              // an mvex box: the file is fragmented
@@ -99,6 +111,8 @@ struct TMP4Walk {
                 MovieHeader(C);
             else if (C.ID == "trak") {
                 Visual = false;
+                MediaScale = 0;
+                MediaDuration = 0;
                 Track = Tracks.size() < kMaxMP4Tracks ? &Tracks.emplace_back() : nullptr;
                 Level(end, "trak");
                 Track = nullptr;
@@ -140,8 +154,11 @@ struct TMP4Walk {
                 // stsz: version/flags, sample size; stz2: version/flags, reserved, field size.
                 R.Seek(std::uint64_t(C.DataStart) + 8);
                 const std::uint32_t count = R.U32BE();
-                if (Visual)
+                if (Visual) {
                     Samples = count;
+                    SamplesScale = MediaScale;
+                    SamplesDuration = MediaDuration;
+                }
             } else if (C.ID == "stts" && Track) {
                 Track->TimeToSampleStart = std::uint64_t(C.DataStart);
                 Track->TimeToSampleEnd = end;
@@ -199,11 +216,25 @@ struct TMP4Walk {
         }
     }
 
+    // mdhd: times, the track's time scale and its media duration; all bits
+    // set means unknown.
     void MediaHeader(const TChunkInfo& C)
     {
         const std::uint8_t version = FullBoxVersion(C);
         R.Skip(version == 1 ? 16 : 8);
         const std::uint32_t scale = R.U32BE();
+        std::uint64_t duration;
+        bool unknown;
+        if (version == 1) {
+            duration = std::uint64_t(R.U32BE()) << 32;
+            duration |= R.U32BE();
+            unknown = duration == UINT64_MAX;
+        } else {
+            duration = R.U32BE();
+            unknown = duration == UINT32_MAX;
+        }
+        MediaScale = scale;
+        MediaDuration = unknown ? 0 : duration;
         if (Track)
             Track->Scale = scale;
     }
@@ -280,9 +311,11 @@ struct TMP4Walk {
         const std::uint64_t record = 4 * std::uint64_t(((flags & 0x100) != 0) + ((flags & 0x200) != 0) +
                                                        ((flags & 0x400) != 0) + ((flags & 0x800) != 0));
         std::uint64_t ticks = 0;
-        // Records per sample must be inside the box.
+        // Records per sample must be inside the box; without them, each
+        // sample still takes at least a byte of the file.
         if (record != 0)
             count = std::min<std::uint64_t>(count, (AEnd - std::min(AEnd, R.Pos())) / record);
+        count = std::min<std::uint64_t>(count, R.Size());
         if (flags & 0x100) {
             for (std::uint64_t i = 0; i < count; ++i) {
                 ticks += R.U32BE();
@@ -291,14 +324,15 @@ struct TMP4Walk {
         } else {
             const std::uint32_t duration =
                 FragmentDefaultDuration != 0 ? FragmentDefaultDuration : FragmentTrack->DefaultDuration;
-            ticks = count * duration;
+            ticks = count * duration; // both below 2^32
         }
-        FragmentTrack->FragmentTicks += ticks;
-        FragmentTrack->FragmentSamples += count;
+        FragmentTrack->FragmentTicks = AddBounded(FragmentTrack->FragmentTicks, ticks);
+        FragmentTrack->FragmentSamples = AddBounded(FragmentTrack->FragmentSamples, count);
     }
 
     // stts: version and flags, an entry count, then per entry a sample count
-    // and the samples' duration. Only the entries inside the box count.
+    // and the samples' duration. Only the entries inside the box count, and
+    // an entry's samples no more than the file has bytes.
     std::uint64_t TimeToSampleTicks(const TMP4Track& ATrack)
     {
         const std::uint64_t end = std::min(ATrack.TimeToSampleEnd, R.Size());
@@ -308,8 +342,8 @@ struct TMP4Walk {
         const std::uint64_t count = std::min<std::uint64_t>(R.U32BE(), (end - R.Pos()) / 8);
         std::uint64_t ticks = 0;
         for (std::uint64_t i = 0; i < count; ++i) {
-            const std::uint64_t samples = R.U32BE();
-            ticks += samples * R.U32BE();
+            const std::uint64_t samples = std::min<std::uint64_t>(R.U32BE(), R.Size());
+            ticks = AddBounded(ticks, samples * R.U32BE());
         }
         return ticks;
     }
@@ -330,7 +364,7 @@ struct TMP4Walk {
             for (const auto& track : Tracks)
                 if (track.Scale != 0) {
                     const std::uint64_t own = Extended ? TimeToSampleTicks(track) : 0;
-                    seconds = std::max(seconds, double(own + track.FragmentTicks) / double(track.Scale));
+                    seconds = std::max(seconds, double(AddBounded(own, track.FragmentTicks)) / double(track.Scale));
                 }
         }
         if (seconds <= 0)
@@ -561,9 +595,17 @@ bool TVideoInfo::ReadMP4(TByteReader& AReader)
             walk.TakeFragments();
         }
     }
+    // The video's samples over its own length: an edit list may play only
+    // part of them (a cut without re-encoding keeps the whole group of
+    // pictures it starts in) or start them late, and other tracks may run
+    // longer. A fragmented file's media header leaves out the fragments'
+    // samples: it, and a track without a known length, keep the movie's.
+    double seconds = DurationExact;
+    if (!walk.Extended && walk.SamplesScale != 0 && walk.SamplesDuration != 0)
+        seconds = double(walk.SamplesDuration) / double(walk.SamplesScale);
     const double samples = double(walk.Samples) + double(walk.FragmentSamples);
-    if (walk.TimeScale != 0 && samples != 0 && DurationExact > 0)
-        FramesPerSecond = samples / DurationExact;
+    if (walk.TimeScale != 0 && samples != 0 && seconds > 0)
+        FramesPerSecond = samples / seconds;
     if (Duration <= 0)
         return false;
     FFormat = vifMP4;

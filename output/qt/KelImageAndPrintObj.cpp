@@ -816,6 +816,8 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         GrowTo(tableEnd(widths) + FMarginRightPx, LinesBottom(lines));
 
     std::vector<std::int64_t> starts(columnCount, FX);
+    // Rows advance without the printer's own page check: their pages are
+    // planned below.
     const auto drawRow = [&](const TColumnBand& ABand, const auto& ACellText) {
         if (!FFirstLine)
             FY += FLineSpacingPx;
@@ -835,7 +837,8 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             DrawTextBox(x, FY, text, width);
         }
         ++FDrawnRows;
-        NewLine();
+        FY += metrics.height();
+        FFirstLine = false;
     };
     const auto drawCaptions = [&](const TColumnBand& ABand) {
         ApplyFontStyle(true, false, false, false);
@@ -845,46 +848,87 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
     static const std::string empty;
     const std::int32_t lineHeight = GetLineHeight();
     const std::int64_t tableWidth = tableEnd(widths) - FX;
-    TStrArray row;
-    // Rows first, then the next band of columns on a page of its own; with
-    // several bands every page repeats the caption row, so each column on
-    // it is named.
-    bool freshPage = false;
-    for (std::size_t b = 0; b < bands.size(); ++b) {
-        const TColumnBand& band = bands[b];
-        if (b > 0 && !freshPage)
-            NewPage();
-        for (std::size_t c = band.First; c < band.End; ++c)
-            starts[c] = c == band.First ? std::int64_t(FX) : starts[c - 1] + widths[c - 1] + FColSpacingPx;
-        std::int32_t captionPage = -1;
-        if (AWithHeader) {
-            captionPage = PageNumber;
-            drawCaptions(band);
-        }
-        for (std::size_t r = 0; r < rowCount; ++r) {
-            if (FWindowed) {
-                // A row out of the window's reach only moves the position
-                // (a picture has no page breaks).
-                const std::int64_t top = FFirstLine ? FY : FY + FLineSpacingPx;
-                if (!ReachesWindow(FX, top, tableWidth, lineHeight, lineHeight)) {
-                    FY = top + lineHeight;
-                    FFirstLine = false;
-                    continue;
-                }
+    // With several bands every page repeats the caption row, so each column
+    // on it is named.
+    const bool repeatCaptions = AWithHeader && bands.size() > 1;
+    std::int32_t captionHeight = 0;
+    if (AWithHeader) {
+        ApplyFontStyle(true, false, false, false);
+        captionHeight = GetLineHeight();
+        ApplyFontStyle(bold, italic, underline, strikeOut);
+    }
+
+    // The pages are planned once, by the first row of each, and every band
+    // breaks at the same rows: laid side by side, page k of each band holds
+    // the same rows at the same heights. So each band's first page also
+    // keeps the room of what stands above the table on the first (the
+    // title), which is not repeated. A page ends where one more line would
+    // pass the bottom margin, but holds one row at least.
+    const std::int64_t tableX = FX, tableY = FY;
+    const bool tableFirstLine = FFirstLine;
+    std::vector<std::size_t> pageFirstRows{0};
+    if (FTarget == ipoTargetPrinter) {
+        const std::int64_t bottom = std::int64_t(FHeight) - FMarginBottomPx;
+        std::int64_t y = tableY;
+        bool firstLine = tableFirstLine;
+        const auto advance = [&](std::int32_t AHeight) {
+            if (!firstLine)
+                y += FLineSpacingPx;
+            y += AHeight;
+            firstLine = false;
+        };
+        if (AWithHeader)
+            advance(captionHeight);
+        for (std::size_t r = 0; r + 1 < rowCount; ++r) {
+            advance(lineHeight);
+            if (bottom < lineHeight + y) {
+                pageFirstRows.push_back(r + 1);
+                y = FMarginTopPx;
+                if (repeatCaptions)
+                    advance(captionHeight);
             }
-            if (AWithHeader && bands.size() > 1 && captionPage != PageNumber) {
-                captionPage = PageNumber;
-                drawCaptions(band);
-            }
-            const std::int32_t page = PageNumber;
-            ARows.GetRow(r, row);
-            drawRow(band, [&](std::size_t AColumn) -> const std::string& {
-                return AColumn < row.size() ? row[AColumn] : empty;
-            });
-            freshPage = page != PageNumber;
-            ReportProgress(ipoStepDraw, static_cast<std::int64_t>(r + 1), static_cast<std::int64_t>(rowCount));
         }
     }
+    pageFirstRows.push_back(rowCount);
+
+    TStrArray row;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        const TColumnBand& band = bands[b];
+        if (b > 0) {
+            NewPage();
+            FX = tableX;
+            FY = tableY;
+            FFirstLine = tableFirstLine;
+        }
+        for (std::size_t c = band.First; c < band.End; ++c)
+            starts[c] = c == band.First ? std::int64_t(FX) : starts[c - 1] + widths[c - 1] + FColSpacingPx;
+        for (std::size_t p = 0; p + 1 < pageFirstRows.size(); ++p) {
+            if (p > 0)
+                NewPage();
+            if (AWithHeader && (p == 0 || repeatCaptions))
+                drawCaptions(band);
+            for (std::size_t r = pageFirstRows[p]; r < pageFirstRows[p + 1]; ++r) {
+                if (FWindowed) {
+                    // A row out of the window's reach only moves the position
+                    // (a picture has no page breaks).
+                    const std::int64_t top = FFirstLine ? FY : FY + FLineSpacingPx;
+                    if (!ReachesWindow(FX, top, tableWidth, lineHeight, lineHeight)) {
+                        FY = top + lineHeight;
+                        FFirstLine = false;
+                        continue;
+                    }
+                }
+                ARows.GetRow(r, row);
+                drawRow(band, [&](std::size_t AColumn) -> const std::string& {
+                    return AColumn < row.size() ? row[AColumn] : empty;
+                });
+                ReportProgress(ipoStepDraw, static_cast<std::int64_t>(r + 1), static_cast<std::int64_t>(rowCount));
+            }
+        }
+    }
+    // What follows the table (the summary) starts a page of its own when
+    // the last one is full.
+    CheckPageBreak(lineHeight);
     if (FFont.pointSizeF() != chosenSize) {
         FFont.setPointSizeF(chosenSize);
         ApplyFont();

@@ -205,7 +205,9 @@ public:
     // On the printer a table wider than the page shrinks or is printed in
     // bands of columns (see kMinPrintFontScale): every band's rows, page after
     // page, then the next band on a new page; with several bands each page
-    // repeats the caption row. A picture too large for the table is refused
+    // repeats the caption row. All bands break their pages at the same rows,
+    // and each band's first page leaves the room of what stands above the
+    // table on the first. A picture too large for the table is refused
     // before its cells are measured when its height alone decides, else as
     // soon as the widths measured so far decide.
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable);

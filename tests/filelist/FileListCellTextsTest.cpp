@@ -51,7 +51,7 @@ void FillTwoEntries(TFileListViewCore& AList)
     full.Date = MakeDate(2024, 2, 29, 13, 5, 9);
     full.DateModified = MakeDate(2024, 2, 29, 13, 5, 9);
     full.DateAccessed = MakeDate(2025, 12, 1, 0, 0, 0);
-    full.DateCreated = 0;
+    full.DateCreated = MakeDate(2023, 5, 6, 7, 8, 9);
     full.Hidden = false;
     full.ReadOnly = true;
     full.Status = 1;
@@ -77,7 +77,7 @@ void FillTwoEntries(TFileListViewCore& AList)
     bare.Date = std::numeric_limits<double>::quiet_NaN(); // no valid date: no text
     bare.DateModified = 1e9;                               // beyond the year 9999
     bare.DateAccessed = -1e9;
-    bare.DateCreated = 0;
+    bare.DateCreated = 0; // no birth time, or dates not read
     bare.Hidden = true;
     bare.Status = 10; // no such status
     bare.FolderInfoIndex = flvReadOutWasOff;
@@ -120,7 +120,7 @@ TEST_F(CellTexts, EveryColumnKindWithItsRecordPresentAndAbsent)
         {flvColFolderLevel, "3", "0"},
         {flvColDateModified, "29.02.2024 13:05:09", ""},
         {flvColDateAccessed, "01.12.2025 00:00:00", ""},
-        {flvColDateCreated, "30.12.1899 00:00:00", "30.12.1899 00:00:00"},
+        {flvColDateCreated, "06.05.2023 07:08:09", " "},
         {flvColAttributeHidden, "Nein", "Ja"},
         {flvColAttributeReadOnly, "Ja", "Nein"},
         {flvColStatus, "Changed", "?"},

@@ -188,7 +188,7 @@ TEST_F(ExportTable, CellTextOfEveryKindWithAndWithoutItsRecord)
         {flvColVolumeName, "DATA", ""},
         {flvColDateModified, "29.02.2024 13:05:09", "30.12.1899 00:00:00"},
         {flvColDateAccessed, "01.12.2025 00:00:00", "30.12.1899 00:00:00"},
-        {flvColDateCreated, "02.01.2020 03:04:05", "30.12.1899 00:00:00"},
+        {flvColDateCreated, "02.01.2020 03:04:05", ""},
         {flvColTextEncoding, "UTF-8", ""},
         {flvColTextBOM, "1", ""},
         {flvColTextEncodingWithBOM, "UTF-8 BOM", ""},

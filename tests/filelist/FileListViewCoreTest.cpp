@@ -993,3 +993,104 @@ TEST(FileListViewCore, CancelStopsReadingASparseGibibyteList)
     EXPECT_LT(bytesRead, 64LL << 20);
     EXPECT_LT(entries.GetItemCount(), 5);
 }
+
+// Duplicates refused: a line repeated a million times, or naming an entry
+// the list already holds, was kept with its lookup until the adding refused
+// it (about 200 bytes a line, 2 GB for ten million). It is dropped as it is
+// read: only the one entry remains of it.
+TEST(FileListViewCore, RepeatedLinesOfAPathListStaySmall)
+{
+    TTree tree;
+    const std::string a = tree.Root + "/a.txt";
+    const std::string list = tree.Temp.File("repeats.filelist");
+    {
+        std::ofstream out(list, std::ios::binary);
+        for (int i = 0; i < 1'000'000; ++i)
+            out << a << "\r\n";
+    }
+    const std::vector<std::pair<const char*, bool>> ways = {{"repeats of one line", false},
+                                                            {"lines naming an entry already listed", true}};
+    for (const auto& [way, listedBefore] : ways) {
+        SCOPED_TRACE(way);
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&, listedBefore = listedBefore] {
+                TCoreTestList entries;
+                entries.AllowDublicates = false;
+                if (listedBefore)
+                    entries.AddFile(a, false);
+                return entries.ImportFileList(list, true) && Paths(entries) == TStrArray{a};
+            },
+            512LL << 20);
+        ASSERT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, 32LL << 20);
+    }
+}
+
+// A repeated line is looked up only the first time, and a line naming an
+// entry already listed not at all; a line naming no file is not remembered,
+// so it is looked up each time.
+TEST(FileListViewCore, RepeatedLinesOfAPathListAreLookedUpOnce)
+{
+    TTree tree;
+    const std::string a = tree.Root + "/a.txt";
+    const std::string b = tree.Root + "/b.mp3";
+    const std::string c = tree.Root + "/sub/c.txt";
+    const std::string nope = tree.Root + "/nope.txt";
+    const std::string list = tree.Temp.File("lines.filelist");
+    WriteBytes(list, a + "\n" + b + "\n" + a + "\n  " + a + "\t\n" + c + "\n" + nope + "\n" + c + "\n" + nope +
+                         "\n" + b + "\n");
+    TCoreTestList entries;
+    entries.AllowDublicates = false;
+    entries.AddFile(c, false);
+    TLookupCounter lookups;
+    ASSERT_TRUE(entries.ImportFileList(list, false));
+    EXPECT_EQ(Paths(entries), (TStrArray{c, a, b}));
+    const std::map<std::string, int> expected = {
+        {list, 1},
+        {a, 1},
+        {b, 1},
+        {"  " + a + "\t", 1}, // as written; trimmed it is a repeat
+        {nope, 2},
+    };
+    EXPECT_EQ(lookups.Counts, expected);
+}
+
+// Repeats dropped while reading leave the entries as the adding made them:
+// in order, with nested lists read where they are first named, a list named
+// again not read again, and a list naming itself listed once. With
+// duplicates allowed every line is an entry, as before.
+TEST(FileListViewCore, RepeatedLinesOfAPathListKeepTheEntriesAndTheirOrder)
+{
+    TTree tree;
+    const std::string a = tree.Root + "/a.txt";
+    const std::string b = tree.Root + "/b.mp3";
+    const std::string c = tree.Root + "/sub/c.txt";
+    const std::string d = tree.Root + "/sub/d.png";
+    const std::string outer = tree.Temp.File("outer.filelist");
+    const std::string inner = tree.Temp.File("inner.filelist");
+    WriteBytes(inner, b + "\n" + a + "\n" + c + "\n" + b + "\n");
+    WriteBytes(outer, a + "\n" + inner + "\n" + a + "\n" + inner + "\n  " + b + "\n" + outer + "\n" + outer + "\n" +
+                          d + "\n" + a + "\n");
+    struct TCase {
+        const char* Name;
+        bool AllowDuplicates;
+        std::int32_t FileLimit;
+        TStrArray Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"refused", false, 0, {a, b, c, inner, outer, d}},
+        {"refused, limit of 3", false, 3, {a, b, c}},
+        {"allowed",
+         true,
+         0,
+         {a, b, a, c, b, inner, a, b, a, c, b, inner, b, outer, outer, d, a}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TCoreTestList entries;
+        entries.AllowDublicates = test.AllowDuplicates;
+        entries.FileLimit = test.FileLimit;
+        ASSERT_TRUE(entries.ImportFileList(outer, true));
+        EXPECT_EQ(Paths(entries), test.Expected);
+    }
+}

@@ -20,6 +20,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -651,6 +653,65 @@ TEST_F(TPictureListTest, PrintsEveryRowOnceWithoutSplittingRows)
         lastPage = page;
     }
     EXPECT_EQ(lastPage, expectedPages - 1);
+}
+
+// A list wider than the page (Name, Type, Size and long paths, the title
+// on) prints in bands of columns; page k of every band holds the same
+// entries, flat or grouped by folder, so the pages lie side by side. The
+// entries of a page as pdftotext -layout reads them.
+TEST_F(TPictureListTest, PrintedBandsHoldTheSameEntriesPageByPage)
+{
+    if (!HaveTool("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "flat");
+        TTempFolder temp;
+        TFileListView list;
+        Fill(list, 116);
+        for (auto& item : list.Items())
+            item.FilePath = "/data/a-long-folder-name-that-makes-the-path-column-wide/" +
+                            item.FilePath.substr(std::string("/data/").size());
+        list.ExportColumns = {{flvColName, 0}, {flvColType, 0}, {flvColSize, 0}, {flvColPath, 0}};
+        list.ExportFormatInfo.TitleLine = true;
+        list.ExportFormatInfo.TitleText = "Printed list";
+        list.GroupedOutput = grouped;
+        list.GroupingColumns = {flvColFolder};
+        ASSERT_TRUE(list.HasSummary());
+        QPrinter printer(QPrinter::HighResolution);
+        PdfPrinter(printer, temp.File("list.pdf"));
+        list.Printer = &printer;
+        ASSERT_TRUE(list.Print("File List", ""));
+
+        const std::string text =
+            RunCommand("/usr/bin/pdftotext -layout -enc UTF-8 " + Quoted(temp.File("list.pdf")) + " -").Output;
+        // Per band (the page shows names, or only paths), its pages' entries.
+        const std::regex name(R"RE((^|[^/])entry-([0-9]{4})\.dat)RE");
+        const std::regex entry(R"RE(entry-([0-9]{4})\.dat)RE");
+        std::vector<std::vector<std::set<int>>> bands;
+        int bandKind = -1;
+        std::size_t begin = 0;
+        for (std::size_t end = text.find('\f'); end != std::string::npos; end = text.find('\f', begin)) {
+            const std::string page = text.substr(begin, end - begin);
+            begin = end + 1;
+            std::set<int> entries;
+            for (auto it = std::sregex_iterator(page.begin(), page.end(), entry); it != std::sregex_iterator(); ++it)
+                entries.insert(std::stoi((*it)[1]));
+            if (entries.empty())
+                continue; // the summary alone
+            const int kind = std::regex_search(page, name) ? 0 : 1;
+            if (kind != bandKind)
+                bands.emplace_back();
+            bandKind = kind;
+            bands.back().push_back(std::move(entries));
+        }
+        ASSERT_EQ(bands.size(), 2U) << text;
+        ASSERT_GE(bands[0].size(), 2U);
+        ASSERT_EQ(bands[1].size(), bands[0].size());
+        for (std::size_t k = 0; k < bands[0].size(); ++k)
+            EXPECT_EQ(bands[1][k], bands[0][k]) << "page " << k + 1 << " of the bands";
+        EXPECT_EQ(CountOccurrences(text, "Printed list"), 1);
+        EXPECT_EQ(CountOccurrences(text, list.GetSummaryText()), 1);
+    }
 }
 
 TEST_F(TPictureListTest, PrintingThatCannotStartReportsFalse)

@@ -1,6 +1,7 @@
 // The MP3 reading order on arbitrary bytes: ID3v1, ID3v2 with its texts,
 // then the frame scan from behind the ID3v2 tag.
 #include "readers/KelAudioInfoMP3.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     v1.GetGenreText();
     TID3v2Tag v2;
     v2.ReadFromStream(reader);
+    // Seven text slots and the popularimeter at most, each once and bounded.
+    Check(v2.Frames.size() <= 8);
+    for (const TID3v2Frame& frame : v2.Frames) {
+        Check(frame.Data.size() <= kID3FrameReadLimit);
+        for (const TID3v2Frame& other : v2.Frames)
+            Check(&other == &frame || other.ID != frame.ID);
+    }
     v2.GetArtist();
     v2.GetTitle();
     v2.GetAlbum();

@@ -701,6 +701,7 @@ struct TPdfWord {
     int Page;
     double XMin, XMax;
     std::string Text;
+    double YMin = 0;
 };
 
 // The words of a PDF with their boxes in points, by pdftotext -bbox.
@@ -708,14 +709,14 @@ std::vector<TPdfWord> PdfWords(const std::string& APdf, double& APageWidth)
 {
     const std::string html = RunCommand("/usr/bin/pdftotext -bbox " + Quoted(APdf) + " -").Output;
     std::vector<TPdfWord> words;
-    const std::regex item(R"RE(<page width="([0-9.]+)"|<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)RE");
+    const std::regex item(R"RE(<page width="([0-9.]+)"|<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)RE");
     int page = 0;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator(); ++it) {
         if ((*it)[1].matched) {
             ++page;
             APageWidth = std::stod((*it)[1]);
         } else {
-            words.push_back({page, std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+            words.push_back({page, std::stod((*it)[2]), std::stod((*it)[4]), (*it)[5], std::stod((*it)[3])});
         }
     }
     return words;
@@ -820,6 +821,168 @@ TEST(ImageAndPrintObj, PrintedTablesWiderThanThePageShrinkOrGoOnInBands)
         } else {
             EXPECT_GT(pagesOf["r01c30"][0], pagesOf["r01c01"][0]);
         }
+    }
+}
+
+namespace {
+// One printed page of a table whose cells read "rNNNcMM-...": the first
+// column on it (which band it belongs to) and its rows, as pdftotext -layout
+// reads them.
+struct TPrintedPage {
+    int FirstColumn = 0;
+    std::set<int> Rows;
+};
+
+std::vector<TPrintedPage> PrintedPages(const std::string& APdf)
+{
+    const std::string text = RunCommand("/usr/bin/pdftotext -layout -enc UTF-8 " + Quoted(APdf) + " -").Output;
+    std::vector<TPrintedPage> pages;
+    const std::regex cell("r([0-9]{3})c([0-9]{2})-");
+    std::size_t begin = 0;
+    // pdftotext ends every page with a form feed.
+    for (std::size_t end = text.find('\f'); end != std::string::npos; end = text.find('\f', begin)) {
+        const std::string page = text.substr(begin, end - begin);
+        TPrintedPage printed;
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), cell); it != std::sregex_iterator(); ++it) {
+            const int column = std::stoi((*it)[2]);
+            if (printed.FirstColumn == 0 || column < printed.FirstColumn)
+                printed.FirstColumn = column;
+            printed.Rows.insert(std::stoi((*it)[1]));
+        }
+        pages.push_back(std::move(printed));
+        begin = end + 1;
+    }
+    return pages;
+}
+
+std::string ThreeDigits(int AValue)
+{
+    return (AValue < 100 ? "0" : "") + TwoDigits(AValue);
+}
+} // namespace
+
+// A table printed in bands of columns: page k of every band holds the same
+// rows at the same heights, so the pages can be laid side by side, whatever
+// stands above the table on the first page (the list's title and its empty
+// line), with group captions and empty rows between groups (rows of the
+// first band only), with line spacing and with a summary line below. Drawn
+// as the list draws itself.
+TEST(ImageAndPrintObj, PrintedBandsBreakAtTheSameRows)
+{
+    if (!HaveTool("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    struct TCase {
+        bool Title;
+        bool Grouped;
+        bool Summary;
+        double LineSpacing; // cm
+    };
+    const auto check = [](const TCase& c) {
+        constexpr int kColumns = 8, kRows = 120, kGroupSize = 10;
+        TIPOColumnInfoRecArr columns;
+        for (int col = 1; col <= kColumns; ++col)
+            columns.push_back({col == 3 ? taRightJustify : taLeftJustify, "Caption" + TwoDigits(col)});
+        TStrArray2D rows;
+        for (int r = 1; r <= kRows; ++r) {
+            if (c.Grouped && (r - 1) % kGroupSize == 0) {
+                // An empty row between groups, then the group's caption in
+                // the first column.
+                if (r > 1)
+                    rows.emplace_back(kColumns);
+                rows.emplace_back(kColumns);
+                rows.back()[0] = "Group" + TwoDigits((r - 1) / kGroupSize + 1);
+            }
+            rows.emplace_back();
+            for (int col = 1; col <= kColumns; ++col)
+                rows.back().push_back("r" + ThreeDigits(r) + "c" + TwoDigits(col) + "-wide-cell-text");
+        }
+        TTempFolder temp;
+        const std::string pdf = temp.File("bands.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        PrintToPdf(printer, pdf);
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Bands", "", &printer);
+            obj->SetFontName("DejaVu Sans");
+            obj->SetLineSpacing(c.LineSpacing);
+            obj->ResetPosition();
+            if (c.Title) {
+                obj->SetFontBold(true);
+                obj->WriteLine("Overall heading", taLeftJustify, true);
+                obj->WriteLine(std::string(), taLeftJustify, true);
+                obj->SetFontBold(false);
+            }
+            obj->DrawTable(true, columns, rows);
+            if (c.Summary) {
+                if (c.Grouped)
+                    obj->WriteLine(std::string(), taLeftJustify, true);
+                obj->SetFontItalic(true);
+                obj->WriteLine("Summary of the table", taLeftJustify, true);
+            }
+            EXPECT_TRUE(obj->EndJob());
+        }
+        const std::vector<TPrintedPage> pages = PrintedPages(pdf);
+        ASSERT_FALSE(pages.empty());
+        // The pages of each band in order; a page without rows (the summary
+        // alone) belongs to no band.
+        std::vector<std::vector<std::size_t>> bands;
+        int bandColumn = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            if (pages[p].Rows.empty())
+                continue;
+            if (bands.empty() || pages[p].FirstColumn != bandColumn) {
+                bands.emplace_back();
+                bandColumn = pages[p].FirstColumn;
+            }
+            bands.back().push_back(p);
+        }
+        ASSERT_GE(bands.size(), 2U) << "the table must be printed in bands";
+        ASSERT_GE(bands[0].size(), 3U) << "each band must run over several pages";
+        double pageWidth = 0;
+        const std::vector<TPdfWord> words = PdfWords(pdf, pageWidth);
+        // Where each row of a page stands: the top of its cells (points).
+        std::map<std::pair<int, int>, double> rowTop;
+        const std::regex cell("r([0-9]{3})c[0-9]{2}-.*");
+        std::smatch match;
+        for (const TPdfWord& word : words)
+            if (std::regex_match(word.Text, match, cell))
+                rowTop.emplace(std::pair{word.Page, std::stoi(match[1])}, word.YMin);
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            SCOPED_TRACE(testing::Message() << "band " << b);
+            ASSERT_EQ(bands[b].size(), bands[0].size());
+            std::set<int> seen;
+            for (std::size_t k = 0; k < bands[b].size(); ++k) {
+                const TPrintedPage& page = pages[bands[b][k]];
+                const TPrintedPage& first = pages[bands[0][k]];
+                ASSERT_EQ(page.Rows, first.Rows) << "page " << k + 1 << " of the band";
+                int misplaced = 0;
+                for (const int r : page.Rows) {
+                    EXPECT_TRUE(seen.insert(r).second) << r;
+                    const auto top = rowTop.find({int(bands[b][k]) + 1, r});
+                    const auto firstTop = rowTop.find({int(bands[0][k]) + 1, r});
+                    if (top == rowTop.end() || firstTop == rowTop.end() ||
+                        std::abs(top->second - firstTop->second) > 0.5)
+                        ++misplaced;
+                }
+                EXPECT_EQ(misplaced, 0) << "rows of page " << k + 1 << " not beside those of the first band";
+            }
+            EXPECT_EQ(seen.size(), std::size_t(kRows));
+        }
+        // The title once, above the first band; the summary once, below the last.
+        const std::string all = PdfText(pdf);
+        EXPECT_EQ(CountOccurrences(all, "Overall heading"), c.Title ? 1 : 0);
+        if (c.Title) {
+            EXPECT_NE(PdfText(pdf, 1).find("Overall heading"), std::string::npos);
+        }
+        EXPECT_EQ(CountOccurrences(all, "Summary of the table"), c.Summary ? 1 : 0);
+        if (c.Summary) {
+            EXPECT_NE(PdfText(pdf, int(pages.size())).find("Summary of the table"), std::string::npos);
+        }
+    };
+    for (const TCase& c : {TCase{true, false, false, 0}, TCase{false, false, true, 0}, TCase{true, true, true, 0},
+                           TCase{false, true, true, 0.05}, TCase{true, false, true, 0.05}}) {
+        SCOPED_TRACE(testing::Message() << "title " << c.Title << " grouped " << c.Grouped << " summary "
+                                        << c.Summary << " spacing " << c.LineSpacing);
+        check(c);
     }
 }
 

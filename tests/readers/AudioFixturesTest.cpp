@@ -2,6 +2,7 @@
 // against the answers of independent tools stored beside them (ffprobe,
 // mediainfo, mutagen-inspect); tests/readers/data/make_audio_fixtures.sh made
 // both.
+#include "readers/KelAudioInfo.h"
 #include "readers/KelAudioInfoAPE.h"
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
@@ -129,6 +130,46 @@ TEST(AudioFixtures, ID3v2TextsAgreeWithMutagen)
         EXPECT_EQ(mp3.MpegCode, 0);
         EXPECT_EQ(mp3.Mpeg.FramePos, mp3.V2.Size);
     }
+}
+
+// UTF-16 frames whose byte-order marks were taken out of a tag mutagen
+// wrote (TIT2, TRCK, TCON and COMM little-endian, TPE1 and TYER turned
+// big-endian; TALB keeps its mark). The answer is mutagen-inspect's reading
+// of the tag before the marks came out, so it is what the text holds. Of the
+// file as committed, mutagen reads only the little-endian frames right (it
+// takes unmarked text as little-endian), exiftool only TPE1 and TYER (as
+// big-endian), and ffprobe passes every unmarked frame over.
+TEST(AudioFixtures, ID3v2Utf16WithoutMarkKeepsEveryCharacter)
+{
+    const std::string file = "id3v23-utf16-without-bom.mp3";
+    const TMp3 mp3(file);
+    const auto tags = FixtureAnswer(file + ".mutagen");
+    const auto probe = FixtureAnswer(file + ".ffprobe");
+    ASSERT_TRUE(mp3.V2.Exists);
+    // The fixture is what it says: no mark before "No" and before "Big".
+    for (const TID3v2Frame& frame : mp3.V2.Frames) {
+        if (frame.ID == "TIT2") {
+            EXPECT_EQ(frame.Data.substr(0, 3), std::string("\1N\0", 3));
+        }
+        if (frame.ID == "TPE1") {
+            EXPECT_EQ(frame.Data.substr(0, 3), std::string("\1\0B", 3));
+        }
+    }
+    EXPECT_EQ(mp3.V2.GetTitle(), One(tags, "TIT2"));
+    EXPECT_EQ(mp3.V2.GetArtist(), One(tags, "TPE1"));
+    EXPECT_EQ(mp3.V2.GetAlbum(), One(tags, "TALB"));
+    EXPECT_EQ(mp3.V2.GetYear(), One(tags, "TDRC"));
+    EXPECT_EQ(mp3.V2.GetGenre(), One(tags, "TCON"));
+    EXPECT_EQ(mp3.V2.GetTrack(), One(tags, "TRCK"));
+    EXPECT_EQ(One(tags, "COMM"), "=eng=" + mp3.V2.GetComment());
+    // What the columns show: the track is 2, not the ID3v1 default 0.
+    TAudioInfo info;
+    ASSERT_TRUE(info.Read(kFixturesDir + file));
+    EXPECT_EQ(info.Title, "No BOM title");
+    EXPECT_EQ(info.Track, "2");
+    EXPECT_EQ(info.TrackNumber(), "2");
+    EXPECT_EQ(info.Artist, One(tags, "TPE1"));
+    EXPECT_EQ(info.SampleRate, Number(probe, "sample_rate"));
 }
 
 TEST(AudioFixtures, ID3v11AgreesWithMutagen)

@@ -1,8 +1,13 @@
 #include "readers/KelAudioInfoMP3.h"
 
+#include "readers/KelAttributeInfo.h"
+#include "readers/KelAudioInfo.h"
+#include "tests/MemoryTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -139,8 +144,9 @@ TEST(ID3v2Tag, DecodeTextTable)
     } cases[] = {
         {Bytes({1, 0xFE, 0xFF, 0, 'A', 0, 'B'}), "AB"},
         {Bytes({1, 0xFF, 0xFE, 'A', 0, 'B', 0}), "AB"},
-        // Any two bytes other than FE FF are taken as a little-endian mark.
-        {Bytes({1, 'x', 'y', 'A', 0, 'B', 0}), "AB"},
+        // Two bytes that are no mark are text: "xy" is U+7978 in the
+        // little-endian order the zeros of "AB" show.
+        {Bytes({1, 'x', 'y', 'A', 0, 'B', 0}), "\xE7\xA5\xB8" "AB"},
         {Bytes({1, 0xFF, 0xFE, 'A', 0, 'B', 0, 0, 0}), "AB"},
         {Bytes({1, 0xFF}), ""},
         {Bytes({2, 0, 'A', 0, 'B'}), "AB"},
@@ -156,6 +162,105 @@ TEST(ID3v2Tag, DecodeTextTable)
         SCOPED_TRACE(testing::PrintToString(c.Run));
         EXPECT_EQ(TID3v2Tag::DecodeText(static_cast<std::uint8_t>(c.Run[0]), std::string_view(c.Run).substr(1)),
                   c.Text);
+    }
+}
+
+// Taggers that leave out the byte-order mark of encoding 1: the byte order
+// follows from the text (Latin text has its zeros in the high byte), and no
+// character is lost. The marked rows show that a real mark still counts.
+TEST(ID3v2Tag, Utf16WithoutMarkTable)
+{
+    struct TCase {
+        const char* Name;
+        std::string Run;
+        std::string Text;
+    } cases[] = {
+        {"little-endian", Bytes({1, 'N', 0, 'o', 0, ' ', 0, 'B', 0}), "No B"},
+        {"big-endian", Bytes({1, 0, 'N', 0, 'o', 0, ' ', 0, 'B'}), "No B"},
+        {"one digit, little-endian", Bytes({1, '2', 0}), "2"},
+        {"one digit, big-endian", Bytes({1, 0, '2'}), "2"},
+        {"one digit and terminator, little-endian", Bytes({1, '2', 0, 0, 0}), "2"},
+        {"one digit and terminator, big-endian", Bytes({1, 0, '2', 0, 0}), "2"},
+        {"Latin-1 letter, big-endian", Bytes({1, 0, 0xC4, 0, 'r'}), "\xC3\x84r"},
+        // Without zeros nothing shows the order: little-endian, as most taggers write.
+        {"no zeros", Bytes({1, 0x02, 0x26}), "\xE2\x98\x82"},
+        {"odd length", Bytes({1, 'A', 0, 'B'}), "A"},
+        {"marked little-endian", Bytes({1, 0xFF, 0xFE, '2', 0}), "2"},
+        {"marked big-endian", Bytes({1, 0xFE, 0xFF, 0, '2'}), "2"},
+        {"mark alone", Bytes({1, 0xFE, 0xFF}), ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TID3v2Tag::DecodeText(static_cast<std::uint8_t>(c.Run[0]), std::string_view(c.Run).substr(1)),
+                  c.Text);
+    }
+    // In frames: the track "2" and a comment whose description and text have no mark.
+    const std::string file =
+        Tag(3, Frame("TRCK", Bytes({1, '2', 0})) + Frame("TIT2", Bytes({1, 0, 'N', 0, 'o'})) +
+                   Frame("COMM", Bytes({1, 'e', 'n', 'g', 'd', 0, 0, 0, 'x', 0})) +
+                   Frame("COMM", Bytes({1, 'e', 'n', 'g', 0, 0, 0, 'o', 0, 'k'})));
+    TByteReader reader(file);
+    TID3v2Tag tag;
+    EXPECT_EQ(tag.ReadFromStream(reader), kID3Read);
+    EXPECT_EQ(tag.GetTrack(), "2");
+    EXPECT_EQ(tag.GetTitle(), "No");
+    EXPECT_EQ(tag.GetComment(), "ok");
+}
+
+// Only what a column shows is kept, once: frames no column shows leave no
+// record, a repeated frame keeps one, a shown frame is cut at the limit and
+// reading goes on behind it.
+TEST(ID3v2Tag, KeptFramesTable)
+{
+    const std::string popm196 = Frame("POPM", std::string("a@b\0\xC4\0\0\0\1", 9));
+    const std::string popm64 = Frame("POPM", std::string("c@d\0\x40", 5));
+    std::string titles, comments;
+    for (int i = 0; i < 1000; ++i) {
+        titles += Frame("TIT2", Text("T" + std::to_string(i)));
+        comments += Frame("COMM", std::string("\0eng", 4) + "d" + std::to_string(i) + std::string("\0no", 3));
+    }
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::vector<std::string> IDs;
+        std::string Title, Comment;
+        std::int32_t Rating;
+    } cases[] = {
+        {"frames no column shows",
+         Tag(3, Frame("APIC", std::string("\0image/png\0\3\0", 13) + "TIT2") + Frame("TXXX", Text("x")) +
+                    Frame("PRIV", "TPE1") + Frame("TIT2", Text("Shown"))),
+         {"TIT2"}, "Shown", "", -1},
+        {"version 2.2 picture", Tag(2, Frame("PIC", "\0PNG\3\0TT2", 2) + Frame("TT2", Text("Old"), 2)), {"TT2"},
+         "Old", "", -1},
+        {"a thousand titles", Tag(3, titles), {"TIT2"}, "T999", "", -1},
+        {"a thousand described comments, then the one shown",
+         Tag(3, comments + Frame("COMM", std::string("\0eng\0first", 10)) +
+                    Frame("COMM", std::string("\0eng\0second", 11))),
+         {"COMM"}, "", "first", -1},
+        {"the last popularimeter", Tag(3, popm196 + popm64), {"POPM"}, "", "", 2},
+        {"a popularimeter without rating byte keeps the one before",
+         Tag(3, popm196 + Frame("POPM", "e@f") + Frame("POPM", std::string("g@h\0", 4))), {"POPM"}, "", "", 4},
+        {"a title over the limit",
+         Tag(3, Frame("TIT2", Text(std::string(kID3FrameReadLimit + 100, 'a'))) + Frame("TPE1", Text("Next"))),
+         {"TIT2", "TPE1"}, std::string(kID3FrameReadLimit - 1, 'a'), "", -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TID3v2Tag tag;
+        EXPECT_EQ(tag.ReadFromStream(reader), kID3Read);
+        std::vector<std::string> ids;
+        for (const TID3v2Frame& frame : tag.Frames) {
+            ids.push_back(frame.ID);
+            EXPECT_LE(frame.Data.size(), kID3FrameReadLimit);
+        }
+        EXPECT_EQ(ids, c.IDs);
+        // Sizes first: a megabyte title is no message to print.
+        EXPECT_EQ(tag.GetTitle().size(), c.Title.size());
+        EXPECT_TRUE(tag.GetTitle() == c.Title);
+        EXPECT_EQ(tag.GetComment(), c.Comment);
+        reader.Seek(0);
+        EXPECT_EQ(ReadEmbeddedRating(reader, "MP3"), c.Rating);
     }
 }
 
@@ -437,6 +542,67 @@ TEST(MpegInfo, LongScanGivesUpWhenStopped)
     TByteReader second;
     ASSERT_TRUE(second.OpenFile(path, &stop));
     EXPECT_THROW(tag.ReadFromStream(second), EReadCanceled);
+}
+
+} // namespace
+
+// --- Memory ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kBigFrame = 200u << 20;
+constexpr std::int64_t kMp3MemoryCap = std::int64_t(1) << 30;
+constexpr std::int64_t kMp3MemoryBound = std::int64_t(64) << 20;
+
+// An MP3 whose ID3v2.4 tag holds one frame of kBigFrame bytes that begins
+// with AHead (the rest is a hole of zeros), then an artist and a
+// popularimeter (196: four stars), then three MPEG frames.
+std::string BigFrameMp3(const TTempFolder& ADir, std::string_view AID, const std::string& AHead)
+{
+    const std::string path = ADir.File(std::string(AID) + ".mp3");
+    const std::string after =
+        Frame("TPE1", Text("After"), 4) + Frame("POPM", std::string("me@example.org\0\xC4\0\0\0\1", 20), 4);
+    const std::string head = "ID3" + Bytes({4, 0, 0}) + Synchsafe(10 + kBigFrame + std::uint32_t(after.size())) +
+                             std::string(AID) + Synchsafe(kBigFrame) + Bytes({0, 0}) + AHead;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << head;
+    out.seekp(10 + 10 + std::streamoff(kBigFrame));
+    out << after << Frames(Header(3, 1, 9, 0, 0, 0), 417, 3);
+    return path;
+}
+
+// A frame that no column shows is passed over by its size, a shown one is
+// read up to the limit: the readers of the audio and rating columns stay
+// small whatever the tag holds, and find what follows the big frame.
+TEST(ID3v2Tag, GiantFramesAreNotLoaded)
+{
+    const std::string title(kID3FrameReadLimit - 1, 'A');
+    struct TCase {
+        const char* ID;
+        std::string Head;
+        std::string Title;
+    } cases[] = {
+        {"TXXX", std::string("\0big\0", 5) + std::string(1 << 20, 'x'), ""},
+        {"APIC", std::string("\0image/png\0\3\0", 13) + "\x89PNG", ""},
+        {"TIT2", std::string(1, '\0') + std::string(2 << 20, 'A'), title},
+    };
+    TTempFolder dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ID);
+        const std::string path = BigFrameMp3(dir, c.ID, c.Head);
+        const TPeakGrowth audio = MeasurePeakGrowthInChild(
+            [&] {
+                TAudioInfo info;
+                return info.Read(path) && info.Format == aifMP3 && info.Title == c.Title &&
+                       info.Artist == "After" && info.BitRate == 128;
+            },
+            kMp3MemoryCap);
+        EXPECT_TRUE(audio.Completed);
+        EXPECT_LT(audio.Bytes, kMp3MemoryBound);
+        const TPeakGrowth rating = MeasurePeakGrowthInChild([&] { return GetFileRating(path) == 4; }, kMp3MemoryCap);
+        EXPECT_TRUE(rating.Completed);
+        EXPECT_LT(rating.Bytes, kMp3MemoryBound);
+    }
 }
 
 } // namespace

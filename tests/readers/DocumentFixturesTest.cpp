@@ -2,6 +2,7 @@
 // make_document_fixtures.sh), checked against what pdfinfo, qpdf and exiftool
 // report for them. Values the reader keeps as written (entities, dates in the
 // file's notation) are said so where they differ from the tools' decoding.
+#include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
 #include "readers/KelByteReader.h"
 #include "readers/KelDocumentInfo.h"
@@ -127,16 +128,44 @@ std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
     return values;
 }
 
+// The string value of "AKey": "..." in a JSON answer (exiftool -j, or a
+// flat object), its escapes decoded; empty when the key is missing.
+std::string JsonStringValue(const std::string& AJson, const std::string& AKey)
+{
+    const std::string key = "\"" + AKey + "\": \"";
+    const auto at = AJson.find(key);
+    if (at == std::string::npos)
+        return {};
+    std::string value;
+    char32_t high = 0;
+    for (std::size_t i = at + key.size(); i < AJson.size() && AJson[i] != '"'; ++i) {
+        if (AJson[i] != '\\' || i + 1 >= AJson.size()) {
+            value += AJson[i];
+            continue;
+        }
+        const char c = AJson[++i];
+        if (c == 'u' && i + 4 < AJson.size()) {
+            const auto unit = static_cast<char32_t>(std::stoul(AJson.substr(i + 1, 4), nullptr, 16));
+            i += 4;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                high = unit;
+                continue;
+            }
+            Utf8Append(value, high != 0 ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : unit);
+            high = 0;
+            continue;
+        }
+        const std::string_view from = "nrtbf", to = "\n\r\t\b\f";
+        const auto k = from.find(c);
+        value += k == std::string_view::npos ? c : to[k];
+    }
+    return value;
+}
+
 // The value of "AKey": "..." in an exiftool -j answer.
 std::string ExiftoolValue(const std::string& AJsonFile, const std::string& AKey)
 {
-    const std::string json = ReadBytes(kDocumentsDir + AJsonFile);
-    const std::string key = "\"" + AKey + "\": \"";
-    const auto at = json.find(key);
-    if (at == std::string::npos)
-        return {};
-    const auto from = at + key.size();
-    return json.substr(from, json.find('"', from) - from);
+    return JsonStringValue(ReadBytes(kDocumentsDir + AJsonFile), AKey);
 }
 
 TEST(DocumentFixtures, CrossReferenceLineEndsAgreeWithPdfinfo)
@@ -310,6 +339,72 @@ TEST(DocumentFixtures, RtfGroupLayoutsAgreeWithLibreOffice)
     EXPECT_EQ(lines.PageCount, 3);
 }
 
+// The RTF file's texts equal what exiftool -j read (the answer beside it).
+void ExpectExiftoolValues(const std::string& AFile)
+{
+    SCOPED_TRACE(AFile);
+    const std::string json = ReadBytes(kDocumentsDir + AFile + ".exiftool.json");
+    TDocumentInfo doc(kDocumentsDir + AFile);
+    EXPECT_EQ(doc.MetaTitle, JsonStringValue(json, "Title"));
+    EXPECT_EQ(doc.MetaAuthor, JsonStringValue(json, "Author"));
+    EXPECT_EQ(doc.MetaSubject, JsonStringValue(json, "Subject"));
+    EXPECT_EQ(doc.MetaKeywords, JsonStringValue(json, "Keywords"));
+    EXPECT_EQ(doc.MetaDescription, JsonStringValue(json, "Comments"));
+}
+
+// The same against LibreOffice's File > Properties values, kept as JSON.
+void ExpectLibreOfficeJsonValues(const std::string& AFile)
+{
+    SCOPED_TRACE(AFile);
+    const std::string json = ReadBytes(kDocumentsDir + AFile + ".libreoffice.json");
+    TDocumentInfo doc(kDocumentsDir + AFile);
+    EXPECT_EQ(doc.MetaTitle, JsonStringValue(json, "title"));
+    EXPECT_EQ(doc.MetaAuthor, JsonStringValue(json, "author"));
+    EXPECT_EQ(doc.MetaSubject, JsonStringValue(json, "subject"));
+    EXPECT_EQ(doc.MetaKeywords, JsonStringValue(json, "keywords"));
+    EXPECT_EQ(doc.MetaDescription, JsonStringValue(json, "comment"));
+}
+
+TEST(DocumentFixtures, RtfLineBreaksAgreeWithExiftool)
+{
+    // LibreOffice's own export of a comment holding a line break, and \u10
+    // and \u13 with and without fallbacks in every text group
+    // (documents/make_rtf_escape_fixtures.py rtf-lines). exiftool keeps the
+    // line breaks in every value; LibreOffice keeps them in the comment, its
+    // one text of several lines, and drops them from the others.
+    for (const char* name : {"libreoffice-comment-lines.rtf", "breaks-in-values.rtf"}) {
+        const std::string file = std::string("rtf-lines/") + name;
+        ExpectExiftoolValues(file);
+        TDocumentInfo doc(kDocumentsDir + file);
+        EXPECT_EQ(doc.MetaDescription,
+                  JsonStringValue(ReadBytes(kDocumentsDir + file + ".libreoffice.json"), "comment"));
+    }
+    // Spelled out: the fallback \'0a is skipped, the line break kept once.
+    EXPECT_NE(ReadBytes(kDocumentsDir + "rtf-lines/libreoffice-comment-lines.rtf")
+                  .find("{\\doccomm Line one\\u10\\'0aLine two}"),
+              std::string::npos);
+    TDocumentInfo doc(kDocumentsDir + "rtf-lines/libreoffice-comment-lines.rtf");
+    EXPECT_EQ(doc.MetaDescription, "Line one\nLine two");
+}
+
+TEST(DocumentFixtures, RtfCharacterSetsAgreeWithLibreOffice)
+{
+    // \'hh under \mac (the 128 upper bytes), \pc and \pca, and \mac with an
+    // \ansicpg after and before it (documents/make_rtf_escape_fixtures.py
+    // rtf-charsets). exiftool agrees but for the last: it lets \ansicpg win
+    // wherever it stands, LibreOffice takes the last keyword.
+    for (const char* name :
+         {"mac-roman.rtf", "pc-437.rtf", "pca-850.rtf", "mac-then-ansicpg.rtf", "ansicpg-then-mac.rtf"}) {
+        const std::string file = std::string("rtf-charsets/") + name;
+        ExpectLibreOfficeJsonValues(file);
+        if (std::string_view(name) != "ansicpg-then-mac.rtf")
+            ExpectExiftoolValues(file);
+    }
+    TDocumentInfo mac(kDocumentsDir + "rtf-charsets/mac-roman.rtf");
+    EXPECT_EQ(mac.MetaTitle, "Café “quoted”");
+    EXPECT_EQ(mac.MetaAuthor, "François");
+}
+
 TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
 {
     // <TITLE>, <META NAME="Author" CONTENT=...> and mixed-case end tags
@@ -436,12 +531,44 @@ TEST(DocumentInfo, RtfEscapesAtTheEdges)
         // A half of a surrogate pair alone is no character.
         {R"({\rtf1{\info{\title \u-10179?x}}})", "\xEF\xBF\xBDx"},
         {R"({\rtf1{\info{\title \u56832?x}}})", "\xEF\xBF\xBDx"},
-        // A \uN naming a control character gives nothing.
-        {R"({\rtf1{\info{\title a\u0?b\u10?c\u-65536?d\u133?e}}})", "abcde"},
+        // A \uN naming a control character gives nothing, but for a line
+        // break, which stays once whatever the fallback.
+        {R"({\rtf1{\info{\title a\u0?b\u10?c\u-65536?d\u133?e}}})", "ab\ncde"},
+        {R"({\rtf1{\info{\title a\u10\'0ab}}})", "a\nb"},
+        {R"({\rtf1\uc2{\info{\title a\u13\'0d\'0d\u10\'0d\'0ab}}})", "a\r\nb"},
+        {R"({\rtf1\uc0{\info{\title a\u13\u10 b}}})", "a\r\nb"},
         // A code page iconv does not know reads as Windows-1252.
         {R"({\rtf1\ansicpg99999{\info{\title \'e9}}})", "\xC3\xA9"},
         // What is no escape stays as written.
         {R"({\rtf1{\info{\title 5\'zz \tab x}}})", "5\\'zz \\tab x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TDocumentInfo doc;
+        doc.ReadRTFText(c.Text);
+        EXPECT_EQ(doc.MetaTitle, c.Title);
+    }
+}
+
+TEST(DocumentInfo, RtfCharacterSetKeywords)
+{
+    // The titles as LibreOffice reads these files (converted to ODT): of
+    // \ansi, \mac, \pc, \pca and \ansicpg the last one of the outermost
+    // group counts; one in an inner group does not.
+    struct TCase {
+        const char* Text;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        {R"({\rtf1\ansi\pc{\info{\title \'82\'e9}}})", "éΘ"},
+        {R"({\rtf1\pc\ansi{\info{\title \'82\'e9}}})", "\u201Aé"},
+        {R"({\rtf1\pc\pca{\info{\title \'9b}}})", "ø"},
+        {R"({\rtf1\ansicpg1251\ansicpg1252{\info{\title \'e9}}})", "é"},
+        {R"({\rtf1\ansicpg1251\ansi{\info{\title \'e9}}})", "é"},
+        {R"({\rtf1\ansi{\mac}{\info{\title \'8e}}})", "Ž"},
+        {R"({\rtf1\ansi{\ansicpg1251}{\info{\title \'e9}}})", "é"},
+        {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\ansicpg1251{\info{\title \'e9}}})", "й"},
+        {R"({\rtf1\mac\ansicpg10000{\info{\title \'8e}}})", "é"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

@@ -72,6 +72,12 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
         // Fragmented without an empty movie: the header gives 0.7 s, the
         // length of the movie's own 7 samples, of ffprobe's 2.2 s.
         {"mp4-frag-keyframe.mp4", vifMP4},
+        // Cut without re-encoding: 108 video samples (4.32 s) of which an
+        // edit list plays 3.02 s, in a movie of 3.052 s.
+        {"mp4-cut-copy.mp4", vifMP4},
+        // The same cut with empty edits before both tracks: 58 video samples
+        // (2.32 s) 0.7 s into the movie.
+        {"mp4-cut-empty-edit.mp4", vifMP4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -84,10 +90,10 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
         EXPECT_EQ(info.Height, std::stoi(probe.at("height")));
         // The container's duration; ffprobe prints microseconds.
         EXPECT_NEAR(info.DurationExact, std::stod(probe.at("duration")), 1e-6);
-        EXPECT_NEAR(info.DurationExact * 1000, std::stod(media.at("duration")), 1.0);
-        // The rate is the video's samples over the movie's duration (MP4),
-        // the frame time (AVI) or the stored figure (FLV): within 0.01 of
-        // ffprobe's avg_frame_rate and mediainfo's rounded rate.
+        EXPECT_NEAR(info.DurationExact * 1000, std::stod(media.at("general_duration")), 1.0);
+        // The rate is the video's samples over the video track's own length
+        // (MP4), the frame time (AVI) or the stored figure (FLV): within 0.01
+        // of ffprobe's avg_frame_rate and mediainfo's rounded rate.
         EXPECT_NEAR(info.FramesPerSecond, Rate(probe.at("avg_frame_rate")), 0.01);
         EXPECT_NEAR(info.FramesPerSecond, std::stod(media.at("framerate")), 0.01);
         EXPECT_DOUBLE_EQ(info.AspectRatioFactor,
@@ -199,8 +205,10 @@ std::string Movie(std::uint32_t AScale, std::uint32_t ADuration, const std::stri
     return Box("moov", Box("mvhd", mvhd) + ATracks);
 }
 
-// A track of the given size whose sample table counts ASamples with stsz or stz2.
-std::string Track(int AWidth, int AHeight, std::uint32_t ASamples, bool ACompact = false)
+// A track of the given size whose sample table counts ASamples with stsz or
+// stz2; its media header is AMediaHeader (by default all zero: no time scale).
+std::string Track(int AWidth, int AHeight, std::uint32_t ASamples, bool ACompact = false,
+                  const std::string& AMediaHeader = std::string(24, '\0'))
 {
     std::string tkhd(84, '\0');
     tkhd[76] = char(AWidth >> 8), tkhd[77] = char(AWidth);
@@ -208,7 +216,23 @@ std::string Track(int AWidth, int AHeight, std::uint32_t ASamples, bool ACompact
     std::string sz(12, '\0');
     VideoPut32BE(sz, 8, ASamples);
     const std::string stbl = Box("stbl", Box("stsd", std::string(8, '\0')) + Box(ACompact ? "stz2" : "stsz", sz));
-    return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", std::string(24, '\0')) + Box("minf", stbl)));
+    return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", AMediaHeader) + Box("minf", stbl)));
+}
+
+// mdhd of version 0 or 1 with a time scale and a duration.
+std::string MediaHeader(std::uint32_t AScale, std::uint64_t ADuration, bool AVersion1 = false)
+{
+    std::string mdhd(AVersion1 ? 36 : 24, '\0');
+    if (AVersion1) {
+        mdhd[0] = 1;
+        VideoPut32BE(mdhd, 20, AScale);
+        VideoPut32BE(mdhd, 24, std::uint32_t(ADuration >> 32));
+        VideoPut32BE(mdhd, 28, std::uint32_t(ADuration));
+    } else {
+        VideoPut32BE(mdhd, 12, AScale);
+        VideoPut32BE(mdhd, 16, std::uint32_t(ADuration));
+    }
+    return mdhd;
 }
 
 std::string Ftyp(const char* ABrand)
@@ -266,6 +290,39 @@ TEST(VideoInfo, Mp4Boxes)
     info = ReadVideoMem(Ftyp("isom") + Movie(1000, 0, Track(64, 48, 75)), "mp4", &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(info.Width, 64);
+}
+
+// The frame rate is the video track's samples over the track's own length
+// (its media header) when it gives one, whatever the movie's length; else
+// over the movie's length.
+TEST(VideoInfo, Mp4RateOverTheVideoTrack)
+{
+    struct TCase {
+        const char* Name;
+        std::string MediaHeader; // of the video track
+        double Fps;
+    };
+    const TCase cases[] = {
+        // 1,000 samples in 40 s of a 60 s movie whose audio runs longer.
+        {"shorter than the movie", MediaHeader(12800, 512000), 25},
+        {"version 1", MediaHeader(12800, 512000, true), 25},
+        // 1,000 samples in 80 s, as when an edit list plays 60 s of them.
+        {"longer than the movie", MediaHeader(90000, 7200000), 12.5},
+        {"no time scale", MediaHeader(0, 512000), 1000 / 60.0},
+        {"no length", MediaHeader(12800, 0), 1000 / 60.0},
+        {"length unknown", MediaHeader(12800, 0xFFFFFFFF), 1000 / 60.0},
+        {"length unknown, version 1", MediaHeader(12800, UINT64_MAX, true), 1000 / 60.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool ok = false;
+        const std::string tracks =
+            Track(320, 240, 1000, false, c.MediaHeader) + Track(0, 0, 2800, false, MediaHeader(48000, 2880000));
+        const TVideoInfo info = ReadVideoMem(Ftyp("isom") + Movie(1000, 60000, tracks), "mp4", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_DOUBLE_EQ(info.DurationExact, 60);
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond, c.Fps);
+    }
 }
 
 std::string VideoBE32(std::uint32_t AValue)
@@ -367,6 +424,20 @@ TEST(VideoInfo, Mp4Fragments)
     EXPECT_TRUE(ok);
     EXPECT_DOUBLE_EQ(info.DurationExact, 2.0);
     EXPECT_DOUBLE_EQ(info.FramesPerSecond, 2);
+    // Runs without per-sample fields claiming 2^32 - 1 samples of the
+    // fragment's default 2^31 + 1 ticks each, at 2^31 ticks a second: their
+    // true total is about 2^32 s and wrapped in 64 bits it would show as 2 s.
+    // Each sample takes at least a byte of the file, so a run counts at most
+    // as many samples as the file has bytes.
+    const std::string claim = VideoBE32(0) + VideoBE32(0xFFFFFFFF);
+    const std::string hostile =
+        Movie(1000, 0, FragmentedTrack(1, 32, 24, 0x80000000) + Box("mvex", Trex(1, 0))) +
+        Box("moof", Box("traf", Box("tfhd", VideoBE32(0x000008) + VideoBE32(1) + VideoBE32(0x80000001)) +
+                                    Box("trun", claim) + Box("trun", claim)));
+    info = ReadVideoMem(hostile, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 2 * double(hostile.size()) * 0x80000001 / 0x80000000);
+    EXPECT_NEAR(info.FramesPerSecond, 1, 1e-6);
     // The ffmpeg fixture cut inside the header of its last fragment (as while
     // it is recorded): the three fragments before, 39 of 512/12800 s.
     const std::string fixture = ReadBytes(kVideoDir + "mp4-fragmented.mp4");
@@ -418,9 +489,25 @@ TEST(VideoInfo, Mp4FragmentsAfterTheMovieSamples)
     std::string movie = Movie(1000, 1000, tracks + Box("mvex", trex));
     VideoPut32BE(movie, movie.find("stts") + 8, 0xFFFFFFFF);
     bool ok = false;
-    const TVideoInfo info = ReadVideoMem(Ftyp("isom") + movie + fragments, "mp4", &ok);
+    TVideoInfo info = ReadVideoMem(Ftyp("isom") + movie + fragments, "mp4", &ok);
     EXPECT_TRUE(ok);
     EXPECT_DOUBLE_EQ(info.DurationExact, 3.0);
+    // Two entries of 2^32 - 1 samples of 2^31 + 1 ticks, at 2^31 ticks a
+    // second: wrapped in 64 bits they would be 2 s. An entry counts at most
+    // as many samples as the file has bytes.
+    std::string stts = VideoBE32(0) + VideoBE32(2);
+    for (int i = 0; i < 2; ++i)
+        stts += VideoBE32(0xFFFFFFFF) + VideoBE32(0x80000001);
+    std::string tkhd(84, '\0');
+    VideoPut32BE(tkhd, 12, 1);
+    tkhd[81] = 24;
+    const std::string wide =
+        Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", MediaHeader(0x80000000, 0)) +
+                                                      Box("minf", Box("stbl", Box("stts", stts)))));
+    const std::string file = Movie(1000, 0, wide + Box("mvex", Trex(1, 0)));
+    info = ReadVideoMem(file, "mp4", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 2 * double(file.size()) * 0x80000001 / 0x80000000);
 }
 
 TEST(VideoInfo, HostileBoxes)

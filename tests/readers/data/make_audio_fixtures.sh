@@ -78,6 +78,51 @@ id3.save(path, v1=2)
 delete(path, delete_v1=False, delete_v2=True)
 PY
 
+# UTF-16 text without its byte-order mark, which some taggers leave out:
+# mutagen writes the tag (kept in $tmp, where its answer is taken), then
+# the marks come out. Little-endian text stays as it is, TPE1 and TYER turn
+# big-endian, TALB keeps its mark. The tag keeps its size: the bytes taken
+# out go to the padding.
+/usr/bin/python3 - "$tmp/short.mp3" "$tmp" "$out" <<'PY'
+import shutil, sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TYER, TRCK, TCON, COMM
+src, tmp, out = sys.argv[1], sys.argv[2], sys.argv[3]
+name = "id3v23-utf16-without-bom.mp3"
+shutil.copy(src, f"{tmp}/{name}")
+id3 = ID3()
+id3.add(TIT2(encoding=1, text="No BOM title"))
+id3.add(TPE1(encoding=1, text="Big-endian Ärtist"))
+id3.add(TALB(encoding=1, text="Albüm with its mark ☂"))
+id3.add(TYER(encoding=1, text="2004"))
+id3.add(TCON(encoding=1, text="Rock"))
+id3.add(TRCK(encoding=1, text="2"))
+id3.add(COMM(encoding=1, lang="eng", desc="", text="Cömment without mark"))
+id3.save(f"{tmp}/{name}", v2_version=3, v1=0)
+BIG = {b"TPE1", b"TYER"}
+KEEP = {b"TALB"}
+def unmark(run, big):
+    run = run[2:] if run[:2] == b"\xff\xfe" else run
+    return bytes(b for i in range(0, len(run) - 1, 2) for b in run[i:i + 2][::-1]) if big else run
+data = open(f"{tmp}/{name}", "rb").read()
+size = 10 + sum(b << (7 * (3 - i)) for i, b in enumerate(data[6:10]))
+frames, pos = b"", 10
+while pos + 10 <= size and data[pos:pos + 4] != b"\0\0\0\0":
+    fid, n = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], "big")
+    body = data[pos + 10:pos + 10 + n]
+    if body[:1] == b"\x01" and fid not in KEEP:
+        if fid == b"COMM":
+            rest = body[4:]
+            end = next(i for i in range(0, len(rest) - 1, 2) if rest[i:i + 2] == b"\0\0")
+            body = body[:4] + unmark(rest[:end], fid in BIG) + b"\0\0" + unmark(rest[end + 2:], fid in BIG)
+        else:
+            body = body[:1] + unmark(body[1:], fid in BIG)
+    frames += fid + len(body).to_bytes(4, "big") + data[pos + 8:pos + 10] + body
+    pos += 10 + n
+tag = data[:10] + frames + b"\0" * (size - 10 - len(frames))
+assert len(tag) == size
+open(f"{out}/{name}", "wb").write(tag + data[size:])
+PY
+
 # WMA from ffmpeg's wmav2 encoder; WM/Year and WM/Track are named so that
 # they land in the extended content description under those names.
 ffmpeg -hide_banner -loglevel error -y -i "$tmp/m22.wav" -c:a wmav2 -b:a 32k \
@@ -143,6 +188,8 @@ for f in "$out"/*; do
     *.mp3|*.wma) mediainfo --Inform="Audio;BitRate=%BitRate%\nBitRate_Mode=%BitRate_Mode%\n" "$f" >"$f.mediainfo" ;;
   esac
   case "$f" in
+    # What the text holds, read while it still had its marks.
+    *without-bom.mp3) mutagen-inspect "$tmp/$(basename "$f")" | tail -n +3 >"$f.mutagen" ;;
     */id3*|*.wma|*.bin) mutagen-inspect "$f" | tail -n +3 >"$f.mutagen" ;;
   esac
 done

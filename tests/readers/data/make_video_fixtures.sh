@@ -7,7 +7,8 @@
 # Answers per fixture <f>:
 #   <f>.ffprobe   width, height, duration (container), avg_frame_rate,
 #                 nb_frames of the video stream (ffprobe)
-#   <f>.mediainfo duration (ms) and frame rate of the video stream (mediainfo)
+#   <f>.mediainfo duration (ms) and frame rate of the video stream, and the
+#                 file's duration (general_duration) (mediainfo)
 set -euo pipefail
 cd "$(dirname "$0")"
 out=video
@@ -33,6 +34,22 @@ enc 32x24 25 2.08 mp4-fragmented.mp4 -c:v libx264 -preset ultrafast -g 13 \
 # movie box holds the first fragment's samples and its header their length
 # only (0.7 s of 2.2 s).
 enc 32x24 10 2.2 mp4-frag-keyframe.mp4 -c:v libx264 -preset ultrafast -g 7 -movflags frag_keyframe
+# Cut without re-encoding from a 6 s file with audio and a keyframe every
+# 2 s: the video track keeps the whole group of pictures the cut starts in
+# (108 samples, 4.32 s) and an edit list plays 3.02 s of it.
+src=$(mktemp -d)
+trap 'rm -rf "$src"' EXIT
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc=size=32x24:rate=25:duration=6" \
+  -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=6" -pix_fmt yuv420p \
+  -c:v libx264 -preset ultrafast -g 50 -crf 51 -c:a aac -b:a 8k -ac 1 \
+  -fflags +bitexact -flags +bitexact "$src/in.mp4"
+ffmpeg -hide_banner -loglevel error -y -ss 1.3 -i "$src/in.mp4" -t 3 -c copy \
+  -fflags +bitexact -flags +bitexact "$out/mp4-cut-copy.mp4"
+# The same cut made on the output side: each track starts at its first
+# packet after the cut point behind an empty edit (media time -1), the video
+# 0.7 s late with 58 samples.
+ffmpeg -hide_banner -loglevel error -y -i "$src/in.mp4" -ss 1.3 -t 3 -c copy \
+  -fflags +bitexact -flags +bitexact "$out/mp4-cut-empty-edit.mp4"
 # AVI, FLV, MKV and WebM.
 enc 160x120 25 2 avi-mjpeg.avi -c:v mjpeg -q:v 10
 enc 176x144 10 3 flv-flv1.flv -c:v flv1
@@ -46,4 +63,5 @@ for f in "$out"/*; do
     ffprobe -v error -show_entries format=duration -of default=nw=1 "$f"
   } >"$f.ffprobe"
   mediainfo --Output='Video;duration=%Duration%\nframerate=%FrameRate%\n' "$f" >"$f.mediainfo"
+  mediainfo --Output='General;general_duration=%Duration%\n' "$f" >>"$f.mediainfo"
 done

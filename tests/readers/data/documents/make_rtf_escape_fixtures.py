@@ -5,7 +5,7 @@ rtf-groups/ (information groups laid out as other writers lay them out), and
 what LibreOffice and exiftool read from them.
 
 Run by hand (needs LibreOffice Writer, odfpy and exiftool); the outputs are
-committed. Arguments name the folders to write (default: both).
+committed. Arguments name the folders to write (default: all).
   <name>.libreoffice   title=, author=, subject=, keywords=, comment= as
       LibreOffice's File > Properties holds them (its meta.xml after a
       conversion to ODT; several keywords joined by ", " as the file wrote them)
@@ -19,7 +19,18 @@ committed. Arguments name the folders to write (default: both).
   rtf-groups/libreoffice-unicode.rtf  LibreOffice's RTF export of an ODT
       (odfpy) with Cyrillic and CJK title, authors, subject, comment and
       keyword: it wraps the title in \\upr
+  rtf-lines/libreoffice-comment-lines.rtf  LibreOffice's RTF export of an ODT
+      (odfpy) whose comment holds a line break: \\u10\\'0a
+  rtf-lines/breaks-in-values.rtf  \\u10 and \\u13 with and without fallbacks
+      in every text group
+  rtf-charsets/  \\'hh under \\mac (all 128 upper bytes in the subject),
+      \\pc and \\pca, and \\mac with an \\ansicpg before and after it
+For rtf-lines/ and rtf-charsets/ the answers are JSON, since values hold
+line breaks: <name>.libreoffice.json with the same keys, and
+<name>.exiftool.json.
 """
+import html
+import json
 import os
 import re
 import shutil
@@ -53,6 +64,21 @@ GROUPS = {
                       rb"{\upr{\author ???? ??????}{\*\ud{\author \u1048?\u1074?\u1072?\u1085? "
                       rb"\u1055?\u1077?\u1090?\u1088?\u1086?\u1074?}}}{\subject After the group}"
                       rb"{\doccomm Still read}}\f0 Text\par}",
+}
+
+LINES = {
+    "breaks-in-values.rtf": rb"{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0 Arial;}}{\info{\title Two\u10\'0alines}"
+                            rb"{\author P\u13\'0d\u10\'0aQ}{\subject Ends\u10\'0a}{\keywords a\u13\'0db}"
+                            rb"{\doccomm \uc0 x\u10 y\uc2\u13\'0d\'0d\u10\'0d\'0az}}\f0 Text\par}",
+}
+MAC_UPPER = b"".join(b"\\'%02x" % byte for byte in range(0x80, 0x100))
+CHARSETS = {
+    "mac-roman.rtf": rb"{\rtf1\mac{\info{\title Caf\'8e \'d2quoted\'d3}{\author Fran\'8dois}{\subject "
+                     + MAC_UPPER + rb"}}}",
+    "pc-437.rtf": rb"{\rtf1\pc{\info{\title Caf\'82 \'ae\'af}{\author Fran\'87ois \'9b}}}",
+    "pca-850.rtf": rb"{\rtf1\pca{\info{\title Caf\'82 \'ae\'af}{\author Fran\'87ois \'9b}}}",
+    "mac-then-ansicpg.rtf": rb"{\rtf1\mac\ansicpg1251{\info{\title \'cf\'f0\'e8}{\author Fran\'8dois}}}",
+    "ansicpg-then-mac.rtf": rb"{\rtf1\ansicpg1251\mac{\info{\title \'cf\'f0\'e8}{\author Fran\'8dois}}}",
 }
 
 
@@ -98,8 +124,34 @@ def answer(profile, work, path, with_exiftool):
                                       name], cwd=os.path.dirname(path), capture_output=True, check=True).stdout)
 
 
+def comment_lines_odt(path):
+    doc = OpenDocumentText()
+    doc.meta.addElement(dc.Title(text="Two lines"))
+    doc.meta.addElement(dc.Description(text="Line one\nLine two"))
+    doc.text.addElement(text.P(text="Text"))
+    doc.save(path)
+
+
+def json_answers(profile, work, path):
+    """The texts as LibreOffice and exiftool read them, line breaks and all."""
+    name = os.path.basename(path)
+    soffice(profile, "odt", work, path)
+    meta_xml = zipfile.ZipFile(os.path.join(work, name[:-4] + ".odt")).read("meta.xml").decode()
+    values = {}
+    for key, tag in (("title", "dc:title"), ("author", "meta:initial-creator"), ("subject", "dc:subject"),
+                     ("keywords", "meta:keyword"), ("comment", "dc:description")):
+        found = [html.unescape(v) for v in re.findall("<%s>(.*?)</%s>" % (tag, tag), meta_xml, re.S)]
+        values[key] = ", ".join(found)
+    with open(path + ".libreoffice.json", "w", encoding="utf-8") as out:
+        json.dump(values, out, ensure_ascii=False, indent=1)
+        out.write("\n")
+    with open(path + ".exiftool.json", "wb") as out:
+        out.write(subprocess.run(["exiftool", "-j", "-Title", "-Author", "-Subject", "-Keywords", "-Comments", name],
+                                 cwd=os.path.dirname(path), capture_output=True, check=True).stdout)
+
+
 def main():
-    folders = sys.argv[1:] or ["rtf-escapes", "rtf-groups"]
+    folders = sys.argv[1:] or ["rtf-escapes", "rtf-groups", "rtf-lines", "rtf-charsets"]
     work = tempfile.mkdtemp()
     profile = os.path.join(work, "profile")
     try:
@@ -120,6 +172,20 @@ def main():
             os.replace(os.path.join(export, "libreoffice-unicode.rtf"), os.path.join(here, "libreoffice-unicode.rtf"))
             for name in sorted(GROUPS) + ["libreoffice-unicode.rtf"]:
                 answer(profile, work, os.path.join(here, name), False)
+        if "rtf-lines" in folders:
+            here = os.path.join(ROOT, "rtf-lines")
+            write(here, LINES)
+            comment_lines_odt(os.path.join(work, "libreoffice-comment-lines.odt"))
+            soffice(profile, "rtf", export, os.path.join(work, "libreoffice-comment-lines.odt"))
+            os.replace(os.path.join(export, "libreoffice-comment-lines.rtf"),
+                       os.path.join(here, "libreoffice-comment-lines.rtf"))
+            for name in sorted(LINES) + ["libreoffice-comment-lines.rtf"]:
+                json_answers(profile, work, os.path.join(here, name))
+        if "rtf-charsets" in folders:
+            here = os.path.join(ROOT, "rtf-charsets")
+            write(here, CHARSETS)
+            for name in sorted(CHARSETS):
+                json_answers(profile, work, os.path.join(here, name))
     finally:
         shutil.rmtree(work)
 
