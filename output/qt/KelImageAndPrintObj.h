@@ -210,6 +210,7 @@ public:
     // table on the first. A picture too large for the table is refused
     // before its cells are measured when its height alone decides, else as
     // soon as the widths measured so far decide.
+    // A refusal's size is marked AtLeast unless every cell was measured.
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable);
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TTableRowSource& ARows);
     // The column widths in pixels of the table drawn last.
