@@ -798,14 +798,24 @@ bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<T
     // line. A path list is kept even when listed, as it is read before the
     // duplicate test.
     TFileListPathIndex kept;
-    const auto isRepeat = [&](std::string_view APath) {
-        if (AllowDublicates)
+    const auto isKept = [&](std::string_view APath) {
+        return !AllowDublicates && kept.ContainsPath(APath, [&frame](std::int32_t AIndex) -> const std::string& {
+                   return frame.Paths[static_cast<std::size_t>(AIndex)].first;
+               });
+    };
+    const auto isListed = [&](std::string_view APath) {
+        return !AllowDublicates && !ImportsAsPathList(APath) && IsDuplicate(APath);
+    };
+    const auto isRepeat = [&](std::string_view APath) { return isKept(APath) || isListed(APath); };
+    // A listed entry need not be a file (a folder, or a file removed since
+    // it was listed): its line then names what its trimmed form names.
+    const auto isListedLine = [&](std::string_view ALine) {
+        if (!isListed(ALine))
             return false;
-        if (kept.ContainsPath(APath, [&frame](std::int32_t AIndex) -> const std::string& {
-                return frame.Paths[static_cast<std::size_t>(AIndex)].first;
-            }))
+        if (!kTrimCharSet.Contains(ALine.front()) && !kTrimCharSet.Contains(ALine.back()))
             return true;
-        return !ImportsAsPathList(APath) && IsDuplicate(APath);
+        const std::string trimmed = Trim(ALine);
+        return trimmed.empty() || isRepeat(trimmed);
     };
     const bool complete = ForEachTextFileLine(
         AFileName, kMaxPathListLine,
@@ -814,7 +824,7 @@ bool TFileListViewCore::OpenPathList(const std::string& AFileName, std::vector<T
             // The line as written first: a name that really begins or ends
             // with a blank must not turn into another file's name. Each
             // name is looked up once.
-            if (ALine.empty() || isRepeat(ALine))
+            if (ALine.empty() || isKept(ALine) || isListedLine(ALine))
                 return ImportProgressGoesOn(&AFileName);
             TPlatformFileInfo info;
             std::string path(ALine);

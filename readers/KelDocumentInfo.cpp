@@ -301,6 +301,9 @@ bool ReadRtfWord(std::string_view AText, std::size_t APos, TRtfWord& AWord)
     return true;
 }
 
+// Groups nested deeper than this keep the \uc count they start with.
+constexpr std::size_t kMaxRtfUcDepth = 256;
+
 // The document's code page and fallback count (\uc, 1 without one), from
 // the outermost group before the information group. The code page is named
 // by \ansi (Windows-1252, also without any), \mac (Mac Roman), \pc (437),
@@ -518,7 +521,11 @@ std::string RtfInfoGroup(std::string_view AText)
         if (!form.empty() && form.back() == '}' && !RtfEscaped(form, form.size() - 1))
             form.remove_suffix(1);
         result += group.substr(from, at - from);
+        // Still a group of its own: what the \ud group sets before its text
+        // (\uc0) holds there only.
+        result += '{';
         result += form;
+        result += '}';
         from = end;
     }
     result += group.substr(from);
@@ -657,21 +664,56 @@ void TDocumentInfo::ReadRTFText(const std::string& AText)
         else if (text.size() > 1)
             text.resize(1);
     }
+    // The text is cut at every group's opening brace. Each piece starts
+    // with the \uc of the group around it: a group takes the count of the
+    // one it stands in, and \ucN holds to the end of its group.
     TStrArray pieces;
+    std::vector<std::int32_t> pieceFallbacks;
+    std::vector<std::int32_t> fallbacks{defaults.FallbackCount};
+    std::size_t deeper = 0; // groups past kMaxRtfUcDepth, which keep the count they start with
     std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '{' && !RtfEscaped(text, i)) {
-            pieces.push_back(text.substr(from, i - from));
-            from = i + 1;
+    std::int32_t pieceFallback = defaults.FallbackCount;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '\\') {
+            TRtfWord word;
+            if (ReadRtfWord(text, i, word)) {
+                if (word.Name == "uc" && word.HasParam && word.Param >= 0 && deeper == 0)
+                    fallbacks.back() = word.Param;
+                i = word.End;
+            } else {
+                i += 2; // a control symbol, \{ and \} among them
+            }
+            continue;
         }
+        if (c == '{') {
+            pieces.push_back(text.substr(from, i - from));
+            pieceFallbacks.push_back(pieceFallback);
+            from = i + 1;
+            if (fallbacks.size() < kMaxRtfUcDepth)
+                fallbacks.push_back(fallbacks.back());
+            else
+                ++deeper;
+            pieceFallback = fallbacks.back();
+        } else if (c == '}') {
+            if (deeper > 0)
+                --deeper;
+            else if (fallbacks.size() > 1)
+                fallbacks.pop_back();
+        }
+        ++i;
     }
     pieces.push_back(text.substr(from));
-    for (const std::string& raw : pieces) {
-        const std::string piece = TrimRtfPiece(raw);
+    pieceFallbacks.push_back(pieceFallback);
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+        const std::string piece = TrimRtfPiece(pieces[p]);
         const std::size_t blank = piece.find(' ');
         if (blank != std::string::npos) {
             const std::string key = Trim(std::string_view(piece).substr(0, blank));
-            const std::string value = DecodeRtfValue(Trim(std::string_view(piece).substr(blank + 1)), defaults);
+            TRtfDefaults pieceDefaults = defaults;
+            pieceDefaults.FallbackCount = pieceFallbacks[p];
+            const std::string value =
+                DecodeRtfValue(Trim(std::string_view(piece).substr(blank + 1)), pieceDefaults);
             if (key == "title")
                 MetaTitle = value;
             else if (key == "subject")

@@ -863,7 +863,8 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
     // the same rows at the same heights. So each band's first page also
     // keeps the room of what stands above the table on the first (the
     // title), which is not repeated. A page ends where one more line would
-    // pass the bottom margin, but holds one row at least.
+    // pass the bottom margin, but holds one row at least; only the caption
+    // row of the first page may fill it alone.
     const std::int64_t tableX = FX, tableY = FY;
     const bool tableFirstLine = FFirstLine;
     std::vector<std::size_t> pageFirstRows{0};
@@ -877,8 +878,15 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             y += AHeight;
             firstLine = false;
         };
-        if (AWithHeader)
+        if (AWithHeader) {
             advance(captionHeight);
+            if (bottom < lineHeight + y) {
+                pageFirstRows.push_back(0);
+                y = FMarginTopPx;
+                if (repeatCaptions)
+                    advance(captionHeight);
+            }
+        }
         for (std::size_t r = 0; r + 1 < rowCount; ++r) {
             advance(lineHeight);
             if (bottom < lineHeight + y) {
@@ -926,13 +934,14 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             }
         }
     }
-    // What follows the table (the summary) starts a page of its own when
-    // the last one is full.
-    CheckPageBreak(lineHeight);
     if (FFont.pointSizeF() != chosenSize) {
         FFont.setPointSizeF(chosenSize);
         ApplyFont();
     }
+    // What follows the table (the summary) starts a page of its own when
+    // the last one is full, measured in the font it is written in: a shrunk
+    // table's rows are lower.
+    CheckPageBreak(GetLineHeight());
 }
 
 // A printed table wider than the room between the margins: the font shrinks

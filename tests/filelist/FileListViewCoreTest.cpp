@@ -1094,3 +1094,42 @@ TEST(FileListViewCore, RepeatedLinesOfAPathListKeepTheEntriesAndTheirOrder)
         EXPECT_EQ(Paths(entries), test.Expected);
     }
 }
+
+// A line equal to a listed entry that is no file (a folder, or a file gone
+// since it was listed) is looked up like any other: when it names no file,
+// its trimmed form may name one that is not listed, and that one is added.
+TEST(FileListViewCore, APathListLineNamingAListedNonFileStillNamesItsTrimmedFile)
+{
+    TTree tree;
+    const std::string file = tree.Root + "/e";
+    WriteBytes(file, "e");
+    struct TCase {
+        const char* Name;
+        std::string Listed;
+        bool IsFolder;
+    };
+    const std::vector<TCase> cases = {
+        {"a listed folder with a blank at its end", file + " ", true},
+        {"a listed file removed since, with a tab at its end", file + "\t", false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::string list = tree.Temp.File("trimmed.filelist");
+        WriteBytes(list, test.Listed + "\r\n");
+        if (test.IsFolder)
+            fs::create_directory(test.Listed);
+        else
+            WriteBytes(test.Listed, "gone");
+        TCoreTestList entries;
+        entries.AllowDublicates = false;
+        entries.AddFolders = true;
+        entries.AddFilesFromFolders = false;
+        entries.AddFile(test.Listed, false);
+        ASSERT_EQ(Paths(entries), TStrArray{test.Listed});
+        if (!test.IsFolder)
+            fs::remove(test.Listed);
+        ASSERT_TRUE(entries.ImportFileList(list, false));
+        EXPECT_EQ(Paths(entries), (TStrArray{test.Listed, file}));
+        fs::remove_all(test.Listed);
+    }
+}

@@ -1052,6 +1052,118 @@ TEST(ImageAndPrintObj, PrintedBandsBreakAtTheSameRows)
     }
 }
 
+// A caption row that fills the page: the rows start on the next page, as
+// after any full line, with or without bands (which repeat the caption
+// there), instead of the first row passing the bottom margin. The bottom
+// margin leaves room for a heading, its empty line, the caption row and half
+// a row.
+TEST(ImageAndPrintObj, RowsAfterACaptionThatFillsThePageStartTheNextPage)
+{
+    if (!HaveTool("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    for (const int columnCount : {1, 12}) {
+        SCOPED_TRACE(columnCount);
+        TTempFolder temp;
+        const std::string pdf = temp.File("caption.pdf");
+        TIPOColumnInfoRecArr columns;
+        TStrArray2D rows(2);
+        for (int c = 1; c <= columnCount; ++c) {
+            columns.push_back({taLeftJustify, "Caption" + TwoDigits(c)});
+            rows[0].push_back("r01c" + TwoDigits(c));
+            rows[1].push_back("r02c" + TwoDigits(c));
+        }
+        // The heading, then the table of a caption and two rows (in the
+        // font the table is printed in, shrunk or not) on a page of room.
+        const auto print = [&](double AMarginBottom, std::int64_t& AHeadingEnd, std::int64_t& ATableEnd) {
+            QPrinter printer(QPrinter::HighResolution);
+            PrintToPdf(printer, pdf);
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Caption", "", &printer);
+            obj->SetFontName("DejaVu Sans");
+            obj->SetMarginBottom(AMarginBottom);
+            obj->WriteLine("Heading", taLeftJustify, true);
+            obj->WriteLine(std::string(), taLeftJustify, true);
+            EXPECT_EQ(obj->PageNumber, 1);
+            AHeadingEnd = obj->Y();
+            obj->DrawTable(true, columns, rows);
+            ATableEnd = obj->Y();
+            EXPECT_TRUE(obj->EndJob());
+            return obj->Height() * 100.0 / obj->VerticalToPixels(100);
+        };
+        std::int64_t headingEnd = 0, tableEnd = 0;
+        const double pageHeight = print(1.5, headingEnd, tableEnd); // cm
+        ASSERT_GT(tableEnd, headingEnd) << "heading and table on one page";
+        const double row = double(tableEnd - headingEnd) / 3;
+        QPrinter probePrinter(QPrinter::HighResolution);
+        PrintToPdf(probePrinter, temp.File("probe.pdf"));
+        const auto probe = TImageAndPrintObj::CreateForPrinter(false, "Probe", "", &probePrinter);
+        probe->SetFontName("DejaVu Sans");
+        const double perCm = probe->VerticalToPixels(100) / 100.0;
+        // Under the heading room for one line of its font (else the heading
+        // itself ends the page) and for the caption and half a row.
+        const double room = std::max(probe->GetLineHeight() + 2.0, 1.5 * row);
+        probe->EndJob();
+        ASSERT_LT(room, 2 * row);
+        print(pageHeight - (double(headingEnd) + room) / perCm, headingEnd, tableEnd);
+        const std::string first = PdfText(pdf, 1);
+        EXPECT_NE(first.find("Caption01"), std::string::npos) << first;
+        EXPECT_EQ(first.find("r01c01"), std::string::npos) << first;
+        EXPECT_NE(PdfText(pdf, 2).find("r01c01"), std::string::npos);
+    }
+}
+
+// A table printed in a shrunk font ends with the chosen font back: the line
+// after it (the summary) must fit above the bottom margin in that font, not
+// only in the shrunk one, else it starts a page of its own. The bottom
+// margin is set so that the room left under the table lies between the two
+// line heights.
+TEST(ImageAndPrintObj, LineAfterAShrunkTableFitsAboveTheBottomMargin)
+{
+    TTempFolder temp;
+    TIPOColumnInfoRecArr columns;
+    for (int c = 1; c <= 3; ++c)
+        columns.push_back({taLeftJustify, "Caption" + TwoDigits(c)});
+    const auto table = [](int ARows) {
+        TStrArray2D rows;
+        for (int r = 1; r <= ARows; ++r)
+            rows.push_back({"r" + TwoDigits(r) + "c01", "r" + TwoDigits(r) + "c02", "r" + TwoDigits(r) + "c03"});
+        return rows;
+    };
+    // Where the table of ARows rows ends (pixels) and the line height of the
+    // chosen font, at the given bottom margin (cm).
+    struct TEnd {
+        std::int64_t Y;
+        std::int32_t LineHeight, Bottom, Page;
+    };
+    const auto print = [&](int ARows, double AMarginBottom) {
+        QPrinter printer(QPrinter::HighResolution);
+        PrintToPdf(printer, temp.File("shrunk.pdf"));
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Shrunk", "", &printer);
+        obj->SetFontName("DejaVu Sans");
+        obj->SetMarginBottom(AMarginBottom);
+        obj->DrawTable(true, columns, table(ARows));
+        const TEnd end{obj->Y(), obj->GetLineHeight(), obj->Height() - obj->VerticalToPixels(obj->MarginBottom()),
+                       obj->PageNumber};
+        EXPECT_EQ(obj->FontSize(), 12);
+        EXPECT_TRUE(obj->EndJob());
+        return end;
+    };
+    const TEnd five = print(5, 1.5), six = print(6, 1.5);
+    ASSERT_EQ(five.Page, 1);
+    ASSERT_EQ(six.Page, 1);
+    const std::int64_t shrunkHeight = six.Y - five.Y;
+    ASSERT_LT(shrunkHeight * 10, std::int64_t(five.LineHeight) * 9) << "the table must be printed shrunk";
+    // Room under five rows halfway between the shrunk and the chosen line height.
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, temp.File("probe.pdf"));
+    const auto probe = TImageAndPrintObj::CreateForPrinter(false, "Probe", "", &printer);
+    const double pixelsPerCm = probe->VerticalToPixels(100) / 100.0;
+    const std::int64_t room = (shrunkHeight + five.LineHeight) / 2;
+    const double margin = double(probe->Height() - five.Y - room) / pixelsPerCm;
+    probe->EndJob();
+    const TEnd end = print(5, margin);
+    EXPECT_LE(end.Y + end.LineHeight, end.Bottom) << "page " << end.Page;
+}
+
 TEST(ImageAndPrintObj, AJobThatDoesNotStartRaises)
 {
     TTempFolder temp;

@@ -322,9 +322,12 @@ TEST(DocumentFixtures, RtfGroupLayoutsAgreeWithLibreOffice)
 {
     // One group a line with CR LF between them; an author in an ANSI and a
     // Unicode form ({\upr{...}{\*\ud{...}}}) before other groups; LibreOffice's
-    // export of Cyrillic and CJK properties, whose title it wraps so
+    // export of Cyrillic and CJK properties, whose title it wraps so; \uc set
+    // in a group around the text groups, which holds for the groups inside it
+    // only, also in the \ud group of an \upr
     // (documents/make_rtf_escape_fixtures.py rtf-groups).
-    for (const char* name : {"line-breaks.rtf", "upr-author.rtf", "libreoffice-unicode.rtf"})
+    for (const char* name : {"line-breaks.rtf", "upr-author.rtf", "libreoffice-unicode.rtf", "uc-in-info-group.rtf",
+                             "upr-ud-uc0.rtf"})
         ExpectLibreOfficeValues(std::string("rtf-groups/") + name);
     // What LibreOffice showed, spelled out: the groups after the wrapped one
     // are read, and of two authors the last one counts.

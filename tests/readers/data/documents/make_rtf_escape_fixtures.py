@@ -16,6 +16,10 @@ committed. Arguments name the folders to write (default: all).
   rtf-groups/line-breaks.rtf  one group a line, CR LF between them
   rtf-groups/upr-author.rtf   an author with an ANSI and a Unicode form
       ({\\upr{...}{\\*\\ud{...}}}) between other groups
+  rtf-groups/uc-in-info-group.rtf  \\uc set in the information group and in a
+      group around a text group: the groups inside take it, those after not
+  rtf-groups/upr-ud-uc0.rtf   the Unicode form of an \\upr with \\uc0 in its
+      \\ud group, before the text group
   rtf-groups/libreoffice-unicode.rtf  LibreOffice's RTF export of an ODT
       (odfpy) with Cyrillic and CJK title, authors, subject, comment and
       keyword: it wraps the title in \\upr
@@ -63,6 +67,13 @@ GROUPS = {
     "upr-author.rtf": rb"{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0 Arial;}}{\info{\title Plain title}"
                       rb"{\upr{\author ???? ??????}{\*\ud{\author \u1048?\u1074?\u1072?\u1085? "
                       rb"\u1055?\u1077?\u1090?\u1088?\u1086?\u1074?}}}{\subject After the group}"
+                      rb"{\doccomm Still read}}\f0 Text\par}",
+    "uc-in-info-group.rtf": rb"{\rtf1\ansi\ansicpg1251\uc1\deff0{\fonttbl{\f0 Arial;}}{\info\uc0"
+                            rb"{\title \u1055\u1088\u1080}{\author \u1055?x}{\uc2{\subject \u1044\'e4\'e4y}}"
+                            rb"{\keywords \u1082 k}{\doccomm \u1055?}}\f0 Text\par}",
+    "upr-ud-uc0.rtf": rb"{\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0 Arial;}}{\info{\title Plain title}"
+                      rb"{\upr{\author ???? ??????}{\*\ud\uc0{\author \u1048\u1074\u1072\u1085 "
+                      rb"\u1055\u1077\u1090\u1088\u1086\u1074}}}{\subject After \u1055?}"
                       rb"{\doccomm Still read}}\f0 Text\par}",
 }
 
