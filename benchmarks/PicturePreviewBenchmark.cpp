@@ -85,6 +85,32 @@ void BM_SortWithPicturePreview(benchmark::State& AState)
     SortWithPreview(AState, sfPNG);
 }
 
+// The window's preview after a sort, without the sort: what the window does
+// when the list says it was sorted, painting included. At 100,000 entries
+// the picture is refused. Arg: entries.
+void PreviewAfterSortInWindow(benchmark::State& AState, std::int32_t AFormat)
+{
+    const auto entries = static_cast<std::int32_t>(AState.range(0));
+    Tprog& prog = Window(entries);
+    prog.RefreshStorageFormat(AFormat);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    for (auto _ : AState) {
+        prog.lv_files->OnSortingDone(*prog.lv_files);
+        QApplication::processEvents();
+    }
+}
+
+void BM_TextPreviewAfterSortInWindow(benchmark::State& AState)
+{
+    PreviewAfterSortInWindow(AState, sfTXT);
+}
+
+void BM_PicturePreviewAfterSortInWindow(benchmark::State& AState)
+{
+    PreviewAfterSortInWindow(AState, sfPNG);
+}
+
 // The preview's own part of a sort, without the sort and the window: the
 // picture laid out again with the widths kept and the part on screen drawn
 // (500 x 320 px, some 17 rows), beside the text made again with its kept
@@ -165,4 +191,6 @@ BENCHMARK(BM_TextPartAfterSort)->Arg(1000000)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_PicturePartAfterSort)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_PicturePartAfterSort)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_PicturePartAfterSort)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TextPreviewAfterSortInWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_PicturePreviewAfterSortInWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ChoosePNG)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
