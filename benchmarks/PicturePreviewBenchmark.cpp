@@ -1,8 +1,9 @@
 // The main window's preview while the list is sorted by name, with the
 // picture preview (PNG) beside the text preview (TXT) and beside the sort
-// without a new preview on the same list of 20,000 and 1,000,000 entries (name,
-// size and date: about 500 px wide, 19 px a row; at 1,000,000 the picture is
-// too tall and the preview says so), and choosing PNG at 1,000,000 entries.
+// without a new preview on the same list of 20,000, 100,000 and 1,000,000
+// entries (name, size and date: about 500 px wide, 17 px a row; at 100,000
+// and 1,000,000 the picture is too large and the preview says so), and
+// choosing PNG at 1,000,000 entries.
 // Every case includes painting what the window shows. Arg: entries.
 #include "benchmarks/BenchmarkLists.h"
 #include "controls/ImageScrollBox.h"
@@ -48,12 +49,15 @@ void SortWithPreview(benchmark::State& AState, std::int32_t AFormat)
     prog.CreatePreview();
     QApplication::processEvents();
     bool ascending = false;
+    const std::int64_t layouts = prog.lv_files->PictureLayoutCount();
     for (auto _ : AState) {
         prog.lv_files->SortItems(flvColName, 0, ascending);
         QApplication::processEvents();
         ascending = !ascending;
     }
     AState.SetItemsProcessed(AState.iterations() * entries);
+    // A refused picture is not laid out again by a sort.
+    AState.counters["layouts"] = static_cast<double>(prog.lv_files->PictureLayoutCount() - layouts);
     // What the last sort's picture measured and drew: widths kept, rows on screen.
     const TFileListPicture* picture = prog.PicturePreview();
     if (AFormat == sfPNG && picture && prog.imagescrollbox_preview->isVisible()) {
@@ -81,6 +85,32 @@ void BM_SortWithPicturePreview(benchmark::State& AState)
     SortWithPreview(AState, sfPNG);
 }
 
+// The window's preview after a sort, without the sort: what the window does
+// when the list says it was sorted, painting included. At 100,000 entries
+// the picture is refused. Arg: entries.
+void PreviewAfterSortInWindow(benchmark::State& AState, std::int32_t AFormat)
+{
+    const auto entries = static_cast<std::int32_t>(AState.range(0));
+    Tprog& prog = Window(entries);
+    prog.RefreshStorageFormat(AFormat);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    for (auto _ : AState) {
+        prog.lv_files->OnSortingDone(*prog.lv_files);
+        QApplication::processEvents();
+    }
+}
+
+void BM_TextPreviewAfterSortInWindow(benchmark::State& AState)
+{
+    PreviewAfterSortInWindow(AState, sfTXT);
+}
+
+void BM_PicturePreviewAfterSortInWindow(benchmark::State& AState)
+{
+    PreviewAfterSortInWindow(AState, sfPNG);
+}
+
 // The preview's own part of a sort, without the sort and the window: the
 // picture laid out again with the widths kept and the part on screen drawn
 // (500 x 320 px, some 17 rows), beside the text made again with its kept
@@ -93,9 +123,10 @@ void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
     FillBenchmarkList(list, entries);
     list.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColDate, 0}};
     std::unique_ptr<TFileListPicture> picture;
+    bool orderOnly = false; // as the window asks after a sort
     const auto layOut = [&] {
         try {
-            picture = list.LayOutPicture(0, picture.get());
+            picture = list.LayOutPicture(0, picture.get(), std::exchange(orderOnly, true));
         } catch (const EImageTooLargeError&) {
             picture.reset();
         }
@@ -150,12 +181,16 @@ void BM_ChoosePNG(benchmark::State& AState)
 
 } // namespace
 
-BENCHMARK(BM_SortWithoutPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortWithoutPreview)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortWithTextPreview)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SortWithPicturePreview)->Arg(20000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MinTime(2);
 // The sort between iterations is not timed: a fixed count keeps the run short.
 BENCHMARK(BM_TextPartAfterSort)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_TextPartAfterSort)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_TextPartAfterSort)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PicturePartAfterSort)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PicturePartAfterSort)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_PicturePartAfterSort)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TextPreviewAfterSortInWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_PicturePreviewAfterSortInWindow)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_ChoosePNG)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

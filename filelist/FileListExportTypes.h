@@ -19,6 +19,7 @@
 struct TFileListViewExportColumnFormatInfo {
     std::string Caption;
     TAlignment Alignment = taLeftJustify;
+    bool operator==(const TFileListViewExportColumnFormatInfo&) const = default;
 };
 using TFileListViewExportColumnFormatInfoArray = std::vector<TFileListViewExportColumnFormatInfo>;
 
@@ -125,6 +126,8 @@ struct TFileListViewExportFormatInfo {
 
     // --- Column formats, indexed by column kind
     std::array<TFileListViewExportColumnFormatInfo, flvColMax + 1> ColumnFormats;
+
+    bool operator==(const TFileListViewExportFormatInfo&) const = default;
 };
 
 // One group of a grouped output: its key, its rows in list order with the

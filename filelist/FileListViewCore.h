@@ -758,6 +758,9 @@ protected:
 private:
     std::uint64_t FContentGeneration = 0;
 public:
+    // Counts changes of the entries, their values or their records; a sort
+    // only moves them and leaves it.
+    std::uint64_t ContentGeneration() const { return FContentGeneration; }
 
     // ==== Spreadsheet and DIF files (FileListExportFiles.cpp) ====================
     // The output columns as string columns of dynamic width with their

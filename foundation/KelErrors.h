@@ -71,13 +71,16 @@ public:
 
 // A picture of the list cannot be made at this size: past the side a format
 // can hold (JPEG), past the memory cap of the bitmap or past what the
-// clipboard can take. Width and Height are the picture's size in pixels.
+// clipboard can take. Width and Height are the picture's size in pixels;
+// with AtLeast they are only what was measured before the refusal: the
+// picture would be at least that large.
 class EImageTooLargeError : public EDorvaneError {
 public:
-    EImageTooLargeError(const std::string& AMessage, std::int64_t AWidth, std::int64_t AHeight)
-        : EDorvaneError(AMessage), Width(AWidth), Height(AHeight) {}
+    EImageTooLargeError(const std::string& AMessage, std::int64_t AWidth, std::int64_t AHeight, bool AAtLeast = false)
+        : EDorvaneError(AMessage), Width(AWidth), Height(AHeight), AtLeast(AAtLeast) {}
     std::int64_t Width;
     std::int64_t Height;
+    bool AtLeast;
 };
 
 // Misuse of the program's own interfaces (a programming error). Messages are

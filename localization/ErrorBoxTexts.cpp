@@ -22,6 +22,7 @@ constexpr std::int32_t kTextSavingFailed = 112;     // "Saving Failed"
 constexpr std::int32_t kTextSettingsFileTooLarge = 711;
 // The program's text: "The picture would be too large to be created: ..."
 constexpr std::int32_t kTextPictureTooLarge = 944;
+constexpr std::int32_t kTextAtLeast = 946; // "At least", before a size
 
 // The system's words for an errno value (in the language of the C locale
 // the application set up); empty for 0.
@@ -79,11 +80,13 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         // Opening and reading: the file could not be loaded.
         box.Text = FileErrorText(kTextLoadingFailed, e);
     } catch (const EImageTooLargeError& e) {
-        // The size follows as data: the limits are in the text.
+        // The size follows as data: the limits are in the text. A picture
+        // refused before it was measured whole is at least that large.
         box.Text = SprTable[kTextPictureTooLarge];
-        // A picture refused by its height alone was never measured across.
-        AddLine(box.Text, (e.Width > 0 ? std::to_string(e.Width) : std::string("?")) + " \xC3\x97 " +
-                              std::to_string(e.Height));
+        if (e.Width > 0 && e.Height > 0) {
+            const std::string size = std::to_string(e.Width) + " \xC3\x97 " + std::to_string(e.Height);
+            AddLine(box.Text, e.AtLeast ? SprTable[kTextAtLeast] + " " + size : size);
+        }
     } catch (const EReadCanceled&) {
         box.Text = SprTable[kTextLoadingFailed];
     } catch (const ERegExError& e) {

@@ -727,7 +727,16 @@ void Tprog::CreatePreviewReordered()
 void Tprog::LoadPicturePreview(bool APrintLayout)
 {
     const TFileListPicture* kept = FPictureWidthsValid ? FPicturePreview.get() : nullptr;
-    std::shared_ptr<TFileListPicture> picture = lv_files->LayOutPicture(APrintLayout ? 2 : 0, kept);
+    std::shared_ptr<TFileListPicture> picture;
+    try {
+        picture = lv_files->LayOutPicture(APrintLayout ? 2 : 0, kept, FPictureWidthsValid);
+    } catch (const EImageTooLargeError&) {
+        // The list keeps the refusal: a new order raises it again without
+        // laying out; any other change lays out anew.
+        FPicturePreview.reset();
+        FPictureWidthsValid = true;
+        throw;
+    }
     FPicturePreview = picture;
     FPictureWidthsValid = true;
     const QSize size = picture->Size();

@@ -202,6 +202,7 @@ private:
     // The preview is built because the entries were only moved (a sort, a drag).
     bool FPreviewReordered = false;
     std::shared_ptr<TFileListPicture> FPicturePreview; // shared with the picture view
-    // Nothing but the order of the entries changed since FPicturePreview was laid out.
+    // Nothing but the order of the entries changed since FPicturePreview was
+    // laid out, or since the list refused to lay it out.
     bool FPictureWidthsValid = false;
 };

@@ -7,6 +7,7 @@
 // nothing is drawn. GUI thread only.
 #pragma once
 
+#include "filelist/FileListExportTypes.h"
 #include "filelist/FileListTypes.h"
 #include "output/qt/KelImageAndPrintObj.h"
 
@@ -20,6 +21,23 @@
 
 class TFileListView;
 struct TFileListPictureContent;
+
+// What a layout of the list depends on besides the order of its entries:
+// the mode, the entries and every value shown of them (their count, the
+// list's change count and the read-out results handed over), the output
+// columns, the grouping and the output options (cell formats, fonts,
+// margins, spacing, title, summary). Equal keys lay out alike.
+struct TFileListPictureKey {
+    std::int32_t Mode = 0;
+    std::int32_t ItemCount = 0;
+    std::uint64_t ContentGeneration = 0;
+    std::uint64_t ReadOutResults = 0;
+    TFileListViewColumnTypeIndexRecArr Columns;
+    bool Grouped = false;
+    TFileListViewColumnTypeArr GroupingColumns;
+    TFileListViewExportFormatInfo Format;
+    bool operator==(const TFileListPictureKey&) const = default;
+};
 
 class TFileListPicture {
 public:

@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class QPrinter;
 class TFileListPicture;
+struct TFileListPictureRefusal;
 class TImageAndPrintObj;
 class TSysIconsImageList;
 class TFileListView;
@@ -103,7 +104,13 @@ public:
     // are taken instead of measuring when it was laid out for the same texts
     // in another order (same mode, entries and output columns, no read-out
     // result since). Raises EImageTooLargeError as CreateImageAndPrintObj does.
-    std::unique_ptr<TFileListPicture> LayOutPicture(std::int32_t AMode, const TFileListPicture* AKeepWidthsOf);
+    // The last refusal is kept with its TFileListPictureKey: with AOrderOnly
+    // (the caller changed nothing but the order of the entries since its last
+    // call) a call of the same key raises it again without laying out.
+    std::unique_ptr<TFileListPicture> LayOutPicture(std::int32_t AMode, const TFileListPicture* AKeepWidthsOf,
+                                                    bool AOrderOnly = false);
+    // Layouts LayOutPicture made, refused ones included.
+    std::int64_t PictureLayoutCount() const { return FPictureLayouts; }
     // Asked while a picture for a file or the clipboard is measured, drawn
     // and encoded (see TImageAndPrintObj::OnProgress); false stops it with
     // EOutputCanceled. Empty: nothing is asked.
@@ -180,12 +187,17 @@ private:
     void PopUpMenuAboutToShow();
     void PopUpItemClicked(QAction* AAction);
     bool IsDropFromOutside(const QDropEvent* AEvent) const;
+    // LayOutPicture without its kept refusal.
+    std::unique_ptr<TFileListPicture> LayOutPictureAnew(std::int32_t AMode, const TFileListPicture* AKeepWidthsOf);
 
     std::unique_ptr<TSysIconsImageList> FSysIcons;
     TFileListViewModel* FModel; // owned by the view (Qt parent)
     QPointer<QMenu> FPopUpMenu; // owned by the view while it exists
     std::unique_ptr<QPrinter> FDefaultPrinter; // made when first needed
     std::uint64_t FReadOutResults = 0;
+    // LayOutPicture's last refusal and what it was refused for.
+    std::shared_ptr<const TFileListPictureRefusal> FPictureRefusal;
+    std::int64_t FPictureLayouts = 0;
 };
 
 // Adds the paths to the list within one update, each on its own: a path that

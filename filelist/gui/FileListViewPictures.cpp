@@ -11,6 +11,12 @@
 #include <QGuiApplication>
 #include <QPrinter>
 
+// A layout refused for its size, and what it was refused for.
+struct TFileListPictureRefusal {
+    TFileListPictureKey Key;
+    EImageTooLargeError Error;
+};
+
 // What a picture of the list shows besides its rows' cells, gathered on
 // the first drawing and kept for the next ones of the same layout.
 struct TFileListPictureContent {
@@ -98,25 +104,34 @@ void DrawListPicture(TFileListView& AList, std::int32_t AMode, TImageAndPrintObj
     const bool grouped = AList.IsExportGrouped();
     // A grouped list with caption rows per group carries them inside the table.
     const bool captionRow = f.HeaderRow && !(grouped && f.GroupHeaderRows);
-    AObj.ResetPosition();
-    if (f.TitleLine && !f.TitleText.empty()) {
-        AObj.SetFontBold(true);
-        AObj.WriteLine(f.TitleText, taLeftJustify, true);
-        AObj.WriteLine(std::string(), taLeftJustify, true);
-        AObj.SetFontBold(false);
-    }
-    if (!AContent.Rows) {
-        // Every entry is a row of the table at least.
-        AObj.CheckLinesFit(std::int64_t(AList.GetItemCount()) + (captionRow ? 1 : 0));
-        AContent.Rows = std::make_unique<TFileListExportTableRows>(AList, grouped, false, true);
-    }
     TFileListViewExportColumnFormatInfoArray infos;
     AList.GetExportColumnFormatInfos(infos);
     TIPOColumnInfoRecArr columns;
     columns.reserve(infos.size());
     for (const auto& info : infos)
         columns.push_back({info.Alignment, info.Caption});
-    AObj.DrawTable(captionRow, columns, *AContent.Rows);
+    bool lastPart = false;
+    try {
+        AObj.ResetPosition();
+        if (f.TitleLine && !f.TitleText.empty()) {
+            AObj.SetFontBold(true);
+            AObj.WriteLine(f.TitleText, taLeftJustify, true);
+            AObj.WriteLine(std::string(), taLeftJustify, true);
+            AObj.SetFontBold(false);
+        }
+        if (!AContent.Rows) {
+            // Every entry is a row of the table at least.
+            AObj.CheckTableFits(AList.GetItemCount(), captionRow, columns);
+            AContent.Rows = std::make_unique<TFileListExportTableRows>(AList, grouped, false, true);
+        }
+        lastPart = !AList.HasSummary();
+        AObj.DrawTable(captionRow, columns, *AContent.Rows);
+    } catch (EImageTooLargeError& e) {
+        // Refused before its last line: the picture would be larger still.
+        if (!lastPart)
+            e.AtLeast = true;
+        throw;
+    }
     if (AList.HasSummary()) {
         if (!AContent.SummaryReady) {
             AContent.Summary = AList.GetSummaryText();
@@ -149,7 +164,25 @@ void TFileListView::ApplyImageAndPrintSettings(std::int32_t AMode, TImageAndPrin
 }
 
 std::unique_ptr<TFileListPicture> TFileListView::LayOutPicture(std::int32_t AMode,
-                                                               const TFileListPicture* AKeepWidthsOf)
+                                                               const TFileListPicture* AKeepWidthsOf, bool AOrderOnly)
+{
+    TFileListPictureKey key{AMode,           GetItemCount(), ContentGeneration(), FReadOutResults, ExportColumns,
+                            IsExportGrouped(), GroupingColumns, ExportFormatInfo};
+    // The refusal depends on which texts there are, not on their order.
+    if (AOrderOnly && FPictureRefusal && FPictureRefusal->Key == key)
+        throw FPictureRefusal->Error;
+    FPictureRefusal.reset();
+    ++FPictureLayouts;
+    try {
+        return LayOutPictureAnew(AMode, AKeepWidthsOf);
+    } catch (const EImageTooLargeError& e) {
+        FPictureRefusal = std::make_shared<const TFileListPictureRefusal>(TFileListPictureRefusal{std::move(key), e});
+        throw;
+    }
+}
+
+std::unique_ptr<TFileListPicture> TFileListView::LayOutPictureAnew(std::int32_t AMode,
+                                                                   const TFileListPicture* AKeepWidthsOf)
 {
     std::unique_ptr<TFileListPicture> picture(new TFileListPicture(*this, AMode));
     const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*this, AMode);

@@ -396,21 +396,42 @@ void TImageAndPrintObj::GrowTo(std::int64_t AWidth, std::int64_t AHeight)
     ResizeBitmap(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
 }
 
-void TImageAndPrintObj::CheckPictureSize(std::int64_t AWidth, std::int64_t AHeight) const
+void TImageAndPrintObj::CheckPictureSize(std::int64_t AWidth, std::int64_t AHeight, bool AAtLeast) const
 {
     if (AWidth > kMaxImageSide || AHeight > kMaxImageSide || AWidth * AHeight > kMaxImagePixels)
-        throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight);
+        throw EImageTooLargeError("PICTURE TOO LARGE", AWidth, AHeight, AAtLeast);
 }
 
-void TImageAndPrintObj::CheckLinesFit(std::int64_t ACount) const
+void TImageAndPrintObj::CheckLinesFit(std::int64_t ACount, std::int64_t AMinWidth) const
 {
     if (!AutoSize || !IsPicture() || ACount <= 0)
         return;
+    // Refused before the lines are measured: the width is what is known of it.
+    CheckPictureSize(std::max<std::int64_t>(FWidth, FX + std::max<std::int64_t>(AMinWidth, 0) + FMarginRightPx),
+                     LinesBottom(ACount), true);
+}
+
+void TImageAndPrintObj::CheckTableFits(std::int64_t ARowCount, bool AWithHeader, const TIPOColumnInfoRecArr& AColumns)
+{
+    if (!AutoSize || !IsPicture() || ARowCount <= 0)
+        return;
+    const std::int64_t lines = ARowCount + (AWithHeader ? 1 : 0);
     try {
-        CheckPictureSize(std::max<std::int64_t>(FWidth, FX + FMarginRightPx), LinesBottom(ACount));
-    } catch (const EImageTooLargeError& e) {
-        // Refused before a cell was measured: the width is not known (0).
-        throw EImageTooLargeError(e.what(), 0, e.Height);
+        CheckLinesFit(lines);
+    } catch (const EImageTooLargeError&) {
+        // Only a refusal needs the captions: they make the width it names
+        // closer to the table's.
+        std::int64_t width = AColumns.size() > 1 ? static_cast<std::int64_t>(AColumns.size() - 1) * FColSpacingPx : 0;
+        if (AWithHeader) {
+            const bool bold = FFontBold, italic = FFontItalic, underline = FFontUnderline, strikeOut = FFontStrikeOut;
+            ApplyFontStyle(true, false, false, false);
+            const QFontMetrics metrics(FFont, Device());
+            for (const auto& column : AColumns)
+                width += Measure(metrics, Q(column.Caption));
+            ApplyFontStyle(bold, italic, underline, strikeOut);
+        }
+        CheckLinesFit(lines, width);
+        throw;
     }
 }
 
@@ -650,7 +671,8 @@ void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const
             for (std::size_t i = 0; i < ALines.size(); ++i) {
                 widest = std::max<std::int64_t>(widest, Measure(metrics, Q(ALines[i])));
                 if ((i + 1) % kCheckEvery == 0)
-                    CheckPictureSize(std::max<std::int64_t>(FWidth, widest + FX + FMarginRightPx), bottom);
+                    CheckPictureSize(std::max<std::int64_t>(FWidth, widest + FX + FMarginRightPx), bottom,
+                                     i + 1 < ALines.size());
             }
             RecordWidths({static_cast<std::int32_t>(std::min<std::int64_t>(widest, INT32_MAX))});
         }
@@ -766,7 +788,7 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
                     AWidths[c] = std::max(AWidths[c], Measure(metrics, Q(row[c])));
             if (ACheck && (r + 1) % kCheckEvery == 0)
                 CheckPictureSize(std::max<std::int64_t>(FWidth, tableEnd(AWidths) + FMarginRightPx),
-                                 LinesBottom(lines));
+                                 LinesBottom(lines), r + 1 < rowCount);
             ReportProgress(ipoStepMeasure, static_cast<std::int64_t>(r + 1), static_cast<std::int64_t>(rowCount));
         }
         return AWidths;
@@ -778,7 +800,8 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         widths = measureCaptions();
         // The height alone may refuse the picture: then nothing is measured.
         if (growing)
-            CheckPictureSize(std::max<std::int64_t>(FWidth, tableEnd(widths) + FMarginRightPx), LinesBottom(lines));
+            CheckPictureSize(std::max<std::int64_t>(FWidth, tableEnd(widths) + FMarginRightPx), LinesBottom(lines),
+                             true);
         widths = measureCells(std::move(widths), growing);
         if (IsPicture())
             RecordWidths(widths);

@@ -110,12 +110,17 @@ public:
     void UseMeasuredWidths(const TIPOMeasuredWidths* AKept) { FKeptWidths = AKept; FKeptStep = 0; }
     void RecordMeasuredWidths(TIPOMeasuredWidths* ARecord) { FRecordedWidths = ARecord; }
     // Raises EImageTooLargeError when a picture of AWidth x AHeight cannot
-    // be made.
-    void CheckPictureSize(std::int64_t AWidth, std::int64_t AHeight) const;
+    // be made; AAtLeast when the picture is only known to be at least that large.
+    void CheckPictureSize(std::int64_t AWidth, std::int64_t AHeight, bool AAtLeast = false) const;
     // On a picture that grows: raises EImageTooLargeError when ACount more
-    // lines below the current position cannot fit at any width (nothing is
-    // measured but the line height); its Width is 0 then, as it is not known.
-    void CheckLinesFit(std::int64_t ACount) const;
+    // lines below the current position cannot fit even AMinWidth wide
+    // (nothing is measured but the line height). The error gives the size
+    // known so far, marked AtLeast.
+    void CheckLinesFit(std::int64_t ACount, std::int64_t AMinWidth = 0) const;
+    // CheckLinesFit for a table of ARowCount rows (and a caption row with
+    // AWithHeader); a refusal names the width of the captions alone,
+    // measured in bold, as the table's least.
+    void CheckTableFits(std::int64_t ARowCount, bool AWithHeader, const TIPOColumnInfoRecArr& AColumns);
     // Asked while a table is measured and drawn and while a picture is
     // encoded for a file: the step, what is done and how much there is in
     // all. False stops: EOutputCanceled is raised and no file is written.
@@ -205,6 +210,7 @@ public:
     // table on the first. A picture too large for the table is refused
     // before its cells are measured when its height alone decides, else as
     // soon as the widths measured so far decide.
+    // A refusal's size is marked AtLeast unless every cell was measured.
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ATable);
     void DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& AColumns, const TTableRowSource& ARows);
     // The column widths in pixels of the table drawn last.

@@ -6,6 +6,7 @@
 #include "foundation/KelFormatSettings.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "platform/PlatformSafeFile.h"
+#include "tests/filelist_gui/ListPictureTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output_qt/PictureTestSupport.h"
 
@@ -18,6 +19,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -297,6 +299,182 @@ TEST_F(TPictureListTest, AListTooLargeIsRefusedBeforeItsCellsAreMeasured)
             EXPECT_THROW(list.LayOutPicture(0, nullptr), EImageTooLargeError);
         }
     }
+}
+
+// A refused picture names the size it would have, where it was measured
+// whole, or the size measured when it was refused, marked "at least": never
+// a width measured part way as the picture's. The real sizes are worked out
+// from every text of the list (ListPictureTestSupport.h).
+TEST_F(TPictureListTest, ARefusalNamesTheSizeOrAtLeastWhatWasMeasured)
+{
+    TFileListView list;
+    Fill(list, 30);
+    {
+        // The sizes worked out agree with a picture that can be made.
+        const auto obj = list.CreateImageAndPrintObj(0);
+        const TListPictureSize real = MeasureListPictureSize(list);
+        ASSERT_EQ(real.Width, obj->Width());
+        ASSERT_EQ(real.Height, obj->Height());
+    }
+    auto& f = list.ExportFormatInfo;
+    const auto refusal = [&list](bool ALayOut) {
+        try {
+            if (ALayOut)
+                list.LayOutPicture(0, nullptr);
+            else
+                list.CreateImageAndPrintObj(0);
+        } catch (const EImageTooLargeError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "not refused";
+        return EImageTooLargeError("", 0, 0);
+    };
+    const auto expectHonest = [&](const EImageTooLargeError& AError, const TListPictureSize& AReal, bool AExact) {
+        // The figures show why: a side or the pixels past their limit.
+        EXPECT_TRUE(AError.Width > TImageAndPrintObj::kMaxImageSide ||
+                    AError.Height > TImageAndPrintObj::kMaxImageSide ||
+                    AError.Width * AError.Height > TImageAndPrintObj::kMaxImagePixels)
+            << AError.Width << " x " << AError.Height;
+        EXPECT_EQ(AError.AtLeast, !AExact);
+        if (AError.AtLeast) {
+            EXPECT_GE(AError.Width, f.ImageMarginLeft + f.ImageMarginRight);
+            EXPECT_LE(AError.Width, AReal.Width);
+            EXPECT_LE(AError.Height, AReal.Height);
+        } else {
+            EXPECT_EQ(AError.Width, AReal.Width);
+            EXPECT_EQ(AError.Height, AReal.Height);
+        }
+    };
+
+    // 100,000 entries of 12 pt, 1.9 million px high: refused after the first
+    // rows, whose names are shorter than "entry-100000.dat" at the end.
+    list.Items().clear();
+    Fill(list, 100000);
+    TListPictureSize real = MeasureListPictureSize(list);
+    for (const bool layOut : {true, false}) {
+        SCOPED_TRACE(layOut);
+        const EImageTooLargeError e = refusal(layOut);
+        expectHonest(e, real, false);
+        EXPECT_LT(e.Width, real.Width);
+    }
+
+    // Too tall by the lines alone (4,000 lines 3,000 px apart): no row is
+    // measured, the captions give the least width.
+    list.Items().clear();
+    Fill(list, 4000);
+    f.ImageLineSpacing = 3000;
+    real = MeasureListPictureSize(list);
+    for (const bool layOut : {true, false}) {
+        SCOPED_TRACE(layOut);
+        const EImageTooLargeError e = refusal(layOut);
+        expectHonest(e, real, false);
+        EXPECT_GT(e.Width, f.ImageMarginLeft + f.ImageMarginRight + 15);
+    }
+    f.ImageTextStyle = true;
+    const EImageTooLargeError text = refusal(true);
+    EXPECT_TRUE(text.AtLeast);
+    EXPECT_GE(text.Width, f.ImageMarginLeft + f.ImageMarginRight);
+    EXPECT_GT(text.Height, TImageAndPrintObj::kMaxImageSide);
+    f.ImageTextStyle = false;
+    f.ImageLineSpacing = 0;
+
+    // 400 rows of 400 pt without a caption row: every cell is measured
+    // before the refusal, so the size is the picture's; with a summary line
+    // still to come it is the least.
+    list.Items().clear();
+    Fill(list, 400);
+    f.ImageFontSize = 400;
+    f.HeaderRow = false;
+    f.SummaryFileCount = f.SummarySize = f.SummaryDuration = f.SummaryLineCount = f.SummaryCharCount =
+        f.SummaryWordCount = false;
+    real = MeasureListPictureSize(list);
+    for (const bool layOut : {true, false})
+        expectHonest(refusal(layOut), real, true);
+    f.SummaryFileCount = true;
+    real = MeasureListPictureSize(list);
+    for (const bool layOut : {true, false})
+        expectHonest(refusal(layOut), real, false);
+}
+
+namespace {
+
+// A list whose read-out results can be handed over by the test.
+class TReadOutList : public TFileListView {
+public:
+    using TFileListView::DoReadOutResults;
+};
+
+} // namespace
+
+// A refusal depends on the texts the picture shows, not on their order: laid
+// out again after a sort it is refused at once, with the same figures; any
+// change of the entries, their texts, the read-out results, the output
+// columns, the grouping or the options lays it out anew.
+TEST_F(TPictureListTest, ARefusalIsKeptWhileOnlyTheOrderChanges)
+{
+    TReadOutList list;
+    Fill(list, 4000);
+    list.ExportFormatInfo.ImageFontSize = 200; // 1.2 million px high: refused
+    list.ExportFormatInfo.PrintFontSize = 200; // in the print layout too
+    EImageTooLargeError first("", 0, 0);
+    const auto layOutAfter = [&](bool AOrderOnly) {
+        const std::int64_t before = list.PictureLayoutCount();
+        try {
+            list.LayOutPicture(0, nullptr, AOrderOnly);
+            ADD_FAILURE() << "not refused";
+        } catch (const EImageTooLargeError& e) {
+            first = e;
+        }
+        return list.PictureLayoutCount() - before;
+    };
+    EXPECT_EQ(layOutAfter(true), 1); // nothing kept yet
+    const EImageTooLargeError kept = first;
+    for (const bool ascending : {false, true}) {
+        list.SortItems(flvColName, 0, ascending);
+        EXPECT_EQ(layOutAfter(true), 0);
+        EXPECT_EQ(first.Width, kept.Width);
+        EXPECT_EQ(first.Height, kept.Height);
+        EXPECT_EQ(first.AtLeast, kept.AtLeast);
+    }
+    // The caller says more than the order changed.
+    EXPECT_EQ(layOutAfter(false), 1);
+    EXPECT_EQ(layOutAfter(true), 0);
+
+    struct TChange {
+        const char* Name;
+        std::function<void()> Make;
+    };
+    const TChange changes[] = {
+        {"an entry more", [&] { list.Items().push_back(list.Items()[0]); }},
+        {"an entry's text", [&] { list.Items()[7].FileName = "a much longer name than any other.dat"; }},
+        {"a read-out result", [&] { list.DoReadOutResults(); }},
+        {"the output columns", [&] { list.ExportColumns = {{flvColName, 0}}; }},
+        {"the grouping",
+         [&] {
+             list.GroupingColumns = {flvColFolder};
+             list.GroupedOutput = true;
+         }},
+        {"the font", [&] { list.ExportFormatInfo.ImageFontName = "DejaVu Sans Mono"; }},
+        {"a margin", [&] { list.ExportFormatInfo.ImageMarginLeft = 30; }},
+        {"a cell format", [&] { list.ExportFormatInfo.NameWithExtension = false; }},
+        {"the summary", [&] { list.ExportFormatInfo.SummarySize = false; }},
+    };
+    for (const TChange& change : changes) {
+        SCOPED_TRACE(change.Name);
+        change.Make();
+        EXPECT_EQ(layOutAfter(true), 1);
+        list.SortItems(flvColSize, 0, false);
+        EXPECT_EQ(layOutAfter(true), 0);
+    }
+    // Another mode is another picture.
+    const std::int64_t before = list.PictureLayoutCount();
+    EXPECT_THROW(list.LayOutPicture(2, nullptr, true), EImageTooLargeError);
+    EXPECT_EQ(list.PictureLayoutCount(), before + 1);
+
+    // A picture that can be made forgets the refusal.
+    list.Items().resize(20);
+    EXPECT_NO_THROW(list.LayOutPicture(0, nullptr, true));
+    EXPECT_EQ(list.PictureLayoutCount(), before + 2);
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "settings/KelSettingsObject.h"
 #include "shell/VornProgObj.h"
 #include "tests/filelist_gui/FileListDialogTestSupport.h"
+#include "tests/filelist_gui/ListPictureTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
@@ -52,7 +53,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <tuple>
 
@@ -239,12 +242,105 @@ TEST_F(TMainWindowTest, APicturePreviewThatCannotBeMadeSaysWhy)
     EXPECT_GT(prog.imagescrollbox_preview->PictureSize().height(), 65500);
 
     // Too tall for any picture by its lines alone: refused before a cell is
-    // measured, so the message gives the height and no width it never knew.
+    // measured, so the message gives the least size it knows (the captions'
+    // width), not a width it never measured.
     prog.lv_files->ExportFormatInfo.ImageLineSpacing = 5000;
     prog.CreatePreview();
     const std::string message = prog.memo_preview->toPlainText().toStdString();
     EXPECT_TRUE(prog.memo_preview->isVisible());
-    EXPECT_NE(message.find("\n? \xC3\x97 "), std::string::npos) << message;
+    EXPECT_NE(message.find("\nAt least "), std::string::npos) << message;
+    EXPECT_EQ(message.find('?'), std::string::npos) << message;
+}
+
+// A picture refused for its size names the size it would have or, measured
+// only in part, the least it would have: 100,000 entries of 12 pt are
+// 1.9 million px high and refused after their first rows, whose names and
+// paths are the shortest. A click on a column header sorts the list and
+// shows the refusal again without laying the picture out; entries changed
+// behind the preview's back, other columns and other options lay it out anew.
+TEST_F(TMainWindowTest, ARefusedPictureNamesItsSizeAndASortDoesNotLayItOutAgain)
+{
+    Tprog prog;
+    prog.resize(1000, 760);
+    prog.show();
+    for (int i = 0; i < 100000; ++i) {
+        TFileListViewItem item;
+        item.FileName = "file-" + std::to_string(i) + ".txt";
+        item.FilePath = "/data/folder" + std::to_string(i % 7) + "/" + item.FileName;
+        item.FileExt = "TXT";
+        item.Size = 1000 + (i * 37) % 5000;
+        prog.lv_files->Items().push_back(item);
+    }
+    prog.lv_files->ExportFormatInfo.ImageFontName = "DejaVu Sans";
+    prog.RefreshStorageFormat(sfPNG);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    ASSERT_TRUE(prog.memo_preview->isVisible());
+    const std::string message = prog.memo_preview->toPlainText().toStdString();
+
+    // The last line gives the size: "W x H" as measured whole, or "At least W x H".
+    std::smatch size;
+    const std::string last = message.substr(message.rfind('\n') + 1);
+    ASSERT_TRUE(std::regex_match(last, size, std::regex("(At least )?([0-9]+) \xC3\x97 ([0-9]+)"))) << message;
+    const std::int64_t width = std::stoll(size[2]), height = std::stoll(size[3]);
+    const TListPictureSize real = MeasureListPictureSize(*prog.lv_files);
+    EXPECT_GT(width * height, TImageAndPrintObj::kMaxImagePixels);
+    if (size[1].matched) {
+        EXPECT_LE(width, real.Width);
+        EXPECT_LE(height, real.Height);
+    } else {
+        EXPECT_EQ(width, real.Width);
+        EXPECT_EQ(height, real.Height);
+    }
+
+    QHeaderView* header = prog.lv_files->horizontalHeader();
+    const auto click = [&](int ASection) {
+        const QPoint point(header->sectionViewportPosition(ASection) + header->sectionSize(ASection) / 2,
+                           header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QApplication::processEvents();
+    };
+    const std::int64_t layouts = prog.lv_files->PictureLayoutCount();
+    std::int32_t builds = prog.PreviewBuildCount();
+    // Read through the const list: the writable one counts as a change.
+    const TFileListView& list = *prog.lv_files;
+    const auto order = [&list] {
+        std::string names;
+        for (std::size_t i = 0; i < 5; ++i)
+            names += list.Items()[i].FileName + " ";
+        return names;
+    };
+    for (const int section : {0, 0, 2}) { // name, name again, size
+        SCOPED_TRACE(section);
+        const std::string before = order();
+        click(section);
+        EXPECT_NE(order(), before);
+        EXPECT_EQ(prog.PreviewBuildCount(), ++builds);
+        EXPECT_EQ(prog.lv_files->PictureLayoutCount(), layouts);
+        EXPECT_TRUE(prog.memo_preview->isVisible());
+        EXPECT_EQ(prog.memo_preview->toPlainText().toStdString(), message);
+    }
+
+    // A text changed without a new preview (as a reader hands over values):
+    // the next sort lays the picture out.
+    prog.lv_files->Items()[5].FileName = "a much longer name than any other in the list.txt";
+    click(0);
+    EXPECT_EQ(prog.lv_files->PictureLayoutCount(), layouts + 1);
+    click(0);
+    EXPECT_EQ(prog.lv_files->PictureLayoutCount(), layouts + 1);
+    const std::function<void()> changes[] = {
+        [&] { prog.lv_files->ExportColumns = {{flvColName, 0}, {flvColSize, 0}}; },
+        [&] { prog.lv_files->ExportFormatInfo.ImageMarginLeft = 40; },
+    };
+    for (const auto& change : changes) {
+        const std::int64_t before = prog.lv_files->PictureLayoutCount();
+        change();
+        prog.CreatePreview();
+        EXPECT_EQ(prog.lv_files->PictureLayoutCount(), before + 1);
+        click(2);
+        EXPECT_EQ(prog.lv_files->PictureLayoutCount(), before + 1);
+        EXPECT_TRUE(prog.memo_preview->isVisible());
+    }
 }
 
 // The picture preview of a long list draws only the rows on screen, also

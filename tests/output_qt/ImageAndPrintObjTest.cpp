@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -393,6 +394,71 @@ void DrawMixedPicture(TImageAndPrintObj& AObj, const TTableRowSource& ARows)
 // A window of the picture has exactly the pixels of the whole picture there,
 // whether it measures itself or takes the widths the whole picture
 // measured, and draws only the rows that can reach it.
+// A refusal names the size measured when it came: the picture's where every
+// text was measured, else marked AtLeast, with the width of what was
+// measured (the margins at least, the captions where a table has them).
+TEST(ImageAndPrintObj, ARefusalSaysWhetherItsSizeIsThePicturesOrItsLeast)
+{
+    const auto refusal = [](const std::function<void()>& ADraw) {
+        try {
+            ADraw();
+        } catch (const EImageTooLargeError& e) {
+            return e;
+        }
+        ADD_FAILURE() << "not refused";
+        return EImageTooLargeError("", 0, 0);
+    };
+    const TIPOColumnInfoRecArr columns = {{taLeftJustify, "Name"}, {taRightJustify, "Size"}};
+    const auto obj = MakePicture();
+    obj->AutoSize = true;
+    const std::int32_t h = obj->GetLineHeight();
+    obj->SetFontBold(true);
+    const std::int32_t captions = obj->GetTextWidth("Name") + obj->GetTextWidth("Size");
+    obj->SetFontBold(false);
+
+    // Lines too many for a side: nothing measured but the margins.
+    EImageTooLargeError e = refusal([&] { obj->WriteLines(taLeftJustify, true, TStrArray(500000, "a line")); });
+    EXPECT_TRUE(e.AtLeast);
+    EXPECT_EQ(e.Width, 24);
+    EXPECT_EQ(e.Height, 12 + 500000LL * h + 12);
+    // A table too tall: its captions are the least of its width.
+    e = refusal([&] { obj->CheckTableFits(500000, true, columns); });
+    EXPECT_TRUE(e.AtLeast);
+    EXPECT_EQ(e.Width, 12 + captions + 15 + 12);
+    EXPECT_EQ(e.Height, 12 + 500001LL * h + 12);
+    // Without a caption row only the space between the columns is known.
+    e = refusal([&] { obj->CheckTableFits(500000, false, columns); });
+    EXPECT_EQ(e.Width, 12 + 15 + 12);
+    EXPECT_NO_THROW(obj->CheckTableFits(1000, true, columns));
+
+    // 40,000 rows whose cells grow wider down the table: refused part way,
+    // at less than the widest cell.
+    const std::string widest = std::string(10 + 39999 / 500, 'W') + "39999"; // the last row's
+    e = refusal([&] {
+        TStrArray2D rows;
+        for (int i = 0; i < 40000; ++i)
+            rows.push_back({std::string(static_cast<std::size_t>(10 + i / 500), 'W') + std::to_string(i), "1"});
+        obj->DrawTable(true, columns, rows);
+    });
+    EXPECT_TRUE(e.AtLeast);
+    EXPECT_GT(e.Width * e.Height, TImageAndPrintObj::kMaxImagePixels);
+    EXPECT_LT(e.Width, 12 + obj->GetTextWidth(widest) + 15 + 12);
+
+    // 400 rows of 400 pt without captions: all measured, then refused.
+    const auto big = MakePicture();
+    big->AutoSize = true;
+    big->SetFontSize(400);
+    e = refusal([&] {
+        TStrArray2D rows;
+        for (int i = 0; i < 400; ++i)
+            rows.push_back({"row " + std::to_string(i), "7"});
+        big->DrawTable(false, columns, rows);
+    });
+    EXPECT_FALSE(e.AtLeast);
+    EXPECT_EQ(e.Width, 12 + big->GetTextWidth("row 399") + 15 + big->GetTextWidth("7") + 12);
+    EXPECT_EQ(e.Height, 12 + 400LL * big->GetLineHeight() + 12);
+}
+
 TEST(ImageAndPrintObj, AWindowHasThePixelsOfTheWholePicture)
 {
     const TCountingRows rows(300, [](std::size_t AIndex) {
