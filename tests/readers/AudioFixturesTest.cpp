@@ -62,6 +62,18 @@ struct TMp3 {
     }
 };
 
+// The six text frames a column shows, as mutagen reads them. mutagen shows
+// an ID3v2.3 year (TYER) as TDRC too; (17) and Rock both read as Rock.
+void ExpectTextFramesOf(const TID3v2Tag& ATag, const std::multimap<std::string, std::string>& ATags)
+{
+    EXPECT_EQ(ATag.GetTitle(), One(ATags, "TIT2"));
+    EXPECT_EQ(ATag.GetArtist(), One(ATags, "TPE1"));
+    EXPECT_EQ(ATag.GetAlbum(), One(ATags, "TALB"));
+    EXPECT_EQ(ATag.GetYear(), One(ATags, "TDRC"));
+    EXPECT_EQ(ATag.GetGenre(), One(ATags, "TCON"));
+    EXPECT_EQ(ATag.GetTrack(), One(ATags, "TRCK"));
+}
+
 TEST(AudioFixtures, LameStreamsAgreeWithFfprobeAndMediainfo)
 {
     struct TCase {
@@ -112,14 +124,7 @@ TEST(AudioFixtures, ID3v2TextsAgreeWithMutagen)
         const auto tags = FixtureAnswer(std::string(file) + ".mutagen");
         ASSERT_TRUE(mp3.V2.Exists);
         EXPECT_FALSE(mp3.V1.Exists);
-        EXPECT_EQ(mp3.V2.GetTitle(), One(tags, "TIT2"));
-        EXPECT_EQ(mp3.V2.GetArtist(), One(tags, "TPE1"));
-        EXPECT_EQ(mp3.V2.GetAlbum(), One(tags, "TALB"));
-        // mutagen shows an ID3v2.3 year (TYER) as TDRC too.
-        EXPECT_EQ(mp3.V2.GetYear(), One(tags, "TDRC"));
-        // (17) and Rock both read as Rock, by mutagen and here.
-        EXPECT_EQ(mp3.V2.GetGenre(), One(tags, "TCON"));
-        EXPECT_EQ(mp3.V2.GetTrack(), One(tags, "TRCK"));
+        ExpectTextFramesOf(mp3.V2, tags);
         // The comment without description: mutagen shows it as "=lang=text".
         std::string comment = "<none>";
         for (auto [it, end] = tags.equal_range("COMM"); it != end; ++it)
@@ -155,12 +160,7 @@ TEST(AudioFixtures, ID3v2Utf16WithoutMarkKeepsEveryCharacter)
             EXPECT_EQ(frame.Data.substr(0, 3), std::string("\1\0B", 3));
         }
     }
-    EXPECT_EQ(mp3.V2.GetTitle(), One(tags, "TIT2"));
-    EXPECT_EQ(mp3.V2.GetArtist(), One(tags, "TPE1"));
-    EXPECT_EQ(mp3.V2.GetAlbum(), One(tags, "TALB"));
-    EXPECT_EQ(mp3.V2.GetYear(), One(tags, "TDRC"));
-    EXPECT_EQ(mp3.V2.GetGenre(), One(tags, "TCON"));
-    EXPECT_EQ(mp3.V2.GetTrack(), One(tags, "TRCK"));
+    ExpectTextFramesOf(mp3.V2, tags);
     EXPECT_EQ(One(tags, "COMM"), "=eng=" + mp3.V2.GetComment());
     // What the columns show: the track is 2, not the ID3v1 default 0.
     TAudioInfo info;
