@@ -55,8 +55,8 @@ private:
 // The largest settings file that is loaded: about a thousand times what the
 // program writes (a few kilobytes), so that a file of another kind or one
 // grown out of bounds is refused before it is read instead of holding up the
-// start. Parsed, a file of this size costs at most about 75 MB and a second,
-// whatever its lines are.
+// start. Parsed, a file of this size costs at most about 140 MB (nothing but
+// one short key per line) and about a second.
 inline constexpr std::uint64_t kMaxSettingsFileBytes = std::uint64_t{4} << 20;
 
 // The stored form of a value: CR and LF become the two characters "\r" and

@@ -122,9 +122,23 @@ bool TSettingsObj::ReadSettingsDocument(std::string_view AName, TConfigSaver& AD
         // current folder.
         if (!IsPlainFileName(AName))
             return false;
-        if (ADocument.LoadFromFolders(AName, ProgName, true))
+        // A too large file of a name without the settings extension is no
+        // settings file (the program file itself, for a profile named like
+        // the program): it does not hide the profile's own file.
+        std::exception_ptr bareRefusal;
+        try {
+            if (ADocument.LoadFromFolders(AName, ProgName, true))
+                return true;
+        } catch (const EFileTooLargeError&) {
+            if (HasFileExt(AName, FProgFileExtSettings))
+                throw;
+            bareRefusal = std::current_exception();
+        }
+        if (ADocument.LoadFromFolders(std::string(AName) + "." + FProgFileExtSettings, ProgName, true))
             return true;
-        return ADocument.LoadFromFolders(std::string(AName) + "." + FProgFileExtSettings, ProgName, true);
+        if (bareRefusal)
+            std::rethrow_exception(bareRefusal);
+        return false;
     } catch (const EFileTooLargeError&) {
         ARefusal = std::current_exception();
         return false;

@@ -371,6 +371,43 @@ TEST_F(SettingsFiles, ProfilesTooLargeAreRefusedWithOneMessageEach)
     FormatSettings = saved;
 }
 
+// A profile named like a large file without extension in the program folder
+// (the program file itself, for a profile named like the program): that file
+// is passed over and the profile loads, without a message about the other
+// file. Only when no profile file exists is the large file reported.
+TEST_F(SettingsFiles, AProfileNamedLikeALargeProgramFileLoads)
+{
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings = DefaultFormatSettings();
+    const std::string program = ProgramFolder() + "dorvane";
+    WriteBytes(program, "\x7F" "ELF");
+    std::filesystem::resize_file(program, kMaxSettingsFileBytes + 1);
+    WriteBytes(UserFolder() + "dorvane.dvs", Marker(true));
+    FCheck->Checked = false;
+
+    EXPECT_TRUE(FObj.LoadSettings("dorvane", true));
+    EXPECT_TRUE(FCheck->Checked);
+    EXPECT_EQ(FPrompts->Messages, TStrArray{"info:Information:The settings have been loaded successfully."});
+
+    FPrompts->Messages.clear();
+    std::filesystem::remove(UserFolder() + "dorvane.dvs");
+    EXPECT_FALSE(FObj.LoadSettings("dorvane", true));
+    EXPECT_EQ(FPrompts->Messages, TStrArray{TooLargeMessage("4.0 MB (4,194,305 Byte)", program)});
+
+    // A name with the settings extension is the settings file itself: its
+    // refusal stands, whatever else lies beside it.
+    FPrompts->Messages.clear();
+    const std::string start = UserFolder() + "start.dvs";
+    WriteBytes(start, Marker(true));
+    std::filesystem::resize_file(start, kMaxSettingsFileBytes + 1);
+    WriteBytes(UserFolder() + "start.dvs.dvs", Marker(true));
+    FCheck->Checked = false;
+    EXPECT_FALSE(FObj.LoadSettings("start.dvs", false));
+    EXPECT_FALSE(FCheck->Checked);
+    EXPECT_EQ(FPrompts->Messages, TStrArray{TooLargeMessage("4.0 MB (4,194,305 Byte)", start)});
+    FormatSettings = saved;
+}
+
 // A 2 GiB start file (a text header, the rest sparse) is refused without
 // being read: the load used to read it whole, at two bytes of memory per
 // byte of the file, while only the splash showed.
