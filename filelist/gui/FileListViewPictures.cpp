@@ -126,6 +126,9 @@ void DrawListPicture(TFileListView& AList, std::int32_t AMode, TImageAndPrintObj
         }
         lastPart = !AList.HasSummary();
         AObj.DrawTable(captionRow, columns, *AContent.Rows);
+        // The summary of a grouped list stands one empty line below.
+        if (!lastPart && grouped)
+            AObj.WriteLine(std::string(), taLeftJustify, true);
     } catch (EImageTooLargeError& e) {
         // Refused before its last line: the picture would be larger still.
         if (!lastPart)
@@ -137,8 +140,6 @@ void DrawListPicture(TFileListView& AList, std::int32_t AMode, TImageAndPrintObj
             AContent.Summary = AList.GetSummaryText();
             AContent.SummaryReady = true;
         }
-        if (grouped)
-            AObj.WriteLine(std::string(), taLeftJustify, true);
         AObj.SetFontItalic(true);
         AObj.WriteLine(AContent.Summary, taLeftJustify, true);
     }

@@ -396,6 +396,43 @@ TEST_F(TPictureListTest, ARefusalNamesTheSizeOrAtLeastWhatWasMeasured)
         expectHonest(refusal(layOut), real, false);
 }
 
+// A grouped list has an empty line between its table and its summary line:
+// a picture refused at that empty line still has the summary to come, so
+// its size is the least, not the picture's.
+TEST_F(TPictureListTest, ARefusalBeforeTheSummaryOfAGroupedListIsTheLeast)
+{
+    TFileListView list;
+    Fill(list, 30);
+    list.GroupingColumns = {flvColFolder};
+    list.GroupedOutput = true;
+    auto& f = list.ExportFormatInfo;
+    f.SummarySize = f.SummaryDuration = f.SummaryLineCount = f.SummaryCharCount = f.SummaryWordCount = false;
+    ASSERT_TRUE(list.IsExportGrouped());
+    ASSERT_TRUE(list.HasSummary());
+    std::int64_t width = 0, tableEnd = 0, h = 0;
+    {
+        const auto obj = list.CreateImageAndPrintObj(0);
+        h = obj->GetLineHeight();
+        width = obj->Width();
+        // The empty line and the summary follow the table.
+        tableEnd = obj->Y() - 2 * h;
+        ASSERT_EQ(obj->Height(), obj->Y() + f.ImageMarginBottom);
+    }
+    // The bottom margin puts the table's last line just within the pixel
+    // limit: the empty line below it passes the limit.
+    f.ImageMarginBottom = static_cast<std::int32_t>(TImageAndPrintObj::kMaxImagePixels / width - tableEnd);
+    const std::int64_t realHeight = tableEnd + 2 * h + f.ImageMarginBottom;
+    try {
+        list.LayOutPicture(0, nullptr);
+        ADD_FAILURE() << "not refused";
+    } catch (const EImageTooLargeError& e) {
+        EXPECT_EQ(e.Width, width);
+        EXPECT_EQ(e.Height, tableEnd + h + f.ImageMarginBottom);
+        EXPECT_LT(e.Height, realHeight);
+        EXPECT_TRUE(e.AtLeast);
+    }
+}
+
 namespace {
 
 // A list whose read-out results can be handed over by the test.

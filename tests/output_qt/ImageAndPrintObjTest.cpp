@@ -391,9 +391,6 @@ void DrawMixedPicture(TImageAndPrintObj& AObj, const TTableRowSource& ARows)
 
 } // namespace
 
-// A window of the picture has exactly the pixels of the whole picture there,
-// whether it measures itself or takes the widths the whole picture
-// measured, and draws only the rows that can reach it.
 // A refusal names the size measured when it came: the picture's where every
 // text was measured, else marked AtLeast, with the width of what was
 // measured (the margins at least, the captions where a table has them).
@@ -459,6 +456,9 @@ TEST(ImageAndPrintObj, ARefusalSaysWhetherItsSizeIsThePicturesOrItsLeast)
     EXPECT_EQ(e.Height, 12 + 400LL * big->GetLineHeight() + 12);
 }
 
+// A window of the picture has exactly the pixels of the whole picture there,
+// whether it measures itself or takes the widths the whole picture
+// measured, and draws only the rows that can reach it.
 TEST(ImageAndPrintObj, AWindowHasThePixelsOfTheWholePicture)
 {
     const TCountingRows rows(300, [](std::size_t AIndex) {
