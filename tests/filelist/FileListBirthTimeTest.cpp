@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -22,15 +20,7 @@ const std::string kOutputReader = std::string(DORVANE_TESTS_DIR) + "/mainwindow/
 // What a command prints, without its last line break.
 std::string PrintedBy(const std::string& ACommand)
 {
-    std::string out;
-    FILE* pipe = ::popen(ACommand.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    std::array<char, 4096> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    ::pclose(pipe);
+    std::string out = outputtest::RunCommand(ACommand).Output;
     if (!out.empty() && out.back() == '\n')
         out.pop_back();
     return out;

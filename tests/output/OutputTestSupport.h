@@ -39,16 +39,11 @@ struct TPythonResult {
     std::string Output;
 };
 
-// Runs Debian's python3 on a checker script with the given arguments;
-// stdout and stderr together.
-inline TPythonResult RunCheckerAt(const std::string& AScriptPath, const std::vector<std::string>& AArgs)
+// What a shell command prints on its standard output, and its exit code.
+inline TPythonResult RunCommand(const std::string& ACommand)
 {
-    std::string command = "/usr/bin/python3 " + ShellQuote(AScriptPath);
-    for (const std::string& arg : AArgs)
-        command += " " + ShellQuote(arg);
-    command += " 2>&1";
     TPythonResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
+    FILE* pipe = ::popen(ACommand.c_str(), "r");
     if (pipe == nullptr)
         return result;
     std::array<char, 4096> buffer{};
@@ -58,6 +53,16 @@ inline TPythonResult RunCheckerAt(const std::string& AScriptPath, const std::vec
     const int status = ::pclose(pipe);
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// Runs Debian's python3 on a checker script with the given arguments;
+// stdout and stderr together.
+inline TPythonResult RunCheckerAt(const std::string& AScriptPath, const std::vector<std::string>& AArgs)
+{
+    std::string command = "/usr/bin/python3 " + ShellQuote(AScriptPath);
+    for (const std::string& arg : AArgs)
+        command += " " + ShellQuote(arg);
+    return RunCommand(command + " 2>&1");
 }
 
 // The same for a checker of this folder's data/.
