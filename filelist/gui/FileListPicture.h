@@ -58,18 +58,15 @@ public:
 
 private:
     friend class TFileListView;
-    TFileListPicture(TFileListView& AList, std::int32_t AMode);
+    TFileListPicture(TFileListView& AList, TFileListPictureKey AKey);
 
     QPointer<TFileListView> FList;
-    std::int32_t FMode;
+    // What it was laid out for: the same key in another order keeps the
+    // measured widths.
+    TFileListPictureKey FKey;
     QSize FSize;
     TIPOMeasuredWidths FWidths;
     std::unique_ptr<TFileListPictureContent> FContent;
-    // What the widths were measured for: the same texts in another order
-    // keep them.
-    std::int32_t FItemCount = 0;
-    TFileListViewColumnTypeIndexRecArr FColumns;
-    std::uint64_t FReadOutResults = 0;
     std::int64_t FLayoutMeasured = 0;
     std::int64_t FDrawnRows = 0;
 };

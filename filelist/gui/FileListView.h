@@ -18,6 +18,7 @@ class QAction;
 class QMenu;
 class QPrinter;
 class TFileListPicture;
+struct TFileListPictureKey;
 struct TFileListPictureRefusal;
 class TImageAndPrintObj;
 class TSysIconsImageList;
@@ -102,9 +103,9 @@ public:
     // The list laid out as the picture of mode 0 or 2 without drawing it:
     // its size, and any part of it drawn on demand. Widths of AKeepWidthsOf
     // are taken instead of measuring when it was laid out for the same texts
-    // in another order (same mode, entries and output columns, no read-out
-    // result since). Raises EImageTooLargeError as CreateImageAndPrintObj does.
-    // The last refusal is kept with its TFileListPictureKey: with AOrderOnly
+    // in another order (an equal TFileListPictureKey). Raises
+    // EImageTooLargeError as CreateImageAndPrintObj does.
+    // The last refusal is kept with its key as well: with AOrderOnly
     // (the caller changed nothing but the order of the entries since its last
     // call) a call of the same key raises it again without laying out.
     std::unique_ptr<TFileListPicture> LayOutPicture(std::int32_t AMode, const TFileListPicture* AKeepWidthsOf,
@@ -115,8 +116,6 @@ public:
     // and encoded (see TImageAndPrintObj::OnProgress); false stops it with
     // EOutputCanceled. Empty: nothing is asked.
     std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> PictureProgress;
-    // Read-out results handed over so far: values may have changed since.
-    std::uint64_t ReadOutResultCount() const { return FReadOutResults; }
     // Prints on Printer (a printer name found among the installed ones
     // selects that one). False when the job does not start or ends in error.
     bool Print(const std::string& AJobTitle, const std::string& APrinterName);
@@ -188,7 +187,8 @@ private:
     void PopUpItemClicked(QAction* AAction);
     bool IsDropFromOutside(const QDropEvent* AEvent) const;
     // LayOutPicture without its kept refusal.
-    std::unique_ptr<TFileListPicture> LayOutPictureAnew(std::int32_t AMode, const TFileListPicture* AKeepWidthsOf);
+    std::unique_ptr<TFileListPicture> LayOutPictureAnew(const TFileListPictureKey& AKey,
+                                                        const TFileListPicture* AKeepWidthsOf);
 
     std::unique_ptr<TSysIconsImageList> FSysIcons;
     TFileListViewModel* FModel; // owned by the view (Qt parent)

@@ -175,28 +175,28 @@ std::unique_ptr<TFileListPicture> TFileListView::LayOutPicture(std::int32_t AMod
     FPictureRefusal.reset();
     ++FPictureLayouts;
     try {
-        return LayOutPictureAnew(AMode, AKeepWidthsOf);
+        return LayOutPictureAnew(key, AKeepWidthsOf);
     } catch (const EImageTooLargeError& e) {
         FPictureRefusal = std::make_shared<const TFileListPictureRefusal>(TFileListPictureRefusal{std::move(key), e});
         throw;
     }
 }
 
-std::unique_ptr<TFileListPicture> TFileListView::LayOutPictureAnew(std::int32_t AMode,
+std::unique_ptr<TFileListPicture> TFileListView::LayOutPictureAnew(const TFileListPictureKey& AKey,
                                                                    const TFileListPicture* AKeepWidthsOf)
 {
-    std::unique_ptr<TFileListPicture> picture(new TFileListPicture(*this, AMode));
-    const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*this, AMode);
+    const std::int32_t mode = AKey.Mode;
+    std::unique_ptr<TFileListPicture> picture(new TFileListPicture(*this, AKey));
+    const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*this, mode);
     obj->SetWindow(QRect());
     const TFileListPicture* kept = AKeepWidthsOf;
-    if (kept && kept->FMode == AMode && kept->FItemCount == picture->FItemCount &&
-        kept->FColumns == picture->FColumns && kept->FReadOutResults == picture->FReadOutResults) {
+    if (kept && kept->FKey == AKey) {
         picture->FWidths = kept->FWidths;
         obj->UseMeasuredWidths(&picture->FWidths);
     } else {
         obj->RecordMeasuredWidths(&picture->FWidths);
     }
-    DrawListPicture(*this, AMode, *obj, *picture->FContent);
+    DrawListPicture(*this, mode, *obj, *picture->FContent);
     picture->FSize = QSize(obj->Width(), obj->Height());
     picture->FLayoutMeasured = obj->MeasuredTextCount();
     return picture;
@@ -204,9 +204,8 @@ std::unique_ptr<TFileListPicture> TFileListView::LayOutPictureAnew(std::int32_t 
 
 // --- TFileListPicture ------------------------------------------------------------
 
-TFileListPicture::TFileListPicture(TFileListView& AList, std::int32_t AMode)
-    : FList(&AList), FMode(AMode), FContent(std::make_unique<TFileListPictureContent>()),
-      FItemCount(AList.GetItemCount()), FColumns(AList.ExportColumns), FReadOutResults(AList.ReadOutResultCount())
+TFileListPicture::TFileListPicture(TFileListView& AList, TFileListPictureKey AKey)
+    : FList(&AList), FKey(std::move(AKey)), FContent(std::make_unique<TFileListPictureContent>())
 {
 }
 
@@ -217,12 +216,12 @@ QImage TFileListPicture::DrawWindow(const QRect& AWindow)
     const QRect window = AWindow & QRect(QPoint(0, 0), FSize);
     // Other output columns (a new layout follows): their rows would have
     // more cells than there are widths and date patterns for.
-    if (window.isEmpty() || !FList || FList->ExportColumns != FColumns)
+    if (window.isEmpty() || !FList || FList->ExportColumns != FKey.Columns)
         return QImage();
-    const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*FList, FMode);
+    const std::unique_ptr<TImageAndPrintObj> obj = NewDrawingObject(*FList, FKey.Mode);
     obj->SetWindow(window);
     obj->UseMeasuredWidths(&FWidths);
-    DrawListPicture(*FList, FMode, *obj, *FContent);
+    DrawListPicture(*FList, FKey.Mode, *obj, *FContent);
     FDrawnRows += obj->DrawnRowCount();
     return obj->GetBitmap();
 }
