@@ -2,6 +2,7 @@
 
 #include "foundation/KelFileAndDirFuncs.h"
 #include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
 #include "readers/KelByteArrays.h"
 #include "readers/KelByteReader.h"
 #include "readers/KelDocDOM.h"
@@ -42,18 +43,26 @@ std::int32_t ClampTo32(std::int64_t AValue)
 
 const TCharSet kSectionTrim = TCharSet::Range(0, 32);
 
-void AppendLatin1(std::string& AOut, unsigned char AByte)
+// PDFDocEncoding where it differs from ISO-8859-1: the accents at 18-1F and
+// the typographic signs at 80-A0. 9F has no character and keeps its own code,
+// as do 7F and AD.
+constexpr char16_t kPDFDocAccents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+constexpr char16_t kPDFDocUpper[33] = {
+    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0x009F, 0x20AC};
+
+char32_t PDFDocCharacter(unsigned char AByte)
 {
-    if (AByte < 0x80) {
-        AOut += static_cast<char>(AByte);
-    } else {
-        AOut += static_cast<char>(0xC0 | (AByte >> 6));
-        AOut += static_cast<char>(0x80 | (AByte & 0x3F));
-    }
+    if (AByte >= 0x18 && AByte <= 0x1F)
+        return kPDFDocAccents[AByte - 0x18];
+    if (AByte >= 0x80 && AByte <= 0xA0)
+        return kPDFDocUpper[AByte - 0x80];
+    return AByte;
 }
 
 // The bytes of a string as text: UTF-16BE or UTF-8 by their mark (dropped),
-// else ISO-8859-1.
+// else PDFDocEncoding, the format's own single-byte encoding.
 std::string DecodeStringBytes(std::string_view ABytes)
 {
     if (ABytes.size() >= 2 && static_cast<unsigned char>(ABytes[0]) == 0xFE &&
@@ -68,7 +77,7 @@ std::string DecodeStringBytes(std::string_view ABytes)
         return std::string(ABytes.substr(3));
     std::string result;
     for (char c : ABytes)
-        AppendLatin1(result, static_cast<unsigned char>(c));
+        Utf8Append(result, PDFDocCharacter(static_cast<unsigned char>(c)));
     return result;
 }
 

@@ -415,6 +415,14 @@ TEST(DocumentInfoPDF, Strings)
         {"<4\n8 6>", "H`"},
         {"(caf\xE9)", "caf\xC3\xA9"},
         {"plain", "plain"},
+        // Without a mark: PDFDocEncoding, not ISO-8859-1.
+        {"(Ann\\351e \\204 \\223nal \\222)", "Ann\xC3\xA9" "e \xE2\x80\x94 \xEF\xAC\x81nal \xE2\x84\xA2"},
+        {"<8D8E>", "\xE2\x80\x9C\xE2\x80\x9D"},           // curly double quotes
+        {"(\x80\x83\xA0)", "\xE2\x80\xA2\xE2\x80\xA6\xE2\x82\xAC"}, // bullet, ellipsis, euro
+        {"(\\030\\037)", "\xCB\x98\xCB\x9C"},                 // breve, tilde
+        {"(\x7F\x9F\xAD)", "\x7F\xC2\x9F\xC2\xAD"},          // undefined: kept as ISO-8859-1
+        {"<FEFF2014>", "\xE2\x80\x94"},                         // marked UTF-16 as it is
+        {"(\xFE\xFF\\000\\204)", "\xC2\x84"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(DecodePDFString(c.In), c.Out) << c.In;
