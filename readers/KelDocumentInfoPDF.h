@@ -159,5 +159,6 @@ TXRefTrailer ParseTrailer(std::string_view AText);
 std::string DecodePDFString(std::string_view AText);
 // "D:20200102030405+01'00'" gives "2020-01-02 03:04:05".
 std::string ConvertPDFDate(std::string_view AText);
-// The dictionary's string values by key, as the /Info object writes them.
+// The dictionary's string values by key, as the /Info object writes them;
+// values of other kinds (references included) are stepped over.
 TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText);

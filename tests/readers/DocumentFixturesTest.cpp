@@ -215,6 +215,54 @@ TEST(DocumentFixtures, EncryptedPdfsKeepTheirStringsToThemselves)
     }
 }
 
+TEST(DocumentFixtures, PdfInfoTextsAgreeWithPdfinfo)
+{
+    // documents/make_pdf_info_fixtures.py: hand-made /Info dictionaries whose
+    // string values follow names, numbers, booleans, null, arrays, nested
+    // dictionaries and hexadecimal strings. Expected: pdfinfo -enc UTF-8,
+    // cross-checked with exiftool -j.
+    for (const char* name : {"name-before-title.pdf", "values-before-strings.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("pdf-info/") + name;
+        const auto info = PdfInfo(file);
+        const auto value = [&info](const char* AKey) {
+            const auto it = info.find(AKey);
+            return it == info.end() ? std::string() : it->second;
+        };
+        TDocumentInfoPDF pdf(kDocumentsDir + file, true);
+        EXPECT_EQ(pdf.MetaTitle, value("Title"));
+        EXPECT_EQ(pdf.MetaAuthor, value("Author"));
+        EXPECT_EQ(pdf.MetaSubject, value("Subject"));
+        EXPECT_EQ(pdf.MetaKeywords, value("Keywords"));
+        EXPECT_EQ(pdf.MetaApplication, value("Creator"));
+        EXPECT_EQ(pdf.MetaCreatedWith, value("Producer"));
+        EXPECT_EQ(pdf.MetaTitle, ExiftoolValue(file + ".exiftool.json", "Title"));
+        EXPECT_FALSE(pdf.MetaTitle.empty());
+    }
+    // What the tools said, spelled out.
+    EXPECT_EQ(PdfInfo("pdf-info/name-before-title.pdf").at("Title"), "Report");
+    const auto values = PdfInfo("pdf-info/values-before-strings.pdf");
+    EXPECT_EQ(values.at("Subject"), "Subject");
+    EXPECT_EQ(values.at("Keywords"), "alpha, beta");
+    EXPECT_EQ(values.at("Producer"), "Maker");
+}
+
+TEST(DocumentFixtures, PdfInfoReferencesStayBlank)
+{
+    // /Title 5 0 R /Author 6 0 R /Creator (Writer): pdfinfo and exiftool
+    // follow the references; the reader does not, and still finds the
+    // plain string after them.
+    const std::string file = "pdf-info/references-before-creator.pdf";
+    const auto info = PdfInfo(file);
+    EXPECT_EQ(info.at("Title"), "Referenced title");
+    EXPECT_EQ(info.at("Author"), "Ann");
+    TDocumentInfo doc(kDocumentsDir + file);
+    EXPECT_EQ(doc.MetaTitle, "");
+    EXPECT_EQ(doc.MetaAuthor, "");
+    EXPECT_EQ(doc.MetaApplication, info.at("Creator"));
+    EXPECT_EQ(doc.MetaApplication, ExiftoolValue(file + ".exiftool.json", "Creator"));
+}
+
 TEST(DocumentFixtures, PdfDocEncodingAgreesWithPdfinfo)
 {
     // documents/make_pdf_info_fixtures.py: ps2pdf of a pdfmark title holding
