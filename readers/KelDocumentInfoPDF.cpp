@@ -2,6 +2,7 @@
 
 #include "foundation/KelFileAndDirFuncs.h"
 #include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
 #include "readers/KelByteArrays.h"
 #include "readers/KelByteReader.h"
 #include "readers/KelDocDOM.h"
@@ -42,18 +43,26 @@ std::int32_t ClampTo32(std::int64_t AValue)
 
 const TCharSet kSectionTrim = TCharSet::Range(0, 32);
 
-void AppendLatin1(std::string& AOut, unsigned char AByte)
+// PDFDocEncoding where it differs from ISO-8859-1: the accents at 18-1F and
+// the typographic signs at 80-A0. 9F has no character and keeps its own code,
+// as do 7F and AD.
+constexpr char16_t kPDFDocAccents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+constexpr char16_t kPDFDocUpper[33] = {
+    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0x009F, 0x20AC};
+
+char32_t PDFDocCharacter(unsigned char AByte)
 {
-    if (AByte < 0x80) {
-        AOut += static_cast<char>(AByte);
-    } else {
-        AOut += static_cast<char>(0xC0 | (AByte >> 6));
-        AOut += static_cast<char>(0x80 | (AByte & 0x3F));
-    }
+    if (AByte >= 0x18 && AByte <= 0x1F)
+        return kPDFDocAccents[AByte - 0x18];
+    if (AByte >= 0x80 && AByte <= 0xA0)
+        return kPDFDocUpper[AByte - 0x80];
+    return AByte;
 }
 
 // The bytes of a string as text: UTF-16BE or UTF-8 by their mark (dropped),
-// else ISO-8859-1.
+// else PDFDocEncoding, the format's own single-byte encoding.
 std::string DecodeStringBytes(std::string_view ABytes)
 {
     if (ABytes.size() >= 2 && static_cast<unsigned char>(ABytes[0]) == 0xFE &&
@@ -68,7 +77,7 @@ std::string DecodeStringBytes(std::string_view ABytes)
         return std::string(ABytes.substr(3));
     std::string result;
     for (char c : ABytes)
-        AppendLatin1(result, static_cast<unsigned char>(c));
+        Utf8Append(result, PDFDocCharacter(static_cast<unsigned char>(c)));
     return result;
 }
 
@@ -217,48 +226,128 @@ std::string ConvertPDFDate(std::string_view AText)
     return Stamp14ToText(AText);
 }
 
+namespace {
+
+bool IsPDFDelimiter(char C)
+{
+    return C == '(' || C == ')' || C == '<' || C == '>' || C == '[' || C == ']' || C == '{' || C == '}' ||
+           C == '/' || C == '%';
+}
+
+// Past white space and comments.
+std::size_t SkipWhiteSpace(std::string_view AText, std::size_t APos)
+{
+    while (APos < AText.size()) {
+        if (AText[APos] == '%') {
+            while (APos < AText.size() && AText[APos] != '\r' && AText[APos] != '\n')
+                ++APos;
+        } else if (IsPDFWhiteSpace(AText[APos])) {
+            ++APos;
+        } else {
+            break;
+        }
+    }
+    return APos;
+}
+
+// Past a run of regular characters: a name's text, a number, a keyword.
+std::size_t RegularEnd(std::string_view AText, std::size_t APos)
+{
+    while (APos < AText.size() && !IsPDFWhiteSpace(AText[APos]) && !IsPDFDelimiter(AText[APos]))
+        ++APos;
+    return APos;
+}
+
+// Past the literal string opening at APos; npos when it is not closed.
+// Unescaped parentheses inside come in balanced pairs and belong to it.
+std::size_t LiteralStringEnd(std::string_view AText, std::size_t APos)
+{
+    std::size_t depth = 0;
+    for (std::size_t i = APos; i < AText.size(); ++i) {
+        if (AText[i] == '\\')
+            ++i;
+        else if (AText[i] == '(')
+            ++depth;
+        else if (AText[i] == ')' && --depth == 0)
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Past the object starting at APos (white space before it skipped): a
+// string, a name, a number or keyword, or a whole array or dictionary with
+// everything inside; npos when the text ends first. A stray closing bracket
+// counts as one object, so every call moves on.
+std::size_t ObjectEnd(std::string_view AText, std::size_t APos)
+{
+    constexpr auto npos = std::string_view::npos;
+    std::size_t depth = 0;
+    std::size_t i = APos;
+    do {
+        i = SkipWhiteSpace(AText, i);
+        if (i >= AText.size())
+            return npos;
+        const char c = AText[i];
+        const bool twice = i + 1 < AText.size() && AText[i + 1] == c;
+        if (c == '(') {
+            i = LiteralStringEnd(AText, i);
+        } else if ((c == '<' && twice) || c == '[') {
+            ++depth;
+            i += c == '[' ? 1 : 2;
+        } else if (c == '<') {
+            i = AText.find('>', i);
+            if (i != npos)
+                ++i;
+        } else if ((c == '>' && twice) || c == ']') {
+            if (depth > 0)
+                --depth;
+            i += c == ']' ? 1 : 2;
+        } else if (c == '/') {
+            i = RegularEnd(AText, i + 1);
+        } else if (IsPDFDelimiter(c)) {
+            ++i;
+        } else {
+            i = RegularEnd(AText, i);
+        }
+        if (i == npos)
+            return npos;
+    } while (depth > 0);
+    return i;
+}
+
+} // namespace
+
 TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText)
 {
     TKeyValueArrayObjItems result;
-    std::size_t b = 0;
-    while (b < AText.size() && (AText[b] == '<' || AText[b] == ' ' || AText[b] == '\r' || AText[b] == '\n'))
-        ++b;
-    AText.remove_prefix(b);
-    bool inKey = true;
-    bool end = false;
-    bool escaped = false;
-    // Unescaped parentheses inside a literal string come in balanced pairs
-    // and belong to it; the string ends where its first one is closed.
-    int depth = 0;
-    std::string key;
-    std::string value;
-    for (std::size_t i = 0; i + 1 < AText.size(); ++i) {
-        const char c = AText[i];
-        if (inKey) {
-            if (c == '(' || c == '<') {
-                inKey = false;
-                depth = c == '(' ? 1 : 0;
-            }
-            escaped = false;
-        } else {
-            if (depth == 0 && c == '>')
-                end = true;
-            else if (depth > 0 && !escaped && c == '(')
-                ++depth;
-            else if (depth > 0 && !escaped && c == ')')
-                end = --depth == 0;
-            escaped = c == '\\' && !escaped;
+    std::size_t i = SkipWhiteSpace(AText, 0);
+    if (AText.substr(i, 2) == "<<")
+        i += 2;
+    for (;;) {
+        i = SkipWhiteSpace(AText, i);
+        if (i >= AText.size() || AText.substr(i, 2) == ">>")
+            break;
+        if (AText[i] != '/') {
+            // Not a key: the rest of a reference ("0 R") or a stray object.
+            i = ObjectEnd(AText, i);
+            if (i == std::string_view::npos)
+                break;
+            continue;
         }
-        (inKey ? key : value) += c;
-        if (end) {
-            key = TrimChars(key, TCharSet("\n\r /"));
-            if (!key.empty())
-                result.push_back({key, DecodePDFString(value)});
-            key.clear();
-            value.clear();
-            end = false;
-            inKey = true;
-        }
+        const std::size_t keyEnd = RegularEnd(AText, i + 1);
+        const std::string_view key = AText.substr(i + 1, keyEnd - i - 1);
+        i = SkipWhiteSpace(AText, keyEnd);
+        if (i >= AText.size() || AText.substr(i, 2) == ">>")
+            break;
+        // Values of any other kind are stepped over; a reference is not
+        // followed, its key stays without a value.
+        const bool isString = AText[i] == '(' || (AText[i] == '<' && AText.substr(i, 2) != "<<");
+        const std::size_t end = ObjectEnd(AText, i);
+        if (end == std::string_view::npos)
+            break;
+        if (isString && !key.empty())
+            result.push_back({std::string(key), DecodePDFString(AText.substr(i, end - i))});
+        i = end;
     }
     return result;
 }

@@ -154,9 +154,11 @@ std::int64_t ExtractNumberAfter(std::string_view AText, std::size_t AFrom);
 TIntArray ParseIntArrayAfter(std::string_view AText, std::size_t AFrom);
 TXRefTrailer ParseTrailer(std::string_view AText);
 // Literal and hexadecimal strings: escapes decoded, then UTF-16BE (FE FF) or
-// UTF-8 (EF BB BF) without their mark, else ISO-8859-1; anything else as is.
+// UTF-8 (EF BB BF) without their mark, else PDFDocEncoding; anything else as
+// is.
 std::string DecodePDFString(std::string_view AText);
 // "D:20200102030405+01'00'" gives "2020-01-02 03:04:05".
 std::string ConvertPDFDate(std::string_view AText);
-// The dictionary's string values by key, as the /Info object writes them.
+// The dictionary's string values by key, as the /Info object writes them;
+// values of other kinds (references included) are stepped over.
 TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText);

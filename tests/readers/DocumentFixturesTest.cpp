@@ -215,6 +215,104 @@ TEST(DocumentFixtures, EncryptedPdfsKeepTheirStringsToThemselves)
     }
 }
 
+TEST(DocumentFixtures, PdfInfoTextsAgreeWithPdfinfo)
+{
+    // documents/make_pdf_info_fixtures.py: hand-made /Info dictionaries whose
+    // string values follow names, numbers, booleans, null, arrays, nested
+    // dictionaries and hexadecimal strings. Expected: pdfinfo -enc UTF-8,
+    // cross-checked with exiftool -j.
+    for (const char* name : {"name-before-title.pdf", "values-before-strings.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("pdf-info/") + name;
+        const auto info = PdfInfo(file);
+        const auto value = [&info](const char* AKey) {
+            const auto it = info.find(AKey);
+            return it == info.end() ? std::string() : it->second;
+        };
+        TDocumentInfoPDF pdf(kDocumentsDir + file, true);
+        EXPECT_EQ(pdf.MetaTitle, value("Title"));
+        EXPECT_EQ(pdf.MetaAuthor, value("Author"));
+        EXPECT_EQ(pdf.MetaSubject, value("Subject"));
+        EXPECT_EQ(pdf.MetaKeywords, value("Keywords"));
+        EXPECT_EQ(pdf.MetaApplication, value("Creator"));
+        EXPECT_EQ(pdf.MetaCreatedWith, value("Producer"));
+        EXPECT_EQ(pdf.MetaTitle, ExiftoolValue(file + ".exiftool.json", "Title"));
+        EXPECT_FALSE(pdf.MetaTitle.empty());
+    }
+    // What the tools said, spelled out.
+    EXPECT_EQ(PdfInfo("pdf-info/name-before-title.pdf").at("Title"), "Report");
+    const auto values = PdfInfo("pdf-info/values-before-strings.pdf");
+    EXPECT_EQ(values.at("Subject"), "Subject");
+    EXPECT_EQ(values.at("Keywords"), "alpha, beta");
+    EXPECT_EQ(values.at("Producer"), "Maker");
+}
+
+TEST(DocumentFixtures, PdfInfoReferencesStayBlank)
+{
+    // /Title 5 0 R /Author 6 0 R /Creator (Writer): pdfinfo and exiftool
+    // follow the references; the reader does not, and still finds the
+    // plain string after them.
+    const std::string file = "pdf-info/references-before-creator.pdf";
+    const auto info = PdfInfo(file);
+    EXPECT_EQ(info.at("Title"), "Referenced title");
+    EXPECT_EQ(info.at("Author"), "Ann");
+    TDocumentInfo doc(kDocumentsDir + file);
+    EXPECT_EQ(doc.MetaTitle, "");
+    EXPECT_EQ(doc.MetaAuthor, "");
+    EXPECT_EQ(doc.MetaApplication, info.at("Creator"));
+    EXPECT_EQ(doc.MetaApplication, ExiftoolValue(file + ".exiftool.json", "Creator"));
+}
+
+TEST(DocumentFixtures, PdfDocEncodingAgreesWithPdfinfo)
+{
+    // documents/make_pdf_info_fixtures.py: ps2pdf of a pdfmark title holding
+    // an em dash, the fi ligature and a trademark sign as the bytes 84, 93
+    // and 92; pdfinfo -enc UTF-8 and exiftool -j read the same.
+    const std::string ghostscript = "pdf-info/ghostscript-pdfdoc-title.pdf";
+    TDocumentInfo doc(kDocumentsDir + ghostscript);
+    EXPECT_EQ(doc.MetaTitle, PdfInfo(ghostscript).at("Title"));
+    EXPECT_EQ(doc.MetaTitle, ExiftoolValue(ghostscript + ".exiftool.json", "Title"));
+    EXPECT_EQ(doc.MetaTitle, "Année — ﬁnal ™");
+    EXPECT_EQ(doc.MetaCreatedWith, PdfInfo(ghostscript).at("Producer"));
+
+    // A title of "|XX=" and the byte XX for 18-1F and 7F-FF. pdfinfo shows
+    // the three codes PDFDocEncoding leaves undefined (7F, 9F, AD) as U+FFFD;
+    // there the reader keeps the byte's ISO-8859-1 character, as exiftool
+    // does.
+    const std::string file = "pdf-info/pdfdoc-every-byte.pdf";
+    TDocumentInfoPDF pdf(kDocumentsDir + file, true);
+    const auto split = [](const std::string& AText) {
+        std::map<std::string, std::string> result;
+        std::size_t at = AText.find('|');
+        while (at != std::string::npos) {
+            const std::size_t next = AText.find('|', at + 1);
+            const std::string part = AText.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+            result[part.substr(0, 2)] = part.substr(3);
+            at = next;
+        }
+        return result;
+    };
+    const auto ours = split(pdf.MetaTitle);
+    const auto poppler = split(PdfInfo(file).at("Title"));
+    const auto exiftool = split(ExiftoolValue(file + ".exiftool.json", "Title"));
+    ASSERT_EQ(poppler.size(), 8u + 129u);
+    ASSERT_EQ(ours.size(), poppler.size());
+    int undefined = 0;
+    for (const auto& [code, text] : poppler) {
+        SCOPED_TRACE(code);
+        if (text == "\xEF\xBF\xBD") {
+            ++undefined;
+            EXPECT_EQ(ours.at(code), exiftool.at(code));
+        } else {
+            EXPECT_EQ(ours.at(code), text);
+        }
+    }
+    EXPECT_EQ(undefined, 3);
+    EXPECT_EQ(poppler.at("84"), "—");
+    EXPECT_EQ(poppler.at("A0"), "€");
+    EXPECT_EQ(exiftool.at("AD"), "\xC2\xAD");
+}
+
 TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
 {
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",

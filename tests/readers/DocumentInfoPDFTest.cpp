@@ -415,6 +415,14 @@ TEST(DocumentInfoPDF, Strings)
         {"<4\n8 6>", "H`"},
         {"(caf\xE9)", "caf\xC3\xA9"},
         {"plain", "plain"},
+        // Without a mark: PDFDocEncoding, not ISO-8859-1.
+        {"(Ann\\351e \\204 \\223nal \\222)", "Ann\xC3\xA9" "e \xE2\x80\x94 \xEF\xAC\x81nal \xE2\x84\xA2"},
+        {"<8D8E>", "\xE2\x80\x9C\xE2\x80\x9D"},           // curly double quotes
+        {"(\x80\x83\xA0)", "\xE2\x80\xA2\xE2\x80\xA6\xE2\x82\xAC"}, // bullet, ellipsis, euro
+        {"(\\030\\037)", "\xCB\x98\xCB\x9C"},                 // breve, tilde
+        {"(\x7F\x9F\xAD)", "\x7F\xC2\x9F\xC2\xAD"},          // undefined: kept as ISO-8859-1
+        {"<FEFF2014>", "\xE2\x80\x94"},                         // marked UTF-16 as it is
+        {"(\xFE\xFF\\000\\204)", "\xC2\x84"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(DecodePDFString(c.In), c.Out) << c.In;
@@ -425,11 +433,37 @@ TEST(DocumentInfoPDF, DatesAndDictionaries)
     EXPECT_EQ(ConvertPDFDate("D:20200102030405+01'00'"), "2020-01-02 03:04:05");
     EXPECT_EQ(ConvertPDFDate("D:2020"), "2020-00-00 00:00:00");
     EXPECT_EQ(ConvertPDFDate(""), "0000-00-00 00:00:00");
-    // Names and numbers between two strings end up in the next key.
-    const auto pairs = ParsePDFDictionary("<</Trapped /False /Title (T) /Author (A)>>");
-    ASSERT_EQ(pairs.size(), 2u);
-    EXPECT_EQ(pairs[0].Key, "Trapped /False /Title");
-    EXPECT_EQ(pairs[1].Key, "Author");
+    // Values that are no strings are stepped over; only strings are kept.
+    struct TDictionaryCase {
+        const char* In;
+        std::vector<std::pair<std::string, std::string>> Out;
+    };
+    const TDictionaryCase dictionaries[] = {
+        {"<</Trapped /False /Title (T) /Author (A)>>", {{"Title", "T"}, {"Author", "A"}}},
+        {"<</Title 9 0 R /Author 10 0 R /Creator (Writer)>>", {{"Creator", "Writer"}}},
+        {"<</Pages 3 /Ratio -1.5 /On true /Off false /None null /Title(T)>>", {{"Title", "T"}}},
+        {"<</List [(a) <41> [/N (b)] <</K (c)>> 1 0 R] /Title (T)>>", {{"Title", "T"}}},
+        {"<</Extra <</Inner <</S (x >> y \\) z) /H <3E3E>>> /A [(])]>> /Title (T)>>", {{"Title", "T"}}},
+        {"<</Subject <54> /Title (T)>>", {{"Subject", "T"}, {"Title", "T"}}},
+        {"<</A 1 % (comment\r/Title (T)>>", {{"Title", "T"}}},
+        {"<</Title(T)/Author<41>/Keywords/K/Subject(S)>>", {{"Title", "T"}, {"Author", "A"}, {"Subject", "S"}}},
+        {"<</Title (T) /Nested <</Author (inner)>> /Author (outer)>>", {{"Title", "T"}, {"Author", "outer"}}},
+        {"<</Broken [(a) /Title (T)", {}},
+        {"<</Title (unclosed", {}},
+        {"", {}},
+    };
+    for (const TDictionaryCase& c : dictionaries) {
+        SCOPED_TRACE(c.In);
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& pair : ParsePDFDictionary(c.In))
+            pairs.emplace_back(pair.Key, pair.Value);
+        EXPECT_EQ(pairs, c.Out);
+    }
+    // Deep nesting is counted, not recursed into.
+    const std::string deep = "<</Deep " + std::string(100000, '[') + "(x)" + std::string(100000, ']') +
+                             " /Title (T) /Open " + std::string(100000, '[');
+    ASSERT_EQ(ParsePDFDictionary(deep).size(), 1u);
+    EXPECT_EQ(ParsePDFDictionary(deep)[0].Value, "T");
     // Balanced parentheses belong to a literal string; escaped ones and an
     // escaped backslash before the closing one do not count.
     const auto nested = ParsePDFDictionary("<</Title (Report (draft) v2) /Author (Team (QA)) /Subject (a ((b)) \\) c)"
