@@ -313,7 +313,22 @@ bool TMainOutputFlows::PrintList()
     if (!RunPrintDialog(printer))
         return false;
     FList.Printer = &printer;
-    return FList.Print(SprTable[203], "");
+    // Thousands of pages take long: the progress window of a picture, with
+    // Cancel, which aborts the job.
+    std::unique_ptr<TOutputProgressObj> progress = NewPictureProgress ? NewPictureProgress() : nullptr;
+    if (progress) {
+        progress->StrCaption = SprTable[771];
+        FList.PictureProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+            return progress->Step(AStep, ADone, ATotal);
+        };
+    }
+    const auto done = qScopeGuard([this] { FList.PictureProgress = nullptr; });
+    try {
+        return FList.Print(SprTable[203], "");
+    } catch (const EOutputCanceled&) {
+        // The user's Cancel: nothing was printed, nothing to report.
+        return false;
+    }
 }
 
 void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::exception_ptr& AError) const

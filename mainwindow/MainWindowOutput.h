@@ -115,7 +115,8 @@ public:
     std::function<bool(const std::string& AFileName)> OpenFile;
     std::function<bool(QPrinter& APrinter)> RunPrintDialog;
     std::function<void(const std::string& AText)> SetClipboardText;
-    // The progress window of a picture being drawn and saved.
+    // The progress window of a picture being drawn and saved, and of a
+    // print job.
     std::function<std::unique_ptr<TOutputProgressObj>()> NewPictureProgress;
 
     // The check, then the flow of the format; false when nothing was written.

@@ -97,6 +97,9 @@ public:
     std::uint64_t Position() const { return FPosition; }
     // The bytes written so far (the end of the furthest write).
     std::uint64_t Size() const { return FSize; }
+    // The temporary file while open, for a writer that writes it through
+    // the path itself (a printer making a PDF file); Commit still renames it.
+    const std::string& TemporaryPath() const { return FTemporary; }
     TPlatformFileResult Commit();
 
 private:

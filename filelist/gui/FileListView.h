@@ -112,12 +112,14 @@ public:
                                                     bool AOrderOnly = false);
     // Layouts LayOutPicture made, refused ones included.
     std::int64_t PictureLayoutCount() const { return FPictureLayouts; }
-    // Asked while a picture for a file or the clipboard is measured, drawn
-    // and encoded (see TImageAndPrintObj::OnProgress); false stops it with
-    // EOutputCanceled. Empty: nothing is asked.
+    // Asked while a picture for a file or the clipboard, or a print job, is
+    // measured, drawn and encoded (see TImageAndPrintObj::OnProgress); false
+    // stops it with EOutputCanceled. Empty: nothing is asked.
     std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> PictureProgress;
     // Prints on Printer (a printer name found among the installed ones
     // selects that one). False when the job does not start or ends in error.
+    // A Cancel in PictureProgress aborts the job (a file printed to stays
+    // as it was) and raises EOutputCanceled.
     bool Print(const std::string& AJobTitle, const std::string& APrinterName);
     bool CopyImageToClipboard(bool APrintLayout);
     // The clipboard hands a picture on as PNG through Qt's own writer, whose

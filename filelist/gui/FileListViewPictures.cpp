@@ -243,6 +243,12 @@ bool TFileListView::Print(const std::string& AJobTitle, const std::string& APrin
     } catch (const EPrintJobError&) {
         return false;
     }
+    // Thousands of pages take long: asked as a picture is, and a Cancel
+    // (EOutputCanceled) leaves the drawing object, which aborts the job.
+    if (PictureProgress)
+        obj->OnProgress = [this](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) {
+            return PictureProgress(AStep, ADone, ATotal);
+        };
     ApplyImageAndPrintSettings(1, *obj);
     return obj->EndJob();
 }

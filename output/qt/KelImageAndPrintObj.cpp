@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <sys/mman.h>
 
@@ -118,7 +119,8 @@ bool EqualsIgnoreCaseASCII(std::string_view A, std::string_view B)
 
 // --- Creation and end ------------------------------------------------------------
 
-TImageAndPrintObj::TImageAndPrintObj(TImageAndPrintObjTarget ATarget) : FTarget(ATarget)
+TImageAndPrintObj::TImageAndPrintObj(TImageAndPrintObjTarget ATarget)
+    : FTarget(ATarget), FUncaughtAtCreation(std::uncaught_exceptions())
 {
     ApplyFont();
 }
@@ -157,7 +159,22 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
         if (!APrinterName.empty() && QPrinterInfo::availablePrinterNames().contains(Q(APrinterName)))
             printer.setPrinterName(Q(APrinterName));
         obj->FPrinter = APrinter;
+        // Printed to a file: the pages go to a temporary file, which becomes
+        // the file only when the job ends whole.
+        const QString target = printer.outputFileName();
+        if (!target.isEmpty()) {
+            auto file = std::make_unique<TPlatformReplacingFile>();
+            if (file->Open(target.toStdString(), false).Status != pfsOk) {
+                obj->FEnded = true;
+                throw EPrintJobError("PRINT FILE NOT CREATED");
+            }
+            obj->FOutputFileName = target.toStdString();
+            printer.setOutputFileName(Q(file->TemporaryPath()));
+            obj->FOutputFile = std::move(file);
+        }
         if (!obj->FPainter.begin(APrinter)) {
+            obj->FOutputFile.reset();
+            obj->RestoreOutputFileName();
             obj->FEnded = true;
             throw EPrintJobError("PRINT JOB DID NOT START");
         }
@@ -182,12 +199,16 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
 
 TImageAndPrintObj::~TImageAndPrintObj()
 {
+    // Unwinding: the job was not drawn to its end and must not pass for done.
+    if (std::uncaught_exceptions() > FUncaughtAtCreation) {
+        AbortJob();
+        return;
+    }
     try {
         EndJob();
     } catch (...) {
         // A destructor cannot report; EndJob gives the answer to whoever asks.
-        if (FPainter.isActive())
-            FPainter.end();
+        AbortJob();
     }
 }
 
@@ -195,17 +216,48 @@ bool TImageAndPrintObj::EndJob()
 {
     if (FEnded)
         return true;
+    try {
+        if (Footer && !FFooterDone)
+            DrawFooter();
+        if (Header && !FHeaderDone)
+            DrawHeader();
+    } catch (...) {
+        AbortJob();
+        throw;
+    }
     FEnded = true;
-    if (Footer && !FFooterDone)
-        DrawFooter();
-    if (Header && !FHeaderDone)
-        DrawHeader();
     bool ok = true;
     if (FPainter.isActive())
         ok = FPainter.end();
     if (FTarget == ipoTargetPrinter)
         ok = ok && FPrinter->printerState() != QPrinter::Error;
+    if (FOutputFile) {
+        // A failed job leaves the old file; the temporary one goes.
+        ok = ok && FOutputFile->Commit().Status == pfsOk;
+        FOutputFile.reset();
+        RestoreOutputFileName();
+    }
     return ok;
+}
+
+void TImageAndPrintObj::AbortJob()
+{
+    if (FEnded)
+        return;
+    FEnded = true;
+    if (FTarget == ipoTargetPrinter)
+        FPrinter->abort();
+    if (FPainter.isActive())
+        FPainter.end();
+    FOutputFile.reset();
+    RestoreOutputFileName();
+}
+
+void TImageAndPrintObj::RestoreOutputFileName()
+{
+    if (FPrinter && !FOutputFileName.empty())
+        FPrinter->setOutputFileName(Q(FOutputFileName));
+    FOutputFileName.clear();
 }
 
 // --- Windows, kept widths, progress ----------------------------------------------
@@ -630,8 +682,13 @@ void TImageAndPrintObj::WriteLine(const std::string& AText, std::int32_t AAlignm
 void TImageAndPrintObj::DrawTextAt(const std::string& AText, std::int64_t AX, std::int32_t AAlignment,
                                    std::int64_t ASpanEnd, bool AAdvance)
 {
+    // An empty line opens no page: at the foot of a full one it is dropped.
+    if (FTarget == ipoTargetPrinter && !FDrawingFrame && !AText.empty())
+        CheckPageBreak(GetLineHeight());
     if (!FFirstLine)
         FY += FLineSpacingPx;
+    if (!FDrawingFrame)
+        FPageEmpty = false;
     const QString text = Q(AText);
     const std::int32_t width = Measure(QFontMetrics(FFont, Device()), text);
     std::int64_t x = AX;
@@ -702,18 +759,16 @@ void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const
 
 void TImageAndPrintObj::NewLine()
 {
-    const std::int32_t height = GetLineHeight();
-    FY += height;
-    if (FTarget == ipoTargetPrinter)
-        CheckPageBreak(height);
+    FY += GetLineHeight();
     FFirstLine = false;
 }
 
 void TImageAndPrintObj::CheckPageBreak(std::int32_t ALineHeight)
 {
-    if (FTarget != ipoTargetPrinter)
+    if (FTarget != ipoTargetPrinter || FPageEmpty)
         return;
-    if (static_cast<std::int64_t>(FHeight) - FMarginBottomPx < static_cast<std::int64_t>(ALineHeight) + FY)
+    const std::int64_t spacing = FFirstLine ? 0 : FLineSpacingPx;
+    if (static_cast<std::int64_t>(FHeight) - FMarginBottomPx < spacing + ALineHeight + FY)
         NewPage();
 }
 
@@ -733,6 +788,7 @@ void TImageAndPrintObj::NewPage()
         DrawFooter();
     if (Header && !FHeaderDone)
         DrawHeader();
+    FPageEmpty = true;
     ResetPosition();
 }
 
@@ -839,6 +895,7 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         ++FDrawnRows;
         FY += metrics.height();
         FFirstLine = false;
+        FPageEmpty = false;
     };
     const auto drawCaptions = [&](const TColumnBand& ABand) {
         ApplyFontStyle(true, false, false, false);
@@ -862,9 +919,13 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
     // breaks at the same rows: laid side by side, page k of each band holds
     // the same rows at the same heights. So each band's first page also
     // keeps the room of what stands above the table on the first (the
-    // title), which is not repeated. A page ends where one more line would
-    // pass the bottom margin, but holds one row at least; only the caption
-    // row of the first page may fill it alone.
+    // title), which is not repeated. A page ends where one more line, with
+    // the line spacing above it, would pass the bottom margin, but holds one
+    // row at least; only the caption row of the first page may fill it alone.
+    // The table starts a page of its own when its first line does not fit
+    // below what stands above it.
+    if (FTarget == ipoTargetPrinter)
+        CheckPageBreak(AWithHeader ? captionHeight : lineHeight);
     const std::int64_t tableX = FX, tableY = FY;
     const bool tableFirstLine = FFirstLine;
     std::vector<std::size_t> pageFirstRows{0};
@@ -878,9 +939,11 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             y += AHeight;
             firstLine = false;
         };
+        // Every line after the first has the spacing above it.
+        const auto fits = [&] { return bottom >= FLineSpacingPx + lineHeight + y; };
         if (AWithHeader) {
             advance(captionHeight);
-            if (bottom < lineHeight + y) {
+            if (!fits()) {
                 pageFirstRows.push_back(0);
                 y = FMarginTopPx;
                 if (repeatCaptions)
@@ -889,7 +952,7 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
         }
         for (std::size_t r = 0; r + 1 < rowCount; ++r) {
             advance(lineHeight);
-            if (bottom < lineHeight + y) {
+            if (!fits()) {
                 pageFirstRows.push_back(r + 1);
                 y = FMarginTopPx;
                 if (repeatCaptions)
@@ -934,14 +997,12 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
             }
         }
     }
+    // What follows the table (the summary) breaks its page itself, measured
+    // in the font it is written in: a shrunk table's rows are lower.
     if (FFont.pointSizeF() != chosenSize) {
         FFont.setPointSizeF(chosenSize);
         ApplyFont();
     }
-    // What follows the table (the summary) starts a page of its own when
-    // the last one is full, measured in the font it is written in: a shrunk
-    // table's rows are lower.
-    CheckPageBreak(GetLineHeight());
 }
 
 // A printed table wider than the room between the margins: the font shrinks
@@ -1007,6 +1068,23 @@ std::string TImageAndPrintObj::ReplacePageNumber(const std::string& AText) const
     return StrReplaceAll(AText, "%PAGE_NUMBER%", std::to_string(PageNumber));
 }
 
+template <typename TDraw>
+void TImageAndPrintObj::DrawFrameText(const TDraw& ADraw)
+{
+    const bool firstLine = FFirstLine, drawingFrame = FDrawingFrame;
+    FFirstLine = true;
+    FDrawingFrame = true;
+    try {
+        ADraw();
+    } catch (...) {
+        FFirstLine = firstLine;
+        FDrawingFrame = drawingFrame;
+        throw;
+    }
+    FFirstLine = firstLine;
+    FDrawingFrame = drawingFrame;
+}
+
 void TImageAndPrintObj::DrawHeader()
 {
     if (!Header)
@@ -1022,11 +1100,11 @@ void TImageAndPrintObj::DrawHeader()
     FY -= blockHeight;
     const std::int64_t top = FY;
     if (!HeaderTextLeft.empty())
-        WriteText(ReplacePageNumber(HeaderTextLeft), taLeftJustify, false);
+        DrawFrameText([&] { WriteText(ReplacePageNumber(HeaderTextLeft), taLeftJustify, false); });
     if (!HeaderTextCenter.empty())
-        WriteText(ReplacePageNumber(HeaderTextCenter), taCenter, false);
+        DrawFrameText([&] { WriteText(ReplacePageNumber(HeaderTextCenter), taCenter, false); });
     if (HeaderTextRight != " ")
-        WriteText(ReplacePageNumber(HeaderTextRight), taRightJustify, false);
+        DrawFrameText([&] { WriteText(ReplacePageNumber(HeaderTextRight), taRightJustify, false); });
     if (!HeaderGraphicFile.empty()) {
         TStrArray files;
         SplitText(files, "|", HeaderGraphicFile);
@@ -1097,16 +1175,22 @@ void TImageAndPrintObj::DrawFooter()
     if (!Footer)
         return;
     FX = FMarginLeftPx;
-    FY = std::int64_t(FHeight) - FMarginBottomPx + VerticalToPixels(0.5);
+    const std::int32_t gap = VerticalToPixels(0.2);
+    std::int64_t top = std::int64_t(FHeight) - FMarginBottomPx + VerticalToPixels(0.5) + gap;
+    // A bottom margin too small for the gaps and the line: the footer rises
+    // until its line ends at the page's end. A picture has no end to keep.
+    if (FTarget == ipoTargetPrinter)
+        top = std::min<std::int64_t>(top, std::int64_t(FHeight) - GetLineHeight());
+    FY = top - gap;
     if (FooterLine)
         DrawRule(FY);
-    FY += VerticalToPixels(0.2);
+    FY = top;
     if (!FooterTextLeft.empty())
-        WriteLine(ReplacePageNumber(FooterTextLeft), taLeftJustify, false);
+        DrawFrameText([&] { WriteLine(ReplacePageNumber(FooterTextLeft), taLeftJustify, false); });
     if (!FooterTextCenter.empty())
-        WriteLine(ReplacePageNumber(FooterTextCenter), taCenter, false);
+        DrawFrameText([&] { WriteLine(ReplacePageNumber(FooterTextCenter), taCenter, false); });
     if (FooterTextRight != " ")
-        WriteLine(ReplacePageNumber(FooterTextRight), taRightJustify, false);
+        DrawFrameText([&] { WriteLine(ReplacePageNumber(FooterTextRight), taRightJustify, false); });
     FFooterDone = true;
 }
 

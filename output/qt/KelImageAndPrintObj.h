@@ -26,6 +26,7 @@
 
 class QFontMetrics;
 class QPrinter;
+class TPlatformReplacingFile;
 // The pixels of a large picture and whether they are handed on to a taller
 // one (internal to the drawing object).
 struct TIPOPixelBuffer {
@@ -85,11 +86,14 @@ public:
     // With AAsImage a print layout (a 1 x 1 white picture that grows);
     // otherwise a print job on APrinter named AJobTitle. A printer name found
     // among the installed printers selects that printer, any other keeps
-    // APrinter's. Throws EPrintJobError when the job does not start.
+    // APrinter's. Throws EPrintJobError when the job does not start. A job
+    // printed to a file writes a temporary file beside it, which replaces
+    // the file only when the job ends whole (the old file stays otherwise).
     static std::unique_ptr<TImageAndPrintObj> CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
                                                                const std::string& APrinterName,
                                                                QPrinter* APrinter = nullptr);
-    // Draws a pending footer and header and ends a print job.
+    // Draws a pending footer and header and ends a print job; gone because
+    // of an exception (a Cancel, a failure while drawing) it aborts the job.
     ~TImageAndPrintObj();
     TImageAndPrintObj(const TImageAndPrintObj&) = delete;
     TImageAndPrintObj& operator=(const TImageAndPrintObj&) = delete;
@@ -97,6 +101,10 @@ public:
     // What the destructor does, with the answer: False when the printer
     // reports an error at the end of the job. Later calls do nothing.
     bool EndJob();
+    // Ends a print job unfinished: the printer is asked to abort it (Qt's
+    // own engines cannot once pages went out), a file being printed to is
+    // not written. Later calls, and EndJob after it, do nothing.
+    void AbortJob();
 
     // A picture (or print layout) drawn through a window: the bitmap holds
     // only AWindow (picture coordinates) as the whole picture shows it,
@@ -199,7 +207,12 @@ public:
                     bool AAdvance);
     void WriteText(const std::string& AText, std::int32_t AAlignment, bool AAdvance);
     void WriteLines(std::int32_t AAlignment, bool AAdvance, const TStrArray& ALines);
+    // On the printer the page break is checked before a line is drawn, not
+    // after one: a page is opened only for a line that follows.
     void NewLine();
+    // Printer only: a new page when a line of ALineHeight, with the line
+    // spacing above it, would pass the bottom margin, unless the page holds
+    // no line yet.
     void CheckPageBreak(std::int32_t ALineHeight);
     void NewPage();
     // On the printer a table wider than the page shrinks or is printed in
@@ -221,6 +234,9 @@ public:
     std::int32_t GetLineHeight() const;
     std::int32_t GetTextWidth(const std::string& AText) const;
 
+    // Their texts have no line spacing above and break no page. A footer
+    // whose gap below the bottom margin reaches past the page's end is
+    // drawn higher, with its last line on the page.
     void DrawHeader();
     void DrawFooter();
 
@@ -256,6 +272,11 @@ private:
     void SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical);
     void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
     void ApplyFont();
+    // Gives the printer back the file name it had before the job.
+    void RestoreOutputFileName();
+    // Header and footer texts: no line spacing above their first line.
+    template <typename TDraw>
+    void DrawFrameText(const TDraw& ADraw);
     void ApplyFontStyle(bool ABold, bool AItalic, bool AUnderline, bool AStrikeOut);
     void DrawTextBox(std::int64_t AX, std::int64_t AY, const QString& AText, std::int32_t AWidth);
     void DrawRule(std::int64_t AY);
@@ -283,6 +304,11 @@ private:
 
     TImageAndPrintObjTarget FTarget;
     QPrinter* FPrinter = nullptr; // not owned
+    // A job printed to a file: the file the printer writes, and the name
+    // the printer is given back at the end.
+    std::unique_ptr<TPlatformReplacingFile> FOutputFile;
+    std::string FOutputFileName;
+    int FUncaughtAtCreation = 0;
     QImage FBitmap;
     TIPOPixelBuffer* FPixelBuffer = nullptr; // FBitmap's, when it is a large picture
     QPainter FPainter;
@@ -300,6 +326,8 @@ private:
     std::int32_t FLineSpacingPx = 0, FColSpacingPx = 0;
     std::int64_t FX = 0, FY = 0;
     bool FFirstLine = true;
+    bool FPageEmpty = true;     // no line drawn on the current page yet
+    bool FDrawingFrame = false; // a header or footer is being drawn
     bool FHeaderDone = false, FFooterDone = false;
     bool FEnded = false;
     std::int32_t FLastGraphicWidth = 0, FLastGraphicHeight = 0;

@@ -454,6 +454,76 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
     EXPECT_EQ(ReadBytes(Answer).substr(1, 3), "PNG");
 }
 
+// Printing a long list shows the same progress window, captioned "Print
+// List"; its Cancel, pressed while the cells are measured or the pages
+// drawn, ends the job without a message: the PDF file printed to keeps its
+// old bytes, or is not made, and no work file stays beside it. Without
+// Cancel the whole job replaces the old file.
+TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
+{
+    for (int i = 4; i <= 2000; ++i) {
+        TFileListViewItem item;
+        item.FileName = "entry " + std::to_string(i) + ".txt";
+        item.FilePath = "/data/" + item.FileName;
+        item.Size = i;
+        List.Items().push_back(item);
+    }
+    const std::string pdf = Folder.File("printed.pdf");
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    // The window appears at the n-th report of progress: 2,000 rows are
+    // measured, then drawn on the pages.
+    for (const bool oldFile : {true, false}) {
+        for (const std::int64_t shownAt : {1000, 3000}) {
+            SCOPED_TRACE(testing::Message() << "old file " << oldFile << ", shown at " << shownAt);
+            if (oldFile)
+                WriteBytes(pdf, "old print");
+            TOutputProgressObj* shown = nullptr;
+            std::int64_t reports = 0;
+            Flows.NewPictureProgress = [&] {
+                auto progress = std::make_unique<TOutputProgressObj>(3);
+                progress->Clock = [&reports] { return ++reports; };
+                progress->ShowAfter = static_cast<std::int32_t>(shownAt);
+                progress->RefreshGUIInterval = 0;
+                shown = progress.get();
+                return progress;
+            };
+            std::string title;
+            QTimer clicker;
+            QObject::connect(&clicker, &QTimer::timeout, [&] {
+                if (shown && shown->CancelButton && shown->Window()->isVisible()) {
+                    title = shown->Window()->windowTitle().toStdString();
+                    shown->CancelButton->click();
+                    clicker.stop();
+                }
+            });
+            clicker.start(0);
+            EXPECT_FALSE(Flows.Save(sfPrint));
+            EXPECT_FALSE(clicker.isActive());
+            EXPECT_GE(reports, shownAt);
+            EXPECT_EQ(title, SprTable[771]);
+            EXPECT_TRUE(Recorder.Dialogs.empty());
+            if (oldFile) {
+                EXPECT_EQ(ReadBytes(pdf), "old print");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(pdf));
+            }
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), oldFile ? 1 : 0);
+            // The printer is handed back with the file name of the dialog.
+            EXPECT_EQ(Flows.Printer().outputFileName().toStdString(), pdf);
+            std::filesystem::remove(pdf);
+        }
+    }
+    Flows.NewPictureProgress = nullptr;
+    WriteBytes(pdf, "old print");
+    ASSERT_TRUE(Flows.Save(sfPrint));
+    EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+}
+
 TEST_F(TOutputFlowTest, CancelledDialogWritesNothing)
 {
     Answer = "";

@@ -740,7 +740,7 @@ TEST(ImageAndPrintObj, PrinterBreaksPagesAndNumbersHeadersAndFooters)
         for (int i = 1; i <= 60; ++i)
             obj->WriteLine("Line " + std::to_string(1000 + i), taLeftJustify, true);
         pages = obj->PageNumber;
-        EXPECT_EQ(pages, (60 + linesPerPage - 1) / linesPerPage + (60 % linesPerPage == 0 ? 1 : 0));
+        EXPECT_EQ(pages, (60 + linesPerPage - 1) / linesPerPage);
         EXPECT_TRUE(obj->EndJob());
     }
     std::string info;
@@ -1133,6 +1133,7 @@ TEST(ImageAndPrintObj, LineAfterAShrunkTableFitsAboveTheBottomMargin)
     struct TEnd {
         std::int64_t Y;
         std::int32_t LineHeight, Bottom, Page;
+        std::int64_t LineEnd = 0; // of the line after the table
     };
     const auto print = [&](int ARows, double AMarginBottom) {
         QPrinter printer(QPrinter::HighResolution);
@@ -1141,9 +1142,12 @@ TEST(ImageAndPrintObj, LineAfterAShrunkTableFitsAboveTheBottomMargin)
         obj->SetFontName("DejaVu Sans");
         obj->SetMarginBottom(AMarginBottom);
         obj->DrawTable(true, columns, table(ARows));
-        const TEnd end{obj->Y(), obj->GetLineHeight(), obj->Height() - obj->VerticalToPixels(obj->MarginBottom()),
-                       obj->PageNumber};
+        TEnd end{obj->Y(), obj->GetLineHeight(), obj->Height() - obj->VerticalToPixels(obj->MarginBottom()),
+                 obj->PageNumber};
         EXPECT_EQ(obj->FontSize(), 12);
+        obj->WriteLine("Summary", taLeftJustify, true);
+        end.LineEnd = obj->Y();
+        end.Page = obj->PageNumber;
         EXPECT_TRUE(obj->EndJob());
         return end;
     };
@@ -1161,7 +1165,8 @@ TEST(ImageAndPrintObj, LineAfterAShrunkTableFitsAboveTheBottomMargin)
     const double margin = double(probe->Height() - five.Y - room) / pixelsPerCm;
     probe->EndJob();
     const TEnd end = print(5, margin);
-    EXPECT_LE(end.Y + end.LineHeight, end.Bottom) << "page " << end.Page;
+    EXPECT_EQ(end.Page, 2);
+    EXPECT_LE(end.LineEnd, end.Bottom) << "page " << end.Page;
 }
 
 TEST(ImageAndPrintObj, AJobThatDoesNotStartRaises)
@@ -1219,4 +1224,208 @@ TEST(ImageAndPrintObj, ExtremeSpacingsAndMarginsDoNotOverflowThePosition)
     layout->FooterTextCenter = "Footer";
     layout->DrawFooter();
     EXPECT_EQ(layout->Y(), 100 - kMin + 14 + 6);
+}
+
+namespace {
+struct TSheetWord {
+    double YMin, YMax;
+    std::string Text;
+};
+// One page of a PDF as pdftotext -bbox reads it: its height and its words
+// (boxes in points from the page's top).
+struct TSheet {
+    double Height = 0;
+    std::vector<TSheetWord> Words;
+};
+
+std::vector<TSheet> PdfSheets(const std::string& APdf)
+{
+    const std::string html = RunCommand("/usr/bin/pdftotext -bbox " + Quoted(APdf) + " -").Output;
+    std::vector<TSheet> sheets;
+    const std::regex item(
+        R"RE(<page width="[0-9.]+" height="([0-9.]+)"|<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)RE");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), item); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched)
+            sheets.push_back({std::stod((*it)[1]), {}});
+        else if (!sheets.empty())
+            sheets.back().Words.push_back({std::stod((*it)[2]), std::stod((*it)[3]), (*it)[4]});
+    }
+    return sheets;
+}
+
+constexpr double kPointsPerCm = 72 / 2.54;
+} // namespace
+
+// The page plan of a printed list, drawn as the list draws itself (heading
+// and its empty line, the table with its caption row, for a grouped list an
+// empty line, then the summary): every row and the summary end above the
+// bottom margin, the line spacing above each row included; every page has
+// its footer, on the page; no page is empty; all rows are printed once; a
+// table printed in bands has the same rows on page k of every band.
+// Positions are read back from the PDF with pdftotext -bbox (poppler-utils).
+TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
+{
+    if (!HaveTool("/usr/bin/pdftotext"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    struct TCase {
+        const char* Name;
+        double PageWidth, PageHeight; // mm
+        double MarginBottom, LineSpacing; // cm; the other margins 2 cm
+        int Rows, Columns;
+        bool Grouped, Summary, Footer;
+    };
+    const TCase cases[] = {
+        {"A4, spacing 0.8", 210, 297, 2.0, 0.8, 116, 7, false, true, false},
+        {"A4, spacing 2.0, bottom 0.5", 210, 297, 0.5, 2.0, 116, 7, false, true, false},
+        {"A4 grouped, spacing 0.5", 210, 297, 2.0, 0.5, 116, 7, true, true, false},
+        {"105 x 148 with footer, spacing 1.0", 105, 148, 1.5, 1.0, 60, 2, false, false, true},
+        {"A6 bands with footer, spacing 0.3", 105, 148, 1.0, 0.3, 50, 24, true, true, true},
+        {"A6 footer, bottom 0.5", 105, 148, 0.5, 0.5, 30, 2, false, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIPOColumnInfoRecArr columns;
+        for (int col = 1; col <= c.Columns; ++col)
+            columns.push_back({col == 3 ? taRightJustify : taLeftJustify, "Caption" + TwoDigits(col)});
+        TStrArray2D rows;
+        for (int r = 1; r <= c.Rows; ++r) {
+            // Groups of 9: an empty row between groups, the group's caption.
+            if (c.Grouped && (r - 1) % 9 == 0) {
+                if (r > 1)
+                    rows.emplace_back(c.Columns);
+                rows.emplace_back(c.Columns);
+                rows.back()[0] = "Group" + TwoDigits((r - 1) / 9 + 1);
+            }
+            rows.emplace_back();
+            for (int col = 1; col <= c.Columns; ++col)
+                rows.back().push_back("r" + ThreeDigits(r) + "c" + TwoDigits(col) + "-x");
+        }
+        TTempFolder temp;
+        const std::string pdf = temp.File("plan.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        PrintToPdf(printer, pdf);
+        printer.setPageSize(QPageSize(QSizeF(c.PageWidth, c.PageHeight), QPageSize::Millimeter));
+        std::int32_t pages = 0;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Plan", "", &printer);
+            obj->SetFontName("DejaVu Sans");
+            obj->SetLineSpacing(c.LineSpacing);
+            obj->SetMarginTop(2.0);
+            obj->SetMarginLeft(2.0);
+            obj->SetMarginRight(2.0);
+            obj->SetMarginBottom(c.MarginBottom);
+            obj->Footer = c.Footer;
+            obj->FooterTextCenter = "Footer %PAGE_NUMBER%";
+            obj->ResetPosition();
+            obj->SetFontBold(true);
+            obj->WriteLine("Overall heading", taLeftJustify, true);
+            obj->WriteLine(std::string(), taLeftJustify, true);
+            obj->SetFontBold(false);
+            obj->DrawTable(true, columns, rows);
+            if (c.Summary) {
+                if (c.Grouped)
+                    obj->WriteLine(std::string(), taLeftJustify, true);
+                obj->SetFontItalic(true);
+                obj->WriteLine("Summary of the table", taLeftJustify, true);
+            }
+            pages = obj->PageNumber;
+            ASSERT_TRUE(obj->EndJob());
+        }
+        const std::vector<TSheet> sheets = PdfSheets(pdf);
+        ASSERT_EQ(int(sheets.size()), pages);
+        ASSERT_GE(pages, 2);
+        std::map<std::string, int> seen;
+        for (std::size_t p = 0; p < sheets.size(); ++p) {
+            SCOPED_TRACE(testing::Message() << "page " << p + 1 << " of " << sheets.size());
+            const TSheet& sheet = sheets[p];
+            const double bottom = sheet.Height - c.MarginBottom * kPointsPerCm;
+            int footers = 0, bodyWords = 0;
+            for (const TSheetWord& word : sheet.Words) {
+                // The footer and its page number: on the page, below the
+                // bottom margin as far as the page lets it (pdftotext's
+                // boxes reach 0.2 pt below the painted text box).
+                if (c.Footer && (word.Text == "Footer" || word.Text == std::to_string(p + 1))) {
+                    footers += word.Text == "Footer" ? 1 : 0;
+                    EXPECT_LE(word.YMax, sheet.Height + 0.25);
+                    EXPECT_GE(word.YMin, std::min(bottom, sheet.Height - 20));
+                    continue;
+                }
+                ++bodyWords;
+                ++seen[word.Text];
+                // pdftotext's boxes reach 0.2 pt below the painted text box.
+                EXPECT_LE(word.YMax, bottom + 0.25) << word.Text;
+            }
+            EXPECT_GT(bodyWords, 0) << "an empty page";
+            EXPECT_EQ(footers, c.Footer ? 1 : 0);
+            if (c.Footer) {
+                EXPECT_NE(PdfText(pdf, int(p) + 1).find("Footer " + std::to_string(p + 1)), std::string::npos);
+            }
+        }
+        for (int r = 1; r <= c.Rows; ++r)
+            for (int col = 1; col <= c.Columns; ++col)
+                EXPECT_EQ(seen["r" + ThreeDigits(r) + "c" + TwoDigits(col) + "-x"], 1) << r << " " << col;
+        EXPECT_EQ(seen["Summary"], c.Summary ? 1 : 0);
+        // Bands: page k of every band holds the rows of page k of the first.
+        const std::vector<TPrintedPage> printed = PrintedPages(pdf);
+        std::map<int, std::vector<std::set<int>>> bands;
+        for (const TPrintedPage& page : printed)
+            if (!page.Rows.empty())
+                bands[page.FirstColumn].push_back(page.Rows);
+        ASSERT_FALSE(bands.empty());
+        for (const auto& [firstColumn, bandPages] : bands)
+            EXPECT_EQ(bandPages, bands.begin()->second) << "band from column " << firstColumn;
+        if (c.Columns > 20) {
+            EXPECT_GE(bands.size(), 2U) << "the case must print in bands";
+        }
+    }
+}
+
+// A list whose last page is exactly full ends there: neither the table nor
+// lines written one by one open a page after their last line. 24 rows
+// without caption and summary on a page that holds exactly 12.
+TEST(ImageAndPrintObj, AnExactlyFullLastPageIsTheLastPage)
+{
+    if (!HaveTool("/usr/bin/pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    for (const bool table : {true, false}) {
+        for (const double spacing : {0.0, 0.3}) {
+            SCOPED_TRACE(testing::Message() << (table ? "table" : "lines") << ", spacing " << spacing);
+            TTempFolder temp;
+            const std::string pdf = temp.File("full.pdf");
+            QPrinter printer(QPrinter::HighResolution);
+            PrintToPdf(printer, pdf);
+            std::int32_t pages = 0;
+            {
+                const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Full", "", &printer);
+                obj->SetFontName("DejaVu Sans");
+                obj->SetLineSpacing(spacing);
+                const double perCm = obj->VerticalToPixels(100) / 100.0;
+                const std::int64_t h = obj->GetLineHeight();
+                const std::int64_t s = obj->VerticalToPixels(spacing);
+                // Room for 12 rows with the spacing above each and a quarter row.
+                const std::int64_t room = 12 * (s + h) + h / 4;
+                const double marginBottom =
+                    double(obj->Height() - obj->VerticalToPixels(obj->MarginTop()) - room) / perCm;
+                ASSERT_GT(marginBottom, 0.5);
+                obj->SetMarginBottom(marginBottom);
+                obj->ResetPosition();
+                TStrArray2D rows;
+                for (int r = 1; r <= 24; ++r)
+                    rows.push_back({"Row " + std::to_string(r)});
+                if (table) {
+                    obj->DrawTable(false, {{taLeftJustify, "Name"}}, rows);
+                } else {
+                    for (const TStrArray& row : rows)
+                        obj->WriteLine(row[0], taLeftJustify, true);
+                }
+                pages = obj->PageNumber;
+                ASSERT_TRUE(obj->EndJob());
+            }
+            EXPECT_EQ(pages, 2);
+            EXPECT_EQ(PdfPageCount(pdf), 2);
+            EXPECT_NE(PdfText(pdf, 1).find("Row 12"), std::string::npos);
+            EXPECT_EQ(PdfText(pdf, 1).find("Row 13"), std::string::npos);
+            EXPECT_NE(PdfText(pdf, 2).find("Row 24"), std::string::npos);
+        }
+    }
 }
