@@ -26,7 +26,7 @@ constexpr int kMaxSubBlocks = 256;
 // DSD blocks (flag bit 31) count bytes of eight 1-bit samples per channel,
 // at the table's rate shifted left by the first byte of the DSD sub-block.
 constexpr std::uint32_t kFlagDSD = 0x80000000u;
-// DSD64 is 2, DSD1024 6; beyond 8 the figures are no rate any file holds.
+// DSD64 over the 88200 of the table is 2; past 8 no file holds such a rate.
 constexpr unsigned kMaxDSDShift = 8;
 
 // The first ACount bytes of the first sub-block of kind AKind in the block
