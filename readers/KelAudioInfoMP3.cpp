@@ -348,6 +348,8 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
                 return true;
         return false;
     };
+    // Frames lie inside the tag; what follows it is audio, never a text.
+    const std::uint64_t tagEnd = std::uint64_t(std::max<std::int64_t>(std::int64_t(Size) - (Footer ? 10 : 0), 0));
     return WithID3Codes([&]() -> std::int32_t {
         bool haveComment = false;
         while (std::int64_t(AReader.Pos()) < std::int64_t(Size) - PaddingSize && AReader.Pos() < AReader.Size()) {
@@ -373,7 +375,7 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
             else
                 frameSize = static_cast<std::int32_t>(LoadSynchsafe32(header + 4));
             const std::uint64_t bodySize = frameSize > 0 ? std::uint64_t(frameSize) : 0;
-            if (bodySize > AReader.Remaining())
+            if (bodySize > tagEnd - std::min(tagEnd, AReader.Pos()) || bodySize > AReader.Remaining())
                 return kID3ShortRead;
             if (!shown(id) || (id == comment && haveComment)) {
                 AReader.Skip(bodySize);

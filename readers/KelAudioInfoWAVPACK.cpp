@@ -4,6 +4,7 @@
 #include "readers/KelReaderNumbers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -18,13 +19,20 @@ constexpr unsigned kSubBlockKind = 0x3F;
 constexpr unsigned kSubBlockOddSize = 0x40;
 constexpr unsigned kSubBlockLarge = 0x80;
 constexpr unsigned kSubBlockSampleRate = 0x27;
+constexpr unsigned kSubBlockDSD = 0x0E;
 // A block holds a dozen or so; more means damaged data.
 constexpr int kMaxSubBlocks = 256;
 
-// The rate of the sample-rate sub-block of the block at 0 (24 bits, little
-// endian), or 0 when it has none: the rate of a file whose header gives the
-// index of a rate outside the table.
-std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint32_t ABlockSize)
+// DSD blocks (flag bit 31) count bytes of eight 1-bit samples per channel,
+// at the table's rate shifted left by the first byte of the DSD sub-block.
+constexpr std::uint32_t kFlagDSD = 0x80000000u;
+// DSD64 over the 88200 of the table is 2; past 8 no file holds such a rate.
+constexpr unsigned kMaxDSDShift = 8;
+
+// The first ACount bytes of the first sub-block of kind AKind in the block
+// at 0; false when it has none or it is shorter.
+bool ReadSubBlock(TByteReader& AReader, std::uint32_t ABlockSize, unsigned AKind, unsigned char* ADest,
+                  std::size_t ACount)
 {
     const std::uint64_t end = std::min<std::uint64_t>(8 + std::uint64_t(ABlockSize), AReader.Size());
     std::uint64_t pos = 32;
@@ -32,20 +40,27 @@ std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint32_t ABlockSize)
         unsigned char head[4] = {};
         const bool large = AReader.PeekAt(pos, head, 2) && (head[0] & kSubBlockLarge) != 0;
         if (large && !AReader.PeekAt(pos, head, 4))
-            return 0;
+            return false;
         const std::uint64_t headSize = large ? 4 : 2;
         const std::uint64_t words =
             large ? std::uint64_t(head[1]) | (std::uint64_t(head[2]) << 8) | (std::uint64_t(head[3]) << 16) : head[1];
         const std::uint64_t length = words * 2 - ((head[0] & kSubBlockOddSize) && words > 0 ? 1 : 0);
-        if ((head[0] & kSubBlockKind) == kSubBlockSampleRate) {
-            unsigned char rate[3];
-            if (length < 3 || pos + headSize + 3 > end || !AReader.PeekAt(pos + headSize, rate, 3))
-                return 0;
-            return std::int32_t(rate[0] | (rate[1] << 8) | (rate[2] << 16));
-        }
+        if ((head[0] & kSubBlockKind) == AKind)
+            return length >= ACount && pos + headSize + ACount <= end && AReader.PeekAt(pos + headSize, ADest, ACount);
         pos += headSize + words * 2;
     }
-    return 0;
+    return false;
+}
+
+// The rate of the sample-rate sub-block (24 bits, little endian), or 0 when
+// the block has none: the rate of a file whose header gives the index of a
+// rate outside the table.
+std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint32_t ABlockSize)
+{
+    unsigned char rate[3];
+    if (!ReadSubBlock(AReader, ABlockSize, kSubBlockSampleRate, rate, sizeof rate))
+        return 0;
+    return std::int32_t(rate[0] | (rate[1] << 8) | (rate[2] << 16));
 }
 
 } // namespace
@@ -174,6 +189,21 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     // Four bits: the bit above them is reserved.
     const std::uint32_t rateIndex = (flags >> 23) & 0xF;
     SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : SubBlockSampleRate(AReader, LoadU32LE(header + 4));
+    // Samples (DSD: bytes) per second per channel, which the counts of the
+    // header are in.
+    std::int64_t countRate = SampleRate;
+    if (flags & kFlagDSD) {
+        // Without its shift the rate is unknown, and so are duration and
+        // bit rate: nothing is shown rather than a guess.
+        unsigned char shift = 0xFF;
+        ReadSubBlock(AReader, LoadU32LE(header + 4), kSubBlockDSD, &shift, 1);
+        countRate = shift <= kMaxDSDShift ? countRate << shift : 0;
+        const std::int64_t oneBitRate = countRate * 8;
+        if (oneBitRate > INT32_MAX)
+            countRate = 0;
+        SampleRate = countRate > 0 ? std::int32_t(oneBitRate) : 0;
+        Bits = 1;
+    }
     Encoder = (flags & 8) ? "hybrid lossy" : "lossless";
     std::int64_t total = Samples;
     if (total == 0 || total == 0xFFFFFFFFll) {
@@ -181,9 +211,9 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
         total = std::int64_t(std::uint32_t(CountSamples(AReader)));
         AReader.Seek(pos);
     }
-    Duration = total > 0 && SampleRate > 0 ? double(total) / SampleRate : 0;
+    Duration = total > 0 && countRate > 0 ? double(total) / double(countRate) : 0;
     if (total > 0)
-        Bitrate = RoundToInt32OrZero(double(FileSize) * 8.0 * SampleRate / double(total));
+        Bitrate = RoundToInt32OrZero(double(FileSize) * 8.0 * double(countRate) / double(total));
     unsigned char after[4096];
     AReader.ReadZeroFilled(after, sizeof after);
     for (std::size_t i = 0; i <= 4093; ++i) {

@@ -30,6 +30,8 @@ public:
     // The mode text of the RIFF-wrapped layout from its bits and flags.
     static std::string RiffModeText(std::uint16_t ABits, std::uint16_t AFlags);
 
+    // DSD files: SampleRate is the rate of the 1-bit samples and Bits 1,
+    // while Samples and BSamples count bytes of eight samples, as stored.
     std::int32_t FormatTag = 0;
     std::int32_t Version = 0;
     std::string ChannelMode;

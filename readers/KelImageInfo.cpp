@@ -26,6 +26,42 @@ std::int32_t PNGDepth(std::uint8_t ADepth, std::uint8_t AColorType)
     }
 }
 
+// The fields of a PNG's IHDR chunk.
+struct TPNGHeader {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    std::uint8_t Depth = 0;
+    std::uint8_t ColorType = 0;
+};
+
+// Reads the IHDR chunk that follows the signature the reader has just
+// passed. Apple's iPhone-optimised files put a CgBI chunk first, so one
+// leading CgBI chunk is stepped over; any other first chunk means the
+// bytes are no header we know, and nothing is read from them.
+bool ReadPNGHeader(TByteReader& AReader, TPNGHeader& AHeader)
+{
+    for (int chunk = 0; chunk < 2; ++chunk) {
+        unsigned char head[8];
+        AReader.Read(head, sizeof head);
+        const std::uint32_t length = LoadU32BE(head);
+        if (std::memcmp(head + 4, "IHDR", 4) == 0) {
+            unsigned char data[13];
+            if (length < sizeof data)
+                return false;
+            AReader.Read(data, sizeof data);
+            AHeader.Width = LoadU32BE(data);
+            AHeader.Height = LoadU32BE(data + 4);
+            AHeader.Depth = data[8];
+            AHeader.ColorType = data[9];
+            return true;
+        }
+        if (chunk > 0 || std::memcmp(head + 4, "CgBI", 4) != 0)
+            return false;
+        AReader.Skip(std::uint64_t(length) + 4); // data and CRC
+    }
+    return false;
+}
+
 // The numbers of a TIFF file in its own byte order.
 struct TTiff {
     TByteReader& R;
@@ -238,13 +274,14 @@ bool TImageInfo::ReadJPEG(TByteReader& AReader)
 
 bool TImageInfo::ReadPNG(TByteReader& AReader)
 {
-    unsigned char h[26];
-    AReader.Read(h, sizeof h);
-    if (std::memcmp(h, kPNGSignature, 8) != 0)
+    unsigned char signature[8];
+    AReader.Read(signature, sizeof signature);
+    TPNGHeader header;
+    if (std::memcmp(signature, kPNGSignature, 8) != 0 || !ReadPNGHeader(AReader, header))
         return false;
-    Width = static_cast<std::int32_t>(LoadU32BE(h + 16));
-    Height = static_cast<std::int32_t>(LoadU32BE(h + 20));
-    ColorDepth = PNGDepth(h[24], h[25]);
+    Width = static_cast<std::int32_t>(header.Width);
+    Height = static_cast<std::int32_t>(header.Height);
+    ColorDepth = PNGDepth(header.Depth, header.ColorType);
     ImageCount = 1;
     if (Width < 1 || Height < 1)
         return false;
@@ -457,14 +494,16 @@ bool TImageInfo::ReadICO(TByteReader& AReader)
             }
         }
         // The depth from the image's own header: PNG IHDR or bitmap info header.
-        unsigned char h[26];
+        unsigned char h[16];
         AReader.Seek(bestOffset);
-        AReader.Read(h, 16);
-        std::int32_t depth;
+        AReader.Read(h, 8);
+        std::int32_t depth = 0;
         if (std::memcmp(h, kPNGSignature, 8) == 0) {
-            AReader.Read(h + 16, 10);
-            depth = PNGDepth(h[24], h[25]);
+            TPNGHeader header;
+            if (ReadPNGHeader(AReader, header))
+                depth = PNGDepth(header.Depth, header.ColorType);
         } else {
+            AReader.Read(h + 8, 8);
             depth = LoadU16LE(h + 14);
         }
         Width = bestWidth;

@@ -190,6 +190,35 @@ TEST(AudioFixtures, ID3v11AgreesWithMutagen)
     EXPECT_EQ(mp3.Mpeg.FramePos, 0);
 }
 
+// A title frame whose size (1,000,000) runs past the end of its 40-byte tag,
+// into the MPEG frames behind it (make_audio_fixtures.sh has the command).
+// ffprobe, exiftool and mediainfo show no title: the frame is not read, so
+// nothing from behind the tag becomes a text, and the stream figures stay
+// ffprobe's and mediainfo's.
+TEST(AudioFixtures, ID3v2FramePastTheTagEndIsNotRead)
+{
+    const std::string file = "frame-past-id3v2-tag.mp3";
+    const auto title = FixtureAnswer(file + ".title");
+    for (const char* tool : {"ffprobe", "exiftool", "mediainfo"})
+        EXPECT_EQ(One(title, tool), "") << tool;
+    const TMp3 mp3(file);
+    ASSERT_TRUE(mp3.V2.Exists);
+    EXPECT_EQ(mp3.V2.Size, 10 + 40);
+    EXPECT_TRUE(mp3.V2.Frames.empty());
+    EXPECT_EQ(mp3.V2.GetTitle(), "");
+    TAudioInfo info;
+    info.RemoveLineBreaks = true;
+    ASSERT_TRUE(info.Read(kFixturesDir + file));
+    EXPECT_EQ(info.Format, aifMP3);
+    // Sizes first: 21,600 bytes of frame data are no message to print.
+    EXPECT_EQ(info.Title.size(), 0u);
+    const auto probe = FixtureAnswer(file + ".ffprobe");
+    const auto media = FixtureAnswer(file + ".mediainfo");
+    EXPECT_EQ(info.SampleRate, Number(probe, "sample_rate"));
+    EXPECT_EQ(info.Channels, ChannelsOf(int(Number(probe, "channels"))));
+    EXPECT_EQ(info.BitRate * 1000, Number(media, "BitRate"));
+}
+
 TEST(AudioFixtures, WmaAgreesWithFfprobeMediainfoAndMutagen)
 {
     for (const char* file : {"ffmpeg-wmav2-22k-mono.wma", "ffmpeg-wmav2-44k-stereo.wma"}) {

@@ -201,6 +201,51 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
     EXPECT_EQ(noRate.Channels, aicStereo);
 }
 
+// wavpack of a 0.5 s DSD64 stereo DSF (make_stream_fixtures.sh): the block
+// header counts bytes of eight 1-bit samples, at the table's rate (88200)
+// shifted left by the DSD sub-block's first byte (2). Duration and bit rate
+// are ffprobe's and mutagen's; the sample rate is the 1-bit rate wvunpack
+// gives for the file and mutagen for its DSF source, 2822400 Hz, where
+// ffprobe and mutagen give the .wv's bytes per second, an eighth of it.
+TEST(WavPack, DsdFixtureAgreesWithFfprobeMutagenAndWvunpack)
+{
+    const std::string file = "wv-dsd64-stereo.wv";
+    const std::string probe = file + ".ffprobe";
+    const std::string answers = file + ".answers";
+    const std::int32_t oneBitRate = std::stoi(Field(answers, "mutagen_dsf_sample_rate"));
+    ASSERT_EQ(oneBitRate, 8 * std::stoi(Field(probe, "sample_rate")));
+    EXPECT_NE(Field(file + ".wvunpack", "source").find("1-bit DSD at " + std::to_string(oneBitRate) + " Hz"),
+              std::string::npos);
+    TWavePackTag tag;
+    ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + file));
+    EXPECT_NEAR(tag.Duration, std::stod(Field(probe, "duration")), 1e-9);
+    EXPECT_NEAR(tag.Duration, std::stod(Field(answers, "mutagen_length")), 1e-9);
+    EXPECT_EQ(tag.Bitrate, std::stoi(Field(answers, "bit_rate")));
+    EXPECT_EQ(tag.SampleRate, oneBitRate);
+    EXPECT_EQ(tag.Bits, 1);
+    EXPECT_EQ(tag.GetChannels(), aicStereo);
+    TAudioInfo info(kWavPackDir + file);
+    EXPECT_EQ(info.Format, aifWV);
+    EXPECT_DOUBLE_EQ(info.DurationExact, 0.5);
+    EXPECT_EQ(info.BitRate, std::int32_t(std::nearbyint(std::stod(Field(answers, "bit_rate")) / 1024)));
+    EXPECT_EQ(info.SampleRate, oneBitRate);
+    // Without the DSD sub-block (its ID turned into an unknown one) the
+    // rate is unknown: no rate, duration or bit rate, the channels stay.
+    // The sub-block stands at 142: ID 0x0E with the large and odd flags,
+    // 15289 words, shift 2.
+    std::string bytes = ReadBytes(kWavPackDir + file);
+    ASSERT_EQ(bytes.substr(142, 5), std::string("\xCE\xB9\x3B\x00\x02", 5));
+    bytes[142] = '\xFF';
+    TTempFolder dir;
+    WriteBytes(dir.File("no-dsd-block.wv"), bytes);
+    TAudioInfo noShift(dir.File("no-dsd-block.wv"));
+    EXPECT_EQ(noShift.Format, aifWV);
+    EXPECT_EQ(noShift.SampleRate, 0);
+    EXPECT_EQ(noShift.DurationExact, 0);
+    EXPECT_EQ(noShift.BitRate, 0);
+    EXPECT_EQ(noShift.Channels, aicStereo);
+}
+
 // A Monkey's Audio header of the descriptor layout (3980 on).
 std::string MacNew(std::uint32_t AVersion, std::uint32_t ADescriptorBytes, std::uint32_t ALevel,
                    std::uint32_t ABlocksPerFrame, std::uint32_t AFinal, std::uint32_t AFrames, std::uint32_t ABits,
@@ -303,7 +348,8 @@ TEST(MonkeysAudio, SyntheticFilesAgreeWithMediainfo)
 TEST(WavPackMonkeys, EveryPrefixReadsSafely)
 {
     std::vector<std::string> inputs;
-    for (const char* file : {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv", "wv-rate-176k.wv"})
+    for (const char* file :
+         {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv", "wv-rate-176k.wv", "wv-dsd64-stereo.wv"})
         inputs.push_back(ReadBytes(kWavPackDir + file));
     inputs.push_back(MacNew(3990, 56, 2000, 73728, 1000, 1000, 16, 2, 44100));
     for (const std::string& bytes : inputs) {

@@ -133,6 +133,64 @@ TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
     }
 }
 
+// Apple's iPhone-optimised PNGs (as app bundles hold them) put a CgBI chunk
+// before IHDR: size and depth come from the IHDR chunk, not from the bytes
+// where IHDR usually stands; a PNG without IHDR there shows nothing. The
+// answers are exiftool's and PIL's (make_image_fixtures.sh); identify reads
+// neither file.
+TEST(ImageInfo, PngSizeComesFromItsIHDRChunk)
+{
+    struct TCase {
+        const char* File;
+        bool Result;
+        const char* AspectRatio;
+    } cases[] = {
+        {"png-cgbi-before-ihdr.png", true, "3:2"},
+        {"png-no-ihdr.png", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto answer = ImageAnswer(c.File);
+        // Absent from the answer: the tools give no size, nor do we.
+        const auto value = [&](const char* AKey) { return std::max(Int(answer, AKey), 0); };
+        EXPECT_EQ(value("pil_width"), value("width"));
+        EXPECT_EQ(value("pil_height"), value("height"));
+        const std::string bytes = ReadBytes(kImageDir + c.File);
+        // By its extension, and found by its signature under another one.
+        for (const char* ext : {"png", "dat"}) {
+            SCOPED_TRACE(ext);
+            bool result = false;
+            const TImageInfo info = ReadMem(bytes, ext, &result);
+            EXPECT_EQ(result, c.Result);
+            EXPECT_EQ(info.Format(), c.Result ? iifPNG : iifUnknow);
+            EXPECT_EQ(info.Width, value("width"));
+            EXPECT_EQ(info.Height, value("height"));
+            EXPECT_EQ(info.ColorDepth, value("depth"));
+            EXPECT_EQ(info.AspectRatioStr, c.AspectRatio);
+        }
+    }
+    // Only one leading CgBI chunk is stepped over, and only before IHDR.
+    const std::string cgbi = ReadBytes(kImageDir + "png-cgbi-before-ihdr.png");
+    const std::string cgbiChunk = cgbi.substr(8, 16);
+    std::string twice = cgbi;
+    twice.insert(8, cgbiChunk);
+    std::string otherFirst = cgbi;
+    otherFirst.replace(12, 4, "gAMA");
+    // A CgBI length past the end of the file.
+    std::string huge = cgbi;
+    Put32BE(huge, 8, 0xFFFFFFF0u);
+    // An IHDR too short to hold its fields.
+    std::string shortHeader = cgbi;
+    Put32BE(shortHeader, 24, 12);
+    for (const std::string* bytes : {&twice, &otherFirst, &huge, &shortHeader}) {
+        bool result = true;
+        const TImageInfo info = ReadMem(*bytes, "png", &result);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(info.Width, 0);
+        EXPECT_EQ(info.Height, 0);
+    }
+}
+
 TEST(ImageInfo, ExtensionAgainstDetection)
 {
     TTempFolder dir;

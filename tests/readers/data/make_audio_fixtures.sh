@@ -178,6 +178,11 @@ make(f"{out}/apev2-before-id3v1.bin")
 open(f"{out}/apev2-before-id3v1.bin", "ab").write(id3v1)
 PY
 
+# A title frame whose size runs past the end of its 40-byte tag, into the
+# 5000 MPEG frames behind it; made with this very command.
+(cd "$tmp" && /usr/bin/python3 -c "import struct;f=open('p.mp3','wb');f.write(b'ID3\x03\x00\x00\x00\x00\x00\x28'+b'TIT2'+struct.pack('>I',10**6)+b'\0\0\0T'+(b'\xff\xfb\x90\x64'+b'\0'*413)*5000)")
+mv "$tmp/p.mp3" "$out/frame-past-id3v2-tag.mp3"
+
 for f in "$out"/*; do
   case "$f" in
     *.bin) ;;
@@ -193,4 +198,9 @@ for f in "$out"/*; do
     */id3*|*.wma|*.bin) mutagen-inspect "$f" | tail -n +3 >"$f.mutagen" ;;
   esac
 done
+# The title as ffprobe, exiftool and mediainfo read it (none of them shows one).
+f="$out/frame-past-id3v2-tag.mp3"
+{ echo "ffprobe=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "$f")"
+  echo "exiftool=$(exiftool -s3 -Title "$f")"
+  echo "mediainfo=$(mediainfo --Inform='General;%Title%' "$f")"; } >"$f.title"
 ls -l "$out"

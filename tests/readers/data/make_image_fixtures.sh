@@ -122,3 +122,38 @@ big = max(sizes, key=lambda s: s[0]) if sizes else (0, 0)
 print(f"maxwidth={big[0]}\nmaxheight={big[1]}")
 PY
 done
+
+# Apple's iPhone-optimised PNG (no Debian tool writes it): a CgBI chunk before
+# IHDR, 60 x 40 RGBA, IDAT as raw deflate. And the same without IHDR. Neither
+# decodes, so identify has no answer; exiftool and PIL read the header.
+# Answers: width, height, depth from exiftool -j; pil_width, pil_height from
+# PIL's Image.open (absent when they give none).
+/usr/bin/python3 - "$out" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+w, h = 60, 40
+deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+idat = deflate.compress((b'\0' + b'\x20\x40\x80\xff' * w) * h) + deflate.flush()
+head = b'\x89PNG\r\n\x1a\n' + chunk(b'CgBI', bytes([0x50, 0x00, 0x20, 0x02]))
+ihdr = chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+tail = chunk(b'IDAT', idat) + chunk(b'IEND', b'')
+open(sys.argv[1] + '/png-cgbi-before-ihdr.png', 'wb').write(head + ihdr + tail)
+open(sys.argv[1] + '/png-no-ihdr.png', 'wb').write(head + tail)
+PY
+for f in "$out"/png-cgbi-before-ihdr.png "$out"/png-no-ihdr.png; do
+  exiftool -j -n "$f" >"$tmp/x.json" 2>/dev/null || true
+  /usr/bin/python3 - "$tmp/x.json" "$f" >"$f.answer" <<'PY'
+import json, sys
+from PIL import Image
+j = json.load(open(sys.argv[1]))[0]
+if 'ImageWidth' in j:
+    print(f"width={j['ImageWidth']}\nheight={j['ImageHeight']}")
+    print(f"depth={j['BitDepth'] * {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[j['ColorType']]}")
+try:
+    size = Image.open(sys.argv[2]).size
+    print(f"pil_width={size[0]}\npil_height={size[1]}")
+except Exception:
+    pass
+PY
+done

@@ -91,6 +91,44 @@ wavpack -q -y -b128 -w "Title=Hybrid" "$tmp/s44.wav" -o "$out/wv-hybrid.wv"
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.1:sample_rate=176400" \
   -af volume=0.0003 -ac 2 -c:a pcm_s24le -map_metadata -1 -fflags +bitexact "$tmp/in176k.wav"
 wavpack -q -y "$tmp/in176k.wav" -o "$out/wv-rate-176k.wv"
+# DSD: ffmpeg cannot encode it, so a 0.5 s DSD64 stereo DSF is written here
+# (a 1 kHz and a 1.5 kHz tone through a first-order sigma-delta modulator,
+# bits least significant first, 4096-byte blocks per channel, the last padded
+# with zeros) and wavpack packs it. ffprobe and mutagen count DSD bytes
+# (352800 a second); wvunpack, and mutagen reading the DSF, give the 1-bit
+# rate, 2822400 Hz.
+/usr/bin/python3 - "$tmp/dsd64.dsf" <<'PY'
+import math, struct, sys
+rate, n, block = 2822400, 1411200, 4096
+def channel(freq):
+    out = bytearray((n + 7) // 8)
+    integ, y, w = 0.0, 1.0, 2 * math.pi * freq / rate
+    for i in range(n):
+        integ += 0.5 * math.sin(w * i) - y
+        y = 1.0 if integ >= 0 else -1.0
+        if y > 0:
+            out[i >> 3] |= 1 << (i & 7)
+    return out
+chans = [channel(1000), channel(1500)]
+data = bytearray()
+for b in range(-(-len(chans[0]) // block)):
+    for c in chans:
+        data += c[b * block:(b + 1) * block].ljust(block, b'\0')
+fmt = struct.pack('<4sQIIIIIIQII', b'fmt ', 52, 1, 0, 2, 2, rate, 1, n, block, 0)
+body = fmt + struct.pack('<4sQ', b'data', 12 + len(data)) + data
+open(sys.argv[1], 'wb').write(struct.pack('<4sQQQ', b'DSD ', 28, 28 + len(body), 0) + body)
+PY
+wavpack -q -y "$tmp/dsd64.dsf" -o "$out/wv-dsd64-stereo.wv"
+{ ffprobe -v error -show_entries format=bit_rate -of default=nw=1 "$out/wv-dsd64-stereo.wv"
+  /usr/bin/python3 - "$out/wv-dsd64-stereo.wv" "$tmp/dsd64.dsf" <<'PY'
+import sys
+from mutagen.dsf import DSF
+from mutagen.wavpack import WavPack
+wv, dsf = WavPack(sys.argv[1]).info, DSF(sys.argv[2]).info
+print(f"mutagen_length={wv.length}\nmutagen_sample_rate={wv.sample_rate}")
+print(f"mutagen_dsf_length={dsf.length}\nmutagen_dsf_sample_rate={dsf.sample_rate}")
+PY
+} >"$out/wv-dsd64-stereo.wv.answers"
 for f in "$out"/wv-*.wv; do
   wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
   probe "$f"
