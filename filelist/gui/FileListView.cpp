@@ -145,6 +145,8 @@ TFileListView::TFileListView(QWidget* AParent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrow keys move within it.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
     setAlternatingRowColors(false);

@@ -13,12 +13,15 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QDBusConnection>
 #include <gtest/gtest.h>
 
@@ -532,6 +535,52 @@ TEST(FileListViewActions, CellUnderAPointAndColumnChanges)
     EXPECT_EQ(f.View.columnWidth(1), 100);
     const TBooleanArray rows = f.View.GetRowSelection();
     EXPECT_EQ(rows, (TBooleanArray{false, true, false, true}));
+}
+
+// As on every desktop form: Tab and Shift+Tab go to the next and previous
+// control, the arrow keys move within the list.
+TEST(FileListViewActions, TabLeavesTheListAndArrowsMoveWithinIt)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* list = new TFileListView(&window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(list);
+    layout->addWidget(after);
+    TTempFolder temp;
+    TStrArray paths;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        WriteBytes(temp.File(name), name);
+        paths.push_back(temp.File(name));
+    }
+    list->AddPaths(paths, true);
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    ASSERT_GT(list->model()->columnCount(), 1);
+    window.resize(600, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct TCase {
+        const char* Name;
+        Qt::KeyboardModifiers Modifiers;
+        QWidget* Expected;
+    };
+    for (const TCase& c : {TCase{"Tab", Qt::NoModifier, after}, TCase{"Shift+Tab", Qt::ShiftModifier, before}}) {
+        SCOPED_TRACE(c.Name);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QTest::keyClick(list, c.Modifiers == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.Modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.Expected);
+    }
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentIndex().row(), 1);
 }
 
 #include "FileListViewActionsTest.moc"
