@@ -2,6 +2,7 @@
 
 #include "controls/KelMonospaceFont.h"
 #include "controls/KelSysIcons.h"
+#include "desktop/DesktopOpen.h"
 #include "filelist/gui/KelProgressDialogs.h"
 
 #include <QDragEnterEvent>
@@ -139,6 +140,7 @@ TFileListView::TFileListView(QWidget* AParent)
     : QTableView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()), FModel(new TFileListViewModel(*this))
 {
     setModel(FModel);
+    Opener = &OpenWithItsProgram;
     // The text-style picture and print need a fixed-pitch font; a NUL character marks "none installed".
     ExportFormatInfo.MonospaceFontName = GetMonospaceFontName(std::string(1, '\0'));
     SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
