@@ -99,7 +99,7 @@ QVariant TMainGridPreviewModel::data(const QModelIndex& AIndex, int ARole) const
     const auto column = static_cast<std::size_t>(AIndex.column());
     if (ARole == Qt::DisplayRole) {
         const TStrArray& row = FTable[static_cast<std::size_t>(AIndex.row())];
-        return column < row.size() ? QString::fromStdString(row[column]) : QString();
+        return column < row.size() ? CellDisplayText(row[column]) : QString();
     }
     if (ARole == Qt::TextAlignmentRole && column < FAlignments.size()) {
         const TAlignment a = FAlignments[column];

@@ -1,5 +1,6 @@
 #include "filelist/gui/FileListView.h"
 
+#include "controls/KelControlHelpers.h"
 #include "controls/KelMonospaceFont.h"
 #include "controls/KelSysIcons.h"
 #include "desktop/DesktopOpen.h"
@@ -56,7 +57,7 @@ QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
             return {};
         switch (ARole) {
         case Qt::DisplayRole:
-            return Q(FList.GetRowCellText(AIndex.row(), AIndex.column()));
+            return CellDisplayText(FList.GetRowCellText(AIndex.row(), AIndex.column()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ToQt(info->Alignment));
         case Qt::DecorationRole: {
