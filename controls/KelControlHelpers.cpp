@@ -1,6 +1,7 @@
 #include "controls/KelControlHelpers.h"
 
 #include "controls/KelMonospaceFont.h"
+#include "foundation/KelUnicode.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -48,6 +49,19 @@ QString PlainToolTip(std::string_view AText)
     if (!Qt::mightBeRichText(text))
         return text;
     return Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap);
+}
+
+QString CellDisplayText(std::string_view AText)
+{
+    // No more bytes than the limit: no more characters either.
+    if (AText.size() <= kMaxCellDisplayChars)
+        return ToQ(AText);
+    std::size_t end = 0;
+    for (std::size_t chars = 0; chars < kMaxCellDisplayChars && end < AText.size(); ++chars)
+        end += Utf8SeqLen(AText, end);
+    if (end >= AText.size())
+        return ToQ(AText);
+    return ToQ(AText.substr(0, end)) + QChar(0x2026);
 }
 
 std::string ControlCaption(const QWidget* AControl)

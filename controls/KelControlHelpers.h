@@ -6,6 +6,7 @@
 #include "controls/KelTextMeasurer.h"
 #include "foundation/KelBasic.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,14 @@ std::string ControlCaption(const QWidget* AControl);
 // A tool tip that shows AText as it is. Qt reads a tip that looks like markup
 // as rich text, so such a text is escaped (file names may hold "<img ...>").
 QString PlainToolTip(std::string_view AText);
+
+// A cell of a list or grid on screen shows at most this many characters of
+// its text: no column is that wide, and laying out a text of megabytes only
+// to elide it stalls the window. Outputs take the whole text from the list.
+constexpr std::size_t kMaxCellDisplayChars = 4096;
+// AText as a cell shows it: cut after kMaxCellDisplayChars characters (on a
+// character boundary) with an ellipsis after the cut; shorter texts whole.
+QString CellDisplayText(std::string_view AText);
 
 // Sizes a control to its caption. Push buttons: width := max(text + 2 *
 // padding, min) and that is the result. Check boxes: the result is

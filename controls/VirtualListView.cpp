@@ -116,6 +116,9 @@ TVirtualListView::TVirtualListView(QWidget* AParent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control (an open cell editor takes it
+    // first); the arrow keys move within the list.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
     setSortingEnabled(false);

@@ -72,3 +72,11 @@ bool OpenWithItsProgram(const std::string& APath, std::function<void(const std::
     }
     return true;
 }
+
+std::string OpenFailureText(const std::string& AIntro, const std::string& APath, const std::string& AReason)
+{
+    std::string text = AIntro + "\r\n\r\n" + APath;
+    if (!AReason.empty())
+        text += "\r\n\r\n" + AReason;
+    return text;
+}

@@ -14,3 +14,8 @@
 // left alone. Without xdg-open, Qt's own opener is asked, which reports
 // only whether it started.
 bool OpenWithItsProgram(const std::string& APath, std::function<void(const std::string& AReason)> AFailed);
+
+// The text of the box that says a path did not open: AIntro (the program's
+// "could not be opened" text), the path, and the opener's own words where it
+// gave any. Every place that opens a path says it the same way.
+std::string OpenFailureText(const std::string& AIntro, const std::string& APath, const std::string& AReason);

@@ -67,6 +67,8 @@ struct TFileListViewTexts {
     std::string AddFiles = "Add Files", AddFiles2 = "Add Files";
     std::string Error = "Error", Note = "Note";
     std::string DirectoryNotFound = "Directory not found.", FileNotFound = "File not found.";
+    std::string CannotOpenFile =
+        "The file could not be opened. Perhaps no program is set up to open files of this kind.";
     std::string CurrentFile = "Current File", CurrentFolder = "Current Folder";
     std::string SearchedFiles = "Searched Files", SearchedFolders = "Searched Folders";
     std::string Found = "Found", LastFound = "Last Found";

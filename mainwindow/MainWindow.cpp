@@ -312,6 +312,8 @@ void Tprog::BuildComponents()
     grid_preview = new QTableView;
     grid_preview->setObjectName(QStringLiteral("grid_preview"));
     grid_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the next control.
+    grid_preview->setTabKeyNavigation(false);
     grid_preview->horizontalHeader()->setDefaultSectionSize(100);
     grid_preview->verticalHeader()->setFixedWidth(40);
     // Rows keep one height: nothing measures 100,000 rows.

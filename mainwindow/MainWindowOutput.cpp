@@ -49,10 +49,7 @@ constexpr std::int32_t kTextCannotOpenFile = 945;
 // The opener's own words, where it gave any, follow the file name.
 void ShowOpenFailure(const std::string& AFileName, const std::string& AReason)
 {
-    std::string text = SprTable[kTextCannotOpenFile] + kCRLF + kCRLF + AFileName;
-    if (!AReason.empty())
-        text += std::string(kCRLF) + kCRLF + AReason;
-    ShowMessageDialog(SprTable[7], text, SprTable[145]);
+    ShowMessageDialog(SprTable[7], OpenFailureText(SprTable[kTextCannotOpenFile], AFileName, AReason), SprTable[145]);
 }
 
 bool FileExists(const std::string& AFileName)
@@ -102,7 +99,7 @@ QVariant TMainGridPreviewModel::data(const QModelIndex& AIndex, int ARole) const
     const auto column = static_cast<std::size_t>(AIndex.column());
     if (ARole == Qt::DisplayRole) {
         const TStrArray& row = FTable[static_cast<std::size_t>(AIndex.row())];
-        return column < row.size() ? QString::fromStdString(row[column]) : QString();
+        return column < row.size() ? CellDisplayText(row[column]) : QString();
     }
     if (ARole == Qt::TextAlignmentRole && column < FAlignments.size()) {
         const TAlignment a = FAlignments[column];

@@ -1,7 +1,9 @@
 #include "filelist/gui/FileListView.h"
 
+#include "controls/KelControlHelpers.h"
 #include "controls/KelMonospaceFont.h"
 #include "controls/KelSysIcons.h"
+#include "desktop/DesktopOpen.h"
 #include "filelist/gui/KelProgressDialogs.h"
 
 #include <QDragEnterEvent>
@@ -55,7 +57,7 @@ QVariant TFileListViewModel::data(const QModelIndex& AIndex, int ARole) const
             return {};
         switch (ARole) {
         case Qt::DisplayRole:
-            return Q(FList.GetRowCellText(AIndex.row(), AIndex.column()));
+            return CellDisplayText(FList.GetRowCellText(AIndex.row(), AIndex.column()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(ToQt(info->Alignment));
         case Qt::DecorationRole: {
@@ -139,12 +141,15 @@ TFileListView::TFileListView(QWidget* AParent)
     : QTableView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()), FModel(new TFileListViewModel(*this))
 {
     setModel(FModel);
+    Opener = &OpenWithItsProgram;
     // The text-style picture and print need a fixed-pitch font; a NUL character marks "none installed".
     ExportFormatInfo.MonospaceFontName = GetMonospaceFontName(std::string(1, '\0'));
     SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control; the arrow keys move within it.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setWordWrap(false);
     setAlternatingRowColors(false);

@@ -76,8 +76,16 @@ public:
                        std::int32_t AID, const std::string& AFileName)>
         OnPopUpClick;
 
+    // Starts the desktop's program for a path; AFailed is called later on
+    // the GUI thread with the opener's words when that fails. False: nothing
+    // could be started. OpenWithItsProgram unless a test puts in its own.
+    using TOpener = std::function<bool(const std::string& APath,
+                                       std::function<void(const std::string& AReason)> AFailed)>;
+    TOpener Opener;
+
     // Actions on the selected entries, in entry order; paths that do not
-    // exist are skipped.
+    // exist are skipped. A path that does not open is reported in a message
+    // box with the opener's reason.
     void OpenSelected();
     void OpenContainingFolders();
     void CopySelectedToClipboard();
@@ -184,7 +192,7 @@ private:
     // Widens the first ACount header columns that are narrower than their captions.
     void WidenColumnsToCaptions(int ACount);
     // Opens a path that exists (as a folder or as a file) with its program.
-    static void OpenPath(const std::string& APath, bool AIsFolder);
+    void OpenPath(const std::string& APath, bool AIsFolder);
     void PopUpMenuAboutToShow();
     void PopUpItemClicked(QAction* AAction);
     bool IsDropFromOutside(const QDropEvent* AEvent) const;

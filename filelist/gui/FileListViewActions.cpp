@@ -7,16 +7,15 @@
 #include "desktop/DesktopClipboard.h"
 #include "controls/KelCodeDialogs.h"
 #include "desktop/DesktopFileProperties.h"
+#include "desktop/DesktopOpen.h"
 #include "platform/PlatformFiles.h"
 
 #include <QContextMenuEvent>
-#include <QDesktopServices>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
@@ -193,8 +192,15 @@ void TFileListView::OpenPath(const std::string& APath, bool AIsFolder)
     TPlatformFileInfo info;
     if (APath.empty() || !PlatformGetFileInfo(APath, info) || info.Kind != (AIsFolder ? pfkFolder : pfkFile))
         return;
-    // Percent-encoded bytes: a name that is not UTF-8 still names its file.
-    QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(FilePathToUri(APath))));
+    if (!Opener)
+        return;
+    // The box may come after the list is gone: it keeps its own texts.
+    const auto report = [caption = Texts.Error, intro = Texts.CannotOpenFile, ok = Texts.OK,
+                         APath](const std::string& AReason) {
+        ShowMessageDialog(caption, OpenFailureText(intro, APath, AReason), ok);
+    };
+    if (!Opener(APath, report))
+        report(std::string());
 }
 
 void TFileListView::OpenSelected()

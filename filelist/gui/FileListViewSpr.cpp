@@ -210,6 +210,7 @@ void TFileListViewSpr::SetLanguage()
     t.Error = T(7);
     t.DirectoryNotFound = T(135);
     t.FileNotFound = T(115);
+    t.CannotOpenFile = T(945);
     t.CurrentFile = T(435);
     t.CurrentFolder = T(436);
     t.SearchedFiles = T(437);

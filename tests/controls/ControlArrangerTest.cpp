@@ -226,3 +226,34 @@ TEST(ControlArranger, StretchControl)
     arranger->StretchControl(inner, false);
     EXPECT_EQ(inner->width(), 250);
 }
+
+// A cell on screen shows a bounded prefix of a long text.
+TEST(ControlHelpers, CellDisplayTextCutsOnACharacterBoundary)
+{
+    const auto repeat = [](const std::string& AUnit, std::size_t ACount) {
+        std::string text;
+        for (std::size_t i = 0; i < ACount; ++i)
+            text += AUnit;
+        return text;
+    };
+    const QString ellipsis(QChar(0x2026));
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        QString Shown;
+    };
+    const TCase cases[] = {
+        {"short", "abc", QStringLiteral("abc")},
+        {"at the limit", repeat("\xC3\xA9", kMaxCellDisplayChars),
+         QString(static_cast<qsizetype>(kMaxCellDisplayChars), QChar(0xE9))},
+        {"one more", repeat("\xC3\xA9", kMaxCellDisplayChars + 1),
+         QString(static_cast<qsizetype>(kMaxCellDisplayChars), QChar(0xE9)) + ellipsis},
+        // After one ASCII letter every cut point falls inside a 3-byte sign.
+        {"inside a sign", "x" + repeat("\xE2\x82\xAC", kMaxCellDisplayChars),
+         QStringLiteral("x") + QString(static_cast<qsizetype>(kMaxCellDisplayChars - 1), QChar(0x20AC)) + ellipsis},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CellDisplayText(c.Text), c.Shown);
+    }
+}

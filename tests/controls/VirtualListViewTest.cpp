@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -309,4 +311,42 @@ TEST(VirtualListView, HeaderClickSortsAndDropMovesRows)
     emit view.horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(view.Model().data(view.Model().index(0, 0), Qt::DisplayRole).toString(), "c");
     EXPECT_EQ(view.columnWidth(0), 150);
+}
+
+// Without an open editor, Tab and Shift+Tab go to the next and previous
+// control of the window; with one, Tab walks the editable cells (above).
+TEST(VirtualListView, TabWithoutAnEditorLeavesTheList)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* view = new TVirtualListView(&window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    view->AddColumn(vlvColCustomStr, 0, "A", 80, 1);
+    view->AddColumn(vlvColCustomStr, 1, "B", 80, 2);
+    for (int i = 0; i < 3; ++i)
+        view->AddItem(false, i, "a", "b");
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct TCase {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        QWidget* Expected;
+    };
+    for (const TCase& c : {TCase{"Tab", Qt::Key_Tab, Qt::NoModifier, after},
+                           TCase{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before}}) {
+        SCOPED_TRACE(c.Name);
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentIndex(view->Model().index(0, 0));
+        ASSERT_EQ(QApplication::focusWidget(), view);
+        QTest::keyClick(view, c.Key, c.Modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.Expected);
+        EXPECT_FALSE(view->Editing());
+    }
 }

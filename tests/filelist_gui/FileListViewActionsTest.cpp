@@ -8,40 +8,41 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTest>
-#include <QUrl>
+#include <QVBoxLayout>
 #include <QDBusConnection>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Catches what the list hands to QDesktopServices::openUrl for "file" URLs.
-class TUrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    TUrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~TUrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    std::vector<std::string> Paths;
-
-public slots:
-    void Open(const QUrl& AUrl)
+// Catches what the list hands to its opener, in place of the desktop's.
+struct TOpenCatcher {
+    explicit TOpenCatcher(TFileListView& AView)
     {
-        const QByteArray encoded = AUrl.toEncoded();
-        Paths.push_back(QByteArray::fromPercentEncoding(encoded.mid(encoded.startsWith("file://") ? 7 : 0)).toStdString());
+        AView.Opener = [this](const std::string& APath, const std::function<void(const std::string&)>&) {
+            Paths.push_back(APath);
+            return true;
+        };
     }
+    std::vector<std::string> Paths;
 };
 
 // Entries a.txt b.txt c.txt in sub/ and the folder sub itself, IDs 10 + index.
@@ -146,8 +147,8 @@ TEST(FileListViewActions, KeysSelectAllAndDelete)
 
 TEST(FileListViewActions, DoubleClickOpensAndReports)
 {
-    TUrlCatcher catcher;
     TListFixture f;
+    TOpenCatcher catcher(f.View);
     f.View.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.View));
     std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::string>> reports;
@@ -265,8 +266,8 @@ TEST(FileListViewActions, StatusSubmenusShowThePresentStatuses)
 
 TEST(FileListViewActions, PopUpItemsAndTheirEffects)
 {
-    TUrlCatcher catcher;
     TListFixture f;
+    TOpenCatcher catcher(f.View);
     f.View.SetShowStandardPopUpMenu(true);
     QMenu* menu = f.View.PopUpMenu();
     EXPECT_EQ(FindKind(menu, 1)->text(), "Open...");
@@ -534,4 +535,109 @@ TEST(FileListViewActions, CellUnderAPointAndColumnChanges)
     EXPECT_EQ(rows, (TBooleanArray{false, true, false, true}));
 }
 
-#include "FileListViewActionsTest.moc"
+// As on every desktop form: Tab and Shift+Tab go to the next and previous
+// control, the arrow keys move within the list.
+TEST(FileListViewActions, TabLeavesTheListAndArrowsMoveWithinIt)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* list = new TFileListView(&window);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(list);
+    layout->addWidget(after);
+    TTempFolder temp;
+    TStrArray paths;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        WriteBytes(temp.File(name), name);
+        paths.push_back(temp.File(name));
+    }
+    list->AddPaths(paths, true);
+    ASSERT_EQ(list->model()->rowCount(), 3);
+    ASSERT_GT(list->model()->columnCount(), 1);
+    window.resize(600, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    struct TCase {
+        const char* Name;
+        Qt::KeyboardModifiers Modifiers;
+        QWidget* Expected;
+    };
+    for (const TCase& c : {TCase{"Tab", Qt::NoModifier, after}, TCase{"Shift+Tab", Qt::ShiftModifier, before}}) {
+        SCOPED_TRACE(c.Name);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(0, 0));
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QTest::keyClick(list, c.Modifiers == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, c.Modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.Expected);
+    }
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+}
+
+
+// Opening from the list goes through the desktop's opener (xdg-open; here a
+// stand-in on PATH that answers as xdg-open does for a kind of file no
+// program opens): its failure and its words reach a message box, for files
+// and folders, from the pop-up menu and by double-click.
+TEST(FileListViewActions, OpenThatFailsSaysWhy)
+{
+    TTempFolder bin;
+    const std::string binFolder = bin.Path().substr(0, bin.Path().size() - 1);
+    const std::string opener = binFolder + "/xdg-open";
+    WriteBytes(opener, "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    ::chmod(opener.c_str(), 0755);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(binFolder) + ":" + oldPath);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    ASSERT_EQ(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).toStdString(), opener);
+
+    TListFixture f;
+    f.View.SetShowStandardPopUpMenu(true);
+    f.View.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.View));
+    std::vector<std::pair<std::string, std::string>> messages;
+    const TCodeDialogRunner previous = SetCodeDialogRunner([&](TCodeDialog& ADialog) {
+        messages.emplace_back(ADialog.windowTitle().toStdString(),
+                              ADialog.findChild<QLabel*>(QStringLiteral("lb_text"))->text().toStdString());
+        return int(mrOK);
+    });
+    const auto restoreRunner = qScopeGuard([&] { SetCodeDialogRunner(previous); });
+    const std::string parent = f.Temp.Path().substr(0, f.Temp.Path().size() - 1);
+    struct TCase {
+        const char* Name;
+        int Row;
+        std::function<void()> Act;
+        std::string Path;
+    };
+    const TCase cases[] = {
+        {"Open on a file", 0, [&] { FindKind(f.View.PopUpMenu(), 1)->trigger(); }, f.Sub + "/a.txt"},
+        {"Open on a folder", 3, [&] { FindKind(f.View.PopUpMenu(), 1)->trigger(); }, f.Sub},
+        {"Open containing Folder", 3, [&] { FindKind(f.View.PopUpMenu(), 2)->trigger(); }, parent},
+        {"double-click", 1,
+         [&] {
+             const QPoint at = f.View.visualRect(f.View.model()->index(1, 0)).center();
+             QTest::mouseDClick(f.View.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+         },
+         f.Sub + "/b.txt"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        messages.clear();
+        f.Select({c.Row});
+        c.Act();
+        // The opener runs on its own; its end is waited for.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 10000));
+        EXPECT_EQ(messages[0].first, "Error");
+        EXPECT_EQ(messages[0].second, "The file could not be opened. Perhaps no program is set up to open files "
+                                      "of this kind.\n\n" +
+                                          c.Path + "\n\nxdg-open: no method available for opening '" +
+                                          FilePathToUri(c.Path) + "'");
+    }
+}

@@ -395,6 +395,21 @@ TEST_F(TOutputFlowTest, AFileNoProgramOpensSaysSo)
     EXPECT_EQ(Errors().size(), 1U);
 }
 
+// The grid preview of a cell of a megabyte shows its start; the table it
+// was given keeps the whole text.
+TEST(MainWindowGridPreview, ALongCellShowsABoundedPrefix)
+{
+    const std::string longText(1 << 20, 'x');
+    TMainGridPreviewModel model;
+    model.SetTable({{"Title"}, {longText}}, {{"Title", taLeftJustify}});
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Title"));
+    const QString shown = model.index(1, 0).data().toString();
+    EXPECT_TRUE(shown == QString(static_cast<qsizetype>(kMaxCellDisplayChars), QLatin1Char('x')) + QChar(0x2026))
+        << "shown: " << shown.size() << " characters";
+    EXPECT_EQ(model.Table()[1][0], longText);
+}
+
 // Saving a picture of a long list shows the progress window; its Cancel,
 // pressed while the cells are measured, the rows drawn or the picture
 // encoded, stops the save without a message and leaves the old file as it

@@ -1335,3 +1335,59 @@ TEST_F(TMainWindowTest, AVeryLongCaptionIsMeasuredInPart)
     prog.lv_files->ExportAsTXT(text);
     EXPECT_TRUE(ShownLines(view) == EditorLines(text));
 }
+
+// A keyboard user reaches every control: Tab from the storage format comes
+// round again through the file list, which takes one press like any other
+// control, and no list of the window (the file list, the grid preview, the
+// option panel's lists) keeps Tab or Shift+Tab.
+TEST_F(TMainWindowTest, TabPassesEveryListOfTheWindow)
+{
+    TStrArray files;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+        WriteBytes(Data.File(name), name);
+        files.push_back(Data.File(name));
+    }
+    Tprog prog;
+    prog.show();
+    QApplication::setActiveWindow(&prog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    prog.SPOpenFiles(files, {});
+    ASSERT_EQ(prog.lv_files->model()->rowCount(), 3);
+
+    prog.cb_storageformat->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), prog.cb_storageformat);
+    int inList = 0;
+    bool roundAgain = false;
+    for (int press = 0; press < 400 && !roundAgain; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (focus == prog.lv_files)
+            ++inList;
+        roundAgain = focus == prog.cb_storageformat;
+    }
+    EXPECT_TRUE(roundAgain);
+    EXPECT_EQ(inList, 1);
+
+    prog.cb_storageformat->SetSelectedIntId(sfXLSX);
+    prog.RefreshStorageFormat(sfXLSX);
+    prog.CreatePreview();
+    ASSERT_TRUE(prog.grid_preview->isVisible());
+    std::size_t tried = 0;
+    for (QAbstractItemView* view : prog.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || view->focusPolicy() == Qt::NoFocus || !view->model() ||
+            view->model()->rowCount() == 0)
+            continue;
+        ++tried;
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(view->objectName().toStdString() + (back ? " Shift+Tab" : " Tab"));
+            view->setFocus(Qt::TabFocusReason);
+            view->setCurrentIndex(view->model()->index(0, 0));
+            ASSERT_EQ(QApplication::focusWidget(), view);
+            QTest::keyClick(view, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(focus != view && !view->isAncestorOf(focus));
+        }
+    }
+    EXPECT_GE(tried, 2U); // the file list and the grid preview at least
+}
