@@ -51,12 +51,21 @@ std::string FileSizeText(std::uint64_t ASize)
     return FileSizeToStr(size, sizeTypeBestUnit, 1, true, true) + " (" + bytes + ")";
 }
 
+} // namespace
+
+std::string FileFailureText(std::int32_t ATextId, const std::string& APath, int AErrorCode)
+{
+    std::string text = SprTable[ATextId];
+    AddLine(text, APath);
+    AddLine(text, SystemReason(AErrorCode));
+    return text;
+}
+
+namespace {
+
 std::string FileErrorText(std::int32_t AWhat, const EFileError& AError)
 {
-    std::string text = SprTable[AWhat];
-    AddLine(text, AError.Path);
-    AddLine(text, SystemReason(AError.ErrorCode));
-    return text;
+    return FileFailureText(AWhat, AError.Path, AError.ErrorCode);
 }
 
 } // namespace
