@@ -843,7 +843,7 @@ TEST_F(VornProgObjWithSettings, AnUnreadableStartFileIsReportedOverTheWindowAndK
     ::stat(start.c_str(), &after);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-    EXPECT_EQ(ReadBytes(start), text);
+    EXPECT_TRUE(ReadBytes(start) == text); // 1 MB: not printed when it differs
 }
 
 TEST_F(VornProgObjWithSettings, SavedProfileAppearsAndLoads)
