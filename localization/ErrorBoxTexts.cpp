@@ -61,15 +61,6 @@ std::string FileFailureText(std::int32_t ATextId, const std::string& APath, int 
     return text;
 }
 
-namespace {
-
-std::string FileErrorText(std::int32_t AWhat, const EFileError& AError)
-{
-    return FileFailureText(AWhat, AError.Path, AError.ErrorCode);
-}
-
-} // namespace
-
 TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
 {
     TErrorBoxText box;
@@ -84,10 +75,10 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         box.Text = StrReplaceAll(box.Text, "<Y>", FileSizeToStr(limit, sizeTypeBestUnit, 0, true, true));
         AddLine(box.Text, e.Path);
     } catch (const EFileWriteError& e) {
-        box.Text = FileErrorText(kTextSavingFailed, e);
+        box.Text = FileFailureText(kTextSavingFailed, e.Path, e.ErrorCode);
     } catch (const EFileError& e) {
         // Opening and reading: the file could not be loaded.
-        box.Text = FileErrorText(kTextLoadingFailed, e);
+        box.Text = FileFailureText(kTextLoadingFailed, e.Path, e.ErrorCode);
     } catch (const EImageTooLargeError& e) {
         // The size follows as data: the limits are in the text. A picture
         // refused before it was measured whole is at least that large.
