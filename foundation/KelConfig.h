@@ -28,7 +28,8 @@ bool SaveTextToUserFolder(std::string_view ASubFolder, std::string_view AFileNam
 bool SaveTextToProgramFolder(std::string_view AFileName, std::string_view AText);
 // The file's text with its code page detected; empty when a name is refused
 // or the file is missing. Read as settings files are: a file larger than
-// kMaxSettingsFileBytes raises EFileTooLargeError.
+// kMaxSettingsFileBytes raises EFileTooLargeError, one that is there but
+// cannot be read (also a folder in its place) an EFileError with the reason.
 std::string LoadTextFromUserFolder(std::string_view ASubFolder, std::string_view AFileName);
 std::string LoadTextFromProgramFolder(std::string_view AFileName);
 

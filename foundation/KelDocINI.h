@@ -140,7 +140,9 @@ public:
     // in the encoding the mark names (UTF-8, UTF-16, UTF-32, UTF-7); false
     // for a mark of another encoding. Without a mark the bytes are parsed
     // as they are. A file larger than kMaxSettingsFileBytes raises
-    // EFileTooLargeError and leaves the document as it was.
+    // EFileTooLargeError, one that is there but cannot be read (no
+    // permission, an I/O error, a folder in its place) EFileOpenError or
+    // EFileReadError; either leaves the document as it was.
     bool LoadFromFile(std::string_view AFileName);
 
 private:

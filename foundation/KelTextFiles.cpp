@@ -680,8 +680,18 @@ bool ReadFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes, st
     ABytes.clear();
     const std::string name(AFileName);
     TPlatformInputFile file;
-    if (!OpenForReading(file, name))
-        return false;
+    const TPlatformFileResult opened = file.Open(name);
+    if (opened.Status == pfsMissing) {
+        // Only a name with nothing behind it is missing. A folder, FIFO or
+        // device in the file's place, or a path that cannot be looked up,
+        // is a file that cannot be read, and the caller is told why (it is
+        // still never opened).
+        if (opened.ErrorCode == ENOENT || opened.ErrorCode == ENOTDIR)
+            return false;
+        ThrowFileError(TPlatformFileResult{pfsOpenFailed, opened.ErrorCode}, name);
+    }
+    if (opened.Status != pfsOk)
+        ThrowFileError(opened, name);
     if (file.Size() > AMaxBytes)
         ThrowTooLarge(name, file.Size(), AMaxBytes);
     // One byte more than the limit is asked for: a file that grew since its

@@ -51,15 +51,15 @@ std::string FileSizeText(std::uint64_t ASize)
     return FileSizeToStr(size, sizeTypeBestUnit, 1, true, true) + " (" + bytes + ")";
 }
 
-std::string FileErrorText(std::int32_t AWhat, const EFileError& AError)
+} // namespace
+
+std::string FileFailureText(std::int32_t ATextId, const std::string& APath, int AErrorCode)
 {
-    std::string text = SprTable[AWhat];
-    AddLine(text, AError.Path);
-    AddLine(text, SystemReason(AError.ErrorCode));
+    std::string text = SprTable[ATextId];
+    AddLine(text, APath);
+    AddLine(text, SystemReason(AErrorCode));
     return text;
 }
-
-} // namespace
 
 TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
 {
@@ -75,10 +75,10 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         box.Text = StrReplaceAll(box.Text, "<Y>", FileSizeToStr(limit, sizeTypeBestUnit, 0, true, true));
         AddLine(box.Text, e.Path);
     } catch (const EFileWriteError& e) {
-        box.Text = FileErrorText(kTextSavingFailed, e);
+        box.Text = FileFailureText(kTextSavingFailed, e.Path, e.ErrorCode);
     } catch (const EFileError& e) {
         // Opening and reading: the file could not be loaded.
-        box.Text = FileErrorText(kTextLoadingFailed, e);
+        box.Text = FileFailureText(kTextLoadingFailed, e.Path, e.ErrorCode);
     } catch (const EImageTooLargeError& e) {
         // The size follows as data: the limits are in the text. A picture
         // refused before it was measured whole is at least that large.

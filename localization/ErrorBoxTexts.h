@@ -8,6 +8,7 @@
 // GUI thread only: reads SprTable.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -19,3 +20,8 @@ struct TErrorBoxText {
 // AError may hold any exception, also one not derived from std::exception;
 // an empty pointer gives the general failure text.
 TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError);
+
+// The text ATextId of the UI text table, then APath and the system's words
+// for AErrorCode (errno) on lines of their own; an empty path or a code of 0
+// adds no line. For failures that arrive as an errno, not as an exception.
+std::string FileFailureText(std::int32_t ATextId, const std::string& APath, int AErrorCode);

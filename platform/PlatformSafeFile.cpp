@@ -68,6 +68,13 @@ TPlatformFileResult Failed(TPlatformFileStatus AStatus, int AErrorCode)
     return TPlatformFileResult{AStatus, AErrorCode};
 }
 
+// The errno that stands for a name that is there but no regular file, as
+// the writers report it too.
+int NotRegularReason(mode_t AMode)
+{
+    return S_ISDIR(AMode) ? EISDIR : EINVAL;
+}
+
 thread_local TPlatformFileResult LastWriteFailure;
 
 // Every public writer answers through here, so its failure is kept.
@@ -205,17 +212,24 @@ TPlatformFileResult TPlatformInputFile::Open(const std::string& APath)
         FHandle = -1;
     }
     struct stat st {};
-    if (!PlatformStatAt(AT_FDCWD, APath, st, true) || !S_ISREG(st.st_mode))
+    if (!PlatformStatAt(AT_FDCWD, APath, st, true))
         return Failed(pfsMissing, errno);
+    if (!S_ISREG(st.st_mode))
+        return Failed(pfsMissing, NotRegularReason(st.st_mode));
     // O_NONBLOCK: should the name become a FIFO between stat and open, the
     // open does not wait for a writer; fstat then refuses it.
     FHandle = PlatformOpenForReading(APath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (FHandle < 0)
         return Failed(errno == ENOENT ? pfsMissing : pfsOpenFailed, errno);
-    if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int reason = 0;
+    if (::fstat(FHandle, &st) != 0)
+        reason = errno;
+    else if (!S_ISREG(st.st_mode))
+        reason = NotRegularReason(st.st_mode);
+    if (reason != 0) {
         ::close(FHandle);
         FHandle = -1;
-        return Failed(pfsMissing, 0);
+        return Failed(pfsMissing, reason);
     }
     FSize = static_cast<std::uint64_t>(st.st_size);
     FModifySeconds = st.st_mtim.tv_sec;

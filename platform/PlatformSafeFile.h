@@ -13,6 +13,9 @@
 enum TPlatformFileStatus : int {
     pfsOk = 0,
     // Absent, or not a regular file (FIFOs, sockets and devices are never opened).
+    // ErrorCode tells which: ENOENT or ENOTDIR when nothing is there, EISDIR
+    // for a folder, EINVAL for a FIFO, socket or device, another errno when
+    // the name could not be looked up (EACCES on a folder of the path, ELOOP).
     pfsMissing = 1,
     // The file could not be opened or created (or its folder not made).
     pfsOpenFailed = 2,

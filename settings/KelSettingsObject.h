@@ -260,13 +260,15 @@ public:
     // An absolute path, or a file or profile name looked up in the program
     // folder, then in the per-user folder (the name, then name + "." +
     // extension). False, and nothing changed, when nothing could be read.
-    // A file larger than kMaxSettingsFileBytes is refused unread and always
-    // reported (ReportFileError), also without AShowMessage.
+    // A file larger than kMaxSettingsFileBytes is refused unread, and one
+    // that is there but cannot be read (no permission, an I/O error, no
+    // regular file) is refused too; either is always reported with its
+    // reason (ReportFileError), also without AShowMessage.
     bool LoadSettings(std::string_view AName, bool AShowMessage);
     bool LoadStartSettings();
-    // Skipped for the rest of the run once the start file was refused for
-    // its size: only the user's own save replaces it (or a later load of it
-    // that succeeds).
+    // Skipped for the rest of the run once the start file was refused (too
+    // large or unreadable): only the user's own save replaces it (or a later
+    // load of it that succeeds).
     void DoAutoSave();
     // Shows the error box of a settings file that could not be read (the
     // start file, a profile, the language file), or keeps it while reports
@@ -349,7 +351,8 @@ private:
     bool ValidIndex(std::int32_t AIndex) const;
     void SaveCustomValues(TConfigSaver& ADocument) const;
     void LoadCustomValues(const TConfigSaver& ADocument);
-    // ARefusal: the error of a file refused for its size, else empty.
+    // ARefusal: the error of a file refused for its size or because it could
+    // not be read, else empty.
     bool ReadSettingsDocument(std::string_view AName, TConfigSaver& ADocument, std::exception_ptr& ARefusal) const;
     void Message(std::int32_t ACaptionId, std::int32_t ATextId, bool AError) const;
     std::int32_t StartMode() const { return FSaveToAppDir ? 0 : 1; }

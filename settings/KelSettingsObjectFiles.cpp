@@ -9,6 +9,7 @@
 #include "foundation/KelUnicode.h"
 #include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -122,14 +123,15 @@ bool TSettingsObj::ReadSettingsDocument(std::string_view AName, TConfigSaver& AD
         // current folder.
         if (!IsPlainFileName(AName))
             return false;
-        // A too large file of a name without the settings extension is no
-        // settings file (the program file itself, for a profile named like
-        // the program): it does not hide the profile's own file.
+        // A too large or unreadable file of a name without the settings
+        // extension is no settings file (the program file itself, or a
+        // folder, for a profile named like it): it does not hide the
+        // profile's own file.
         std::exception_ptr bareRefusal;
         try {
             if (ADocument.LoadFromFolders(AName, ProgName, true))
                 return true;
-        } catch (const EFileTooLargeError&) {
+        } catch (const EFileError&) {
             if (HasFileExt(AName, FProgFileExtSettings))
                 throw;
             bareRefusal = std::current_exception();
@@ -139,7 +141,9 @@ bool TSettingsObj::ReadSettingsDocument(std::string_view AName, TConfigSaver& AD
         if (bareRefusal)
             std::rethrow_exception(bareRefusal);
         return false;
-    } catch (const EFileTooLargeError&) {
+    } catch (const EFileError&) {
+        // Too large, no permission, an I/O error, no regular file: there,
+        // but not read.
         ARefusal = std::current_exception();
         return false;
     } catch (const EDorvaneError&) {
@@ -217,8 +221,9 @@ bool TSettingsObj::LoadStartSettings()
 
 void TSettingsObj::DoAutoSave()
 {
-    // A start file refused for its size holds what the user has not seen
-    // yet: replacing it unasked would lose it.
+    // A start file refused for its size or because it could not be read
+    // holds what the user has not seen yet: replacing it unasked would lose
+    // it.
     if (FAutoSaveOnExit && !BatchMode && !FStartFileRefused)
         SaveSettings(StartMode(), FStartFileName, false);
 }
@@ -411,7 +416,19 @@ void TSettingsObj::DoDeleteSettings()
 void TSettingsObj::DoSaveLanguageFile()
 {
     const std::string text = "lang=" + AsciiLowerCase(GetLanguageCode(FLanguage));
+    PlatformClearLastWriteFailure();
     const bool saved = FSaveToAppDir ? SaveTextToProgramFolder(kLanguageFileName, text)
                                      : SaveTextToUserFolder(ProgName, kLanguageFileName, text);
-    saved ? Message(1, 139, false) : Message(7, 114, true);
+    if (saved) {
+        Message(1, 139, false);
+        return;
+    }
+    // The file and the system's reason, as a language file that cannot be
+    // read is reported at start: "could not be created" alone leaves the
+    // user nothing to act on when a folder stands in the file's place.
+    const std::string folder = FSaveToAppDir ? GetProgramFolder() : GetUserSettingsFolder(ProgName);
+    if (Prompts)
+        Prompts->ShowMessage(SprTable[7], FileFailureText(114, folder + std::string(kLanguageFileName),
+                                                          PlatformLastWriteFailure().ErrorCode),
+                             true);
 }

@@ -715,13 +715,69 @@ TEST_F(KelTextFiles, ReadingWithinALimit)
         EXPECT_EQ(reads.Bytes(), 0u);
         EXPECT_THROW(ReadTextFileWithinLimit(path, 100), EFileTooLargeError);
     }
+    std::string bytes;
+    EXPECT_FALSE(ReadFileWithinLimit(FTemp.File("missing"), 100, bytes));
+    EXPECT_EQ(ReadTextFileWithinLimit(FTemp.File("missing"), 100), "");
+}
+
+// A file that is there but cannot be read is no missing file: the error
+// names it and carries the system's reason. FIFOs, devices and folders are
+// still never opened.
+TEST_F(KelTextFiles, AFileThatCannotBeReadWithinALimitSaysWhy)
+{
     const std::string fifo = FTemp.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string bytes;
-    for (const std::string& name : {fifo, std::string("/dev/zero"), FTemp.File("missing")}) {
-        EXPECT_FALSE(ReadFileWithinLimit(name, 100, bytes)) << name;
-        EXPECT_EQ(ReadTextFileWithinLimit(name, 100), "") << name;
+    const std::string locked = FTemp.File("locked.cfg");
+    const std::string broken = FTemp.File("broken.cfg");
+    WriteBytes(locked, "lang=de\r\n");
+    WriteBytes(broken, "lang=de\r\n");
+    std::filesystem::create_directory(FTemp.File("folder.cfg"));
+    struct TCase {
+        std::string Path;
+        bool Opened;
+        bool ReadError;
+        int ErrorCode;
+    };
+    const TCase cases[] = {
+        {FTemp.File("folder.cfg"), false, false, EISDIR},
+        {fifo, false, false, EINVAL},
+        {"/dev/zero", false, false, EINVAL},
+        {locked, true, false, EACCES}, // as mode 000 for anyone but root
+        {broken, true, true, EIO},
+    };
+    std::vector<std::string> opened;
+    TPlatformReadCalls calls;
+    calls.Open = [&](const char* APath, int AFlags) {
+        opened.emplace_back(APath);
+        if (locked == APath) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(APath, AFlags);
+    };
+    calls.Read = [](int, void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    SetPlatformReadCallsForTest(calls);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Path);
+        opened.clear();
+        std::string bytes = "old";
+        try {
+            ReadFileWithinLimit(c.Path, 100, bytes);
+            ADD_FAILURE() << "not refused";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Path, c.Path);
+            EXPECT_EQ(e.ErrorCode, c.ErrorCode);
+            EXPECT_EQ(dynamic_cast<const EFileReadError*>(&e) != nullptr, c.ReadError);
+            EXPECT_EQ(dynamic_cast<const EFileOpenError*>(&e) != nullptr, !c.ReadError);
+        }
+        EXPECT_EQ(bytes, "");
+        EXPECT_EQ(opened.size(), c.Opened ? 1u : 0u);
+        EXPECT_THROW(ReadTextFileWithinLimit(c.Path, 100), EFileError);
     }
+    ResetPlatformReadCallsForTest();
 }
 
 // A file that grows past the limit after its size was taken (here to 2 GiB

@@ -64,6 +64,41 @@ TEST_F(PlatformSafeFile, ReadsRegularFilesOnly)
     EXPECT_EQ(PlatformWriteFileReplacing(fifo, "x", false).Status, pfsOpenFailed);
 }
 
+// What stands in a file's place is told apart from nothing at all, so that a
+// caller can say why a file it must read is not read. The numbers are the
+// writers' for the same targets (EISDIR, EINVAL); nothing is opened.
+TEST_F(PlatformSafeFile, NoFileToReadSaysWhatIsThere)
+{
+    const std::string fifo = FFolder + "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(PlatformWriteFileReplacing(FFolder + "f.txt", "x", false).Status, pfsOk);
+    std::filesystem::create_symlink(FFolder + "none", FFolder + "dangling");
+    struct TCase {
+        std::string Path;
+        int ErrorCode;
+    };
+    const TCase cases[] = {
+        {FFolder + "none", ENOENT}, {FFolder + "dangling", ENOENT}, {FFolder + "f.txt/x", ENOTDIR},
+        {FFolder, EISDIR},          {fifo, EINVAL},                 {"/dev/null", EINVAL},
+    };
+    int opens = 0;
+    TPlatformReadCalls calls;
+    calls.Open = [&opens](const char*, int) {
+        ++opens;
+        errno = EACCES;
+        return -1;
+    };
+    SetPlatformReadCallsForTest(calls);
+    for (const TCase& c : cases) {
+        TPlatformInputFile file;
+        const TPlatformFileResult result = file.Open(c.Path);
+        EXPECT_EQ(result.Status, pfsMissing) << c.Path;
+        EXPECT_EQ(result.ErrorCode, c.ErrorCode) << c.Path << ": " << std::strerror(result.ErrorCode);
+    }
+    ResetPlatformReadCallsForTest();
+    EXPECT_EQ(opens, 0);
+}
+
 TEST_F(PlatformSafeFile, WritesAppendsAndCreatesFolders)
 {
     const std::string path = FFolder + "a/b/f.txt";

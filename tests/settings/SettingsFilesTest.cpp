@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +39,7 @@ protected:
     void TearDown() override
     {
         ResetPlatformWriteCallsForTest();
+        ResetPlatformReadCallsForTest();
         SetCmdLineParams(TStrArray{});
     }
     std::string UserFolder() const { return FFolders.UserFolder(); }
@@ -426,6 +430,150 @@ TEST_F(SettingsFiles, AHugeStartFileCostsNoMemory)
         std::int64_t(512) << 20);
     EXPECT_TRUE(growth.Completed);
     EXPECT_LT(growth.Bytes, std::int64_t(4) << 20);
+}
+
+namespace {
+
+// The ways a settings file can be there and still not be read, with glibc's
+// words for them (python3 -c 'import os; print(os.strerror(13))', likewise
+// 5, 21 and 22).
+enum TUnreadable { urNoPermission, urIOError, urFolder, urFIFO };
+
+struct TUnreadableCase {
+    TUnreadable Kind;
+    const char* Reason;
+};
+
+const TUnreadableCase kUnreadableCases[] = {
+    {urNoPermission, "Permission denied"},
+    {urIOError, "Input/output error"},
+    {urFolder, "Is a directory"},
+    {urFIFO, "Invalid argument"},
+};
+
+// Puts such a file at each of APaths: the text AText for the first two kinds,
+// read through a seam that fails as the system would for mode 000 or a bad
+// disk (root may open anything), a folder or a FIFO for the others. Other
+// files read as they are. The seam stays until ResetPlatformReadCallsForTest.
+void MakeUnreadable(TUnreadable AKind, const TStrArray& APaths, const std::string& AText)
+{
+    for (const auto& path : APaths) {
+        if (AKind == urFolder) {
+            std::filesystem::create_directory(path);
+        } else if (AKind == urFIFO) {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            WriteBytes(path, AText);
+            SetOldModifyTime(path);
+        }
+    }
+    auto failing = std::make_shared<std::set<int>>();
+    TPlatformReadCalls calls;
+    calls.Open = [AKind, APaths, failing](const char* APath, int AFlags) {
+        const bool listed = std::find(APaths.begin(), APaths.end(), APath) != APaths.end();
+        if (listed && AKind == urNoPermission) {
+            errno = EACCES;
+            return -1;
+        }
+        const int handle = ::open(APath, AFlags);
+        if (listed && AKind == urIOError)
+            failing->insert(handle);
+        else
+            failing->erase(handle);
+        return handle;
+    };
+    calls.Read = [failing](int AHandle, void* AData, std::size_t ACount) -> ssize_t {
+        if (failing->count(AHandle)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::read(AHandle, AData, ACount);
+    };
+    SetPlatformReadCallsForTest(calls);
+}
+
+// What is at APath (a file, folder or FIFO), to show it was left alone.
+struct TNodeState {
+    mode_t Mode = 0;
+    std::string Bytes;
+    std::int64_t ModifySeconds = 0;
+    std::int64_t ModifyNanoSeconds = 0;
+    bool operator==(const TNodeState&) const = default;
+};
+
+TNodeState NodeStateOf(const std::string& APath)
+{
+    struct stat st {};
+    ::lstat(APath.c_str(), &st);
+    return {st.st_mode, S_ISREG(st.st_mode) ? ReadBytes(APath) : std::string(), st.st_mtim.tv_sec,
+            st.st_mtim.tv_nsec};
+}
+
+std::string LoadingFailedMessage(const std::string& APath, const char* AReason)
+{
+    return "error:Error:Loading Failed\n" + APath + "\n" + AReason;
+}
+
+} // namespace
+
+// A start file that is there but cannot be read: the load says why, with the
+// system's reason, the settings stay as they are, and the automatic save
+// leaves the file alone, as it does a too large one. Loading it again and
+// "Load file" on such a file give the reason too, not "no stored settings"
+// or "File not found.".
+TEST_F(SettingsFiles, AnUnreadableStartFileIsKeptAndSaysWhy)
+{
+    const std::string start = UserFolder() + "start.dvs";
+    const std::string chosen = FRoot.File("chosen.dvs");
+    for (const TUnreadableCase& c : kUnreadableCases) {
+        SCOPED_TRACE(c.Reason);
+        FPrompts->Messages.clear();
+        MakeUnreadable(c.Kind, {start, chosen}, "[main]\r\nadd_files=0\r\n[settings]\r\nautosave=1\r\n");
+        const TNodeState before = NodeStateOf(start);
+        FObj.SetAutoSaveOnExit(true);
+        FCheck->Checked = true;
+
+        EXPECT_FALSE(FObj.LoadStartSettings());
+        EXPECT_TRUE(FCheck->Checked);
+        const std::string message = LoadingFailedMessage(start, c.Reason);
+        EXPECT_EQ(FPrompts->Messages, TStrArray{message});
+        FObj.DoAutoSave();
+        EXPECT_TRUE(NodeStateOf(start) == before);
+
+        FObj.DoLoadStartSettings();
+        FPrompts->Paths = {chosen};
+        FObj.DoLoadSettingsFile();
+        EXPECT_EQ(FPrompts->Messages, (TStrArray{message, message, LoadingFailedMessage(chosen, c.Reason)}));
+        EXPECT_TRUE(FCheck->Checked);
+        FObj.DoAutoSave();
+        EXPECT_TRUE(NodeStateOf(start) == before);
+        ResetPlatformReadCallsForTest();
+        std::filesystem::remove_all(start);
+        std::filesystem::remove_all(chosen);
+    }
+    // Once it can be read again, the automatic save writes it as before.
+    WriteBytes(start, Marker(false));
+    EXPECT_TRUE(FObj.LoadStartSettings());
+    FCheck->Checked = true;
+    FObj.DoAutoSave();
+    EXPECT_EQ(ReadBytes(start).rfind(Marker(true), 0), 0u);
+}
+
+// A folder in the place of the language file: saving the language says why
+// it could not, with the file and the system's reason, and leaves the folder.
+TEST_F(SettingsFiles, ALanguageFileThatIsAFolderSaysWhyItIsNotSaved)
+{
+    for (const bool toProgramFolder : {false, true}) {
+        const std::string folder = (toProgramFolder ? ProgramFolder() : UserFolder()) + "lang.cfg";
+        std::filesystem::create_directory(folder);
+        WriteBytes(folder + "/kept", "x");
+        FObj.SetSaveToAppDir(toProgramFolder);
+        FObj.DoSaveLanguageFile();
+        // "Is a directory": python3 -c 'import os; print(os.strerror(21))'
+        EXPECT_EQ(FPrompts->Messages.back(), "error:Error:File could not be created.\n" + folder + "\nIs a directory");
+        EXPECT_EQ(ReadBytes(folder + "/kept"), "x");
+    }
+    EXPECT_EQ(FPrompts->Messages.size(), 2u);
 }
 
 // A key given twice, in one section or in a repeated section, is read the

@@ -358,6 +358,24 @@ TEST_F(VornProgObj, LanguageFileTooLargeOrUnreadableGivesTheSystemLanguage)
     EXPECT_EQ(Program->Language(), 1);
 }
 
+// A folder in the place of the language file is no missing file: the
+// system's language, and the report an unreadable one gets, with the reason
+// ("Is a directory": python3 -c 'import os; print(os.strerror(21))').
+TEST_F(VornProgObj, LanguageFileThatIsAFolderGivesTheSystemLanguageAndSaysWhy)
+{
+    SystemLanguage = "fr_FR.UTF-8";
+    for (const std::string& file : {Root.File("program/lang.cfg"), UserFile("lang.cfg")}) {
+        fs::create_directories(file);
+        Program->ChooseLanguage();
+        EXPECT_EQ(Program->Language(), 6);
+        ASSERT_FALSE(Settings->ShownReports.empty());
+        EXPECT_EQ(Settings->ShownReports.back(), "Loading Failed\n" + file + "\nIs a directory");
+        fs::remove(file);
+        SwitchLanguage(0);
+    }
+    EXPECT_EQ(Settings->ShownReports.size(), 2u);
+}
+
 TEST_F(VornProgObj, MenuTreeBuiltOnce)
 {
     Settings->CustomTabs = {{"Columns & More", "1"}, {"Output", ""}};
@@ -769,6 +787,63 @@ TEST_F(VornProgObjWithSettings, SettingsFilesTooLargeAreReportedOverTheWindowAnd
     std::string text(18, '\0');
     head.read(text.data(), 18);
     EXPECT_EQ(text, "[main]\nshowpath=1\n");
+}
+
+// A start file that cannot be read (mode 000 for its owner; root reads
+// anything, so a seam refuses it) and a profile on the command line that
+// turns automatic saving on: the start goes on with the profile, the start
+// file's reason is shown once the main window is up, beside that of a folder
+// standing in for the language file, and closing leaves the start file as it
+// was. The reasons are glibc's (python3 -c 'import os; print(os.strerror(13))',
+// likewise 21).
+TEST_F(VornProgObjWithSettings, AnUnreadableStartFileIsReportedOverTheWindowAndKept)
+{
+    fs::create_directories(UserFile(""));
+    const std::string start = UserFile("start.dvs");
+    std::string text = "[main]\nshowpath=1\n";
+    while (text.size() < (1u << 20))
+        text += "# " + std::string(60, 'x') + "\n";
+    WriteBytes(start, text);
+    const std::string profile = Root.File("auto.dvs");
+    WriteBytes(profile, "[settings]\nautosave=1\n");
+    const std::string language = Root.File("program/lang.cfg");
+    fs::create_directories(language);
+    struct stat before {};
+    ::stat(start.c_str(), &before);
+    TPlatformReadCalls calls;
+    calls.Open = [start](const char* APath, int AFlags) {
+        if (start == APath) {
+            errno = EACCES;
+            return -1;
+        }
+        return ::open(APath, AFlags);
+    };
+    SetPlatformReadCallsForTest(calls);
+    struct TResetReadCalls {
+        ~TResetReadCalls() { ResetPlatformReadCallsForTest(); }
+    } resetReadCalls;
+    SetCmdLineParams({profile});
+    ASSERT_GE(Program->AttachCheckBox(Box, "main", false, "showpath"), 0);
+    EXPECT_TRUE(Program->StartUp());
+    EXPECT_FALSE(Box->isChecked());
+    auto* settings = dynamic_cast<TSettingsObjLink*>(&Program->Settings());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->Object().AutoSaveOnExit());
+    EXPECT_EQ(Messages, 0);
+
+    Window->show();
+    QCoreApplication::processEvents();
+    EXPECT_THAT(Texts, ElementsAre("Loading Failed\n" + language + "\nIs a directory",
+                                   "Loading Failed\n" + start + "\nPermission denied"));
+    EXPECT_THAT(WindowShownAtMessage, ElementsAre(true, true));
+
+    Box->setChecked(true);
+    EXPECT_TRUE(Window->close());
+    struct stat after {};
+    ::stat(start.c_str(), &after);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_TRUE(ReadBytes(start) == text); // 1 MB: not printed when it differs
 }
 
 TEST_F(VornProgObjWithSettings, SavedProfileAppearsAndLoads)
