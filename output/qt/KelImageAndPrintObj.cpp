@@ -715,6 +715,13 @@ void TImageAndPrintObj::WriteText(const std::string& AText, std::int32_t AAlignm
 
 void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const TStrArray& ALines)
 {
+    // The text style of a list has a line per entry: as long as a table,
+    // and asked as its rows are. Header texts are no part of the progress.
+    const auto total = static_cast<std::int64_t>(ALines.size());
+    const auto report = [&](TIPOProgressStep AStep, std::size_t ADone) {
+        if (!FDrawingFrame)
+            ReportProgress(AStep, static_cast<std::int64_t>(ADone), total);
+    };
     if (AutoSize && IsPicture() && !ALines.empty()) {
         // One resize for all lines instead of one per line; refused by the
         // height before any line is measured.
@@ -730,6 +737,7 @@ void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const
                 if ((i + 1) % kCheckEvery == 0)
                     CheckPictureSize(std::max<std::int64_t>(FWidth, widest + FX + FMarginRightPx), bottom,
                                      i + 1 < ALines.size());
+                report(ipoStepMeasure, i + 1);
             }
             RecordWidths({static_cast<std::int32_t>(std::min<std::int64_t>(widest, INT32_MAX))});
         }
@@ -738,7 +746,8 @@ void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const
     const std::int64_t startY = FY;
     // The font stays for all lines: one height for the lines passed over.
     const std::int32_t height = FWindowed ? GetLineHeight() : 0;
-    for (const auto& line : ALines) {
+    for (std::size_t i = 0; i < ALines.size(); ++i) {
+        const std::string& line = ALines[i];
         if (FWindowed) {
             const std::int64_t top = FFirstLine ? FY : FY + FLineSpacingPx;
             if (!ReachesWindow(FX, top, std::int64_t(FWidth) - FX, height, height)) {
@@ -752,6 +761,7 @@ void TImageAndPrintObj::WriteLines(std::int32_t AAlignment, bool AAdvance, const
             }
         }
         WriteLine(line, AAlignment, true);
+        report(ipoStepDraw, i + 1);
     }
     if (!AAdvance)
         FY = startY;

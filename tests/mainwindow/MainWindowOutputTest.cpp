@@ -539,6 +539,50 @@ TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
 }
 
+// The text style prints the lines of the text table, one per entry: its
+// Cancel ends the job as well, and the PDF file printed to keeps its bytes.
+TEST_F(TOutputFlowTest, CancelWhilePrintingTheTextStyleKeepsTheOldFile)
+{
+    for (int i = 4; i <= 2000; ++i) {
+        TFileListViewItem item;
+        item.FileName = "entry " + std::to_string(i) + ".txt";
+        item.FilePath = "/data/" + item.FileName;
+        List.Items().push_back(item);
+    }
+    List.ExportFormatInfo.PrintTextStyle = true;
+    const std::string pdf = Folder.File("printed.pdf");
+    WriteBytes(pdf, "old print");
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    TOutputProgressObj* shown = nullptr;
+    std::int64_t reports = 0;
+    Flows.NewPictureProgress = [&] {
+        auto progress = std::make_unique<TOutputProgressObj>(3);
+        progress->Clock = [&reports] { return ++reports; };
+        progress->ShowAfter = 500;
+        progress->RefreshGUIInterval = 0;
+        shown = progress.get();
+        return progress;
+    };
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (shown && shown->CancelButton && shown->Window()->isVisible()) {
+            shown->CancelButton->click();
+            clicker.stop();
+        }
+    });
+    clicker.start(0);
+    EXPECT_FALSE(Flows.Save(sfPrint));
+    EXPECT_FALSE(clicker.isActive());
+    EXPECT_LT(reports, 2000);
+    EXPECT_TRUE(Recorder.Dialogs.empty());
+    EXPECT_EQ(ReadBytes(pdf), "old print");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+}
+
 TEST_F(TOutputFlowTest, CancelledDialogWritesNothing)
 {
     Answer = "";

@@ -1429,3 +1429,40 @@ TEST(ImageAndPrintObj, AnExactlyFullLastPageIsTheLastPage)
         }
     }
 }
+
+// Lines written as a text (the text style of a printed list or picture) ask
+// the progress line by line, as table rows do: a Cancel stops the drawing
+// of thousands of lines, and a job printed to a file leaves the old file.
+TEST(ImageAndPrintObj, ACancelStopsLinesOfAText)
+{
+    TStrArray lines;
+    for (int i = 1; i <= 300; ++i)
+        lines.push_back("Line " + std::to_string(i));
+    for (const bool printer : {true, false}) {
+        SCOPED_TRACE(printer ? "printer" : "picture");
+        TTempFolder temp;
+        const std::string pdf = temp.File("text.pdf");
+        WriteBytes(pdf, "old print");
+        QPrinter qprinter(QPrinter::HighResolution);
+        PrintToPdf(qprinter, pdf);
+        std::int64_t measured = 0, drawn = 0;
+        // The Cancel leaves the drawing object, as it leaves a list's print.
+        const auto write = [&] {
+            const auto obj = printer ? TImageAndPrintObj::CreateForPrinter(false, "Text", "", &qprinter)
+                                     : MakePicture();
+            obj->AutoSize = true;
+            obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) {
+                // (A growing picture also asks while it fills its new rows.)
+                if (ATotal == 300)
+                    (AStep == ipoStepMeasure ? measured : drawn) = ADone;
+                return !(AStep == ipoStepDraw && ADone == 100);
+            };
+            obj->WriteLines(taLeftJustify, true, lines);
+        };
+        EXPECT_THROW(write(), EOutputCanceled);
+        EXPECT_EQ(measured, printer ? 0 : 300); // a page is not measured first
+        EXPECT_EQ(drawn, 100);
+        EXPECT_TRUE(ReadBytes(pdf) == "old print");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 1);
+    }
+}
