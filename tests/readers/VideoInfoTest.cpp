@@ -592,6 +592,16 @@ TEST(VideoInfo, HostileBoxes)
     std::string over = Ftyp("isom") + Movie(1000, 2000, Track(64, 48, 10));
     VideoPut32BE(over, 32, 0x7FFFFFFF);
     EXPECT_TRUE(ReadVideoMem(over, "mp4", &ok).Width == 64);
+    // A version-1 movie header claiming 2^64 - 2 s at time scale 1 (made by
+    // make_hostile_video_fixtures.py): the seconds stay as they are, the
+    // whole seconds stop at the largest 32-bit figure, and the rate is the 25
+    // samples over their 25 x 512/12800 s.
+    TVideoInfo info;
+    EXPECT_TRUE(info.Read(std::string(DORVANE_TEST_DATA_DIR) + "/hostile-video/mp4-duration-past-clock.mp4"));
+    EXPECT_EQ(info.DurationExact, 18446744073709551614.0);
+    EXPECT_EQ(info.Duration, INT32_MAX);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
+    EXPECT_EQ(info.Width, 64);
 }
 
 TEST(VideoInfo, EveryPrefixOfEveryFixtureReturns)
