@@ -766,10 +766,14 @@ std::string TFileListViewCore::GetGroupSummaryText(std::int64_t AItemCount, std:
         parts.push_back(CountPart(ACharCount, Texts.Character, Texts.Characters));
     if (f.SummaryWordCount && AWordCount > 0)
         parts.push_back(CountPart(AWordCount, Texts.Word, Texts.Words));
-    if (f.SummaryDuration && ATotalDuration > 0)
-        parts.push_back(DurationToText(
+    if (f.SummaryDuration && ATotalDuration > 0) {
+        // A total past any clock has no text and no part.
+        std::string duration = DurationToText(
             f.AudioDurationMilliseconds || f.VideoDurationMilliseconds || f.CombinedDurationMilliseconds, ":",
-            ATotalDuration));
+            ATotalDuration);
+        if (!duration.empty())
+            parts.push_back(std::move(duration));
+    }
     std::string line;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0)

@@ -291,16 +291,28 @@ std::string SecondsToDurationText(std::int64_t ASeconds, std::string_view ASepar
     return SecondsToHMS(ASeconds, ASeparator);
 }
 
+namespace {
+
+// Whole seconds that a 64-bit count holds: 2^63 itself is one too many.
+bool SecondsFit(double AWholeSeconds)
+{
+    return std::fabs(AWholeSeconds) < 9223372036854775808.0;
+}
+
+} // namespace
+
 std::string SecondsToDurationTextMS(double ASeconds, std::string_view ASeparator)
 {
     if (!std::isfinite(ASeconds))
-        ASeconds = 0;
+        return std::string();
     double whole = std::trunc(ASeconds);
     auto ms = static_cast<std::int64_t>(std::llround(std::fabs(ASeconds - whole) * 1000.0));
     if (ms >= 1000) {
         ms -= 1000;
         whole += ASeconds < 0 ? -1 : 1;
     }
+    if (!SecondsFit(whole))
+        return std::string();
     return SecondsToDurationText(static_cast<std::int64_t>(whole), ASeparator) + std::string(ASeparator) +
            PadLeft(std::to_string(ms), '0', 3);
 }
@@ -310,8 +322,11 @@ std::string DurationToText(bool AWithMilliseconds, std::string_view ASeparator, 
     if (AWithMilliseconds)
         return SecondsToDurationTextMS(ASeconds, ASeparator);
     if (!std::isfinite(ASeconds))
-        ASeconds = 0;
-    return SecondsToDurationText(static_cast<std::int64_t>(RoundHalfEvenExact(ASeconds)), ASeparator);
+        return std::string();
+    const double whole = RoundHalfEvenExact(ASeconds);
+    if (!SecondsFit(whole))
+        return std::string();
+    return SecondsToDurationText(static_cast<std::int64_t>(whole), ASeparator);
 }
 
 std::int32_t RoundHalfEven(double AValue)

@@ -112,8 +112,12 @@ bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
         CompressionModeStr = std::to_string(CompressionMode);
     if (SampleRate > 0)
         Duration = double(TotalSamples) / SampleRate;
-    if (TotalSamples > 0)
-        Bitrate = std::llround(std::nearbyint(double(FileSize) * 8.0 * SampleRate / double(TotalSamples)));
+    if (TotalSamples > 0) {
+        // A header claiming a rate of billions over a few samples gives no
+        // bit rate rather than one past 64 bits.
+        const double bits = std::nearbyint(double(FileSize) * 8.0 * SampleRate / double(TotalSamples));
+        Bitrate = std::fabs(bits) < 9223372036854775808.0 ? static_cast<std::int64_t>(bits) : 0;
+    }
     return Bits > 0 && SampleRate > 0 && TotalSamples > 0 && ChannelCount > 0;
 }
 

@@ -70,6 +70,11 @@ struct TMP4Walk {
     std::uint32_t SamplesScale = 0;
     std::uint64_t SamplesDuration = 0;
     std::vector<TMP4Track> Tracks;
+    // The index in Tracks of the track whose samples Samples counts, or
+    // one of these two.
+    static constexpr std::size_t kNoTrack = SIZE_MAX;
+    static constexpr std::size_t kUnfollowedTrack = SIZE_MAX - 1;
+    std::size_t SamplesTrack = kNoTrack;
     TMP4Track* Track = nullptr;         // the trak being walked
     bool Extended = false;              // an mvex box: the file is fragmented
     std::uint64_t FragmentDuration = 0; // mehd, in the movie's time scale
@@ -78,6 +83,7 @@ struct TMP4Walk {
     std::uint32_t FragmentDefaultDuration = 0;
     // The visual track's samples in fragments, once they gave the duration.
     std::uint64_t FragmentSamples = 0;
+    bool FragmentsCounted = false;
 
     // The boxes of one level from the reader's position up to ALimit.
     // AParent names the level ("" for the top).
@@ -158,6 +164,7 @@ struct TMP4Walk {
                     Samples = count;
                     SamplesScale = MediaScale;
                     SamplesDuration = MediaDuration;
+                    SamplesTrack = Track ? std::size_t(Track - Tracks.data()) : kUnfollowedTrack;
                 }
             } else if (C.ID == "stts" && Track) {
                 Track->TimeToSampleStart = std::uint64_t(C.DataStart);
@@ -371,11 +378,49 @@ struct TMP4Walk {
             return;
         Info.DurationExact = seconds;
         Info.Duration = RoundToInt32(seconds);
+        if (const TMP4Track* video = VideoTrack()) {
+            FragmentSamples = video->FragmentSamples;
+            FragmentsCounted = true;
+        }
+    }
+
+    // The track whose samples give the frame rate: the one Samples counts,
+    // else the last visual one.
+    const TMP4Track* VideoTrack() const
+    {
+        if (SamplesTrack < Tracks.size())
+            return &Tracks[SamplesTrack];
+        if (SamplesTrack == kUnfollowedTrack)
+            return nullptr;
         for (auto it = Tracks.rbegin(); it != Tracks.rend(); ++it)
-            if (it->Visual) {
-                FragmentSamples = it->FragmentSamples;
-                break;
-            }
+            if (it->Visual)
+                return &*it;
+        return nullptr;
+    }
+
+    // The seconds the video's samples last by their own durations: the
+    // movie's time-to-sample table, plus the fragments' runs where those
+    // gave the duration. 0 where the samples carry no durations.
+    double VideoSampleSeconds()
+    {
+        const TMP4Track* video = VideoTrack();
+        if (!video || video->Scale == 0)
+            return 0;
+        std::uint64_t ticks = TimeToSampleTicks(*video);
+        if (FragmentsCounted)
+            ticks = AddBounded(ticks, video->FragmentTicks);
+        return double(ticks) / double(video->Scale);
+    }
+
+    // Forgets the tracks of a walk before the movie is walked again.
+    void ForgetTracks()
+    {
+        Tracks.clear();
+        SamplesTrack = kNoTrack;
+        Extended = false;
+        FragmentDuration = 0;
+        FragmentSamples = 0;
+        FragmentsCounted = false;
     }
 };
 
@@ -587,22 +632,24 @@ bool TVideoInfo::ReadMP4(TByteReader& AReader)
         // A box of size 0 (to the end) may stand before the movie box.
         const std::int64_t k = FindMoov(AReader);
         if (k - 4 > 0) {
-            walk.Tracks.clear();
-            walk.Extended = false;
-            walk.FragmentDuration = 0;
+            walk.ForgetTracks();
             AReader.Seek(std::uint64_t(k - 4));
             walk.Level(AReader.Size(), "");
             walk.TakeFragments();
         }
     }
-    // The video's samples over its own length: an edit list may play only
-    // part of them (a cut without re-encoding keeps the whole group of
-    // pictures it starts in) or start them late, and other tracks may run
-    // longer. A fragmented file's media header leaves out the fragments'
-    // samples: it, and a track without a known length, keep the movie's.
-    double seconds = DurationExact;
-    if (!walk.Extended && walk.SamplesScale != 0 && walk.SamplesDuration != 0)
+    // The video's samples over the sum of their own durations: an edit list
+    // may play only part of them (a cut without re-encoding keeps the whole
+    // group of pictures it starts in) or start them late, other tracks may
+    // run longer, and the media header's length may hold the composition
+    // shift of B-frames. Samples without durations take the media header's
+    // length; a fragmented file's header leaves out the fragments' samples:
+    // it, and a track without a known length, take the movie's.
+    double seconds = walk.VideoSampleSeconds();
+    if (seconds <= 0 && !walk.Extended && walk.SamplesScale != 0 && walk.SamplesDuration != 0)
         seconds = double(walk.SamplesDuration) / double(walk.SamplesScale);
+    if (seconds <= 0)
+        seconds = DurationExact;
     const double samples = double(walk.Samples) + double(walk.FragmentSamples);
     if (walk.TimeScale != 0 && samples != 0 && seconds > 0)
         FramesPerSecond = samples / seconds;

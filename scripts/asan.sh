@@ -12,7 +12,9 @@ cd "$(dirname "$0")/.."
 
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON
-sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
+# gcc's undefined-behaviour set leaves out floating-point numbers cast to
+# integers beyond their range; a damaged file's figures must not reach one.
+sanitize="-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer"
 
 # Leaks are reported too (Qt's own allocations have not got in the way of
 # these tests). Undefined behaviour stops the run like a memory error does.
@@ -24,7 +26,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDORVANE_WERROR="$werror" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_C_FLAGS_DEBUG="-g1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined,float-cast-overflow"
 cmake --build build-asan --parallel "${DORVANE_JOBS:-$(nproc)}" --target test_filelist test_filelist_readout test_readers
 
 # The three executables run side by side; each writes its own log.

@@ -7,6 +7,7 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "hashing/KelFileHash.h"
+#include "output/KelZIPObjects.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/ReadSeamTestSupport.h"
 #include "tests/filelist_readout/ReadOutTestSupport.h"
@@ -1768,6 +1769,69 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
             EXPECT_EQ(cells, TCells(14, "")) << name;
         }
     EXPECT_EQ(exported["clip.avi"][3], "00:02");
+}
+
+// A damaged MP4 whose movie header claims 2^64 - 2 seconds at time scale 1
+// (hand-made by tests/readers/data/make_hostile_video_fixtures.py; exiftool
+// reads 213503982334601 days, ffprobe -2 s) showed "-30:-8": its seconds were
+// cast to 64 bits out of range. No clock shows them: the duration cells are
+// blank on screen and in every output, with and without milliseconds, and
+// the summary line leaves the total out. The AVI keeps its 2 s (ffprobe).
+TEST(ReadOutVideoImage, DurationPastAnyClockIsBlank)
+{
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
+    TTempFolder dir;
+    WriteBytes(dir.File("past-clock.mp4"), ReadBytes(fixtures + "hostile-video/mp4-duration-past-clock.mp4"));
+    WriteBytes(dir.File("clip.avi"), ReadBytes(fixtures + "video/avi-mjpeg.avi"));
+    TFileListViewCore list;
+    AddFolderUnread(list, dir.Path());
+    ShowColumns(list, {flvColName, flvColVideoWidth, flvColVideoDuration, flvColCombinedDuration});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    list.ExportColumns = {{flvColName, 0}, {flvColVideoDuration, 0}, {flvColCombinedDuration, 0}};
+    list.ExportFormatInfo.SummaryDuration = true;
+
+    using TCells = std::vector<std::string>;
+    for (const bool ms : {false, true}) {
+        SCOPED_TRACE(ms ? "with milliseconds" : "whole seconds");
+        list.VideoDurationShowMilliseconds = list.CombinedDurationShowMilliseconds = ms;
+        list.ExportFormatInfo.VideoDurationMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = ms;
+        const std::string clip = ms ? "00:02:000" : "00:02";
+        TCellsByName shown, exported;
+        ShownAndOutputCellsByName(list, shown, exported);
+        EXPECT_EQ(shown["past-clock.mp4"], (TCells{"64", "", ""}));
+        EXPECT_EQ(exported["past-clock.mp4"], (TCells{"64", "", ""}));
+        EXPECT_EQ(shown["clip.avi"], (TCells{"160", clip, clip}));
+        EXPECT_EQ(exported["clip.avi"], (TCells{"160", clip, clip}));
+
+        // The total is past any clock too: no duration part, no dangling " - ".
+        const std::string summary = list.GetSummaryText();
+        EXPECT_EQ(summary.find(':'), std::string::npos) << summary;
+        EXPECT_FALSE(summary.empty() || summary.ends_with(" - ")) << summary;
+
+        // TXT, CSV, HTML and DIF; XLSX and ODS read back from their packages.
+        std::vector<std::pair<std::string, std::string>> outputs;
+        for (const std::int32_t format : {0, 1, 3, 4}) {
+            std::string text;
+            list.ExportToText(format, text);
+            outputs.emplace_back("format " + std::to_string(format), text);
+        }
+        const std::string xlsx = dir.File("list.xlsx"), ods = dir.File("list.ods");
+        ASSERT_TRUE(list.SaveToXLSXFile(xlsx));
+        ASSERT_TRUE(list.SaveToODSFile(ods));
+        std::string member;
+        TZipFileExtractor(xlsx).ExtractFile("xl/worksheets/sheet.xml", member);
+        outputs.emplace_back("xlsx", member);
+        TZipFileExtractor(ods).ExtractFile("content.xml", member);
+        outputs.emplace_back("ods", member);
+        for (const auto& [name, text] : outputs) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(text.find("past-clock"), std::string::npos);
+            EXPECT_NE(text.find(clip), std::string::npos);
+            EXPECT_EQ(text.find(":-"), std::string::npos);
+            EXPECT_EQ(text.find("-30"), std::string::npos);
+        }
+    }
 }
 
 // Opens fail with EACCES for names ending in "denied.txt" (root may open

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace {
@@ -191,6 +192,23 @@ TEST(KelBasicFormat, Durations)
     for (const auto& c : cases)
         EXPECT_EQ(DurationToText(false, ":", c.Seconds), c.Expected) << c.Seconds;
     EXPECT_EQ(DurationToText(true, ":", 2.5), "00:02:500");
+}
+
+// Seconds past a 64-bit count (a damaged MP4 header's 2^64 - 2 s showed
+// "-30:-8") and seconds that are no number have no text; the largest count
+// below 2^63 a double holds still shows.
+TEST(KelBasicFormat, DurationsPastAnyClock)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double seconds : {18446744073709551614.0, 9223372036854775808.0, -9223372036854775808.0 * 2, inf,
+                                 -inf, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(DurationToText(false, ":", seconds), "");
+        EXPECT_EQ(DurationToText(true, ":", seconds), "");
+        EXPECT_EQ(SecondsToDurationTextMS(seconds, ":"), "");
+    }
+    EXPECT_EQ(DurationToText(false, ":", 9223372036854774784.0), "2562047788015215:13:04");
+    EXPECT_EQ(DurationToText(true, ":", 9223372036854774784.0), "2562047788015215:13:04:000");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -315,6 +316,23 @@ TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
     EXPECT_EQ(old.Bits, 8);
     EXPECT_TRUE(old.HasPeakLevel);
     EXPECT_DOUBLE_EQ(old.PeakLevelRatio, 3200.0);
+}
+
+// A header claiming one sample at 2^32 - 1 Hz in a file of 300 MB (sparse):
+// its bit rate, about 10^19 bit/s, is past 64 bits and is none, not the
+// smallest 64-bit number.
+TEST(MonkeysAudio, BitRatePastSixtyFourBitsIsNone)
+{
+    TTempFolder dir;
+    const std::string path = dir.File("rate-past-64-bits.ape");
+    WriteBytes(path, MacNew(3990, 52, 2000, 1, 1, 1, 16, 2, 0xFFFFFFFF));
+    std::filesystem::resize_file(path, 300000000);
+    TMonkeysAudioTag tag;
+    ASSERT_TRUE(tag.ReadFromFile(path));
+    EXPECT_EQ(tag.TotalSamples, 1);
+    EXPECT_EQ(tag.Bitrate, 0);
+    TAudioInfo info(path);
+    EXPECT_EQ(info.BitRate, 0);
 }
 
 // Headers written by the fixture script, read independently by mediainfo

@@ -78,6 +78,10 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
         // The same cut with empty edits before both tracks: 58 video samples
         // (2.32 s) 0.7 s into the movie.
         {"mp4-cut-empty-edit.mp4", vifMP4},
+        // Cut from a file with B-frames: the video's media header says 4.52 s
+        // (the composition shift included), its 110 samples last 4.40 s by
+        // their time-to-sample table; exiftool's VideoFrameRate is 25 too.
+        {"mp4-cut-bframes.mp4", vifMP4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -91,7 +95,7 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
         // The container's duration; ffprobe prints microseconds.
         EXPECT_NEAR(info.DurationExact, std::stod(probe.at("duration")), 1e-6);
         EXPECT_NEAR(info.DurationExact * 1000, std::stod(media.at("general_duration")), 1.0);
-        // The rate is the video's samples over the video track's own length
+        // The rate is the video's samples over the sum of their durations
         // (MP4), the frame time (AVI) or the stored figure (FLV): within 0.01
         // of ffprobe's avg_frame_rate and mediainfo's rounded rate.
         EXPECT_NEAR(info.FramesPerSecond, Rate(probe.at("avg_frame_rate")), 0.01);
@@ -332,6 +336,60 @@ std::string VideoBE32(std::uint32_t AValue)
     return s;
 }
 
+// A video track of 320 x 240 whose sample table holds the given
+// time-to-sample entries (sample count, duration) and counts ASamples.
+std::string TimedTrack(std::uint32_t ASamples, const std::string& AMediaHeader,
+                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& AEntries)
+{
+    std::string tkhd(84, '\0');
+    tkhd[76] = char(320 >> 8), tkhd[77] = char(320 & 0xFF);
+    tkhd[81] = char(240);
+    std::string stts = VideoBE32(0) + VideoBE32(std::uint32_t(AEntries.size()));
+    for (const auto& [count, duration] : AEntries)
+        stts += VideoBE32(count) + VideoBE32(duration);
+    const std::string stsz = VideoBE32(0) + VideoBE32(0) + VideoBE32(ASamples);
+    const std::string stbl = Box("stbl", Box("stts", stts) + Box("stsz", stsz));
+    return Box("trak", Box("tkhd", tkhd) + Box("mdia", Box("mdhd", AMediaHeader) + Box("minf", stbl)));
+}
+
+// The frame rate is the video's samples over the sum of their durations in
+// the time-to-sample table: a media header may be longer (with B-frames it
+// holds the composition shift). Only where the samples carry no durations
+// does the media header's length count, and without that the movie's.
+TEST(VideoInfo, Mp4RateOverTheSampleDurations)
+{
+    struct TCase {
+        const char* Name;
+        std::string MediaHeader;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> Entries;
+        double Fps;
+    };
+    // 250 samples: no more than the file has bytes, which bounds the table.
+    const TCase cases[] = {
+        // 250 samples of 512/12800 s (10 s); the header says 10.3 s.
+        {"header holds the shift", MediaHeader(12800, 131840), {{250, 512}}, 25},
+        {"version 1 header", MediaHeader(12800, 131840, true), {{250, 512}}, 25},
+        // 125 of 512 and 125 of 1024 ticks: 15 s, though the header says 10 s.
+        {"two entries", MediaHeader(12800, 128000), {{125, 512}, {125, 1024}}, 250 / 15.0},
+        {"no header length", MediaHeader(12800, 0), {{250, 512}}, 25},
+        {"header length unknown", MediaHeader(12800, 0xFFFFFFFF), {{250, 512}}, 25},
+        // No durations in the table: the header's 12.5 s, else the movie's 60 s.
+        {"durations 0", MediaHeader(12800, 160000), {{250, 0}}, 20},
+        {"no entries", MediaHeader(12800, 160000), {}, 20},
+        {"no time scale", MediaHeader(0, 160000), {{250, 512}}, 250 / 60.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool ok = false;
+        const std::string tracks = TimedTrack(250, c.MediaHeader, c.Entries) +
+                                   Track(0, 0, 2800, false, MediaHeader(48000, 2880000));
+        const TVideoInfo info = ReadVideoMem(Ftyp("isom") + Movie(1000, 60000, tracks), "mp4", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_DOUBLE_EQ(info.DurationExact, 60);
+        EXPECT_DOUBLE_EQ(info.FramesPerSecond, c.Fps);
+    }
+}
+
 // A track with its ID, size and media time scale; its own table holds
 // AOwnSamples samples of AOwnDuration ticks each (none by default).
 std::string FragmentedTrack(std::uint32_t AID, int AWidth, int AHeight, std::uint32_t AScale,
@@ -373,7 +431,7 @@ std::string Fragment(std::uint32_t AID, std::uint32_t ADefault, std::uint32_t AC
 // Fragmented files: the movie header says 0, so the duration is the
 // fragments' own (mehd), else the longest track's sum of fragment sample
 // durations (each sample's own, else the fragment's default, else the
-// track's); the rate is the video's samples over it.
+// track's); the rate is the video's samples over their own durations.
 TEST(VideoInfo, Mp4Fragments)
 {
     bool ok = false;
@@ -392,14 +450,15 @@ TEST(VideoInfo, Mp4Fragments)
     EXPECT_EQ(info.Duration, 2);
     EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
     EXPECT_EQ(info.Width, 320);
-    // The longest track counts: 40 audio samples are 5.12 s.
+    // The longest track counts: 40 audio samples are 5.12 s. The video's 50
+    // samples still last 2 s.
     info = ReadVideoMem(head + movie("") + fragments + Fragment(2, 1024, 30), "mp4", &ok);
     EXPECT_DOUBLE_EQ(info.DurationExact, 5.12);
-    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 50 / 5.12);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
     // mehd (version 0 and 1) wins over the sum: 2.5 s at the movie's scale.
     info = ReadVideoMem(head + movie(Box("mehd", VideoBE32(0) + VideoBE32(2500))) + fragments, "mp4", &ok);
     EXPECT_DOUBLE_EQ(info.DurationExact, 2.5);
-    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 20);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
     info = ReadVideoMem(head + movie(Box("mehd", VideoBE32(0x01000000) + VideoBE32(0) + VideoBE32(2500))) + fragments, "mp4", &ok);
     EXPECT_DOUBLE_EQ(info.DurationExact, 2.5);
     // Each sample's own duration: 10 samples alternating 1024 and 256 ticks.
@@ -451,6 +510,7 @@ TEST(VideoInfo, Mp4Fragments)
 // Fragmented files whose movie box holds the first samples (no empty movie):
 // the header says only their length, so the duration is the longest track's
 // samples in the movie and in the fragments, unless mehd gives the whole.
+// The rate is the video's samples in both over their durations in both.
 TEST(VideoInfo, Mp4FragmentsAfterTheMovieSamples)
 {
     // Video at 12800: 25 own samples of 512 ticks (1 s, what the header
@@ -470,9 +530,9 @@ TEST(VideoInfo, Mp4FragmentsAfterTheMovieSamples)
     const TCase cases[] = {
         {"own and fragment samples", 1000, trex, fragments, 3.0, 25},
         {"header 0 all the same", 0, trex, fragments, 3.0, 25},
-        {"mehd gives the whole", 1000, Box("mehd", VideoBE32(0) + VideoBE32(4000)) + trex, fragments, 4.0, 75 / 4.0},
-        {"the longest track is the audio", 1000, trex, fragments + Fragment(2, 1024, 40), 7.68, 75 / 7.68},
-        {"no fragments yet", 1000, trex, "", 1.28, 25 / 1.28},
+        {"mehd gives the whole", 1000, Box("mehd", VideoBE32(0) + VideoBE32(4000)) + trex, fragments, 4.0, 25},
+        {"the longest track is the audio", 1000, trex, fragments + Fragment(2, 1024, 40), 7.68, 25},
+        {"no fragments yet", 1000, trex, "", 1.28, 25},
         {"not fragmented: the header stands", 1000, "", fragments, 1.0, 25},
     };
     for (const auto& c : cases) {
@@ -532,6 +592,16 @@ TEST(VideoInfo, HostileBoxes)
     std::string over = Ftyp("isom") + Movie(1000, 2000, Track(64, 48, 10));
     VideoPut32BE(over, 32, 0x7FFFFFFF);
     EXPECT_TRUE(ReadVideoMem(over, "mp4", &ok).Width == 64);
+    // A version-1 movie header claiming 2^64 - 2 s at time scale 1 (made by
+    // make_hostile_video_fixtures.py): the seconds stay as they are, the
+    // whole seconds stop at the largest 32-bit figure, and the rate is the 25
+    // samples over their 25 x 512/12800 s.
+    TVideoInfo info;
+    EXPECT_TRUE(info.Read(std::string(DORVANE_TEST_DATA_DIR) + "/hostile-video/mp4-duration-past-clock.mp4"));
+    EXPECT_EQ(info.DurationExact, 18446744073709551614.0);
+    EXPECT_EQ(info.Duration, INT32_MAX);
+    EXPECT_DOUBLE_EQ(info.FramesPerSecond, 25);
+    EXPECT_EQ(info.Width, 64);
 }
 
 TEST(VideoInfo, EveryPrefixOfEveryFixtureReturns)

@@ -50,6 +50,12 @@ ffmpeg -hide_banner -loglevel error -y -ss 1.3 -i "$src/in.mp4" -t 3 -c copy \
 # 0.7 s late with 58 samples.
 ffmpeg -hide_banner -loglevel error -y -i "$src/in.mp4" -ss 1.3 -t 3 -c copy \
   -fflags +bitexact -flags +bitexact "$out/mp4-cut-empty-edit.mp4"
+# The same kind of cut from a file with libx264's default B-frames: the
+# video track's media header (57,856 at 12,800/s, 4.52 s) holds the
+# composition shift, its 110 samples last 56,320 (4.40 s) by stts.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i testsrc=size=64x48:rate=25 -f lavfi -i sine -t 8 -g 50 \
+  -c:v libx264 -c:a aac "$src/bframes.mp4"
+ffmpeg -hide_banner -loglevel error -y -ss 1.3 -i "$src/bframes.mp4" -t 3 -c copy "$out/mp4-cut-bframes.mp4"
 # AVI, FLV, MKV and WebM.
 enc 160x120 25 2 avi-mjpeg.avi -c:v mjpeg -q:v 10
 enc 176x144 10 3 flv-flv1.flv -c:v flv1
