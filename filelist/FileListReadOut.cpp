@@ -1034,8 +1034,8 @@ private:
 
 bool TFileListViewCore::BeginLaunch(TFileListViewReaderKind AKind)
 {
-    // A launch may clear records.
-    ContentChanged();
+    // A launch may clear records of its kind.
+    ReaderValuesChanged(AKind);
     const auto k = static_cast<std::size_t>(AKind);
     if (FItems.empty()) {
         ReaderRestartPending[k] = false;
@@ -1261,7 +1261,7 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
 
 void TFileListViewCore::ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t ALastRecordIndex)
 {
-    ContentChanged();
+    ReaderValuesChanged(AKind);
     LastReadOutIndex[static_cast<std::size_t>(AKind)] = ALastRecordIndex;
     ReportReadingOutStatus();
     DoReadOutResults();
