@@ -305,7 +305,7 @@ TEST_F(FileListTextLines, AKeptMeasureIsTheMeasureMadeAnew)
     const auto text = [&](std::size_t AMax) { return std::string(pick(AMax + 1), static_cast<char>('a' + pick(26))); };
     std::size_t lineSets = 0;
     for (std::int32_t step = 0; step < 120; ++step) {
-        const std::size_t entry = pick(list.Items().size());
+        const std::size_t entry = pick(static_cast<std::size_t>(list.GetItemCount()));
         std::string what = "step " + std::to_string(step) + ": ";
         switch (pick(8)) {
         case 0:
@@ -318,32 +318,44 @@ TEST_F(FileListTextLines, AKeptMeasureIsTheMeasureMadeAnew)
             break;
         }
         case 2: {
-            // Several values, one of them maybe the widest before.
-            for (std::size_t n = 1 + pick(40); n > 0; --n) {
-                const std::size_t at = pick(list.AudioInfos.size());
-                list.AudioInfos[at].Artist = text(30);
-                list.AudioInfos[at].Title = text(8);
-                list.AudioInfos[at].Done = true;
+            // Every value anew, the widest of a new width: wider or narrower
+            // than before.
+            const std::size_t widest = pick(31);
+            for (TFileListViewAudioInfo& audio : list.AudioInfos) {
+                audio.Artist = text(widest);
+                audio.Title = text(8);
+                audio.Done = true;
             }
+            list.AudioInfos[entry].Artist = std::string(widest, 'w');
             list.ReadOutHandedOver(flvReaderAudio, static_cast<std::int32_t>(entry));
             what += "audio values";
             break;
         }
-        case 3:
-            list.TextInfos[entry].Lines = static_cast<std::int64_t>(pick(2000000));
-            list.TextInfos[entry].Done = true;
+        case 3: {
+            const std::int64_t widest = std::int64_t{1} << (3 * pick(8));
+            for (std::size_t i = 0; i < list.TextInfos.size(); ++i) {
+                list.TextInfos[i].Lines = static_cast<std::int64_t>(pick(static_cast<std::size_t>(widest)));
+                list.TextInfos[i].Done = true;
+            }
+            list.TextInfos[entry].Lines = widest;
             list.ReadOutHandedOver(flvReaderText, static_cast<std::int32_t>(entry));
             what += "text values";
             break;
+        }
         case 4: {
-            const auto index = static_cast<std::int32_t>(entry);
-            if (pick(2) == 0) {
-                list.CheckSumInfos.SetText(index, 0, "D41D8CD98F00B204E9800998ECF8427E");
-                list.CheckSumInfos.SetText(index, 3, "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
-            } else {
-                list.CheckSumInfos.Set(index, 0, {});
+            // Digests for all or for none.
+            const bool digests = pick(2) == 0;
+            for (std::size_t i = 0; i < list.CheckSumInfos.size(); ++i) {
+                const auto index = static_cast<std::int32_t>(i);
+                if (digests) {
+                    list.CheckSumInfos.SetText(index, 0, "D41D8CD98F00B204E9800998ECF8427E");
+                    list.CheckSumInfos.SetText(index, 3, "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
+                } else {
+                    list.CheckSumInfos.Set(index, 0, {});
+                    list.CheckSumInfos.Set(index, 3, {});
+                }
             }
-            list.ReadOutHandedOver(flvReaderCheckSums, index);
+            list.ReadOutHandedOver(flvReaderCheckSums, static_cast<std::int32_t>(entry));
             what += "checksum values";
             break;
         }
