@@ -724,12 +724,13 @@ public:
     // The text of ExportToText(AFormat) as lines made when they are read
     // (the preview): only the lines asked for are made. What the rows need
     // of every entry (the cells' widths, the rows' widths, whether a cell
-    // breaks a line) is measured and kept with the list; AOrderOnly says
-    // that only the entries' order changed since the last call (a sort, a
-    // drag), so it is used again unless entries or values changed since.
-    // A column's widths are kept too: a column change measures only the
-    // columns that are new, and values a reader handed over only the columns
-    // that show that reader's records.
+    // breaks a line) is measured and kept with the list, each column's
+    // apart: it is used again while the entries, the cell formats and the
+    // records a column shows stay as they were (a sort or a drag keeps it),
+    // so a column change measures only the columns that are new, and values
+    // a reader handed over only the columns that show that reader's records.
+    // CSV and HTML rows are measured whole, again after any such change.
+    // AOrderOnly (only the order changed) needs no different handling.
     std::unique_ptr<TFileListTextLines> ExportToTextLines(std::int32_t AFormat, bool AOrderOnly);
     // Entries' rows the text outputs have made (tests bound a refresh's work
     // by it); measuring some columns of every entry counts every entry.
