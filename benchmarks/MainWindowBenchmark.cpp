@@ -15,6 +15,7 @@
 #include "localization/SprConsts.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "mainwindow/MainWindow.h"
+#include "settings/gui/SettingsContainerSpr.h"
 
 #include <QApplication>
 #include <QFileSystemModel>
@@ -22,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -204,7 +207,7 @@ void BM_HeaderClick(benchmark::State& AState)
         static_cast<double>(prog.lv_files->ExportRowsMade() - made) / static_cast<double>(AState.iterations());
 }
 
-// Peer: QTreeView over QFileSystemModel, every folder of the tree loaded
+// Peer (also of BM_TickMD5): QTreeView over QFileSystemModel, every folder of the tree loaded
 // and expanded, sorted by Name (column 0) or Size (column 1), the order
 // turned round each time.
 void BM_HeaderClickPeer(benchmark::State& AState)
@@ -249,8 +252,60 @@ void BM_HeaderClickPeer(benchmark::State& AState)
     }
 }
 
+// MD5 ticked in the Check Sums group with the TXT preview on, the list
+// sorted by Name and then by Size: the click until painted, and per click
+// the read-out's done step (the preview built again once the digests are
+// in), the entries' rows and cells the preview measured. The digests come
+// from a stand-in hasher that gives those of an empty file at once, so
+// neither the disk nor the hashing counts; between clicks, untimed, MD5 is
+// unticked and its digests forgotten, so every click computes them anew.
+// Run pinned to one core beside BM_HeaderClickPeer: taskset -c 0.
+void BM_TickMD5(benchmark::State& AState)
+{
+    Tprog& prog = LargeWindow();
+    auto& list = *prog.lv_files;
+    prog.RefreshStorageFormat(sfTXT);
+    prog.cb_showpreview->setChecked(true);
+    list.CheckSumHasher = [](const std::string&, std::int32_t, const std::atomic<bool>&) {
+        return std::string("D41D8CD98F00B204E9800998ECF8427E");
+    };
+    list.SortByHeaderClick(0);
+    list.SortByHeaderClick(2);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    const auto done = list.OnReadingOutDone;
+    double doneSeconds = 0;
+    bool finished = false;
+    list.OnReadingOutDone = [&](TFileListViewCore& AList) {
+        const auto start = std::chrono::steady_clock::now();
+        done(AList);
+        doneSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        finished = true;
+    };
+    const std::uint64_t rows = list.ExportRowsMade();
+    for (auto _ : AState) {
+        finished = false;
+        prog.SC->SetTabActive(65, true);
+        QApplication::processEvents();
+        prog.repaint();
+        AState.PauseTiming();
+        while (!finished)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        prog.SC->SetTabActive(65, false);
+        for (std::size_t i = 0; i < list.CheckSumInfos.size(); ++i)
+            list.CheckSumInfos.Set(static_cast<std::int32_t>(i), 0, {});
+        QApplication::processEvents();
+        AState.ResumeTiming();
+    }
+    list.OnReadingOutDone = done;
+    const auto perClick = [&AState](double AValue) { return AValue / static_cast<double>(AState.iterations()); };
+    AState.counters["done_step_ms"] = perClick(doneSeconds * 1000.0);
+    AState.counters["rows_measured"] = perClick(static_cast<double>(list.ExportRowsMade() - rows));
+}
+
 } // namespace
 
+BENCHMARK(BM_TickMD5)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderClick)
     ->ArgsProduct({{1, 0}, {0, 2}})
     ->ArgNames({"preview", "header"})

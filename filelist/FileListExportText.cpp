@@ -9,6 +9,7 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelColors.h"
+#include "foundation/KelFormatSettings.h"
 #include "foundation/KelUnicode.h"
 #include "output/KelDocDIF.h"
 
@@ -45,14 +46,44 @@ struct TEntryMeasure {
     }
 };
 
+// One column's cells over every entry. It does not depend on the format,
+// the other columns or the entries' order.
+struct TExportColumnMeasure {
+    TFileListViewColumnType Kind = flvColNone;
+    // The column's values stamp when measured.
+    std::uint64_t ValuesStamp = 0;
+    std::int32_t Width = 0;
+    bool Breaks = false;
+    // The widest cell with its quotes doubled.
+    std::size_t QuotedColumns = 0;
+};
+
+// What cell texts depend on beyond the entries and their records.
+struct TCellTextKey {
+    TFileListViewExportFormatInfo Format;
+    TFormatSettings Numbers;
+    decltype(TFileListViewTexts::StatusTexts) StatusTexts;
+    decltype(TFileListViewTexts::TypeNames) TypeNames;
+    std::string ColorsText;
+    bool operator==(const TCellTextKey&) const = default;
+};
+
 // The measure of every entry, kept with the list for the format and the
 // columns it was made for. Widths do not depend on the entries' order, so a
-// sort keeps it.
+// sort keeps it; the columns' measures are kept while the entries, the cell
+// formats and the records they read stay as they were.
 struct TFileListExportMeasure : TEntryMeasure {
     std::int32_t Format = -1;
     std::uint64_t Generation = 0;
     std::size_t Count = 0;
     TFileListViewColumnTypeArr Columns;
+    TCellTextKey Key;
+    // The readers' stamps: all of them (a whole row's measure), the text
+    // records (the summary's totals).
+    std::uint64_t ValuesStamp = 0;
+    std::uint64_t TotalsStamp = 0;
+    // One per kind measured, shown now or before (at most one per kind).
+    std::vector<TExportColumnMeasure> Kept;
 };
 
 namespace {
@@ -935,7 +966,217 @@ void TFileListViewCore::ExportToTextAs(std::int32_t AFormat, const TCSVFormat& A
     out.Finish();
 }
 
-std::unique_ptr<TFileListTextLines> TFileListViewCore::ExportToTextLines(std::int32_t AFormat, bool AOrderOnly)
+namespace {
+
+TCellTextKey CellTextKey(const TFileListViewCore& AList)
+{
+    return {AList.ExportFormatInfo, FormatSettings, AList.Texts.StatusTexts, AList.Texts.TypeNames, AList.ColorsText};
+}
+
+TFileListViewColumnTypeArr ExportKinds(const TFileListViewCore& AList)
+{
+    TFileListViewColumnTypeArr kinds;
+    kinds.reserve(AList.ExportColumns.size());
+    for (const auto& column : AList.ExportColumns)
+        kinds.push_back(column.ColumnType);
+    return kinds;
+}
+
+// The readers whose records a column's cells show, one bit per reader kind.
+std::uint32_t ReadersOfColumn(TFileListViewColumnType AKind)
+{
+    const auto bit = [](TFileListViewReaderKind AReader) { return 1u << static_cast<std::uint32_t>(AReader); };
+    if (AKind >= flvColTextEncoding && AKind <= flvColTextWordCount)
+        return bit(flvReaderText);
+    if (AKind >= flvColImageWidth && AKind <= flvColImageImgCount)
+        return bit(flvReaderImage);
+    if (AKind >= flvColAudioArtist && AKind <= flvColAudioChannels)
+        return bit(flvReaderAudio);
+    if (AKind >= flvColVideoWidth && AKind <= flvColVideoFPS)
+        return bit(flvReaderVideo);
+    if (AKind >= flvColDocumentAuthor && AKind <= flvColDocumentPageCount)
+        return bit(flvReaderDocument);
+    if (AKind >= flvColCheckSumMD5 && AKind <= flvColCheckSumSHA2_512)
+        return bit(flvReaderCheckSums);
+    switch (AKind) {
+    // The entry itself, its folder figures (read when the entries change)
+    // and the custom columns, which output leaves empty.
+    case flvColName:
+    case flvColExt:
+    case flvColType:
+    case flvColSize:
+    case flvColDate:
+    case flvColPath:
+    case flvColFolder:
+    case flvColNumbering:
+    case flvColFileCountDirect:
+    case flvColFolderCountDirect:
+    case flvColFileCountAll:
+    case flvColFolderCountAll:
+    case flvColPathLength:
+    case flvColFolderLevel:
+    case flvColFolderDeepness:
+    case flvColDateModified:
+    case flvColDateAccessed:
+    case flvColDateCreated:
+    case flvColAttributeHidden:
+    case flvColAttributeReadOnly:
+    case flvColStatus:
+    case flvColCustomStr:
+    case flvColCustomInt:
+    case flvColCustomDynamicContent: return 0;
+    case flvColVolumeName: return bit(flvReaderVolume);
+    case flvColAttributeRating:
+    case flvColAttributeLink: return bit(flvReaderAttributes);
+    case flvColCombinedWidth:
+    case flvColCombinedHeight:
+    case flvColCombinedAspectRatio: return bit(flvReaderImage) | bit(flvReaderVideo);
+    case flvColCombinedDuration: return bit(flvReaderAudio) | bit(flvReaderVideo);
+    // Whatever else there is may read any record.
+    default: return (1u << flvReaderKindCount) - 1;
+    }
+}
+
+void AddTotals(TEntryMeasure& AMeasure, const TFileListViewCore& AList)
+{
+    for (const TFileListViewItem& item : AList.Items()) {
+        AMeasure.TotalSize += item.Size;
+        if (const auto* record = RecordAt(AList.TextInfos, item.TextInfoIndex)) {
+            AMeasure.LineCount += record->Lines;
+            AMeasure.WordCount += record->Words;
+            AMeasure.CharCount += record->Chars;
+        }
+    }
+}
+
+} // namespace
+
+std::uint64_t TFileListViewCore::ExportValuesStamp(TFileListViewColumnType AKind) const
+{
+    const std::uint32_t readers = ReadersOfColumn(AKind);
+    std::uint64_t stamp = 0;
+    for (std::size_t k = 0; k < FReaderValuesGeneration.size(); ++k)
+        if ((readers & (1u << k)) != 0)
+            stamp += FReaderValuesGeneration[k];
+    return stamp;
+}
+
+void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKinds,
+                                           std::vector<TExportColumnMeasure>& AMeasures)
+{
+    AMeasures.assign(AKinds.size(), TExportColumnMeasure());
+    TStrArray patterns;
+    for (std::size_t k = 0; k < AKinds.size(); ++k) {
+        AMeasures[k].Kind = AKinds[k];
+        AMeasures[k].ValuesStamp = ExportValuesStamp(AKinds[k]);
+        patterns.push_back(GetExportDatePattern(AKinds[k]));
+    }
+    if (AKinds.empty())
+        return;
+    const auto count = static_cast<std::size_t>(std::max(0, GetItemCount()));
+    std::vector<std::vector<TExportColumnMeasure>> parts(PartsFor(count, RowsPerThread), AMeasures);
+    RunInParts(count, parts.size(), [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        std::vector<TExportColumnMeasure>& part = parts[APart];
+        for (std::size_t i = ABegin; i < AEnd; ++i) {
+            for (std::size_t k = 0; k < AKinds.size(); ++k) {
+                const std::string cell = GetExportCellText(static_cast<std::int32_t>(i), AKinds[k], patterns[k]);
+                TExportColumnMeasure& m = part[k];
+                const std::size_t width = Utf8DisplayWidth(cell);
+                m.Width = std::max<std::int32_t>(m.Width, static_cast<std::int32_t>(width));
+                m.Breaks = m.Breaks || HasTextLineBreak(cell);
+                const auto quotes = static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'));
+                m.QuotedColumns = std::max(m.QuotedColumns, width + 2 * quotes);
+            }
+        }
+        CountExportRows(AEnd - ABegin);
+        FExportCellsMeasured.fetch_add((AEnd - ABegin) * AKinds.size(), std::memory_order_relaxed);
+    });
+    for (const auto& part : parts) {
+        for (std::size_t k = 0; k < AKinds.size(); ++k) {
+            AMeasures[k].Width = std::max(AMeasures[k].Width, part[k].Width);
+            AMeasures[k].Breaks = AMeasures[k].Breaks || part[k].Breaks;
+            AMeasures[k].QuotedColumns = std::max(AMeasures[k].QuotedColumns, part[k].QuotedColumns);
+        }
+    }
+}
+
+std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMeasure(std::int32_t AFormat,
+                                                                                      const TCSVFormat& ACSV)
+{
+    TCellTextKey key = CellTextKey(*this);
+    const TFileListViewColumnTypeArr kinds = ExportKinds(*this);
+    const auto count = static_cast<std::size_t>(GetItemCount());
+    std::uint64_t allValues = 0;
+    for (const std::uint64_t generation : FReaderValuesGeneration)
+        allValues += generation;
+    const std::uint64_t totalsStamp = FReaderValuesGeneration[flvReaderText];
+    const TFileListExportMeasure* kept = FExportMeasure.get();
+    const bool sameEntries =
+        kept && kept->Generation == FEntriesGeneration && kept->Count == count && kept->Key == key;
+
+    // CSV and HTML measure whole rows: kept only while nothing changed.
+    if (AFormat == 1 || AFormat == 3) {
+        if (sameEntries && kept->Format == AFormat && kept->Columns == kinds && kept->ValuesStamp == allValues)
+            return FExportMeasure;
+        auto measure = MeasureEntries(*this, AFormat, ACSV);
+        measure->Generation = FEntriesGeneration;
+        measure->Key = std::move(key);
+        measure->ValuesStamp = allValues;
+        measure->TotalsStamp = totalsStamp;
+        FExportMeasure = measure;
+        return FExportMeasure;
+    }
+
+    // TXT and DIF: the columns' measures; only a column new or with new
+    // values is measured.
+    auto measure = std::make_shared<TFileListExportMeasure>();
+    measure->Format = AFormat;
+    measure->Generation = FEntriesGeneration;
+    measure->Count = count;
+    measure->Columns = kinds;
+    measure->ValuesStamp = allValues;
+    measure->TotalsStamp = totalsStamp;
+    if (sameEntries) {
+        for (const TExportColumnMeasure& column : kept->Kept)
+            if (column.ValuesStamp == ExportValuesStamp(column.Kind))
+                measure->Kept.push_back(column);
+    }
+    const auto findKept = [&measure](TFileListViewColumnType AKind) {
+        return std::find_if(measure->Kept.begin(), measure->Kept.end(),
+                            [AKind](const TExportColumnMeasure& AColumn) { return AColumn.Kind == AKind; });
+    };
+    TFileListViewColumnTypeArr missing;
+    for (const TFileListViewColumnType kind : kinds)
+        if (findKept(kind) == measure->Kept.end() && std::find(missing.begin(), missing.end(), kind) == missing.end())
+            missing.push_back(kind);
+    std::vector<TExportColumnMeasure> measured;
+    MeasureExportCells(missing, measured);
+    measure->Kept.insert(measure->Kept.end(), measured.begin(), measured.end());
+
+    if (sameEntries && kept->TotalsStamp == totalsStamp) {
+        measure->TotalSize = kept->TotalSize;
+        measure->LineCount = kept->LineCount;
+        measure->WordCount = kept->WordCount;
+        measure->CharCount = kept->CharCount;
+    } else {
+        AddTotals(*measure, *this);
+    }
+    std::size_t quoted = 0;
+    for (const TFileListViewColumnType kind : kinds) {
+        const TExportColumnMeasure& column = *findKept(kind);
+        measure->Widths.push_back(column.Width);
+        measure->Breaks = measure->Breaks || column.Breaks;
+        quoted = std::max(quoted, column.QuotedColumns);
+    }
+    // A DIF line holds one cell in quotes.
+    if (AFormat == 4)
+        measure->RowColumns = quoted + 2;
+    measure->Key = std::move(key);
+    FExportMeasure = measure;
+    return FExportMeasure;
+}
+
+std::unique_ptr<TFileListTextLines> TFileListViewCore::ExportToTextLines(std::int32_t AFormat, bool)
 {
     auto lines = std::make_unique<TFileListTextLines>([this, AFormat] {
         std::string text;
@@ -947,21 +1188,7 @@ std::unique_ptr<TFileListTextLines> TFileListViewCore::ExportToTextLines(std::in
         lines->Finish(false);
         return lines;
     }
-    // Kept while only the order changed; entries, values and columns count.
-    const auto sameColumns = [this](const TFileListExportMeasure& AMeasure) {
-        return std::equal(AMeasure.Columns.begin(), AMeasure.Columns.end(), ExportColumns.begin(), ExportColumns.end(),
-                          [](TFileListViewColumnType AKind, const TFileListViewColumnTypeIndexRec& AColumn) {
-                              return AKind == AColumn.ColumnType;
-                          });
-    };
-    if (!AOrderOnly || !FExportMeasure || FExportMeasure->Format != AFormat ||
-        FExportMeasure->Generation != FContentGeneration ||
-        FExportMeasure->Count != static_cast<std::size_t>(GetItemCount()) || !sameColumns(*FExportMeasure)) {
-        auto measure = MeasureEntries(*this, AFormat, csv);
-        measure->Generation = FContentGeneration;
-        FExportMeasure = std::move(measure);
-    }
-    const std::shared_ptr<const TFileListExportMeasure> measure = FExportMeasure;
+    const std::shared_ptr<const TFileListExportMeasure> measure = UpdateExportMeasure(AFormat, csv);
     if (measure->Breaks) {
         lines->GiveUp();
         lines->Finish(false);

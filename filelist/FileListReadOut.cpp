@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <type_traits>
+#include <utility>
 #include <condition_variable>
 #include <mutex>
 #include <climits>
@@ -889,6 +891,29 @@ struct TWideCheckSumKey {
     }
 };
 
+// Packed keys ordered by their band (the upper 32 bits), keeping the order
+// of keys of one band: a counting sort over 16-bit digits, one pass where
+// every band is below 65,536.
+void SortByBand(TLargeArray<TPackedCheckSumKey>& AKeys)
+{
+    std::uint64_t widest = 0;
+    for (const TPackedCheckSumKey& key : AKeys)
+        widest |= key.Value >> 32;
+    TLargeArray<TPackedCheckSumKey> other(AKeys.size());
+    std::vector<std::size_t> starts(std::size_t(1) << 16);
+    for (std::uint32_t shift = 32; shift < 64 && (shift == 32 || (widest >> (shift - 32)) != 0); shift += 16) {
+        std::fill(starts.begin(), starts.end(), 0);
+        for (const TPackedCheckSumKey& key : AKeys)
+            ++starts[(key.Value >> shift) & 0xFFFFu];
+        std::size_t at = 0;
+        for (std::size_t& start : starts)
+            at += std::exchange(start, at);
+        for (const TPackedCheckSumKey& key : AKeys)
+            other[starts[(key.Value >> shift) & 0xFFFFu]++] = key;
+        AKeys.swap(other);
+    }
+}
+
 // The checksum launcher's queue, small files first. A long list is gone
 // over in parts side by side (finding the candidates, ordering them, making
 // their queue items); the entries learn their new record indexes on the
@@ -978,7 +1003,12 @@ private:
             }
         });
         const std::size_t keyParts = PartsFor(keys.size(), FRowsPerThread);
-        SortInParts(keys, std::less<TKey>(), keyParts);
+        // The keys were made in entry order: ordered by band alone, stably,
+        // they stand in the order of (band, entry).
+        if constexpr (std::is_same_v<TKey, TPackedCheckSumKey>)
+            SortByBand(keys);
+        else
+            SortInParts(keys, std::less<TKey>(), keyParts);
 
         // New records, numbered in queue order: each part starts after the
         // new ones of the parts before it.
@@ -993,16 +1023,32 @@ private:
         const std::size_t first = FRecords.Append(newBefore[keyParts]);
         FState.CheckSumPaths.resize(FRecords.size());
 
+        // The queue's record numbers in queue order, and each entry's place
+        // in the queue, so the entries are then read in their own order (a
+        // read in queue order jumps over the whole list).
+        constexpr std::uint32_t kNotQueued = 0xFFFFFFFFu;
         auto queue = std::make_shared<TFileListViewCheckSumTempInfoArray>(keys.size());
+        TLargeArray<std::uint32_t> place(count, kNotQueued);
         RunInParts(keys.size(), keyParts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
             std::size_t record = first + newBefore[APart];
             for (std::size_t pos = ABegin; pos < AEnd; ++pos) {
-                const TFileListViewItem& item = FItems[keys[pos].Entry()];
-                TFileListViewCheckSumTempInfo& file = (*queue)[pos];
+                place[keys[pos].Entry() - AStart] = static_cast<std::uint32_t>(pos);
+                (*queue)[pos].RecordIndex = keys[pos].New() ? static_cast<std::int32_t>(record++) : -1;
+            }
+        });
+        // The digests' room is made once the keys are gone: the two are the
+        // largest arrays of the launch.
+        TLargeArray<TKey>().swap(keys);
+        RunInParts(count, PartsFor(count, FRowsPerThread), [&](std::size_t ABegin, std::size_t AEnd, std::size_t) {
+            for (std::size_t i = ABegin; i < AEnd; ++i) {
+                if (place[i] == kNotQueued)
+                    continue;
+                TFileListViewItem& item = FItems[AStart + i];
+                TFileListViewCheckSumTempInfo& file = (*queue)[place[i]];
                 file.FilePath = item.FilePath;
-                if (keys[pos].New()) {
-                    FState.CheckSumPaths[record] = item.FilePath;
-                    file.RecordIndex = static_cast<std::int32_t>(record++);
+                if (file.RecordIndex >= 0) {
+                    FState.CheckSumPaths[static_cast<std::size_t>(file.RecordIndex)] = item.FilePath;
+                    item.CheckSumInfoIndex = file.RecordIndex;
                     file.Missing = FNeeded;
                 } else {
                     file.RecordIndex = item.CheckSumInfoIndex;
@@ -1010,12 +1056,7 @@ private:
                 }
             }
         });
-        for (std::size_t pos = 0; pos < keys.size(); ++pos)
-            if (keys[pos].New())
-                FItems[keys[pos].Entry()].CheckSumInfoIndex = (*queue)[pos].RecordIndex;
-        // The digests' room is made once the keys are gone: the two are the
-        // largest arrays of the launch.
-        TLargeArray<TKey>().swap(keys);
+        TLargeArray<std::uint32_t>().swap(place);
         for (const auto& [id, slot] : FAlgorithms)
             FRecords.ReserveSlot(slot);
         return queue;
@@ -1034,8 +1075,8 @@ private:
 
 bool TFileListViewCore::BeginLaunch(TFileListViewReaderKind AKind)
 {
-    // A launch may clear records.
-    ContentChanged();
+    // A launch may clear records of its kind.
+    ReaderValuesChanged(AKind);
     const auto k = static_cast<std::size_t>(AKind);
     if (FItems.empty()) {
         ReaderRestartPending[k] = false;
@@ -1261,7 +1302,7 @@ void TFileListViewCore::StartReadOutCheckSums(bool ARescan)
 
 void TFileListViewCore::ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t ALastRecordIndex)
 {
-    ContentChanged();
+    ReaderValuesChanged(AKind);
     LastReadOutIndex[static_cast<std::size_t>(AKind)] = ALastRecordIndex;
     ReportReadingOutStatus();
     DoReadOutResults();

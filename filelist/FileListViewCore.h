@@ -34,6 +34,7 @@
 class TFileFinderObj;
 class TFileListTextLines;
 struct TFileListExportMeasure;
+struct TExportColumnMeasure;
 struct TPlatformFileInfo;
 
 // The progress window of a folder search, as the list drives it. The window
@@ -198,7 +199,7 @@ public:
     TFileListViewItems& Items()
     {
         FPathIndexValid = false;
-        ++FContentGeneration;
+        ContentChanged();
         return FItems;
     }
     TFileExtensionFilterObj& FileExtensionFilter() { return *FFileExtensionFilter; }
@@ -725,13 +726,20 @@ public:
     // The text of ExportToText(AFormat) as lines made when they are read
     // (the preview): only the lines asked for are made. What the rows need
     // of every entry (the cells' widths, the rows' widths, whether a cell
-    // breaks a line) is measured and kept with the list; AOrderOnly says
-    // that only the entries' order changed since the last call (a sort, a
-    // drag), so it is used again unless entries or values changed since.
+    // breaks a line) is measured and kept with the list, each column's
+    // apart: it is used again while the entries, the cell formats and the
+    // records a column shows stay as they were (a sort or a drag keeps it),
+    // so a column change measures only the columns that are new, and values
+    // a reader handed over only the columns that show that reader's records.
+    // CSV and HTML rows are measured whole, again after any such change.
+    // AOrderOnly (only the order changed) needs no different handling.
     std::unique_ptr<TFileListTextLines> ExportToTextLines(std::int32_t AFormat, bool AOrderOnly);
-    // Entries' rows the text outputs have made (tests bound a refresh's work by it).
+    // Entries' rows the text outputs have made (tests bound a refresh's work
+    // by it); measuring some columns of every entry counts every entry.
     std::uint64_t ExportRowsMade() const { return FExportRowsMade.load(std::memory_order_relaxed); }
     void CountExportRows(std::uint64_t ACount) const { FExportRowsMade.fetch_add(ACount, std::memory_order_relaxed); }
+    // Cells the preview's measure has made, one column of one entry each.
+    std::uint64_t ExportCellsMeasured() const { return FExportCellsMeasured.load(std::memory_order_relaxed); }
     // Bytes a grouped TXT written in pieces has looked at for blanks to hold back.
     std::uint64_t ExportBlanksScanned() const { return FExportBlanksScanned.load(std::memory_order_relaxed); }
     void CountExportBlanksScanned(std::uint64_t ACount) const
@@ -750,15 +758,36 @@ private:
     void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText,
                         const TExportPieceWriter* AWrite);
     std::shared_ptr<const TFileListExportMeasure> FExportMeasure;
+    // The kept measure brought up to date for AFormat.
+    std::shared_ptr<const TFileListExportMeasure> UpdateExportMeasure(std::int32_t AFormat, const TCSVFormat& ACSV);
+    // Every entry's cells of the columns of AKinds, AMeasures[k] for AKinds[k].
+    void MeasureExportCells(const TFileListViewColumnTypeArr& AKinds, std::vector<TExportColumnMeasure>& AMeasures);
+    // What the records of AKind's cells come from, as a stamp that grows with
+    // each hand-over or launch of those readers.
+    std::uint64_t ExportValuesStamp(TFileListViewColumnType AKind) const;
     mutable std::atomic<std::uint64_t> FExportRowsMade{0};
+    mutable std::atomic<std::uint64_t> FExportCellsMeasured{0};
     mutable std::atomic<std::uint64_t> FExportBlanksScanned{0};
 
 protected:
     // Entries, their values or their records changed (a sort only moves them).
-    void ContentChanged() { ++FContentGeneration; }
+    void ContentChanged()
+    {
+        ++FContentGeneration;
+        ++FEntriesGeneration;
+    }
+    // Only the records of one reader kind changed (a launch, a hand-over).
+    void ReaderValuesChanged(TFileListViewReaderKind AKind)
+    {
+        ++FContentGeneration;
+        ++FReaderValuesGeneration[static_cast<std::size_t>(AKind)];
+    }
 
 private:
     std::uint64_t FContentGeneration = 0;
+    // Changes other than a reader kind's records, and those per kind.
+    std::uint64_t FEntriesGeneration = 0;
+    std::array<std::uint64_t, flvReaderKindCount> FReaderValuesGeneration{};
 public:
     // Counts changes of the entries, their values or their records; a sort
     // only moves them and leaves it.

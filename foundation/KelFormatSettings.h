@@ -24,6 +24,8 @@ struct TFormatSettings {
     std::array<std::string, 7> ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     std::array<std::string, 7> LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                "Thursday", "Friday", "Saturday"};
+
+    bool operator==(const TFormatSettings&) const = default;
 };
 
 extern TFormatSettings FormatSettings;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -187,7 +188,12 @@ TEST_F(FileListTextLines, ASortMakesNoRowUntilALineIsRead)
         const std::string what = grouped ? "grouped" : "flat";
         std::uint64_t made = list.ExportRowsMade();
         std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0, false);
-        EXPECT_GE(list.ExportRowsMade() - made, static_cast<std::uint64_t>(kEntries)) << what;
+        // Measured once; the grouped table keeps the measure (only its
+        // trimming looks at its first and last lines).
+        if (grouped)
+            EXPECT_LE(list.ExportRowsMade() - made, 2u) << what;
+        else
+            EXPECT_GE(list.ExportRowsMade() - made, static_cast<std::uint64_t>(kEntries)) << what;
 
         list.SortItems(flvColName, 0, false);
         made = list.ExportRowsMade();
@@ -249,4 +255,190 @@ TEST_F(FileListTextLines, HeldBackBlankRowsAreLookedAtOnce)
     list.ExportToText(0, [&joined](std::string_view APiece) { joined.append(APiece); });
     EXPECT_TRUE(joined == whole);
     EXPECT_LE(list.ExportBlanksScanned() - scanned, 2 * whole.size());
+}
+
+namespace {
+
+// Every entry gets an audio, a text and a checksum record of its own, empty
+// as a launch leaves them, so values can arrive for any of them.
+void GiveEveryEntryRecords(TFileListViewCore& AList)
+{
+    AList.AudioInfos.clear();
+    AList.TextInfos.clear();
+    AList.CheckSumInfos.clear();
+    for (std::size_t i = 0; i < AList.Items().size(); ++i) {
+        TFileListViewItem& item = AList.Items()[i];
+        const auto index = static_cast<std::int32_t>(i);
+        TFileListViewAudioInfo audio;
+        AList.AudioInfos.push_back(audio);
+        item.AudioInfoIndex = index;
+        TFileListViewTextInfo text;
+        AList.TextInfos.push_back(text);
+        item.TextInfoIndex = index;
+        AList.CheckSumInfos.Append();
+        item.CheckSumInfoIndex = index;
+    }
+}
+
+} // namespace
+
+// The measure a column change or a hand-over leaves is the measure made
+// anew: over random column sets, values arriving (wider and narrower than
+// before), changed cell formats, entries and sorts, the preview's lines are
+// the whole text's lines in TXT and DIF. A width kept from before the change
+// would pad the TXT table differently.
+TEST_F(FileListTextLines, AKeptMeasureIsTheMeasureMadeAnew)
+{
+    TFileListViewCore list;
+    FillMixedList(list, 200, false);
+    list.RowsPerThread = 64;
+    GiveEveryEntryRecords(list);
+    list.ExportFormatInfo.SummaryLineCount = true;
+    const TFileListViewColumnType pool[] = {
+        flvColName,         flvColSize,           flvColExt,       flvColNumbering,      flvColType,
+        flvColDateModified, flvColAudioArtist,    flvColAudioTitle, flvColTextLineCount, flvColCheckSumMD5,
+        flvColCheckSumSHA1, flvColCombinedDuration, flvColPath,    flvColAttributeHidden};
+    std::mt19937 random(20261215);
+    const auto pick = [&random](std::size_t ACount) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, ACount - 1)(random));
+    };
+    const auto text = [&](std::size_t AMax) { return std::string(pick(AMax + 1), static_cast<char>('a' + pick(26))); };
+    std::size_t lineSets = 0;
+    for (std::int32_t step = 0; step < 120; ++step) {
+        const std::size_t entry = pick(static_cast<std::size_t>(list.GetItemCount()));
+        std::string what = "step " + std::to_string(step) + ": ";
+        switch (pick(8)) {
+        case 0:
+        case 1: {
+            TFileListViewColumnTypeIndexRecArr columns;
+            for (std::size_t n = 1 + pick(4); n > 0; --n)
+                columns.push_back({pool[pick(std::size(pool))], 0});
+            list.ExportColumns = columns;
+            what += "columns";
+            break;
+        }
+        case 2: {
+            // Every value anew, the widest of a new width: wider or narrower
+            // than before.
+            const std::size_t widest = pick(31);
+            for (TFileListViewAudioInfo& audio : list.AudioInfos) {
+                audio.Artist = text(widest);
+                audio.Title = text(8);
+                audio.Done = true;
+            }
+            list.AudioInfos[entry].Artist = std::string(widest, 'w');
+            list.ReadOutHandedOver(flvReaderAudio, static_cast<std::int32_t>(entry));
+            what += "audio values";
+            break;
+        }
+        case 3: {
+            const std::int64_t widest = std::int64_t{1} << (3 * pick(8));
+            for (std::size_t i = 0; i < list.TextInfos.size(); ++i) {
+                list.TextInfos[i].Lines = static_cast<std::int64_t>(pick(static_cast<std::size_t>(widest)));
+                list.TextInfos[i].Done = true;
+            }
+            list.TextInfos[entry].Lines = widest;
+            list.ReadOutHandedOver(flvReaderText, static_cast<std::int32_t>(entry));
+            what += "text values";
+            break;
+        }
+        case 4: {
+            // Digests for all or for none.
+            const bool digests = pick(2) == 0;
+            for (std::size_t i = 0; i < list.CheckSumInfos.size(); ++i) {
+                const auto index = static_cast<std::int32_t>(i);
+                if (digests) {
+                    list.CheckSumInfos.SetText(index, 0, "D41D8CD98F00B204E9800998ECF8427E");
+                    list.CheckSumInfos.SetText(index, 3, "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709");
+                } else {
+                    list.CheckSumInfos.Set(index, 0, {});
+                    list.CheckSumInfos.Set(index, 3, {});
+                }
+            }
+            list.ReadOutHandedOver(flvReaderCheckSums, static_cast<std::int32_t>(entry));
+            what += "checksum values";
+            break;
+        }
+        case 5:
+            switch (pick(4)) {
+            case 0: list.ExportFormatInfo.NameWithPath = !list.ExportFormatInfo.NameWithPath; break;
+            case 1: list.ExportFormatInfo.SizeType = static_cast<std::int32_t>(pick(4)); break;
+            case 2: list.Texts.TypeNames[pick(list.Texts.TypeNames.size())] = text(25); break;
+            default: FormatSettings.ThousandSeparator = pick(2) == 0 ? "." : " ' "; break;
+            }
+            list.ExportFormatInfo.SizeThousandSeparator = true;
+            what += "cell formats";
+            break;
+        case 6:
+            list.Items()[entry].FileName = text(40);
+            what += "entry";
+            break;
+        default:
+            list.SortItems(pick(2) == 0 ? flvColName : flvColSize, 0, pick(2) == 0);
+            what += "sort";
+            break;
+        }
+        for (const std::int32_t format : {0, 4})
+            lineSets += ExpectTheWholeTextsLines(list, format, false, what + " format " + std::to_string(format)) ? 1 : 0;
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GE(lineSets, 200u);
+}
+
+// A column change or values handed over measure what changed only: a new
+// column's cells, a column that shows the reader's records; a column taken
+// away or values no column shows measure nothing. A change of the cell
+// formats measures every column again.
+TEST_F(FileListTextLines, AChangeMeasuresOnlyWhatChanged)
+{
+    constexpr std::uint64_t kEntries = 2000;
+    TFileListViewCore list;
+    FillMixedList(list, static_cast<std::int32_t>(kEntries), false);
+    list.RowsPerThread = 500;
+    GiveEveryEntryRecords(list);
+    const TFileListViewColumnTypeIndexRecArr nameAndSize = {{flvColName, 0}, {flvColSize, 0}};
+    list.ExportColumns = nameAndSize;
+    list.SortItems(flvColName, 0, false);
+    list.SortItems(flvColSize, 0, false);
+    list.ExportToTextLines(0, false);
+
+    struct TStep {
+        const char* What;
+        std::function<void()> Change;
+        std::uint64_t Cells;
+        std::uint64_t Rows;
+    };
+    const TStep steps[] = {
+        {"MD5 ticked", [&] { list.ExportColumns.push_back({flvColCheckSumMD5, 0}); }, kEntries, kEntries},
+        {"digests handed over",
+         [&] {
+             list.CheckSumInfos.SetText(5, 0, "D41D8CD98F00B204E9800998ECF8427E");
+             list.ReadOutHandedOver(flvReaderCheckSums, 5);
+         },
+         kEntries, kEntries},
+        {"MD5 unticked", [&] { list.ExportColumns = nameAndSize; }, 0, 0},
+        {"MD5 ticked again", [&] { list.ExportColumns.push_back({flvColCheckSumMD5, 0}); }, 0, 0},
+        {"audio values no column shows",
+         [&] {
+             list.AudioInfos[3].Artist = "Artist";
+             list.ReadOutHandedOver(flvReaderAudio, 3);
+         },
+         0, 0},
+        {"sorted", [&] { list.SortItems(flvColName, 0, true); }, 0, 0},
+        {"cell formats", [&] { list.ExportFormatInfo.SizeDecimalPlaces = 1; }, 3 * kEntries, kEntries},
+        {"an entry", [&] { list.Items()[9].FileName = "renamed"; }, 3 * kEntries, kEntries},
+    };
+    for (const TStep& step : steps) {
+        step.Change();
+        for (const std::int32_t format : {0, 4}) {
+            const std::uint64_t cells = list.ExportCellsMeasured();
+            const std::uint64_t rows = list.ExportRowsMade();
+            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(format, false);
+            const bool first = format == 0;
+            EXPECT_EQ(list.ExportCellsMeasured() - cells, first ? step.Cells : 0u) << step.What << " " << format;
+            EXPECT_EQ(list.ExportRowsMade() - rows, first ? step.Rows : 0u) << step.What << " " << format;
+        }
+        ExpectTheWholeTextsLines(list, 0, false, step.What);
+    }
 }

@@ -266,3 +266,45 @@ TEST(ReadOutCheckSums, LaunchInPartsKeepsTheOrderOfOnePass)
 }
 
 } // namespace
+
+// Size bands past 65,536 (files past 6.5 MB) up to the widest packed band:
+// the records are numbered as a stable ordering of the files by band gives,
+// on one thread and in parts, and every queued file's path is its own.
+TEST(ReadOutCheckSums, WideBandsKeepTheOrderOfAStableSort)
+{
+    std::mt19937_64 random(20261215);
+    std::vector<std::int64_t> sizes;
+    for (int i = 0; i < 4000; ++i) {
+        // Few bands, so many files share one, and bands of every width.
+        const std::int64_t band = static_cast<std::int64_t>(random() % 40) << (random() % 27);
+        sizes.push_back(band * 100 + static_cast<std::int64_t>(random() % 100));
+    }
+    sizes[7] = std::int64_t{0xFFFFFFFF} * 100 + 99;
+    for (const std::size_t rowsPerThread : {std::size_t{1} << 30, std::size_t{300}}) {
+        TFileListViewCore list;
+        list.RowsPerThread = rowsPerThread;
+        AddMadeUpEntries(list, sizes.size(), sizes, 29);
+        list.CheckSumHasher = [](const std::string&, std::int32_t, const std::atomic<bool>&) {
+            return std::string(kEmptyMD5);
+        };
+        ShowColumns(list, {flvColName, flvColCheckSumMD5});
+        list.SetReadOutCheckSums(true);
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            if (i % 29 != 28)
+                order.push_back(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return sizes[a] / 100 < sizes[b] / 100; });
+        for (std::size_t pos = 0; pos < order.size(); ++pos)
+            ASSERT_EQ(list.Items()[order[pos]].CheckSumInfoIndex, static_cast<std::int32_t>(pos))
+                << "entry " << order[pos] << ", " << rowsPerThread << " rows per thread";
+        for (std::size_t i = 28; i < sizes.size(); i += 29)
+            EXPECT_EQ(list.Items()[i].CheckSumInfoIndex, flvNoRecord);
+        ASSERT_TRUE(WaitForReadOuts(list));
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            if (i % 29 != 28) {
+                EXPECT_EQ(list.CheckSumInfos.Text(list.Items()[i].CheckSumInfoIndex, 0), kEmptyMD5) << i;
+            }
+        }
+    }
+}
