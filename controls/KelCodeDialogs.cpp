@@ -280,6 +280,8 @@ void TInputDialogForm::Build(std::string_view ACaption, std::string_view APrompt
     case idmMemo: {
         Memo = new QPlainTextEdit(form);
         Memo->setObjectName(QStringLiteral("me_input"));
+        // Tab goes on to the buttons, as from any edit of the form.
+        Memo->setTabChangesFocus(true);
         TStrArray memoLines;
         SplitAtLineBreaks(memoLines, ADefault);
         Memo->setPlainText(JoinLines(memoLines));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -13,6 +14,7 @@
 #include "foundation/KelUTF7.h"
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformIconv.h"
+#include "platform/PlatformPathAt.h"
 #include "platform/PlatformSafeFile.h"
 
 namespace {
@@ -686,7 +688,12 @@ bool ReadFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes, st
         // device in the file's place, or a path that cannot be looked up,
         // is a file that cannot be read, and the caller is told why (it is
         // still never opened).
-        if (opened.ErrorCode == ENOENT || opened.ErrorCode == ENOTDIR)
+        // A link whose target is gone is there too: a save that took it for
+        // missing would put a file in the link's place.
+        struct stat link {};
+        const bool danglingLink = opened.ErrorCode == ENOENT && PlatformStatAt(AT_FDCWD, name, link, false) &&
+                                  S_ISLNK(link.st_mode);
+        if ((opened.ErrorCode == ENOENT || opened.ErrorCode == ENOTDIR) && !danglingLink)
             return false;
         ThrowFileError(TPlatformFileResult{pfsOpenFailed, opened.ErrorCode}, name);
     }

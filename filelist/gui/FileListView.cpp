@@ -102,6 +102,18 @@ Qt::DropActions TFileListViewModel::supportedDropActions() const
     return Qt::MoveAction;
 }
 
+QMimeData* TFileListViewModel::mimeData(const QModelIndexList& AIndexes) const
+{
+    if (AIndexes.isEmpty())
+        return nullptr;
+    // Only the format, so that the view accepts the drop.
+    auto* data = new QMimeData;
+    const QStringList types = mimeTypes();
+    if (!types.isEmpty())
+        data->setData(types.first(), QByteArray());
+    return data;
+}
+
 void TFileListViewModel::Reset(std::int32_t ARowCount)
 {
     // Like an owner-data list view told a new count: rows come or go at the

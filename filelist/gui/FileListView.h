@@ -36,6 +36,10 @@ public:
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
     Qt::DropActions supportedDropActions() const override;
+    // A drag within the list carries no cell texts: the drop moves the
+    // selected entries, and formatting every cell of a large selection would
+    // stall the window when the drag starts.
+    QMimeData* mimeData(const QModelIndexList& AIndexes) const override;
 
     // The core's rows changed: views ask again. The model shows ARowCount
     // rows until the next reset, so entries added without a refresh are not

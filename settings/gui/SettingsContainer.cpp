@@ -468,6 +468,8 @@ QWidget* TSettingsContainer::CreateControl(std::int32_t AControlID, QWidget* APa
     }
     case scCtrlMemo: {
         auto* memo = new QPlainTextEdit(AParent);
+        // Tab goes on to the next control, as from any edit of the panel.
+        memo->setTabChangesFocus(true);
         if (!r.IntList.empty() && r.IntList[0] > 0)
             memo->setFixedHeight(r.IntList[0]);
         connect(memo, &QPlainTextEdit::textChanged, this, [this, AControlID] {

@@ -326,6 +326,26 @@ TEST(CodeDialogs, MemoDialogResizes)
     form.Form()->hide();
 }
 
+// Tab and Shift+Tab leave the memo for the buttons, as in any edit of a
+// form; without that a keyboard user cannot reach OK from the memo.
+TEST(CodeDialogs, TabLeavesTheMemo)
+{
+    TInputDialogForm form;
+    form.Build("C", "", "OK", "Cancel", "text", {}, idmMemo, false, {});
+    form.Form()->show();
+    QApplication::setActiveWindow(form.Form());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.Form()));
+    for (const bool back : {false, true}) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        form.Memo->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), form.Memo);
+        QTest::keyClick(form.Memo, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_NE(QApplication::focusWidget(), form.Memo);
+        EXPECT_EQ(form.Memo->toPlainText(), QStringLiteral("text"));
+    }
+    form.Form()->hide();
+}
+
 TEST(CodeDialogs, RealFontSmoke)
 {
     TButtonDialogForm form;

@@ -641,3 +641,24 @@ TEST(FileListViewActions, OpenThatFailsSaysWhy)
                                           FilePathToUri(c.Path) + "'");
     }
 }
+
+// Dragging a selection within the list moves entries by the selection, so the
+// drag needs no texts; formatting every cell of a large selection (and every
+// role of each) stalled the window as the drag began. The list still takes
+// its own payload.
+TEST(FileListViewActions, ADragWithinTheListCarriesNoCellTexts)
+{
+    TListFixture f;
+    f.View.SetVisibleColumnTypes({flvColName, flvColPath});
+    f.Select({0, 1, 2, 3});
+    const QModelIndexList indexes = f.View.selectionModel()->selectedIndexes();
+    ASSERT_EQ(indexes.size(), 8);
+    std::unique_ptr<QMimeData> data(f.View.model()->mimeData(indexes));
+    ASSERT_NE(data, nullptr);
+    const QStringList types = f.View.model()->mimeTypes();
+    ASSERT_FALSE(types.isEmpty());
+    EXPECT_TRUE(data->hasFormat(types.first()));
+    for (const QString& format : data->formats())
+        EXPECT_TRUE(data->data(format).isEmpty()) << format.toStdString();
+    EXPECT_TRUE(f.View.model()->canDropMimeData(data.get(), Qt::MoveAction, -1, -1, QModelIndex()));
+}

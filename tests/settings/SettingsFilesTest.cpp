@@ -559,6 +559,28 @@ TEST_F(SettingsFiles, AnUnreadableStartFileIsKeptAndSaysWhy)
     EXPECT_EQ(ReadBytes(start).rfind(Marker(true), 0), 0u);
 }
 
+// A start file that is a link to a file that is gone (a folder elsewhere
+// not mounted now) is there: the load says why, and the automatic save keeps
+// the link instead of putting a file in its place. The reason is glibc's
+// (python3 -c 'import os; print(os.strerror(2))').
+TEST_F(SettingsFiles, AStartFileLinkedToNothingIsKeptAndSaysWhy)
+{
+    const std::string start = UserFolder() + "start.dvs";
+    ASSERT_EQ(::symlink(FRoot.File("gone/start.dvs").c_str(), start.c_str()), 0);
+    const TNodeState before = NodeStateOf(start);
+    ASSERT_TRUE(S_ISLNK(before.Mode));
+    FObj.SetAutoSaveOnExit(true);
+    FCheck->Checked = true;
+
+    EXPECT_FALSE(FObj.LoadStartSettings());
+    EXPECT_EQ(FPrompts->Messages, TStrArray{LoadingFailedMessage(start, "No such file or directory")});
+    FObj.DoAutoSave();
+    EXPECT_TRUE(NodeStateOf(start) == before);
+    // The user's own save still writes it.
+    FObj.DoSaveStartSettings();
+    EXPECT_EQ(ReadBytes(start).rfind(Marker(true), 0), 0u);
+}
+
 // A folder in the place of the language file: saving the language says why
 // it could not, with the file and the system's reason, and leaves the folder.
 TEST_F(SettingsFiles, ALanguageFileThatIsAFolderSaysWhyItIsNotSaved)
