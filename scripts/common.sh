@@ -5,7 +5,7 @@ DORVANE_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev
+  zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev libcups2-dev
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fontconfig tzdata dbus-daemon
   python3 python3-html5lib python3-pil poppler-utils imagemagick
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl

@@ -2,15 +2,18 @@
 
 #include "foundation/KelBasicPaths.h"
 #include "output/KelImageEncoders.h"
+#include "output/qt/KelPrintQueue.h"
 #include "platform/PlatformSafeFile.h"
 
 #include <QFontMetrics>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -171,10 +174,20 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
             obj->FOutputFileName = target.toStdString();
             printer.setOutputFileName(Q(file->TemporaryPath()));
             obj->FOutputFile = std::move(file);
+        } else if (!PrintQueueOf(printer).empty()) {
+            // Qt's engine would send the pages drawn so far even when the
+            // job is aborted; given a file of ours it sends nothing itself.
+            obj->FQueueFile = CreatePrintQueueFile();
+            if (obj->FQueueFile.empty()) {
+                obj->FEnded = true;
+                throw EPrintJobError("PRINT JOB DID NOT START");
+            }
+            printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, Q(obj->FQueueFile));
         }
         if (!obj->FPainter.begin(APrinter)) {
             obj->FOutputFile.reset();
             obj->RestoreOutputFileName();
+            obj->DropQueueFile();
             obj->FEnded = true;
             throw EPrintJobError("PRINT JOB DID NOT START");
         }
@@ -237,6 +250,11 @@ bool TImageAndPrintObj::EndJob()
         FOutputFile.reset();
         RestoreOutputFileName();
     }
+    if (!FQueueFile.empty()) {
+        const TPrintQueueJob job = PrintQueueJobOf(*FPrinter, FQueueFile);
+        ok = ok && PrintQueueSubmitter()(job).empty();
+        DropQueueFile();
+    }
     return ok;
 }
 
@@ -251,6 +269,17 @@ void TImageAndPrintObj::AbortJob()
         FPainter.end();
     FOutputFile.reset();
     RestoreOutputFileName();
+    DropQueueFile();
+}
+
+void TImageAndPrintObj::DropQueueFile()
+{
+    if (FQueueFile.empty())
+        return;
+    // The printer prints to its queue again, as it did before the job.
+    FPrinter->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
+    std::remove(FQueueFile.c_str());
+    FQueueFile.clear();
 }
 
 void TImageAndPrintObj::RestoreOutputFileName()

@@ -88,7 +88,8 @@ public:
     // among the installed printers selects that printer, any other keeps
     // APrinter's. Throws EPrintJobError when the job does not start. A job
     // printed to a file writes a temporary file beside it, which replaces
-    // the file only when the job ends whole (the old file stays otherwise).
+    // the file only when the job ends whole (the old file stays otherwise);
+    // a job to a printer's queue is sent only when it ends whole.
     static std::unique_ptr<TImageAndPrintObj> CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
                                                                const std::string& APrinterName,
                                                                QPrinter* APrinter = nullptr);
@@ -274,6 +275,7 @@ private:
     void ApplyFont();
     // Gives the printer back the file name it had before the job.
     void RestoreOutputFileName();
+    void DropQueueFile();
     // Header and footer texts: no line spacing above their first line.
     template <typename TDraw>
     void DrawFrameText(const TDraw& ADraw);
@@ -308,6 +310,9 @@ private:
     // the printer is given back at the end.
     std::unique_ptr<TPlatformReplacingFile> FOutputFile;
     std::string FOutputFileName;
+    // A job to a printer's queue: the PDF it is drawn into, handed to the
+    // queue only when the job ends whole.
+    std::string FQueueFile;
     int FUncaughtAtCreation = 0;
     QImage FBitmap;
     TIPOPixelBuffer* FPixelBuffer = nullptr; // FBitmap's, when it is a large picture

@@ -1,0 +1,39 @@
+// Handing a whole print job to the print system (CUPS). Qt's own CUPS
+// engine cannot abort: ending its painter sends what was drawn so far. A
+// job to a printer is therefore drawn into a PDF file of ours and handed
+// over here only when it is whole; a canceled or failed job is never sent.
+// GUI thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QPrinter;
+
+struct TPrintQueueJob {
+    std::string Printer; // the queue, without an instance after "/"
+    std::string File;    // a complete PDF
+    std::string Title;
+    std::vector<std::pair<std::string, std::string>> Options;
+};
+
+// Empty when the print system took the job, else its own error text.
+using TPrintQueueSubmit = std::function<std::string(const TPrintQueueJob&)>;
+
+std::string SubmitToPrintQueue(const TPrintQueueJob& AJob);
+
+// What every print job is handed to; tests put a recorder in its place.
+TPrintQueueSubmit& PrintQueueSubmitter();
+
+// The printer's queue when it prints to one (no output file, a printer name).
+std::string PrintQueueOf(QPrinter& APrinter);
+
+// The job APrinter's engine would send for AFile: its queue, title and the
+// options the print dialog chose (paper, copies, sides, page range, ...).
+TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile);
+
+// A new empty file for a job's pages in the temporary folder; empty when
+// none can be made.
+std::string CreatePrintQueueFile();

@@ -1,0 +1,274 @@
+// A job to a printer's queue reaches the queue whole or not at all.
+#include "output/qt/KelImageAndPrintObj.h"
+#include "output/qt/KelPrintQueue.h"
+
+#include "tests/foundation/TempFolder.h"
+#include "tests/output_qt/PictureTestSupport.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintEngine>
+#include <QPrintEngine>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+// Behaves as Qt 6.4's CUPS engine (qcupsprintengine.cpp): abort() cannot
+// abort, and end() sends the pages drawn so far to the printer's queue
+// unless the engine was given a file to print to.
+class TQueueLikeEngine : public QPaintEngine, public QPrintEngine {
+public:
+    TQueueLikeEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+
+    std::vector<int> SentPages; // what the engine itself sent, per job
+    int FilePages = -1;         // what it wrote to its file, when given one
+
+    bool begin(QPaintDevice*) override
+    {
+        FPages = 1;
+        FState = QPrinter::Active;
+        return true;
+    }
+    bool end() override
+    {
+        if (FOutputFileName.isEmpty())
+            SentPages.push_back(FPages);
+        else {
+            std::ofstream(FOutputFileName.toStdString()) << "%PDF pages " << FPages;
+            FilePages = FPages;
+        }
+        FState = QPrinter::Idle;
+        return true;
+    }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+    void setProperty(PrintEnginePropertyKey AKey, const QVariant& AValue) override
+    {
+        if (AKey == PPK_OutputFileName)
+            FOutputFileName = AValue.toString();
+        else if (AKey == PPK_DocumentName)
+            FTitle = AValue.toString();
+    }
+    QVariant property(PrintEnginePropertyKey AKey) const override
+    {
+        switch (AKey) {
+        case PPK_PrinterName: return QStringLiteral("office/duplex");
+        case PPK_OutputFileName: return FOutputFileName;
+        case PPK_DocumentName: return FTitle;
+        case PPK_Resolution: return kDpi;
+        case PPK_QPageLayout: return QVariant::fromValue(Layout());
+        case PPK_CopyCount: return 2;
+        case PPK_CollateCopies: return true;
+        case PPK_Duplex: return int(QPrinter::DuplexAuto);
+        default: break;
+        }
+        if (int(AKey) == 0xfe00) // the print dialog's CUPS options
+            return QStringList{"page-ranges", "2-3"};
+        return {};
+    }
+    bool newPage() override
+    {
+        ++FPages;
+        return true;
+    }
+    bool abort() override { return false; }
+    int metric(QPaintDevice::PaintDeviceMetric AMetric) const override
+    {
+        const QRect page = Layout().fullRectPixels(kDpi);
+        switch (AMetric) {
+        case QPaintDevice::PdmWidth: return page.width();
+        case QPaintDevice::PdmHeight: return page.height();
+        case QPaintDevice::PdmWidthMM: return 105;
+        case QPaintDevice::PdmHeightMM: return 148;
+        case QPaintDevice::PdmDpiX:
+        case QPaintDevice::PdmDpiY:
+        case QPaintDevice::PdmPhysicalDpiX:
+        case QPaintDevice::PdmPhysicalDpiY: return kDpi;
+        case QPaintDevice::PdmNumColors: return INT_MAX;
+        case QPaintDevice::PdmDepth: return 32;
+        case QPaintDevice::PdmDevicePixelRatio: return 1;
+        case QPaintDevice::PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+    QPrinter::PrinterState printerState() const override { return FState; }
+
+private:
+    static constexpr int kDpi = 300;
+    static QPageLayout Layout()
+    {
+        return QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5));
+    }
+    QString FOutputFileName, FTitle;
+    QPrinter::PrinterState FState = QPrinter::Idle;
+    int FPages = 0;
+};
+
+class TQueuePrinter : public QPrinter {
+public:
+    explicit TQueuePrinter(TQueueLikeEngine& AEngine) { setEngines(&AEngine, &AEngine); }
+};
+
+// Puts a recorder in place of the print system for one test.
+class TRecordedQueue {
+public:
+    TRecordedQueue() : FSaved(PrintQueueSubmitter())
+    {
+        PrintQueueSubmitter() = [this](const TPrintQueueJob& AJob) {
+            Jobs.push_back(AJob);
+            Contents.push_back(ReadBytes(AJob.File));
+            return Answer;
+        };
+    }
+    ~TRecordedQueue() { PrintQueueSubmitter() = FSaved; }
+    std::vector<TPrintQueueJob> Jobs;
+    std::vector<std::string> Contents;
+    std::string Answer;
+
+private:
+    TPrintQueueSubmit FSaved;
+};
+
+// Points TMPDIR at a folder of the test, so that left-over job files show.
+class TTempDirVariable {
+public:
+    explicit TTempDirVariable(const std::string& AFolder)
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            FOld = old;
+        setenv("TMPDIR", AFolder.c_str(), 1);
+    }
+    ~TTempDirVariable()
+    {
+        if (FOld)
+            setenv("TMPDIR", FOld->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> FOld;
+};
+
+TStrArray Lines(int ACount)
+{
+    TStrArray lines;
+    for (int i = 1; i <= ACount; ++i)
+        lines.push_back("Line " + std::to_string(i));
+    return lines;
+}
+
+// Prints 300 lines; a Cancel comes after line ACancelAt (0: none).
+bool PrintLines(QPrinter& APrinter, int ACancelAt)
+{
+    const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &APrinter);
+    obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t) {
+        return !(ACancelAt > 0 && AStep == ipoStepDraw && ADone == ACancelAt);
+    };
+    obj->WriteLines(taLeftJustify, true, Lines(300));
+    return obj->EndJob();
+}
+
+std::size_t FilesIn(const std::string& AFolder)
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator(AFolder), {}));
+}
+
+} // namespace
+
+TEST(PrintQueue, ACanceledJobSendsNothing)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    EXPECT_THROW(PrintLines(printer, 100), EOutputCanceled);
+    EXPECT_TRUE(engine.SentPages.empty()) << engine.SentPages.size() << " job(s) with the pages drawn so far";
+    EXPECT_TRUE(queue.Jobs.empty());
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    EXPECT_TRUE(printer.outputFileName().isEmpty()) << "the printer prints to its queue again";
+}
+
+TEST(PrintQueue, AWholeJobIsSentOnceWithTheDialogsOptions)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    EXPECT_TRUE(PrintLines(printer, 0));
+    EXPECT_TRUE(engine.SentPages.empty());
+    ASSERT_EQ(queue.Jobs.size(), 1U);
+    ASSERT_GT(engine.FilePages, 1);
+    EXPECT_EQ(queue.Contents[0], "%PDF pages " + std::to_string(engine.FilePages)) << "every page, written out";
+    const TPrintQueueJob& job = queue.Jobs[0];
+    EXPECT_EQ(job.Printer, "office");
+    EXPECT_EQ(job.Title, "Queue job");
+    using TOptions = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(job.Options, (TOptions{{"media", "A6"},
+                                     {"copies", "2"},
+                                     {"Collate", "True"},
+                                     {"sides", "two-sided-long-edge"},
+                                     {"page-ranges", "2-3"}}));
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+}
+
+TEST(PrintQueue, AJobTheQueueRefusesIsNotDone)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    queue.Answer = "The printer or class does not exist.";
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    EXPECT_FALSE(PrintLines(printer, 0));
+    EXPECT_EQ(queue.Jobs.size(), 1U);
+    EXPECT_TRUE(engine.SentPages.empty());
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+}
+
+// With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take
+// test jobs (a file: or cups-pdf device); lpstat counts its jobs.
+TEST(PrintQueue, ARealQueueGetsNothingOrAWholeJob)
+{
+    const char* name = std::getenv("DORVANE_TEST_CUPS_QUEUE");
+    if (!name || !*name)
+        GTEST_SKIP() << "DORVANE_TEST_CUPS_QUEUE names no CUPS queue for test jobs";
+    if (!HaveTool("/usr/bin/lpstat"))
+        GTEST_SKIP() << "lpstat (cups-client) is not installed";
+    const QString queueName = QString::fromUtf8(name);
+    if (!QPrinterInfo::availablePrinterNames().contains(queueName))
+        GTEST_SKIP() << "CUPS has no queue " << name;
+    const auto jobs = [&] {
+        const auto result = RunCommand("/usr/bin/lpstat -W all -o " + Quoted(name));
+        return std::count(result.Output.begin(), result.Output.end(), '\n');
+    };
+    const auto before = jobs();
+    {
+        QPrinter printer(QPrinterInfo::printerInfo(queueName), QPrinter::HighResolution);
+        ASSERT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
+        EXPECT_THROW(PrintLines(printer, 100), EOutputCanceled);
+    }
+    EXPECT_EQ(jobs(), before) << "a canceled job reached the queue";
+    QPrinter printer(QPrinterInfo::printerInfo(queueName), QPrinter::HighResolution);
+    EXPECT_TRUE(PrintLines(printer, 0));
+    EXPECT_EQ(jobs(), before + 1);
+}
