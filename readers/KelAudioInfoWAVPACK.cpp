@@ -30,12 +30,12 @@ constexpr std::uint32_t kFlagDSD = 0x80000000u;
 constexpr unsigned kMaxDSDShift = 8;
 
 // The first ACount bytes of the first sub-block of kind AKind in the block
-// at 0; false when it has none or it is shorter.
-bool ReadSubBlock(TByteReader& AReader, std::uint32_t ABlockSize, unsigned AKind, unsigned char* ADest,
-                  std::size_t ACount)
+// at ABlock; false when it has none or it is shorter.
+bool ReadSubBlock(TByteReader& AReader, std::uint64_t ABlock, std::uint32_t ABlockSize, unsigned AKind,
+                  unsigned char* ADest, std::size_t ACount)
 {
-    const std::uint64_t end = std::min<std::uint64_t>(8 + std::uint64_t(ABlockSize), AReader.Size());
-    std::uint64_t pos = 32;
+    const std::uint64_t end = std::min<std::uint64_t>(ABlock + 8 + std::uint64_t(ABlockSize), AReader.Size());
+    std::uint64_t pos = ABlock + 32;
     for (int n = 0; n < kMaxSubBlocks && pos + 2 <= end; ++n) {
         unsigned char head[4] = {};
         const bool large = AReader.PeekAt(pos, head, 2) && (head[0] & kSubBlockLarge) != 0;
@@ -55,12 +55,32 @@ bool ReadSubBlock(TByteReader& AReader, std::uint32_t ABlockSize, unsigned AKind
 // The rate of the sample-rate sub-block (24 bits, little endian), or 0 when
 // the block has none: the rate of a file whose header gives the index of a
 // rate outside the table.
-std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint32_t ABlockSize)
+std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint64_t ABlock, std::uint32_t ABlockSize)
 {
     unsigned char rate[3];
-    if (!ReadSubBlock(AReader, ABlockSize, kSubBlockSampleRate, rate, sizeof rate))
+    if (!ReadSubBlock(AReader, ABlock, ABlockSize, kSubBlockSampleRate, rate, sizeof rate))
         return 0;
     return std::int32_t(rate[0] | (rate[1] << 8) | (rate[2] << 16));
+}
+
+// The start of the first block that holds samples, its header in AHeader.
+// wavpack stores a large header of the source file in blocks of their own
+// ahead of the sound; they hold no samples and their flags no rate or bit
+// depth. Without such a block the first one stays (AHeader untouched).
+std::uint64_t FirstBlockWithSamples(TByteReader& AReader, unsigned char* AHeader)
+{
+    // Every block moves at least 8 bytes on, so the file bounds the walk.
+    std::uint64_t pos = 0;
+    unsigned char header[32];
+    std::memcpy(header, AHeader, sizeof header);
+    while (LoadU32LE(header + 20) == 0) {
+        AReader.CheckStop();
+        pos += 8 + std::uint64_t(LoadU32LE(header + 4));
+        if (!AReader.PeekAt(pos, header, sizeof header) || std::memcmp(header, "wvpk", 4) != 0)
+            return 0;
+    }
+    std::memcpy(AHeader, header, sizeof header);
+    return pos;
 }
 
 } // namespace
@@ -180,6 +200,8 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     AReader.ReadZeroFilled(header, 32);
     if (std::memcmp(header, "wvpk", 4) != 0)
         return false;
+    const std::uint64_t block = FirstBlockWithSamples(AReader, header);
+    AReader.Seek(block + 32 <= AReader.Size() ? block + 32 : AReader.Size());
     Version = header[9];
     const std::uint32_t flags = LoadU32LE(header + 24);
     ChannelCount = (flags & 4) ? 1 : 2;
@@ -188,7 +210,7 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     BSamples = LoadU32LE(header + 20);
     // Four bits: the bit above them is reserved.
     const std::uint32_t rateIndex = (flags >> 23) & 0xF;
-    SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : SubBlockSampleRate(AReader, LoadU32LE(header + 4));
+    SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : SubBlockSampleRate(AReader, block, LoadU32LE(header + 4));
     // Samples (DSD: bytes) per second per channel, which the counts of the
     // header are in.
     std::int64_t countRate = SampleRate;
@@ -196,7 +218,7 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
         // Without its shift the rate is unknown, and so are duration and
         // bit rate: nothing is shown rather than a guess.
         unsigned char shift = 0xFF;
-        ReadSubBlock(AReader, LoadU32LE(header + 4), kSubBlockDSD, &shift, 1);
+        ReadSubBlock(AReader, block, LoadU32LE(header + 4), kSubBlockDSD, &shift, 1);
         countRate = shift <= kMaxDSDShift ? countRate << shift : 0;
         const std::int64_t oneBitRate = countRate * 8;
         if (oneBitRate > INT32_MAX)

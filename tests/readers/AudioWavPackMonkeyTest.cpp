@@ -246,6 +246,41 @@ TEST(WavPack, DsdFixtureAgreesWithFfprobeMutagenAndWvunpack)
     EXPECT_EQ(noShift.Channels, aicStereo);
 }
 
+// wavpack keeps a source header above a megabyte in blocks of their own,
+// with no samples, no rate index and no DSD flag, ahead of the sound
+// (make_stream_fixtures.sh; kept out of audio/, whose every prefix other
+// tests read). The figures are those of the first block with samples:
+// ffprobe's duration and rate (for DSD the bytes per second, an eighth of
+// the 1-bit rate), wvunpack's sample format.
+TEST(WavPack, SourceHeaderBlocksAheadOfTheSound)
+{
+    const std::string dir = std::string(DORVANE_TEST_DATA_DIR) + "/audio-large/";
+    const struct {
+        const char* File;
+        int RateFactor;
+        const char* Source;
+    } cases[] = {
+        {"wv-pcm-wrapper-blocks-first.wv", 1, "16-bit ints at "},
+        {"wv-dsd-wrapper-blocks-first.wv", 8, "1-bit DSD at "},
+    };
+    const auto field = [](const std::string& AFile, const std::string& AKey) {
+        return Field("../audio-large/" + AFile, AKey);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string probe = std::string(c.File) + ".ffprobe";
+        const std::int32_t rate = c.RateFactor * std::stoi(field(probe, "sample_rate"));
+        ASSERT_EQ(field(std::string(c.File) + ".wvunpack", "source"), c.Source + std::to_string(rate) + " Hz");
+        TWavePackTag tag;
+        ASSERT_TRUE(tag.ReadFromFile(dir + c.File));
+        EXPECT_EQ(tag.SampleRate, rate);
+        EXPECT_EQ(tag.Bits, c.RateFactor == 8 ? 1 : 16);
+        EXPECT_NEAR(tag.Duration, std::stod(field(probe, "duration")), 1e-6);
+        EXPECT_EQ(tag.GetChannels(), aicStereo);
+        EXPECT_EQ(tag.Encoder.substr(0, 8), "lossless");
+    }
+}
+
 // A Monkey's Audio header of the descriptor layout (3980 on).
 std::string MacNew(std::uint32_t AVersion, std::uint32_t ADescriptorBytes, std::uint32_t ALevel,
                    std::uint32_t ABlocksPerFrame, std::uint32_t AFinal, std::uint32_t AFrames, std::uint32_t ABits,
