@@ -23,6 +23,14 @@ constexpr unsigned kSubBlockDSD = 0x0E;
 // A block holds a dozen or so; more means damaged data.
 constexpr int kMaxSubBlocks = 256;
 
+// More than two channels take a run of blocks per frame, each with one
+// (mono flag) or two, from the initial to the final block; all of the run
+// share the block index. WavPack allows 4096 channels.
+constexpr std::uint32_t kFlagMono = 0x4;
+constexpr std::uint32_t kFlagInitialBlock = 0x800;
+constexpr std::uint32_t kFlagFinalBlock = 0x1000;
+constexpr int kMaxFrameBlocks = 4096;
+
 // DSD blocks (flag bit 31) count bytes of eight 1-bit samples per channel,
 // at the table's rate shifted left by the first byte of the DSD sub-block.
 constexpr std::uint32_t kFlagDSD = 0x80000000u;
@@ -81,6 +89,32 @@ std::uint64_t FirstBlockWithSamples(TByteReader& AReader, unsigned char* AHeader
     }
     std::memcpy(AHeader, header, sizeof header);
     return pos;
+}
+
+// The channels of the frame whose first block is at ABlock (its header in
+// AHeader): the sum over the frame's blocks. A frame whose final block is
+// not found keeps the figure of its first block.
+std::int32_t FrameChannels(TByteReader& AReader, std::uint64_t ABlock, const unsigned char* AHeader)
+{
+    const std::uint32_t flags = LoadU32LE(AHeader + 24);
+    const std::int32_t first = (flags & kFlagMono) ? 1 : 2;
+    if ((flags & (kFlagInitialBlock | kFlagFinalBlock)) != kFlagInitialBlock)
+        return first;
+    std::int32_t channels = first;
+    std::uint64_t pos = ABlock;
+    unsigned char header[32];
+    std::memcpy(header, AHeader, sizeof header);
+    for (int n = 1; n < kMaxFrameBlocks; ++n) {
+        pos += 8 + std::uint64_t(LoadU32LE(header + 4));
+        if (!AReader.PeekAt(pos, header, sizeof header) || std::memcmp(header, "wvpk", 4) != 0 ||
+            LoadU32LE(header + 16) != LoadU32LE(AHeader + 16))
+            break;
+        const std::uint32_t blockFlags = LoadU32LE(header + 24);
+        channels += (blockFlags & kFlagMono) ? 1 : 2;
+        if (blockFlags & kFlagFinalBlock)
+            return channels;
+    }
+    return first;
 }
 
 } // namespace
@@ -180,6 +214,9 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
     // Every block moves at least 8 bytes on, so the file bounds the walk.
     std::int64_t total = 0;
     std::uint64_t pos = 0;
+    // The blocks of one frame (more than two channels) hold the same samples
+    // of different channels: only the frame's first block counts.
+    bool inFrame = false;
     while (pos < AReader.Size()) {
         AReader.CheckStop();
         // Fresh each time: a block cut short must not count its forerunner's figures.
@@ -187,7 +224,13 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
         AReader.PeekAt(pos, header, std::min<std::uint64_t>(32, AReader.Size() - pos));
         if (std::memcmp(header, "wvpk", 4) != 0)
             break;
-        total += LoadU32LE(header + 20);
+        const std::uint32_t flags = LoadU32LE(header + 24);
+        if (!inFrame)
+            total += LoadU32LE(header + 20);
+        if (flags & kFlagInitialBlock)
+            inFrame = !(flags & kFlagFinalBlock);
+        else if (flags & kFlagFinalBlock)
+            inFrame = false;
         pos += 8 + std::uint64_t(LoadU32LE(header + 4));
     }
     return total;
@@ -204,7 +247,7 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     AReader.Seek(block + 32 <= AReader.Size() ? block + 32 : AReader.Size());
     Version = header[9];
     const std::uint32_t flags = LoadU32LE(header + 24);
-    ChannelCount = (flags & 4) ? 1 : 2;
+    ChannelCount = FrameChannels(AReader, block, header);
     Bits = std::int32_t((flags & 3) + 1) * 8;
     Samples = LoadU32LE(header + 12);
     BSamples = LoadU32LE(header + 20);

@@ -134,7 +134,10 @@ PY
 # index) ahead of the sound. A DSDIFF (DSD64, 0.05 s) and a 16-bit WAV, each
 # with a 1,000,000-byte chunk before the sound. They go to audio-large/:
 # the tests that read every prefix of every file in audio/ would take hours
-# over a megabyte that no MPEG scan finds a frame in.
+# over a megabyte that no MPEG scan finds a frame in. Then 5.1 files, DSD
+# and PCM, whose frames are runs of blocks of one or two channels; one of
+# them packed from a pipe with the length ignored (-i), so its header gives
+# no total.
 /usr/bin/python3 - "$tmp" <<'PY'
 import math, struct, sys
 def dff(path, nch, secs, extra):
@@ -160,6 +163,7 @@ def dff(path, nch, secs, extra):
         + (ck(b'COMT', comt) if extra else b'') + ck(b'DSD ', data)
     open(path, 'wb').write(b'FRM8' + struct.pack('>Q', len(body)) + body)
 dff(sys.argv[1] + '/dsd-wrapper.dff', 2, 0.05, 1000000)
+dff(sys.argv[1] + '/dsd-5.1.dff', 6, 0.05, 0)
 PY
 mkdir -p "$out-large"
 wavpack -q -y "$tmp/dsd-wrapper.dff" -o "$out-large/wv-dsd-wrapper-blocks-first.wv"
@@ -174,6 +178,11 @@ out = wav[:at] + junk + wav[at:]
 open(sys.argv[2], 'wb').write(out[:4] + struct.pack('<I', len(out) - 8) + out[8:])
 PY
 wavpack -q -y "$tmp/pcm-wrapper.wav" -o "$out-large/wv-pcm-wrapper-blocks-first.wv"
+wavpack -q -y "$tmp/dsd-5.1.dff" -o "$out/wv-dsd64-5.1.wv"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.2:sample_rate=48000" \
+  -af volume=0.0003 -ac 6 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/pcm-5.1.wav"
+wavpack -q -y "$tmp/pcm-5.1.wav" -o "$out/wv-pcm-5.1.wv"
+cat "$tmp/pcm-5.1.wav" | wavpack -q -y -i - -o - 2>/dev/null | cat >"$out/wv-pcm-5.1-no-total.wv"
 for f in "$out"/wv-*.wv "$out-large"/wv-*.wv; do
   wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
   probe "$f"
