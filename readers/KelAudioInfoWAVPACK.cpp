@@ -23,6 +23,14 @@ constexpr unsigned kSubBlockDSD = 0x0E;
 // A block holds a dozen or so; more means damaged data.
 constexpr int kMaxSubBlocks = 256;
 
+// More than two channels take a run of blocks per frame, each with one
+// (mono flag) or two, from the initial to the final block; all of the run
+// share the block index. WavPack allows 4096 channels.
+constexpr std::uint32_t kFlagMono = 0x4;
+constexpr std::uint32_t kFlagInitialBlock = 0x800;
+constexpr std::uint32_t kFlagFinalBlock = 0x1000;
+constexpr int kMaxFrameBlocks = 4096;
+
 // DSD blocks (flag bit 31) count bytes of eight 1-bit samples per channel,
 // at the table's rate shifted left by the first byte of the DSD sub-block.
 constexpr std::uint32_t kFlagDSD = 0x80000000u;
@@ -30,12 +38,12 @@ constexpr std::uint32_t kFlagDSD = 0x80000000u;
 constexpr unsigned kMaxDSDShift = 8;
 
 // The first ACount bytes of the first sub-block of kind AKind in the block
-// at 0; false when it has none or it is shorter.
-bool ReadSubBlock(TByteReader& AReader, std::uint32_t ABlockSize, unsigned AKind, unsigned char* ADest,
-                  std::size_t ACount)
+// at ABlock; false when it has none or it is shorter.
+bool ReadSubBlock(TByteReader& AReader, std::uint64_t ABlock, std::uint32_t ABlockSize, unsigned AKind,
+                  unsigned char* ADest, std::size_t ACount)
 {
-    const std::uint64_t end = std::min<std::uint64_t>(8 + std::uint64_t(ABlockSize), AReader.Size());
-    std::uint64_t pos = 32;
+    const std::uint64_t end = std::min<std::uint64_t>(ABlock + 8 + std::uint64_t(ABlockSize), AReader.Size());
+    std::uint64_t pos = ABlock + 32;
     for (int n = 0; n < kMaxSubBlocks && pos + 2 <= end; ++n) {
         unsigned char head[4] = {};
         const bool large = AReader.PeekAt(pos, head, 2) && (head[0] & kSubBlockLarge) != 0;
@@ -55,12 +63,58 @@ bool ReadSubBlock(TByteReader& AReader, std::uint32_t ABlockSize, unsigned AKind
 // The rate of the sample-rate sub-block (24 bits, little endian), or 0 when
 // the block has none: the rate of a file whose header gives the index of a
 // rate outside the table.
-std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint32_t ABlockSize)
+std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint64_t ABlock, std::uint32_t ABlockSize)
 {
     unsigned char rate[3];
-    if (!ReadSubBlock(AReader, ABlockSize, kSubBlockSampleRate, rate, sizeof rate))
+    if (!ReadSubBlock(AReader, ABlock, ABlockSize, kSubBlockSampleRate, rate, sizeof rate))
         return 0;
     return std::int32_t(rate[0] | (rate[1] << 8) | (rate[2] << 16));
+}
+
+// The start of the first block that holds samples, its header in AHeader.
+// wavpack stores a large header of the source file in blocks of their own
+// ahead of the sound; they hold no samples and their flags no rate or bit
+// depth. Without such a block the first one stays (AHeader untouched).
+std::uint64_t FirstBlockWithSamples(TByteReader& AReader, unsigned char* AHeader)
+{
+    // Every block moves at least 8 bytes on, so the file bounds the walk.
+    std::uint64_t pos = 0;
+    unsigned char header[32];
+    std::memcpy(header, AHeader, sizeof header);
+    while (LoadU32LE(header + 20) == 0) {
+        AReader.CheckStop();
+        pos += 8 + std::uint64_t(LoadU32LE(header + 4));
+        if (!AReader.PeekAt(pos, header, sizeof header) || std::memcmp(header, "wvpk", 4) != 0)
+            return 0;
+    }
+    std::memcpy(AHeader, header, sizeof header);
+    return pos;
+}
+
+// The channels of the frame whose first block is at ABlock (its header in
+// AHeader): the sum over the frame's blocks. A frame whose final block is
+// not found keeps the figure of its first block.
+std::int32_t FrameChannels(TByteReader& AReader, std::uint64_t ABlock, const unsigned char* AHeader)
+{
+    const std::uint32_t flags = LoadU32LE(AHeader + 24);
+    const std::int32_t first = (flags & kFlagMono) ? 1 : 2;
+    if ((flags & (kFlagInitialBlock | kFlagFinalBlock)) != kFlagInitialBlock)
+        return first;
+    std::int32_t channels = first;
+    std::uint64_t pos = ABlock;
+    unsigned char header[32];
+    std::memcpy(header, AHeader, sizeof header);
+    for (int n = 1; n < kMaxFrameBlocks; ++n) {
+        pos += 8 + std::uint64_t(LoadU32LE(header + 4));
+        if (!AReader.PeekAt(pos, header, sizeof header) || std::memcmp(header, "wvpk", 4) != 0 ||
+            LoadU32LE(header + 16) != LoadU32LE(AHeader + 16))
+            break;
+        const std::uint32_t blockFlags = LoadU32LE(header + 24);
+        channels += (blockFlags & kFlagMono) ? 1 : 2;
+        if (blockFlags & kFlagFinalBlock)
+            return channels;
+    }
+    return first;
 }
 
 } // namespace
@@ -160,6 +214,9 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
     // Every block moves at least 8 bytes on, so the file bounds the walk.
     std::int64_t total = 0;
     std::uint64_t pos = 0;
+    // The blocks of one frame (more than two channels) hold the same samples
+    // of different channels: only the frame's first block counts.
+    bool inFrame = false;
     while (pos < AReader.Size()) {
         AReader.CheckStop();
         // Fresh each time: a block cut short must not count its forerunner's figures.
@@ -167,7 +224,13 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
         AReader.PeekAt(pos, header, std::min<std::uint64_t>(32, AReader.Size() - pos));
         if (std::memcmp(header, "wvpk", 4) != 0)
             break;
-        total += LoadU32LE(header + 20);
+        const std::uint32_t flags = LoadU32LE(header + 24);
+        if (!inFrame)
+            total += LoadU32LE(header + 20);
+        if (flags & kFlagInitialBlock)
+            inFrame = !(flags & kFlagFinalBlock);
+        else if (flags & kFlagFinalBlock)
+            inFrame = false;
         pos += 8 + std::uint64_t(LoadU32LE(header + 4));
     }
     return total;
@@ -180,15 +243,17 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     AReader.ReadZeroFilled(header, 32);
     if (std::memcmp(header, "wvpk", 4) != 0)
         return false;
+    const std::uint64_t block = FirstBlockWithSamples(AReader, header);
+    AReader.Seek(block + 32 <= AReader.Size() ? block + 32 : AReader.Size());
     Version = header[9];
     const std::uint32_t flags = LoadU32LE(header + 24);
-    ChannelCount = (flags & 4) ? 1 : 2;
+    ChannelCount = FrameChannels(AReader, block, header);
     Bits = std::int32_t((flags & 3) + 1) * 8;
     Samples = LoadU32LE(header + 12);
     BSamples = LoadU32LE(header + 20);
     // Four bits: the bit above them is reserved.
     const std::uint32_t rateIndex = (flags >> 23) & 0xF;
-    SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : SubBlockSampleRate(AReader, LoadU32LE(header + 4));
+    SampleRate = rateIndex < 15 ? kBlockRates[rateIndex] : SubBlockSampleRate(AReader, block, LoadU32LE(header + 4));
     // Samples (DSD: bytes) per second per channel, which the counts of the
     // header are in.
     std::int64_t countRate = SampleRate;
@@ -196,7 +261,7 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
         // Without its shift the rate is unknown, and so are duration and
         // bit rate: nothing is shown rather than a guess.
         unsigned char shift = 0xFF;
-        ReadSubBlock(AReader, LoadU32LE(header + 4), kSubBlockDSD, &shift, 1);
+        ReadSubBlock(AReader, block, LoadU32LE(header + 4), kSubBlockDSD, &shift, 1);
         countRate = shift <= kMaxDSDShift ? countRate << shift : 0;
         const std::int64_t oneBitRate = countRate * 8;
         if (oneBitRate > INT32_MAX)

@@ -157,6 +157,8 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
         {"wv-hybrid.wv", "Hybrid", "hybrid lossy", aicStereo},
         // 176.4 kHz: not in the header's table, read from the sub-block.
         {"wv-rate-176k.wv", "", "lossless", aicStereo, 24},
+        // 5.1: each frame a run of four blocks (2 + 1 + 1 + 2 channels).
+        {"wv-pcm-5.1.wv", "", "lossless", aicMultiChannel},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -166,12 +168,26 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
         const std::string probe = std::string(c.File) + ".ffprobe";
         EXPECT_EQ(tag.SampleRate, std::stoi(Field(probe, "sample_rate")));
         EXPECT_EQ(tag.GetChannels(), c.Channels);
+        EXPECT_EQ(tag.ChannelCount, std::stoi(Field(probe, "channels")));
         EXPECT_NEAR(tag.Duration, std::stod(Field(probe, "duration")), 1e-6);
         EXPECT_EQ(tag.Title, c.Title);
         EXPECT_EQ(tag.Bits, c.Bits); // wvunpack: "16-bit ints"
         EXPECT_NE(Field(std::string(c.File) + ".wvunpack", "source").find(std::to_string(c.Bits) + "-bit"),
                   std::string::npos);
         EXPECT_EQ(tag.Encoder.substr(0, std::string(c.Encoder).size()), c.Encoder);
+    }
+    // The same 5.1 file packed from a pipe: its header gives no total, so
+    // the blocks are counted, each frame once. ffprobe gives no duration;
+    // wvunpack's is in hundredths.
+    {
+        const std::string file = "wv-pcm-5.1-no-total.wv";
+        TWavePackTag tag;
+        ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + file));
+        EXPECT_EQ(tag.Samples, 0xFFFFFFFFll);
+        EXPECT_EQ(tag.ChannelCount, std::stoi(Field(file + ".wvunpack", "channels")));
+        const std::string duration = Field(file + ".wvunpack", "duration");
+        ASSERT_EQ(duration.substr(0, 8), "0:00:00.");
+        EXPECT_NEAR(tag.Duration, std::stod(duration.substr(7)), 0.005);
     }
     TAudioInfo info(kWavPackDir + "wv-high-stereo.wv");
     EXPECT_EQ(info.Format, aifWV);
@@ -245,6 +261,52 @@ TEST(WavPack, DsdFixtureAgreesWithFfprobeMutagenAndWvunpack)
     EXPECT_EQ(noShift.DurationExact, 0);
     EXPECT_EQ(noShift.BitRate, 0);
     EXPECT_EQ(noShift.Channels, aicStereo);
+    // DSD64 5.1 from a DSDIFF source: the 1-bit rate and six channels of
+    // wvunpack and ffprobe over a frame of four blocks.
+    const std::string surround = "wv-dsd64-5.1.wv";
+    TWavePackTag six;
+    ASSERT_TRUE(six.ReadFromFile(kWavPackDir + surround));
+    EXPECT_EQ(six.SampleRate, 8 * std::stoi(Field(surround + ".ffprobe", "sample_rate")));
+    EXPECT_NE(Field(surround + ".wvunpack", "source").find("1-bit DSD at " + std::to_string(six.SampleRate) + " Hz"),
+              std::string::npos);
+    EXPECT_NEAR(six.Duration, std::stod(Field(surround + ".ffprobe", "duration")), 1e-6);
+    EXPECT_EQ(six.ChannelCount, std::stoi(Field(surround + ".ffprobe", "channels")));
+    EXPECT_EQ(six.GetChannels(), aicMultiChannel);
+}
+
+// wavpack keeps a source header above a megabyte in blocks of their own,
+// with no samples, no rate index and no DSD flag, ahead of the sound
+// (make_stream_fixtures.sh; kept out of audio/, whose every prefix other
+// tests read). The figures are those of the first block with samples:
+// ffprobe's duration and rate (for DSD the bytes per second, an eighth of
+// the 1-bit rate), wvunpack's sample format.
+TEST(WavPack, SourceHeaderBlocksAheadOfTheSound)
+{
+    const std::string dir = std::string(DORVANE_TEST_DATA_DIR) + "/audio-large/";
+    const struct {
+        const char* File;
+        int RateFactor;
+        const char* Source;
+    } cases[] = {
+        {"wv-pcm-wrapper-blocks-first.wv", 1, "16-bit ints at "},
+        {"wv-dsd-wrapper-blocks-first.wv", 8, "1-bit DSD at "},
+    };
+    const auto field = [](const std::string& AFile, const std::string& AKey) {
+        return Field("../audio-large/" + AFile, AKey);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string probe = std::string(c.File) + ".ffprobe";
+        const std::int32_t rate = c.RateFactor * std::stoi(field(probe, "sample_rate"));
+        ASSERT_EQ(field(std::string(c.File) + ".wvunpack", "source"), c.Source + std::to_string(rate) + " Hz");
+        TWavePackTag tag;
+        ASSERT_TRUE(tag.ReadFromFile(dir + c.File));
+        EXPECT_EQ(tag.SampleRate, rate);
+        EXPECT_EQ(tag.Bits, c.RateFactor == 8 ? 1 : 16);
+        EXPECT_NEAR(tag.Duration, std::stod(field(probe, "duration")), 1e-6);
+        EXPECT_EQ(tag.GetChannels(), aicStereo);
+        EXPECT_EQ(tag.Encoder.substr(0, 8), "lossless");
+    }
 }
 
 // A Monkey's Audio header of the descriptor layout (3980 on).
@@ -367,7 +429,8 @@ TEST(WavPackMonkeys, EveryPrefixReadsSafely)
 {
     std::vector<std::string> inputs;
     for (const char* file :
-         {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv", "wv-rate-176k.wv", "wv-dsd64-stereo.wv"})
+         {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv", "wv-rate-176k.wv", "wv-dsd64-stereo.wv",
+          "wv-pcm-5.1-no-total.wv"})
         inputs.push_back(ReadBytes(kWavPackDir + file));
     inputs.push_back(MacNew(3990, 56, 2000, 73728, 1000, 1000, 16, 2, 44100));
     for (const std::string& bytes : inputs) {

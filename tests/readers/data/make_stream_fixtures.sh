@@ -129,7 +129,61 @@ print(f"mutagen_length={wv.length}\nmutagen_sample_rate={wv.sample_rate}")
 print(f"mutagen_dsf_length={dsf.length}\nmutagen_dsf_sample_rate={dsf.sample_rate}")
 PY
 } >"$out/wv-dsd64-stereo.wv.answers"
-for f in "$out"/wv-*.wv; do
+# wavpack keeps the source file's header in the first blocks; one above a
+# megabyte fills blocks of its own that hold no samples (and a blank rate
+# index) ahead of the sound. A DSDIFF (DSD64, 0.05 s) and a 16-bit WAV, each
+# with a 1,000,000-byte chunk before the sound. They go to audio-large/:
+# the tests that read every prefix of every file in audio/ would take hours
+# over a megabyte that no MPEG scan finds a frame in. Then 5.1 files, DSD
+# and PCM, whose frames are runs of blocks of one or two channels; one of
+# them packed from a pipe with the length ignored (-i), so its header gives
+# no total.
+/usr/bin/python3 - "$tmp" <<'PY'
+import math, struct, sys
+def dff(path, nch, secs, extra):
+    rate = 2822400
+    n = int(rate * secs) // 8
+    chans = []
+    for c in range(nch):
+        o, integ, y, w = bytearray(n), 0.0, 1.0, 2 * math.pi * (1000 + 500 * c) / rate
+        for i in range(n * 8):
+            integ += 0.5 * math.sin(w * i) - y
+            y = 1.0 if integ >= 0 else -1.0
+            if y > 0:
+                o[i >> 3] |= 0x80 >> (i & 7)
+        chans.append(o)
+    data = bytes(b for i in range(n) for b in (ch[i] for ch in chans))
+    ck = lambda id, body: id + struct.pack('>Q', len(body)) + body + b'\0' * (len(body) % 2)
+    ids = [b'SLFT', b'SRGT', b'C   ', b'LFE ', b'LS  ', b'RS  '][:nch]
+    cmpr = b'DSD ' + bytes([14]) + b'not compressed' + b'\0'
+    prop = b'SND ' + ck(b'FS  ', struct.pack('>I', rate)) + ck(b'CHNL', struct.pack('>H', nch) + b''.join(ids)) \
+        + ck(b'CMPR', cmpr)
+    comt = struct.pack('>HHBBBBHHI', 1, 2024, 1, 1, 0, 0, 0, 0, extra) + b'c' * extra if extra else b''
+    body = b'DSD ' + ck(b'FVER', struct.pack('>I', 0x01050000)) + ck(b'PROP', prop) \
+        + (ck(b'COMT', comt) if extra else b'') + ck(b'DSD ', data)
+    open(path, 'wb').write(b'FRM8' + struct.pack('>Q', len(body)) + body)
+dff(sys.argv[1] + '/dsd-wrapper.dff', 2, 0.05, 1000000)
+dff(sys.argv[1] + '/dsd-5.1.dff', 6, 0.05, 0)
+PY
+mkdir -p "$out-large"
+wavpack -q -y "$tmp/dsd-wrapper.dff" -o "$out-large/wv-dsd-wrapper-blocks-first.wv"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.2:sample_rate=44100" \
+  -af volume=0.0003 -ac 2 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/pcm-small.wav"
+/usr/bin/python3 - "$tmp/pcm-small.wav" "$tmp/pcm-wrapper.wav" <<'PY'
+import struct, sys
+wav = open(sys.argv[1], 'rb').read()
+at = wav.index(b'data')
+junk = b'JUNK' + struct.pack('<I', 1000000) + b'j' * 1000000
+out = wav[:at] + junk + wav[at:]
+open(sys.argv[2], 'wb').write(out[:4] + struct.pack('<I', len(out) - 8) + out[8:])
+PY
+wavpack -q -y "$tmp/pcm-wrapper.wav" -o "$out-large/wv-pcm-wrapper-blocks-first.wv"
+wavpack -q -y "$tmp/dsd-5.1.dff" -o "$out/wv-dsd64-5.1.wv"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.2:sample_rate=48000" \
+  -af volume=0.0003 -ac 6 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/pcm-5.1.wav"
+wavpack -q -y "$tmp/pcm-5.1.wav" -o "$out/wv-pcm-5.1.wv"
+cat "$tmp/pcm-5.1.wav" | wavpack -q -y -i - -o - 2>/dev/null | cat >"$out/wv-pcm-5.1-no-total.wv"
+for f in "$out"/wv-*.wv "$out-large"/wv-*.wv; do
   wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
   probe "$f"
 done
