@@ -442,3 +442,111 @@ TEST_F(FileListTextLines, AChangeMeasuresOnlyWhatChanged)
         ExpectTheWholeTextsLines(list, 0, false, step.What);
     }
 }
+
+// Whatever the window does to the list between two previews, the second
+// preview's lines are the whole text's lines: removing entries (and with
+// them their records), the language, the size unit, the date format, the
+// name and path options, a column twice, captions, grouping, the view
+// filter, a drag, values handed over. Each change makes some column wider
+// or narrower, so a width kept from before it would pad the table apart
+// from the whole text.
+TEST_F(FileListTextLines, EveryChangeOfTheWindowIsSeenByThePreview)
+{
+    struct TChange {
+        const char* What;
+        std::function<void(TFileListViewCore&)> Apply;
+    };
+    const auto longest = [](TFileListViewCore& AList) {
+        std::size_t widest = 0;
+        for (std::size_t i = 1; i < AList.Items().size(); ++i)
+            if (Utf8DisplayWidth(AList.Items()[i].FilePath) > Utf8DisplayWidth(AList.Items()[widest].FilePath))
+                widest = i;
+        return widest;
+    };
+    const TChange changes[] = {
+        {"the widest entry removed",
+         [](TFileListViewCore& AList) { AList.RemoveFilesOrFolders(false, true); }},
+        {"files removed", [](TFileListViewCore& AList) { AList.RemoveFilesOrFolders(true, false); }},
+        {"entries cut by the limit", [](TFileListViewCore& AList) { AList.SetFileLimit(3); }},
+        {"entries with a status removed", [](TFileListViewCore& AList) { AList.RemoveByStatus(2, true); }},
+        {"language: status and type names, yes and no",
+         [](TFileListViewCore& AList) {
+             for (std::string& text : AList.Texts.StatusTexts)
+                 text = "Ein viel l\xC3\xA4ngerer Zustand";
+             for (std::string& text : AList.Texts.TypeNames)
+                 text = "Ein viel l\xC3\xA4ngerer Typ";
+             AList.ExportFormatInfo.HiddenYesText = "Jawohl, versteckt";
+             AList.ExportFormatInfo.HiddenNoText = "Nein";
+         }},
+        {"language: month names",
+         [](TFileListViewCore&) {
+             for (std::string& name : FormatSettings.LongMonthNames)
+                 name = "M";
+         }},
+        {"size in MB", [](TFileListViewCore& AList) { AList.ExportFormatInfo.SizeType = sizeTypeMB; }},
+        {"size in the best unit", [](TFileListViewCore& AList) { AList.ExportFormatInfo.SizeType = sizeTypeBestUnit; }},
+        {"date format",
+         [](TFileListViewCore& AList) { AList.ExportFormatInfo.DateFormatModified = "dddd, d. mmmm yyyy, hh:nn:ss"; }},
+        {"name with path", [](TFileListViewCore& AList) { AList.ExportFormatInfo.NameWithPath = true; }},
+        {"path without name", [](TFileListViewCore& AList) { AList.ExportFormatInfo.PathWithName = false; }},
+        {"a column twice",
+         [](TFileListViewCore& AList) {
+             AList.ExportColumns = {{flvColName, 0}, {flvColSize, 0}, {flvColName, 1}, {flvColStatus, 0}};
+         }},
+        {"captions",
+         [](TFileListViewCore& AList) {
+             AList.SetExportColumnCaption(flvColExt, "An extension caption wider than every extension");
+         }},
+        {"grouped",
+         [](TFileListViewCore& AList) {
+             AList.GroupedOutput = true;
+             AList.GroupingColumns = {flvColExt};
+         }},
+        {"view filter",
+         [](TFileListViewCore& AList) {
+             AList.ViewFilters = {{flvColExt, ".txt", flvFilterMatchEqual, false, 0}};
+             AList.SetFilterOn(true);
+         }},
+        {"dragged",
+         [](TFileListViewCore& AList) {
+             TBooleanArray rows(AList.Items().size(), false);
+             rows[0] = rows[5] = true;
+             AList.MoveSelectedItems(rows, 20);
+         }},
+        {"colours text",
+         [](TFileListViewCore& AList) {
+             AList.ExportColumns.push_back({flvColImageColorDepth, 0});
+             AList.ExportToTextLines(0, false);
+             AList.ColorsText = "Farben in einer viel l\xC3\xA4ngeren Sprache";
+         }},
+        {"digests in lower case handed over",
+         [](TFileListViewCore& AList) {
+             AList.ExportColumns.push_back({flvColCheckSumMD5, 0});
+             AList.ExportToTextLines(0, false);
+             AList.CheckSumInfos.SetText(4, 0, "d41d8cd98f00b204e9800998ecf8427e");
+             AList.ReadOutHandedOver(flvReaderCheckSums, 4);
+         }},
+    };
+    for (const TChange& change : changes) {
+        const TFormatSettings numbers = FormatSettings;
+        TFileListViewCore list;
+        FillMixedList(list, 60, false);
+        list.RowsPerThread = 16;
+        GiveEveryEntryRecords(list);
+        list.ExportColumns.push_back({flvColStatus, 0});
+        list.ExportFormatInfo.DateFormatModified = "d mmmm yyyy";
+        list.ExportFormatInfo.PathWithName = true;
+        list.ExportFormatInfo.SummarySize = list.ExportFormatInfo.SummaryFileCount = true;
+        // The widest path and name belong to a folder, the one entry with
+        // status 2.
+        const std::size_t widest = longest(list);
+        list.Items()[widest].IsFolder = true;
+        list.Items()[widest].Status = 2;
+        for (const std::int32_t format : {0, 4})
+            list.ExportToTextLines(format, false);
+        change.Apply(list);
+        for (const std::int32_t format : {0, 4})
+            ExpectTheWholeTextsLines(list, format, false, std::string(change.What) + " format " + std::to_string(format));
+        FormatSettings = numbers;
+    }
+}

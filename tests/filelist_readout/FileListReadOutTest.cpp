@@ -2,6 +2,7 @@
 // core with the event loop of a QCoreApplication (no window).
 #include "filelist/FileListViewCore.h"
 #include "filelist/FileListReadOutState.h"
+#include "filelist/FileListTextLines.h"
 
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelErrors.h"
@@ -2044,4 +2045,62 @@ TEST(ReadOutCheckSums, SeveralWorkersStopAtOnce)
     // Each of the four workers may have taken a file, and the run's own
     // thread one more, before the stop flag was seen.
     EXPECT_LE(opened, 5);
+}
+
+// The text preview made at every hand-over, at the end of the read-out and
+// after a read-out stopped midway is the whole text: line counts arrive file
+// by file (each widening the column), a file that cannot be opened gets a
+// blank cell. A width kept from before a hand-over would pad the table apart
+// from the whole text.
+TEST(ReadOutText, PreviewAtEveryHandOverIsTheWholeText)
+{
+    TTempFolder dir;
+    std::string text;
+    for (int i = 0; i < 12; ++i) {
+        text.append(static_cast<std::size_t>(1) << i, '\n');
+        WriteBytes(dir.File("lines-" + std::to_string(100 + i) + ".txt"), text);
+    }
+    WriteBytes(dir.File("denied.txt"), text + text);
+    TFileListViewCore list;
+    AddFolderUnread(list, dir.Path());
+    list.ExportColumns = {{flvColName, 0}, {flvColTextLineCount, 0}, {flvColTextEncoding, 0}};
+    list.ExportFormatInfo.SummaryLineCount = true;
+    // Every file is handed over on its own.
+    std::atomic<std::uint64_t> clock{0};
+    list.ReadOutTickCount = [&clock] { return clock.fetch_add(1000000); };
+    int previews = 0;
+    const auto expectTheWholeText = [&previews](TFileListViewCore& AList, const std::string& AWhen) {
+        for (const std::int32_t format : {0, 4}) {
+            const std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(format, false);
+            std::string whole;
+            AList.ExportToText(format, whole);
+            EXPECT_TRUE(lines->MakeWholeText() == whole) << AWhen << " format " << format;
+        }
+        ++previews;
+    };
+    list.OnReadingOutStatus = [&](TFileListViewCore& AList, std::int32_t, std::int32_t,
+                                  const TFileListViewReadingOutStatusInfoArray&) {
+        expectTheWholeText(AList, "hand-over");
+    };
+    list.OnReadingOutDone = [&](TFileListViewCore& AList) { expectTheWholeText(AList, "done"); };
+    TFailingFiles failing;
+    ShowColumns(list, {flvColName, flvColTextLineCount, flvColTextEncoding});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    EXPECT_GE(previews, 4);
+
+    // A new read stopped after its first hand-over.
+    list.OnReadingOutStatus = [&](TFileListViewCore& AList, std::int32_t, std::int32_t,
+                                  const TFileListViewReadingOutStatusInfoArray&) {
+        AList.StopReadOuts();
+        expectTheWholeText(AList, "stopped");
+    };
+    list.OnReadingOutDone = nullptr;
+    list.SetReadOutTextInfo(false);
+    for (TFileListViewItem& item : list.Items())
+        item.TextInfoIndex = flvNoRecord;
+    list.TextInfos.clear();
+    list.SetReadOutTextInfo(true);
+    WaitForReadOuts(list, 5000);
+    expectTheWholeText(list, "after the stop");
 }
