@@ -14,6 +14,7 @@
 #include "readers/KelAudioInfoConsts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -120,6 +121,13 @@ std::string CombinedSide(const TFileListViewCore& AList, std::int32_t AIndex,
 std::string CountPart(std::int64_t ACount, const std::string& AOne, const std::string& AMany)
 {
     return std::to_string(ACount) + " " + (ACount == 1 ? AOne : AMany);
+}
+
+// What one entry adds to a total duration: a damaged file's negative or
+// not-a-number duration has no cell text and takes nothing off the others.
+double DurationToSum(double ASeconds)
+{
+    return std::isgreater(ASeconds, 0.0) ? ASeconds : 0;
 }
 
 } // namespace
@@ -527,9 +535,9 @@ void TFileListViewCore::BuildExportGroupEntries(TFileListViewExportGroupArray& A
             group.CharCount += text->Chars;
         }
         if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
-            group.TotalDuration += audio->Duration;
+            group.TotalDuration += DurationToSum(audio->Duration);
         if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
-            group.TotalDuration += video->Duration;
+            group.TotalDuration += DurationToSum(video->Duration);
         group.ItemIndexes.push_back(static_cast<std::int32_t>(i));
     }
 }
@@ -717,9 +725,9 @@ double TFileListViewCore::GetTotalDuration() const
     double total = 0;
     for (const auto& item : FItems) {
         if (const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex))
-            total += audio->Duration;
+            total += DurationToSum(audio->Duration);
         if (const auto* video = RecordAt(VideoInfos, item.VideoInfoIndex))
-            total += video->Duration;
+            total += DurationToSum(video->Duration);
     }
     return total;
 }

@@ -303,7 +303,8 @@ bool SecondsFit(double AWholeSeconds)
 
 std::string SecondsToDurationTextMS(double ASeconds, std::string_view ASeparator)
 {
-    if (!std::isfinite(ASeconds))
+    // No length is negative: such a figure is a damaged header's.
+    if (!std::isfinite(ASeconds) || ASeconds < 0)
         return std::string();
     double whole = std::trunc(ASeconds);
     auto ms = static_cast<std::int64_t>(std::llround(std::fabs(ASeconds - whole) * 1000.0));
@@ -321,7 +322,7 @@ std::string DurationToText(bool AWithMilliseconds, std::string_view ASeparator, 
 {
     if (AWithMilliseconds)
         return SecondsToDurationTextMS(ASeconds, ASeparator);
-    if (!std::isfinite(ASeconds))
+    if (!std::isfinite(ASeconds) || ASeconds < 0)
         return std::string();
     const double whole = RoundHalfEvenExact(ASeconds);
     if (!SecondsFit(whole))

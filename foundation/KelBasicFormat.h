@@ -51,6 +51,6 @@ std::string SecondsToDurationText(std::int64_t ASeconds, std::string_view ASepar
 // Milliseconds that round to 1000 carry into the seconds.
 std::string SecondsToDurationTextMS(double ASeconds, std::string_view ASeparator);
 // Without milliseconds the seconds are rounded half to even. Both give an
-// empty text for a duration no figure can show: not finite, or whole
-// seconds beyond a 64-bit count (a damaged header's 2^64 - 2 seconds).
+// empty text for a duration no figure can show: not finite, negative, or
+// whole seconds beyond a 64-bit count (a damaged header's 2^64 - 2 seconds).
 std::string DurationToText(bool AWithMilliseconds, std::string_view ASeparator, double ASeconds);

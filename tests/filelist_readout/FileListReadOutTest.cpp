@@ -1835,6 +1835,46 @@ TEST(ReadOutVideoImage, DurationPastAnyClockIsBlank)
     }
 }
 
+// A damaged FLV whose script data says -65.5 s (hand-made by
+// tests/readers/data/make_hostile_video_fixtures.py; exiftool reads
+// "-0:01:06", mediainfo -65500 ms, ffprobe refuses the file) showed "-1:-6"
+// and took its figure off the summary's total, which then vanished. Its
+// cells are blank on screen and in the outputs; the total is the AVI's 2 s
+// (ffprobe).
+TEST(ReadOutVideoImage, NegativeDurationIsBlank)
+{
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
+    TTempFolder dir;
+    WriteBytes(dir.File("negative.flv"), ReadBytes(fixtures + "hostile-video/flv-negative-duration.flv"));
+    WriteBytes(dir.File("clip.avi"), ReadBytes(fixtures + "video/avi-mjpeg.avi"));
+    TFileListViewCore list;
+    AddFolderUnread(list, dir.Path());
+    ShowColumns(list, {flvColName, flvColVideoWidth, flvColVideoDuration, flvColCombinedDuration});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(WaitForReadOuts(list));
+    list.ExportColumns = {{flvColName, 0}, {flvColVideoDuration, 0}, {flvColCombinedDuration, 0}};
+    list.ExportFormatInfo.SummaryDuration = true;
+
+    using TCells = std::vector<std::string>;
+    for (const bool ms : {false, true}) {
+        SCOPED_TRACE(ms ? "with milliseconds" : "whole seconds");
+        list.VideoDurationShowMilliseconds = list.CombinedDurationShowMilliseconds = ms;
+        list.ExportFormatInfo.VideoDurationMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = ms;
+        const std::string clip = ms ? "00:02:000" : "00:02";
+        TCellsByName shown, exported;
+        ShownAndOutputCellsByName(list, shown, exported);
+        EXPECT_EQ(shown["negative.flv"], (TCells{"64", "", ""}));
+        EXPECT_EQ(exported["negative.flv"], (TCells{"64", "", ""}));
+        EXPECT_EQ(shown["clip.avi"], (TCells{"160", clip, clip}));
+        EXPECT_EQ(exported["clip.avi"], (TCells{"160", clip, clip}));
+        const std::string summary = list.GetSummaryText();
+        EXPECT_TRUE(summary.ends_with(clip)) << summary;
+        std::string text;
+        list.ExportToText(1, text);
+        EXPECT_EQ(text.find(":-"), std::string::npos) << text;
+    }
+}
+
 // Opens fail with EACCES for names ending in "denied.txt" (root may open
 // any file, so permission cannot be taken away), and a file named
 // "truncated.txt" is cut to half its size after its second read.

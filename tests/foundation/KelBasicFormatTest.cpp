@@ -211,4 +211,18 @@ TEST(KelBasicFormat, DurationsPastAnyClock)
     EXPECT_EQ(DurationToText(true, ":", 9223372036854774784.0), "2562047788015215:13:04:000");
 }
 
+// No length is negative: a damaged FLV's -65.5 s showed "-1:-6". Such a
+// figure has no text; a zero with a sign is still nothing long.
+TEST(KelBasicFormat, NegativeDurationsHaveNoText)
+{
+    for (const double seconds : {-65.5, -0.4, -3725.0, -9223372036854775808.0}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(DurationToText(false, ":", seconds), "");
+        EXPECT_EQ(DurationToText(true, ":", seconds), "");
+        EXPECT_EQ(SecondsToDurationTextMS(seconds, ":"), "");
+    }
+    EXPECT_EQ(DurationToText(false, ":", -0.0), "00:00");
+    EXPECT_EQ(DurationToText(true, ":", -0.0), "00:00:000");
+}
+
 } // namespace
