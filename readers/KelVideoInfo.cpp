@@ -610,12 +610,13 @@ bool TVideoInfo::ReadFLV(TByteReader& AReader)
             Duration = RoundToInt32(DurationExact);
         } else if (at(j, "framerate")) {
             FramesPerSecond = ReadDoubleBE(window + j + 10);
-            if (!std::isfinite(FramesPerSecond))
+            // Only a damaged file says a negative rate or size: no figure then.
+            if (!std::isfinite(FramesPerSecond) || FramesPerSecond < 0)
                 FramesPerSecond = 0;
         } else if (at(j, "height")) {
-            Height = RoundToInt32(ReadDoubleBE(window + j + 7));
+            Height = std::max(RoundToInt32(ReadDoubleBE(window + j + 7)), 0);
         } else if (at(j, "width")) {
-            Width = RoundToInt32(ReadDoubleBE(window + j + 6));
+            Width = std::max(RoundToInt32(ReadDoubleBE(window + j + 6)), 0);
         }
     }
     FFormat = vifFLV;

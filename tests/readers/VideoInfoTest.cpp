@@ -190,6 +190,16 @@ TEST(VideoInfo, AviAndFlvHeaders)
     EXPECT_EQ(info.Duration, 12); // halves to the even neighbour
     EXPECT_EQ(info.AspectRatioStr, "16:9");
     EXPECT_EQ(info.FramesPerSecond, 29.97);
+    // Negative figures come only from damaged files: no rate and no size.
+    std::string negative = std::string("FLV\x01\x05", 5) + std::string(20, '\0');
+    negative += "width" + std::string(1, '\0') + dbl(-1280);
+    negative += "height" + std::string(1, '\0') + dbl(-720);
+    negative += "framerate" + std::string(1, '\0') + dbl(-29.97);
+    info = ReadVideoMem(negative, "flv", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(info.Width, 0);
+    EXPECT_EQ(info.Height, 0);
+    EXPECT_EQ(info.FramesPerSecond, 0);
     // Flags 0: the reader fails, and detection's FLV reader fails again.
     flv[4] = 0;
     info = ReadVideoMem(flv, "flv", &ok);
