@@ -1772,106 +1772,89 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
     EXPECT_EQ(exported["clip.avi"][3], "00:02");
 }
 
-// A damaged MP4 whose movie header claims 2^64 - 2 seconds at time scale 1
-// (hand-made by tests/readers/data/make_hostile_video_fixtures.py; exiftool
-// reads 213503982334601 days, ffprobe -2 s) showed "-30:-8": its seconds were
-// cast to 64 bits out of range. No clock shows them: the duration cells are
-// blank on screen and in every output, with and without milliseconds, and
-// the summary line leaves the total out. The AVI keeps its 2 s (ffprobe).
-TEST(ReadOutVideoImage, DurationPastAnyClockIsBlank)
+// Durations no clock shows, beside an AVI that keeps its 2 s (ffprobe):
+// - a damaged MP4 whose movie header claims 2^64 - 2 seconds at time scale 1
+//   (exiftool reads 213503982334601 days, ffprobe -2 s) showed "-30:-8": its
+//   seconds were cast to 64 bits out of range; its total is past any clock
+//   too, so the summary line leaves the duration out;
+// - a damaged FLV whose script data says -65.5 s (exiftool "-0:01:06",
+//   mediainfo -65500 ms, ffprobe refuses the file) showed "-1:-6" and took its
+//   figure off the summary's total, which then vanished; the total is the
+//   AVI's 2 s.
+// Both are hand-made by tests/readers/data/make_hostile_video_fixtures.py.
+// Their duration cells are blank on screen and in every output, with and
+// without milliseconds.
+TEST(ReadOutVideoImage, DurationsNoClockShowsAreBlank)
 {
+    struct TCase {
+        const char* Fixture;
+        const char* Name;
+        bool TotalLeftOut;
+    };
+    const TCase cases[] = {
+        {"hostile-video/mp4-duration-past-clock.mp4", "past-clock.mp4", true},
+        {"hostile-video/flv-negative-duration.flv", "negative.flv", false},
+    };
     const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
-    TTempFolder dir;
-    WriteBytes(dir.File("past-clock.mp4"), ReadBytes(fixtures + "hostile-video/mp4-duration-past-clock.mp4"));
-    WriteBytes(dir.File("clip.avi"), ReadBytes(fixtures + "video/avi-mjpeg.avi"));
-    TFileListViewCore list;
-    AddFolderUnread(list, dir.Path());
-    ShowColumns(list, {flvColName, flvColVideoWidth, flvColVideoDuration, flvColCombinedDuration});
-    list.ShownColumnsChanged();
-    ASSERT_TRUE(WaitForReadOuts(list));
-    list.ExportColumns = {{flvColName, 0}, {flvColVideoDuration, 0}, {flvColCombinedDuration, 0}};
-    list.ExportFormatInfo.SummaryDuration = true;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder dir;
+        WriteBytes(dir.File(c.Name), ReadBytes(fixtures + c.Fixture));
+        WriteBytes(dir.File("clip.avi"), ReadBytes(fixtures + "video/avi-mjpeg.avi"));
+        TFileListViewCore list;
+        AddFolderUnread(list, dir.Path());
+        ShowColumns(list, {flvColName, flvColVideoWidth, flvColVideoDuration, flvColCombinedDuration});
+        list.ShownColumnsChanged();
+        ASSERT_TRUE(WaitForReadOuts(list));
+        list.ExportColumns = {{flvColName, 0}, {flvColVideoDuration, 0}, {flvColCombinedDuration, 0}};
+        list.ExportFormatInfo.SummaryDuration = true;
 
-    using TCells = std::vector<std::string>;
-    for (const bool ms : {false, true}) {
-        SCOPED_TRACE(ms ? "with milliseconds" : "whole seconds");
-        list.VideoDurationShowMilliseconds = list.CombinedDurationShowMilliseconds = ms;
-        list.ExportFormatInfo.VideoDurationMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = ms;
-        const std::string clip = ms ? "00:02:000" : "00:02";
-        TCellsByName shown, exported;
-        ShownAndOutputCellsByName(list, shown, exported);
-        EXPECT_EQ(shown["past-clock.mp4"], (TCells{"64", "", ""}));
-        EXPECT_EQ(exported["past-clock.mp4"], (TCells{"64", "", ""}));
-        EXPECT_EQ(shown["clip.avi"], (TCells{"160", clip, clip}));
-        EXPECT_EQ(exported["clip.avi"], (TCells{"160", clip, clip}));
+        using TCells = std::vector<std::string>;
+        for (const bool ms : {false, true}) {
+            SCOPED_TRACE(ms ? "with milliseconds" : "whole seconds");
+            list.VideoDurationShowMilliseconds = list.CombinedDurationShowMilliseconds = ms;
+            list.ExportFormatInfo.VideoDurationMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = ms;
+            const std::string clip = ms ? "00:02:000" : "00:02";
+            TCellsByName shown, exported;
+            ShownAndOutputCellsByName(list, shown, exported);
+            EXPECT_EQ(shown[c.Name], (TCells{"64", "", ""}));
+            EXPECT_EQ(exported[c.Name], (TCells{"64", "", ""}));
+            EXPECT_EQ(shown["clip.avi"], (TCells{"160", clip, clip}));
+            EXPECT_EQ(exported["clip.avi"], (TCells{"160", clip, clip}));
 
-        // The total is past any clock too: no duration part, no dangling " - ".
-        const std::string summary = list.GetSummaryText();
-        EXPECT_EQ(summary.find(':'), std::string::npos) << summary;
-        EXPECT_FALSE(summary.empty() || summary.ends_with(" - ")) << summary;
+            // A total past any clock has no duration part and no dangling " - ".
+            const std::string summary = list.GetSummaryText();
+            if (c.TotalLeftOut) {
+                EXPECT_EQ(summary.find(':'), std::string::npos) << summary;
+                EXPECT_FALSE(summary.empty() || summary.ends_with(" - ")) << summary;
+            } else {
+                EXPECT_TRUE(summary.ends_with(clip)) << summary;
+            }
 
-        // TXT, CSV, HTML and DIF; XLSX and ODS read back from their packages.
-        std::vector<std::pair<std::string, std::string>> outputs;
-        for (const std::int32_t format : {0, 1, 3, 4}) {
-            std::string text;
-            list.ExportToText(format, text);
-            outputs.emplace_back("format " + std::to_string(format), text);
+            // TXT, CSV, HTML and DIF; XLSX and ODS read back from their packages.
+            std::vector<std::pair<std::string, std::string>> outputs;
+            for (const std::int32_t format : {0, 1, 3, 4}) {
+                std::string text;
+                list.ExportToText(format, text);
+                outputs.emplace_back("format " + std::to_string(format), text);
+            }
+            const std::string xlsx = dir.File("list.xlsx"), ods = dir.File("list.ods");
+            ASSERT_TRUE(list.SaveToXLSXFile(xlsx));
+            ASSERT_TRUE(list.SaveToODSFile(ods));
+            std::string member;
+            TZipFileExtractor(xlsx).ExtractFile("xl/worksheets/sheet.xml", member);
+            outputs.emplace_back("xlsx", member);
+            TZipFileExtractor(ods).ExtractFile("content.xml", member);
+            outputs.emplace_back("ods", member);
+            const std::string stem = std::string(c.Name).substr(0, std::string(c.Name).find('.'));
+            for (const auto& [name, text] : outputs) {
+                SCOPED_TRACE(name);
+                EXPECT_NE(text.find(stem), std::string::npos);
+                EXPECT_NE(text.find(clip), std::string::npos);
+                EXPECT_EQ(text.find(":-"), std::string::npos);
+                EXPECT_EQ(text.find("-30"), std::string::npos);
+            }
         }
-        const std::string xlsx = dir.File("list.xlsx"), ods = dir.File("list.ods");
-        ASSERT_TRUE(list.SaveToXLSXFile(xlsx));
-        ASSERT_TRUE(list.SaveToODSFile(ods));
-        std::string member;
-        TZipFileExtractor(xlsx).ExtractFile("xl/worksheets/sheet.xml", member);
-        outputs.emplace_back("xlsx", member);
-        TZipFileExtractor(ods).ExtractFile("content.xml", member);
-        outputs.emplace_back("ods", member);
-        for (const auto& [name, text] : outputs) {
-            SCOPED_TRACE(name);
-            EXPECT_NE(text.find("past-clock"), std::string::npos);
-            EXPECT_NE(text.find(clip), std::string::npos);
-            EXPECT_EQ(text.find(":-"), std::string::npos);
-            EXPECT_EQ(text.find("-30"), std::string::npos);
-        }
-    }
-}
-
-// A damaged FLV whose script data says -65.5 s (hand-made by
-// tests/readers/data/make_hostile_video_fixtures.py; exiftool reads
-// "-0:01:06", mediainfo -65500 ms, ffprobe refuses the file) showed "-1:-6"
-// and took its figure off the summary's total, which then vanished. Its
-// cells are blank on screen and in the outputs; the total is the AVI's 2 s
-// (ffprobe).
-TEST(ReadOutVideoImage, NegativeDurationIsBlank)
-{
-    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/";
-    TTempFolder dir;
-    WriteBytes(dir.File("negative.flv"), ReadBytes(fixtures + "hostile-video/flv-negative-duration.flv"));
-    WriteBytes(dir.File("clip.avi"), ReadBytes(fixtures + "video/avi-mjpeg.avi"));
-    TFileListViewCore list;
-    AddFolderUnread(list, dir.Path());
-    ShowColumns(list, {flvColName, flvColVideoWidth, flvColVideoDuration, flvColCombinedDuration});
-    list.ShownColumnsChanged();
-    ASSERT_TRUE(WaitForReadOuts(list));
-    list.ExportColumns = {{flvColName, 0}, {flvColVideoDuration, 0}, {flvColCombinedDuration, 0}};
-    list.ExportFormatInfo.SummaryDuration = true;
-
-    using TCells = std::vector<std::string>;
-    for (const bool ms : {false, true}) {
-        SCOPED_TRACE(ms ? "with milliseconds" : "whole seconds");
-        list.VideoDurationShowMilliseconds = list.CombinedDurationShowMilliseconds = ms;
-        list.ExportFormatInfo.VideoDurationMilliseconds = list.ExportFormatInfo.CombinedDurationMilliseconds = ms;
-        const std::string clip = ms ? "00:02:000" : "00:02";
-        TCellsByName shown, exported;
-        ShownAndOutputCellsByName(list, shown, exported);
-        EXPECT_EQ(shown["negative.flv"], (TCells{"64", "", ""}));
-        EXPECT_EQ(exported["negative.flv"], (TCells{"64", "", ""}));
-        EXPECT_EQ(shown["clip.avi"], (TCells{"160", clip, clip}));
-        EXPECT_EQ(exported["clip.avi"], (TCells{"160", clip, clip}));
-        const std::string summary = list.GetSummaryText();
-        EXPECT_TRUE(summary.ends_with(clip)) << summary;
-        std::string text;
-        list.ExportToText(1, text);
-        EXPECT_EQ(text.find(":-"), std::string::npos) << text;
     }
 }
 

@@ -84,6 +84,39 @@ protected:
     std::string Clipboard;
 };
 
+// A progress window on a counting clock (one tick a report) that shows at
+// the given report; its Cancel is clicked as soon as it lets events through.
+class TCancelOnShow {
+public:
+    TCancelOnShow(TMainOutputFlows& AFlows, std::int64_t AShowAfter)
+    {
+        AFlows.NewPictureProgress = [this, AShowAfter] {
+            auto progress = std::make_unique<TOutputProgressObj>(3);
+            progress->Clock = [this] { return ++Reports; };
+            progress->ShowAfter = static_cast<std::int32_t>(AShowAfter);
+            progress->RefreshGUIInterval = 0;
+            FShown = progress.get();
+            return progress;
+        };
+        QObject::connect(&FClicker, &QTimer::timeout, [this] {
+            if (FShown && FShown->CancelButton && FShown->Window()->isVisible()) {
+                Title = FShown->Window()->windowTitle().toStdString();
+                FShown->CancelButton->click();
+                FClicker.stop();
+            }
+        });
+        FClicker.start(0);
+    }
+    bool Clicked() const { return !FClicker.isActive(); }
+
+    std::int64_t Reports = 0;
+    std::string Title;
+
+private:
+    TOutputProgressObj* FShown = nullptr;
+    QTimer FClicker;
+};
+
 } // namespace
 
 TEST(MainWindowStatusLine, TextAndBarPosition)
@@ -435,28 +468,10 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
         SCOPED_TRACE(c.Name);
         Answer = Folder.File(c.Name);
         WriteBytes(Answer, "old picture");
-        TOutputProgressObj* shown = nullptr;
-        std::int64_t reports = 0;
-        Flows.NewPictureProgress = [&] {
-            auto progress = std::make_unique<TOutputProgressObj>(3);
-            progress->Clock = [&reports] { return ++reports; };
-            progress->ShowAfter = static_cast<std::int32_t>(c.ShownAt);
-            progress->RefreshGUIInterval = 0;
-            shown = progress.get();
-            return progress;
-        };
-        // Cancel is clicked as soon as the window lets events through.
-        QTimer clicker;
-        QObject::connect(&clicker, &QTimer::timeout, [&] {
-            if (shown && shown->CancelButton && shown->Window()->isVisible()) {
-                shown->CancelButton->click();
-                clicker.stop();
-            }
-        });
-        clicker.start(0);
+        TCancelOnShow cancel(Flows, c.ShownAt);
         EXPECT_FALSE(Flows.Save(c.Format));
-        EXPECT_FALSE(clicker.isActive());
-        EXPECT_GE(reports, c.ShownAt);
+        EXPECT_TRUE(cancel.Clicked());
+        EXPECT_GE(cancel.Reports, c.ShownAt);
         EXPECT_TRUE(Recorder.Dialogs.empty());
         EXPECT_EQ(ReadBytes(Answer), "old picture");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
@@ -496,30 +511,11 @@ TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
             SCOPED_TRACE(testing::Message() << "old file " << oldFile << ", shown at " << shownAt);
             if (oldFile)
                 WriteBytes(pdf, "old print");
-            TOutputProgressObj* shown = nullptr;
-            std::int64_t reports = 0;
-            Flows.NewPictureProgress = [&] {
-                auto progress = std::make_unique<TOutputProgressObj>(3);
-                progress->Clock = [&reports] { return ++reports; };
-                progress->ShowAfter = static_cast<std::int32_t>(shownAt);
-                progress->RefreshGUIInterval = 0;
-                shown = progress.get();
-                return progress;
-            };
-            std::string title;
-            QTimer clicker;
-            QObject::connect(&clicker, &QTimer::timeout, [&] {
-                if (shown && shown->CancelButton && shown->Window()->isVisible()) {
-                    title = shown->Window()->windowTitle().toStdString();
-                    shown->CancelButton->click();
-                    clicker.stop();
-                }
-            });
-            clicker.start(0);
+            TCancelOnShow cancel(Flows, shownAt);
             EXPECT_FALSE(Flows.Save(sfPrint));
-            EXPECT_FALSE(clicker.isActive());
-            EXPECT_GE(reports, shownAt);
-            EXPECT_EQ(title, SprTable[771]);
+            EXPECT_TRUE(cancel.Clicked());
+            EXPECT_GE(cancel.Reports, shownAt);
+            EXPECT_EQ(cancel.Title, SprTable[771]);
             EXPECT_TRUE(Recorder.Dialogs.empty());
             if (oldFile) {
                 EXPECT_EQ(ReadBytes(pdf), "old print");
@@ -557,27 +553,10 @@ TEST_F(TOutputFlowTest, CancelWhilePrintingTheTextStyleKeepsTheOldFile)
         APrinter.setOutputFileName(QString::fromStdString(pdf));
         return true;
     };
-    TOutputProgressObj* shown = nullptr;
-    std::int64_t reports = 0;
-    Flows.NewPictureProgress = [&] {
-        auto progress = std::make_unique<TOutputProgressObj>(3);
-        progress->Clock = [&reports] { return ++reports; };
-        progress->ShowAfter = 500;
-        progress->RefreshGUIInterval = 0;
-        shown = progress.get();
-        return progress;
-    };
-    QTimer clicker;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (shown && shown->CancelButton && shown->Window()->isVisible()) {
-            shown->CancelButton->click();
-            clicker.stop();
-        }
-    });
-    clicker.start(0);
+    TCancelOnShow cancel(Flows, 500);
     EXPECT_FALSE(Flows.Save(sfPrint));
-    EXPECT_FALSE(clicker.isActive());
-    EXPECT_LT(reports, 2000);
+    EXPECT_TRUE(cancel.Clicked());
+    EXPECT_LT(cancel.Reports, 2000);
     EXPECT_TRUE(Recorder.Dialogs.empty());
     EXPECT_EQ(ReadBytes(pdf), "old print");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);

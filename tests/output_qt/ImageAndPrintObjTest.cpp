@@ -925,6 +925,47 @@ std::string ThreeDigits(int AValue)
 {
     return (AValue < 100 ? "0" : "") + TwoDigits(AValue);
 }
+
+// A table shaped as the list's: cells "rNNNcNN<suffix>", the third column to
+// the right; grouped, each group of AGroupSize rows follows an empty row
+// (but the first) and a caption row with the group's name in the first column.
+void ListLikeTable(int AColumns, int ARows, bool AGrouped, int AGroupSize, const std::string& ASuffix,
+                   TIPOColumnInfoRecArr& AColumnInfos, TStrArray2D& ARowsOut)
+{
+    for (int col = 1; col <= AColumns; ++col)
+        AColumnInfos.push_back({col == 3 ? taRightJustify : taLeftJustify, "Caption" + TwoDigits(col)});
+    for (int r = 1; r <= ARows; ++r) {
+        if (AGrouped && (r - 1) % AGroupSize == 0) {
+            if (r > 1)
+                ARowsOut.emplace_back(AColumns);
+            ARowsOut.emplace_back(AColumns);
+            ARowsOut.back()[0] = "Group" + TwoDigits((r - 1) / AGroupSize + 1);
+        }
+        ARowsOut.emplace_back();
+        for (int col = 1; col <= AColumns; ++col)
+            ARowsOut.back().push_back("r" + ThreeDigits(r) + "c" + TwoDigits(col) + ASuffix);
+    }
+}
+
+// Drawn as the list draws itself: its bold title and an empty line, the
+// table, and the italic summary line (after an empty line when grouped).
+void DrawLikeTheList(TImageAndPrintObj& AObj, bool ATitle, bool AGrouped, bool ASummary,
+                     const TIPOColumnInfoRecArr& AColumns, const TStrArray2D& ARows)
+{
+    if (ATitle) {
+        AObj.SetFontBold(true);
+        AObj.WriteLine("Overall heading", taLeftJustify, true);
+        AObj.WriteLine(std::string(), taLeftJustify, true);
+        AObj.SetFontBold(false);
+    }
+    AObj.DrawTable(true, AColumns, ARows);
+    if (ASummary) {
+        if (AGrouped)
+            AObj.WriteLine(std::string(), taLeftJustify, true);
+        AObj.SetFontItalic(true);
+        AObj.WriteLine("Summary of the table", taLeftJustify, true);
+    }
+}
 } // namespace
 
 // A table printed in bands of columns: page k of every band holds the same
@@ -946,22 +987,8 @@ TEST(ImageAndPrintObj, PrintedBandsBreakAtTheSameRows)
     const auto check = [](const TCase& c) {
         constexpr int kColumns = 8, kRows = 120, kGroupSize = 10;
         TIPOColumnInfoRecArr columns;
-        for (int col = 1; col <= kColumns; ++col)
-            columns.push_back({col == 3 ? taRightJustify : taLeftJustify, "Caption" + TwoDigits(col)});
         TStrArray2D rows;
-        for (int r = 1; r <= kRows; ++r) {
-            if (c.Grouped && (r - 1) % kGroupSize == 0) {
-                // An empty row between groups, then the group's caption in
-                // the first column.
-                if (r > 1)
-                    rows.emplace_back(kColumns);
-                rows.emplace_back(kColumns);
-                rows.back()[0] = "Group" + TwoDigits((r - 1) / kGroupSize + 1);
-            }
-            rows.emplace_back();
-            for (int col = 1; col <= kColumns; ++col)
-                rows.back().push_back("r" + ThreeDigits(r) + "c" + TwoDigits(col) + "-wide-cell-text");
-        }
+        ListLikeTable(kColumns, kRows, c.Grouped, kGroupSize, "-wide-cell-text", columns, rows);
         TTempFolder temp;
         const std::string pdf = temp.File("bands.pdf");
         QPrinter printer(QPrinter::HighResolution);
@@ -971,19 +998,7 @@ TEST(ImageAndPrintObj, PrintedBandsBreakAtTheSameRows)
             obj->SetFontName("DejaVu Sans");
             obj->SetLineSpacing(c.LineSpacing);
             obj->ResetPosition();
-            if (c.Title) {
-                obj->SetFontBold(true);
-                obj->WriteLine("Overall heading", taLeftJustify, true);
-                obj->WriteLine(std::string(), taLeftJustify, true);
-                obj->SetFontBold(false);
-            }
-            obj->DrawTable(true, columns, rows);
-            if (c.Summary) {
-                if (c.Grouped)
-                    obj->WriteLine(std::string(), taLeftJustify, true);
-                obj->SetFontItalic(true);
-                obj->WriteLine("Summary of the table", taLeftJustify, true);
-            }
+            DrawLikeTheList(*obj, c.Title, c.Grouped, c.Summary, columns, rows);
             EXPECT_TRUE(obj->EndJob());
         }
         const std::vector<TPrintedPage> pages = PrintedPages(pdf);
@@ -1285,21 +1300,8 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TIPOColumnInfoRecArr columns;
-        for (int col = 1; col <= c.Columns; ++col)
-            columns.push_back({col == 3 ? taRightJustify : taLeftJustify, "Caption" + TwoDigits(col)});
         TStrArray2D rows;
-        for (int r = 1; r <= c.Rows; ++r) {
-            // Groups of 9: an empty row between groups, the group's caption.
-            if (c.Grouped && (r - 1) % 9 == 0) {
-                if (r > 1)
-                    rows.emplace_back(c.Columns);
-                rows.emplace_back(c.Columns);
-                rows.back()[0] = "Group" + TwoDigits((r - 1) / 9 + 1);
-            }
-            rows.emplace_back();
-            for (int col = 1; col <= c.Columns; ++col)
-                rows.back().push_back("r" + ThreeDigits(r) + "c" + TwoDigits(col) + "-x");
-        }
+        ListLikeTable(c.Columns, c.Rows, c.Grouped, 9, "-x", columns, rows);
         TTempFolder temp;
         const std::string pdf = temp.File("plan.pdf");
         QPrinter printer(QPrinter::HighResolution);
@@ -1317,17 +1319,7 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
             obj->Footer = c.Footer;
             obj->FooterTextCenter = "Footer %PAGE_NUMBER%";
             obj->ResetPosition();
-            obj->SetFontBold(true);
-            obj->WriteLine("Overall heading", taLeftJustify, true);
-            obj->WriteLine(std::string(), taLeftJustify, true);
-            obj->SetFontBold(false);
-            obj->DrawTable(true, columns, rows);
-            if (c.Summary) {
-                if (c.Grouped)
-                    obj->WriteLine(std::string(), taLeftJustify, true);
-                obj->SetFontItalic(true);
-                obj->WriteLine("Summary of the table", taLeftJustify, true);
-            }
+            DrawLikeTheList(*obj, true, c.Grouped, c.Summary, columns, rows);
             pages = obj->PageNumber;
             ASSERT_TRUE(obj->EndJob());
         }
