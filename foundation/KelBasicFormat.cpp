@@ -293,10 +293,11 @@ std::string SecondsToDurationText(std::int64_t ASeconds, std::string_view ASepar
 
 namespace {
 
-// Whole seconds that a 64-bit count holds: 2^63 itself is one too many.
+// Whole seconds (not negative) that a 64-bit count holds: 2^63 itself is
+// one too many.
 bool SecondsFit(double AWholeSeconds)
 {
-    return std::fabs(AWholeSeconds) < 9223372036854775808.0;
+    return AWholeSeconds < 9223372036854775808.0;
 }
 
 } // namespace
@@ -307,10 +308,10 @@ std::string SecondsToDurationTextMS(double ASeconds, std::string_view ASeparator
     if (!std::isfinite(ASeconds) || ASeconds < 0)
         return std::string();
     double whole = std::trunc(ASeconds);
-    auto ms = static_cast<std::int64_t>(std::llround(std::fabs(ASeconds - whole) * 1000.0));
+    auto ms = static_cast<std::int64_t>(std::llround((ASeconds - whole) * 1000.0));
     if (ms >= 1000) {
         ms -= 1000;
-        whole += ASeconds < 0 ? -1 : 1;
+        whole += 1;
     }
     if (!SecondsFit(whole))
         return std::string();

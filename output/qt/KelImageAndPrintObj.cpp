@@ -1110,18 +1110,20 @@ std::string TImageAndPrintObj::ReplacePageNumber(const std::string& AText) const
 template <typename TDraw>
 void TImageAndPrintObj::DrawFrameText(const TDraw& ADraw)
 {
-    const bool firstLine = FFirstLine, drawingFrame = FDrawingFrame;
+    // Given back however the drawing ends.
+    struct TRestore {
+        bool& FirstLine;
+        bool& DrawingFrame;
+        bool OldFirstLine, OldDrawingFrame;
+        ~TRestore()
+        {
+            FirstLine = OldFirstLine;
+            DrawingFrame = OldDrawingFrame;
+        }
+    } restore{FFirstLine, FDrawingFrame, FFirstLine, FDrawingFrame};
     FFirstLine = true;
     FDrawingFrame = true;
-    try {
-        ADraw();
-    } catch (...) {
-        FFirstLine = firstLine;
-        FDrawingFrame = drawingFrame;
-        throw;
-    }
-    FFirstLine = firstLine;
-    FDrawingFrame = drawingFrame;
+    ADraw();
 }
 
 void TImageAndPrintObj::DrawHeader()
