@@ -134,7 +134,7 @@ void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
     if (APicture)
         layOut();
     else
-        list.ExportToTextLines(0, false);
+        list.ExportToTextLines(0);
     bool ascending = false;
     for (auto _ : AState) {
         AState.PauseTiming();
@@ -146,7 +146,7 @@ void PreviewPartAfterSort(benchmark::State& AState, bool APicture)
             if (picture)
                 benchmark::DoNotOptimize(picture->DrawWindow(QRect(0, 0, 500, 320)).width());
         } else {
-            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0, true);
+            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
             for (std::size_t i = 0; i < 20 && i < lines->LineCount(); ++i)
                 benchmark::DoNotOptimize(lines->Line(i).size());
         }

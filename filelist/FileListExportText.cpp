@@ -982,61 +982,6 @@ TFileListViewColumnTypeArr ExportKinds(const TFileListViewCore& AList)
     return kinds;
 }
 
-// The readers whose records a column's cells show, one bit per reader kind.
-std::uint32_t ReadersOfColumn(TFileListViewColumnType AKind)
-{
-    const auto bit = [](TFileListViewReaderKind AReader) { return 1u << static_cast<std::uint32_t>(AReader); };
-    if (AKind >= flvColTextEncoding && AKind <= flvColTextWordCount)
-        return bit(flvReaderText);
-    if (AKind >= flvColImageWidth && AKind <= flvColImageImgCount)
-        return bit(flvReaderImage);
-    if (AKind >= flvColAudioArtist && AKind <= flvColAudioChannels)
-        return bit(flvReaderAudio);
-    if (AKind >= flvColVideoWidth && AKind <= flvColVideoFPS)
-        return bit(flvReaderVideo);
-    if (AKind >= flvColDocumentAuthor && AKind <= flvColDocumentPageCount)
-        return bit(flvReaderDocument);
-    if (AKind >= flvColCheckSumMD5 && AKind <= flvColCheckSumSHA2_512)
-        return bit(flvReaderCheckSums);
-    switch (AKind) {
-    // The entry itself, its folder figures (read when the entries change)
-    // and the custom columns, which output leaves empty.
-    case flvColName:
-    case flvColExt:
-    case flvColType:
-    case flvColSize:
-    case flvColDate:
-    case flvColPath:
-    case flvColFolder:
-    case flvColNumbering:
-    case flvColFileCountDirect:
-    case flvColFolderCountDirect:
-    case flvColFileCountAll:
-    case flvColFolderCountAll:
-    case flvColPathLength:
-    case flvColFolderLevel:
-    case flvColFolderDeepness:
-    case flvColDateModified:
-    case flvColDateAccessed:
-    case flvColDateCreated:
-    case flvColAttributeHidden:
-    case flvColAttributeReadOnly:
-    case flvColStatus:
-    case flvColCustomStr:
-    case flvColCustomInt:
-    case flvColCustomDynamicContent: return 0;
-    case flvColVolumeName: return bit(flvReaderVolume);
-    case flvColAttributeRating:
-    case flvColAttributeLink: return bit(flvReaderAttributes);
-    case flvColCombinedWidth:
-    case flvColCombinedHeight:
-    case flvColCombinedAspectRatio: return bit(flvReaderImage) | bit(flvReaderVideo);
-    case flvColCombinedDuration: return bit(flvReaderAudio) | bit(flvReaderVideo);
-    // Whatever else there is may read any record.
-    default: return (1u << flvReaderKindCount) - 1;
-    }
-}
-
 void AddTotals(TEntryMeasure& AMeasure, const TFileListViewCore& AList)
 {
     for (const TFileListViewItem& item : AList.Items()) {
@@ -1176,7 +1121,7 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
     return FExportMeasure;
 }
 
-std::unique_ptr<TFileListTextLines> TFileListViewCore::ExportToTextLines(std::int32_t AFormat, bool)
+std::unique_ptr<TFileListTextLines> TFileListViewCore::ExportToTextLines(std::int32_t AFormat)
 {
     auto lines = std::make_unique<TFileListTextLines>([this, AFormat] {
         std::string text;

@@ -1527,26 +1527,18 @@ void TFileListViewCore::SetReadOutFlagsFromColumns()
         const std::int32_t kind = FColumnInfos[static_cast<std::size_t>(column)].ColumnType;
         if ((kind >= 9 && kind <= 12) || kind == 15)
             flags[bfFolder] = true;
-        else if (kind == 16)
-            flags[bfVolume] = true;
-        else if (kind >= 20 && kind <= 26)
-            flags[bfText] = true;
-        else if (kind >= 27 && kind <= 33)
-            flags[bfImage] = true;
-        else if (kind >= 34 && kind <= 44)
-            flags[bfAudio] = true;
-        else if (kind >= 45 && kind <= 49)
-            flags[bfVideo] = true;
-        else if (kind >= 50 && kind <= 52)
-            flags[bfDocument] = true;
-        else if (kind == 55 || kind == 56)
-            flags[bfAttributes] = true;
-        else if (kind >= 57 && kind <= 64)
-            flags[bfCheckSums] = true;
-        else if (kind >= 65 && kind <= 67)
-            flags[bfImage] = flags[bfVideo] = true;
-        else if (kind == 68)
-            flags[bfAudio] = flags[bfVideo] = true;
+        const std::uint32_t readers = ReadersOfColumn(kind);
+        const auto reads = [readers](TFileListViewReaderKind AReader) {
+            return (readers & (1u << static_cast<std::uint32_t>(AReader))) != 0;
+        };
+        flags[bfVolume] = flags[bfVolume] || reads(flvReaderVolume);
+        flags[bfText] = flags[bfText] || reads(flvReaderText);
+        flags[bfImage] = flags[bfImage] || reads(flvReaderImage);
+        flags[bfAudio] = flags[bfAudio] || reads(flvReaderAudio);
+        flags[bfVideo] = flags[bfVideo] || reads(flvReaderVideo);
+        flags[bfDocument] = flags[bfDocument] || reads(flvReaderDocument);
+        flags[bfAttributes] = flags[bfAttributes] || reads(flvReaderAttributes);
+        flags[bfCheckSums] = flags[bfCheckSums] || reads(flvReaderCheckSums);
     }
     SetReadOutAttributes(flags[bfAttributes]);
     SetReadOutTextInfo(flags[bfText]);

@@ -479,3 +479,32 @@ enum TFileListViewReaderKind : std::int32_t {
     flvReaderVolume,
 };
 inline constexpr std::int32_t flvReaderKindCount = 8;
+
+// The readers whose records the cells of a column kind show, one bit per
+// reader kind (1 << flvReaderAudio ...); 0 for a column of the entry itself.
+// The folder figures are no reader's: adding entries reads them.
+constexpr std::uint32_t ReadersOfColumn(std::int32_t AKind)
+{
+    const auto bit = [](TFileListViewReaderKind AReader) { return 1u << static_cast<std::uint32_t>(AReader); };
+    if (AKind == 16)
+        return bit(flvReaderVolume);
+    if (AKind >= 20 && AKind <= 26)
+        return bit(flvReaderText);
+    if (AKind >= 27 && AKind <= 33)
+        return bit(flvReaderImage);
+    if (AKind >= 34 && AKind <= 44)
+        return bit(flvReaderAudio);
+    if (AKind >= 45 && AKind <= 49)
+        return bit(flvReaderVideo);
+    if (AKind >= 50 && AKind <= 52)
+        return bit(flvReaderDocument);
+    if (AKind == 55 || AKind == 56)
+        return bit(flvReaderAttributes);
+    if (AKind >= 57 && AKind <= 64)
+        return bit(flvReaderCheckSums);
+    if (AKind >= 65 && AKind <= 67)
+        return bit(flvReaderImage) | bit(flvReaderVideo);
+    if (AKind == 68)
+        return bit(flvReaderAudio) | bit(flvReaderVideo);
+    return 0;
+}

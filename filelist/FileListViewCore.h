@@ -732,8 +732,7 @@ public:
     // so a column change measures only the columns that are new, and values
     // a reader handed over only the columns that show that reader's records.
     // CSV and HTML rows are measured whole, again after any such change.
-    // AOrderOnly (only the order changed) needs no different handling.
-    std::unique_ptr<TFileListTextLines> ExportToTextLines(std::int32_t AFormat, bool AOrderOnly);
+    std::unique_ptr<TFileListTextLines> ExportToTextLines(std::int32_t AFormat);
     // Entries' rows the text outputs have made (tests bound a refresh's work
     // by it); measuring some columns of every entry counts every entry.
     std::uint64_t ExportRowsMade() const { return FExportRowsMade.load(std::memory_order_relaxed); }

@@ -697,14 +697,14 @@ void Tprog::CreatePreview()
         return;
     }
     ++FPreviewBuilds;
-    const bool reordered = std::exchange(FPreviewReordered, false);
+    FPreviewReordered = false;
     std::string text;
     switch (CurrentStorageFormat) {
     // Only the lines on screen are made.
-    case sfTXT: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 0, reordered)); return;
-    case sfCSV: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 1, reordered)); return;
-    case sfHTML: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 3, reordered)); return;
-    case sfDIF: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 4, reordered)); return;
+    case sfTXT: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 0)); return;
+    case sfCSV: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 1)); return;
+    case sfHTML: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 3)); return;
+    case sfDIF: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 4)); return;
     case sfBMP:
     case sfPNG:
     case sfJPG: CreatePreviewImg(false); return;

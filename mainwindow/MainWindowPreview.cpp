@@ -19,10 +19,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<TPreviewTextSource> MakeListPreviewSource(TFileListViewCore& AList, std::int32_t AFormat,
-                                                          bool AOrderOnly)
+std::unique_ptr<TPreviewTextSource> MakeListPreviewSource(TFileListViewCore& AList, std::int32_t AFormat)
 {
-    std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(AFormat, AOrderOnly);
+    std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(AFormat);
     if (lines->IsWhole())
         return std::make_unique<TPreviewTextLines>(std::move(lines->WholeText()));
     return std::make_unique<TListPreviewSource>(std::move(lines));

@@ -10,7 +10,5 @@
 
 class TFileListViewCore;
 
-// AFormat: the list's text format (0 TXT, 1 CSV, 3 HTML, 4 DIF). AOrderOnly:
-// only the order of the entries changed since the last preview.
-std::unique_ptr<TPreviewTextSource> MakeListPreviewSource(TFileListViewCore& AList, std::int32_t AFormat,
-                                                          bool AOrderOnly);
+// AFormat: the list's text format (0 TXT, 1 CSV, 3 HTML, 4 DIF).
+std::unique_ptr<TPreviewTextSource> MakeListPreviewSource(TFileListViewCore& AList, std::int32_t AFormat);

@@ -38,7 +38,7 @@ bool ExpectTheWholeTextsLines(TFileListViewCore& AList, std::int32_t AFormat, bo
 {
     std::string whole;
     AList.ExportToText(AFormat, whole);
-    const std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(AFormat, AOrderOnly);
+    const std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(AFormat);
     if (lines->IsWhole()) {
         EXPECT_TRUE(lines->WholeText() == whole) << AWhat;
         return false;
@@ -187,7 +187,7 @@ TEST_F(FileListTextLines, ASortMakesNoRowUntilALineIsRead)
         list.GroupedOutput = grouped;
         const std::string what = grouped ? "grouped" : "flat";
         std::uint64_t made = list.ExportRowsMade();
-        std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0, false);
+        std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
         // Measured once; the grouped table keeps the measure (only its
         // trimming looks at its first and last lines).
         if (grouped)
@@ -197,7 +197,7 @@ TEST_F(FileListTextLines, ASortMakesNoRowUntilALineIsRead)
 
         list.SortItems(flvColName, 0, false);
         made = list.ExportRowsMade();
-        lines = list.ExportToTextLines(0, true);
+        lines = list.ExportToTextLines(0);
         // The trimming of a grouped table looks at its first and last lines.
         EXPECT_LE(list.ExportRowsMade() - made, 2u) << what;
         made = list.ExportRowsMade();
@@ -218,7 +218,7 @@ TEST_F(FileListTextLines, ASortMakesNoRowUntilALineIsRead)
     list.GroupedOutput = false;
     list.ExportColumns = kColumnSets[2];
     list.Items()[3].AudioInfoIndex = 0; // no record yet: an empty cell
-    list.ExportToTextLines(0, false);
+    list.ExportToTextLines(0);
     TFileListViewAudioInfo audio;
     audio.Done = true;
     audio.Artist = "An artist wider than the empty column";
@@ -401,7 +401,7 @@ TEST_F(FileListTextLines, AChangeMeasuresOnlyWhatChanged)
     list.ExportColumns = nameAndSize;
     list.SortItems(flvColName, 0, false);
     list.SortItems(flvColSize, 0, false);
-    list.ExportToTextLines(0, false);
+    list.ExportToTextLines(0);
 
     struct TStep {
         const char* What;
@@ -434,7 +434,7 @@ TEST_F(FileListTextLines, AChangeMeasuresOnlyWhatChanged)
         for (const std::int32_t format : {0, 4}) {
             const std::uint64_t cells = list.ExportCellsMeasured();
             const std::uint64_t rows = list.ExportRowsMade();
-            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(format, false);
+            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(format);
             const bool first = format == 0;
             EXPECT_EQ(list.ExportCellsMeasured() - cells, first ? step.Cells : 0u) << step.What << " " << format;
             EXPECT_EQ(list.ExportRowsMade() - rows, first ? step.Rows : 0u) << step.What << " " << format;
@@ -516,13 +516,13 @@ TEST_F(FileListTextLines, EveryChangeOfTheWindowIsSeenByThePreview)
         {"colours text",
          [](TFileListViewCore& AList) {
              AList.ExportColumns.push_back({flvColImageColorDepth, 0});
-             AList.ExportToTextLines(0, false);
+             AList.ExportToTextLines(0);
              AList.ColorsText = "Farben in einer viel l\xC3\xA4ngeren Sprache";
          }},
         {"digests in lower case handed over",
          [](TFileListViewCore& AList) {
              AList.ExportColumns.push_back({flvColCheckSumMD5, 0});
-             AList.ExportToTextLines(0, false);
+             AList.ExportToTextLines(0);
              AList.CheckSumInfos.SetText(4, 0, "d41d8cd98f00b204e9800998ecf8427e");
              AList.ReadOutHandedOver(flvReaderCheckSums, 4);
          }},
@@ -543,7 +543,7 @@ TEST_F(FileListTextLines, EveryChangeOfTheWindowIsSeenByThePreview)
         list.Items()[widest].IsFolder = true;
         list.Items()[widest].Status = 2;
         for (const std::int32_t format : {0, 4})
-            list.ExportToTextLines(format, false);
+            list.ExportToTextLines(format);
         change.Apply(list);
         for (const std::int32_t format : {0, 4})
             ExpectTheWholeTextsLines(list, format, false, std::string(change.What) + " format " + std::to_string(format));

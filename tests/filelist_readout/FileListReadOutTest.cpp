@@ -2094,7 +2094,7 @@ TEST(ReadOutText, PreviewAtEveryHandOverIsTheWholeText)
     int previews = 0;
     const auto expectTheWholeText = [&previews](TFileListViewCore& AList, const std::string& AWhen) {
         for (const std::int32_t format : {0, 4}) {
-            const std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(format, false);
+            const std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(format);
             std::string whole;
             AList.ExportToText(format, whole);
             EXPECT_TRUE(lines->MakeWholeText() == whole) << AWhen << " format " << format;
