@@ -312,20 +312,26 @@ bool TMainOutputFlows::PrintList()
     FList.Printer = &printer;
     // Thousands of pages take long: the progress window of a picture, with
     // Cancel, which aborts the job.
+    try {
+        return WithPictureProgress(&SprTable[771], [this] { return FList.Print(SprTable[203], ""); });
+    } catch (const EOutputCanceled&) {
+        // The user's Cancel: nothing was printed, nothing to report.
+        return false;
+    }
+}
+
+bool TMainOutputFlows::WithPictureProgress(const std::string* ACaption, const std::function<bool()>& AOutput)
+{
     std::unique_ptr<TOutputProgressObj> progress = NewPictureProgress ? NewPictureProgress() : nullptr;
     if (progress) {
-        progress->StrCaption = SprTable[771];
+        if (ACaption)
+            progress->StrCaption = *ACaption;
         FList.PictureProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
             return progress->Step(AStep, ADone, ATotal);
         };
     }
     const auto done = qScopeGuard([this] { FList.PictureProgress = nullptr; });
-    try {
-        return FList.Print(SprTable[203], "");
-    } catch (const EOutputCanceled&) {
-        // The user's Cancel: nothing was printed, nothing to report.
-        return false;
-    }
+    return AOutput();
 }
 
 void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::exception_ptr& AError) const
@@ -435,16 +441,12 @@ bool TMainOutputFlows::SaveAsImage(std::int32_t AFormat)
     return SaveFlow(AFormat, [this, AFormat](const std::string& AFileName) {
         // A long list takes seconds: the progress window with Cancel, which
         // stops before anything is written.
-        std::unique_ptr<TOutputProgressObj> progress = NewPictureProgress ? NewPictureProgress() : nullptr;
-        if (progress)
-            FList.PictureProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
-                return progress->Step(AStep, ADone, ATotal);
-            };
-        const auto done = qScopeGuard([this] { FList.PictureProgress = nullptr; });
-        switch (AFormat) {
-        case sfBMP: return FList.SaveToBMPFile(AFileName);
-        case sfPNG: return FList.SaveToPNGFile(AFileName);
-        default: return FList.SaveToJPGFile(AFileName);
-        }
+        return WithPictureProgress(nullptr, [this, AFormat, &AFileName] {
+            switch (AFormat) {
+            case sfBMP: return FList.SaveToBMPFile(AFileName);
+            case sfPNG: return FList.SaveToPNGFile(AFileName);
+            default: return FList.SaveToJPGFile(AFileName);
+            }
+        });
     });
 }

@@ -138,6 +138,9 @@ private:
     // Asks for the file, writes it through AWrite, reports a failure and
     // opens the file when asked.
     bool SaveFlow(std::int32_t AFormat, const std::function<bool(const std::string&)>& AWrite);
+    // AOutput with the progress window of a picture answering the list's
+    // progress (captioned ACaption, when given); the list is without it after.
+    bool WithPictureProgress(const std::string* ACaption, const std::function<bool()>& AOutput);
     // The error box of a failed save: the path and the system's reason, the
     // write-access hint only for a refusal by permissions; AError is what the
     // writer raised (none when it answered false).
