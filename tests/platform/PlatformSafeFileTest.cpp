@@ -344,7 +344,8 @@ TEST_F(PlatformSafeFile, ALinkAsTargetStaysALinkAndIsWrittenThrough)
             EXPECT_EQ(result.Status, c.ErrorCode == 0 ? pfsOk : pfsOpenFailed);
             for (const auto& [name, to] : c.Links) {
                 std::error_code ec;
-                EXPECT_EQ(std::filesystem::read_symlink(FFolder + name, ec).string(), to) << name << ": " << ec.message();
+                EXPECT_EQ(std::filesystem::read_symlink(FFolder + name, ec).string(), to)
+                    << name << ": " << ec.message();
             }
             std::string data;
             if (c.ErrorCode == 0) {
