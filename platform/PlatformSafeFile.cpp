@@ -183,18 +183,59 @@ std::string TemporaryName(const std::string& ATarget)
     return name;
 }
 
-// The file a write to APath lands in: the target of a symbolic link.
-std::string ResolveTarget(const std::string& APath)
+// Links followed before a write gives up with ELOOP, as the kernel's limit.
+constexpr int kMaxLinksFollowed = 40;
+
+// The file a write to APath lands in: the end of its chain of symbolic links,
+// so that the link stays and the file it names is written. Followed by hand
+// because realpath gives up on a link to nothing, and a file written in the
+// link's place would break the user's link. A relative target counts from
+// the link's own folder. A link to nothing is written where it points, in a
+// folder that must be there; a loop or a missing folder fails with errno's
+// reason. A path that is no link is its own target.
+bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCode)
 {
-    struct stat st {};
-    if (::lstat(APath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(APath.c_str(), nullptr)) {
-            std::string resolved(real);
-            std::free(real);
-            return resolved;
+    ATarget = APath;
+    for (int followed = 0;; ++followed) {
+        struct stat st {};
+        if (::lstat(ATarget.c_str(), &st) != 0) {
+            // Nothing at the path itself: the writer makes it (or its folders).
+            if (followed == 0)
+                return true;
+            if (errno != ENOENT) {
+                AErrorCode = errno;
+                return false;
+            }
+            struct stat folder {};
+            if (::stat(FolderOf(ATarget).c_str(), &folder) != 0) {
+                AErrorCode = errno;
+                return false;
+            }
+            if (!S_ISDIR(folder.st_mode)) {
+                AErrorCode = ENOTDIR;
+                return false;
+            }
+            return true;
         }
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        if (followed == kMaxLinksFollowed) {
+            AErrorCode = ELOOP;
+            return false;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(ATarget.c_str(), buffer, sizeof buffer);
+        if (length < 0) {
+            AErrorCode = errno;
+            return false;
+        }
+        if (static_cast<std::size_t>(length) == sizeof buffer) {
+            AErrorCode = ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(buffer, static_cast<std::size_t>(length));
+        ATarget = next.front() == '/' ? next : FolderPartOf(ATarget) + next;
     }
-    return APath;
 }
 
 } // namespace
@@ -372,7 +413,9 @@ TPlatformFileResult TPlatformReplacingFile::Fail(int AErrorCode)
 TPlatformFileResult TPlatformReplacingFile::Open(const std::string& APath, bool ACreateFolders)
 {
     Discard();
-    FTarget = ResolveTarget(APath);
+    int reason = 0;
+    if (!ResolveTarget(APath, FTarget, reason))
+        return Recorded(Failed(pfsOpenFailed, reason));
     if (ACreateFolders && !MakeFolders(FolderOf(FTarget)))
         return Recorded(Failed(pfsOpenFailed, errno));
 
@@ -492,7 +535,13 @@ static TPlatformFileResult WriteNewFile(const std::string& APath, std::string_vi
 static bool MakeWorkFolder(const std::string& APath, std::string& AFolder)
 {
     AFolder.clear();
-    std::string pattern = FolderPartOf(ResolveTarget(APath)) + kTemporaryPrefix + "XXXXXX";
+    std::string target;
+    int reason = 0;
+    if (!ResolveTarget(APath, target, reason)) {
+        errno = reason;
+        return false;
+    }
+    std::string pattern = FolderPartOf(target) + kTemporaryPrefix + "XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         return false;
     AFolder = pattern;
@@ -523,7 +572,10 @@ bool PlatformRemoveFolderTree(const std::string& AFolder)
 
 static TPlatformFileResult ReplaceFileWith(const std::string& ASource, const std::string& APath)
 {
-    const std::string target = ResolveTarget(APath);
+    std::string target;
+    int reason = 0;
+    if (!ResolveTarget(APath, target, reason))
+        return Failed(pfsOpenFailed, reason);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))

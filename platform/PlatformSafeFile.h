@@ -75,8 +75,10 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // every write, flushes and closes it, then renames it over the target.
 // Any failure removes the temporary file and leaves the old file as it was.
 // With ACreateFolders missing folders of the path are created first. A
-// symbolic link as target is kept: the file it points to is replaced. A target
-// that exists but is no regular file is refused (pfsOpenFailed).
+// symbolic link as target is kept: the file at the end of its chain is
+// replaced, or made when the link points to nothing (in a folder that must
+// exist: pfsOpenFailed with ENOENT or ENOTDIR otherwise, ELOOP for a loop).
+// A target that exists but is no regular file is refused (pfsOpenFailed).
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
 

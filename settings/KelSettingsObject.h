@@ -255,7 +255,8 @@ public:
 
     // --- Files and profiles ----------------------------------------------
     // Mode 0: a file name in the program folder; 1: in the per-user folder;
-    // 2: a path. True only when this write succeeded.
+    // 2: a path. True only when this write succeeded. A failure's message
+    // names the file and the system's reason.
     bool SaveSettings(std::int32_t AMode, std::string_view AName, bool AShowMessage);
     // An absolute path, or a file or profile name looked up in the program
     // folder, then in the per-user folder (the name, then name + "." +
@@ -268,7 +269,8 @@ public:
     bool LoadStartSettings();
     // Skipped for the rest of the run once the start file was refused (too
     // large or unreadable): only the user's own save replaces it (or a later
-    // load of it that succeeds).
+    // load of it that succeeds). A save that fails shows the save's failure
+    // message; a success or a skip shows nothing.
     void DoAutoSave();
     // Shows the error box of a settings file that could not be read (the
     // start file, a profile, the language file), or keeps it while reports
@@ -350,6 +352,8 @@ private:
     void CheckTab(std::int32_t ATab) const;
     bool ValidIndex(std::int32_t AIndex) const;
     void SaveCustomValues(TConfigSaver& ADocument) const;
+    // SaveSettings without messages; AFailure: the failure's message text.
+    bool WriteSettingsFile(std::int32_t AMode, std::string_view AName, std::string& AFailure);
     void LoadCustomValues(const TConfigSaver& ADocument);
     // ARefusal: the error of a file refused for its size or because it could
     // not be read, else empty.

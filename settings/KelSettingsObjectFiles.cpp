@@ -75,7 +75,22 @@ void TSettingsObj::SaveCustomValues(TConfigSaver& ADocument) const
 
 bool TSettingsObj::SaveSettings(std::int32_t AMode, std::string_view AName, bool AShowMessage)
 {
+    std::string failure;
+    const bool saved = WriteSettingsFile(AMode, AName, failure);
+    if (AShowMessage) {
+        if (saved)
+            Message(1, 139, false);
+        else if (Prompts)
+            Prompts->ShowMessage(SprTable[7], failure, true);
+    }
+    return saved;
+}
+
+bool TSettingsObj::WriteSettingsFile(std::int32_t AMode, std::string_view AName, std::string& AFailure)
+{
     bool saved = false;
+    std::string path;
+    PlatformClearLastWriteFailure();
     const bool validName = AMode == 2 ? !AName.empty() : IsPlainFileName(AName);
     if (AMode >= 0 && AMode <= 2 && validName) {
         TConfigSaver document;
@@ -96,17 +111,24 @@ bool TSettingsObj::SaveSettings(std::int32_t AMode, std::string_view AName, bool
             OnSaveSettings(document);
         // The answer is this write's own success: an old file that stays after
         // a failed write is no success.
-        if (AMode == 0)
+        if (AMode == 0) {
             saved = document.SaveToProgramFolder(AName);
-        else if (AMode == 1)
+            path = GetProgramFolder() + std::string(AName);
+        } else if (AMode == 1) {
             saved = document.SaveToUserFolder(AName, ProgName);
-        else
+            path = GetUserSettingsFolder(ProgName) + std::string(AName);
+        } else {
             saved = document.SaveToFile(AName);
+            path = AName;
+        }
         if (saved && AName == FStartFileName)
             FStartFileRefused = false;
     }
-    if (AShowMessage)
-        saved ? Message(1, 139, false) : Message(7, 114, true);
+    // The file and the system's reason: "could not be created" alone leaves
+    // the user nothing to act on when a folder stands in the file's place.
+    // A name refused before any write has neither.
+    if (!saved)
+        AFailure = FileFailureText(114, path, PlatformLastWriteFailure().ErrorCode);
     return saved;
 }
 
@@ -224,8 +246,13 @@ void TSettingsObj::DoAutoSave()
     // A start file refused for its size or because it could not be read
     // holds what the user has not seen yet: replacing it unasked would lose
     // it.
-    if (FAutoSaveOnExit && !BatchMode && !FStartFileRefused)
-        SaveSettings(StartMode(), FStartFileName, false);
+    if (!FAutoSaveOnExit || BatchMode || FStartFileRefused)
+        return;
+    // The program ends after this: a failure not shown now loses the
+    // session's settings without a word.
+    std::string failure;
+    if (!WriteSettingsFile(StartMode(), FStartFileName, failure) && Prompts)
+        Prompts->ShowMessage(SprTable[7], failure, true);
 }
 
 void TSettingsObj::ReportFileError(const std::exception_ptr& AError)

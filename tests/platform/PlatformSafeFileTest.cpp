@@ -5,8 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/PlatformSafeFile.h"
 
@@ -284,5 +287,83 @@ TEST_F(PlatformSafeFile, TargetNamesOfTheLongestLegalLengthAreWritten)
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()),
                   1);
         std::filesystem::remove(path);
+    }
+}
+
+// A save target that is a symbolic link stays a link, also when it points to
+// nothing yet (a file removed, a profile kept in a synced folder): the file is
+// written at the end of the chain. Where that cannot be, the write fails with
+// the system's reason and the link is left as it was. Both ways of writing
+// (the replacing file, and a finished file from a work folder) follow the
+// same chain.
+TEST_F(PlatformSafeFile, ALinkAsTargetStaysALinkAndIsWrittenThrough)
+{
+    struct TCase {
+        const char* What;
+        // Links made in order: name in the folder, and what it points to.
+        std::vector<std::pair<std::string, std::string>> Links;
+        std::string Target; // relative to the folder; empty when the write fails
+        int ErrorCode;
+    };
+    const TCase cases[] = {
+        {"dangling, absolute", {{"save.txt", FFolder + "real.txt"}}, "real.txt", 0},
+        {"dangling, relative to the link's folder", {{"sub/save.txt", "../data/real.txt"}}, "data/real.txt", 0},
+        {"a chain of two links", {{"save.txt", "hop"}, {"hop", "data/real.txt"}}, "data/real.txt", 0},
+        {"to an existing file", {{"save.txt", "data/old.txt"}}, "data/old.txt", 0},
+        {"into a missing folder", {{"save.txt", "missing/real.txt"}}, "", ENOENT},
+        {"into a file as folder", {{"save.txt", "data/old.txt/real.txt"}}, "", ENOTDIR},
+        {"a loop", {{"save.txt", "hop"}, {"hop", "save.txt"}}, "", ELOOP},
+    };
+    using TWriter = std::function<TPlatformFileResult(const std::string&)>;
+    const std::pair<const char*, TWriter> writers[] = {
+        {"replacing", [](const std::string& APath) { return PlatformWriteFileReplacing(APath, "new", true); }},
+        {"from a work folder",
+         [](const std::string& APath) {
+             std::string work;
+             if (!PlatformMakeWorkFolder(APath, work))
+                 return TPlatformFileResult{pfsOpenFailed, errno};
+             TPlatformFileResult result = PlatformWriteNewFile(work + "/package", "new", false);
+             if (result.Status == pfsOk)
+                 result = PlatformReplaceFileWith(work + "/package", APath);
+             PlatformRemoveFolderTree(work);
+             return result;
+         }},
+    };
+    for (const auto& [writerName, writer] : writers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(writerName) + ": " + c.What);
+            std::filesystem::create_directories(FFolder + "sub");
+            std::filesystem::create_directories(FFolder + "data");
+            ASSERT_EQ(PlatformWriteFileReplacing(FFolder + "data/old.txt", "old", false).Status, pfsOk);
+            for (const auto& [name, to] : c.Links)
+                std::filesystem::create_symlink(to, FFolder + name);
+            const std::string path = FFolder + c.Links.front().first;
+
+            const TPlatformFileResult result = writer(path);
+            EXPECT_EQ(result.ErrorCode, c.ErrorCode) << std::strerror(result.ErrorCode);
+            EXPECT_EQ(result.Status, c.ErrorCode == 0 ? pfsOk : pfsOpenFailed);
+            for (const auto& [name, to] : c.Links) {
+                std::error_code ec;
+                EXPECT_EQ(std::filesystem::read_symlink(FFolder + name, ec).string(), to)
+                    << name << ": " << ec.message();
+            }
+            std::string data;
+            if (c.ErrorCode == 0) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(FFolder + c.Target)));
+                EXPECT_EQ(PlatformReadFile(FFolder + c.Target, data).Status, pfsOk);
+                EXPECT_EQ(data, "new");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(FFolder + "missing"));
+                PlatformReadFile(FFolder + "data/old.txt", data);
+                EXPECT_EQ(data, "old");
+            }
+            // No temporary file or work folder is left anywhere.
+            std::size_t entries = 0;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(FFolder))
+                entries += entry.path().filename().string().rfind(".dorvane-", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(entries, 0u);
+            for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+                std::filesystem::remove_all(entry.path());
+        }
     }
 }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
@@ -103,7 +104,9 @@ TEST_F(SettingsFiles, FailedWriteKeepsTheOldFile)
     EXPECT_FALSE(FObj.SaveSettings(0, "start.dvs", true));
     ResetPlatformWriteCallsForTest();
     EXPECT_EQ(ReadBytes(ProgramFolder() + "start.dvs"), Marker(false));
-    EXPECT_EQ(FPrompts->Messages, TStrArray{"error:Error:File could not be created."});
+    // The file and the reason (python3 -c 'import os; print(os.strerror(28))').
+    EXPECT_EQ(FPrompts->Messages, TStrArray{"error:Error:File could not be created.\n" + ProgramFolder() +
+                                            "start.dvs\nNo space left on device"});
 }
 
 TEST_F(SettingsFiles, WhereLoadLooks)
@@ -576,9 +579,91 @@ TEST_F(SettingsFiles, AStartFileLinkedToNothingIsKeptAndSaysWhy)
     EXPECT_EQ(FPrompts->Messages, TStrArray{LoadingFailedMessage(start, "No such file or directory")});
     FObj.DoAutoSave();
     EXPECT_TRUE(NodeStateOf(start) == before);
-    // The user's own save still writes it.
+    // The user's own save writes where the link points: not while its folder
+    // is missing (the link stays and the message says why) ...
     FObj.DoSaveStartSettings();
-    EXPECT_EQ(ReadBytes(start).rfind(Marker(true), 0), 0u);
+    EXPECT_TRUE(NodeStateOf(start) == before);
+    EXPECT_FALSE(std::filesystem::exists(FRoot.File("gone")));
+    EXPECT_EQ(FPrompts->Messages.back(),
+              "error:Error:File could not be created.\n" + start + "\nNo such file or directory");
+    // ... and once it is there, through the link, which stays a link.
+    std::filesystem::create_directory(FRoot.File("gone"));
+    FObj.DoSaveStartSettings();
+    EXPECT_TRUE(NodeStateOf(start) == before);
+    EXPECT_EQ(ReadBytes(FRoot.File("gone/start.dvs")).rfind(Marker(true), 0), 0u);
+    EXPECT_EQ(FPrompts->Messages.back(), "info:Information:The settings have been saved successfully.");
+}
+
+// Something put in the start file's place while the program runs: the
+// automatic save on closing fails, and says so with the file and the
+// system's reason, since the session's settings are lost otherwise. The
+// reasons are glibc's (python3 -c 'import os; print(os.strerror(N))').
+TEST_F(SettingsFiles, AFailedAutomaticSaveSaysWhy)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(const std::string&)> Replace;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {"a folder", [](const std::string& APath) { std::filesystem::create_directory(APath); }, "Is a directory"},
+        {"a FIFO", [](const std::string& APath) { ASSERT_EQ(::mkfifo(APath.c_str(), 0600), 0); },
+         "Invalid argument"},
+        {"a link into a missing folder",
+         [this](const std::string& APath) { std::filesystem::create_symlink(FRoot.File("gone/start.dvs"), APath); },
+         "No such file or directory"},
+        {"a full disk",
+         [](const std::string&) {
+             TPlatformWriteCalls calls;
+             calls.Write = [](int, const void*, std::size_t) -> ssize_t {
+                 errno = ENOSPC;
+                 return -1;
+             };
+             SetPlatformWriteCallsForTest(calls);
+         },
+         "No space left on device"},
+    };
+    FObj.SetAutoSaveOnExit(true);
+    for (const bool toProgramFolder : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.What) + (toProgramFolder ? " in the program folder" : " in the user folder"));
+            FObj.SetSaveToAppDir(toProgramFolder);
+            const std::string start = (toProgramFolder ? ProgramFolder() : UserFolder()) + "start.dvs";
+            WriteBytes(start, Marker(false));
+            EXPECT_TRUE(FObj.LoadStartSettings());
+            std::filesystem::remove(start);
+            c.Replace(start);
+            const TNodeState before = NodeStateOf(start);
+            FPrompts->Messages.clear();
+
+            FObj.DoAutoSave();
+            ResetPlatformWriteCallsForTest();
+            EXPECT_EQ(FPrompts->Messages,
+                      TStrArray{"error:Error:File could not be created.\n" + start + "\n" + c.Reason});
+            EXPECT_TRUE(NodeStateOf(start) == before);
+            std::filesystem::remove_all(start);
+        }
+    }
+}
+
+// A start file that became a link to nothing while the program runs (its
+// file moved away) is saved where the link points, and the link stays.
+TEST_F(SettingsFiles, TheAutomaticSaveWritesThroughALinkToNothing)
+{
+    const std::string start = UserFolder() + "start.dvs";
+    WriteBytes(start, Marker(false));
+    FObj.SetAutoSaveOnExit(true);
+    EXPECT_TRUE(FObj.LoadStartSettings());
+    std::filesystem::remove(start);
+    std::filesystem::create_directory(FRoot.File("elsewhere"));
+    std::filesystem::create_symlink("../../../elsewhere/start.dvs", start);
+    FCheck->Checked = true;
+
+    FObj.DoAutoSave();
+    EXPECT_TRUE(FPrompts->Messages.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(start));
+    EXPECT_EQ(std::filesystem::read_symlink(start).string(), "../../../elsewhere/start.dvs");
+    EXPECT_EQ(ReadBytes(FRoot.File("elsewhere/start.dvs")).rfind(Marker(true), 0), 0u);
 }
 
 // A folder in the place of the language file: saving the language says why
