@@ -1393,6 +1393,54 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
     }
 }
 
+// A page range counts the pages as printed, page after page of every band:
+// pages 3 to 5 of a table in bands, with a numbered footer, are those pages
+// of the whole job and keep their numbers; copies are the caller's
+// (JobCopyCount), and a PDF file asks for them. Pages read by pdftotext.
+TEST(ImageAndPrintObj, APageRangeCountsThePagesAsPrinted)
+{
+    if (!HaveTool("/usr/bin/pdftotext") || !HaveTool("/usr/bin/pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TIPOColumnInfoRecArr columns;
+    TStrArray2D rows;
+    ListLikeTable(24, 50, false, 9, "-x", columns, rows);
+    TTempFolder temp;
+    const auto print = [&](const std::string& AName, int AFrom, int ATo, std::int32_t* ACopies) {
+        QPrinter printer(QPrinter::HighResolution);
+        PrintToPdf(printer, temp.File(AName));
+        if (AFrom > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(AFrom, ATo);
+        }
+        printer.setCopyCount(3);
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Range", "", &printer);
+            obj->SetFontName("DejaVu Sans");
+            obj->Footer = true;
+            obj->FooterTextCenter = "Footer %PAGE_NUMBER%";
+            obj->ResetPosition();
+            DrawLikeTheList(*obj, true, false, true, columns, rows);
+            *ACopies = obj->JobCopyCount();
+            EXPECT_TRUE(obj->EndJob());
+        }
+        std::vector<std::string> pages;
+        const int count = PdfPageCount(temp.File(AName));
+        for (int p = 1; p <= count; ++p)
+            pages.push_back(PdfText(temp.File(AName), p));
+        return pages;
+    };
+    std::int32_t copies = 0;
+    const std::vector<std::string> whole = print("whole.pdf", 0, 0, &copies);
+    EXPECT_EQ(copies, 3);
+    ASSERT_GE(whole.size(), 6U) << "the table must print in bands";
+    const std::vector<std::string> range = print("range.pdf", 3, 5, &copies);
+    ASSERT_EQ(range.size(), 3U);
+    for (std::size_t i = 0; i < range.size(); ++i) {
+        EXPECT_EQ(range[i], whole[i + 2]) << "page " << i + 3;
+        EXPECT_NE(range[i].find("Footer " + std::to_string(i + 3)), std::string::npos) << range[i];
+    }
+}
+
 // A list whose last page is exactly full ends there: neither the table nor
 // lines written one by one open a page after their last line. 24 rows
 // without caption and summary on a page that holds exactly 12.
