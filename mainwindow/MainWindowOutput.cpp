@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QApplication>
+#include <QCheckBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -227,7 +228,19 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
                                   [AFileName](const std::string& AReason) { ShowOpenFailure(AFileName, AReason); });
     };
     RunPrintDialog = [](QPrinter& APrinter) {
+        // The dialog offers what the printing honours: a page range and
+        // copies, always collated (a PDF file repeats the whole range), in
+        // the order printed; no collate or reverse choice.
+        APrinter.setCollateCopies(true);
+        APrinter.setPageOrder(QPrinter::FirstPageFirst);
         QPrintDialog dialog(&APrinter, QApplication::activeWindow());
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        // Qt has no option for its "Reverse" box: it is found by its name.
+        if (auto* reverse = dialog.findChild<QCheckBox*>(QStringLiteral("reverse"))) {
+            reverse->setChecked(false);
+            reverse->hide();
+        }
         dialog.setWindowTitle(QString::fromStdString(SprTable[771]));
         return dialog.exec() == QDialog::Accepted;
     };

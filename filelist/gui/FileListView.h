@@ -130,6 +130,9 @@ public:
     std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> PictureProgress;
     // Prints on Printer (a printer name found among the installed ones
     // selects that one). False when the job does not start or ends in error.
+    // Only the pages of the printer's page range are printed; copies the
+    // printer does not make itself (a PDF file) are drawn one after the
+    // other, collated.
     // A Cancel in PictureProgress aborts the job (a file printed to stays
     // as it was) and raises EOutputCanceled.
     bool Print(const std::string& AJobTitle, const std::string& APrinterName);

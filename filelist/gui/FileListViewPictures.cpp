@@ -249,7 +249,13 @@ bool TFileListView::Print(const std::string& AJobTitle, const std::string& APrin
         obj->OnProgress = [this](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) {
             return PictureProgress(AStep, ADone, ATotal);
         };
-    ApplyImageAndPrintSettings(1, *obj);
+    // Copies the printer does not make are drawn again, one after the other.
+    const std::int32_t copies = obj->JobCopyCount();
+    for (std::int32_t copy = 0; copy < copies; ++copy) {
+        if (copy > 0)
+            obj->NewCopy();
+        ApplyImageAndPrintSettings(1, *obj);
+    }
     return obj->EndJob();
 }
 

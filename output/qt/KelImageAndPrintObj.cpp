@@ -197,6 +197,10 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
         obj->FWidth = size.width();
         obj->FHeight = size.height();
         obj->ApplyFont();
+        // The print dialog's page range: numbers of the pages as printed.
+        if (printer.printRange() == QPrinter::PageRange)
+            obj->FSheetRanges = printer.pageRanges();
+        obj->EnterSheet(1);
     }
     obj->SetColorBackground(clWhite);
     obj->SetFontSize(12);
@@ -270,6 +274,45 @@ void TImageAndPrintObj::AbortJob()
     FOutputFile.reset();
     RestoreOutputFileName();
     DropQueueFile();
+}
+
+std::int32_t TImageAndPrintObj::JobCopyCount() const
+{
+    // A queue gets the copies as an option of the job; Qt's PDF engine
+    // writes every page once, whatever the count.
+    if (FTarget != ipoTargetPrinter || !FQueueFile.empty() || FPrinter->supportsMultipleCopies())
+        return 1;
+    return std::max(1, FPrinter->copyCount());
+}
+
+void TImageAndPrintObj::NewCopy()
+{
+    if (FTarget != ipoTargetPrinter)
+        throw EUsageError("ONLY A PRINT JOB HAS COPIES");
+    if (Footer && !FFooterDone)
+        DrawFooter();
+    if (Header && !FHeaderDone)
+        DrawHeader();
+    PageNumber = 1;
+    EnterSheet(1);
+    // A copy is drawn as the first was: the style a summary left goes.
+    ApplyFontStyle(false, false, false, false);
+    FFirstLine = true;
+    FPageEmpty = true;
+    ResetPosition();
+}
+
+void TImageAndPrintObj::EnterSheet(std::int32_t ASheet)
+{
+    FSheet = ASheet;
+    FSheetPutOut = FSheetRanges.isEmpty() || FSheetRanges.contains(ASheet);
+    if (FSheetPutOut) {
+        if (FPrinterPageUsed)
+            FPrinter->newPage();
+        FPrinterPageUsed = true;
+    }
+    FHeaderDone = false;
+    FFooterDone = false;
 }
 
 void TImageAndPrintObj::DropQueueFile()
@@ -690,7 +733,7 @@ void TImageAndPrintObj::ResetPosition()
 
 void TImageAndPrintObj::DrawTextBox(std::int64_t AX, std::int64_t AY, const QString& AText, std::int32_t AWidth)
 {
-    if (!FPainter.isActive() || AText.isEmpty() || !IsDrawable(AX, AY))
+    if (!Painting() || AText.isEmpty() || !IsDrawable(AX, AY))
         return;
     const QFontMetrics metrics(FFont, Device());
     if (!ReachesWindow(AX, AY, AWidth, metrics.height(), metrics.height()))
@@ -807,8 +850,16 @@ void TImageAndPrintObj::CheckPageBreak(std::int32_t ALineHeight)
     if (FTarget != ipoTargetPrinter || FPageEmpty)
         return;
     const std::int64_t spacing = FFirstLine ? 0 : FLineSpacingPx;
-    if (static_cast<std::int64_t>(FHeight) - FMarginBottomPx < spacing + ALineHeight + FY)
+    if (BodyBottom() < spacing + ALineHeight + FY)
         NewPage();
+}
+
+std::int64_t TImageAndPrintObj::BodyBottom() const
+{
+    const std::int64_t bottom = std::int64_t(FHeight) - FMarginBottomPx;
+    if (!Footer || FTarget != ipoTargetPrinter)
+        return bottom;
+    return std::min(bottom, FooterTop() - VerticalToPixels(0.2) - VerticalToPixels(0.5));
 }
 
 void TImageAndPrintObj::NewPage()
@@ -818,11 +869,8 @@ void TImageAndPrintObj::NewPage()
     if (Header && !FHeaderDone)
         DrawHeader();
     ++PageNumber;
-    if (FTarget == ipoTargetPrinter) {
-        FPrinter->newPage();
-        FHeaderDone = false;
-        FFooterDone = false;
-    }
+    if (FTarget == ipoTargetPrinter)
+        EnterSheet(FSheet + 1);
     if (Footer && !FFooterDone)
         DrawFooter();
     if (Header && !FHeaderDone)
@@ -969,7 +1017,7 @@ void TImageAndPrintObj::DrawTable(bool AWithHeader, const TIPOColumnInfoRecArr& 
     const bool tableFirstLine = FFirstLine;
     std::vector<std::size_t> pageFirstRows{0};
     if (FTarget == ipoTargetPrinter) {
-        const std::int64_t bottom = std::int64_t(FHeight) - FMarginBottomPx;
+        const std::int64_t bottom = BodyBottom();
         std::int64_t y = tableY;
         bool firstLine = tableFirstLine;
         const auto advance = [&](std::int32_t AHeight) {
@@ -1097,7 +1145,7 @@ TImageAndPrintObj::FitPrintedTable(TIntArray& AWidths, const std::function<TIntA
 void TImageAndPrintObj::DrawRule(std::int64_t AY)
 {
     const std::int64_t end = std::int64_t(FWidth) - FMarginRightPx;
-    if (!FPainter.isActive() || !IsDrawable(FX, AY) || !IsDrawable(end, AY))
+    if (!Painting() || !IsDrawable(FX, AY) || !IsDrawable(end, AY))
         return;
     FPainter.drawLine(static_cast<int>(FX), static_cast<int>(AY), static_cast<int>(end), static_cast<int>(AY));
 }
@@ -1205,7 +1253,7 @@ void TImageAndPrintObj::DrawHeaderGraphic(const std::string& AFileName, std::int
         left = FWidth - AX - width;
     else if (AAlignment == taCenter)
         left = AX - RoundToPixels(width / 2.0);
-    if (FPainter.isActive() && IsDrawable(left, AY))
+    if (Painting() && IsDrawable(left, AY))
         FPainter.drawImage(QRect(static_cast<int>(left), static_cast<int>(AY), width, height), picture);
     FLastGraphicWidth = width;
     FLastGraphicHeight = height;
@@ -1216,13 +1264,8 @@ void TImageAndPrintObj::DrawFooter()
     if (!Footer)
         return;
     FX = FMarginLeftPx;
-    const std::int32_t gap = VerticalToPixels(0.2);
-    std::int64_t top = std::int64_t(FHeight) - FMarginBottomPx + VerticalToPixels(0.5) + gap;
-    // A bottom margin too small for the gaps and the line: the footer rises
-    // until its line ends at the page's end. A picture has no end to keep.
-    if (FTarget == ipoTargetPrinter)
-        top = std::min<std::int64_t>(top, std::int64_t(FHeight) - GetLineHeight());
-    FY = top - gap;
+    const std::int64_t top = FooterTop();
+    FY = top - VerticalToPixels(0.2);
     if (FooterLine)
         DrawRule(FY);
     FY = top;
@@ -1233,6 +1276,16 @@ void TImageAndPrintObj::DrawFooter()
     if (FooterTextRight != " ")
         DrawFrameText([&] { WriteLine(ReplacePageNumber(FooterTextRight), taRightJustify, false); });
     FFooterDone = true;
+}
+
+std::int64_t TImageAndPrintObj::FooterTop() const
+{
+    const std::int64_t top = std::int64_t(FHeight) - FMarginBottomPx + VerticalToPixels(0.5) + VerticalToPixels(0.2);
+    // A bottom margin too small for the gaps and the line: the footer rises
+    // until its line ends at the page's end. A picture has no end to keep.
+    if (FTarget != ipoTargetPrinter)
+        return top;
+    return std::min<std::int64_t>(top, std::int64_t(FHeight) - GetLineHeight());
 }
 
 // --- Files -----------------------------------------------------------------------

@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPageRanges>
 #include <QPainter>
 #include <QRect>
 
@@ -90,6 +91,8 @@ public:
     // printed to a file writes a temporary file beside it, which replaces
     // the file only when the job ends whole (the old file stays otherwise);
     // a job to a printer's queue is sent only when it ends whole.
+    // The job puts out only the pages of APrinter's page range (numbered as
+    // printed, page after page of every band); see JobCopyCount for copies.
     static std::unique_ptr<TImageAndPrintObj> CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
                                                                const std::string& APrinterName,
                                                                QPrinter* APrinter = nullptr);
@@ -106,6 +109,13 @@ public:
     // own engines cannot once pages went out), a file being printed to is
     // not written. Later calls, and EndJob after it, do nothing.
     void AbortJob();
+    // The copies the job must hold itself: the printer's copy count when it
+    // prints to a file, 1 when the print system makes them (a queue).
+    std::int32_t JobCopyCount() const;
+    // The next copy of the job: the page being left is ended, and what is
+    // drawn next starts again at page 1, in the plain font style, on a page
+    // of its own. The drawing is repeated by the caller.
+    void NewCopy();
 
     // A picture (or print layout) drawn through a window: the bitmap holds
     // only AWindow (picture coordinates) as the whole picture shows it,
@@ -212,9 +222,13 @@ public:
     // after one: a page is opened only for a line that follows.
     void NewLine();
     // Printer only: a new page when a line of ALineHeight, with the line
-    // spacing above it, would pass the bottom margin, unless the page holds
-    // no line yet.
+    // spacing above it, would pass BodyBottom, unless the page holds no line
+    // yet.
     void CheckPageBreak(std::int32_t ALineHeight);
+    // Where a printed page's lines end: the bottom margin, or higher, above
+    // a footer that had to rise to stay on the page (with the footer's usual
+    // gap of 0.5 cm above its rule).
+    std::int64_t BodyBottom() const;
     void NewPage();
     // On the printer a table wider than the page shrinks or is printed in
     // bands of columns (see kMinPrintFontScale): every band's rows, page after
@@ -285,6 +299,15 @@ private:
     void DrawHeaderGraphic(const std::string& AFileName, std::int64_t AX, TAlignment AAlignment,
                            std::int32_t AHeight, std::int32_t AWidth, std::int64_t AY);
     std::string ReplacePageNumber(const std::string& AText) const;
+    // The top of the footer's text: below the bottom margin as far as the
+    // page lets it.
+    std::int64_t FooterTop() const;
+    // Printer only: the job is on printed page ASheet of the current copy; a
+    // page in the range takes a page of the printer's own.
+    void EnterSheet(std::int32_t ASheet);
+    // Whether what is drawn now reaches the target: not on a printed page
+    // outside the range.
+    bool Painting() const { return FPainter.isActive() && FSheetPutOut; }
     bool SaveEncoded(const std::string& AFileName, std::string_view AData) const;
     // Encodes with OnProgress asked after every pixel row; EOutputCanceled
     // when it says stop.
@@ -335,6 +358,13 @@ private:
     bool FDrawingFrame = false; // a header or footer is being drawn
     bool FHeaderDone = false, FFooterDone = false;
     bool FEnded = false;
+    // Printed pages: the range put out (empty: all), the current page's
+    // number in its copy, whether it is put out, and whether the printer's
+    // current page already holds one.
+    QPageRanges FSheetRanges;
+    std::int32_t FSheet = 1;
+    bool FSheetPutOut = true;
+    bool FPrinterPageUsed = false;
     std::int32_t FLastGraphicWidth = 0, FLastGraphicHeight = 0;
     TIntArray FTableColumnWidths;
     bool FWindowed = false;

@@ -751,6 +751,60 @@ TEST_F(TPictureListTest, PrintedBandsHoldTheSameEntriesPageByPage)
     }
 }
 
+// The print dialog's page range and copies printed to a PDF file: the
+// chosen pages, numbered as printed, the whole range once per copy. A list
+// of 10 rows on 3 pages; each page is compared with that page of the whole
+// list printed once (both read by pdftotext, the count by pdfinfo).
+TEST_F(TPictureListTest, APdfFileHoldsTheChosenPagesAsOftenAsTheCopies)
+{
+    if (!HaveTool("/usr/bin/pdftotext") || !HaveTool("/usr/bin/pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TTempFolder temp;
+    const auto print = [&](const std::string& AName, int AFrom, int ATo, int ACopies) {
+        TFileListView list;
+        Fill(list, 10);
+        list.ExportFormatInfo.PrintMarginTop = 1;
+        list.ExportFormatInfo.PrintMarginBottom = 1;
+        QPrinter printer(QPrinter::HighResolution);
+        PdfPrinter(printer, temp.File(AName));
+        printer.setPageSize(QPageSize(QSizeF(100, 52), QPageSize::Millimeter));
+        if (AFrom > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(AFrom, ATo);
+        }
+        printer.setCopyCount(ACopies);
+        list.Printer = &printer;
+        EXPECT_TRUE(list.Print("File List", ""));
+        std::vector<std::string> pages;
+        const int count = PdfPageCount(temp.File(AName));
+        for (int p = 1; p <= count; ++p)
+            pages.push_back(PdfText(temp.File(AName), p));
+        return pages;
+    };
+    const std::vector<std::string> whole = print("whole.pdf", 0, 0, 1);
+    ASSERT_EQ(whole.size(), 3U) << "choose another page size";
+    ASSERT_NE(whole[0], whole[1]);
+    ASSERT_NE(whole[1], whole[2]);
+    struct TCase {
+        int From, To, Copies;
+        std::vector<int> Pages; // of the whole list, in the order printed
+    };
+    const TCase cases[] = {
+        {2, 2, 2, {2, 2}},
+        {2, 2, 1, {2}},
+        {2, 3, 2, {2, 3, 2, 3}},
+        {0, 0, 2, {1, 2, 3, 1, 2, 3}},
+        {3, 9, 1, {3}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pages " << c.From << " to " << c.To << ", " << c.Copies << " copies");
+        const std::vector<std::string> printed = print("chosen.pdf", c.From, c.To, c.Copies);
+        ASSERT_EQ(printed.size(), c.Pages.size());
+        for (std::size_t i = 0; i < printed.size(); ++i)
+            EXPECT_EQ(printed[i], whole[std::size_t(c.Pages[i] - 1)]) << "printed page " << i + 1;
+    }
+}
+
 TEST_F(TPictureListTest, PrintingThatCannotStartReportsFalse)
 {
     TTempFolder temp;

@@ -13,14 +13,19 @@
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -582,6 +587,43 @@ TEST_F(TOutputFlowTest, ClipboardTakesTextOfTheFormat)
     EXPECT_TRUE(Requests.empty());
     EXPECT_FALSE(Flows.CopyToClipboard(77));
     EXPECT_NE(Recorder.Dialogs.back().Text.find("FORMAT NOT IMPLEMENTED"), std::string::npos);
+}
+
+// The print dialog offers only what the printing honours: a page range and
+// copies, which a PDF file holds collated in the order printed; Qt's
+// "Collate" and "Reverse" boxes are not offered.
+TEST_F(TOutputFlowTest, ThePrintDialogOffersWhatThePrintingHonours)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setCollateCopies(false);
+    printer.setPageOrder(QPrinter::LastPageFirst);
+    bool seen = false;
+    std::function<void()> inspect = [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(10, inspect);
+            return;
+        }
+        seen = true;
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCollateCopies));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        for (const char* name : {"collate", "reverse"}) {
+            auto* box = dialog->findChild<QCheckBox*>(QString::fromLatin1(name));
+            EXPECT_TRUE(box && box->isHidden()) << name;
+        }
+        auto* copies = dialog->findChild<QSpinBox*>(QStringLiteral("copies"));
+        EXPECT_TRUE(copies && !copies->isHidden());
+        dialog->reject();
+    };
+    QTimer::singleShot(0, inspect);
+    EXPECT_FALSE(Flows.RunPrintDialog(printer));
+    EXPECT_TRUE(seen);
+    // What the hidden boxes leave on the printer: collated, in order.
+    EXPECT_TRUE(printer.collateCopies());
+    EXPECT_EQ(printer.pageOrder(), QPrinter::FirstPageFirst);
 }
 
 TEST_F(TOutputFlowTest, PrintGoesToThePrinterOfTheDialog)

@@ -1288,8 +1288,9 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
         double MarginBottom, LineSpacing; // cm; the other margins 2 cm
         int Rows, Columns;
         bool Grouped, Summary, Footer;
+        int FontSize = 12;
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {"A4, spacing 0.8", 210, 297, 2.0, 0.8, 116, 7, false, true, false},
         {"A4, spacing 2.0, bottom 0.5", 210, 297, 0.5, 2.0, 116, 7, false, true, false},
         {"A4 grouped, spacing 0.5", 210, 297, 2.0, 0.5, 116, 7, true, true, false},
@@ -1297,8 +1298,14 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
         {"A6 bands with footer, spacing 0.3", 105, 148, 1.0, 0.3, 50, 24, true, true, true},
         {"A6 footer, bottom 0.5", 105, 148, 0.5, 0.5, 30, 2, false, true, true},
     };
+    // A footer under a small bottom margin rises to stay on the page; the
+    // rows must end above it, not under it.
+    static const char* const kFooterShapes[] = {"A6 footer, 8 pt",  "A6 footer, 12 pt", "A6 footer, 20 pt"};
+    for (int font = 0; font < 3; ++font)
+        for (const double bottom : {0.0, 0.125, 0.25, 0.5, 1.0})
+            cases.push_back({kFooterShapes[font], 105, 148, bottom, 0.0, 60, 2, false, false, true, 8 + 6 * font});
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(testing::Message() << c.Name << ", bottom " << c.MarginBottom);
         TIPOColumnInfoRecArr columns;
         TStrArray2D rows;
         ListLikeTable(c.Columns, c.Rows, c.Grouped, 9, "-x", columns, rows);
@@ -1311,6 +1318,7 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
         {
             const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Plan", "", &printer);
             obj->SetFontName("DejaVu Sans");
+            obj->SetFontSize(c.FontSize);
             obj->SetLineSpacing(c.LineSpacing);
             obj->SetMarginTop(2.0);
             obj->SetMarginLeft(2.0);
@@ -1331,16 +1339,29 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
             SCOPED_TRACE(testing::Message() << "page " << p + 1 << " of " << sheets.size());
             const TSheet& sheet = sheets[p];
             const double bottom = sheet.Height - c.MarginBottom * kPointsPerCm;
+            const auto isFooter = [&](const TSheetWord& AWord) {
+                return c.Footer && (AWord.Text == "Footer" || AWord.Text == std::to_string(p + 1));
+            };
+            // The footer's top, and its rule 0.2 cm above it.
+            double footerTop = sheet.Height;
+            for (const TSheetWord& word : sheet.Words)
+                if (isFooter(word))
+                    footerTop = std::min(footerTop, word.YMin);
+            const double footerRule = footerTop - 0.2 * kPointsPerCm;
             int footers = 0, bodyWords = 0;
             for (const TSheetWord& word : sheet.Words) {
                 // The footer and its page number: on the page, below the
-                // bottom margin as far as the page lets it (pdftotext's
-                // boxes reach 0.2 pt below the painted text box).
-                if (c.Footer && (word.Text == "Footer" || word.Text == std::to_string(p + 1))) {
+                // bottom margin as far as the page lets it, a line of its
+                // font high (pdftotext's boxes reach 0.2 pt below the
+                // painted text box; DejaVu Sans lines are 1.17 em high).
+                if (isFooter(word)) {
                     footers += word.Text == "Footer" ? 1 : 0;
                     EXPECT_LE(word.YMax, sheet.Height + 0.25);
-                    EXPECT_GE(word.YMin, std::min(bottom, sheet.Height - 20));
+                    EXPECT_GE(word.YMin, std::min(bottom, sheet.Height - 1.2 * c.FontSize));
                     continue;
+                }
+                if (c.Footer) {
+                    EXPECT_LE(word.YMax, footerRule + 0.25) << word.Text << " under the footer at " << footerTop;
                 }
                 ++bodyWords;
                 ++seen[word.Text];
@@ -1369,6 +1390,54 @@ TEST(ImageAndPrintObj, PrintedRowsAndFootersStayOnThePage)
         if (c.Columns > 20) {
             EXPECT_GE(bands.size(), 2U) << "the case must print in bands";
         }
+    }
+}
+
+// A page range counts the pages as printed, page after page of every band:
+// pages 3 to 5 of a table in bands, with a numbered footer, are those pages
+// of the whole job and keep their numbers; copies are the caller's
+// (JobCopyCount), and a PDF file asks for them. Pages read by pdftotext.
+TEST(ImageAndPrintObj, APageRangeCountsThePagesAsPrinted)
+{
+    if (!HaveTool("/usr/bin/pdftotext") || !HaveTool("/usr/bin/pdfinfo"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    TIPOColumnInfoRecArr columns;
+    TStrArray2D rows;
+    ListLikeTable(24, 50, false, 9, "-x", columns, rows);
+    TTempFolder temp;
+    const auto print = [&](const std::string& AName, int AFrom, int ATo, std::int32_t* ACopies) {
+        QPrinter printer(QPrinter::HighResolution);
+        PrintToPdf(printer, temp.File(AName));
+        if (AFrom > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(AFrom, ATo);
+        }
+        printer.setCopyCount(3);
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Range", "", &printer);
+            obj->SetFontName("DejaVu Sans");
+            obj->Footer = true;
+            obj->FooterTextCenter = "Footer %PAGE_NUMBER%";
+            obj->ResetPosition();
+            DrawLikeTheList(*obj, true, false, true, columns, rows);
+            *ACopies = obj->JobCopyCount();
+            EXPECT_TRUE(obj->EndJob());
+        }
+        std::vector<std::string> pages;
+        const int count = PdfPageCount(temp.File(AName));
+        for (int p = 1; p <= count; ++p)
+            pages.push_back(PdfText(temp.File(AName), p));
+        return pages;
+    };
+    std::int32_t copies = 0;
+    const std::vector<std::string> whole = print("whole.pdf", 0, 0, &copies);
+    EXPECT_EQ(copies, 3);
+    ASSERT_GE(whole.size(), 6U) << "the table must print in bands";
+    const std::vector<std::string> range = print("range.pdf", 3, 5, &copies);
+    ASSERT_EQ(range.size(), 3U);
+    for (std::size_t i = 0; i < range.size(); ++i) {
+        EXPECT_EQ(range[i], whole[i + 2]) << "page " << i + 3;
+        EXPECT_NE(range[i].find("Footer " + std::to_string(i + 3)), std::string::npos) << range[i];
     }
 }
 

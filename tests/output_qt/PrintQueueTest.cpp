@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +230,25 @@ TEST(PrintQueue, AWholeJobIsSentOnceWithTheDialogsOptions)
                                      {"page-ranges", "2-3"}}));
     EXPECT_EQ(FilesIn(temp.Path()), 0U);
     EXPECT_TRUE(printer.outputFileName().isEmpty());
+}
+
+// The dialog's range (pages 2 to 2) is printed into the job's file; the
+// copies are the queue's, so the file holds one.
+TEST(PrintQueue, AJobHoldsTheChosenPagesOnceAndTheQueueMakesTheCopies)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    EXPECT_TRUE(PrintLines(printer, 0));
+    ASSERT_EQ(queue.Jobs.size(), 1U);
+    EXPECT_EQ(engine.FilePages, 1);
+    const auto& options = queue.Jobs[0].Options;
+    EXPECT_NE(std::find(options.begin(), options.end(), std::pair<std::string, std::string>("copies", "2")),
+              options.end());
 }
 
 TEST(PrintQueue, AJobTheQueueRefusesIsNotDone)
