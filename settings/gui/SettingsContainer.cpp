@@ -22,6 +22,7 @@
 #include "controls/DateTimeEdit.h"
 #include "controls/EditWithButton.h"
 #include "controls/FileFormatComboBox.h"
+#include "controls/FoldHeader.h"
 #include "controls/HTMLPanel.h"
 #include "controls/IDComboBox.h"
 #include "controls/ImageCheckBox.h"
@@ -190,7 +191,21 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
     else if (parentLayout)
         parentLayout->addWidget(w.Outer);
 
-    w.Header = new TRawPanel(w.Outer);
+    // A header that opens its tab on a click and has no option button for
+    // that is a fold header: Tab reaches it, Space and Enter toggle it.
+    const bool hasLabel = tab.TabType == scTabTypeLabel || tab.TabType == scTabTypeHeader;
+    const bool hasOptionButton = ShowOptionButtons && tab.TabType != scTabTypeHeader && !isGroup;
+    const bool headerToggles = hasLabel || (ShowOptionButtons && isGroup);
+    if (headerToggles && !hasOptionButton) {
+        auto* fold = new TFoldHeader(w.Outer);
+        fold->setObjectName(QStringLiteral("hd_tab%1").arg(ATabID));
+        fold->setAccessibleName(ToQ(tab.Caption));
+        fold->SetOpen(tab.TabOpen);
+        connect(fold, &TFoldHeader::OnKeyToggle, this, [this, ATabID] { TabHeaderClicked(ATabID); });
+        w.Header = fold;
+    } else {
+        w.Header = new TRawPanel(w.Outer);
+    }
     auto* headerLayout = new QHBoxLayout(w.Header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(4);
@@ -217,7 +232,7 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
     outerLayout->addWidget(w.ContentHolder);
 
     const QString caption = ToQ(tab.Caption);
-    if (tab.TabType == scTabTypeLabel || tab.TabType == scTabTypeHeader) {
+    if (hasLabel) {
         w.Label = new QLabel(caption, w.Header);
         w.Label->setTextFormat(Qt::PlainText);
         if (tab.BoldCaption) {
@@ -282,6 +297,8 @@ void TSettingsContainer::ShowTabOpen(std::int32_t ATabID)
     const bool open = Tab(ATabID).TabOpen;
     if (w.ContentHolder)
         w.ContentHolder->setVisible(open);
+    if (auto* fold = qobject_cast<TFoldHeader*>(w.Header))
+        fold->SetOpen(open);
     if (w.GroupButton) {
         const QSignalBlocker block(w.GroupButton);
         w.GroupButton->SetChecked(open);
@@ -303,6 +320,8 @@ void TSettingsContainer::ShowTabCaption(std::int32_t ATabID)
     if (!ValidTab(ATabID) || ATabID >= static_cast<std::int32_t>(FTabWidgets.size()))
         return;
     const QString caption = ToQ(Tab(ATabID).Caption);
+    if (auto* fold = qobject_cast<TFoldHeader*>(FTabWidgets[ATabID].Header))
+        fold->setAccessibleName(caption);
     if (QLabel* label = FTabWidgets[ATabID].Label) {
         label->setText(caption);
         RefreshCaptionToolTip(label);
@@ -394,6 +413,29 @@ void TSettingsContainer::BuildWidgets()
     // Laid out once every spacing is known.
     for (const TIntArray& placed : placedByTab)
         LayOutControls(placed);
+    OrderTabStops();
+}
+
+void TSettingsContainer::OrderTabStops()
+{
+    // Qt's Tab order is the order of creation, and the controls are made after
+    // every tab header: without this, Tab would pass all headers before it
+    // reached the controls of an opened tab. The column's widgets are children
+    // in the order they are shown, top to bottom.
+    std::vector<QWidget*> stops;
+    const auto collect = [&stops](const auto& ASelf, QWidget* AParent) -> void {
+        for (QObject* object : AParent->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (!child || child->isWindow())
+                continue;
+            if (!child->focusProxy() && (child->focusPolicy() & Qt::TabFocus))
+                stops.push_back(child);
+            ASelf(ASelf, child);
+        }
+    };
+    collect(collect, FColumn);
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 void TSettingsContainer::LayOutControls(const TIntArray& AControlIDs)
