@@ -27,6 +27,7 @@
 #include "controls/IDComboBox.h"
 #include "controls/ImageCheckBox.h"
 #include "controls/KelCodeDialogs.h"
+#include "controls/KelControlHelpers.h"
 #include "controls/KelTextMeasurer.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/NumberComboBox.h"
@@ -413,29 +414,9 @@ void TSettingsContainer::BuildWidgets()
     // Laid out once every spacing is known.
     for (const TIntArray& placed : placedByTab)
         LayOutControls(placed);
-    OrderTabStops();
-}
-
-void TSettingsContainer::OrderTabStops()
-{
-    // Qt's Tab order is the order of creation, and the controls are made after
-    // every tab header: without this, Tab would pass all headers before it
-    // reached the controls of an opened tab. The column's widgets are children
-    // in the order they are shown, top to bottom.
-    std::vector<QWidget*> stops;
-    const auto collect = [&stops](const auto& ASelf, QWidget* AParent) -> void {
-        for (QObject* object : AParent->children()) {
-            auto* child = qobject_cast<QWidget*>(object);
-            if (!child || child->isWindow())
-                continue;
-            if (!child->focusProxy() && (child->focusPolicy() & Qt::TabFocus))
-                stops.push_back(child);
-            ASelf(ASelf, child);
-        }
-    };
-    collect(collect, FColumn);
-    for (std::size_t i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    // The controls are made after every tab header: without this, Tab would
+    // pass all headers before it reached the controls of an opened tab.
+    OrderTabStopsAsShown(FColumn);
 }
 
 void TSettingsContainer::LayOutControls(const TIntArray& AControlIDs)

@@ -95,7 +95,6 @@ private:
     QWidget* CreateControl(std::int32_t AControlID, QWidget* AParent);
     std::optional<TSettingsContainerChange> ReadChange(std::int32_t AControlID) const;
     void LayOutControls(const TIntArray& AControlIDs);
-    void OrderTabStops();
 
     QWidget* FColumn = nullptr;
     QVBoxLayout* FColumnLayout = nullptr;

@@ -6,6 +6,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include "controls/CheckBoxML.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/FoldHeader.h"
 #include "controls/ComboBoxSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/PaddingButton.h"
@@ -1406,6 +1408,14 @@ TEST_F(TMainWindowTest, TheOptionPanelsGroupsOpenFromTheKeyboard)
     // Tabs 20, 22 and 34: the groups Data medium, Audio and Video; 23 is Artist.
     const auto headerOf = [&prog](std::int32_t ATab) { return prog.SC->TabLabel(ATab)->parentWidget(); };
     ASSERT_FALSE(prog.SC->Tab(22).TabOpen);
+
+    // The include options, the option panel, the storage format: as shown.
+    prog.bt_filter->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(Qt::Key_Tab), headerOf(0));
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), prog.bt_filter);
+    headerOf(78)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(Qt::Key_Tab), prog.pa_storageformat->Header());
+    EXPECT_EQ(press(Qt::Key_Tab), prog.cb_storageformat);
 
     headerOf(20)->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(focused(), headerOf(20));
