@@ -98,24 +98,39 @@ QWidget* Focused()
     return QApplication::focusWidget();
 }
 
+// A shown window with an edit and, below it, a panel.
+struct TPanelBelowAnEdit {
+    QWidget Window;
+    QLineEdit* Before = new QLineEdit;
+    TCollapsiblePanel* Panel = new TCollapsiblePanel;
+
+    explicit TPanelBelowAnEdit(const char* ACaption)
+    {
+        auto* layout = new QVBoxLayout(&Window);
+        layout->addWidget(Before);
+        Panel->SetCaption(ACaption);
+        layout->addWidget(Panel);
+    }
+    bool Show()
+    {
+        Window.show();
+        QApplication::setActiveWindow(&Window);
+        return QTest::qWaitForWindowActive(&Window);
+    }
+};
+
 } // namespace
 
 TEST(CollapsiblePanel, TheHeaderOpensAndClosesFromTheKeyboard)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit;
-    layout->addWidget(before);
-    auto* panel = new TCollapsiblePanel;
-    panel->SetCaption("Include");
-    layout->addWidget(panel);
+    TPanelBelowAnEdit w("Include");
+    TCollapsiblePanel* panel = w.Panel;
+    QLineEdit* before = w.Before;
     auto* tabLayout = new QVBoxLayout(panel->Tab());
     auto* first = new QCheckBox("first");
     tabLayout->addWidget(first);
     panel->SetOpen(false);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(w.Show());
 
     before->setFocus(Qt::TabFocusReason);
     QTest::keyClick(Focused(), Qt::Key_Tab);
@@ -158,18 +173,12 @@ TEST(CollapsiblePanel, TheHeaderOpensAndClosesFromTheKeyboard)
 
 TEST(CollapsiblePanel, TheHeaderShowsTheFocusAndNamesItselfAsAButton)
 {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit;
-    layout->addWidget(before);
-    auto* panel = new TCollapsiblePanel;
-    panel->SetCaption("Storage format");
+    TPanelBelowAnEdit w("Storage format");
+    TCollapsiblePanel* panel = w.Panel;
+    QLineEdit* before = w.Before;
     panel->SetCaptionBorderSpacingLeft(5);
     panel->SetCaptionBorderSpacingTop(10);
-    layout->addWidget(panel);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(w.Show());
 
     before->setFocus(Qt::TabFocusReason);
     const QImage unfocused = panel->Header()->grab().toImage();
