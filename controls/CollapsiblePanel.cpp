@@ -1,8 +1,8 @@
 #include "controls/CollapsiblePanel.h"
 
+#include "controls/FoldHeader.h"
 #include "controls/ImageCheckBox.h"
 #include "controls/KelTextMeasurer.h"
-#include "controls/RawPanel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +18,12 @@ TCollapsiblePanel::TCollapsiblePanel(QWidget* AParent) : QWidget(AParent)
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
 
-    FHeader = new TRawPanel(this);
+    FHeader = new TFoldHeader(this);
     FHeader->setObjectName(QStringLiteral("header"));
+    FHeader->SetOpen(FOpen);
+    FHeader->setAccessibleName(ToQ(FCaption));
     connect(FHeader, &TRawPanel::OnClick, this, [this] { SetOpen(!FOpen); });
+    connect(FHeader, &TFoldHeader::OnKeyToggle, this, [this] { SetOpen(!FOpen); });
     FHeaderLayout = new QHBoxLayout(FHeader);
     FHeaderLayout->setSpacing(0);
 
@@ -57,6 +60,7 @@ void TCollapsiblePanel::SetCaption(std::string_view AValue)
         return;
     FCaption = std::string(AValue);
     FCaptionLabel->setText(ToQ(FCaption));
+    FHeader->setAccessibleName(ToQ(FCaption));
 }
 
 void TCollapsiblePanel::SetCaptionBold(bool AValue)
@@ -114,6 +118,7 @@ void TCollapsiblePanel::SetOpen(bool AValue)
     FOpen = AValue;
     // The arrow's change comes back here, finds Open equal and stops.
     FArrow->SetChecked(AValue);
+    FHeader->SetOpen(AValue);
     FTab->setVisible(AValue);
     FitToContent();
 }

@@ -1,6 +1,7 @@
 // TCollapsiblePanel: a container with a one-line header (caption and arrow)
 // above its content area, the TCollapsiblePanelTab. Clicking the header, the
-// caption or the arrow opens or closes the panel; closing hides the tab. The
+// caption or the arrow opens or closes the panel, and so do Space and Enter on
+// the header, which is a stop of the Tab order; closing hides the tab. The
 // panel owns its header, caption label, arrow and tab; content widgets are
 // put on Tab(). GUI thread only.
 #pragma once
@@ -15,7 +16,7 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class TImageCheckBox;
-class TRawPanel;
+class TFoldHeader;
 
 class TCollapsiblePanelTab : public QWidget {
     Q_OBJECT
@@ -49,7 +50,7 @@ public:
     void SetAutoSize(bool AValue);
 
     TCollapsiblePanelTab* Tab() const { return FTab; }
-    TRawPanel* Header() const { return FHeader; }
+    TFoldHeader* Header() const { return FHeader; }
     QLabel* CaptionLabel() const { return FCaptionLabel; }
     TImageCheckBox* Arrow() const { return FArrow; }
 
@@ -74,7 +75,7 @@ private:
     bool FAutoSize = false;
     QVBoxLayout* FLayout = nullptr;
     QHBoxLayout* FHeaderLayout = nullptr;
-    TRawPanel* FHeader = nullptr;
+    TFoldHeader* FHeader = nullptr;
     QLabel* FCaptionLabel = nullptr;
     TImageCheckBox* FArrow = nullptr;
     TCollapsiblePanelTab* FTab = nullptr;

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -156,4 +157,48 @@ void SetCheckedSilently(QWidget* AControl, bool AChecked)
         return;
     const QSignalBlocker blocker(button);
     button->setChecked(AChecked);
+}
+
+namespace {
+
+void AddLayoutWidgets(const QLayout* ALayout, std::vector<QWidget*>& AWidgets)
+{
+    for (int i = 0; i < ALayout->count(); ++i) {
+        QLayoutItem* item = ALayout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            AWidgets.push_back(widget);
+        else if (const QLayout* inner = item->layout())
+            AddLayoutWidgets(inner, AWidgets);
+    }
+}
+
+void CollectTabStops(const QWidget* AParent, std::vector<QWidget*>& AStops)
+{
+    std::vector<QWidget*> shown;
+    if (const QLayout* layout = AParent->layout())
+        AddLayoutWidgets(layout, shown);
+    const std::size_t placed = shown.size();
+    for (QObject* object : AParent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && std::find(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(placed), child) ==
+                         shown.begin() + static_cast<std::ptrdiff_t>(placed))
+            shown.push_back(child);
+    }
+    for (QWidget* child : shown) {
+        if (child->isWindow() || child->parentWidget() != AParent)
+            continue;
+        if (!child->focusProxy() && (child->focusPolicy() & Qt::TabFocus))
+            AStops.push_back(child);
+        CollectTabStops(child, AStops);
+    }
+}
+
+} // namespace
+
+void OrderTabStopsAsShown(QWidget* AContainer)
+{
+    std::vector<QWidget*> stops;
+    CollectTabStops(AContainer, stops);
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }

@@ -80,3 +80,9 @@ void SetMonospaceFont(QWidget* AControl);
 // Sets a check box or radio button without firing its signals; other
 // controls are left alone.
 void SetCheckedSilently(QWidget* AControl, bool AChecked);
+
+// Puts the Tab stops inside AContainer in the order its layouts show them (a
+// child no layout places comes after those that one does). Qt's Tab order is
+// the order of creation, which is wrong where controls are made after the rows
+// shown below them.
+void OrderTabStopsAsShown(QWidget* AContainer);

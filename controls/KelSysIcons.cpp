@@ -1,6 +1,7 @@
 #include "controls/KelSysIcons.h"
 
 #include "controls/KelTextMeasurer.h"
+#include "foundation/KelBasicPaths.h"
 #include "foundation/KelUnicode.h"
 
 #include <QFileIconProvider>
@@ -8,16 +9,6 @@
 #include <QMimeDatabase>
 
 namespace {
-
-// The text after the last "." of the name part, without the dot.
-std::string ExtractFileExtNoDot(std::string_view AFileName)
-{
-    const auto slash = AFileName.rfind('/');
-    const auto dot = AFileName.rfind('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return {};
-    return std::string(AFileName.substr(dot + 1));
-}
 
 QIcon ThemeIconOf(const QMimeType& AMime)
 {

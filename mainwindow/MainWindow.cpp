@@ -4,6 +4,7 @@
 #include "controls/CollapsiblePanel.h"
 #include "controls/ComboBoxSpr.h"
 #include "controls/ImageScrollBox.h"
+#include "controls/KelControlHelpers.h"
 #include "controls/KelMonospaceFont.h"
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
@@ -148,6 +149,9 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
     SP->SetHelpTexts(std::int32_t{171}, std::int32_t{172}, std::int32_t{173});
     BuildMainOptionPanel(*SC);
     SC->BuildControls();
+    // The option panel is filled after the form: its stops go between the
+    // include options above it and the storage format below it.
+    OrderTabStopsAsShown(pa_right);
     FillStorageFormats();
     ConnectHandlers();
     SP->AttachSettingsContainer(SettingsContainerHost(SC));

@@ -22,10 +22,12 @@
 #include "controls/DateTimeEdit.h"
 #include "controls/EditWithButton.h"
 #include "controls/FileFormatComboBox.h"
+#include "controls/FoldHeader.h"
 #include "controls/HTMLPanel.h"
 #include "controls/IDComboBox.h"
 #include "controls/ImageCheckBox.h"
 #include "controls/KelCodeDialogs.h"
+#include "controls/KelControlHelpers.h"
 #include "controls/KelTextMeasurer.h"
 #include "controls/LineBreakComboBox.h"
 #include "controls/NumberComboBox.h"
@@ -190,7 +192,21 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
     else if (parentLayout)
         parentLayout->addWidget(w.Outer);
 
-    w.Header = new TRawPanel(w.Outer);
+    // A header that opens its tab on a click and has no option button for
+    // that is a fold header: Tab reaches it, Space and Enter toggle it.
+    const bool hasLabel = tab.TabType == scTabTypeLabel || tab.TabType == scTabTypeHeader;
+    const bool hasOptionButton = ShowOptionButtons && tab.TabType != scTabTypeHeader && !isGroup;
+    const bool headerToggles = hasLabel || (ShowOptionButtons && isGroup);
+    if (headerToggles && !hasOptionButton) {
+        auto* fold = new TFoldHeader(w.Outer);
+        fold->setObjectName(QStringLiteral("hd_tab%1").arg(ATabID));
+        fold->setAccessibleName(ToQ(tab.Caption));
+        fold->SetOpen(tab.TabOpen);
+        connect(fold, &TFoldHeader::OnKeyToggle, this, [this, ATabID] { TabHeaderClicked(ATabID); });
+        w.Header = fold;
+    } else {
+        w.Header = new TRawPanel(w.Outer);
+    }
     auto* headerLayout = new QHBoxLayout(w.Header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->setSpacing(4);
@@ -217,7 +233,7 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
     outerLayout->addWidget(w.ContentHolder);
 
     const QString caption = ToQ(tab.Caption);
-    if (tab.TabType == scTabTypeLabel || tab.TabType == scTabTypeHeader) {
+    if (hasLabel) {
         w.Label = new QLabel(caption, w.Header);
         w.Label->setTextFormat(Qt::PlainText);
         if (tab.BoldCaption) {
@@ -282,6 +298,8 @@ void TSettingsContainer::ShowTabOpen(std::int32_t ATabID)
     const bool open = Tab(ATabID).TabOpen;
     if (w.ContentHolder)
         w.ContentHolder->setVisible(open);
+    if (auto* fold = qobject_cast<TFoldHeader*>(w.Header))
+        fold->SetOpen(open);
     if (w.GroupButton) {
         const QSignalBlocker block(w.GroupButton);
         w.GroupButton->SetChecked(open);
@@ -303,6 +321,8 @@ void TSettingsContainer::ShowTabCaption(std::int32_t ATabID)
     if (!ValidTab(ATabID) || ATabID >= static_cast<std::int32_t>(FTabWidgets.size()))
         return;
     const QString caption = ToQ(Tab(ATabID).Caption);
+    if (auto* fold = qobject_cast<TFoldHeader*>(FTabWidgets[ATabID].Header))
+        fold->setAccessibleName(caption);
     if (QLabel* label = FTabWidgets[ATabID].Label) {
         label->setText(caption);
         RefreshCaptionToolTip(label);
@@ -394,6 +414,9 @@ void TSettingsContainer::BuildWidgets()
     // Laid out once every spacing is known.
     for (const TIntArray& placed : placedByTab)
         LayOutControls(placed);
+    // The controls are made after every tab header: without this, Tab would
+    // pass all headers before it reached the controls of an opened tab.
+    OrderTabStopsAsShown(FColumn);
 }
 
 void TSettingsContainer::LayOutControls(const TIntArray& AControlIDs)

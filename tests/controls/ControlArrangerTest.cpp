@@ -3,15 +3,21 @@
 #include "controls/KelControlArranger.h"
 #include "controls/KelControlHelpers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -255,5 +261,35 @@ TEST(ControlHelpers, CellDisplayTextCutsOnACharacterBoundary)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(CellDisplayText(c.Text), c.Shown);
+    }
+}
+
+TEST(ControlHelpers, TabStopsFollowTheLayoutNotTheCreation)
+{
+    // Made bottom-up, shown top-down: a row (check box, button) inside a
+    // column, an edit above it, a child no layout places, and a label that
+    // takes no focus.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* loose = new QLineEdit(&window);
+    auto* row = new QWidget(&window);
+    auto* rowLayout = new QHBoxLayout(row);
+    auto* button = new QPushButton(QStringLiteral("b"), row);
+    auto* check = new QCheckBox(QStringLiteral("c"), row);
+    rowLayout->addWidget(check);
+    rowLayout->addWidget(new QLabel(QStringLiteral("l"), row));
+    rowLayout->addWidget(button);
+    auto* top = new QLineEdit(&window);
+    column->addWidget(top);
+    column->addWidget(row);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    OrderTabStopsAsShown(&window);
+    top->setFocus(Qt::TabFocusReason);
+    for (QWidget* expected : std::initializer_list<QWidget*>{check, button, loose, top}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), expected);
     }
 }

@@ -6,6 +6,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include "controls/CheckBoxML.h"
+#include "controls/CollapsiblePanel.h"
+#include "controls/FoldHeader.h"
 #include "controls/ComboBoxSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/PaddingButton.h"
@@ -1390,4 +1392,62 @@ TEST_F(TMainWindowTest, TabPassesEveryListOfTheWindow)
         }
     }
     EXPECT_GE(tried, 2U); // the file list and the grid preview at least
+}
+
+TEST_F(TMainWindowTest, TheOptionPanelsGroupsOpenFromTheKeyboard)
+{
+    Tprog prog;
+    prog.show();
+    QApplication::setActiveWindow(&prog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&focused](Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(), AKey, AModifiers);
+        return focused();
+    };
+    // Tabs 20, 22 and 34: the groups Data medium, Audio and Video; 23 is Artist.
+    const auto headerOf = [&prog](std::int32_t ATab) { return prog.SC->TabLabel(ATab)->parentWidget(); };
+    ASSERT_FALSE(prog.SC->Tab(22).TabOpen);
+
+    // The include options, the option panel, the storage format: as shown.
+    prog.bt_filter->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(Qt::Key_Tab), headerOf(0));
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), prog.bt_filter);
+    headerOf(78)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(Qt::Key_Tab), prog.pa_storageformat->Header());
+    EXPECT_EQ(press(Qt::Key_Tab), prog.cb_storageformat);
+
+    headerOf(20)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), headerOf(20));
+    EXPECT_EQ(press(Qt::Key_Tab), headerOf(22));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(prog.SC->Tab(22).TabOpen);
+    EXPECT_EQ(press(Qt::Key_Tab), prog.SC->TabCheckBox(23));
+    EXPECT_EQ(press(Qt::Key_Tab), prog.SC->TabOptionButton(23));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(prog.SC->Tab(23).TabOpen);
+    EXPECT_TRUE(prog.SC->TabContent(23)->isAncestorOf(press(Qt::Key_Tab)));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(press(Qt::Key_Backtab, Qt::ShiftModifier), headerOf(22));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(prog.SC->Tab(22).TabOpen);
+    EXPECT_EQ(press(Qt::Key_Tab), headerOf(34));
+
+    // Through the whole panel, with a group and a tab of it open, Tab goes
+    // from top to bottom.
+    prog.SC->SetTabOpen(22, true);
+    QApplication::processEvents();
+    headerOf(0)->setFocus(Qt::TabFocusReason);
+    QWidget* column = prog.SC->widget();
+    QRect previous = focused()->geometry().translated(focused()->parentWidget()->mapTo(column, QPoint()));
+    int stops = 0;
+    for (QWidget* focus = press(Qt::Key_Tab); column->isAncestorOf(focus) && stops < 500; focus = press(Qt::Key_Tab)) {
+        const QRect now = focus->geometry().translated(focus->parentWidget()->mapTo(column, QPoint()));
+        SCOPED_TRACE(focus->objectName().toStdString() + " after " + std::to_string(previous.top()));
+        EXPECT_GT(now.bottom(), previous.top());
+        previous = now;
+        ++stops;
+    }
+    EXPECT_GT(stops, 30);
 }

@@ -2,6 +2,8 @@
 // gating, tab headers, spacings, the wheel and the language switch.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -433,4 +436,135 @@ TEST_F(SettingsContainerGui, ProgramTextTabs)
     EXPECT_EQ(ProgTextNumber(QVariant(7.0)), 7);
     EXPECT_EQ(ProgTextNumber(QVariant(qint64(12))), 12);
     EXPECT_EQ(ProgTextNumber(QVariant(QStringLiteral("80"))), std::nullopt);
+}
+
+namespace {
+
+QWidget* Focused()
+{
+    return QApplication::focusWidget();
+}
+
+QWidget* PressTab(bool ABack = false)
+{
+    QTest::keyClick(Focused(), ABack ? Qt::Key_Backtab : Qt::Key_Tab, ABack ? Qt::ShiftModifier : Qt::NoModifier);
+    return Focused();
+}
+
+// The header row of a tab: the panel that holds its caption.
+QWidget* HeaderOf(TSettingsContainer& APanel, std::int32_t ATabID)
+{
+    QWidget* caption = APanel.TabLabel(ATabID);
+    if (!caption)
+        caption = APanel.TabCheckBox(ATabID);
+    return caption ? caption->parentWidget() : nullptr;
+}
+
+// The main window's shape: label groups that fold, check-box tabs with an
+// option button inside them, a header tab after the last group.
+struct TKeyboardPanel {
+    QWidget Window;
+    QLineEdit* Before = nullptr;
+    TSettingsContainer* Panel = nullptr;
+    std::int32_t General = -1, Name = -1, Audio = -1, Artist = -1, Header = -1;
+    std::int32_t NameCheck = -1, NameEdit = -1, ArtistCheck = -1, HeaderEdit = -1;
+
+    TKeyboardPanel()
+    {
+        auto* layout = new QVBoxLayout(&Window);
+        Before = new QLineEdit;
+        layout->addWidget(Before);
+        Panel = new TSettingsContainer;
+        layout->addWidget(Panel, 1);
+        TSettingsContainer& sc = *Panel;
+        sc.OpenWithCheckBox = false;
+        General = sc.AddTab("General", "general", -1, true, true, scTabTypeLabel, 1, 1, true, false, false);
+        Name = sc.AddTab("Name", "name", -1, true, false, scTabTypeCheckBox, 0, 2, false, false, false);
+        NameCheck = sc.AddCheckBox(Name, "first", false, -1, -1, false);
+        NameEdit = sc.AddEdit(Name, "second", "", -1, false, -1);
+        sc.EndTabGroup();
+        Audio = sc.AddTab("Audio", "audio", -1, true, false, scTabTypeLabel, 1, 2, false, false, false);
+        Artist = sc.AddTab("Artist", "artist", -1, false, false, scTabTypeCheckBox, 0, 2, false, false, false);
+        ArtistCheck = sc.AddCheckBox(Artist, "a", false, -1, -1, false);
+        sc.EndTabGroup();
+        Header = sc.AddTab("Table", "table", -1, false, false, scTabTypeHeader, 0, 2, false, false, false);
+        HeaderEdit = sc.AddEdit(Header, "e", "", -1, false, -1);
+        sc.BuildControls();
+        Window.resize(300, 600);
+        Window.show();
+        QApplication::setActiveWindow(&Window);
+    }
+};
+
+} // namespace
+
+TEST_F(SettingsContainerGui, FoldHeadersOpenAndCloseFromTheKeyboard)
+{
+    TKeyboardPanel p;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.Window));
+    TSettingsContainer& sc = *p.Panel;
+    QWidget* general = HeaderOf(sc, p.General);
+    QWidget* audio = HeaderOf(sc, p.Audio);
+    QWidget* header = HeaderOf(sc, p.Header);
+
+    // Closed groups: every header is a stop, the hidden controls are not.
+    p.Before->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(PressTab(), general);
+    EXPECT_EQ(PressTab(), sc.TabCheckBox(p.Name));
+    EXPECT_EQ(PressTab(), sc.TabOptionButton(p.Name));
+    EXPECT_EQ(PressTab(), audio);
+    EXPECT_EQ(PressTab(), header);
+    EXPECT_EQ(PressTab(), p.Before);
+    EXPECT_EQ(PressTab(true), header);
+    EXPECT_EQ(PressTab(true), audio);
+
+    // Space opens the group; its first control comes next.
+    QTest::keyClick(audio, Qt::Key_Space);
+    EXPECT_TRUE(sc.Tab(p.Audio).TabOpen);
+    EXPECT_TRUE(sc.TabContent(p.Audio)->isVisible());
+    EXPECT_EQ(PressTab(), sc.TabCheckBox(p.Artist));
+    EXPECT_EQ(PressTab(true), audio);
+    // Enter closes it again.
+    QTest::keyClick(audio, Qt::Key_Return);
+    EXPECT_FALSE(sc.Tab(p.Audio).TabOpen);
+    EXPECT_FALSE(sc.TabContent(p.Audio)->isVisible());
+    EXPECT_EQ(PressTab(), header);
+    // Keypad Enter on a header tab, whose controls then follow it.
+    QTest::keyClick(header, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(sc.Tab(p.Header).TabOpen);
+    EXPECT_EQ(PressTab(), sc.ControlWidget(p.HeaderEdit));
+    // A tab opened by its option button: its controls follow the button.
+    sc.TabOptionButton(p.Name)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Focused(), Qt::Key_Space);
+    EXPECT_TRUE(sc.Tab(p.Name).TabOpen);
+    EXPECT_EQ(PressTab(), sc.ControlWidget(p.NameCheck));
+    EXPECT_EQ(PressTab(), sc.ControlWidget(p.NameEdit));
+    EXPECT_EQ(PressTab(), audio);
+}
+
+TEST_F(SettingsContainerGui, AFocusedFoldHeaderIsFramedAndNamedAsAButton)
+{
+    TKeyboardPanel p;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.Window));
+    TSettingsContainer& sc = *p.Panel;
+    QWidget* audio = HeaderOf(sc, p.Audio);
+    sc.TabOptionButton(p.Name)->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = audio->grab().toImage();
+    ASSERT_EQ(PressTab(), audio);
+    EXPECT_NE(audio->grab().toImage(), unfocused);
+    PressTab(true);
+    EXPECT_EQ(audio->grab().toImage(), unfocused);
+
+    // A click still folds the group and leaves the focus where it was.
+    QTest::mouseClick(sc.TabLabel(p.Audio), Qt::LeftButton);
+    EXPECT_TRUE(sc.Tab(p.Audio).TabOpen);
+    EXPECT_EQ(Focused(), sc.TabOptionButton(p.Name));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(audio);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_EQ(accessible->text(QAccessible::Name), sc.TabLabel(p.Audio)->text());
+    EXPECT_TRUE(accessible->state().expanded);
+    sc.SetTabCaption(p.Audio, "Sound");
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Sound");
 }
