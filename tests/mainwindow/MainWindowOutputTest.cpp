@@ -70,6 +70,18 @@ protected:
         FormatSettings = FSaved;
     }
 
+    // Entries 4 to ALast after the three of every test, each as large as its number.
+    void AddEntries(int ALast)
+    {
+        for (int i = 4; i <= ALast; ++i) {
+            TFileListViewItem item;
+            item.FileName = "entry " + std::to_string(i) + ".txt";
+            item.FilePath = "/data/" + item.FileName;
+            item.Size = i;
+            List.Items().push_back(item);
+        }
+    }
+
     std::vector<TRecordedDialog> Errors() const
     {
         std::vector<TRecordedDialog> errors;
@@ -456,13 +468,7 @@ TEST(MainWindowGridPreview, ALongCellShowsABoundedPrefix)
 // was, with no work file beside it.
 TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
 {
-    for (int i = 4; i <= 2000; ++i) {
-        TFileListViewItem item;
-        item.FileName = "entry " + std::to_string(i) + ".txt";
-        item.FilePath = "/data/" + item.FileName;
-        item.Size = i;
-        List.Items().push_back(item);
-    }
+    AddEntries(2000);
     // The window appears at the n-th report of progress: 2,000 rows are
     // measured, then drawn, then the picture's pixel rows encoded.
     struct TCase {
@@ -634,13 +640,7 @@ TEST_F(TOutputFlowTest, ThePrintDialogOffersWhatThePrintingHonours)
 // system's reason, in the words Save finds for the same target.
 TEST_F(TOutputFlowTest, APrintThatDidNotReachTheDiskKeepsTheOldFileAndSaysWhy)
 {
-    for (int i = 4; i <= 500; ++i) {
-        TFileListViewItem item;
-        item.FileName = "entry " + std::to_string(i) + ".txt";
-        item.FilePath = "/data/" + item.FileName;
-        item.Size = i;
-        List.Items().push_back(item);
-    }
+    AddEntries(500);
     const std::string pdf = Folder.File("old.pdf");
     WriteBytes(pdf, "%PDF-1.4 old print");
     Flows.NewPictureProgress = nullptr;

@@ -261,15 +261,22 @@ TEST(PrintQueue, AJobTheQueueRefusesIsNotDone)
     queue.Answer = "The printer or class does not exist.";
     TQueueLikeEngine engine;
     TQueuePrinter printer(engine);
-    EXPECT_FALSE(PrintLines(printer, 0));
+    const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+    obj->WriteLines(taLeftJustify, true, Lines(300));
+    EXPECT_FALSE(obj->EndJob());
     EXPECT_EQ(queue.Jobs.size(), 1U);
+    // The failure carries the queue and the print system's own words.
+    ASSERT_TRUE(obj->JobError());
+    EXPECT_EQ(obj->JobError()->Printer, "office");
+    EXPECT_EQ(obj->JobError()->Reason, queue.Answer);
+    EXPECT_EQ(obj->JobError()->ErrorCode, 0);
     EXPECT_TRUE(engine.SentPages.empty());
     EXPECT_EQ(FilesIn(temp.Path()), 0U);
 }
 
 // The job's PDF in a full temporary folder (RLIMIT_FSIZE: writes past 5
-// bytes fail with EFBIG; the engine's whole file has 13): nothing incomplete
-// is sent, nothing stays in the folder, and the job tells the queue, the
+// bytes fail with EFBIG; the engine's whole file is longer): nothing
+// incomplete is sent, nothing stays in the folder, and the job tells the queue, the
 // file and the system's reason.
 TEST(PrintQueue, AJobWhosePdfIsNotWholeIsNotSent)
 {
@@ -323,25 +330,6 @@ TEST(PrintQueue, AJobWithoutATemporaryFolderTellsWhy)
     EXPECT_TRUE(queue.Jobs.empty());
     EXPECT_TRUE(engine.SentPages.empty());
     EXPECT_TRUE(printer.outputFileName().isEmpty());
-}
-
-// A job the print system refuses carries the print system's own words.
-TEST(PrintQueue, ARefusedJobCarriesThePrintSystemsWords)
-{
-    TTempFolder temp;
-    TTempDirVariable tmpdir(temp.Path());
-    TRecordedQueue queue;
-    queue.Answer = "The printer is not accepting jobs.";
-    TQueueLikeEngine engine;
-    TQueuePrinter printer(engine);
-    const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
-    obj->WriteLines(taLeftJustify, true, Lines(3));
-    EXPECT_FALSE(obj->EndJob());
-    ASSERT_TRUE(obj->JobError());
-    EXPECT_EQ(obj->JobError()->Printer, "office");
-    EXPECT_EQ(obj->JobError()->Reason, queue.Answer);
-    EXPECT_EQ(obj->JobError()->ErrorCode, 0);
-    EXPECT_EQ(FilesIn(temp.Path()), 0U);
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take
