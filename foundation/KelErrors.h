@@ -83,6 +83,22 @@ public:
     bool AtLeast;
 };
 
+// A print job did not start, or did not reach its file or queue whole.
+// FileName is the file printed to, or the queue's temporary PDF when that
+// failed; Printer the queue of a job to a queue; ErrorCode the errno of the
+// failing call (0 if none); Reason the print system's own words.
+class EPrintJobError : public EDorvaneError {
+public:
+    explicit EPrintJobError(const std::string& AMessage, std::string AFileName = {}, int AErrorCode = 0,
+                            std::string APrinter = {}, std::string AReason = {})
+        : EDorvaneError(AMessage), FileName(std::move(AFileName)), ErrorCode(AErrorCode),
+          Printer(std::move(APrinter)), Reason(std::move(AReason)) {}
+    std::string FileName;
+    int ErrorCode;
+    std::string Printer;
+    std::string Reason;
+};
+
 // Misuse of the program's own interfaces (a programming error). Messages are
 // upper-case diagnostic texts, never shown as user messages.
 class EUsageError : public EDorvaneError {

@@ -17,6 +17,7 @@ constexpr std::int32_t kTextRegularExpression = 86; // "Regular Expression"
 constexpr std::int32_t kTextLoadingFailed = 110;    // "Loading Failed"
 constexpr std::int32_t kTextProcessingFailed = 111; // "Processing Failed"
 constexpr std::int32_t kTextSavingFailed = 112;     // "Saving Failed"
+constexpr std::int32_t kTextPrinter = 183;          // "Printer"
 // "The settings file was not loaded because it is too large: ..." (only
 // settings files are read within a size limit).
 constexpr std::int32_t kTextSettingsFileTooLarge = 711;
@@ -79,6 +80,19 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
     } catch (const EFileError& e) {
         // Opening and reading: the file could not be loaded.
         box.Text = FileFailureText(kTextLoadingFailed, e.Path, e.ErrorCode);
+    } catch (const EPrintJobError& e) {
+        // Printed to a file: told as a save to that file is. A queue's job
+        // names the queue, its temporary PDF when that failed, and the
+        // system's or the print system's reason.
+        if (e.Printer.empty() && !e.FileName.empty()) {
+            box.Text = FileFailureText(kTextSavingFailed, e.FileName, e.ErrorCode);
+        } else {
+            box.Text = SprTable[kTextProcessingFailed];
+            if (!e.Printer.empty())
+                AddLine(box.Text, SprTable[kTextPrinter] + ": " + e.Printer);
+            AddLine(box.Text, e.FileName);
+            AddLine(box.Text, e.ErrorCode != 0 ? SystemReason(e.ErrorCode) : e.Reason);
+        }
     } catch (const EImageTooLargeError& e) {
         // The size follows as data: the limits are in the text. A picture
         // refused before it was measured whole is at least that large.

@@ -330,6 +330,16 @@ bool TMainOutputFlows::PrintList()
     } catch (const EOutputCanceled&) {
         // The user's Cancel: nothing was printed, nothing to report.
         return false;
+    } catch (const EPrintJobError& e) {
+        // Printed to a file: told as a save to that file is, with the hint
+        // on write access for a refusal by permissions.
+        if (e.Printer.empty() && !e.FileName.empty()) {
+            ShowSaveError(e.FileName, std::make_exception_ptr(EFileWriteError(e.what(), e.FileName, e.ErrorCode)));
+        } else {
+            const TErrorBoxText box = GetErrorBoxText(std::current_exception());
+            ShowMessageDialog(box.Caption, box.Text, SprTable[145]);
+        }
+        return false;
     }
 }
 

@@ -129,12 +129,12 @@ public:
     // stops it with EOutputCanceled. Empty: nothing is asked.
     std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> PictureProgress;
     // Prints on Printer (a printer name found among the installed ones
-    // selects that one). False when the job does not start or ends in error.
+    // selects that one). True when the job reached its file or queue whole;
+    // otherwise EPrintJobError says why (a file printed to stays as it was).
     // Only the pages of the printer's page range are printed; copies the
     // printer does not make itself (a PDF file) are drawn one after the
     // other, collated.
-    // A Cancel in PictureProgress aborts the job (a file printed to stays
-    // as it was) and raises EOutputCanceled.
+    // A Cancel in PictureProgress aborts the job and raises EOutputCanceled.
     bool Print(const std::string& AJobTitle, const std::string& APrinterName);
     bool CopyImageToClipboard(bool APrintLayout);
     // The clipboard hands a picture on as PNG through Qt's own writer, whose

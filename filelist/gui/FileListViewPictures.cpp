@@ -237,12 +237,8 @@ QPrinter& TFileListView::CurrentPrinter()
 
 bool TFileListView::Print(const std::string& AJobTitle, const std::string& APrinterName)
 {
-    std::unique_ptr<TImageAndPrintObj> obj;
-    try {
-        obj = TImageAndPrintObj::CreateForPrinter(false, AJobTitle, APrinterName, &CurrentPrinter());
-    } catch (const EPrintJobError&) {
-        return false;
-    }
+    const std::unique_ptr<TImageAndPrintObj> obj =
+        TImageAndPrintObj::CreateForPrinter(false, AJobTitle, APrinterName, &CurrentPrinter());
     // Thousands of pages take long: asked as a picture is, and a Cancel
     // (EOutputCanceled) leaves the drawing object, which aborts the job.
     if (PictureProgress)
@@ -256,7 +252,9 @@ bool TFileListView::Print(const std::string& AJobTitle, const std::string& APrin
             obj->NewCopy();
         ApplyImageAndPrintSettings(1, *obj);
     }
-    return obj->EndJob();
+    if (!obj->EndJob())
+        throw *obj->JobError();
+    return true;
 }
 
 bool TFileListView::CopyImageToClipboard(bool APrintLayout)

@@ -2,6 +2,7 @@
 
 #include "foundation/KelBasicPaths.h"
 #include "output/KelImageEncoders.h"
+#include "output/qt/KelPrintOutputPipe.h"
 #include "output/qt/KelPrintQueue.h"
 #include "platform/PlatformSafeFile.h"
 
@@ -11,6 +12,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -162,34 +164,32 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
         if (!APrinterName.empty() && QPrinterInfo::availablePrinterNames().contains(Q(APrinterName)))
             printer.setPrinterName(Q(APrinterName));
         obj->FPrinter = APrinter;
-        // Printed to a file: the pages go to a temporary file, which becomes
-        // the file only when the job ends whole.
+        // The pages reach a file of ours through a pipe, every write checked.
+        // Printed to a file: a temporary file beside it, which becomes the
+        // file only when the job ends whole.
         const QString target = printer.outputFileName();
         if (!target.isEmpty()) {
-            auto file = std::make_unique<TPlatformReplacingFile>();
-            if (file->Open(target.toStdString(), false).Status != pfsOk) {
-                obj->FEnded = true;
-                throw EPrintJobError("PRINT FILE NOT CREATED");
-            }
             obj->FOutputFileName = target.toStdString();
-            printer.setOutputFileName(Q(file->TemporaryPath()));
-            obj->FOutputFile = std::move(file);
+            obj->OpenOutput(obj->FOutputFileName);
+            printer.setOutputFileName(Q(obj->FOutputPipe->Path()));
         } else if (!PrintQueueOf(printer).empty()) {
             // Qt's engine would send the pages drawn so far even when the
             // job is aborted; given a file of ours it sends nothing itself.
+            obj->FQueueName = PrintQueueOf(printer);
             obj->FQueueFile = CreatePrintQueueFile();
             if (obj->FQueueFile.empty()) {
+                const int code = errno;
                 obj->FEnded = true;
-                throw EPrintJobError("PRINT JOB DID NOT START");
+                throw EPrintJobError("PRINT JOB DID NOT START", PrintQueueFolder(), code, obj->FQueueName);
             }
-            printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, Q(obj->FQueueFile));
+            obj->OpenOutput(obj->FQueueFile);
+            printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, Q(obj->FOutputPipe->Path()));
         }
         if (!obj->FPainter.begin(APrinter)) {
-            obj->FOutputFile.reset();
-            obj->RestoreOutputFileName();
-            obj->DropQueueFile();
+            const std::string fileName = obj->FOutputFileName;
+            obj->CloseOutput();
             obj->FEnded = true;
-            throw EPrintJobError("PRINT JOB DID NOT START");
+            throw EPrintJobError("PRINT JOB DID NOT START", fileName, 0, obj->FQueueName);
         }
         QSize size = printer.pageLayout().paintRectPixels(printer.resolution()).size();
         if (size.width() <= 0 || size.height() <= 0)
@@ -248,18 +248,28 @@ bool TImageAndPrintObj::EndJob()
         ok = FPainter.end();
     if (FTarget == ipoTargetPrinter)
         ok = ok && FPrinter->printerState() != QPrinter::Error;
-    if (FOutputFile) {
-        // A failed job leaves the old file; the temporary one goes.
-        ok = ok && FOutputFile->Commit().Status == pfsOk;
-        FOutputFile.reset();
-        RestoreOutputFileName();
-    }
-    if (!FQueueFile.empty()) {
+    // A file printed to is named in a failure; for a queue only a failure
+    // of its temporary PDF names that.
+    const std::string fileName = FOutputFileName;
+    TPlatformFileResult written;
+    if (FOutputPipe)
+        written = FOutputPipe->Finish();
+    if (FOutputFile && ok && written.Status == pfsOk)
+        written = FOutputFile->Commit();
+    const std::string writtenName = fileName.empty() ? FQueueFile : fileName;
+    if (written.Status != pfsOk)
+        FJobError.emplace("PRINT FILE NOT WRITTEN", writtenName, written.ErrorCode, FQueueName);
+    else if (!ok)
+        FJobError.emplace("PRINT JOB FAILED", fileName, 0, FQueueName);
+    else if (!FQueueFile.empty()) {
         const TPrintQueueJob job = PrintQueueJobOf(*FPrinter, FQueueFile);
-        ok = ok && PrintQueueSubmitter()(job).empty();
-        DropQueueFile();
+        const std::string answer = PrintQueueSubmitter()(job);
+        if (!answer.empty())
+            FJobError.emplace("PRINT JOB NOT ACCEPTED", std::string(), 0, FQueueName, answer);
     }
-    return ok;
+    // A failed job leaves the old file; the temporary one goes.
+    CloseOutput();
+    return !FJobError;
 }
 
 void TImageAndPrintObj::AbortJob()
@@ -271,6 +281,32 @@ void TImageAndPrintObj::AbortJob()
         FPrinter->abort();
     if (FPainter.isActive())
         FPainter.end();
+    CloseOutput();
+}
+
+void TImageAndPrintObj::OpenOutput(std::string AFileName)
+{
+    // A copy: the name may be one of ours, which CloseOutput clears.
+    auto file = std::make_unique<TPlatformReplacingFile>();
+    TPlatformFileResult result = file->Open(AFileName, false);
+    auto pipe = std::make_unique<TPrintOutputPipe>(*file);
+    if (result.Status == pfsOk && !pipe->Start())
+        result = {pfsOpenFailed, errno};
+    if (result.Status != pfsOk) {
+        pipe.reset();
+        file.reset();
+        CloseOutput();
+        FEnded = true;
+        throw EPrintJobError("PRINT FILE NOT CREATED", AFileName, result.ErrorCode, FQueueName);
+    }
+    FOutputFile = std::move(file);
+    FOutputPipe = std::move(pipe);
+}
+
+void TImageAndPrintObj::CloseOutput()
+{
+    // The engine has closed its side of the pipe (its painter ended).
+    FOutputPipe.reset();
     FOutputFile.reset();
     RestoreOutputFileName();
     DropQueueFile();

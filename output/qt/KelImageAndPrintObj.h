@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 class QFontMetrics;
 class QPrinter;
 class TPlatformReplacingFile;
+class TPrintOutputPipe;
 // The pixels of a large picture and whether they are handed on to a taller
 // one (internal to the drawing object).
 struct TIPOPixelBuffer {
@@ -60,12 +62,6 @@ enum TIPOProgressStep : std::int32_t {
 // texts, in any order of rows, takes them instead of measuring again.
 struct TIPOMeasuredWidths {
     std::vector<TIntArray> Steps;
-};
-
-// The printer did not start the job.
-class EPrintJobError : public EDorvaneError {
-public:
-    using EDorvaneError::EDorvaneError;
 };
 
 class TImageAndPrintObj {
@@ -103,8 +99,10 @@ public:
     TImageAndPrintObj& operator=(const TImageAndPrintObj&) = delete;
 
     // What the destructor does, with the answer: False when the printer
-    // reports an error at the end of the job. Later calls do nothing.
+    // reports an error at the end of the job, or the job did not reach its
+    // file or queue whole; JobError then tells why. Later calls do nothing.
     bool EndJob();
+    const std::optional<EPrintJobError>& JobError() const { return FJobError; }
     // Ends a print job unfinished: the printer is asked to abort it (Qt's
     // own engines cannot once pages went out), a file being printed to is
     // not written. Later calls, and EndJob after it, do nothing.
@@ -287,6 +285,12 @@ private:
     void SetLength(double& AValue, std::int32_t& APixels, double ANewValue, bool AVertical);
     void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
     void ApplyFont();
+    // The file the engine's pages go to (through FOutputPipe); raises
+    // EPrintJobError, after CloseOutput, when it cannot be made.
+    void OpenOutput(std::string AFileName);
+    // Drops what OpenOutput made (an uncommitted file is removed) and gives
+    // the printer back its output; only after the painter has ended.
+    void CloseOutput();
     // Gives the printer back the file name it had before the job.
     void RestoreOutputFileName();
     void DropQueueFile();
@@ -336,6 +340,11 @@ private:
     // A job to a printer's queue: the PDF it is drawn into, handed to the
     // queue only when the job ends whole.
     std::string FQueueFile;
+    std::string FQueueName;
+    // Carries the engine's bytes into FOutputFile, every write checked; it
+    // goes after the painter has ended and before the file.
+    std::unique_ptr<TPrintOutputPipe> FOutputPipe;
+    std::optional<EPrintJobError> FJobError;
     int FUncaughtAtCreation = 0;
     QImage FBitmap;
     TIPOPixelBuffer* FPixelBuffer = nullptr; // FBitmap's, when it is a large picture

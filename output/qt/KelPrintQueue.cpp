@@ -84,10 +84,15 @@ TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile)
     return job;
 }
 
-std::string CreatePrintQueueFile()
+std::string PrintQueueFolder()
 {
     const char* folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/dorvane-print-XXXXXX.pdf";
+    return folder && *folder ? folder : "/tmp";
+}
+
+std::string CreatePrintQueueFile()
+{
+    std::string path = PrintQueueFolder() + "/dorvane-print-XXXXXX.pdf";
     const int fd = mkstemps(path.data(), 4);
     if (fd < 0)
         return {};

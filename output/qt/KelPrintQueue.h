@@ -34,6 +34,9 @@ std::string PrintQueueOf(QPrinter& APrinter);
 // options the print dialog chose (paper, copies, sides, page range, ...).
 TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile);
 
-// A new empty file for a job's pages in the temporary folder; empty when
-// none can be made.
+// The temporary folder: $TMPDIR, else /tmp.
+std::string PrintQueueFolder();
+
+// A new empty file for a job's pages in the temporary folder; empty (errno
+// set) when none can be made.
 std::string CreatePrintQueueFile();

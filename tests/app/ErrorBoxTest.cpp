@@ -52,6 +52,7 @@ constexpr TSprText kStandInTexts[] = {
     {111, "Verarbeitung fehlgeschlagen"},
     {112, "Speichern fehlgeschlagen"},
     {145, "Gut"},
+    {183, "Drucker"},
     {711, "Zu gro\xC3\x9F: <X>, h\xC3\xB6" "chstens <Y>."},
 };
 constexpr std::int32_t kStandInLanguage = 1;
@@ -153,6 +154,17 @@ std::vector<TErrorCase> ErrorCases()
          "Saving Failed\n/out/l.csv\n" + Reason(ENOSPC), "Speichern fehlgeschlagen\n/out/l.csv\n" + Reason(ENOSPC)},
         {"file error without a reason", [] { throw EFileWriteError("Cannot write file", "/out/l.csv", 0); },
          "Saving Failed\n/out/l.csv", "Speichern fehlgeschlagen\n/out/l.csv"},
+        // Printed to a file: as a save to that file.
+        {"print to a file", [] { throw EPrintJobError("PRINT FILE NOT WRITTEN", "/out/l.pdf", ENOSPC); },
+         "Saving Failed\n/out/l.pdf\n" + Reason(ENOSPC), "Speichern fehlgeschlagen\n/out/l.pdf\n" + Reason(ENOSPC)},
+        {"print to a queue whose temporary PDF failed",
+         [] { throw EPrintJobError("PRINT FILE NOT WRITTEN", "/tmp/dorvane-print-a1B2c3.pdf", EFBIG, "office"); },
+         "Processing Failed\nPrinter: office\n/tmp/dorvane-print-a1B2c3.pdf\n" + Reason(EFBIG),
+         "Verarbeitung fehlgeschlagen\nDrucker: office\n/tmp/dorvane-print-a1B2c3.pdf\n" + Reason(EFBIG)},
+        {"print to a queue that refused the job",
+         [] { throw EPrintJobError("PRINT JOB NOT ACCEPTED", "", 0, "office", "The printer is not accepting jobs."); },
+         "Processing Failed\nPrinter: office\nThe printer is not accepting jobs.",
+         "Verarbeitung fehlgeschlagen\nDrucker: office\nThe printer is not accepting jobs."},
         {"regular expression",
          [] { throw ERegExError("REGULAR EXPRESSION ERROR AT 2: missing closing parenthesis",
                                 "missing closing parenthesis"); },

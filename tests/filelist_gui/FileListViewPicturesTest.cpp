@@ -805,13 +805,21 @@ TEST_F(TPictureListTest, APdfFileHoldsTheChosenPagesAsOftenAsTheCopies)
     }
 }
 
-TEST_F(TPictureListTest, PrintingThatCannotStartReportsFalse)
+// The failure reaches the caller with the file and the system's reason.
+TEST_F(TPictureListTest, PrintingThatCannotStartSaysWhy)
 {
     TTempFolder temp;
     TFileListView list;
     Fill(list, 3);
     QPrinter printer(QPrinter::HighResolution);
-    PdfPrinter(printer, temp.File("no/such/folder/list.pdf"));
+    const std::string target = temp.File("no/such/folder/list.pdf");
+    PdfPrinter(printer, target);
     list.Printer = &printer;
-    EXPECT_FALSE(list.Print("File List", ""));
+    try {
+        list.Print("File List", "");
+        ADD_FAILURE() << "the job started";
+    } catch (const EPrintJobError& e) {
+        EXPECT_EQ(e.FileName, target);
+        EXPECT_EQ(e.ErrorCode, ENOENT);
+    }
 }

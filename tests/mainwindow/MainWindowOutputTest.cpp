@@ -10,6 +10,7 @@
 #include "output/KelDocBaseSpreadsheetMinimal.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "platform/PlatformSafeFile.h"
+#include "tests/foundation/FileSizeLimit.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
@@ -26,6 +27,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -66,6 +68,18 @@ protected:
         SetSaveFileDialogRunner(nullptr);
         ResetPlatformWriteCallsForTest();
         FormatSettings = FSaved;
+    }
+
+    // Entries 4 to ALast after the three of every test, each as large as its number.
+    void AddEntries(int ALast)
+    {
+        for (int i = 4; i <= ALast; ++i) {
+            TFileListViewItem item;
+            item.FileName = "entry " + std::to_string(i) + ".txt";
+            item.FilePath = "/data/" + item.FileName;
+            item.Size = i;
+            List.Items().push_back(item);
+        }
     }
 
     std::vector<TRecordedDialog> Errors() const
@@ -454,13 +468,7 @@ TEST(MainWindowGridPreview, ALongCellShowsABoundedPrefix)
 // was, with no work file beside it.
 TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
 {
-    for (int i = 4; i <= 2000; ++i) {
-        TFileListViewItem item;
-        item.FileName = "entry " + std::to_string(i) + ".txt";
-        item.FilePath = "/data/" + item.FileName;
-        item.Size = i;
-        List.Items().push_back(item);
-    }
+    AddEntries(2000);
     // The window appears at the n-th report of progress: 2,000 rows are
     // measured, then drawn, then the picture's pixel rows encoded.
     struct TCase {
@@ -624,6 +632,96 @@ TEST_F(TOutputFlowTest, ThePrintDialogOffersWhatThePrintingHonours)
     // What the hidden boxes leave on the printer: collated, in order.
     EXPECT_TRUE(printer.collateCopies());
     EXPECT_EQ(printer.pageOrder(), QPrinter::FirstPageFirst);
+}
+
+// A print to a PDF file on a full disk (RLIMIT_FSIZE: writes past 8 KiB
+// fail with EFBIG; the PDF of 500 entries is larger): the old file keeps its
+// bytes, no work file stays beside it, and the window says so with the
+// system's reason, in the words Save finds for the same target.
+TEST_F(TOutputFlowTest, APrintThatDidNotReachTheDiskKeepsTheOldFileAndSaysWhy)
+{
+    AddEntries(500);
+    const std::string pdf = Folder.File("old.pdf");
+    WriteBytes(pdf, "%PDF-1.4 old print");
+    Flows.NewPictureProgress = nullptr;
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    {
+        TFileSizeLimit full(8192);
+        EXPECT_FALSE(Flows.Save(sfPrint));
+    }
+    EXPECT_EQ(ReadBytes(pdf), "%PDF-1.4 old print");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+    const std::vector<TRecordedDialog> printErrors = Errors();
+    ASSERT_EQ(printErrors.size(), 1U);
+    // The recorder shows line breaks as blanks.
+    EXPECT_EQ(printErrors[0].Text, SprTable[112] + " " + pdf + " " + std::generic_category().message(EFBIG));
+
+    Recorder.Dialogs.clear();
+    Answer = pdf;
+    {
+        TFileSizeLimit full(8192);
+        EXPECT_FALSE(Flows.Save(sfHTML));
+    }
+    const std::vector<TRecordedDialog> saveErrors = Errors();
+    ASSERT_EQ(saveErrors.size(), 1U);
+    EXPECT_EQ(saveErrors[0].Text, printErrors[0].Text);
+}
+
+// Print targets that cannot be written: nothing is written and the window
+// names the target with the system's reason; a refusal by permissions adds
+// the hint on write access, as Save does.
+TEST_F(TOutputFlowTest, APrintThatCannotStartSaysWhy)
+{
+    struct TCase {
+        const char* Name;
+        std::function<std::string()> Target; // made ready, answered
+        int ErrorCode;
+        bool Hint;
+    };
+    const TCase cases[] = {
+        {"a folder of that name",
+         [this] {
+             std::filesystem::create_directory(Folder.File("folder.pdf"));
+             return Folder.File("folder.pdf");
+         },
+         EISDIR, false},
+        // A folder the user may not write to, which root would write all the same.
+        {"no write access",
+         [this] {
+             TPlatformWriteCalls calls;
+             calls.Open = [](const char*, int, mode_t) {
+                 errno = EACCES;
+                 return -1;
+             };
+             SetPlatformWriteCallsForTest(calls);
+             return Folder.File("denied.pdf");
+         },
+         EACCES, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Dialogs.clear();
+        const std::string target = c.Target();
+        Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+            APrinter.setOutputFormat(QPrinter::PdfFormat);
+            APrinter.setOutputFileName(QString::fromStdString(target));
+            return true;
+        };
+        EXPECT_FALSE(Flows.PrintList());
+        ResetPlatformWriteCallsForTest();
+        const std::vector<TRecordedDialog> errors = Errors();
+        ASSERT_EQ(errors.size(), 1U);
+        // The recorder shows line breaks as blanks.
+        std::string expected = SprTable[112] + " " + target + " " + std::generic_category().message(c.ErrorCode);
+        if (c.Hint)
+            expected += "  " + SprTable[126];
+        EXPECT_EQ(errors[0].Text, expected);
+        EXPECT_FALSE(std::filesystem::is_regular_file(target));
+    }
 }
 
 TEST_F(TOutputFlowTest, PrintGoesToThePrinterOfTheDialog)

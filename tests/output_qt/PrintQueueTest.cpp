@@ -2,6 +2,7 @@
 #include "output/qt/KelImageAndPrintObj.h"
 #include "output/qt/KelPrintQueue.h"
 
+#include "tests/foundation/FileSizeLimit.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output_qt/PictureTestSupport.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -259,10 +261,75 @@ TEST(PrintQueue, AJobTheQueueRefusesIsNotDone)
     queue.Answer = "The printer or class does not exist.";
     TQueueLikeEngine engine;
     TQueuePrinter printer(engine);
-    EXPECT_FALSE(PrintLines(printer, 0));
+    const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+    obj->WriteLines(taLeftJustify, true, Lines(300));
+    EXPECT_FALSE(obj->EndJob());
     EXPECT_EQ(queue.Jobs.size(), 1U);
+    // The failure carries the queue and the print system's own words.
+    ASSERT_TRUE(obj->JobError());
+    EXPECT_EQ(obj->JobError()->Printer, "office");
+    EXPECT_EQ(obj->JobError()->Reason, queue.Answer);
+    EXPECT_EQ(obj->JobError()->ErrorCode, 0);
     EXPECT_TRUE(engine.SentPages.empty());
     EXPECT_EQ(FilesIn(temp.Path()), 0U);
+}
+
+// The job's PDF in a full temporary folder (RLIMIT_FSIZE: writes past 5
+// bytes fail with EFBIG; the engine's whole file is longer): nothing
+// incomplete is sent, nothing stays in the folder, and the job tells the queue, the
+// file and the system's reason.
+TEST(PrintQueue, AJobWhosePdfIsNotWholeIsNotSent)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    std::optional<EPrintJobError> error;
+    {
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+        obj->WriteLines(taLeftJustify, true, Lines(300));
+        TFileSizeLimit full(5);
+        EXPECT_FALSE(obj->EndJob());
+        error = obj->JobError();
+    }
+    ASSERT_GT(engine.FilePages, 1) << "the engine wrote its whole file";
+    EXPECT_TRUE(queue.Jobs.empty()) << "sent: " << queue.Contents[0];
+    EXPECT_TRUE(engine.SentPages.empty());
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Printer, "office");
+    EXPECT_EQ(error->ErrorCode, EFBIG);
+    EXPECT_EQ(error->FileName.rfind(temp.Path() + "/dorvane-print-", 0), 0U) << error->FileName;
+
+    // With room again the same printer sends its next job whole.
+    EXPECT_TRUE(PrintLines(printer, 0));
+    ASSERT_EQ(queue.Jobs.size(), 1U);
+    EXPECT_EQ(queue.Contents[0], "%PDF pages " + std::to_string(engine.FilePages));
+}
+
+// No job file can be made in the temporary folder (here it is missing):
+// the job does not start and tells the queue, the folder and the reason.
+TEST(PrintQueue, AJobWithoutATemporaryFolderTellsWhy)
+{
+    TTempFolder temp;
+    const std::string missing = temp.File("gone");
+    TTempDirVariable tmpdir(missing);
+    TRecordedQueue queue;
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    try {
+        PrintLines(printer, 0);
+        ADD_FAILURE() << "the job started";
+    } catch (const EPrintJobError& e) {
+        EXPECT_EQ(e.Printer, "office");
+        EXPECT_EQ(e.FileName, missing);
+        EXPECT_EQ(e.ErrorCode, ENOENT);
+    }
+    EXPECT_TRUE(queue.Jobs.empty());
+    EXPECT_TRUE(engine.SentPages.empty());
+    EXPECT_TRUE(printer.outputFileName().isEmpty());
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take
