@@ -537,9 +537,23 @@ static TPlatformFileResult AppendToFile(const std::string& APath, std::string_vi
         return PlatformWriteFileReplacing(APath, AData, ACreateFolders);
     if (!S_ISREG(st.st_mode))
         return Failed(pfsOpenFailed, NotRegularReason(st.st_mode));
-    const int handle = CallOpen(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Not blocking, and looked at once open: a FIFO or device put in the
+    // file's place meanwhile is neither waited for nor written to.
+    const int handle =
+        CallOpen(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (handle < 0)
         return Failed(pfsOpenFailed, errno);
+    if (::fstat(handle, &st) != 0)
+        reason = errno;
+    else if (!S_ISREG(st.st_mode))
+        reason = NotRegularReason(st.st_mode);
+    else if (const int flags = ::fcntl(handle, F_GETFL);
+             flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        reason = errno;
+    if (reason != 0) {
+        ::close(handle);
+        return Failed(pfsOpenFailed, reason);
+    }
     int error = 0;
     return WriteAllAndClose(handle, AData, error) ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
 }

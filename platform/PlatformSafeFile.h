@@ -123,7 +123,7 @@ private:
 
 // Appends AData to an existing regular file, or creates it as
 // PlatformWriteFileReplacing does when it does not exist. Links are followed
-// as there.
+// as there; what is no regular file is never opened for writing.
 TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData,
                                          bool ACreateFolders);
 

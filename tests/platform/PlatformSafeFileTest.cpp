@@ -461,3 +461,29 @@ TEST_F(PlatformSafeFile, AStrangersLinkInASharedFolderIsNotFollowed)
         }
     }
 }
+
+// Should a FIFO take the file's place between the look at it and the open,
+// the appender does not write into it: with no reader the open would wait
+// for ever, with one the text would go to whoever reads.
+TEST_F(PlatformSafeFile, AppendingNeverWritesIntoAFifoSwappedIn)
+{
+    const std::string path = FFolder + "log.txt";
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "old", false).Status, pfsOk);
+    int reader = -1;
+    TPlatformWriteCalls calls;
+    calls.Open = [&reader](const char* APath, int AFlags, mode_t AMode) {
+        std::filesystem::remove(APath);
+        if (::mkfifo(APath, 0600) == 0)
+            reader = ::open(APath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return ::open(APath, AFlags, AMode);
+    };
+    SetPlatformWriteCallsForTest(calls);
+    const TPlatformFileResult result = PlatformAppendToFile(path, "more", false);
+    ResetPlatformWriteCallsForTest();
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(result.Status, pfsOpenFailed);
+    EXPECT_EQ(result.ErrorCode, EINVAL) << std::strerror(result.ErrorCode);
+    char buffer[16];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
+    ::close(reader);
+}
