@@ -34,6 +34,20 @@ protected:
     std::string FFolder;
 };
 
+// Writes "new" as the spreadsheet writers do: a finished file from a work
+// folder beside the target takes its place.
+TPlatformFileResult WriteThroughWorkFolder(const std::string& APath)
+{
+    std::string work;
+    if (!PlatformMakeWorkFolder(APath, work))
+        return TPlatformFileResult{pfsOpenFailed, errno};
+    TPlatformFileResult result = PlatformWriteNewFile(work + "/package", "new", false);
+    if (result.Status == pfsOk)
+        result = PlatformReplaceFileWith(work + "/package", APath);
+    PlatformRemoveFolderTree(work);
+    return result;
+}
+
 } // namespace
 
 TEST_F(PlatformSafeFile, ReadsRegularFilesOnly)
@@ -319,17 +333,7 @@ TEST_F(PlatformSafeFile, ALinkAsTargetStaysALinkAndIsWrittenThrough)
     using TWriter = std::function<TPlatformFileResult(const std::string&)>;
     const std::pair<const char*, TWriter> writers[] = {
         {"replacing", [](const std::string& APath) { return PlatformWriteFileReplacing(APath, "new", true); }},
-        {"from a work folder",
-         [](const std::string& APath) {
-             std::string work;
-             if (!PlatformMakeWorkFolder(APath, work))
-                 return TPlatformFileResult{pfsOpenFailed, errno};
-             TPlatformFileResult result = PlatformWriteNewFile(work + "/package", "new", false);
-             if (result.Status == pfsOk)
-                 result = PlatformReplaceFileWith(work + "/package", APath);
-             PlatformRemoveFolderTree(work);
-             return result;
-         }},
+        {"from a work folder", WriteThroughWorkFolder},
     };
     for (const auto& [writerName, writer] : writers) {
         for (const TCase& c : cases) {
@@ -404,18 +408,7 @@ TEST_F(PlatformSafeFile, AStrangersLinkInASharedFolderIsNotFollowed)
     } writers[] = {
         {"replacing", [](const std::string& APath) { return PlatformWriteFileReplacing(APath, "new", true); }, "new"},
         {"appending", [](const std::string& APath) { return PlatformAppendToFile(APath, "new", true); }, "oldnew"},
-        {"from a work folder",
-         [](const std::string& APath) {
-             std::string work;
-             if (!PlatformMakeWorkFolder(APath, work))
-                 return TPlatformFileResult{pfsOpenFailed, errno};
-             TPlatformFileResult result = PlatformWriteNewFile(work + "/package", "new", false);
-             if (result.Status == pfsOk)
-                 result = PlatformReplaceFileWith(work + "/package", APath);
-             PlatformRemoveFolderTree(work);
-             return result;
-         },
-         "new"},
+        {"from a work folder", WriteThroughWorkFolder, "new"},
     };
     const std::string shared = FFolder + "shared/";
     const std::string planted = FFolder + "private/planted.txt";
