@@ -183,6 +183,25 @@ std::string TemporaryName(const std::string& ATarget)
     return name;
 }
 
+// A link another user put in a folder everyone may write to but only owners
+// may delete from (sticky, as /tmp) is not followed, as the kernel refuses
+// it with fs.protected_symlinks: a stranger would choose where the user's
+// file goes. Links of the user's own and of the folder's owner are followed.
+bool MayFollowLink(const std::string& ALink, const struct stat& ALinkStat, int& AErrorCode)
+{
+    if (ALinkStat.st_uid == ::geteuid())
+        return true;
+    struct stat folder {};
+    if (::stat(FolderOf(ALink).c_str(), &folder) != 0) {
+        AErrorCode = errno;
+        return false;
+    }
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH) || folder.st_uid == ALinkStat.st_uid)
+        return true;
+    AErrorCode = EACCES;
+    return false;
+}
+
 // Links followed before a write gives up with ELOOP, as the kernel's limit.
 constexpr int kMaxLinksFollowed = 40;
 
@@ -219,6 +238,8 @@ bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCo
         }
         if (!S_ISLNK(st.st_mode))
             return true;
+        if (!MayFollowLink(ATarget, st, AErrorCode))
+            return false;
         if (followed == kMaxLinksFollowed) {
             AErrorCode = ELOOP;
             return false;
@@ -505,14 +526,34 @@ static TPlatformFileResult WriteFileReplacing(const std::string& APath, std::str
 
 static TPlatformFileResult AppendToFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
 {
+    // The file the replacing writers would write: links are followed the
+    // same way, and opened no further.
+    std::string target;
+    int reason = 0;
+    if (!ResolveTarget(APath, target, reason))
+        return Failed(pfsOpenFailed, reason);
     struct stat st {};
-    if (::stat(APath.c_str(), &st) != 0)
+    if (::stat(target.c_str(), &st) != 0)
         return PlatformWriteFileReplacing(APath, AData, ACreateFolders);
     if (!S_ISREG(st.st_mode))
-        return Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    const int handle = CallOpen(APath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC, 0666);
+        return Failed(pfsOpenFailed, NotRegularReason(st.st_mode));
+    // Not blocking, and looked at once open: a FIFO or device put in the
+    // file's place meanwhile is neither waited for nor written to.
+    const int handle =
+        CallOpen(target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
     if (handle < 0)
         return Failed(pfsOpenFailed, errno);
+    if (::fstat(handle, &st) != 0)
+        reason = errno;
+    else if (!S_ISREG(st.st_mode))
+        reason = NotRegularReason(st.st_mode);
+    else if (const int flags = ::fcntl(handle, F_GETFL);
+             flags < 0 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        reason = errno;
+    if (reason != 0) {
+        ::close(handle);
+        return Failed(pfsOpenFailed, reason);
+    }
     int error = 0;
     return WriteAllAndClose(handle, AData, error) ? TPlatformFileResult{} : Failed(pfsIOFailed, error);
 }

@@ -78,6 +78,8 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // symbolic link as target is kept: the file at the end of its chain is
 // replaced, or made when the link points to nothing (in a folder that must
 // exist: pfsOpenFailed with ENOENT or ENOTDIR otherwise, ELOOP for a loop).
+// A link another user put in a sticky folder that all may write to (/tmp)
+// is not followed (EACCES), as the kernel's fs.protected_symlinks has it.
 // A target that exists but is no regular file is refused (pfsOpenFailed).
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
@@ -120,7 +122,8 @@ private:
 };
 
 // Appends AData to an existing regular file, or creates it as
-// PlatformWriteFileReplacing does when it does not exist.
+// PlatformWriteFileReplacing does when it does not exist. Links are followed
+// as there; what is no regular file is never opened for writing.
 TPlatformFileResult PlatformAppendToFile(const std::string& APath, std::string_view AData,
                                          bool ACreateFolders);
 

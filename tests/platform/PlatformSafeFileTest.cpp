@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,20 @@ protected:
     }
     std::string FFolder;
 };
+
+// Writes "new" as the spreadsheet writers do: a finished file from a work
+// folder beside the target takes its place.
+TPlatformFileResult WriteThroughWorkFolder(const std::string& APath)
+{
+    std::string work;
+    if (!PlatformMakeWorkFolder(APath, work))
+        return TPlatformFileResult{pfsOpenFailed, errno};
+    TPlatformFileResult result = PlatformWriteNewFile(work + "/package", "new", false);
+    if (result.Status == pfsOk)
+        result = PlatformReplaceFileWith(work + "/package", APath);
+    PlatformRemoveFolderTree(work);
+    return result;
+}
 
 } // namespace
 
@@ -317,17 +333,7 @@ TEST_F(PlatformSafeFile, ALinkAsTargetStaysALinkAndIsWrittenThrough)
     using TWriter = std::function<TPlatformFileResult(const std::string&)>;
     const std::pair<const char*, TWriter> writers[] = {
         {"replacing", [](const std::string& APath) { return PlatformWriteFileReplacing(APath, "new", true); }},
-        {"from a work folder",
-         [](const std::string& APath) {
-             std::string work;
-             if (!PlatformMakeWorkFolder(APath, work))
-                 return TPlatformFileResult{pfsOpenFailed, errno};
-             TPlatformFileResult result = PlatformWriteNewFile(work + "/package", "new", false);
-             if (result.Status == pfsOk)
-                 result = PlatformReplaceFileWith(work + "/package", APath);
-             PlatformRemoveFolderTree(work);
-             return result;
-         }},
+        {"from a work folder", WriteThroughWorkFolder},
     };
     for (const auto& [writerName, writer] : writers) {
         for (const TCase& c : cases) {
@@ -366,4 +372,111 @@ TEST_F(PlatformSafeFile, ALinkAsTargetStaysALinkAndIsWrittenThrough)
                 std::filesystem::remove_all(entry.path());
         }
     }
+}
+
+// A link another user put in a folder everyone may write to and only owners
+// may delete from (sticky, as /tmp) is not followed: the kernel refuses to
+// follow it the same way (fs.protected_symlinks), and following it by hand
+// would put the user's file wherever a stranger points, a name of the user's
+// own that does not exist yet included. The user's own links, and links of
+// the folder's owner, are followed. Every writer asks the same way.
+TEST_F(PlatformSafeFile, AStrangersLinkInASharedFolderIsNotFollowed)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a link owned by another user can only be made by root";
+    }
+    constexpr uid_t kStranger = 65534;
+    struct TCase {
+        const char* What;
+        mode_t SharedMode;
+        uid_t SharedOwner;
+        uid_t LinkOwner;
+        bool Followed;
+    };
+    const TCase cases[] = {
+        {"a stranger's link in a shared folder", 01777, 0, kStranger, false},
+        {"the user's own link in a shared folder", 01777, 0, 0, true},
+        {"the shared folder's owner's link", 01777, kStranger, kStranger, true},
+        {"a stranger's link, folder not sticky", 0777, 0, kStranger, true},
+        {"a stranger's link, folder not writable by all", 01775, 0, kStranger, true},
+    };
+    using TWriter = std::function<TPlatformFileResult(const std::string&)>;
+    const struct {
+        const char* Name;
+        TWriter Write;
+        const char* Appended; // what an old "old" holds afterwards
+    } writers[] = {
+        {"replacing", [](const std::string& APath) { return PlatformWriteFileReplacing(APath, "new", true); }, "new"},
+        {"appending", [](const std::string& APath) { return PlatformAppendToFile(APath, "new", true); }, "oldnew"},
+        {"from a work folder", WriteThroughWorkFolder, "new"},
+    };
+    const std::string shared = FFolder + "shared/";
+    const std::string planted = FFolder + "private/planted.txt";
+    for (const auto& writer : writers) {
+        for (const TCase& c : cases) {
+            for (const bool targetExists : {false, true}) {
+                for (const bool throughOwnLink : {false, true}) {
+                    SCOPED_TRACE(std::string(writer.Name) + ": " + c.What +
+                                 (targetExists ? ", to a file" : ", to nothing") +
+                                 (throughOwnLink ? ", reached through the user's own link" : ""));
+                    std::filesystem::create_directories(FFolder + "private");
+                    std::filesystem::create_directory(shared);
+                    ASSERT_EQ(::chmod(shared.c_str(), c.SharedMode), 0);
+                    ASSERT_EQ(::chown(shared.c_str(), c.SharedOwner, 0), 0);
+                    if (targetExists) {
+                        ASSERT_EQ(PlatformWriteFileReplacing(planted, "old", false).Status, pfsOk);
+                    }
+                    std::filesystem::create_symlink(planted, shared + "report.txt");
+                    ASSERT_EQ(::lchown((shared + "report.txt").c_str(), c.LinkOwner, 0), 0);
+                    std::string path = shared + "report.txt";
+                    if (throughOwnLink) {
+                        std::filesystem::create_symlink("shared/report.txt", FFolder + "mine.txt");
+                        path = FFolder + "mine.txt";
+                    }
+
+                    const TPlatformFileResult result = writer.Write(path);
+                    EXPECT_EQ(result.ErrorCode, c.Followed ? 0 : EACCES) << std::strerror(result.ErrorCode);
+                    EXPECT_EQ(std::filesystem::read_symlink(shared + "report.txt"), planted);
+                    std::string data;
+                    if (c.Followed) {
+                        EXPECT_EQ(PlatformReadFile(planted, data).Status, pfsOk);
+                        EXPECT_EQ(data, targetExists ? writer.Appended : "new");
+                    } else if (targetExists) {
+                        EXPECT_EQ(PlatformReadFile(planted, data).Status, pfsOk);
+                        EXPECT_EQ(data, "old");
+                    } else {
+                        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(planted)));
+                    }
+                    for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+                        std::filesystem::remove_all(entry.path());
+                }
+            }
+        }
+    }
+}
+
+// Should a FIFO take the file's place between the look at it and the open,
+// the appender does not write into it: with no reader the open would wait
+// for ever, with one the text would go to whoever reads.
+TEST_F(PlatformSafeFile, AppendingNeverWritesIntoAFifoSwappedIn)
+{
+    const std::string path = FFolder + "log.txt";
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "old", false).Status, pfsOk);
+    int reader = -1;
+    TPlatformWriteCalls calls;
+    calls.Open = [&reader](const char* APath, int AFlags, mode_t AMode) {
+        std::filesystem::remove(APath);
+        if (::mkfifo(APath, 0600) == 0)
+            reader = ::open(APath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        return ::open(APath, AFlags, AMode);
+    };
+    SetPlatformWriteCallsForTest(calls);
+    const TPlatformFileResult result = PlatformAppendToFile(path, "more", false);
+    ResetPlatformWriteCallsForTest();
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(result.Status, pfsOpenFailed);
+    EXPECT_EQ(result.ErrorCode, EINVAL) << std::strerror(result.ErrorCode);
+    char buffer[16];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
+    ::close(reader);
 }
