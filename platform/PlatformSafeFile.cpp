@@ -254,6 +254,11 @@ bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCo
             AErrorCode = ENAMETOOLONG;
             return false;
         }
+        if (length == 0) {
+            // Some file systems (FUSE, old NFS) can hand back an empty link.
+            AErrorCode = ENOENT;
+            return false;
+        }
         const std::string next(buffer, static_cast<std::size_t>(length));
         ATarget = next.front() == '/' ? next : FolderPartOf(ATarget) + next;
     }
