@@ -63,14 +63,15 @@ double NextTabStop(double AX)
     return (std::floor(AX / distance) + 1) * distance;
 }
 
-// Calls AVisit(cluster) for the clusters of ALine in order while it returns
-// true. Cells come from the display width table, so wide characters take two
-// whatever the font's advance; tabs stop where a plain-text editor's stop.
+// Calls AVisit(cluster) for the clusters of ALine in order, from the one at
+// AFrom standing at AX, while it returns true. Cells come from the display
+// width table, so wide characters take two whatever the font's advance; tabs
+// stop where a plain-text editor's stop.
 template <typename TVisit>
-void WalkGrid(const QString& ALine, double ACell, TVisit&& AVisit)
+void WalkGrid(const QString& ALine, double ACell, TVisit&& AVisit, qsizetype AFrom = 0, double AX = 0)
 {
-    double x = 0;
-    qsizetype i = 0;
+    double x = AX;
+    qsizetype i = AFrom;
     while (i < ALine.size()) {
         TGridCluster cluster;
         cluster.Begin = i;
@@ -214,6 +215,7 @@ void TPreviewTextView::SetText(std::string AText)
 void TPreviewTextView::SetSource(std::unique_ptr<TPreviewTextSource> ASource)
 {
     FSource = ASource ? std::move(ASource) : std::make_unique<TPreviewTextLines>();
+    ForgetLines();
     FAnchor = FCursor = TPreviewTextPos{};
     FSelecting = false;
     FAutoScroll.stop();
@@ -233,6 +235,8 @@ QString TPreviewTextView::LineText(std::size_t AIndex) const
 {
     if (AIndex >= FSource->LineCount())
         return {};
+    if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end())
+        return kept->second->Text;
     const std::string line = FSource->MakeLine(AIndex);
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
@@ -328,6 +332,8 @@ void TPreviewTextView::UpdateFontMetrics()
     FAscent = line.ascent();
     const QFontMetricsF metrics(font());
     FCell = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
+    // The kept lines were walked on the old grid.
+    ForgetLines();
     for (char32_t c = 0; c < FAsciiOnGrid.size(); ++c)
         FAsciiOnGrid[c] = c >= 0x20 && c < 0x7F && FontDrawsOnGrid(c, metrics, FCell);
 }
@@ -358,18 +364,88 @@ void TPreviewTextView::MeasureLines()
         FTextWidth = std::max(FTextWidth, MeasuredWidth(FSource->MakeLine(line)));
 }
 
-double TPreviewTextView::XOfColumn(const QString& ALine, std::int32_t AColumn) const
+TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
 {
+    if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end()) {
+        FGrids.splice(FGrids.begin(), FGrids, kept->second);
+        FGrids.front().Used = FPaints;
+        return FGrids.front();
+    }
+    TLineGrid grid;
+    grid.Line = AIndex;
+    grid.Text = LineText(AIndex);
+    grid.Marks.push_back({});
+    grid.Complete = grid.Text.isEmpty();
+    grid.RangeWidth = GridWidth(grid.Text, FCell, kMeasuredChars, FMeasuredChars);
+    grid.Used = FPaints;
+    FGridUnits += static_cast<std::size_t>(grid.Text.size());
+    FGrids.push_front(std::move(grid));
+    FGridOf[AIndex] = FGrids.begin();
+    // The lines of the paint going on stay, whatever they hold.
+    while (FGrids.size() > 1 && FGrids.back().Used != FPaints &&
+           (FGridUnits > kKeptLineUnits || FGrids.size() > kKeptLines)) {
+        FGridUnits -= static_cast<std::size_t>(FGrids.back().Text.size());
+        FGridOf.erase(FGrids.back().Line);
+        FGrids.pop_back();
+    }
+    return FGrids.front();
+}
+
+void TPreviewTextView::ForgetLines()
+{
+    FGridOf.clear();
+    FGrids.clear();
+    FGridUnits = 0;
+}
+
+template <typename TStop>
+void TPreviewTextView::WalkOn(TLineGrid& ALine, TStop&& AStop) const
+{
+    if (ALine.Complete)
+        return;
+    WalkGrid(
+        ALine.Text, FCell,
+        [&](const TGridCluster& ACluster) {
+            ++FWalkedClusters;
+            if (ALine.ReachedCount > 0 && ALine.ReachedCount % kMarkClusters == 0)
+                ALine.Marks.push_back({ACluster.Begin, ACluster.X});
+            ++ALine.ReachedCount;
+            ALine.Reached = {ACluster.End, ACluster.X + ACluster.Width};
+            ALine.LastX = ACluster.X;
+            return !AStop(ACluster);
+        },
+        ALine.Reached.Begin, ALine.Reached.X);
+    if (ALine.Reached.Begin >= ALine.Text.size()) {
+        ALine.Complete = true;
+        ALine.EndX = ALine.Reached.X;
+    }
+}
+
+double TPreviewTextView::ColumnX(TLineGrid& ALine, std::int32_t AColumn, bool* AFound) const
+{
+    if (!ALine.Complete && ALine.Reached.Begin <= AColumn)
+        WalkOn(ALine, [&](const TGridCluster& ACluster) { return ACluster.End > AColumn; });
+    // Every character before the last mark at or before the column ends there.
+    const auto after = std::upper_bound(ALine.Marks.begin(), ALine.Marks.end(), AColumn,
+                                        [](qsizetype AValue, const TGridMark& AMark) { return AValue < AMark.Begin; });
+    const TGridMark& start = after == ALine.Marks.begin() ? ALine.Marks.front() : *std::prev(after);
     double x = 0;
-    WalkGrid(ALine, FCell, [&](const TGridCluster& ACluster) {
-        if (ACluster.End > AColumn) {
+    bool found = false;
+    WalkGrid(
+        ALine.Text, FCell,
+        [&](const TGridCluster& ACluster) {
+            ++FWalkedClusters;
+            if (ACluster.End <= AColumn)
+                return true;
             x = ACluster.X;
+            found = true;
             return false;
-        }
-        x = ACluster.X + ACluster.Width;
-        return true;
-    });
-    return x;
+        },
+        start.Begin, start.X);
+    if (AFound)
+        *AFound = found;
+    // Not found: the walks went to the end.
+    return found ? x : ALine.EndX;
 }
 
 void TPreviewTextView::UpdateScrollBars()
@@ -396,60 +472,82 @@ TPreviewTextPos TPreviewTextView::PositionAt(QPoint APoint) const
                                                  static_cast<long long>(FSource->LineCount()) - 1);
     TPreviewTextPos pos;
     pos.Line = static_cast<std::size_t>(line);
-    const QString text = LineText(pos.Line);
+    TLineGrid& grid = GridOf(pos.Line);
     const double x = APoint.x() - kMargin + horizontalScrollBar()->value();
-    pos.Column = static_cast<std::int32_t>(text.size());
+    pos.Column = static_cast<std::int32_t>(grid.Text.size());
+    if (!grid.Complete && !(grid.ReachedCount > 0 && grid.Reached.X > x))
+        WalkOn(grid, [&](const TGridCluster& ACluster) { return x < ACluster.X + ACluster.Width; });
+    // Every character before the last mark at or left of the point ends left of it.
+    const auto after = std::upper_bound(grid.Marks.begin(), grid.Marks.end(), x,
+                                        [](double AValue, const TGridMark& AMark) { return AValue < AMark.X; });
+    const TGridMark& start = after == grid.Marks.begin() ? grid.Marks.front() : *std::prev(after);
     // The boundary nearest to the point.
-    WalkGrid(text, FCell, [&](const TGridCluster& ACluster) {
-        if (x >= ACluster.X + ACluster.Width)
-            return true;
-        pos.Column = static_cast<std::int32_t>(x < ACluster.X + ACluster.Width / 2 ? ACluster.Begin : ACluster.End);
-        return false;
-    });
+    WalkGrid(
+        grid.Text, FCell,
+        [&](const TGridCluster& ACluster) {
+            ++FWalkedClusters;
+            if (x >= ACluster.X + ACluster.Width)
+                return true;
+            pos.Column =
+                static_cast<std::int32_t>(x < ACluster.X + ACluster.Width / 2 ? ACluster.Begin : ACluster.End);
+            return false;
+        },
+        start.Begin, start.X);
     return pos;
 }
 
 QPoint TPreviewTextView::PointOf(TPreviewTextPos APos) const
 {
-    const double x = XOfColumn(LineText(APos.Line), APos.Column);
+    const double x = ColumnX(GridOf(APos.Line), APos.Column);
     const long long row = static_cast<long long>(APos.Line) - static_cast<long long>(TopLine());
     return QPoint(kMargin - horizontalScrollBar()->value() + static_cast<int>(std::lround(x)),
                   TopMargin() + static_cast<int>(row * LineHeight()));
 }
 
-void TPreviewTextView::PaintLine(QPainter& APainter, const QString& AText, double AX, double ATop,
+void TPreviewTextView::PaintLine(QPainter& APainter, TLineGrid& ALine, double AX, double ATop,
                                  const QRect& AClip, std::int32_t ASelBegin, std::int32_t ASelEnd,
                                  bool ABreakSelected) const
 {
+    const QString& AText = ALine.Text;
     // Clusters reaching into the clip (a glyph may stand out of its cells a little).
     const double left = AClip.left() - AX - 2 * FCell;
     const double right = AClip.right() + 1 - AX + 2 * FCell;
+    // The line's end counts where its break is selected.
+    if (ABreakSelected)
+        WalkOn(ALine, [](const TGridCluster&) { return false; });
+    else if (!ALine.Complete && !(ALine.ReachedCount > 0 && ALine.LastX > right))
+        WalkOn(ALine, [&](const TGridCluster& ACluster) { return ACluster.X > right; });
+    // Every character before the last mark left of the clip ends left of it.
+    const auto after = std::lower_bound(ALine.Marks.begin(), ALine.Marks.end(), left,
+                                        [](const TGridMark& AMark, double AValue) { return AMark.X < AValue; });
+    const TGridMark& start = after == ALine.Marks.begin() ? ALine.Marks.front() : *std::prev(after);
     std::vector<TGridCluster> shown;
-    double lineEnd = 0;
+    WalkGrid(
+        AText, FCell,
+        [&](const TGridCluster& ACluster) {
+            ++FWalkedClusters;
+            if (ACluster.X > right)
+                return false;
+            if (ACluster.X + ACluster.Width >= left)
+                shown.push_back(ACluster);
+            return true;
+        },
+        start.Begin, start.X);
+    const double lineEnd = ALine.EndX;
     double selFrom = -1;
     double selTo = -1;
-    bool complete = true;
-    WalkGrid(AText, FCell, [&](const TGridCluster& ACluster) {
-        // The end of the line counts where its break is selected.
-        if (ACluster.X > right && !ABreakSelected) {
-            complete = false;
-            return false;
-        }
-        if (selFrom < 0 && ACluster.End > ASelBegin)
-            selFrom = ACluster.X;
-        if (selTo < 0 && ACluster.End > ASelEnd)
-            selTo = ACluster.X;
-        if (ACluster.X + ACluster.Width >= left && ACluster.X <= right)
-            shown.push_back(ACluster);
-        lineEnd = ACluster.X + ACluster.Width;
-        return true;
-    });
-    // A place past the clusters walked: the line's end, or beyond the clip.
-    const double beyond = complete ? lineEnd : right;
-    if (selFrom < 0)
-        selFrom = beyond;
-    if (selTo < 0)
-        selTo = beyond;
+    if (ASelEnd > ASelBegin) {
+        // As a walk that stops past the clip sees it: what lies beyond is at
+        // the clip's edge.
+        const auto placeOf = [&](std::int32_t AColumn) {
+            bool found = false;
+            const double place = ColumnX(ALine, AColumn, &found);
+            const double reach = found ? place : ALine.LastX;
+            return !ABreakSelected && reach > right ? right : place;
+        };
+        selFrom = placeOf(ASelBegin);
+        selTo = placeOf(ASelEnd);
+    }
 
     // The selection as a plain-text editor marks it: the selected characters
     // out to whole pixels, and a quarter of the line's height after a line
@@ -530,22 +628,21 @@ void TPreviewTextView::paintEvent(QPaintEvent* AEvent)
     const double x = kMargin - horizontalScrollBar()->value();
     const auto [from, to] = std::minmax(FAnchor, FCursor);
     double widest = FTextWidth;
-    std::uint64_t measured = 0;
+    ++FPaints;
     for (std::size_t line = first; line <= last && line < count; ++line) {
-        const QString text = LineText(line);
+        TLineGrid& grid = GridOf(line);
         std::int32_t begin = 0;
         std::int32_t end = 0;
         bool breakSelected = false;
         if (HasSelection() && line >= from.Line && line <= to.Line) {
             begin = line == from.Line ? from.Column : 0;
-            end = line == to.Line ? to.Column : static_cast<std::int32_t>(text.size());
+            end = line == to.Line ? to.Column : static_cast<std::int32_t>(grid.Text.size());
             breakSelected = line != to.Line;
         }
-        PaintLine(painter, text, x, margin + static_cast<double>(line - top) * height, clip, begin, end,
+        PaintLine(painter, grid, x, margin + static_cast<double>(line - top) * height, clip, begin, end,
                   breakSelected);
-        widest = std::max(widest, GridWidth(text, FCell, kMeasuredChars, measured));
+        widest = std::max(widest, grid.RangeWidth);
     }
-    FMeasuredChars += measured;
     if (widest > FTextWidth) {
         FTextWidth = widest;
         // Not while painting: a new range may show a scroll bar.

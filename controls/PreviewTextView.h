@@ -20,9 +20,11 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QFontMetricsF;
@@ -131,6 +133,9 @@ public:
     double TextWidth() const { return FTextWidth; }
     // Characters measured for the horizontal range since the view was made.
     std::uint64_t MeasuredChars() const { return FMeasuredChars; }
+    // Characters stepped over on the grid (painting, places of points and
+    // columns) since the view was made: a paint costs what is on screen.
+    std::uint64_t WalkedClusters() const { return FWalkedClusters; }
     // The place under a point of the viewport (lines above and below the
     // text give its first and last line).
     TPreviewTextPos PositionAt(QPoint APoint) const;
@@ -154,6 +159,46 @@ protected:
     void scrollContentsBy(int ADx, int ADy) override;
 
 private:
+    // A place on a line's grid where a walk may start: a character's first
+    // UTF-16 unit and its x.
+    struct TGridMark {
+        qsizetype Begin = 0;
+        double X = 0;
+    };
+    // A line as shown, kept while it is on screen: made and converted once,
+    // walked on the grid as far as it was shown, with a mark every
+    // kMarkClusters characters so a later paint starts next to its clip.
+    struct TLineGrid {
+        std::size_t Line = 0;
+        QString Text;
+        std::vector<TGridMark> Marks;
+        // Where the walk that set the marks stopped: the next character,
+        // the number of characters before it, its x.
+        TGridMark Reached;
+        std::size_t ReachedCount = 0;
+        bool Complete = false;
+        // Once complete: the x of the last character and of the line's end.
+        double LastX = 0;
+        double EndX = 0;
+        // The width counted for the horizontal range (MeasuredWidth's rule).
+        double RangeWidth = 0;
+        // The paint that last used the line.
+        std::uint64_t Used = 0;
+    };
+    static constexpr std::size_t kMarkClusters = 64;
+    // So many UTF-16 units of lines are kept (the lines on screen always).
+    static constexpr std::size_t kKeptLineUnits = std::size_t(1) << 24;
+    static constexpr std::size_t kKeptLines = 1024;
+
+    // The kept line AIndex, made now when it is not kept.
+    TLineGrid& GridOf(std::size_t AIndex) const;
+    void ForgetLines();
+    // Walks the line on from where it was walked while AStop(cluster) is false.
+    template <typename TStop>
+    void WalkOn(TLineGrid& ALine, TStop&& AStop) const;
+    // The x of the first character that ends after AColumn, else the line's end.
+    double ColumnX(TLineGrid& ALine, std::int32_t AColumn, bool* AFound = nullptr) const;
+
     int TopMargin() const;
     void UpdateFontMetrics();
     // Whether the font itself draws the character one cell wide.
@@ -162,14 +207,12 @@ private:
     // The width of a line on the grid, its first kMeasuredChars characters
     // measured, every further one counted as one cell.
     double MeasuredWidth(std::string_view ALine);
-    // The x of column AColumn of a line on the grid.
-    double XOfColumn(const QString& ALine, std::int32_t AColumn) const;
     void UpdateScrollBars();
     void SetCursorAt(QPoint APoint);
     TPreviewTextPos Clamped(TPreviewTextPos APos) const;
     void SelectWordAt(TPreviewTextPos APos);
     void SetClipboardSelection() const;
-    void PaintLine(QPainter& APainter, const QString& AText, double AX, double ATop, const QRect& AClip,
+    void PaintLine(QPainter& APainter, TLineGrid& ALine, double AX, double ATop, const QRect& AClip,
                    std::int32_t ASelBegin, std::int32_t ASelEnd, bool ABreakSelected) const;
 
     std::unique_ptr<TPreviewTextSource> FSource;
@@ -181,7 +224,13 @@ private:
     // Which ASCII characters the view's font itself draws one cell wide
     // (drawn in runs on the grid).
     std::array<bool, 128> FAsciiOnGrid{};
-    std::uint64_t FMeasuredChars = 0;
+    mutable std::uint64_t FMeasuredChars = 0;
+    mutable std::uint64_t FWalkedClusters = 0;
+    // The kept lines, the last used first, and where each is.
+    mutable std::list<TLineGrid> FGrids;
+    mutable std::unordered_map<std::size_t, std::list<TLineGrid>::iterator> FGridOf;
+    mutable std::size_t FGridUnits = 0;
+    std::uint64_t FPaints = 0;
     TPreviewTextPos FAnchor;
     TPreviewTextPos FCursor;
     bool FSelecting = false;
