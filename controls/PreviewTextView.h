@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QFontMetricsF;
@@ -159,43 +160,57 @@ protected:
     void scrollContentsBy(int ADx, int ADy) override;
 
 private:
-    // A place on a line's grid where a walk may start: a character's first
-    // UTF-16 unit and its x.
-    struct TGridMark {
-        qsizetype Begin = 0;
+    // A piece of a line as it is converted and walked: from byte Byte of
+    // the line, UTF-16 unit Unit, standing at X on the grid. Pieces are cut
+    // between two ASCII characters, before a printable one, so each
+    // converts and walks alone as it would in the whole line.
+    struct TLinePiece {
+        std::size_t Byte = 0;
+        qsizetype Unit = 0;
         double X = 0;
     };
-    // A line as shown, kept while it is on screen: made and converted once,
-    // walked on the grid as far as it was shown, with a mark every
-    // kMarkClusters characters so a later paint starts next to its clip.
+    // A line as shown, kept while it is on screen: made once, converted and
+    // walked in pieces as far as it was shown, so a later paint converts
+    // and walks only the pieces in its clip.
     struct TLineGrid {
         std::size_t Line = 0;
-        QString Text;
-        std::vector<TGridMark> Marks;
-        // Where the walk that set the marks stopped: the next character,
-        // the number of characters before it, its x.
-        TGridMark Reached;
-        std::size_t ReachedCount = 0;
+        std::string Bytes;
+        // The pieces known so far, the first at the line's start.
+        std::vector<TLinePiece> Pieces;
+        // Every piece known, and the figures of the whole line.
         bool Complete = false;
-        // Once complete: the x of the last character and of the line's end.
-        double LastX = 0;
+        qsizetype Units = 0;
+        double LastX = 0; // the last character's x
         double EndX = 0;
         // The width counted for the horizontal range (MeasuredWidth's rule).
         double RangeWidth = 0;
+        // The pieces converted last: their index and text.
+        std::vector<std::pair<std::size_t, QString>> Converted;
         // The paint that last used the line.
         std::uint64_t Used = 0;
     };
-    static constexpr std::size_t kMarkClusters = 64;
-    // So many UTF-16 units of lines are kept (the lines on screen always).
-    static constexpr std::size_t kKeptLineUnits = std::size_t(1) << 24;
+    // Bytes of a piece, at least.
+    static constexpr std::size_t kPieceBytes = 1024;
+    // The bytes of a line whose first characters are measured for the range.
+    static constexpr std::size_t kMeasuredHeadBytes = std::size_t(1) << 16;
+    // So many lines are kept (those of the paint going on always).
     static constexpr std::size_t kKeptLines = 1024;
+    static constexpr std::size_t kKeptLineBytes = std::size_t(1) << 25;
 
     // The kept line AIndex, made now when it is not kept.
     TLineGrid& GridOf(std::size_t AIndex) const;
     void ForgetLines();
-    // Walks the line on from where it was walked while AStop(cluster) is false.
-    template <typename TStop>
-    void WalkOn(TLineGrid& ALine, TStop&& AStop) const;
+    const QString& PieceText(TLineGrid& ALine, std::size_t APiece) const;
+    // Where the piece after APiece starts (the line's end after the last),
+    // found now when it is not known: counted over plain ASCII, else walked.
+    TLinePiece NextPiece(TLineGrid& ALine, std::size_t APiece) const;
+    // Calls AVisit(cluster) from the start of piece APiece on, while it
+    // returns true; a piece is passed over unwalked where ASkip(the next
+    // piece's start) says every character in it is of no interest.
+    template <typename TSkip, typename TVisit>
+    void WalkFrom(TLineGrid& ALine, std::size_t APiece, TSkip&& ASkip, TVisit&& AVisit) const;
+    // Walks the line to its end once, for its figures.
+    void Complete(TLineGrid& ALine) const;
     // The x of the first character that ends after AColumn, else the line's end.
     double ColumnX(TLineGrid& ALine, std::int32_t AColumn, bool* AFound = nullptr) const;
 
@@ -229,7 +244,7 @@ private:
     // The kept lines, the last used first, and where each is.
     mutable std::list<TLineGrid> FGrids;
     mutable std::unordered_map<std::size_t, std::list<TLineGrid>::iterator> FGridOf;
-    mutable std::size_t FGridUnits = 0;
+    mutable std::size_t FGridBytes = 0;
     std::uint64_t FPaints = 0;
     TPreviewTextPos FAnchor;
     TPreviewTextPos FCursor;
