@@ -68,6 +68,25 @@ void BM_PreviewPaintAtFarEnd(benchmark::State& AState)
 }
 BENCHMARK(BM_PreviewPaintAtFarEnd)->Arg(kLongTitle)->Arg(kShortTitle)->Unit(benchmark::kMillisecond);
 
+// The first paint at the far end after a new list: a drag's first jump.
+void BM_PreviewFirstJumpToFarEnd(benchmark::State& AState)
+{
+    TFileListViewCore list;
+    FillDocuments(list, static_cast<std::size_t>(AState.range(0)));
+    TPreviewTextView view;
+    PreparePreview(view);
+    QScrollBar* bar = view.horizontalScrollBar();
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        view.SetSource(MakeListPreviewSource(list, 0));
+        view.viewport()->grab();
+        AState.ResumeTiming();
+        bar->setValue(bar->maximum());
+        benchmark::DoNotOptimize(view.viewport()->grab().width());
+    }
+}
+BENCHMARK(BM_PreviewFirstJumpToFarEnd)->Arg(kLongTitle)->Arg(kShortTitle)->Unit(benchmark::kMillisecond);
+
 void BM_PreviewHandOver(benchmark::State& AState)
 {
     TFileListViewCore list;
