@@ -1,9 +1,9 @@
 // The text preview of a list whose document title holds 4 MiB of text,
 // beside its peer, the same list with short titles: a paint of the preview
 // scrolled to the far end of its widest line (as a drag of the horizontal
-// bar does, a new place each paint), the hand-over of a new list to the
-// preview with its first paint (as each read-out does), and the list's
-// text lines alone. Arg: the title's length in bytes.
+// bar does, a new place each paint), the first jump there after a new
+// list, the hand-over of a new list to the preview with its first paint (as
+// each read-out does), and the list's text lines alone. Arg: the title's length in bytes.
 // Run: taskset -c 0 build/benchmarks/bench_preview_long_line
 #include "filelist/FileListTextLines.h"
 #include "filelist/FileListViewCore.h"
@@ -68,8 +68,9 @@ void BM_PreviewPaintAtFarEnd(benchmark::State& AState)
 }
 BENCHMARK(BM_PreviewPaintAtFarEnd)->Arg(kLongTitle)->Arg(kShortTitle)->Unit(benchmark::kMillisecond);
 
-// The first paint at the far end after a new list: a drag's first jump.
-void BM_PreviewFirstJumpToFarEnd(benchmark::State& AState)
+// A new list handed to the preview and painted; with AToFarEnd the first
+// paint at the far end after it (a drag's first jump) is what is timed.
+void HandOver(benchmark::State& AState, bool AToFarEnd)
 {
     TFileListViewCore list;
     FillDocuments(list, static_cast<std::size_t>(AState.range(0)));
@@ -77,26 +78,27 @@ void BM_PreviewFirstJumpToFarEnd(benchmark::State& AState)
     PreparePreview(view);
     QScrollBar* bar = view.horizontalScrollBar();
     for (auto _ : AState) {
-        AState.PauseTiming();
+        if (AToFarEnd)
+            AState.PauseTiming();
         view.SetSource(MakeListPreviewSource(list, 0));
-        view.viewport()->grab();
+        benchmark::DoNotOptimize(view.viewport()->grab().width());
+        if (!AToFarEnd)
+            continue;
         AState.ResumeTiming();
         bar->setValue(bar->maximum());
         benchmark::DoNotOptimize(view.viewport()->grab().width());
     }
 }
+
+void BM_PreviewFirstJumpToFarEnd(benchmark::State& AState)
+{
+    HandOver(AState, true);
+}
 BENCHMARK(BM_PreviewFirstJumpToFarEnd)->Arg(kLongTitle)->Arg(kShortTitle)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewHandOver(benchmark::State& AState)
 {
-    TFileListViewCore list;
-    FillDocuments(list, static_cast<std::size_t>(AState.range(0)));
-    TPreviewTextView view;
-    PreparePreview(view);
-    for (auto _ : AState) {
-        view.SetSource(MakeListPreviewSource(list, 0));
-        benchmark::DoNotOptimize(view.viewport()->grab().width());
-    }
+    HandOver(AState, false);
 }
 BENCHMARK(BM_PreviewHandOver)->Arg(kLongTitle)->Arg(kShortTitle)->Unit(benchmark::kMillisecond);
 

@@ -339,6 +339,40 @@ TEST(PreviewTextView, TheContextMenuCopiesAndSelectsAll)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\nb"));
 }
 
+namespace {
+
+// The view beside a read-only editor that does not wrap, both of the same
+// size and font, shown, with AText.
+bool ShowBesideTheEditor(TPreviewTextView& AView, QPlainTextEdit& AEdit, const std::string& AText)
+{
+    AEdit.setReadOnly(true);
+    AEdit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&AView), static_cast<QAbstractScrollArea*>(&AEdit)}) {
+        area->setFont(PreviewFont());
+        area->resize(400, 300);
+        area->show();
+        if (!QTest::qWaitForWindowExposed(area))
+            return false;
+    }
+    AView.SetText(AText);
+    AEdit.setPlainText(QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+    return true;
+}
+
+void SelectInBoth(TPreviewTextView& AView, QPlainTextEdit& AEdit, TPreviewTextPos AFrom, TPreviewTextPos ATo)
+{
+    AView.Select(AFrom, ATo);
+    QTextCursor cursor = AEdit.textCursor();
+    const auto place = [&](TPreviewTextPos APos) {
+        return AEdit.document()->findBlockByNumber(static_cast<int>(APos.Line)).position() + APos.Column;
+    };
+    cursor.setPosition(place(AFrom));
+    cursor.setPosition(place(ATo), QTextCursor::KeepAnchor);
+    AEdit.setTextCursor(cursor);
+}
+
+} // namespace
+
 // Same font, same text, same selection, same scroll position: the same
 // pixels as QPlainTextEdit, scroll bars included.
 TEST(PreviewTextView, PaintsAsAPlainTextEditor)
@@ -348,21 +382,8 @@ TEST(PreviewTextView, PaintsAsAPlainTextEditor)
         text += "Name " + std::to_string(i) + "\tsome text \xC3\xA4 Wg|\r\n";
     TPreviewTextView view;
     QPlainTextEdit edit;
-    edit.setReadOnly(true);
-    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&view), static_cast<QAbstractScrollArea*>(&edit)}) {
-        area->setFont(PreviewFont());
-        area->resize(400, 300);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-    }
-    view.SetText(text);
-    edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    view.Select({1, 2}, {3, 4});
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(edit.document()->findBlockByNumber(1).position() + 2);
-    cursor.setPosition(edit.document()->findBlockByNumber(3).position() + 4, QTextCursor::KeepAnchor);
-    edit.setTextCursor(cursor);
+    ASSERT_TRUE(ShowBesideTheEditor(view, edit, text));
+    SelectInBoth(view, edit, {1, 2}, {3, 4});
     EXPECT_EQ(view.grab().toImage(), edit.grab().toImage());
     EXPECT_EQ(view.verticalScrollBar()->maximum(), edit.verticalScrollBar()->maximum());
     EXPECT_EQ(view.verticalScrollBar()->pageStep(), edit.verticalScrollBar()->pageStep());
@@ -597,21 +618,8 @@ TEST(PreviewTextView, ALineOfManyPiecesPaintsAsAPlainTextEditor)
     const std::string text = "first\r\n" + line + "\r\nlast";
     TPreviewTextView view;
     QPlainTextEdit edit;
-    edit.setReadOnly(true);
-    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&view), static_cast<QAbstractScrollArea*>(&edit)}) {
-        area->setFont(PreviewFont());
-        area->resize(400, 300);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-    }
-    view.SetText(text);
-    edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    view.Select({1, 1000}, {1, 1600});
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(edit.document()->findBlockByNumber(1).position() + 1000);
-    cursor.setPosition(edit.document()->findBlockByNumber(1).position() + 1600, QTextCursor::KeepAnchor);
-    edit.setTextCursor(cursor);
+    ASSERT_TRUE(ShowBesideTheEditor(view, edit, text));
+    SelectInBoth(view, edit, {1, 1000}, {1, 1600});
     QApplication::processEvents();
     ASSERT_EQ(view.horizontalScrollBar()->maximum(), edit.horizontalScrollBar()->maximum());
     for (const int value : {view.horizontalScrollBar()->maximum() / 3, view.horizontalScrollBar()->maximum()}) {
