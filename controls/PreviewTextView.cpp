@@ -63,14 +63,15 @@ double NextTabStop(double AX)
     return (std::floor(AX / distance) + 1) * distance;
 }
 
-// Calls AVisit(cluster) for the clusters of ALine in order while it returns
-// true. Cells come from the display width table, so wide characters take two
-// whatever the font's advance; tabs stop where a plain-text editor's stop.
+// Calls AVisit(cluster) for the clusters of ALine in order, from the one at
+// AFrom standing at AX, while it returns true. Cells come from the display
+// width table, so wide characters take two whatever the font's advance; tabs
+// stop where a plain-text editor's stop.
 template <typename TVisit>
-void WalkGrid(const QString& ALine, double ACell, TVisit&& AVisit)
+void WalkGrid(const QString& ALine, double ACell, TVisit&& AVisit, qsizetype AFrom = 0, double AX = 0)
 {
-    double x = 0;
-    qsizetype i = 0;
+    double x = AX;
+    qsizetype i = AFrom;
     while (i < ALine.size()) {
         TGridCluster cluster;
         cluster.Begin = i;
@@ -125,6 +126,65 @@ double GridWidth(const QString& ALine, double ACell, std::size_t AChars, std::ui
         if (!ALine[i].isLowSurrogate())
             width += ACell;
     return width;
+}
+
+// Whether a piece of ALine may start at byte APos: the character before
+// ends there whole and the one at APos starts a cluster of its own, so the
+// piece converts and walks alone as it does in the whole line.
+bool IsPieceCut(std::string_view ALine, std::size_t APos)
+{
+    std::size_t lead = APos - 1;
+    while (lead > 0 && APos - lead < 4 && (static_cast<unsigned char>(ALine[lead]) & 0xC0) == 0x80)
+        --lead;
+    const std::size_t before = APos - lead;
+    if (Utf8SeqLen(ALine, lead) != before || (before == 1 && static_cast<unsigned char>(ALine[lead]) >= 0x80))
+        return false;
+    std::size_t length = 0;
+    const char32_t next = Utf8DecodeAt(ALine, APos, length);
+    if (length == 1 && static_cast<unsigned char>(ALine[APos]) >= 0x80)
+        return false;
+    return next == U'\t' || (next != 0xFEFF && CodePointDisplayWidth(next) != 0);
+}
+
+// The end of the piece that starts at AStart: ASize bytes on, at the next cut.
+std::size_t PieceEnd(std::string_view ALine, std::size_t AStart, std::size_t ASize)
+{
+    std::size_t end = std::min(ALine.size(), AStart + ASize);
+    while (end < ALine.size() && !IsPieceCut(ALine, end))
+        ++end;
+    return end;
+}
+
+bool IsPlainAscii(std::string_view AText)
+{
+    return std::all_of(AText.begin(), AText.end(), [](char AChar) { return AChar >= 0x20 && AChar < 0x7F; });
+}
+
+bool IsAscii(std::string_view AText)
+{
+    return std::all_of(AText.begin(), AText.end(), [](char AChar) { return static_cast<unsigned char>(AChar) < 0x80; });
+}
+
+// AX after ACount characters of ACell each, as a walk adds them one by one:
+// multiplied where the sums are exact.
+double AddCells(double AX, std::size_t ACount, double ACell)
+{
+    const double scaled = ACell * 1024;
+    if (scaled == std::floor(scaled) && std::abs(AX) < 1e9 && static_cast<double>(ACount) * ACell < 1e9)
+        return AX + static_cast<double>(ACount) * ACell;
+    for (std::size_t i = 0; i < ACount; ++i)
+        AX += ACell;
+    return AX;
+}
+
+// UTF-16 units of ALine that are no second half of a pair, from AFrom.
+std::size_t CountCharacters(const QString& ALine, qsizetype AFrom)
+{
+    std::size_t count = 0;
+    for (qsizetype i = AFrom; i < ALine.size(); ++i)
+        if (!ALine[i].isLowSurrogate())
+            ++count;
+    return count;
 }
 
 } // namespace
@@ -214,6 +274,7 @@ void TPreviewTextView::SetText(std::string AText)
 void TPreviewTextView::SetSource(std::unique_ptr<TPreviewTextSource> ASource)
 {
     FSource = ASource ? std::move(ASource) : std::make_unique<TPreviewTextLines>();
+    ForgetLines();
     FAnchor = FCursor = TPreviewTextPos{};
     FSelecting = false;
     FAutoScroll.stop();
@@ -233,6 +294,8 @@ QString TPreviewTextView::LineText(std::size_t AIndex) const
 {
     if (AIndex >= FSource->LineCount())
         return {};
+    if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end())
+        return QString::fromUtf8(kept->second->Bytes.data(), static_cast<qsizetype>(kept->second->Bytes.size()));
     const std::string line = FSource->MakeLine(AIndex);
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
@@ -328,6 +391,8 @@ void TPreviewTextView::UpdateFontMetrics()
     FAscent = line.ascent();
     const QFontMetricsF metrics(font());
     FCell = std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')));
+    // The kept lines were walked on the old grid.
+    ForgetLines();
     for (char32_t c = 0; c < FAsciiOnGrid.size(); ++c)
         FAsciiOnGrid[c] = c >= 0x20 && c < 0x7F && FontDrawsOnGrid(c, metrics, FCell);
 }
@@ -358,18 +423,161 @@ void TPreviewTextView::MeasureLines()
         FTextWidth = std::max(FTextWidth, MeasuredWidth(FSource->MakeLine(line)));
 }
 
-double TPreviewTextView::XOfColumn(const QString& ALine, std::int32_t AColumn) const
+TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
 {
+    if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end()) {
+        FGrids.splice(FGrids.begin(), FGrids, kept->second);
+        FGrids.front().Used = FPaints;
+        return FGrids.front();
+    }
+    TLineGrid grid;
+    grid.Line = AIndex;
+    grid.Bytes = FSource->MakeLine(AIndex);
+    grid.Pieces.push_back({});
+    grid.Complete = grid.Bytes.empty();
+    // The range counts the first characters measured and the rest one cell
+    // each: the head is converted whole, the rest piece by piece.
+    const std::string_view bytes = grid.Bytes;
+    const std::size_t head = PieceEnd(bytes, 0, kMeasuredHeadBytes);
+    grid.RangeWidth = GridWidth(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(head)), FCell,
+                                kMeasuredChars, FMeasuredChars);
+    for (std::size_t begin = head; begin < bytes.size();) {
+        const std::size_t end = PieceEnd(bytes, begin, kMeasuredHeadBytes);
+        const std::string_view part = bytes.substr(begin, end - begin);
+        const std::size_t characters =
+            IsAscii(part) ? part.size()
+                          : CountCharacters(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())), 0);
+        grid.RangeWidth += static_cast<double>(characters) * FCell;
+        begin = end;
+    }
+    grid.Used = FPaints;
+    FGridBytes += grid.Bytes.size();
+    FGrids.push_front(std::move(grid));
+    FGridOf[AIndex] = FGrids.begin();
+    // The lines of the paint going on stay, whatever they hold.
+    while (FGrids.size() > 1 && FGrids.back().Used != FPaints &&
+           (FGridBytes > kKeptLineBytes || FGrids.size() > kKeptLines)) {
+        FGridBytes -= FGrids.back().Bytes.size();
+        FGridOf.erase(FGrids.back().Line);
+        FGrids.pop_back();
+    }
+    return FGrids.front();
+}
+
+void TPreviewTextView::ForgetLines()
+{
+    FGridOf.clear();
+    FGrids.clear();
+    FGridBytes = 0;
+}
+
+const QString& TPreviewTextView::PieceText(TLineGrid& ALine, std::size_t APiece) const
+{
+    for (const auto& [piece, text] : ALine.Converted)
+        if (piece == APiece)
+            return text;
+    const std::size_t begin = ALine.Pieces[APiece].Byte;
+    const std::size_t end = APiece + 1 < ALine.Pieces.size() ? ALine.Pieces[APiece + 1].Byte
+                                                             : PieceEnd(ALine.Bytes, begin, kPieceBytes);
+    QString text = QString::fromUtf8(ALine.Bytes.data() + begin, static_cast<qsizetype>(end - begin));
+    // A paint's clip holds a few pieces of a line.
+    constexpr std::size_t kConvertedPieces = 8;
+    if (ALine.Converted.size() >= kConvertedPieces)
+        ALine.Converted.erase(ALine.Converted.begin());
+    ALine.Converted.emplace_back(APiece, std::move(text));
+    return ALine.Converted.back().second;
+}
+
+TPreviewTextView::TLinePiece TPreviewTextView::NextPiece(TLineGrid& ALine, std::size_t APiece) const
+{
+    if (APiece + 1 < ALine.Pieces.size())
+        return ALine.Pieces[APiece + 1];
+    if (ALine.Complete)
+        return {ALine.Bytes.size(), ALine.Units, ALine.EndX};
+    const TLinePiece start = ALine.Pieces[APiece];
+    const std::size_t end = PieceEnd(ALine.Bytes, start.Byte, kPieceBytes);
+    const std::string_view bytes = std::string_view(ALine.Bytes).substr(start.Byte, end - start.Byte);
+    TLinePiece next{end, start.Unit, start.X};
+    double lastX = start.X;
+    if (IsPlainAscii(bytes)) {
+        // A character a cell: nothing to walk.
+        lastX = AddCells(start.X, bytes.size() - 1, FCell);
+        next.X = lastX + FCell;
+        next.Unit += static_cast<qsizetype>(bytes.size());
+    } else {
+        const QString& text = PieceText(ALine, APiece);
+        WalkGrid(
+            text, FCell,
+            [&](const TGridCluster& ACluster) {
+                ++FWalkedClusters;
+                lastX = ACluster.X;
+                next.X = ACluster.X + ACluster.Width;
+                return true;
+            },
+            0, start.X);
+        next.Unit += text.size();
+    }
+    if (end < ALine.Bytes.size()) {
+        ALine.Pieces.push_back(next);
+    } else {
+        ALine.Complete = true;
+        ALine.Units = next.Unit;
+        ALine.LastX = lastX;
+        ALine.EndX = next.X;
+    }
+    return next;
+}
+
+template <typename TSkip, typename TVisit>
+void TPreviewTextView::WalkFrom(TLineGrid& ALine, std::size_t APiece, TSkip&& ASkip, TVisit&& AVisit) const
+{
+    for (std::size_t index = APiece; index < ALine.Pieces.size(); ++index) {
+        if (ASkip(NextPiece(ALine, index)))
+            continue;
+        const TLinePiece start = ALine.Pieces[index];
+        const QString& text = PieceText(ALine, index);
+        bool stopped = false;
+        WalkGrid(
+            text, FCell,
+            [&](TGridCluster ACluster) {
+                ++FWalkedClusters;
+                ACluster.Begin += start.Unit;
+                ACluster.End += start.Unit;
+                stopped = !AVisit(ACluster);
+                return !stopped;
+            },
+            0, start.X);
+        if (stopped)
+            return;
+    }
+}
+
+void TPreviewTextView::Complete(TLineGrid& ALine) const
+{
+    while (!ALine.Complete)
+        NextPiece(ALine, ALine.Pieces.size() - 1);
+}
+
+double TPreviewTextView::ColumnX(TLineGrid& ALine, std::int32_t AColumn, bool* AFound) const
+{
+    // Every character before the last piece that starts at or before the column ends there.
+    const auto after = std::upper_bound(ALine.Pieces.begin(), ALine.Pieces.end(), AColumn,
+                                        [](qsizetype AValue, const TLinePiece& APiece) { return AValue < APiece.Unit; });
+    const std::size_t piece = after == ALine.Pieces.begin() ? 0 : static_cast<std::size_t>(after - ALine.Pieces.begin()) - 1;
     double x = 0;
-    WalkGrid(ALine, FCell, [&](const TGridCluster& ACluster) {
-        if (ACluster.End > AColumn) {
-            x = ACluster.X;
-            return false;
-        }
-        x = ACluster.X + ACluster.Width;
-        return true;
+    bool found = false;
+    const auto before = [&](const TLinePiece& ANext) { return ANext.Unit <= AColumn; };
+    WalkFrom(ALine, piece, before, [&](const TGridCluster& ACluster) {
+        if (ACluster.End <= AColumn)
+            return true;
+        x = ACluster.X;
+        found = true;
+        return false;
     });
-    return x;
+    if (AFound)
+        *AFound = found;
+    // Not found: the walk went to the end.
+    return found ? x : ALine.EndX;
 }
 
 void TPreviewTextView::UpdateScrollBars()
@@ -396,60 +604,88 @@ TPreviewTextPos TPreviewTextView::PositionAt(QPoint APoint) const
                                                  static_cast<long long>(FSource->LineCount()) - 1);
     TPreviewTextPos pos;
     pos.Line = static_cast<std::size_t>(line);
-    const QString text = LineText(pos.Line);
+    TLineGrid& grid = GridOf(pos.Line);
     const double x = APoint.x() - kMargin + horizontalScrollBar()->value();
-    pos.Column = static_cast<std::int32_t>(text.size());
+    // Every character before the last piece that starts at or left of the point ends left of it.
+    const auto after = std::upper_bound(grid.Pieces.begin(), grid.Pieces.end(), x,
+                                        [](double AValue, const TLinePiece& APiece) { return AValue < APiece.X; });
+    const std::size_t piece = after == grid.Pieces.begin() ? 0 : static_cast<std::size_t>(after - grid.Pieces.begin()) - 1;
     // The boundary nearest to the point.
-    WalkGrid(text, FCell, [&](const TGridCluster& ACluster) {
+    bool found = false;
+    const auto before = [&](const TLinePiece& ANext) { return ANext.X <= x; };
+    WalkFrom(grid, piece, before, [&](const TGridCluster& ACluster) {
         if (x >= ACluster.X + ACluster.Width)
             return true;
         pos.Column = static_cast<std::int32_t>(x < ACluster.X + ACluster.Width / 2 ? ACluster.Begin : ACluster.End);
+        found = true;
         return false;
     });
+    if (!found)
+        pos.Column = static_cast<std::int32_t>(grid.Units);
     return pos;
 }
 
 QPoint TPreviewTextView::PointOf(TPreviewTextPos APos) const
 {
-    const double x = XOfColumn(LineText(APos.Line), APos.Column);
+    const double x = ColumnX(GridOf(APos.Line), APos.Column);
     const long long row = static_cast<long long>(APos.Line) - static_cast<long long>(TopLine());
     return QPoint(kMargin - horizontalScrollBar()->value() + static_cast<int>(std::lround(x)),
                   TopMargin() + static_cast<int>(row * LineHeight()));
 }
 
-void TPreviewTextView::PaintLine(QPainter& APainter, const QString& AText, double AX, double ATop,
+void TPreviewTextView::PaintLine(QPainter& APainter, TLineGrid& ALine, double AX, double ATop,
                                  const QRect& AClip, std::int32_t ASelBegin, std::int32_t ASelEnd,
                                  bool ABreakSelected) const
 {
     // Clusters reaching into the clip (a glyph may stand out of its cells a little).
     const double left = AClip.left() - AX - 2 * FCell;
     const double right = AClip.right() + 1 - AX + 2 * FCell;
+    // Every character before the last piece that starts left of the clip ends left of it.
+    const auto after = std::lower_bound(ALine.Pieces.begin(), ALine.Pieces.end(), left,
+                                        [](const TLinePiece& APiece, double AValue) { return APiece.X < AValue; });
+    const std::size_t piece = after == ALine.Pieces.begin() ? 0 : static_cast<std::size_t>(after - ALine.Pieces.begin()) - 1;
     std::vector<TGridCluster> shown;
-    double lineEnd = 0;
-    double selFrom = -1;
-    double selTo = -1;
-    bool complete = true;
-    WalkGrid(AText, FCell, [&](const TGridCluster& ACluster) {
-        // The end of the line counts where its break is selected.
-        if (ACluster.X > right && !ABreakSelected) {
-            complete = false;
+    const auto before = [&](const TLinePiece& ANext) { return ANext.X < left; };
+    WalkFrom(ALine, piece, before, [&](const TGridCluster& ACluster) {
+        if (ACluster.X > right)
             return false;
-        }
-        if (selFrom < 0 && ACluster.End > ASelBegin)
-            selFrom = ACluster.X;
-        if (selTo < 0 && ACluster.End > ASelEnd)
-            selTo = ACluster.X;
-        if (ACluster.X + ACluster.Width >= left && ACluster.X <= right)
+        if (ACluster.X + ACluster.Width >= left)
             shown.push_back(ACluster);
-        lineEnd = ACluster.X + ACluster.Width;
         return true;
     });
-    // A place past the clusters walked: the line's end, or beyond the clip.
-    const double beyond = complete ? lineEnd : right;
-    if (selFrom < 0)
-        selFrom = beyond;
-    if (selTo < 0)
-        selTo = beyond;
+    // The line's end counts where its break is selected.
+    if (ABreakSelected)
+        Complete(ALine);
+    const double lineEnd = ALine.EndX;
+    double selFrom = -1;
+    double selTo = -1;
+    if (ASelEnd > ASelBegin) {
+        // As a walk that stops past the clip sees it: what lies beyond is at
+        // the clip's edge.
+        const auto placeOf = [&](std::int32_t AColumn) {
+            bool found = false;
+            const double place = ColumnX(ALine, AColumn, &found);
+            const double reach = found ? place : ALine.LastX;
+            return !ABreakSelected && reach > right ? right : place;
+        };
+        selFrom = placeOf(ASelBegin);
+        selTo = placeOf(ASelEnd);
+    }
+    // The text of the clusters shown, from the first one's start.
+    const qsizetype base = shown.empty() ? 0 : shown.front().Begin;
+    QString AText;
+    if (!shown.empty()) {
+        for (std::size_t index = piece; index < ALine.Pieces.size(); ++index) {
+            const TLinePiece& start = ALine.Pieces[index];
+            if (start.Unit >= shown.back().End)
+                break;
+            const QString& text = PieceText(ALine, index);
+            if (start.Unit + text.size() <= base)
+                continue;
+            const qsizetype from = std::max<qsizetype>(0, base - start.Unit);
+            AText += QStringView(text).mid(from, std::min(text.size(), shown.back().End - start.Unit) - from);
+        }
+    }
 
     // The selection as a plain-text editor marks it: the selected characters
     // out to whole pixels, and a quarter of the line's height after a line
@@ -483,12 +719,12 @@ void TPreviewTextView::PaintLine(QPainter& APainter, const QString& AText, doubl
                 while (end < shown.size() && inRun[end])
                     ++end;
                 const qsizetype length = shown[end - 1].End - first.Begin;
-                APainter.drawText(QPointF(AX + first.X, baseline), AText.mid(first.Begin, length));
+                APainter.drawText(QPointF(AX + first.X, baseline), AText.mid(first.Begin - base, length));
                 k = end;
                 continue;
             }
             if (first.Cells >= 0) {
-                const QString cluster = AText.mid(first.Begin, first.End - first.Begin);
+                const QString cluster = AText.mid(first.Begin - base, first.End - first.Begin);
                 const double advance = first.Cells > 0 ? metrics.horizontalAdvance(cluster) : 0;
                 APainter.drawText(QPointF(AX + first.X + (first.Width - advance) / 2, baseline), cluster);
             }
@@ -530,22 +766,23 @@ void TPreviewTextView::paintEvent(QPaintEvent* AEvent)
     const double x = kMargin - horizontalScrollBar()->value();
     const auto [from, to] = std::minmax(FAnchor, FCursor);
     double widest = FTextWidth;
-    std::uint64_t measured = 0;
+    ++FPaints;
     for (std::size_t line = first; line <= last && line < count; ++line) {
-        const QString text = LineText(line);
+        TLineGrid& grid = GridOf(line);
         std::int32_t begin = 0;
         std::int32_t end = 0;
         bool breakSelected = false;
         if (HasSelection() && line >= from.Line && line <= to.Line) {
             begin = line == from.Line ? from.Column : 0;
-            end = line == to.Line ? to.Column : static_cast<std::int32_t>(text.size());
+            if (line != to.Line)
+                Complete(grid);
+            end = line == to.Line ? to.Column : static_cast<std::int32_t>(grid.Units);
             breakSelected = line != to.Line;
         }
-        PaintLine(painter, text, x, margin + static_cast<double>(line - top) * height, clip, begin, end,
+        PaintLine(painter, grid, x, margin + static_cast<double>(line - top) * height, clip, begin, end,
                   breakSelected);
-        widest = std::max(widest, GridWidth(text, FCell, kMeasuredChars, measured));
+        widest = std::max(widest, grid.RangeWidth);
     }
-    FMeasuredChars += measured;
     if (widest > FTextWidth) {
         FTextWidth = widest;
         // Not while painting: a new range may show a scroll bar.

@@ -20,9 +20,12 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QFontMetricsF;
@@ -131,6 +134,9 @@ public:
     double TextWidth() const { return FTextWidth; }
     // Characters measured for the horizontal range since the view was made.
     std::uint64_t MeasuredChars() const { return FMeasuredChars; }
+    // Characters stepped over on the grid (painting, places of points and
+    // columns) since the view was made: a paint costs what is on screen.
+    std::uint64_t WalkedClusters() const { return FWalkedClusters; }
     // The place under a point of the viewport (lines above and below the
     // text give its first and last line).
     TPreviewTextPos PositionAt(QPoint APoint) const;
@@ -154,6 +160,60 @@ protected:
     void scrollContentsBy(int ADx, int ADy) override;
 
 private:
+    // A piece of a line as it is converted and walked: from byte Byte of
+    // the line, UTF-16 unit Unit, standing at X on the grid. Pieces are cut
+    // between two ASCII characters, before a printable one, so each
+    // converts and walks alone as it would in the whole line.
+    struct TLinePiece {
+        std::size_t Byte = 0;
+        qsizetype Unit = 0;
+        double X = 0;
+    };
+    // A line as shown, kept while it is on screen: made once, converted and
+    // walked in pieces as far as it was shown, so a later paint converts
+    // and walks only the pieces in its clip.
+    struct TLineGrid {
+        std::size_t Line = 0;
+        std::string Bytes;
+        // The pieces known so far, the first at the line's start.
+        std::vector<TLinePiece> Pieces;
+        // Every piece known, and the figures of the whole line.
+        bool Complete = false;
+        qsizetype Units = 0;
+        double LastX = 0; // the last character's x
+        double EndX = 0;
+        // The width counted for the horizontal range (MeasuredWidth's rule).
+        double RangeWidth = 0;
+        // The pieces converted last: their index and text.
+        std::vector<std::pair<std::size_t, QString>> Converted;
+        // The paint that last used the line.
+        std::uint64_t Used = 0;
+    };
+    // Bytes of a piece, at least.
+    static constexpr std::size_t kPieceBytes = 1024;
+    // The bytes of a line whose first characters are measured for the range.
+    static constexpr std::size_t kMeasuredHeadBytes = std::size_t(1) << 16;
+    // So many lines are kept (those of the paint going on always).
+    static constexpr std::size_t kKeptLines = 1024;
+    static constexpr std::size_t kKeptLineBytes = std::size_t(1) << 25;
+
+    // The kept line AIndex, made now when it is not kept.
+    TLineGrid& GridOf(std::size_t AIndex) const;
+    void ForgetLines();
+    const QString& PieceText(TLineGrid& ALine, std::size_t APiece) const;
+    // Where the piece after APiece starts (the line's end after the last),
+    // found now when it is not known: counted over plain ASCII, else walked.
+    TLinePiece NextPiece(TLineGrid& ALine, std::size_t APiece) const;
+    // Calls AVisit(cluster) from the start of piece APiece on, while it
+    // returns true; a piece is passed over unwalked where ASkip(the next
+    // piece's start) says every character in it is of no interest.
+    template <typename TSkip, typename TVisit>
+    void WalkFrom(TLineGrid& ALine, std::size_t APiece, TSkip&& ASkip, TVisit&& AVisit) const;
+    // Walks the line to its end once, for its figures.
+    void Complete(TLineGrid& ALine) const;
+    // The x of the first character that ends after AColumn, else the line's end.
+    double ColumnX(TLineGrid& ALine, std::int32_t AColumn, bool* AFound = nullptr) const;
+
     int TopMargin() const;
     void UpdateFontMetrics();
     // Whether the font itself draws the character one cell wide.
@@ -162,14 +222,12 @@ private:
     // The width of a line on the grid, its first kMeasuredChars characters
     // measured, every further one counted as one cell.
     double MeasuredWidth(std::string_view ALine);
-    // The x of column AColumn of a line on the grid.
-    double XOfColumn(const QString& ALine, std::int32_t AColumn) const;
     void UpdateScrollBars();
     void SetCursorAt(QPoint APoint);
     TPreviewTextPos Clamped(TPreviewTextPos APos) const;
     void SelectWordAt(TPreviewTextPos APos);
     void SetClipboardSelection() const;
-    void PaintLine(QPainter& APainter, const QString& AText, double AX, double ATop, const QRect& AClip,
+    void PaintLine(QPainter& APainter, TLineGrid& ALine, double AX, double ATop, const QRect& AClip,
                    std::int32_t ASelBegin, std::int32_t ASelEnd, bool ABreakSelected) const;
 
     std::unique_ptr<TPreviewTextSource> FSource;
@@ -181,7 +239,13 @@ private:
     // Which ASCII characters the view's font itself draws one cell wide
     // (drawn in runs on the grid).
     std::array<bool, 128> FAsciiOnGrid{};
-    std::uint64_t FMeasuredChars = 0;
+    mutable std::uint64_t FMeasuredChars = 0;
+    mutable std::uint64_t FWalkedClusters = 0;
+    // The kept lines, the last used first, and where each is.
+    mutable std::list<TLineGrid> FGrids;
+    mutable std::unordered_map<std::size_t, std::list<TLineGrid>::iterator> FGridOf;
+    mutable std::size_t FGridBytes = 0;
+    std::uint64_t FPaints = 0;
     TPreviewTextPos FAnchor;
     TPreviewTextPos FCursor;
     bool FSelecting = false;

@@ -154,7 +154,7 @@ void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJo
 {
     const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
     if (FLines) {
-        FLines->AddText(Text);
+        FLines->AddText(std::move(Text));
         Text.clear();
         FLines->AddRows(AEntries ? *AEntries : TIntArray(), AEntries == nullptr, count, AMaker, AJoined,
                         ALinesPerRow, AColumns);
@@ -175,7 +175,7 @@ void TTextOut::Finish()
         Pass(true);
         return;
     }
-    FLines->AddText(Text);
+    FLines->AddText(std::move(Text));
     Text.clear();
     FLines->Finish(TrimBlanks);
 }

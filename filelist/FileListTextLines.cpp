@@ -26,7 +26,17 @@ bool HasBreakBeyondCRLF(std::string_view AText)
 
 } // namespace
 
-void TFileListTextLines::AddLine(std::string_view ALine)
+void TFileListTextLines::AddText(std::string&& AText)
+{
+    if (FPending.empty()) {
+        FPending = std::move(AText);
+        return;
+    }
+    FCopiedBytes += AText.size();
+    FPending += AText;
+}
+
+void TFileListTextLines::AddLine(TTextLine ALine)
 {
     if (FPieces.empty() || FPieces.back().Rows) {
         TPiece piece;
@@ -34,17 +44,29 @@ void TFileListTextLines::AddLine(std::string_view ALine)
         FPieces.push_back(std::move(piece));
     }
     TPiece& piece = FPieces.back();
-    piece.Lines.emplace_back(ALine);
+    piece.Lines.push_back(ALine);
     ++piece.LineCount;
     ++FTotalLines;
-    FColumns = std::max(FColumns, Utf8DisplayWidth(ALine));
+    if (ALine.Size > 0) {
+        const std::string_view text = std::string_view(FBlocks[ALine.Block]).substr(ALine.Begin, ALine.Size);
+        FColumns = std::max(FColumns, Utf8DisplayWidth(text));
+    }
 }
 
 // The text written since the last rows becomes lines. Rows start a line of
 // their own; a joined row's open line is ended by the CR LF the text starts with.
 void TFileListTextLines::FlushText(bool ABeforeRows)
 {
-    std::string_view text = FPending;
+    // The lines keep the text they were cut from.
+    const std::size_t block = FBlocks.size();
+    FBlocks.push_back(std::move(FPending));
+    FPending.clear();
+    const std::string_view whole = FBlocks.back();
+    std::string_view text = whole;
+    const auto lineOf = [&](std::size_t ABegin, std::size_t AEnd) {
+        const auto offset = static_cast<std::size_t>(text.data() - whole.data());
+        return TTextLine{block, offset + ABegin, AEnd - ABegin};
+    };
     if (HasBreakBeyondCRLF(text))
         FBreaksBeyondCRLF = true;
     if (!FAtLineStart && !text.empty()) {
@@ -57,13 +79,12 @@ void TFileListTextLines::FlushText(bool ABeforeRows)
         std::vector<std::size_t> starts;
         FindTextLineStarts(text, starts);
         for (std::size_t i = 0; i + 1 < starts.size(); ++i)
-            AddLine(text.substr(starts[i], TextLineEndBefore(text, starts[i + 1]) - starts[i]));
-        const std::string_view rest = text.substr(starts.back());
-        if (!rest.empty()) {
+            AddLine(lineOf(starts[i], TextLineEndBefore(text, starts[i + 1])));
+        if (starts.back() < text.size()) {
             // Rows never go on in a line of text.
             if (ABeforeRows)
                 FGivenUp = true;
-            AddLine(rest);
+            AddLine(lineOf(starts.back(), text.size()));
             FAtLineStart = false;
         } else {
             FAtLineStart = true;
@@ -71,7 +92,6 @@ void TFileListTextLines::FlushText(bool ABeforeRows)
     } else if (ABeforeRows && !FAtLineStart) {
         FGivenUp = true;
     }
-    FPending.clear();
 }
 
 void TFileListTextLines::AddRows(TIntArray AEntries, bool AAll, std::size_t ACount, TRowMaker AMaker,
@@ -111,6 +131,7 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
     if (FGivenUp) {
         FPieces.clear();
         FMakers.clear();
+        FBlocks.clear();
         FIsWhole = true;
         FWhole = FWholeText();
         return;
@@ -154,8 +175,10 @@ std::string TFileListTextLines::RawLine(std::size_t ALine) const
                                                       return ALineIndex < APiece.FirstLine;
                                                   }));
     const std::size_t offset = ALine - piece->FirstLine;
-    if (!piece->Rows)
-        return piece->Lines[offset];
+    if (!piece->Rows) {
+        const TTextLine& line = piece->Lines[offset];
+        return line.Size == 0 ? std::string() : FBlocks[line.Block].substr(line.Begin, line.Size);
+    }
     const std::size_t row = offset / piece->LinesPerRow;
     const auto entry = static_cast<std::int32_t>(piece->AllEntries ? row : static_cast<std::size_t>(piece->Entries[row]));
     std::string text;

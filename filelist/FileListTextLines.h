@@ -28,8 +28,9 @@ public:
     explicit TFileListTextLines(TWholeText AWholeText) : FWholeText(std::move(AWholeText)) {}
 
     // --- Laid out by the writers, in text order --------------------------------
-    // Text written around the rows.
-    void AddText(std::string_view AText) { FPending += AText; }
+    // Text written around the rows: taken over, not copied, where it comes
+    // whole (a caption row as wide as a cell of megabytes).
+    void AddText(std::string&& AText);
     // The rows of AEntries (of entries 0 to ACount - 1 when AAll), each made
     // by AMaker. Every row is ALinesPerRow lines; AJoined: a CR LF goes
     // between rows and none after the last, else every row ends with its own
@@ -57,13 +58,21 @@ public:
     std::size_t Columns() const { return FColumns; }
     // The whole text, made now (copying all of it).
     std::string MakeWholeText() const { return FWholeText(); }
+    // Bytes of the text around the rows copied on their way in.
+    std::size_t CopiedBytes() const { return FCopiedBytes; }
 
 private:
+    // A line of text around the rows: bytes of one of the kept texts.
+    struct TTextLine {
+        std::size_t Block = 0;
+        std::size_t Begin = 0;
+        std::size_t Size = 0;
+    };
     struct TPiece {
         std::size_t FirstLine = 0;
         std::size_t LineCount = 0;
         // Lines of text around the rows.
-        std::vector<std::string> Lines;
+        std::vector<TTextLine> Lines;
         // Rows: entries (AAll: the first EntryCount), the maker and its lines.
         bool Rows = false;
         bool AllEntries = false;
@@ -75,11 +84,14 @@ private:
     };
 
     void FlushText(bool ABeforeRows);
-    void AddLine(std::string_view ALine);
+    void AddLine(TTextLine ALine);
     std::string RawLine(std::size_t ALine) const;
 
     TWholeText FWholeText;
     std::string FPending;
+    // The texts around the rows as they were handed over, the lines' bytes.
+    std::vector<std::string> FBlocks;
+    std::size_t FCopiedBytes = 0;
     std::vector<TPiece> FPieces;
     std::vector<TRowMaker> FMakers;
     std::size_t FTotalLines = 0;

@@ -339,6 +339,40 @@ TEST(PreviewTextView, TheContextMenuCopiesAndSelectsAll)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\nb"));
 }
 
+namespace {
+
+// The view beside a read-only editor that does not wrap, both of the same
+// size and font, shown, with AText.
+bool ShowBesideTheEditor(TPreviewTextView& AView, QPlainTextEdit& AEdit, const std::string& AText)
+{
+    AEdit.setReadOnly(true);
+    AEdit.setLineWrapMode(QPlainTextEdit::NoWrap);
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&AView), static_cast<QAbstractScrollArea*>(&AEdit)}) {
+        area->setFont(PreviewFont());
+        area->resize(400, 300);
+        area->show();
+        if (!QTest::qWaitForWindowExposed(area))
+            return false;
+    }
+    AView.SetText(AText);
+    AEdit.setPlainText(QString::fromUtf8(AText.data(), static_cast<qsizetype>(AText.size())));
+    return true;
+}
+
+void SelectInBoth(TPreviewTextView& AView, QPlainTextEdit& AEdit, TPreviewTextPos AFrom, TPreviewTextPos ATo)
+{
+    AView.Select(AFrom, ATo);
+    QTextCursor cursor = AEdit.textCursor();
+    const auto place = [&](TPreviewTextPos APos) {
+        return AEdit.document()->findBlockByNumber(static_cast<int>(APos.Line)).position() + APos.Column;
+    };
+    cursor.setPosition(place(AFrom));
+    cursor.setPosition(place(ATo), QTextCursor::KeepAnchor);
+    AEdit.setTextCursor(cursor);
+}
+
+} // namespace
+
 // Same font, same text, same selection, same scroll position: the same
 // pixels as QPlainTextEdit, scroll bars included.
 TEST(PreviewTextView, PaintsAsAPlainTextEditor)
@@ -348,21 +382,8 @@ TEST(PreviewTextView, PaintsAsAPlainTextEditor)
         text += "Name " + std::to_string(i) + "\tsome text \xC3\xA4 Wg|\r\n";
     TPreviewTextView view;
     QPlainTextEdit edit;
-    edit.setReadOnly(true);
-    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(&view), static_cast<QAbstractScrollArea*>(&edit)}) {
-        area->setFont(PreviewFont());
-        area->resize(400, 300);
-        area->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
-    }
-    view.SetText(text);
-    edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    view.Select({1, 2}, {3, 4});
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(edit.document()->findBlockByNumber(1).position() + 2);
-    cursor.setPosition(edit.document()->findBlockByNumber(3).position() + 4, QTextCursor::KeepAnchor);
-    edit.setTextCursor(cursor);
+    ASSERT_TRUE(ShowBesideTheEditor(view, edit, text));
+    SelectInBoth(view, edit, {1, 2}, {3, 4});
     EXPECT_EQ(view.grab().toImage(), edit.grab().toImage());
     EXPECT_EQ(view.verticalScrollBar()->maximum(), edit.verticalScrollBar()->maximum());
     EXPECT_EQ(view.verticalScrollBar()->pageStep(), edit.verticalScrollBar()->pageStep());
@@ -458,5 +479,152 @@ TEST(PreviewTextView, WideCharactersTakeTwoCells)
             else
                 EXPECT_EQ(drawn, asciiDrawn) << family << " " << names[line];
         }
+    }
+}
+
+namespace {
+
+// Lines made when asked, counted: a paint must not make again a line it showed.
+class TCountingSource : public TPreviewTextSource {
+public:
+    explicit TCountingSource(std::vector<std::string> ALines) : FLines(std::move(ALines)) {}
+    std::size_t LineCount() const override { return FLines.size(); }
+    std::string MakeLine(std::size_t AIndex) const override
+    {
+        ++Made;
+        return FLines[AIndex];
+    }
+    std::string WholeText() const override
+    {
+        std::string text;
+        for (const std::string& line : FLines)
+            text += line + "\r\n";
+        return text;
+    }
+    mutable std::size_t Made = 0;
+
+private:
+    std::vector<std::string> FLines;
+};
+
+constexpr std::size_t k4MiB = std::size_t(4) << 20;
+
+// A line of about ABytes whose pieces are no plain ASCII: tabs, wide,
+// combining and accented characters, a control character, invalid bytes.
+std::string MixedLine(std::size_t ABytes)
+{
+    static const std::string kPattern = "ab\tc\xC3\xA4 \xE6\x97\xA5\xE6\x9C\xAC e\xCC\x81x\x01y \xFF z ";
+    std::string line;
+    line.reserve(ABytes + kPattern.size());
+    while (line.size() < ABytes)
+        line += kPattern;
+    return line;
+}
+
+} // namespace
+
+// A line of megabytes, as a title of 4 MiB pads every row of a TXT table:
+// once shown, it is not made, converted or walked again; a paint scrolled
+// anywhere steps over only the characters in its clip and a piece around
+// them, however long the line. A line of plain ASCII is not walked even on
+// the first jump to its end.
+TEST(PreviewTextView, APaintCostsWhatIsOnScreen)
+{
+    for (const bool plain : {true, false}) {
+        const std::string line = plain ? std::string(k4MiB, 'x') : MixedLine(k4MiB);
+        auto source = std::make_unique<TCountingSource>(std::vector<std::string>{"short", line, line + "!", "end"});
+        TCountingSource* counted = source.get();
+        TPreviewTextView view;
+        view.setFont(PreviewFont());
+        view.resize(400, 200);
+        view.SetSource(std::move(source));
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.viewport()->repaint();
+        QApplication::processEvents(); // the range the paint found
+        QScrollBar* bar = view.horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 1000000);
+        const std::size_t made = counted->Made;
+        // Clusters on screen: the view's width in cells, with a margin.
+        const auto onScreen = static_cast<std::uint64_t>(view.viewport()->width() / view.CellWidth()) + 8;
+        const std::uint64_t piece = 2048; // characters of the pieces around the clip
+        std::uint64_t walked = view.WalkedClusters();
+        bar->setValue(bar->maximum());
+        view.viewport()->repaint();
+        if (plain) {
+            EXPECT_LE(view.WalkedClusters() - walked, 4 * (onScreen + piece)) << "first jump";
+        }
+        for (const int value : {bar->maximum() - 300, bar->maximum() / 2, bar->maximum()}) {
+            walked = view.WalkedClusters();
+            bar->setValue(value);
+            view.viewport()->repaint();
+            EXPECT_LE(view.WalkedClusters() - walked, 4 * (onScreen + piece)) << plain << " at " << value;
+        }
+        EXPECT_EQ(counted->Made, made) << plain;
+        // Places of points and columns cost what is on screen too.
+        walked = view.WalkedClusters();
+        const TPreviewTextPos pos = view.PositionAt(QPoint(view.viewport()->width() / 2, view.LineHeight() + 2));
+        EXPECT_EQ(view.PositionAt(view.PointOf(pos) + QPoint(1, 1)), pos);
+        EXPECT_LE(view.WalkedClusters() - walked, 4 * piece);
+    }
+}
+
+// Scrolled to the far end of a line of 4 MiB, the view shows the same
+// pixels as a short line holding the same end does at its start: the
+// tabs, wide and control characters and a selection in the part shown
+// stand where they stand in the short line.
+TEST(PreviewTextView, TheFarEndOfALongLinePaintsAsAShortLine)
+{
+    const std::string tail = MixedLine(300) + "|end";
+    const std::string head(k4MiB, 'x');
+    // Two tabs end the head and start the short line: the tail starts at a tab stop in both.
+    const std::string lines[] = {head + "\t\t" + tail, "\t\t" + tail};
+    TPreviewTextView views[2];
+    for (TPreviewTextView& view : views) {
+        view.setFont(PreviewFont());
+        view.resize(400, 120);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    views[0].SetText(lines[0]);
+    views[1].SetText(lines[1]);
+    const auto tabs = static_cast<std::int32_t>(head.size());
+    views[0].Select({0, tabs + 7}, {0, tabs + 40});
+    views[1].Select({0, 7}, {0, 40});
+    // The long line's tail starts at its second tab stop: scrolled so that
+    // it stands where the short line's does.
+    const QPoint longTail = views[0].PointOf({0, tabs + 2});
+    const QPoint shortTail = views[1].PointOf({0, 2});
+    QApplication::processEvents();
+    views[0].horizontalScrollBar()->setValue(longTail.x() - shortTail.x());
+    ASSERT_EQ(views[0].horizontalScrollBar()->value(), longTail.x() - shortTail.x());
+    ASSERT_EQ(views[0].PointOf({0, tabs + 2}), shortTail);
+    const QImage images[] = {views[0].viewport()->grab().toImage(), views[1].viewport()->grab().toImage()};
+    // From the middle of the second tab on: the long line's head ends left of it.
+    const int from = shortTail.x() - 40;
+    const QRect part(from, 0, images[1].width() - from, images[1].height());
+    EXPECT_EQ(images[0].copy(part), images[1].copy(part));
+    EXPECT_NE(images[1].copy(part), QImage(part.size(), images[1].format())); // something is drawn
+}
+
+// A line of many pieces, tabs and accents in each, scrolled to its middle
+// and its end with a selection across pieces: the same pixels as the
+// plain-text editor, as for short lines.
+TEST(PreviewTextView, ALineOfManyPiecesPaintsAsAPlainTextEditor)
+{
+    std::string line;
+    for (int i = 0; line.size() < 3000; ++i)
+        line += "Name " + std::to_string(i) + "\tsome text \xC3\xA4 Wg|";
+    const std::string text = "first\r\n" + line + "\r\nlast";
+    TPreviewTextView view;
+    QPlainTextEdit edit;
+    ASSERT_TRUE(ShowBesideTheEditor(view, edit, text));
+    SelectInBoth(view, edit, {1, 1000}, {1, 1600});
+    QApplication::processEvents();
+    ASSERT_EQ(view.horizontalScrollBar()->maximum(), edit.horizontalScrollBar()->maximum());
+    for (const int value : {view.horizontalScrollBar()->maximum() / 3, view.horizontalScrollBar()->maximum()}) {
+        view.horizontalScrollBar()->setValue(value);
+        edit.horizontalScrollBar()->setValue(value);
+        EXPECT_EQ(view.grab().toImage(), edit.grab().toImage()) << value;
     }
 }

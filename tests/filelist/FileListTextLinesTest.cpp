@@ -550,3 +550,33 @@ TEST_F(FileListTextLines, EveryChangeOfTheWindowIsSeenByThePreview)
         FormatSettings = numbers;
     }
 }
+
+// A document title of 4 MiB makes the caption row and the rule under it as
+// wide: the text around the rows is taken over as the writer hands it, not
+// copied line by line, and its lines are still the whole text's.
+TEST_F(FileListTextLines, ALongCellIsNotCopiedAtTheHandOver)
+{
+    constexpr std::size_t kTitle = std::size_t(4) << 20;
+    TFileListViewCore list;
+    for (std::int32_t i = 0; i < 3; ++i) {
+        TFileListViewItem item;
+        item.FileName = "report " + std::to_string(i) + ".rtf";
+        item.FilePath = "/docs/" + item.FileName;
+        item.TypeCategory = ftcDocument;
+        item.DocumentInfoIndex = i;
+        list.Items().push_back(item);
+        list.DocumentInfos.push_back({true, 1, "", i == 1 ? std::string(kTitle, 'T') : "short", ""});
+    }
+    list.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}};
+    list.ExportFormatInfo.TitleLine = true;
+    list.ExportFormatInfo.TitleText = "Documents";
+    list.ExportFormatInfo.HeaderRow = true;
+    list.ExportFormatInfo.TXTUnderline = true;
+    const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
+    ASSERT_FALSE(lines->IsWhole());
+    EXPECT_EQ(lines->CopiedBytes(), 0u);
+    // Title, blank, captions and rule lines: the captions and the rule as wide as the title.
+    EXPECT_GT(lines->Line(2).size(), kTitle);
+    EXPECT_GT(lines->Line(3).size(), kTitle);
+    EXPECT_TRUE(ExpectTheWholeTextsLines(list, 0, false, "4 MiB title"));
+}
