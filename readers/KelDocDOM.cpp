@@ -78,6 +78,34 @@ void AppendOuterXML(const TDOMNode* ANode, std::string& AOut)
     }
 }
 
+bool IsRawTextElement(std::string_view AName)
+{
+    const std::string name = AsciiLowerCase(AName);
+    return name == "script" || name == "style";
+}
+
+// Where the end tag of raw-text element AName begins at or after AFrom: "</"
+// and the name in any letter case, then white space, "/" or ">" (or the end
+// of the text). The text's size when there is none.
+std::size_t FindRawTextEnd(std::string_view AText, std::size_t AFrom, std::string_view AName)
+{
+    const std::string name = AsciiLowerCase(AName);
+    for (std::size_t p = AText.find("</", AFrom); p != std::string_view::npos; p = AText.find("</", p + 2)) {
+        const std::size_t nameStart = p + 2;
+        if (AText.size() - nameStart < name.size())
+            break;
+        if (AsciiLowerCase(AText.substr(nameStart, name.size())) != name)
+            continue;
+        const std::size_t after = nameStart + name.size();
+        if (after == AText.size())
+            return p;
+        const char c = AText[after];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>')
+            return p;
+    }
+    return AText.size();
+}
+
 } // namespace
 
 // --- TDOMNode -------------------------------------------------------------------
@@ -325,6 +353,16 @@ bool TDocDOM::Parse(std::string_view AText)
                     } else {
                         current = current->AddChild(name, TDOMNodeType::dntNode, attributeText);
                         ++openByName[TagNameKey(current->TagName)];
+                        if (RawTextElements && IsRawTextElement(name)) {
+                            // Its text runs to its own end tag, which closes it.
+                            const std::size_t end = FindRawTextEnd(AText, i + 1, name);
+                            if (end > i + 1)
+                                current->AddChild(AText.substr(i + 1, end - i - 1), TDOMNodeType::dntText, "");
+                            leave(current);
+                            current = current->Parent;
+                            const std::size_t close = AText.find('>', end);
+                            i = close == std::string_view::npos ? AText.size() : close;
+                        }
                     }
                 }
             }

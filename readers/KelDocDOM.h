@@ -84,6 +84,10 @@ public:
     // HTML: tag names match without regard to ASCII letter case, when end
     // tags close elements and in the lookups below. Off for XML.
     bool IgnoreTagCase = false;
+    // HTML: "script" and "style" hold raw text up to their own end tag, so
+    // markup inside them (a "<title>" in a script's string) builds no
+    // elements. Off for XML.
+    bool RawTextElements = false;
 
     // Reads the file as text (code page detected) and parses it; a missing
     // file gives an empty tree.

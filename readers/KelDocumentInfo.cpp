@@ -767,6 +767,7 @@ void TDocumentInfo::ReadHTMLText(const std::string& AText)
     TDocDOM dom;
     // HTML names, of tags and of meta entries alike, ignore letter case.
     dom.IgnoreTagCase = true;
+    dom.RawTextElements = true;
     dom.Parse(AText);
     PageCount = 1;
     MetaTitle = dom.GetNodeText("title", true, "");

@@ -189,6 +189,19 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
         ASSERT_EQ(duration.substr(0, 8), "0:00:00.");
         EXPECT_NEAR(tag.Duration, std::stod(duration.substr(7)), 0.005);
     }
+    // Four channels in four 1 s frames, no total, the second frame's last
+    // block without its final flag: the third frame's initial block still
+    // begins a frame. wvunpack counts 4 s (ffprobe gives no duration).
+    {
+        const std::string file = "wv-frame-without-final-flag.wv";
+        TWavePackTag tag;
+        ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + file));
+        EXPECT_EQ(tag.Samples, 0xFFFFFFFFll);
+        EXPECT_EQ(tag.ChannelCount, std::stoi(Field(file + ".wvunpack", "channels")));
+        const std::string duration = Field(file + ".wvunpack", "duration");
+        ASSERT_EQ(duration.substr(0, 5), "0:00:");
+        EXPECT_NEAR(tag.Duration, std::stod(duration.substr(5)), 0.005);
+    }
     TAudioInfo info(kWavPackDir + "wv-high-stereo.wv");
     EXPECT_EQ(info.Format, aifWV);
     EXPECT_EQ(info.Artist, "Wv Artist");
@@ -430,7 +443,7 @@ TEST(WavPackMonkeys, EveryPrefixReadsSafely)
     std::vector<std::string> inputs;
     for (const char* file :
          {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv", "wv-rate-176k.wv", "wv-dsd64-stereo.wv",
-          "wv-pcm-5.1-no-total.wv"})
+          "wv-pcm-5.1-no-total.wv", "wv-frame-without-final-flag.wv"})
         inputs.push_back(ReadBytes(kWavPackDir + file));
     inputs.push_back(MacNew(3990, 56, 2000, 73728, 1000, 1000, 16, 2, 44100));
     for (const std::string& bytes : inputs) {

@@ -128,6 +128,47 @@ TEST(DocDOM, HtmlTagNamesIgnoreCase)
     EXPECT_EQ(xml.FindNode("TITLE")->Count(), 2);
 }
 
+TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
+{
+    // HTML parsing: markup inside script and style is text up to the
+    // element's own end tag ("</script" in any case, then white space, "/"
+    // or ">"), as html5lib and browsers read it.
+    struct TCase {
+        const char* Page;
+        const char* Title; // "-": no title element
+        const char* RawText;
+    };
+    const TCase cases[] = {
+        {"<script>var t=\"<title>in script</title>\";</script><title>Real title</title>", "Real title",
+         "var t=\"<title>in script</title>\";"},
+        {"<STYLE>p:before{content:\"<title>x</title>\"}</style\n><title>Styled</title>", "Styled",
+         "p:before{content:\"<title>x</title>\"}"},
+        // "</scripts>" and "</scrip>" do not end it; "</SCRIPT/>" does.
+        {"<script>a</scripts>b</scrip>c</SCRIPT/><title>T</title>", "T", "a</scripts>b</scrip>c"},
+        {"<script type=\"x\">if (a<b) x();</script\t><title>Less</title>", "Less", "if (a<b) x();"},
+        // No end tag: the rest of the page is the script's.
+        {"<script><title>never</title>", "-", "<title>never</title>"},
+        {"<script></script><title>Empty</title>", "Empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDocDOM html;
+        html.IgnoreTagCase = true;
+        html.RawTextElements = true;
+        html.Parse(c.Page);
+        EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
+        TDOMNode* raw = html.FindNode("script") ? html.FindNode("script") : html.FindNode("style");
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(raw->GetAllText("|"), c.RawText);
+        EXPECT_LE(raw->Count(), 1);
+    }
+
+    // XML keeps reading markup there: an element named script is no different.
+    TDocDOM xml;
+    xml.Parse("<doc><script><title>x</title></script></doc>");
+    EXPECT_EQ(xml.GetNodeText("title", true, "-"), "x");
+}
+
 TEST(DocDOM, OuterMarkup)
 {
     TDocDOM dom;

@@ -530,6 +530,21 @@ TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
     }
 }
 
+TEST(DocumentFixtures, HtmlMarkupInScriptOrStyleIsText)
+{
+    // A <title> in a script's string and a <meta> in a style's comment are
+    // text there (documents/make_html_fixtures.py); the values as html5lib
+    // reads them, and exiftool gives the same title and author.
+    for (const char* name : {"title-in-script.html", "meta-in-style.html"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "html-raw-text/" + name;
+        const auto answer = KeyValueAnswer(file + ".html5lib");
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.count("author") ? answer.at("author") : std::string());
+    }
+}
+
 TEST(DocumentFixtures, HtmlCharsetsAgreeWithHtml5lib)
 {
     // Pages in the character set they declare: <meta charset>, the
