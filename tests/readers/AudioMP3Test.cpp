@@ -271,7 +271,8 @@ TEST(ID3v2Tag, KeptFramesTable)
         // Sizes first: a megabyte title is no message to print.
         EXPECT_EQ(tag.GetTitle().size(), c.Title.size());
         EXPECT_TRUE(tag.GetTitle() == c.Title);
-        EXPECT_EQ(tag.GetComment(), c.Comment);
+        EXPECT_EQ(tag.GetComment().size(), c.Comment.size());
+        EXPECT_TRUE(tag.GetComment() == c.Comment);
         reader.Seek(0);
         EXPECT_EQ(ReadEmbeddedRating(reader, "MP3"), c.Rating);
     }

@@ -534,7 +534,8 @@ TEST(DocumentFixtures, HtmlMarkupInScriptOrStyleIsText)
 {
     // A <title> in a script's string and a <meta> in a style's comment are
     // text there (documents/make_html_fixtures.py); the values as html5lib
-    // reads them, and exiftool gives the same title and author.
+    // reads them, as browsers do. exiftool agrees on the title in the
+    // script, but takes the meta inside the style as the author.
     for (const char* name : {"title-in-script.html", "meta-in-style.html"}) {
         SCOPED_TRACE(name);
         const std::string file = kDocumentsDir + "html-raw-text/" + name;

@@ -28,8 +28,8 @@ CASE_PAGES = {
 RAW_TEXT_PAGES = {
     "title-in-script.html": b'<html><head><script>var t="<title>in script</title>";</script>'
                             b'<title>Real title</title></head><body></body></html>\n',
-    "meta-in-style.html": b'<html><head><STYLE>/* <meta name="author" content="in style"> */</STYLE >'
-                          b'<title>Styled page</title><meta name="author" content="Real author"></head>'
+    "meta-in-style.html": b'<html><head><title>Styled page</title><meta name="author" content="Real author">'
+                          b'<STYLE>/* <meta name="author" content="in style"> */</STYLE ></head>'
                           b'<body></body></html>\n',
 }
 KNOWN = ("author", "dc.creator", "keywords", "description", "application-name", "last-modified")
