@@ -530,6 +530,65 @@ TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
     }
 }
 
+// The integer value of "AKey": N in a JSON answer; -1 when the key is missing.
+std::int32_t JsonIntValue(const std::string& AJson, const std::string& AKey)
+{
+    const std::string key = "\"" + AKey + "\": ";
+    const auto at = AJson.find(key);
+    return at == std::string::npos ? -1 : std::stoi(AJson.substr(at + key.size()));
+}
+
+TEST(DocumentFixtures, PropertiesUnderAnyNamespacePrefix)
+{
+    // Document properties written by xml.etree, which picks its own prefixes
+    // ("ns0:", "ns1:"), and with a default namespace ("<title>" under
+    // xmlns=Dublin Core, "d:Pages"); documents/make_namespace_fixtures.py.
+    // Texts and revision as python-docx and odfpy read them by namespace;
+    // the DOCX statistics as exiftool -j gives them.
+    for (const char* name : {"etree-prefixes.docx", "default-namespace.docx"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "namespaces/" + name;
+        const auto answer = KeyValueAnswer(file + ".python-docx");
+        const std::string json = ReadBytes(file + ".exiftool.json");
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
+        EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
+        EXPECT_EQ(doc.MetaDescription, answer.at("comments"));
+        EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
+        EXPECT_EQ(doc.Revision, std::stoi(answer.at("revision")));
+        EXPECT_EQ(doc.MetaApplication, JsonStringValue(json, "PropertiesApplication"));
+        EXPECT_EQ(doc.PageCount, JsonIntValue(json, "PropertiesPages"));
+        EXPECT_EQ(doc.WordCount, JsonIntValue(json, "PropertiesWords"));
+        EXPECT_EQ(doc.ParagraphCount, JsonIntValue(json, "PropertiesParagraphs"));
+        EXPECT_EQ(doc.CharCountWithSpaces, JsonIntValue(json, "PropertiesCharactersWithSpaces"));
+        EXPECT_EQ(doc.CharCountWithoutSpaces, JsonIntValue(json, "PropertiesCharacters"));
+        EXPECT_EQ(doc.EditingTime, JsonIntValue(json, "PropertiesTotalTime") * 60);
+        EXPECT_FALSE(doc.MetaCreated.empty());
+        EXPECT_FALSE(doc.MetaModified.empty());
+    }
+    for (const char* name : {"etree-prefixes.odt", "default-namespace.odt"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "namespaces/" + name;
+        const auto answer = KeyValueAnswer(file + ".odfpy");
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
+        EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
+        EXPECT_EQ(doc.MetaDescription, answer.at("description"));
+        EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
+        EXPECT_EQ(doc.MetaApplication, answer.at("generator"));
+        EXPECT_EQ(doc.Revision, std::stoi(answer.at("revision")));
+        EXPECT_EQ(doc.PageCount, std::stoi(answer.at("page-count")));
+        EXPECT_EQ(doc.ParagraphCount, std::stoi(answer.at("paragraph-count")));
+        EXPECT_EQ(doc.WordCount, std::stoi(answer.at("word-count")));
+        EXPECT_EQ(doc.CharCountWithSpaces, std::stoi(answer.at("character-count")));
+        EXPECT_EQ(doc.CharCountWithoutSpaces, std::stoi(answer.at("non-whitespace-character-count")));
+        EXPECT_FALSE(doc.MetaCreated.empty());
+        EXPECT_FALSE(doc.MetaModified.empty());
+    }
+}
+
 TEST(DocumentFixtures, HtmlMarkupInScriptOrStyleIsText)
 {
     // A <title> in a script's string and a <meta> in a style's comment are
