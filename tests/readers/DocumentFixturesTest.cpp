@@ -544,46 +544,34 @@ TEST(DocumentFixtures, PropertiesUnderAnyNamespacePrefix)
     // ("ns0:", "ns1:"), and with a default namespace ("<title>" under
     // xmlns=Dublin Core, "d:Pages"); documents/make_namespace_fixtures.py.
     // Texts and revision as python-docx and odfpy read them by namespace;
-    // the DOCX statistics as exiftool -j gives them.
-    for (const char* name : {"etree-prefixes.docx", "default-namespace.docx"}) {
+    // the statistics as odfpy reads them, and exiftool -j for DOCX
+    // (python-docx reads none).
+    for (const char* name :
+         {"etree-prefixes.docx", "default-namespace.docx", "etree-prefixes.odt", "default-namespace.odt"}) {
         SCOPED_TRACE(name);
         const std::string file = kDocumentsDir + "namespaces/" + name;
-        const auto answer = KeyValueAnswer(file + ".python-docx");
-        const std::string json = ReadBytes(file + ".exiftool.json");
-        TDocumentInfo doc(file);
-        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
-        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
-        EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
-        EXPECT_EQ(doc.MetaDescription, answer.at("comments"));
-        EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
-        EXPECT_EQ(doc.Revision, std::stoi(answer.at("revision")));
-        EXPECT_EQ(doc.MetaApplication, JsonStringValue(json, "PropertiesApplication"));
-        EXPECT_EQ(doc.PageCount, JsonIntValue(json, "PropertiesPages"));
-        EXPECT_EQ(doc.WordCount, JsonIntValue(json, "PropertiesWords"));
-        EXPECT_EQ(doc.ParagraphCount, JsonIntValue(json, "PropertiesParagraphs"));
-        EXPECT_EQ(doc.CharCountWithSpaces, JsonIntValue(json, "PropertiesCharactersWithSpaces"));
-        EXPECT_EQ(doc.CharCountWithoutSpaces, JsonIntValue(json, "PropertiesCharacters"));
-        EXPECT_EQ(doc.EditingTime, JsonIntValue(json, "PropertiesTotalTime") * 60);
-        EXPECT_FALSE(doc.MetaCreated.empty());
-        EXPECT_FALSE(doc.MetaModified.empty());
-    }
-    for (const char* name : {"etree-prefixes.odt", "default-namespace.odt"}) {
-        SCOPED_TRACE(name);
-        const std::string file = kDocumentsDir + "namespaces/" + name;
-        const auto answer = KeyValueAnswer(file + ".odfpy");
+        const bool docx = std::string_view(name).ends_with(".docx");
+        const auto answer = KeyValueAnswer(file + (docx ? ".python-docx" : ".odfpy"));
+        const std::string json = docx ? ReadBytes(file + ".exiftool.json") : std::string();
+        const auto count = [&](const char* AExiftoolKey, const char* AOdfpyKey) {
+            return docx ? JsonIntValue(json, AExiftoolKey) : std::stoi(answer.at(AOdfpyKey));
+        };
         TDocumentInfo doc(file);
         EXPECT_EQ(doc.MetaTitle, answer.at("title"));
         EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
         EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
         EXPECT_EQ(doc.MetaDescription, answer.at("description"));
         EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
-        EXPECT_EQ(doc.MetaApplication, answer.at("generator"));
         EXPECT_EQ(doc.Revision, std::stoi(answer.at("revision")));
-        EXPECT_EQ(doc.PageCount, std::stoi(answer.at("page-count")));
-        EXPECT_EQ(doc.ParagraphCount, std::stoi(answer.at("paragraph-count")));
-        EXPECT_EQ(doc.WordCount, std::stoi(answer.at("word-count")));
-        EXPECT_EQ(doc.CharCountWithSpaces, std::stoi(answer.at("character-count")));
-        EXPECT_EQ(doc.CharCountWithoutSpaces, std::stoi(answer.at("non-whitespace-character-count")));
+        EXPECT_EQ(doc.MetaApplication, docx ? JsonStringValue(json, "PropertiesApplication") : answer.at("generator"));
+        EXPECT_EQ(doc.PageCount, count("PropertiesPages", "page-count"));
+        EXPECT_EQ(doc.WordCount, count("PropertiesWords", "word-count"));
+        EXPECT_EQ(doc.ParagraphCount, count("PropertiesParagraphs", "paragraph-count"));
+        EXPECT_EQ(doc.CharCountWithSpaces, count("PropertiesCharactersWithSpaces", "character-count"));
+        EXPECT_EQ(doc.CharCountWithoutSpaces, count("PropertiesCharacters", "non-whitespace-character-count"));
+        if (docx) {
+            EXPECT_EQ(doc.EditingTime, JsonIntValue(json, "PropertiesTotalTime") * 60);
+        }
         EXPECT_FALSE(doc.MetaCreated.empty());
         EXPECT_FALSE(doc.MetaModified.empty());
     }

@@ -107,7 +107,7 @@ def answers(path, lines):
 def docx_answers(path):
     import docx
     p = docx.Document(path).core_properties
-    return [("title", p.title), ("author", p.author), ("subject", p.subject), ("comments", p.comments),
+    return [("title", p.title), ("author", p.author), ("subject", p.subject), ("description", p.comments),
             ("keywords", p.keywords), ("revision", p.revision)]
 
 
