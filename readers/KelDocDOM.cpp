@@ -494,7 +494,9 @@ std::int32_t TDocDOM::GetNodeInt(std::string_view ATagName, std::int32_t ADefaul
 
 TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANamespace) const
 {
-    const auto [usualPrefix, localName] = SplitQName(AUsualName);
+    const auto usualName = SplitQName(AUsualName);
+    const std::string_view usualPrefix = usualName.first;
+    const std::string_view localName = usualName.second;
     // The declarations in scope, per prefix ("" the default namespace) the
     // innermost last, kept while walking so that a deep tree costs one pass.
     std::unordered_map<std::string, std::vector<std::string>> scope;
