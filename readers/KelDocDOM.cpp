@@ -106,6 +106,20 @@ std::size_t FindRawTextEnd(std::string_view AText, std::size_t AFrom, std::strin
     return AText.size();
 }
 
+// One past the end of the HTML comment that begins ("<!--") at APos: its
+// "-->", or right away for the empty "<!-->" and "<!--->"; the text's size
+// when it is not closed.
+std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
+{
+    const std::string_view rest = AText.substr(APos + 4);
+    if (rest.starts_with(">"))
+        return APos + 5;
+    if (rest.starts_with("->"))
+        return APos + 6;
+    const std::size_t end = AText.find("-->", APos + 4);
+    return end == std::string_view::npos ? AText.size() : end + 3;
+}
+
 // The trimmed inner markup of ANode as a number; ADefault without node or number.
 std::int32_t NodeInt(const TDOMNode* ANode, std::int32_t ADefault)
 {
@@ -345,6 +359,11 @@ bool TDocDOM::Parse(std::string_view AText)
             }
             if (AText[p + 1] != '!' && AText[p + 1] != '?')
                 break;
+            if (RawTextElements && AText.substr(p, 4) == "<!--") {
+                // The same in HTML: a comment ends at "-->", not at its first tag.
+                p = HTMLCommentEnd(AText, p);
+                continue;
+            }
             ++p;
         }
         Prolog = std::string(AText.substr(0, p));
@@ -364,6 +383,13 @@ bool TDocDOM::Parse(std::string_view AText)
             if (textStart != kUnset) {
                 current->AddChild(AText.substr(textStart, i - textStart), TDOMNodeType::dntText, "");
                 textStart = kUnset;
+            }
+            if (RawTextElements && AText.substr(i, 4) == "<!--") {
+                // A commented-out "<script>" must not open raw text: the
+                // comment is passed over whole.
+                i = HTMLCommentEnd(AText, i) - 1;
+                inTag = false;
+                tagStart = kUnset;
             }
         } else if (c == ' ') {
             if (inTag && nameEnd == kUnset)

@@ -163,6 +163,20 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         EXPECT_LE(raw->Count(), 1);
     }
 
+    // A comment is passed over whole: a commented-out script start opens no
+    // raw text, a commented-out title is none.
+    for (const char* page : {"<!--<script>--><title>T</title>", "<!--<title>no</title>--><title>T</title>",
+                             "<!-- <style> --><title>T</title><!-- unclosed <title>no</title>",
+                             "<!--><title>T</title>", "<!---><title>T</title>"}) {
+        SCOPED_TRACE(page);
+        TDocDOM html;
+        html.IgnoreTagCase = true;
+        html.RawTextElements = true;
+        html.Parse(page);
+        EXPECT_EQ(html.GetNodeText("title", true, "-"), "T");
+        EXPECT_EQ(html.FindNode("script"), nullptr);
+    }
+
     // XML keeps reading markup there: an element named script is no different.
     TDocDOM xml;
     xml.Parse("<doc><script><title>x</title></script></doc>");
