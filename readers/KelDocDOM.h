@@ -97,7 +97,7 @@ public:
     bool IgnoreTagCase = false;
     // HTML: "script" and "style" hold raw text up to their own end tag, so
     // markup inside them (a "<title>" in a script's string) builds no
-    // elements. Off for XML.
+    // elements; comments are passed over whole. Off for XML.
     bool RawTextElements = false;
 
     // Reads the file as text (code page detected) and parses it; a missing
