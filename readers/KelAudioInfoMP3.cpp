@@ -65,6 +65,15 @@ bool LooksBigEndian(std::string_view ABytes)
     return first > second;
 }
 
+// The bytes of a body ahead of its text: the encoding byte, and for a shown
+// comment (no description) its language and the description's terminator.
+std::uint64_t TextLeadIn(bool AComment, std::uint8_t AEncoding)
+{
+    if (!AComment)
+        return 1;
+    return 4 + (AEncoding == 1 || AEncoding == 2 ? 2 : 1);
+}
+
 // A comment body: encoding, language, description up to its terminator,
 // text. Without a terminator the description runs to the end and the text
 // is empty.
@@ -385,7 +394,10 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
             frame.ID.assign(id);
             frame.FrameSize = frameSize;
             frame.Header.assign(header, headerLength);
-            frame.Data = AReader.ReadBytes(std::min<std::uint64_t>(bodySize, kID3FrameReadLimit));
+            std::uint8_t encoding = 0;
+            AReader.PeekAt(AReader.Pos(), &encoding, 1);
+            const std::uint64_t readLimit = kID3FrameReadLimit + TextLeadIn(id == comment, encoding);
+            frame.Data = AReader.ReadBytes(std::min<std::uint64_t>(bodySize, readLimit));
             AReader.Skip(bodySize - frame.Data.size());
             // Of repeated frames only the one a getter would pick is kept:
             // the first comment without description, the last popularimeter

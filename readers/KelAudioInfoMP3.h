@@ -28,10 +28,14 @@ inline constexpr std::int32_t kID3BadVersion = 10;
 inline constexpr std::int32_t kID3Error = 11;
 inline constexpr std::int32_t kMpegNoFrame = 12;
 
-// A shown ID3v2 frame is read up to this many bytes and the rest passed
-// over: no real title or comment comes near it, and a tag cannot make the
-// reader hold more than a few of them.
+// The text of a shown ID3v2 frame is read up to this many bytes and the
+// rest passed over: no real title or comment comes near it, and a tag cannot
+// make the reader hold more than a few of them.
 inline constexpr std::uint32_t kID3FrameReadLimit = std::uint32_t(1) << 20;
+// At most this many bytes stand before the text and are read beside it: the
+// encoding byte, and for a comment its language and the end of its empty
+// description (two bytes in UTF-16).
+inline constexpr std::uint32_t kID3FrameLeadInLimit = 6;
 
 // An ISO-8859-1 byte run as UTF-8; a run with a byte in 127-159 is read as
 // Windows-1252 instead (the system's ANSI code page).
@@ -100,7 +104,8 @@ public:
     // Only the frames a column shows, one per identifier: the text slots
     // 0 to 6 (the last of each, the first comment without description) and
     // the last popularimeter with a rating byte. Data holds at most
-    // kID3FrameReadLimit bytes of the body; other frames are passed over.
+    // kID3FrameReadLimit bytes of text after the bytes before it; other
+    // frames are passed over.
     std::vector<TID3v2Frame> Frames;
 
 private:

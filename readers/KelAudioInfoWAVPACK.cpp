@@ -215,7 +215,9 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
     std::int64_t total = 0;
     std::uint64_t pos = 0;
     // The blocks of one frame (more than two channels) hold the same samples
-    // of different channels: only the frame's first block counts.
+    // of different channels: only the frame's first block counts. A block
+    // with the initial flag always begins a new frame, also when the last
+    // one lost its final flag.
     bool inFrame = false;
     while (pos < AReader.Size()) {
         AReader.CheckStop();
@@ -225,7 +227,7 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
         if (std::memcmp(header, "wvpk", 4) != 0)
             break;
         const std::uint32_t flags = LoadU32LE(header + 24);
-        if (!inFrame)
+        if (!inFrame || (flags & kFlagInitialBlock))
             total += LoadU32LE(header + 20);
         if (flags & kFlagInitialBlock)
             inFrame = !(flags & kFlagFinalBlock);

@@ -78,6 +78,74 @@ void AppendOuterXML(const TDOMNode* ANode, std::string& AOut)
     }
 }
 
+bool IsRawTextElement(std::string_view AName)
+{
+    const std::string name = AsciiLowerCase(AName);
+    return name == "script" || name == "style";
+}
+
+// Where the end tag of raw-text element AName begins at or after AFrom: "</"
+// and the name in any letter case, then white space, "/" or ">" (or the end
+// of the text). The text's size when there is none.
+std::size_t FindRawTextEnd(std::string_view AText, std::size_t AFrom, std::string_view AName)
+{
+    const std::string name = AsciiLowerCase(AName);
+    for (std::size_t p = AText.find("</", AFrom); p != std::string_view::npos; p = AText.find("</", p + 2)) {
+        const std::size_t nameStart = p + 2;
+        if (AText.size() - nameStart < name.size())
+            break;
+        if (AsciiLowerCase(AText.substr(nameStart, name.size())) != name)
+            continue;
+        const std::size_t after = nameStart + name.size();
+        if (after == AText.size())
+            return p;
+        const char c = AText[after];
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>')
+            return p;
+    }
+    return AText.size();
+}
+
+// One past the end of the HTML comment that begins ("<!--") at APos: its
+// "-->", or right away for the empty "<!-->" and "<!--->"; the text's size
+// when it is not closed.
+std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
+{
+    const std::string_view rest = AText.substr(APos + 4);
+    if (rest.starts_with(">"))
+        return APos + 5;
+    if (rest.starts_with("->"))
+        return APos + 6;
+    const std::size_t end = AText.find("-->", APos + 4);
+    return end == std::string_view::npos ? AText.size() : end + 3;
+}
+
+// The trimmed inner markup of ANode as a number; ADefault without node or number.
+std::int32_t NodeInt(const TDOMNode* ANode, std::int32_t ADefault)
+{
+    std::int32_t value = 0;
+    if (ANode == nullptr || !TryStrToInt32(Trim(ANode->GetInnerXML()), value))
+        return ADefault;
+    return value;
+}
+
+// "p:local" as prefix and local name; no colon: no prefix.
+std::pair<std::string_view, std::string_view> SplitQName(std::string_view AName)
+{
+    const std::size_t colon = AName.find(':');
+    if (colon == std::string_view::npos)
+        return {std::string_view(), AName};
+    return {AName.substr(0, colon), AName.substr(colon + 1)};
+}
+
+// Whether a name with prefix APrefix, bound to ABound (when AIsBound), names
+// the wanted namespace; AUsualPrefix stands in for an unbound prefix.
+bool InNamespace(bool AIsBound, std::string_view ABound, std::string_view APrefix, std::string_view ANamespace,
+                 std::string_view AUsualPrefix)
+{
+    return AIsBound ? ABound == ANamespace : APrefix == AUsualPrefix;
+}
+
 } // namespace
 
 // --- TDOMNode -------------------------------------------------------------------
@@ -180,6 +248,38 @@ std::int32_t TDOMNode::GetAttributeInt(std::string_view AName, std::int32_t ADef
     return TryStrToInt32(Trim(GetAttribute(AName)), value) ? value : ADefault;
 }
 
+bool TDOMNode::LookupNamespace(std::string_view APrefix, std::string& ANamespace) const
+{
+    const std::string key = APrefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(APrefix);
+    for (const TDOMNode* node = this; node != nullptr; node = node->Parent)
+        if (node->Attributes.TryGetValue(key, ANamespace))
+            return true;
+    return false;
+}
+
+std::string TDOMNode::GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const
+{
+    const auto [usualPrefix, localName] = SplitQName(AUsualName);
+    for (const TKeyValueArrayObjItem& item : Attributes.Items) {
+        const auto [prefix, local] = SplitQName(item.Key);
+        // Unprefixed attributes and declarations are in no namespace.
+        if (local != localName || prefix.empty() || prefix == "xmlns")
+            continue;
+        std::string bound;
+        const bool isBound = LookupNamespace(prefix, bound);
+        if (InNamespace(isBound, bound, prefix, ANamespace, usualPrefix))
+            return item.Value;
+    }
+    return "";
+}
+
+std::int32_t TDOMNode::GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
+                                         std::int32_t ADefault) const
+{
+    std::int32_t value = 0;
+    return TryStrToInt32(Trim(GetAttributeNS(AUsualName, ANamespace)), value) ? value : ADefault;
+}
+
 std::string TDOMNode::GetOuterXML() const
 {
     std::string result;
@@ -259,6 +359,11 @@ bool TDocDOM::Parse(std::string_view AText)
             }
             if (AText[p + 1] != '!' && AText[p + 1] != '?')
                 break;
+            if (RawTextElements && AText.substr(p, 4) == "<!--") {
+                // The same in HTML: a comment ends at "-->", not at its first tag.
+                p = HTMLCommentEnd(AText, p);
+                continue;
+            }
             ++p;
         }
         Prolog = std::string(AText.substr(0, p));
@@ -278,6 +383,13 @@ bool TDocDOM::Parse(std::string_view AText)
             if (textStart != kUnset) {
                 current->AddChild(AText.substr(textStart, i - textStart), TDOMNodeType::dntText, "");
                 textStart = kUnset;
+            }
+            if (RawTextElements && AText.substr(i, 4) == "<!--") {
+                // A commented-out "<script>" must not open raw text: the
+                // comment is passed over whole.
+                i = HTMLCommentEnd(AText, i) - 1;
+                inTag = false;
+                tagStart = kUnset;
             }
         } else if (c == ' ') {
             if (inTag && nameEnd == kUnset)
@@ -325,6 +437,16 @@ bool TDocDOM::Parse(std::string_view AText)
                     } else {
                         current = current->AddChild(name, TDOMNodeType::dntNode, attributeText);
                         ++openByName[TagNameKey(current->TagName)];
+                        if (RawTextElements && IsRawTextElement(name)) {
+                            // Its text runs to its own end tag, which closes it.
+                            const std::size_t end = FindRawTextEnd(AText, i + 1, name);
+                            if (end > i + 1)
+                                current->AddChild(AText.substr(i + 1, end - i - 1), TDOMNodeType::dntText, "");
+                            leave(current);
+                            current = current->Parent;
+                            const std::size_t close = AText.find('>', end);
+                            i = close == std::string_view::npos ? AText.size() : close;
+                        }
                     }
                 }
             }
@@ -393,9 +515,74 @@ std::string TDocDOM::GetNodeText(std::string_view ATagName, bool ATrim, std::str
 
 std::int32_t TDocDOM::GetNodeInt(std::string_view ATagName, std::int32_t ADefault) const
 {
-    const TDOMNode* node = FindNode(ATagName);
-    std::int32_t value = 0;
-    if (node == nullptr || !TryStrToInt32(Trim(node->GetInnerXML()), value))
-        return ADefault;
-    return value;
+    return NodeInt(FindNode(ATagName), ADefault);
+}
+
+TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANamespace) const
+{
+    const auto usualName = SplitQName(AUsualName);
+    const std::string_view usualPrefix = usualName.first;
+    const std::string_view localName = usualName.second;
+    // The declarations in scope, per prefix ("" the default namespace) the
+    // innermost last, kept while walking so that a deep tree costs one pass.
+    std::unordered_map<std::string, std::vector<std::string>> scope;
+    struct TFrame {
+        const TDOMNode* Node;
+        std::size_t Next;
+        std::vector<std::string> Declared;
+    };
+    std::vector<TFrame> stack;
+    const auto enter = [&](const TDOMNode* ANode) -> const TDOMNode* {
+        TFrame frame{ANode, 0, {}};
+        for (const TKeyValueArrayObjItem& item : ANode->Attributes.Items) {
+            const auto [prefix, local] = SplitQName(item.Key);
+            std::string declared;
+            if (prefix.empty() && local == "xmlns")
+                declared = "";
+            else if (prefix == "xmlns")
+                declared = std::string(local);
+            else
+                continue;
+            scope[declared].push_back(item.Value);
+            frame.Declared.push_back(std::move(declared));
+        }
+        if (ANode->NodeType == TDOMNodeType::dntNode) {
+            const auto [prefix, local] = SplitQName(ANode->TagName);
+            if (local == localName) {
+                const auto bound = scope.find(std::string(prefix));
+                const bool isBound = bound != scope.end() && !bound->second.empty();
+                if (InNamespace(isBound, isBound ? std::string_view(bound->second.back()) : std::string_view(),
+                                prefix, ANamespace, usualPrefix))
+                    return ANode;
+            }
+        }
+        stack.push_back(std::move(frame));
+        return nullptr;
+    };
+    if (const TDOMNode* found = enter(FDocument))
+        return const_cast<TDOMNode*>(found);
+    while (!stack.empty()) {
+        TFrame& top = stack.back();
+        if (top.Next < top.Node->Children.size()) {
+            if (const TDOMNode* found = enter(top.Node->Children[top.Next++]))
+                return const_cast<TDOMNode*>(found);
+            continue;
+        }
+        for (const std::string& prefix : top.Declared)
+            scope[prefix].pop_back();
+        stack.pop_back();
+    }
+    return nullptr;
+}
+
+std::string TDocDOM::GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const
+{
+    const TDOMNode* node = FindNodeNS(AUsualName, ANamespace);
+    return node == nullptr ? std::string() : Trim(node->GetInnerXML());
+}
+
+std::int32_t TDocDOM::GetNodeIntNS(std::string_view AUsualName, std::string_view ANamespace,
+                                   std::int32_t ADefault) const
+{
+    return NodeInt(FindNodeNS(AUsualName, ANamespace), ADefault);
 }

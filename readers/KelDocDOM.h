@@ -1,8 +1,9 @@
 // A tolerant XML/HTML tree parser: one left-to-right pass, no validation, no
-// entity decoding, no namespaces ("dc:title" is just a tag name). Unclosed
-// elements close when an ancestor's end tag arrives. The property readers ask
-// it for the first element of a name, all elements of a name, texts and
-// attributes.
+// entity decoding. Names are kept as written ("dc:title" is a tag name);
+// the ...NS lookups resolve prefixes by the xmlns declarations in scope.
+// Unclosed elements close when an ancestor's end tag arrives. The property
+// readers ask it for the first element of a name, all elements of a name,
+// texts and attributes.
 //
 // Input comes from outside, so nothing here recurses: building, walking and
 // freeing the tree use explicit stacks, and a million nested tags parse on a
@@ -57,6 +58,16 @@ public:
     // Letter case of the name ignored unless CaseSensitive; "" when absent.
     std::string GetAttribute(std::string_view AName) const;
     std::int32_t GetAttributeInt(std::string_view AName, std::int32_t ADefault) const;
+    // Namespace-aware attribute lookup: an attribute whose prefix is bound to
+    // ANamespace on this element or an ancestor and whose local name is that
+    // of AUsualName ("meta:page-count"); a prefix bound nowhere counts when
+    // it is AUsualName's. Unprefixed attributes are in no namespace.
+    std::string GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const;
+    std::int32_t GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
+                                   std::int32_t ADefault) const;
+    // The namespace bound to APrefix ("" for the default one) here or on an
+    // ancestor; false when none binds it.
+    bool LookupNamespace(std::string_view APrefix, std::string& ANamespace) const;
     std::string GetOuterXML() const;
     std::string GetInnerXML() const;
     // The non-empty texts of the subtree in document order, joined by ASeparator.
@@ -84,6 +95,10 @@ public:
     // HTML: tag names match without regard to ASCII letter case, when end
     // tags close elements and in the lookups below. Off for XML.
     bool IgnoreTagCase = false;
+    // HTML: "script" and "style" hold raw text up to their own end tag, so
+    // markup inside them (a "<title>" in a script's string) builds no
+    // elements; comments are passed over whole. Off for XML.
+    bool RawTextElements = false;
 
     // Reads the file as text (code page detected) and parses it; a missing
     // file gives an empty tree.
@@ -98,6 +113,15 @@ public:
     // ADefault when there is no such node.
     std::string GetNodeText(std::string_view ATagName, bool ATrim, std::string_view ADefault) const;
     std::int32_t GetNodeInt(std::string_view ATagName, std::int32_t ADefault) const;
+    // The same by namespace: the first element whose local name is that of
+    // AUsualName and whose prefix (or the default namespace, unprefixed) is
+    // bound to ANamespace, whatever prefix the writer chose ("dc:title",
+    // "ns1:title" or "title" under xmlns="..."). A prefix no declaration
+    // binds counts when it is AUsualName's own, as files without
+    // declarations have been read.
+    TDOMNode* FindNodeNS(std::string_view AUsualName, std::string_view ANamespace) const;
+    std::string GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const;
+    std::int32_t GetNodeIntNS(std::string_view AUsualName, std::string_view ANamespace, std::int32_t ADefault) const;
 
 private:
     bool SameTagName(std::string_view A, std::string_view B) const;

@@ -18,6 +18,15 @@
 
 namespace {
 
+// The namespaces of the document properties, as the formats define them.
+constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
+constexpr std::string_view kDublinCoreTermsNamespace = "http://purl.org/dc/terms/";
+constexpr std::string_view kOOXMLCoreNamespace =
+    "http://schemas.openxmlformats.org/package/2006/metadata/core-properties";
+constexpr std::string_view kOOXMLAppNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
+constexpr std::string_view kODFMetaNamespace = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+
 bool FileExists(const std::string& AFileName)
 {
     struct stat st {};
@@ -767,6 +776,7 @@ void TDocumentInfo::ReadHTMLText(const std::string& AText)
     TDocDOM dom;
     // HTML names, of tags and of meta entries alike, ignore letter case.
     dom.IgnoreTagCase = true;
+    dom.RawTextElements = true;
     dom.Parse(AText);
     PageCount = 1;
     MetaTitle = dom.GetNodeText("title", true, "");
@@ -794,32 +804,34 @@ void TDocumentInfo::ReadHTMLText(const std::string& AText)
 
 bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string& AApp)
 {
+    // By namespace, not by prefix: XML libraries choose their own ("ns0:",
+    // a default namespace).
     bool result = false;
     if (!ACore.empty()) {
         TDocDOM dom;
         dom.Parse(ACore);
-        MetaTitle = dom.GetNodeText("dc:title", true, "");
-        MetaAuthor = dom.GetNodeText("dc:creator", true, "");
-        MetaSubject = dom.GetNodeText("dc:subject", true, "");
-        MetaDescription = dom.GetNodeText("dc:description", true, "");
-        MetaCreated = dom.GetNodeText("dcterms:created", true, "");
-        MetaModified = dom.GetNodeText("dcterms:modified", true, "");
-        MetaPrinted = dom.GetNodeText("cp:lastPrinted", true, "");
-        MetaKeywords = dom.GetNodeText("cp:keywords", true, "");
-        Revision = dom.GetNodeInt("cp:revision", 0);
+        MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
+        MetaAuthor = dom.GetNodeTextNS("dc:creator", kDublinCoreNamespace);
+        MetaSubject = dom.GetNodeTextNS("dc:subject", kDublinCoreNamespace);
+        MetaDescription = dom.GetNodeTextNS("dc:description", kDublinCoreNamespace);
+        MetaCreated = dom.GetNodeTextNS("dcterms:created", kDublinCoreTermsNamespace);
+        MetaModified = dom.GetNodeTextNS("dcterms:modified", kDublinCoreTermsNamespace);
+        MetaPrinted = dom.GetNodeTextNS("cp:lastPrinted", kOOXMLCoreNamespace);
+        MetaKeywords = dom.GetNodeTextNS("cp:keywords", kOOXMLCoreNamespace);
+        Revision = dom.GetNodeIntNS("cp:revision", kOOXMLCoreNamespace, 0);
         result = true;
     }
     if (!AApp.empty()) {
         TDocDOM dom;
         dom.Parse(AApp);
-        MetaCreatedWith = dom.GetNodeText("Application", true, "");
+        MetaCreatedWith = dom.GetNodeTextNS("Application", kOOXMLAppNamespace);
         MetaApplication = MetaCreatedWith;
-        PageCount = dom.GetNodeInt("Pages", 0);
-        ParagraphCount = dom.GetNodeInt("Paragraphs", 0);
-        WordCount = dom.GetNodeInt("Words", 0);
-        CharCountWithSpaces = dom.GetNodeInt("CharactersWithSpaces", 0);
-        CharCountWithoutSpaces = dom.GetNodeInt("Characters", 0);
-        EditingTime = TimesSixty(dom.GetNodeInt("TotalTime", 0));
+        PageCount = dom.GetNodeIntNS("Pages", kOOXMLAppNamespace, 0);
+        ParagraphCount = dom.GetNodeIntNS("Paragraphs", kOOXMLAppNamespace, 0);
+        WordCount = dom.GetNodeIntNS("Words", kOOXMLAppNamespace, 0);
+        CharCountWithSpaces = dom.GetNodeIntNS("CharactersWithSpaces", kOOXMLAppNamespace, 0);
+        CharCountWithoutSpaces = dom.GetNodeIntNS("Characters", kOOXMLAppNamespace, 0);
+        EditingTime = TimesSixty(dom.GetNodeIntNS("TotalTime", kOOXMLAppNamespace, 0));
         result = true;
     }
     return result;
@@ -831,23 +843,24 @@ bool TDocumentInfo::ReadODTMeta(const std::string& AMeta)
         return false;
     TDocDOM dom;
     dom.Parse(AMeta);
-    MetaTitle = dom.GetNodeText("dc:title", true, "");
-    MetaKeywords = dom.GetNodeText("meta:keyword", true, "");
-    MetaCreated = dom.GetNodeText("meta:creation-date", true, "");
-    MetaModified = dom.GetNodeText("dc:date", true, "");
-    MetaPrinted = dom.GetNodeText("meta:print-date", true, "");
-    MetaSubject = dom.GetNodeText("dc:subject", true, "");
-    MetaDescription = dom.GetNodeText("dc:description", true, "");
-    MetaAuthor = dom.GetNodeText("dc:creator", true, "");
-    MetaCreatedWith = dom.GetNodeText("meta:generator", true, "");
+    MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
+    MetaKeywords = dom.GetNodeTextNS("meta:keyword", kODFMetaNamespace);
+    MetaCreated = dom.GetNodeTextNS("meta:creation-date", kODFMetaNamespace);
+    MetaModified = dom.GetNodeTextNS("dc:date", kDublinCoreNamespace);
+    MetaPrinted = dom.GetNodeTextNS("meta:print-date", kODFMetaNamespace);
+    MetaSubject = dom.GetNodeTextNS("dc:subject", kDublinCoreNamespace);
+    MetaDescription = dom.GetNodeTextNS("dc:description", kDublinCoreNamespace);
+    MetaAuthor = dom.GetNodeTextNS("dc:creator", kDublinCoreNamespace);
+    MetaCreatedWith = dom.GetNodeTextNS("meta:generator", kODFMetaNamespace);
     MetaApplication = MetaCreatedWith;
-    Revision = dom.GetNodeInt("meta:editing-cycles", 0);
-    if (const TDOMNode* stats = dom.FindNode("meta:document-statistic")) {
-        PageCount = stats->GetAttributeInt("meta:page-count", 0);
-        ParagraphCount = stats->GetAttributeInt("meta:paragraph-count", 0);
-        WordCount = stats->GetAttributeInt("meta:word-count", 0);
-        CharCountWithSpaces = stats->GetAttributeInt("meta:character-count", 0);
-        CharCountWithoutSpaces = stats->GetAttributeInt("meta:non-whitespace-character-count", 0);
+    Revision = dom.GetNodeIntNS("meta:editing-cycles", kODFMetaNamespace, 0);
+    if (const TDOMNode* stats = dom.FindNodeNS("meta:document-statistic", kODFMetaNamespace)) {
+        PageCount = stats->GetAttributeIntNS("meta:page-count", kODFMetaNamespace, 0);
+        ParagraphCount = stats->GetAttributeIntNS("meta:paragraph-count", kODFMetaNamespace, 0);
+        WordCount = stats->GetAttributeIntNS("meta:word-count", kODFMetaNamespace, 0);
+        CharCountWithSpaces = stats->GetAttributeIntNS("meta:character-count", kODFMetaNamespace, 0);
+        CharCountWithoutSpaces =
+            stats->GetAttributeIntNS("meta:non-whitespace-character-count", kODFMetaNamespace, 0);
     }
     return true;
 }

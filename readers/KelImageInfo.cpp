@@ -222,6 +222,18 @@ bool TImageInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
     return result;
 }
 
+namespace {
+
+// Whether the APP0 segment whose length field stands at the position is
+// named "JFIF"; the position does not move.
+bool IsJFIFSegment(TByteReader& AReader)
+{
+    char id[5];
+    return AReader.PeekAt(AReader.Pos() + 2, id, sizeof id) && std::memcmp(id, "JFIF", 5) == 0;
+}
+
+} // namespace
+
 bool TImageInfo::ReadJPEG(TByteReader& AReader)
 {
     const std::int64_t limit = std::int64_t(AReader.Size()) - 8;
@@ -249,7 +261,9 @@ bool TImageInfo::ReadJPEG(TByteReader& AReader)
             const double pixels = double(Width) * double(Height);
             Quality = pixels > 0 ? RoundToInt32(double(AReader.Size()) / (pixels / 1.7) * 100) : 0;
             return true;
-        } else if (m == 0xE0) {
+        } else if (m == 0xE0 && IsJFIFSegment(AReader)) {
+            // Density is JFIF's alone: JFXX thumbnails, AVI1 frame headers and
+            // other APP0 segments hold other data at those bytes.
             const std::uint16_t length = AReader.U16BE();
             if (length < 14)
                 return false;

@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     for (const TDOMNode* node : nodes)
         node->GetAttributeInt("id", 0);
     dom.GetNodeInt("a", 0);
+    // Namespace lookups walk the tree with the declarations in scope.
+    if (const TDOMNode* node = dom.FindNodeNS("dc:title", "http://purl.org/dc/elements/1.1/"))
+        node->GetAttributeNS("dc:lang", "http://purl.org/dc/elements/1.1/");
+    dom.GetNodeIntNS("a", "", 0);
     TDocumentInfo info;
     info.ReadHTMLText(DecodeHTMLBytes(text, false));
     return 0;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     // Seven text slots and the popularimeter at most, each once and bounded.
     Check(v2.Frames.size() <= 8);
     for (const TID3v2Frame& frame : v2.Frames) {
-        Check(frame.Data.size() <= kID3FrameReadLimit);
+        Check(frame.Data.size() <= kID3FrameReadLimit + kID3FrameLeadInLimit);
         for (const TID3v2Frame& other : v2.Frames)
             Check(&other == &frame || other.ID != frame.ID);
     }

@@ -219,6 +219,9 @@ TEST(ID3v2Tag, KeptFramesTable)
         titles += Frame("TIT2", Text("T" + std::to_string(i)));
         comments += Frame("COMM", std::string("\0eng", 4) + "d" + std::to_string(i) + std::string("\0no", 3));
     }
+    std::string wideText; // UTF-16LE without mark
+    for (std::uint32_t i = 0; i < kID3FrameReadLimit / 2; ++i)
+        wideText += std::string("c\0", 2);
     struct TCase {
         const char* Name;
         std::string File;
@@ -240,9 +243,19 @@ TEST(ID3v2Tag, KeptFramesTable)
         {"the last popularimeter", Tag(3, popm196 + popm64), {"POPM"}, "", "", 2},
         {"a popularimeter without rating byte keeps the one before",
          Tag(3, popm196 + Frame("POPM", "e@f") + Frame("POPM", std::string("g@h\0", 4))), {"POPM"}, "", "", 4},
+        // The limit counts the text, not the encoding byte or the comment's
+        // language and description end before it.
         {"a title over the limit",
          Tag(3, Frame("TIT2", Text(std::string(kID3FrameReadLimit + 100, 'a'))) + Frame("TPE1", Text("Next"))),
-         {"TIT2", "TPE1"}, std::string(kID3FrameReadLimit - 1, 'a'), "", -1},
+         {"TIT2", "TPE1"}, std::string(kID3FrameReadLimit, 'a'), "", -1},
+        {"a UTF-8 title of exactly the limit",
+         Tag(4, Frame("TIT2", Text(std::string(kID3FrameReadLimit, 'a'), 3), 4)), {"TIT2"},
+         std::string(kID3FrameReadLimit, 'a'), "", -1},
+        {"a comment of exactly the limit", Tag(3, Frame("COMM", std::string("\0eng\0", 5) + std::string(kID3FrameReadLimit, 'c'))),
+         {"COMM"}, "", std::string(kID3FrameReadLimit, 'c'), -1},
+        {"a UTF-16 comment of exactly the limit",
+         Tag(3, Frame("COMM", Bytes({1, 'e', 'n', 'g', 0, 0}) + wideText)), {"COMM"}, "",
+         std::string(kID3FrameReadLimit / 2, 'c'), -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -252,13 +265,14 @@ TEST(ID3v2Tag, KeptFramesTable)
         std::vector<std::string> ids;
         for (const TID3v2Frame& frame : tag.Frames) {
             ids.push_back(frame.ID);
-            EXPECT_LE(frame.Data.size(), kID3FrameReadLimit);
+            EXPECT_LE(frame.Data.size(), kID3FrameReadLimit + kID3FrameLeadInLimit);
         }
         EXPECT_EQ(ids, c.IDs);
         // Sizes first: a megabyte title is no message to print.
         EXPECT_EQ(tag.GetTitle().size(), c.Title.size());
         EXPECT_TRUE(tag.GetTitle() == c.Title);
-        EXPECT_EQ(tag.GetComment(), c.Comment);
+        EXPECT_EQ(tag.GetComment().size(), c.Comment.size());
+        EXPECT_TRUE(tag.GetComment() == c.Comment);
         reader.Seek(0);
         EXPECT_EQ(ReadEmbeddedRating(reader, "MP3"), c.Rating);
     }
@@ -576,7 +590,7 @@ std::string BigFrameMp3(const TTempFolder& ADir, std::string_view AID, const std
 // small whatever the tag holds, and find what follows the big frame.
 TEST(ID3v2Tag, GiantFramesAreNotLoaded)
 {
-    const std::string title(kID3FrameReadLimit - 1, 'A');
+    const std::string title(kID3FrameReadLimit, 'A');
     struct TCase {
         const char* ID;
         std::string Head;

@@ -176,18 +176,20 @@ TEST(WavPack, FixturesAgreeWithWvunpack)
                   std::string::npos);
         EXPECT_EQ(tag.Encoder.substr(0, std::string(c.Encoder).size()), c.Encoder);
     }
-    // The same 5.1 file packed from a pipe: its header gives no total, so
-    // the blocks are counted, each frame once. ffprobe gives no duration;
-    // wvunpack's is in hundredths.
-    {
-        const std::string file = "wv-pcm-5.1-no-total.wv";
+    // Files without a total in their header: the blocks are counted, each
+    // frame once. The same 5.1 file packed from a pipe; four channels in
+    // four 1 s frames whose second frame's last block lost its final flag
+    // (the third frame's initial block still begins a frame). ffprobe gives
+    // no duration; wvunpack's is in hundredths (4.00 s for the second).
+    for (const char* file : {"wv-pcm-5.1-no-total.wv", "wv-frame-without-final-flag.wv"}) {
+        SCOPED_TRACE(file);
         TWavePackTag tag;
         ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + file));
         EXPECT_EQ(tag.Samples, 0xFFFFFFFFll);
-        EXPECT_EQ(tag.ChannelCount, std::stoi(Field(file + ".wvunpack", "channels")));
-        const std::string duration = Field(file + ".wvunpack", "duration");
-        ASSERT_EQ(duration.substr(0, 8), "0:00:00.");
-        EXPECT_NEAR(tag.Duration, std::stod(duration.substr(7)), 0.005);
+        EXPECT_EQ(tag.ChannelCount, std::stoi(Field(file + std::string(".wvunpack"), "channels")));
+        const std::string duration = Field(file + std::string(".wvunpack"), "duration");
+        ASSERT_EQ(duration.substr(0, 5), "0:00:");
+        EXPECT_NEAR(tag.Duration, std::stod(duration.substr(5)), 0.005);
     }
     TAudioInfo info(kWavPackDir + "wv-high-stereo.wv");
     EXPECT_EQ(info.Format, aifWV);
@@ -430,7 +432,7 @@ TEST(WavPackMonkeys, EveryPrefixReadsSafely)
     std::vector<std::string> inputs;
     for (const char* file :
          {"wv-high-stereo.wv", "wv-hybrid.wv", "wv-fast-mono.wv", "wv-rate-176k.wv", "wv-dsd64-stereo.wv",
-          "wv-pcm-5.1-no-total.wv"})
+          "wv-pcm-5.1-no-total.wv", "wv-frame-without-final-flag.wv"})
         inputs.push_back(ReadBytes(kWavPackDir + file));
     inputs.push_back(MacNew(3990, 56, 2000, 73728, 1000, 1000, 16, 2, 44100));
     for (const std::string& bytes : inputs) {

@@ -128,6 +128,118 @@ TEST(DocDOM, HtmlTagNamesIgnoreCase)
     EXPECT_EQ(xml.FindNode("TITLE")->Count(), 2);
 }
 
+TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
+{
+    // HTML parsing: markup inside script and style is text up to the
+    // element's own end tag ("</script" in any case, then white space, "/"
+    // or ">"), as html5lib and browsers read it.
+    struct TCase {
+        const char* Page;
+        const char* Title; // "-": no title element
+        const char* RawText;
+    };
+    const TCase cases[] = {
+        {"<script>var t=\"<title>in script</title>\";</script><title>Real title</title>", "Real title",
+         "var t=\"<title>in script</title>\";"},
+        {"<STYLE>p:before{content:\"<title>x</title>\"}</style\n><title>Styled</title>", "Styled",
+         "p:before{content:\"<title>x</title>\"}"},
+        // "</scripts>" and "</scrip>" do not end it; "</SCRIPT/>" does.
+        {"<script>a</scripts>b</scrip>c</SCRIPT/><title>T</title>", "T", "a</scripts>b</scrip>c"},
+        {"<script type=\"x\">if (a<b) x();</script\t><title>Less</title>", "Less", "if (a<b) x();"},
+        // No end tag: the rest of the page is the script's.
+        {"<script><title>never</title>", "-", "<title>never</title>"},
+        {"<script></script><title>Empty</title>", "Empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDocDOM html;
+        html.IgnoreTagCase = true;
+        html.RawTextElements = true;
+        html.Parse(c.Page);
+        EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
+        TDOMNode* raw = html.FindNode("script") ? html.FindNode("script") : html.FindNode("style");
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(raw->GetAllText("|"), c.RawText);
+        EXPECT_LE(raw->Count(), 1);
+    }
+
+    // A comment is passed over whole: a commented-out script start opens no
+    // raw text, a commented-out title is none.
+    for (const char* page : {"<!--<script>--><title>T</title>", "<!--<title>no</title>--><title>T</title>",
+                             "<!-- <style> --><title>T</title><!-- unclosed <title>no</title>",
+                             "<!--><title>T</title>", "<!---><title>T</title>"}) {
+        SCOPED_TRACE(page);
+        TDocDOM html;
+        html.IgnoreTagCase = true;
+        html.RawTextElements = true;
+        html.Parse(page);
+        EXPECT_EQ(html.GetNodeText("title", true, "-"), "T");
+        EXPECT_EQ(html.FindNode("script"), nullptr);
+    }
+
+    // XML keeps reading markup there: an element named script is no different.
+    TDocDOM xml;
+    xml.Parse("<doc><script><title>x</title></script></doc>");
+    EXPECT_EQ(xml.GetNodeText("title", true, "-"), "x");
+}
+
+TEST(DocDOM, LookupsByNamespaceWhateverThePrefix)
+{
+    const std::string dc = "http://purl.org/dc/elements/1.1/";
+    struct TCase {
+        const char* Name;
+        const char* Xml;
+        const char* Title; // "-": none found
+    };
+    const TCase cases[] = {
+        {"usual prefix", "<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>A</dc:title></r>", "A"},
+        {"own prefix", "<r xmlns:ns1=\"http://purl.org/dc/elements/1.1/\"><ns1:title>B</ns1:title></r>", "B"},
+        {"default namespace", "<r xmlns=\"http://purl.org/dc/elements/1.1/\"><title>C</title></r>", "C"},
+        {"declared on the element itself", "<r><x:title xmlns:x=\"http://purl.org/dc/elements/1.1/\">D</x:title></r>",
+         "D"},
+        // The usual prefix bound elsewhere is not Dublin Core.
+        {"usual prefix, other namespace",
+         "<r xmlns:dc=\"urn:other\"><dc:title>no</dc:title><t:title xmlns:t=\"http://purl.org/dc/elements/1.1/\">E</t:title></r>",
+         "E"},
+        // An inner declaration shadows the outer one and ends with its element.
+        {"shadowed and out of scope",
+         "<r xmlns:p=\"http://purl.org/dc/elements/1.1/\"><a xmlns:p=\"urn:other\"><p:title>no</p:title></a>"
+         "<p:title>F</p:title></r>",
+         "F"},
+        {"sibling's declaration does not leak",
+         "<r><a xmlns:p=\"http://purl.org/dc/elements/1.1/\"/><p:title>no</p:title></r>", "-"},
+        {"default namespace undeclared",
+         "<r xmlns=\"http://purl.org/dc/elements/1.1/\"><a xmlns=\"\"><title>no</title></a></r>", "-"},
+        // Without any declaration the usual prefix stands for its namespace.
+        {"undeclared usual prefix", "<r><dc:title>G</dc:title></r>", "G"},
+        {"undeclared other prefix", "<r><x:title>no</x:title></r>", "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocDOM dom;
+        dom.Parse(c.Xml);
+        const TDOMNode* node = dom.FindNodeNS("dc:title", dc);
+        EXPECT_EQ(node ? node->GetInnerXML() : std::string("-"), c.Title);
+        EXPECT_EQ(dom.GetNodeTextNS("dc:title", dc), std::string(c.Title) == "-" ? "" : c.Title);
+    }
+
+    // Attributes: by their prefix's namespace; unprefixed ones have none.
+    const std::string meta = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+    TDocDOM dom;
+    dom.Parse("<r xmlns:ns2=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\" xmlns:m=\"urn:other\">"
+              "<ns2:stat page-count=\"1\" m:page-count=\"2\" ns2:page-count=\"3\" ns2:word-count=\"x\"/></r>");
+    const TDOMNode* stat = dom.FindNodeNS("meta:stat", meta);
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->GetAttributeNS("meta:page-count", meta), "3");
+    EXPECT_EQ(stat->GetAttributeIntNS("meta:page-count", meta, -1), 3);
+    EXPECT_EQ(stat->GetAttributeIntNS("meta:word-count", meta, -1), -1);
+    EXPECT_EQ(stat->GetAttributeIntNS("meta:line-count", meta, -1), -1);
+    dom.Parse("<r><stat meta:page-count=\"4\"/><meta:n>5</meta:n></r>");
+    EXPECT_EQ(dom.FindNodeNS("meta:stat", meta), nullptr);
+    EXPECT_EQ(dom.GetNodeIntNS("meta:n", meta, -1), 5);
+    EXPECT_EQ(dom.FindNode("stat")->GetAttributeIntNS("meta:page-count", meta, -1), 4);
+}
+
 TEST(DocDOM, OuterMarkup)
 {
     TDocDOM dom;
@@ -181,6 +293,7 @@ TEST(DocDOM, AMillionNestedTagsOnASmallStack)
         dom.FindNodes("a", true, nodes);
         EXPECT_EQ(nodes.size(), 1000000u);
         EXPECT_NE(dom.FindNode("c"), nullptr);
+        EXPECT_NE(dom.FindNodeNS("c", "urn:x"), nullptr);
     });
     EXPECT_EQ(depth, 1000001u); // the a's and the text
     EXPECT_EQ(outer, text.size() + 1000000u * 4u + 4u);

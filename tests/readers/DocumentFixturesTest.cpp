@@ -530,6 +530,69 @@ TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
     }
 }
 
+// The integer value of "AKey": N in a JSON answer; -1 when the key is missing.
+std::int32_t JsonIntValue(const std::string& AJson, const std::string& AKey)
+{
+    const std::string key = "\"" + AKey + "\": ";
+    const auto at = AJson.find(key);
+    return at == std::string::npos ? -1 : std::stoi(AJson.substr(at + key.size()));
+}
+
+TEST(DocumentFixtures, PropertiesUnderAnyNamespacePrefix)
+{
+    // Document properties written by xml.etree, which picks its own prefixes
+    // ("ns0:", "ns1:"), and with a default namespace ("<title>" under
+    // xmlns=Dublin Core, "d:Pages"); documents/make_namespace_fixtures.py.
+    // Texts and revision as python-docx and odfpy read them by namespace;
+    // the statistics as odfpy reads them, and exiftool -j for DOCX
+    // (python-docx reads none).
+    for (const char* name :
+         {"etree-prefixes.docx", "default-namespace.docx", "etree-prefixes.odt", "default-namespace.odt"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "namespaces/" + name;
+        const bool docx = std::string_view(name).ends_with(".docx");
+        const auto answer = KeyValueAnswer(file + (docx ? ".python-docx" : ".odfpy"));
+        const std::string json = docx ? ReadBytes(file + ".exiftool.json") : std::string();
+        const auto count = [&](const char* AExiftoolKey, const char* AOdfpyKey) {
+            return docx ? JsonIntValue(json, AExiftoolKey) : std::stoi(answer.at(AOdfpyKey));
+        };
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.at("author"));
+        EXPECT_EQ(doc.MetaSubject, answer.at("subject"));
+        EXPECT_EQ(doc.MetaDescription, answer.at("description"));
+        EXPECT_EQ(doc.MetaKeywords, answer.at("keywords"));
+        EXPECT_EQ(doc.Revision, std::stoi(answer.at("revision")));
+        EXPECT_EQ(doc.MetaApplication, docx ? JsonStringValue(json, "PropertiesApplication") : answer.at("generator"));
+        EXPECT_EQ(doc.PageCount, count("PropertiesPages", "page-count"));
+        EXPECT_EQ(doc.WordCount, count("PropertiesWords", "word-count"));
+        EXPECT_EQ(doc.ParagraphCount, count("PropertiesParagraphs", "paragraph-count"));
+        EXPECT_EQ(doc.CharCountWithSpaces, count("PropertiesCharactersWithSpaces", "character-count"));
+        EXPECT_EQ(doc.CharCountWithoutSpaces, count("PropertiesCharacters", "non-whitespace-character-count"));
+        if (docx) {
+            EXPECT_EQ(doc.EditingTime, JsonIntValue(json, "PropertiesTotalTime") * 60);
+        }
+        EXPECT_FALSE(doc.MetaCreated.empty());
+        EXPECT_FALSE(doc.MetaModified.empty());
+    }
+}
+
+TEST(DocumentFixtures, HtmlMarkupInScriptOrStyleIsText)
+{
+    // A <title> in a script's string and a <meta> in a style's comment are
+    // text there (documents/make_html_fixtures.py); the values as html5lib
+    // reads them, as browsers do. exiftool agrees on the title in the
+    // script, but takes the meta inside the style as the author.
+    for (const char* name : {"title-in-script.html", "meta-in-style.html"}) {
+        SCOPED_TRACE(name);
+        const std::string file = kDocumentsDir + "html-raw-text/" + name;
+        const auto answer = KeyValueAnswer(file + ".html5lib");
+        TDocumentInfo doc(file);
+        EXPECT_EQ(doc.MetaTitle, answer.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, answer.count("author") ? answer.at("author") : std::string());
+    }
+}
+
 TEST(DocumentFixtures, HtmlCharsetsAgreeWithHtml5lib)
 {
     // Pages in the character set they declare: <meta charset>, the

@@ -82,6 +82,9 @@ TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
         {"bmp-os2-core-header.bmp", iifBMP},
         // A fill byte before the progressive frame header (cjpeg, one 0xFF added).
         {"jpeg-fill-byte-before-sof.jpg", iifJPG},
+        // Density only from the JFIF segment: a JFXX thumbnail segment after
+        // it, or an AVI1 segment alone (Motion-JPEG frames), carries none.
+        {"jpeg-jfif-then-jfxx.jpg", iifJPG}, {"jpeg-only-avi1-app0.jpg", iifJPG},
         {"bmp-topdown.bmp", iifBMP},      {"gif87a.gif", iifGIF},
         {"gif89a-4colors.gif", iifGIF},
         // Every image descriptor counts, also the frames off the left edge.

@@ -2,8 +2,8 @@
 # Makes the image fixtures of test_readers with ImageMagick and stores the
 # answers of independent tools beside them; the tests compare with these
 # committed answers. Run by hand when fixtures change (needs imagemagick,
-# libjpeg-turbo-progs, libimage-exiftool-perl):
-#   apt-get install imagemagick libjpeg-turbo-progs libimage-exiftool-perl
+# libjpeg-turbo-progs, libimage-exiftool-perl, ffmpeg):
+#   apt-get install imagemagick libjpeg-turbo-progs libimage-exiftool-perl ffmpeg
 # Answers per fixture <f>: <f>.answer with
 #   width, height, depth, xres, yres, unit  from exiftool -j (depth as the
 #                                           tool's own fields give it)
@@ -89,6 +89,32 @@ convert "$tmp/rgb.png" -depth 8 "$out/ppm-raw8.ppm"
 convert "$tmp/rgb.png" -depth 16 "$out/ppm-raw16.ppm"
 convert "$tmp/rgb.png" -alpha set -depth 8 "$out/pam-rgba.pam"
 
+# APP0 segments that are not JFIF carry no density. A JFIF frame from ffmpeg
+# (1 x 1, no unit) with a JFXX thumbnail segment after it, and the same frame
+# with only an AVI1 segment, as Motion-JPEG capture writes it (no Debian tool
+# writes one: "AVI1", polarity, reserved, field size, field size less padding).
+ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=1 -frames:v 1 -c:v mjpeg -f avi "$tmp/frame.avi"
+ffmpeg -v error -y -i "$tmp/frame.avi" -c copy -f mjpeg "$tmp/frame.jpg"
+ffmpeg -v error -y -f lavfi -i testsrc=size=16x12:rate=1 -frames:v 1 -c:v mjpeg -f mjpeg "$tmp/thumb.jpg"
+/usr/bin/python3 - "$tmp/frame.jpg" "$tmp/thumb.jpg" "$out" <<'PY'
+import struct, sys
+frame = open(sys.argv[1], 'rb').read()
+thumb = open(sys.argv[2], 'rb').read()
+def strip_app0(d):
+    assert d[2:4] == b'\xff\xe0'
+    return d[:2] + d[4 + struct.unpack_from('>H', d, 4)[0]:]
+def segment(marker, body):
+    return b'\xff' + bytes([marker]) + struct.pack('>H', len(body) + 2) + body
+jfif_end = 4 + struct.unpack_from('>H', frame, 4)[0]
+assert frame[6:11] == b'JFIF\0'
+jfxx = segment(0xE0, b'JFXX\0\x10' + strip_app0(thumb))
+open(sys.argv[3] + '/jpeg-jfif-then-jfxx.jpg', 'wb').write(frame[:jfif_end] + jfxx + frame[jfif_end:])
+rest = strip_app0(frame)[2:]
+size = 2 + 16 + len(rest)
+avi1 = segment(0xE0, b'AVI1\0\0' + struct.pack('>II', size, size))
+open(sys.argv[3] + '/jpeg-only-avi1-app0.jpg', 'wb').write(b'\xff\xd8' + avi1 + rest)
+PY
+
 for f in "$out"/*; do
   case "$f" in *.answer) continue ;; esac
   exiftool -j -n "$f" >"$tmp/x.json" 2>/dev/null || true
@@ -157,3 +183,4 @@ except Exception:
     pass
 PY
 done
+

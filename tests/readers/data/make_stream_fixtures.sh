@@ -183,6 +183,25 @@ ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=
   -af volume=0.0003 -ac 6 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/pcm-5.1.wav"
 wavpack -q -y "$tmp/pcm-5.1.wav" -o "$out/wv-pcm-5.1.wv"
 cat "$tmp/pcm-5.1.wav" | wavpack -q -y -i - -o - 2>/dev/null | cat >"$out/wv-pcm-5.1-no-total.wv"
+# Four channels in 1 s frames from a pipe (no total), one frame's last block
+# without its final flag: the next frame still begins at its initial block
+# (wvunpack counts 4 s).
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=4:sample_rate=8000" \
+  -af volume=0.0003 -ac 4 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/pcm-4ch.wav"
+cat "$tmp/pcm-4ch.wav" | wavpack -q -y --blocksize=8000 -i - -o - 2>/dev/null | cat >"$tmp/wv-4ch.wv"
+/usr/bin/python3 - "$tmp/wv-4ch.wv" "$out/wv-frame-without-final-flag.wv" <<'PY'
+import struct, sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+pos, finals = 0, 0
+while pos + 32 <= len(d) and d[pos:pos + 4] == b'wvpk':
+    flags, = struct.unpack_from('<I', d, pos + 24)
+    if flags & 0x1000:
+        finals += 1
+        if finals == 2:
+            struct.pack_into('<I', d, pos + 24, flags & ~0x1000)
+    pos += 8 + struct.unpack_from('<I', d, pos + 4)[0]
+open(sys.argv[2], 'wb').write(d)
+PY
 for f in "$out"/wv-*.wv "$out-large"/wv-*.wv; do
   wvunpack -s "$f" 2>/dev/null | grep -E "sample rate|channels|duration|modalities|source" > "$f.wvunpack"
   probe "$f"

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Writes the pages of html-case/ (tag, attribute and meta names in upper and
-mixed case) and of html-charset/ (pages in the character set they declare,
-or with a byte-order mark), and what html5lib, which decodes as browsers do,
-reads from them.
+mixed case), of html-charset/ (pages in the character set they declare,
+or with a byte-order mark) and of html-raw-text/ (markup inside script and
+style), and what html5lib, which decodes as browsers do, reads from them.
 
 Run by hand (needs python3-html5lib); the outputs are committed.
   <name>.html5lib  title= and one line per meta entry the document reader
@@ -23,6 +23,14 @@ CASE_PAGES = {
                        b'<BODY><P>Text</P></BODY>\r\n</HTML>\r\n',
     "mixed-case.html": b'<html><head><Title>Mixed Case</tITLE><meta name="DC.Creator" content="Dc Person">'
                        b'<meta name="last-modified" content="2026-12-14"></head><body></body></html>\n',
+}
+# A title or meta element written inside a script or style is text there.
+RAW_TEXT_PAGES = {
+    "title-in-script.html": b'<html><head><script>var t="<title>in script</title>";</script>'
+                            b'<title>Real title</title></head><body></body></html>\n',
+    "meta-in-style.html": b'<html><head><title>Styled page</title><meta name="author" content="Real author">'
+                          b'<STYLE>/* <meta name="author" content="in style"> */</STYLE ></head>'
+                          b'<body></body></html>\n',
 }
 KNOWN = ("author", "dc.creator", "keywords", "description", "application-name", "last-modified")
 
@@ -75,10 +83,12 @@ def write(folder, name, data, with_encoding):
 
 
 def main():
-    for folder in ("html-case", "html-charset"):
+    for folder in ("html-case", "html-charset", "html-raw-text"):
         os.makedirs(os.path.join(ROOT, folder), exist_ok=True)
     for name, data in CASE_PAGES.items():
         write("html-case", name, data, False)
+    for name, data in RAW_TEXT_PAGES.items():
+        write("html-raw-text", name, data, False)
     for name, (values, codec, *bom) in CHARSET_PAGES.items():
         write("html-charset", name, (bom[0] if bom else b"") + page(values).encode(codec), True)
 
