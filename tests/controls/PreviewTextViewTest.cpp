@@ -604,7 +604,13 @@ TEST(PreviewTextView, TheFarEndOfALongLinePaintsAsAShortLine)
     const int from = shortTail.x() - 40;
     const QRect part(from, 0, images[1].width() - from, images[1].height());
     EXPECT_EQ(images[0].copy(part), images[1].copy(part));
-    EXPECT_NE(images[1].copy(part), QImage(part.size(), images[1].format())); // something is drawn
+    // Something is drawn: the part holds more than one colour.
+    const QImage shown = images[1].copy(part);
+    bool drawn = false;
+    for (int y = 0; y < shown.height() && !drawn; ++y)
+        for (int x = 0; x < shown.width() && !drawn; ++x)
+            drawn = shown.pixel(x, y) != shown.pixel(0, 0);
+    EXPECT_TRUE(drawn);
 }
 
 // A line of many pieces, tabs and accents in each, scrolled to its middle
