@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace {
@@ -252,6 +253,23 @@ TEST(PrintQueue, AJobHoldsTheChosenPagesOnceAndTheQueueMakesTheCopies)
     const auto& options = queue.Jobs[0].Options;
     EXPECT_NE(std::find(options.begin(), options.end(), std::pair<std::string, std::string>("copies", "2")),
               options.end());
+}
+
+// A print system that fails in an unforeseen way (it throws): the job's
+// file does not stay in the temporary folder, and the printer does not keep
+// the name of the job's pipe, whose number the next opened file may take.
+TEST(PrintQueue, AJobWhoseHandOverThrowsLeavesNothingBehind)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    PrintQueueSubmitter() = [](const TPrintQueueJob&) -> std::string { throw std::runtime_error("print system"); };
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    EXPECT_THROW(PrintLines(printer, 0), std::runtime_error);
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    EXPECT_TRUE(printer.outputFileName().isEmpty()) << printer.outputFileName().toStdString();
+    EXPECT_TRUE(engine.SentPages.empty());
 }
 
 // The pages of a job are no one else's to read in a shared temporary folder,
