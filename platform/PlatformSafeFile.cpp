@@ -451,10 +451,13 @@ TPlatformFileResult TPlatformReplacingFile::Open(const std::string& APath, bool 
         return Recorded(Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
     FMode = st.st_mode & 07777;
 
+    // Made with the old file's permissions: the new contents are no more
+    // readable to others while written than the old ones were.
+    const mode_t mode = FExists ? (FMode & 0777) : 0666;
     int handle = -1;
     for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
         FTemporary = TemporaryName(FTarget);
-        handle = CallOpen(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        handle = CallOpen(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (handle < 0 && errno != EEXIST)
             break;
     }

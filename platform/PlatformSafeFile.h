@@ -104,8 +104,9 @@ public:
     std::uint64_t Position() const { return FPosition; }
     // The bytes written so far (the end of the furthest write).
     std::uint64_t Size() const { return FSize; }
-    // The temporary file while open, for a writer that writes it through
-    // the path itself (a printer making a PDF file); Commit still renames it.
+    // The temporary file while open; Commit renames it. It has the old
+    // file's permissions from the start, so opened again by its path it may
+    // refuse writing (an old file without write access).
     const std::string& TemporaryPath() const { return FTemporary; }
     TPlatformFileResult Commit();
 

@@ -243,6 +243,13 @@ bool TImageAndPrintObj::EndJob()
         throw;
     }
     FEnded = true;
+    // However the job ends, even by an exception of the print system, its
+    // files go and the printer gets its own output back: kept, the pipe's
+    // name would come to mean whatever file takes its number next.
+    struct TCloseOutput {
+        TImageAndPrintObj& Obj;
+        ~TCloseOutput() { Obj.CloseOutput(); }
+    } closeOutput{*this};
     bool ok = true;
     if (FPainter.isActive())
         ok = FPainter.end();
@@ -267,8 +274,7 @@ bool TImageAndPrintObj::EndJob()
         if (!answer.empty())
             FJobError.emplace("PRINT JOB NOT ACCEPTED", std::string(), 0, FQueueName, answer);
     }
-    // A failed job leaves the old file; the temporary one goes.
-    CloseOutput();
+    // A failed job leaves the old file; the temporary one goes (closeOutput).
     return !FJobError;
 }
 

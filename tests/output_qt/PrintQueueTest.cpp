@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 
@@ -251,6 +253,57 @@ TEST(PrintQueue, AJobHoldsTheChosenPagesOnceAndTheQueueMakesTheCopies)
     const auto& options = queue.Jobs[0].Options;
     EXPECT_NE(std::find(options.begin(), options.end(), std::pair<std::string, std::string>("copies", "2")),
               options.end());
+}
+
+// A print system that fails in an unforeseen way (it throws): the job's
+// file does not stay in the temporary folder, and the printer does not keep
+// the name of the job's pipe, whose number the next opened file may take.
+TEST(PrintQueue, AJobWhoseHandOverThrowsLeavesNothingBehind)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    PrintQueueSubmitter() = [](const TPrintQueueJob&) -> std::string { throw std::runtime_error("print system"); };
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    EXPECT_THROW(PrintLines(printer, 0), std::runtime_error);
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    EXPECT_TRUE(printer.outputFileName().isEmpty()) << printer.outputFileName().toStdString();
+    EXPECT_TRUE(engine.SentPages.empty());
+}
+
+// The pages of a job are no one else's to read in a shared temporary folder,
+// while they are written as well as once they are whole (umask 022 would
+// make a file the job creates readable by all).
+TEST(PrintQueue, AJobsPagesAreTheUsersAlone)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    const mode_t oldMask = ::umask(022);
+    const auto modes = [&] {
+        std::vector<mode_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.Path())) {
+            struct stat st {};
+            if (::stat(entry.path().c_str(), &st) == 0)
+                found.push_back(st.st_mode & 07777);
+        }
+        return found;
+    };
+    {
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+        obj->WriteLines(taLeftJustify, true, Lines(300));
+        const std::vector<mode_t> drawing = modes();
+        EXPECT_FALSE(drawing.empty());
+        for (const mode_t mode : drawing)
+            EXPECT_EQ(mode, 0600U) << "a job file others may read";
+        EXPECT_TRUE(obj->EndJob());
+    }
+    ::umask(oldMask);
+    ASSERT_EQ(queue.Jobs.size(), 1U);
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
 }
 
 TEST(PrintQueue, AJobTheQueueRefusesIsNotDone)

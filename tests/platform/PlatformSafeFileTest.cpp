@@ -480,3 +480,40 @@ TEST_F(PlatformSafeFile, AppendingNeverWritesIntoAFifoSwappedIn)
     EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
     ::close(reader);
 }
+
+// The new contents are as private as the old ones while they are written:
+// the temporary file of a private file (0600) is no one else's to read, and
+// a new file gets the usual permissions (0666 less the umask 022: 0644).
+TEST_F(PlatformSafeFile, TheTemporaryFileIsAsPrivateAsTheFileItReplaces)
+{
+    struct TCase {
+        const char* Name;
+        int OldMode; // -1: no old file
+        mode_t Expected;
+    };
+    const TCase cases[] = {
+        {"private", 0600, 0600},
+        {"read by the group", 0640, 0640},
+        {"read-only", 0400, 0400},
+        {"new", -1, 0644},
+    };
+    const mode_t oldMask = ::umask(022);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string target = FFolder + c.Name + ".pdf";
+        if (c.OldMode >= 0) {
+            ASSERT_EQ(PlatformWriteFileReplacing(target, "old", false).Status, pfsOk);
+            ASSERT_EQ(::chmod(target.c_str(), mode_t(c.OldMode)), 0);
+        }
+        TPlatformReplacingFile file;
+        ASSERT_EQ(file.Open(target, false).Status, pfsOk);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.TemporaryPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.Expected);
+        ASSERT_EQ(file.Write("new").Status, pfsOk);
+        ASSERT_EQ(file.Commit().Status, pfsOk);
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.Expected);
+    }
+    ::umask(oldMask);
+}
