@@ -21,6 +21,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -324,15 +325,23 @@ TEST(ControlHelpers, ReorderedTabStopsKeepTheirInnerEditsWithThem)
         // The spin box's edit is the spin box's stop.
         return focus && qobject_cast<QSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
     };
-    for (const bool back : {false, true}) {
-        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+    const auto walk = [&](bool ABack) {
         top->setFocus(Qt::TabFocusReason);
         const std::initializer_list<QWidget*> forward{combo, middle, spin, bottom, top};
         const std::initializer_list<QWidget*> backward{bottom, spin, middle, combo, top};
-        for (QWidget* expected : back ? backward : forward) {
-            QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
-                            back ? Qt::ShiftModifier : Qt::NoModifier);
+        for (QWidget* expected : ABack ? backward : forward) {
+            QTest::keyClick(QApplication::focusWidget(), ABack ? Qt::Key_Backtab : Qt::Key_Tab,
+                            ABack ? Qt::ShiftModifier : Qt::NoModifier);
             EXPECT_EQ(focusedStop(), expected);
+        }
+    };
+    // Ordered again once the old edit is gone: the same stops.
+    for (const bool again : {false, true}) {
+        if (again)
+            OrderTabStopsAsShown(&window);
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(std::string(back ? "Shift+Tab" : "Tab") + (again ? ", ordered again" : ""));
+            walk(back);
         }
     }
 }
