@@ -1578,3 +1578,31 @@ TEST_F(TMainWindowTest, TabReachesEveryControlOfEachSettingsPageOnceAndComesBack
         ExpectAClosedTabChain(*window, window->pc->tabBar());
     }
 }
+
+TEST_F(TMainWindowTest, TabIntoTheOptionPanelShowsTheFocusedControl)
+{
+    Tprog prog;
+    prog.show();
+    QApplication::setActiveWindow(&prog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab)
+        prog.SC->SetTabOpen(tab, true);
+    QApplication::processEvents();
+    QWidget* viewport = prog.SC->viewport();
+    const auto shown = [viewport](QWidget* AWidget) {
+        const QRect rect(AWidget->mapTo(viewport, QPoint()), AWidget->size());
+        return viewport->rect().intersects(rect);
+    };
+    // In from below, with the panel scrolled to its top; in from above, with
+    // it scrolled to its end.
+    prog.SC->verticalScrollBar()->setValue(0);
+    prog.pa_storageformat->Header()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(prog.SC->widget()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(shown(QApplication::focusWidget()));
+    prog.SC->verticalScrollBar()->setValue(prog.SC->verticalScrollBar()->maximum());
+    prog.bt_filter->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(prog.SC->widget()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(shown(QApplication::focusWidget()));
+}
