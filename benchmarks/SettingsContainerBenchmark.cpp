@@ -1,7 +1,7 @@
 // The option panel on a schema of the main window's size (80 tabs in groups,
 // 300 controls of the common kinds), offscreen: adding and building, loading
-// a settings document into the built panel, ordering its Tab stops, saving it as text, and
-// re-captioning it after a language switch.
+// a settings document into the built panel, ordering its Tab stops, saving it
+// as text, and re-captioning it after a language switch.
 // Run: build/benchmarks/bench_settings_container
 #include "controls/KelControlHelpers.h"
 #include "foundation/KelDocINI.h"
