@@ -1,8 +1,9 @@
 // The option panel on a schema of the main window's size (80 tabs in groups,
 // 300 controls of the common kinds), offscreen: adding and building, loading
-// a settings document into the built panel, saving it as text, and
-// re-captioning it after a language switch.
+// a settings document into the built panel, ordering its Tab stops, saving it
+// as text, and re-captioning it after a language switch.
 // Run: build/benchmarks/bench_settings_container
+#include "controls/KelControlHelpers.h"
 #include "foundation/KelDocINI.h"
 #include "localization/SprConsts.h"
 #include "settings/gui/SettingsContainerSpr.h"
@@ -80,6 +81,16 @@ void BM_AddAndBuild(benchmark::State& AState)
     }
 }
 BENCHMARK(BM_AddAndBuild)->Unit(benchmark::kMillisecond);
+
+// Once more over a built panel: the walk through every widget and one
+// setTabOrder per stop, as the main window does after the build.
+void BM_OrderTabStopsAsShown(benchmark::State& AState)
+{
+    auto sc = BuiltPanel();
+    for (auto _ : AState)
+        OrderTabStopsAsShown(sc->widget());
+}
+BENCHMARK(BM_OrderTabStopsAsShown)->Unit(benchmark::kMicrosecond);
 
 void BM_Load(benchmark::State& AState)
 {

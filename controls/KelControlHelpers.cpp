@@ -172,6 +172,20 @@ void AddLayoutWidgets(const QLayout* ALayout, std::vector<QWidget*>& AWidgets)
     }
 }
 
+// The children that hand their focus to AStop (an editable combo box's edit)
+// must stay right behind it in the chain, or Shift+Tab lands on AStop from
+// wherever they are left. Qt's setTabOrder moves only the first of them along,
+// which after a combo box was made editable again is the old edit, still a
+// child until its deferred deletion.
+void AddFocusFollowers(const QWidget* AStop, std::vector<QWidget*>& AStops)
+{
+    for (QObject* object : AStop->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && child->focusProxy() == AStop && child->focusPolicy() != Qt::NoFocus)
+            AStops.push_back(child);
+    }
+}
+
 void CollectTabStops(const QWidget* AParent, std::vector<QWidget*>& AStops)
 {
     std::vector<QWidget*> shown;
@@ -187,8 +201,10 @@ void CollectTabStops(const QWidget* AParent, std::vector<QWidget*>& AStops)
     for (QWidget* child : shown) {
         if (child->isWindow() || child->parentWidget() != AParent)
             continue;
-        if (!child->focusProxy() && (child->focusPolicy() & Qt::TabFocus))
+        if (!child->focusProxy() && (child->focusPolicy() & Qt::TabFocus)) {
             AStops.push_back(child);
+            AddFocusFollowers(child, AStops);
+        }
         CollectTabStops(child, AStops);
     }
 }

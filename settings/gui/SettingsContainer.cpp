@@ -1,5 +1,6 @@
 #include "settings/gui/SettingsContainer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -94,6 +95,16 @@ TSettingsContainer::TSettingsContainer(QWidget* AParent) : QScrollArea(AParent)
     setWidget(FColumn);
     FIndentation = QFontMetrics(font()).horizontalAdvance(QStringLiteral("ww"));
     OnMessage = [](const std::string& AText) { ShowTextMessage(AText); };
+    // The scroll area shows a control Tab moves to only when the focus was
+    // already inside it; Tab or Shift+Tab from a control outside would leave
+    // the focused one scrolled away.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ANow) {
+        if (!ANow || !widget() || !widget()->isAncestorOf(ANow))
+            return;
+        const QRect shown(ANow->mapTo(viewport(), QPoint()), ANow->size());
+        if (!viewport()->rect().contains(shown))
+            ensureWidgetVisible(ANow);
+    });
 }
 
 TSettingsContainer::~TSettingsContainer()

@@ -6,10 +6,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -205,4 +207,32 @@ TEST(CollapsiblePanel, TheHeaderShowsTheFocusAndNamesItselfAsAButton)
     accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(panel->Open());
     EXPECT_TRUE(accessible->state().expanded);
+}
+
+TEST(CollapsiblePanel, EnterOnTheHeaderDoesNotPressTheDialogsDefaultButton)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* panel = new TCollapsiblePanel;
+    panel->SetCaption("Include");
+    layout->addWidget(panel);
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    ok->setDefault(true);
+    layout->addWidget(ok);
+    int accepted = 0;
+    QObject::connect(&dialog, &QDialog::accepted, &dialog, [&accepted] { ++accepted; });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    panel->Header()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(Focused(), panel->Header());
+    bool open = panel->Open();
+    for (const auto& [key, modifiers] : {std::tuple<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_Return, Qt::NoModifier},
+                                         {Qt::Key_Enter, Qt::KeypadModifier}}) {
+        QTest::keyClick(Focused(), key, modifiers);
+        open = !open;
+        EXPECT_EQ(panel->Open(), open);
+    }
+    EXPECT_EQ(accepted, 0);
+    EXPECT_TRUE(dialog.isVisible());
 }

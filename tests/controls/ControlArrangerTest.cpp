@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -19,6 +21,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -291,5 +294,54 @@ TEST(ControlHelpers, TabStopsFollowTheLayoutNotTheCreation)
     for (QWidget* expected : std::initializer_list<QWidget*>{check, button, loose, top}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), expected);
+    }
+}
+
+TEST(ControlHelpers, ReorderedTabStopsKeepTheirInnerEditsWithThem)
+{
+    // An editable combo box's edit hands its focus to the box; a spin box
+    // hands its own to its edit. Made first and shown between two edits,
+    // each must be one stop, Tab and Shift+Tab alike. The combo box was made
+    // editable twice, as a number combo box is: its first edit, only
+    // scheduled for deletion, is still its child while the order is made.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    combo->setEditable(false);
+    combo->setEditable(true);
+    auto* spin = new QSpinBox(&window);
+    auto* top = new QLineEdit(&window);
+    auto* middle = new QLineEdit(&window);
+    auto* bottom = new QLineEdit(&window);
+    for (QWidget* widget : std::initializer_list<QWidget*>{top, combo, middle, spin, bottom})
+        column->addWidget(widget);
+    OrderTabStopsAsShown(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto focusedStop = [] {
+        QWidget* focus = QApplication::focusWidget();
+        // The spin box's edit is the spin box's stop.
+        return focus && qobject_cast<QSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
+    };
+    const auto walk = [&](bool ABack) {
+        top->setFocus(Qt::TabFocusReason);
+        const std::initializer_list<QWidget*> forward{combo, middle, spin, bottom, top};
+        const std::initializer_list<QWidget*> backward{bottom, spin, middle, combo, top};
+        for (QWidget* expected : ABack ? backward : forward) {
+            QTest::keyClick(QApplication::focusWidget(), ABack ? Qt::Key_Backtab : Qt::Key_Tab,
+                            ABack ? Qt::ShiftModifier : Qt::NoModifier);
+            EXPECT_EQ(focusedStop(), expected);
+        }
+    };
+    // Ordered again once the old edit is gone: the same stops.
+    for (const bool again : {false, true}) {
+        if (again)
+            OrderTabStopsAsShown(&window);
+        for (const bool back : {false, true}) {
+            SCOPED_TRACE(std::string(back ? "Shift+Tab" : "Tab") + (again ? ", ordered again" : ""));
+            walk(back);
+        }
     }
 }

@@ -42,6 +42,8 @@
 #include <QStyleOptionButton>
 #include <QScrollBar>
 #include <QHeaderView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QUrl>
 #include <QWindow>
@@ -1450,4 +1452,157 @@ TEST_F(TMainWindowTest, TheOptionPanelsGroupsOpenFromTheKeyboard)
         ++stops;
     }
     EXPECT_GT(stops, 30);
+}
+
+namespace {
+
+// The widgets Tab should stop at in AWindow: visible, enabled, taking Tab focus
+// themselves (a widget with a focus proxy hands it on).
+std::vector<QWidget*> ExpectedTabStops(QWidget& AWindow)
+{
+    std::vector<QWidget*> result;
+    for (QWidget* widget : AWindow.findChildren<QWidget*>())
+        if (widget->window() == &AWindow && widget->isVisible() && widget->isEnabled() && !widget->focusProxy() &&
+            (widget->focusPolicy() & Qt::TabFocus))
+            result.push_back(widget);
+    return result;
+}
+
+std::string NameOf(const QWidget* AWidget)
+{
+    if (!AWidget)
+        return "(none)";
+    std::string name = AWidget->metaObject()->className();
+    for (const QWidget* w = AWidget; w; w = w->parentWidget())
+        if (!w->objectName().isEmpty())
+            return name + " " + w->objectName().toStdString();
+    return name;
+}
+
+// Tab from AStart until the focus comes back to it; the stops in order, or an
+// empty list when it never comes back (a trap) or repeats a stop.
+std::vector<QWidget*> WalkTabChain(QWidget* AStart, bool ABack, std::string& AProblem)
+{
+    std::vector<QWidget*> stops{AStart};
+    AStart->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 1000; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), ABack ? Qt::Key_Backtab : Qt::Key_Tab,
+                        ABack ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == AStart)
+            return stops;
+        if (!focus || std::find(stops.begin(), stops.end(), focus) != stops.end()) {
+            AProblem = "caught at " + NameOf(focus) + " after " + NameOf(stops.back());
+            return {};
+        }
+        stops.push_back(focus);
+    }
+    AProblem = "no way back to the start";
+    return {};
+}
+
+// Every stop reached once each way, the backward walk the forward one reversed.
+void ExpectAClosedTabChain(QWidget& AWindow, QWidget* AStart)
+{
+    std::string problem;
+    const std::vector<QWidget*> forward = WalkTabChain(AStart, false, problem);
+    ASSERT_FALSE(forward.empty()) << problem;
+    std::vector<QWidget*> backward = WalkTabChain(AStart, true, problem);
+    ASSERT_FALSE(backward.empty()) << problem;
+    std::reverse(backward.begin() + 1, backward.end());
+    EXPECT_EQ(backward.size(), forward.size());
+    for (std::size_t i = 0; i < std::min(backward.size(), forward.size()); ++i)
+        if (backward[i] != forward[i]) {
+            ADD_FAILURE() << "stop " << i << ": Tab reaches " << NameOf(forward[i]) << ", Shift+Tab "
+                          << NameOf(backward[i]);
+            break;
+        }
+    for (QWidget* widget : ExpectedTabStops(AWindow))
+        EXPECT_NE(std::find(forward.begin(), forward.end(), widget), forward.end())
+            << NameOf(widget) << " is never reached by Tab";
+}
+
+} // namespace
+
+TEST_F(TMainWindowTest, TabReachesEveryControlOfTheWindowOnceAndComesBack)
+{
+    Tprog prog;
+    prog.show();
+    QApplication::setActiveWindow(&prog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    const auto openEveryGroup = [&prog] {
+        for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab)
+            prog.SC->SetTabOpen(tab, true);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"as started", [] {}},
+        {"every group open", openEveryGroup},
+        {"another language", [&prog] { SwitchProgramLanguage(prog, 1); }},
+        {"the grid preview", [&prog] {
+             prog.cb_storageformat->SetSelectedIntId(sfXLSX);
+             prog.RefreshStorageFormat(sfXLSX);
+         }},
+        {"settings reset, groups opened again", [&prog, openEveryGroup] {
+             prog.SPSettingsReset();
+             openEveryGroup();
+         }},
+        {"all closed", [&prog] {
+             for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab)
+                 prog.SC->SetTabOpen(tab, false);
+             prog.pa_include->SetOpen(false);
+             prog.pa_storageformat->SetOpen(false);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        QApplication::processEvents();
+        ExpectAClosedTabChain(prog, prog.lv_files);
+    }
+    SwitchProgramLanguage(prog, 0);
+}
+
+TEST_F(TMainWindowTest, TabReachesEveryControlOfEachSettingsPageOnceAndComesBack)
+{
+    Tprog prog;
+    prog.show();
+    prog.SP->Settings().ShowSettingsDialog(SettingsPageLanguage);
+    auto* window = prog.findChild<TSOWindow*>();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (int page = 0; page < window->pc->count(); ++page) {
+        SCOPED_TRACE(window->pc->widget(page)->objectName().toStdString());
+        window->pc->setCurrentIndex(page);
+        QApplication::processEvents();
+        ExpectAClosedTabChain(*window, window->pc->tabBar());
+    }
+}
+
+TEST_F(TMainWindowTest, TabIntoTheOptionPanelShowsTheFocusedControl)
+{
+    Tprog prog;
+    prog.show();
+    QApplication::setActiveWindow(&prog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&prog));
+    for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab)
+        prog.SC->SetTabOpen(tab, true);
+    QApplication::processEvents();
+    QWidget* viewport = prog.SC->viewport();
+    const auto shown = [viewport](QWidget* AWidget) {
+        const QRect rect(AWidget->mapTo(viewport, QPoint()), AWidget->size());
+        return viewport->rect().intersects(rect);
+    };
+    // In from below, with the panel scrolled to its top; in from above, with
+    // it scrolled to its end.
+    prog.SC->verticalScrollBar()->setValue(0);
+    prog.pa_storageformat->Header()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(prog.SC->widget()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(shown(QApplication::focusWidget()));
+    prog.SC->verticalScrollBar()->setValue(prog.SC->verticalScrollBar()->maximum());
+    prog.bt_filter->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(prog.SC->widget()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(shown(QApplication::focusWidget()));
 }
