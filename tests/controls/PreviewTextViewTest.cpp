@@ -628,3 +628,57 @@ TEST(PreviewTextView, ALineOfManyPiecesPaintsAsAPlainTextEditor)
         EXPECT_EQ(view.grab().toImage(), edit.grab().toImage()) << value;
     }
 }
+
+namespace {
+
+// Lines of a list whose values change while it is shown: the stamp grows with each change.
+class TChangingSource : public TPreviewTextSource {
+public:
+    std::size_t LineCount() const override { return Lines.size(); }
+    std::string MakeLine(std::size_t AIndex) const override { return Lines[AIndex]; }
+    std::string WholeText() const override
+    {
+        std::string text;
+        for (std::size_t i = 0; i < Lines.size(); ++i)
+            text += (i > 0 ? "\r\n" : "") + Lines[i];
+        return text;
+    }
+    std::uint64_t Stamp() const override { return Changes; }
+    std::vector<std::string> Lines;
+    std::uint64_t Changes = 0;
+};
+
+} // namespace
+
+// A source whose lines changed since the last paint (same count, same
+// lengths): the next paint, the text, places and selection are of the lines
+// as they are now, the same pixels as a view given the new text.
+TEST(PreviewTextView, LinesChangedSinceTheLastPaintAreShownAsTheyAreNow)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 8; ++i)
+        lines.push_back("row " + std::to_string(i) + "\tvalue " + std::string(static_cast<std::size_t>(i), '.'));
+    auto source = std::make_unique<TChangingSource>();
+    source->Lines = lines;
+    TChangingSource& changing = *source;
+    TPreviewTextView views[2];
+    for (TPreviewTextView& view : views) {
+        view.setFont(PreviewFont());
+        view.resize(300, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    views[0].SetSource(std::move(source));
+    views[0].Select({1, 2}, {3, 9});
+    views[0].viewport()->repaint();
+    // Tabs and wide characters move what follows on the grid.
+    changing.Lines[1] = "r\t\xE6\x97\xA5 1\tvalue .";
+    changing.Lines[2] = "\xE6\x97\xA5\xE6\x9C\xAC\t2\tv";
+    ++changing.Changes;
+    views[1].SetText(changing.WholeText());
+    views[1].Select({1, 2}, {3, 9});
+    EXPECT_EQ(views[0].LineText(1), views[1].LineText(1));
+    EXPECT_EQ(views[0].PointOf({2, 3}), views[1].PointOf({2, 3}));
+    EXPECT_EQ(views[0].viewport()->grab().toImage(), views[1].viewport()->grab().toImage());
+    EXPECT_EQ(views[0].SelectedText(), views[1].SelectedText());
+}
