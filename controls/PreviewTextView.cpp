@@ -294,7 +294,7 @@ QString TPreviewTextView::LineText(std::size_t AIndex) const
 {
     if (AIndex >= FSource->LineCount())
         return {};
-    if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end())
+    if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end() && kept->second->Stamp == FSource->Stamp())
         return QString::fromUtf8(kept->second->Bytes.data(), static_cast<qsizetype>(kept->second->Bytes.size()));
     const std::string line = FSource->MakeLine(AIndex);
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
@@ -425,13 +425,21 @@ void TPreviewTextView::MeasureLines()
 
 TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
 {
+    const std::uint64_t stamp = FSource->Stamp();
     if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end()) {
-        FGrids.splice(FGrids.begin(), FGrids, kept->second);
-        FGrids.front().Used = FPaints;
-        return FGrids.front();
+        if (kept->second->Stamp == stamp) {
+            FGrids.splice(FGrids.begin(), FGrids, kept->second);
+            FGrids.front().Used = FPaints;
+            return FGrids.front();
+        }
+        // Made before the source changed: its text may be another now.
+        FGridBytes -= kept->second->Bytes.size();
+        FGrids.erase(kept->second);
+        FGridOf.erase(kept);
     }
     TLineGrid grid;
     grid.Line = AIndex;
+    grid.Stamp = stamp;
     grid.Bytes = FSource->MakeLine(AIndex);
     grid.Pieces.push_back({});
     grid.Complete = grid.Bytes.empty();

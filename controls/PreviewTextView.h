@@ -45,6 +45,9 @@ public:
     virtual std::size_t Columns() const { return 0; }
     // Lines worth measuring for the first horizontal range.
     virtual std::vector<std::size_t> LinesToMeasure() const { return {}; }
+    // Changes whenever the lines made may have changed since (lines of a
+    // list whose values were handed over): lines kept from before are made again.
+    virtual std::uint64_t Stamp() const { return 0; }
 };
 
 // A text held whole and where its lines start: it ends at the breaks a
@@ -174,6 +177,8 @@ private:
     // and walks only the pieces in its clip.
     struct TLineGrid {
         std::size_t Line = 0;
+        // The source's stamp when the line was made.
+        std::uint64_t Stamp = 0;
         std::string Bytes;
         // The pieces known so far, the first at the line's start.
         std::vector<TLinePiece> Pieces;

@@ -7,14 +7,20 @@ namespace {
 
 class TListPreviewSource : public TPreviewTextSource {
 public:
-    explicit TListPreviewSource(std::unique_ptr<TFileListTextLines> ALines) : FLines(std::move(ALines)) {}
+    TListPreviewSource(std::unique_ptr<TFileListTextLines> ALines, const TFileListViewCore& AList)
+        : FLines(std::move(ALines)), FList(AList)
+    {
+    }
     std::size_t LineCount() const override { return FLines->LineCount(); }
     std::string MakeLine(std::size_t AIndex) const override { return FLines->Line(AIndex); }
     std::string WholeText() const override { return FLines->MakeWholeText(); }
     std::size_t Columns() const override { return FLines->Columns(); }
+    // Rows are made of the list's current values: a hand-over changes them.
+    std::uint64_t Stamp() const override { return FList.ContentGeneration(); }
 
 private:
     std::unique_ptr<TFileListTextLines> FLines;
+    const TFileListViewCore& FList;
 };
 
 } // namespace
@@ -24,5 +30,5 @@ std::unique_ptr<TPreviewTextSource> MakeListPreviewSource(TFileListViewCore& ALi
     std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(AFormat);
     if (lines->IsWhole())
         return std::make_unique<TPreviewTextLines>(std::move(lines->WholeText()));
-    return std::make_unique<TListPreviewSource>(std::move(lines));
+    return std::make_unique<TListPreviewSource>(std::move(lines), AList);
 }

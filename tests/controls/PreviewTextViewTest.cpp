@@ -634,3 +634,159 @@ TEST(PreviewTextView, ALineOfManyPiecesPaintsAsAPlainTextEditor)
         EXPECT_EQ(view.grab().toImage(), edit.grab().toImage()) << value;
     }
 }
+
+namespace {
+
+// Lines of a list whose values change while it is shown: the stamp grows with each change.
+class TChangingSource : public TPreviewTextSource {
+public:
+    std::size_t LineCount() const override { return Lines.size(); }
+    std::string MakeLine(std::size_t AIndex) const override { return Lines[AIndex]; }
+    std::string WholeText() const override
+    {
+        std::string text;
+        for (std::size_t i = 0; i < Lines.size(); ++i)
+            text += (i > 0 ? "\r\n" : "") + Lines[i];
+        return text;
+    }
+    std::uint64_t Stamp() const override { return Changes; }
+    std::vector<std::string> Lines;
+    std::uint64_t Changes = 0;
+};
+
+} // namespace
+
+// A source whose lines changed since the last paint (same count, same
+// lengths): the next paint, the text, places and selection are of the lines
+// as they are now, the same pixels as a view given the new text.
+TEST(PreviewTextView, LinesChangedSinceTheLastPaintAreShownAsTheyAreNow)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 8; ++i)
+        lines.push_back("row " + std::to_string(i) + "\tvalue " + std::string(static_cast<std::size_t>(i), '.'));
+    auto source = std::make_unique<TChangingSource>();
+    source->Lines = lines;
+    TChangingSource& changing = *source;
+    TPreviewTextView views[2];
+    for (TPreviewTextView& view : views) {
+        view.setFont(PreviewFont());
+        view.resize(300, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    views[0].SetSource(std::move(source));
+    views[0].Select({1, 2}, {3, 9});
+    views[0].viewport()->repaint();
+    // Tabs and wide characters move what follows on the grid.
+    changing.Lines[1] = "r\t\xE6\x97\xA5 1\tvalue .";
+    changing.Lines[2] = "\xE6\x97\xA5\xE6\x9C\xAC\t2\tv";
+    ++changing.Changes;
+    views[1].SetText(changing.WholeText());
+    views[1].Select({1, 2}, {3, 9});
+    EXPECT_EQ(views[0].LineText(1), views[1].LineText(1));
+    EXPECT_EQ(views[0].PointOf({2, 3}), views[1].PointOf({2, 3}));
+    EXPECT_EQ(views[0].viewport()->grab().toImage(), views[1].viewport()->grab().toImage());
+    EXPECT_EQ(views[0].SelectedText(), views[1].SelectedText());
+}
+
+namespace {
+
+// A line of about ABytes of characters of every kind in turn (ASCII, tabs,
+// accented, combining, wide, outside the BMP, invalid and cut UTF-8,
+// control, zero-width, BOM), so its pieces are cut at every kind of place.
+std::string EveryKindLine(std::size_t ABytes)
+{
+    static const char* const kKinds[] = {"a", "\t", "\xC3\xA4", "e\xCC\x81", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "\xFF",
+                                         "\x01", " ", "\xE2\x80\x8B", "\xEF\xBB\xBF", "\xC3", "W", "|"};
+    std::string line;
+    unsigned seed = 11;
+    while (line.size() < ABytes) {
+        seed = seed * 1103515245 + 12345;
+        line += kKinds[(seed >> 16) % std::size(kKinds)];
+    }
+    return line;
+}
+
+} // namespace
+
+// The same characters after a head of another length are cut into pieces
+// at other places: the places of every column and point and the pixels of
+// selections starting anywhere, on the monospace grid and on a proportional
+// font's cells of a fraction of a pixel, are those of the short line
+// (moved by the head's tab stops), so no piece's cut shows.
+TEST(PreviewTextView, WherePiecesAreCutChangesNoPlaceNorPixel)
+{
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPointSizeF(10.3);
+    const std::string tail = EveryKindLine(5000);
+    for (const QFont& font : {PreviewFont(), proportional}) {
+        for (const std::size_t headBytes : {std::size_t(1500), std::size_t(3001)}) {
+            SCOPED_TRACE(font.family().toStdString() + " head " + std::to_string(headBytes));
+            // Two tabs start the tail at a tab stop in both lines.
+            const std::string head = MixedLine(headBytes).substr(0, headBytes);
+            const std::string lines[] = {head + "\t\t" + tail + "\r\nnext", "\t\t" + tail + "\r\nnext"};
+            TPreviewTextView views[2];
+            for (TPreviewTextView& view : views) {
+                view.setFont(font);
+                view.resize(400, 120);
+                view.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+            }
+            views[0].SetText(lines[0]);
+            views[1].SetText(lines[1]);
+            QApplication::processEvents();
+            const QString shortText = views[1].LineText(0);
+            const auto units = static_cast<std::int32_t>(views[0].LineText(0).size() - shortText.size());
+            ASSERT_EQ(views[0].LineText(0).mid(units), shortText);
+            const auto shortUnits = static_cast<std::int32_t>(shortText.size());
+            const int offset = views[0].PointOf({0, units + 2}).x() - views[1].PointOf({0, 2}).x();
+            int bad = 0;
+            for (std::int32_t c = 2; c <= shortUnits && bad < 5; ++c)
+                if (views[0].PointOf({0, units + c}).x() - views[1].PointOf({0, c}).x() != offset)
+                    ADD_FAILURE() << "column " << c << " " << ++bad;
+            // Places of points, asked before any paint, scrolled along the tail.
+            TPreviewTextView fresh[2];
+            for (std::size_t k = 0; k < 2; ++k) {
+                fresh[k].setFont(font);
+                fresh[k].resize(400, 120);
+                fresh[k].SetText(lines[k]);
+                fresh[k].horizontalScrollBar()->setRange(0, 10000000);
+            }
+            const int end = views[1].PointOf({0, shortUnits}).x() + 20;
+            for (int x = views[1].PointOf({0, 2}).x(); x < end && bad < 5; ++x) {
+                const int scroll = std::max(0, x - 200);
+                fresh[0].horizontalScrollBar()->setValue(scroll + offset);
+                fresh[1].horizontalScrollBar()->setValue(scroll);
+                const TPreviewTextPos a = fresh[0].PositionAt(QPoint(x - scroll, 10));
+                const TPreviewTextPos b = fresh[1].PositionAt(QPoint(x - scroll, 10));
+                if (a.Column - units != b.Column)
+                    ADD_FAILURE() << "x " << x << ": " << a.Column - units << " " << b.Column << " " << ++bad;
+            }
+            // Selections from every few columns, to a column of the line or into the next line.
+            int compared = 0;
+            for (std::int32_t from = 2; from < shortUnits && bad < 5; from += 37) {
+                for (const bool intoNext : {false, true}) {
+                    const std::int32_t to = std::min(shortUnits, from + 400);
+                    views[0].Select({0, units + from}, intoNext ? TPreviewTextPos{1, 2} : TPreviewTextPos{0, units + to});
+                    views[1].Select({0, from}, intoNext ? TPreviewTextPos{1, 2} : TPreviewTextPos{0, to});
+                    const int scroll =
+                        std::max(0, views[1].PointOf({0, from}).x() + views[1].horizontalScrollBar()->value() - 200);
+                    views[1].horizontalScrollBar()->setValue(scroll);
+                    views[0].horizontalScrollBar()->setValue(scroll + offset);
+                    if (views[1].horizontalScrollBar()->value() != scroll ||
+                        views[0].horizontalScrollBar()->value() != scroll + offset)
+                        continue;
+                    ++compared;
+                    const QImage a = views[0].viewport()->grab().toImage();
+                    const QImage b = views[1].viewport()->grab().toImage();
+                    // Right of the short line's second tab: the long line's head ends left of it.
+                    const int left = std::max(0, views[1].PointOf({0, 2}).x());
+                    const QRect part(left, 0, b.width() - left, b.height());
+                    if (a.copy(part) != b.copy(part))
+                        ADD_FAILURE() << "selection from " << from << (intoNext ? " into the next line " : " ") << ++bad;
+                }
+            }
+            EXPECT_GT(compared, 100);
+        }
+    }
+}

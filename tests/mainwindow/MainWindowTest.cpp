@@ -1606,3 +1606,47 @@ TEST_F(TMainWindowTest, TabIntoTheOptionPanelShowsTheFocusedControl)
     ASSERT_TRUE(prog.SC->widget()->isAncestorOf(QApplication::focusWidget()));
     EXPECT_TRUE(shown(QApplication::focusWidget()));
 }
+
+// Readers hand their values over while the preview shows the list: its next
+// paint shows the rows as they are now, as a preview built anew does, not
+// the rows it kept from the paint before.
+TEST_F(TMainWindowTest, ThePreviewPaintsValuesHandedOverSinceItsLastPaint)
+{
+    const std::string folder = Data.File("handed");
+    std::filesystem::create_directory(folder);
+    for (const char* name : {"alpha.txt", "beta.txt", "gamma.txt"})
+        WriteBytes(folder + "/" + name, "x");
+    Tprog prog;
+    ShowWithPaths(prog, {}, {folder});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 3);
+    for (const std::int32_t format : {sfTXT, sfCSV}) {
+        SCOPED_TRACE(format);
+        prog.cb_storageformat->SetSelectedIntId(format);
+        prog.RefreshStorageFormat(format);
+        prog.CreatePreview();
+        QApplication::processEvents();
+        TPreviewTextView& view = *prog.memo_preview;
+        const QImage before = view.viewport()->grab().toImage();
+        // Nothing changed: the list painted, the preview's lines are not made again.
+        const std::uint64_t made = prog.lv_files->ExportRowsMade();
+        prog.lv_files->viewport()->repaint();
+        view.viewport()->repaint();
+        EXPECT_EQ(prog.lv_files->ExportRowsMade(), made);
+        // As a reader hands over: the list's values change, the preview is not built anew.
+        prog.lv_files->Items()[1].FileName[0] ^= 0x20; // the first letter's case
+        const QImage painted = view.viewport()->grab().toImage();
+        std::string text;
+        if (format == sfTXT)
+            prog.lv_files->ExportAsTXT(text);
+        else
+            prog.lv_files->ExportAsCSV(text);
+        const std::vector<std::string> lines = EditorLines(text);
+        ASSERT_EQ(view.Lines().LineCount(), lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_EQ(view.LineText(i).toStdString(), lines[i]) << i;
+        prog.CreatePreview();
+        const QImage built = view.viewport()->grab().toImage();
+        EXPECT_NE(built, before);
+        EXPECT_EQ(painted, built);
+    }
+}
