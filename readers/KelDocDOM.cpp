@@ -248,26 +248,39 @@ std::int32_t TDOMNode::GetAttributeInt(std::string_view AName, std::int32_t ADef
     return TryStrToInt32(Trim(GetAttribute(AName)), value) ? value : ADefault;
 }
 
-bool TDOMNode::LookupNamespace(std::string_view APrefix, std::string& ANamespace) const
-{
-    const std::string key = APrefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(APrefix);
-    for (const TDOMNode* node = this; node != nullptr; node = node->Parent)
-        if (node->Attributes.TryGetValue(key, ANamespace))
-            return true;
-    return false;
-}
-
 std::string TDOMNode::GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const
 {
     const auto [usualPrefix, localName] = SplitQName(AUsualName);
+    // The prefixes of the attributes of that local name, each resolved in one
+    // walk up the ancestors: a lookup per attribute would cost the element's
+    // attributes times the declarations in scope.
+    std::unordered_map<std::string_view, const std::string*> bound;
     for (const TKeyValueArrayObjItem& item : Attributes.Items) {
         const auto [prefix, local] = SplitQName(item.Key);
         // Unprefixed attributes and declarations are in no namespace.
+        if (local == localName && !prefix.empty() && prefix != "xmlns")
+            bound.emplace(prefix, nullptr);
+    }
+    std::size_t open = bound.size();
+    for (const TDOMNode* node = this; node != nullptr && open > 0; node = node->Parent)
+        for (const TKeyValueArrayObjItem& item : node->Attributes.Items) {
+            const auto [prefix, local] = SplitQName(item.Key);
+            if (prefix != "xmlns")
+                continue;
+            // The innermost declaration counts, on one element its first.
+            const auto it = bound.find(local);
+            if (it != bound.end() && it->second == nullptr) {
+                it->second = &item.Value;
+                --open;
+            }
+        }
+    for (const TKeyValueArrayObjItem& item : Attributes.Items) {
+        const auto [prefix, local] = SplitQName(item.Key);
         if (local != localName || prefix.empty() || prefix == "xmlns")
             continue;
-        std::string bound;
-        const bool isBound = LookupNamespace(prefix, bound);
-        if (InNamespace(isBound, bound, prefix, ANamespace, usualPrefix))
+        const std::string* uri = bound.at(prefix);
+        if (InNamespace(uri != nullptr, uri != nullptr ? std::string_view(*uri) : std::string_view(), prefix,
+                        ANamespace, usualPrefix))
             return item.Value;
     }
     return "";

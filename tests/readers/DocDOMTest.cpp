@@ -240,6 +240,30 @@ TEST(DocDOM, LookupsByNamespaceWhateverThePrefix)
     EXPECT_EQ(dom.FindNode("stat")->GetAttributeIntNS("meta:page-count", meta, -1), 4);
 }
 
+TEST(DocDOM, NamespacedAttributeAmongManyPrefixes)
+{
+    // 200,000 attributes of the wanted local name under prefixes bound
+    // nowhere, the bound one last: resolving each prefix by its own walk over
+    // the attributes in scope is quadratic (most of a minute here, hours for
+    // a meta.xml at the member size limit).
+    const std::string meta = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+    std::string xml = "<r xmlns:m=\"" + meta + "\" xmlns:o=\"urn:other\"><m:stat";
+    for (int k = 0; k < 200000; ++k)
+        xml += " p" + std::to_string(k) + ":page-count=\"1\"";
+    xml += " o:page-count=\"2\" m:page-count=\"3\"/></r>";
+    TDocDOM dom;
+    dom.Parse(xml);
+    const TDOMNode* stat = dom.FindNodeNS("meta:stat", meta);
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->GetAttributeIntNS("meta:page-count", meta, -1), 3);
+    EXPECT_EQ(stat->GetAttributeIntNS("meta:word-count", meta, -1), -1);
+    // An inner declaration of the prefix wins; the first of two on one element.
+    dom.Parse("<r xmlns:m=\"urn:other\"><s xmlns:m=\"" + meta + "\" xmlns:m=\"urn:x\" m:n=\"4\"/></r>");
+    EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), 4);
+    dom.Parse("<r xmlns:m=\"" + meta + "\"><s xmlns:m=\"urn:other\" m:n=\"5\"/></r>");
+    EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), -1);
+}
+
 TEST(DocDOM, OuterMarkup)
 {
     TDocDOM dom;
