@@ -404,7 +404,8 @@ bool TDocDOM::Parse(std::string_view AText)
                 inTag = false;
                 tagStart = kUnset;
             }
-        } else if (c == ' ') {
+        } else if (c == ' ' || (inTag && (c == '\t' || c == '\n' || c == '\r' || c == '\f'))) {
+            // Any white space ends a tag's name: "<script\n src=...>" is a script.
             if (inTag && nameEnd == kUnset)
                 nameEnd = i;
         } else if (c == '>') {

@@ -49,8 +49,9 @@ TEST(DocDOM, TreeDumps)
     const TCase cases[] = {
         {"<?xml version=\"1.0\"?><a><b>x</b><c/></a>", "#root\n  a\n    b\n      \"x\"\n    c (self-closing)\n"},
         {"<p>one<br>two</p>", "#root\n  p\n    \"one\"\n    br (unclosed)\n      \"two\"\n"},
-        // Only a blank ends a name: the line break stays in it.
-        {"<meta\nname=\"a\">", "#root\n  meta\nname=\"a\"\n"},
+        // Any white space ends a name, a line break or a tab as well as a blank.
+        {"<meta\nname=\"a\">", "#root\n  meta [name=\"a\"]\n"},
+        {"<a\tid=\"k\"\r\n/><b\f>", "#root\n  a (self-closing) [id=\"k\"]\n  b\n"},
         // Blank-only text makes no node, a line break does.
         {"<a>   <b/>\n<c/></a>", "#root\n  a\n    b (self-closing)\n    \"\n\"\n    c (self-closing)\n"},
         // A stray end tag is ignored; text after the last ">" is not kept.
@@ -149,6 +150,11 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         // No end tag: the rest of the page is the script's.
         {"<script><title>never</title>", "-", "<title>never</title>"},
         {"<script></script><title>Empty</title>", "Empty", ""},
+        // Any white space ends the tag's name (html5lib: "Good").
+        {"<script\ntype=\"text/javascript\">var s=\"<title>Bad</title>\";</script><title>Good</title>", "Good",
+         "var s=\"<title>Bad</title>\";"},
+        {"<style\tmedia=\"x\">a{content:\"<title>Bad</title>\"}</style><title>Good</title>", "Good",
+         "a{content:\"<title>Bad</title>\"}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Page);
