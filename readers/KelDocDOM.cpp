@@ -84,24 +84,51 @@ bool IsRawTextElement(std::string_view AName)
     return name == "script" || name == "style";
 }
 
+// Whether AText holds the lower-case name ALowerName at APos in any letter
+// case, followed by white space, "/", ">" or the end of the text.
+bool RawTextNameAt(std::string_view AText, std::size_t APos, std::string_view ALowerName)
+{
+    if (APos > AText.size() || AText.size() - APos < ALowerName.size() ||
+        AsciiLowerCase(AText.substr(APos, ALowerName.size())) != ALowerName)
+        return false;
+    const std::size_t after = APos + ALowerName.size();
+    if (after == AText.size())
+        return true;
+    const char c = AText[after];
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>';
+}
+
 // Where the end tag of raw-text element AName begins at or after AFrom: "</"
 // and the name in any letter case, then white space, "/" or ">" (or the end
-// of the text). The text's size when there is none.
+// of the text). The text's size when there is none. In a script, a "<script"
+// inside "<!--" ... "-->" opens a nested run whose "</script>" ends only
+// that run (pages write scripts that way with document.write).
 std::size_t FindRawTextEnd(std::string_view AText, std::size_t AFrom, std::string_view AName)
 {
     const std::string name = AsciiLowerCase(AName);
-    for (std::size_t p = AText.find("</", AFrom); p != std::string_view::npos; p = AText.find("</", p + 2)) {
-        const std::size_t nameStart = p + 2;
-        if (AText.size() - nameStart < name.size())
-            break;
-        if (AsciiLowerCase(AText.substr(nameStart, name.size())) != name)
+    const bool script = name == "script";
+    enum class TState { Data, Escaped, DoubleEscaped } state = TState::Data;
+    for (std::size_t p = AFrom; p < AText.size(); ++p) {
+        if (AText[p] == '-' && state != TState::Data && AText.substr(p, 3) == "-->") {
+            state = TState::Data;
+            p += 2;
             continue;
-        const std::size_t after = nameStart + name.size();
-        if (after == AText.size())
-            return p;
-        const char c = AText[after];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>')
-            return p;
+        }
+        if (AText[p] != '<')
+            continue;
+        if (script && state == TState::Data && AText.substr(p, 4) == "<!--") {
+            // Its dashes may already close it ("<!-->"): go on from the first.
+            state = TState::Escaped;
+            ++p;
+        } else if (AText.substr(p, 2) == "</" && RawTextNameAt(AText, p + 2, name)) {
+            if (state != TState::DoubleEscaped)
+                return p;
+            state = TState::Escaped;
+            p += 1 + name.size();
+        } else if (state == TState::Escaped && RawTextNameAt(AText, p + 1, name)) {
+            state = TState::DoubleEscaped;
+            p += name.size();
+        }
     }
     return AText.size();
 }

@@ -150,6 +150,20 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         // No end tag: the rest of the page is the script's.
         {"<script><title>never</title>", "-", "<title>never</title>"},
         {"<script></script><title>Empty</title>", "Empty", ""},
+        // In a script, "<!--" then "<script" nests a run that its own
+        // "</script>" ends; "-->" ends both; style knows none of it. Titles
+        // and script texts as html5lib 1.1 reads them.
+        {"<script><!-- document.write(\"<script></script><title>Bad</title>\") --></script><title>Good</title>",
+         "Good", "<!-- document.write(\"<script></script><title>Bad</title>\") -->"},
+        {"<script><!--</script><title>Good</title>", "Good", "<!--"},
+        {"<script><!-- <SCRIPT> --></script><title>Good</title>", "Good", "<!-- <SCRIPT> -->"},
+        {"<script><!-- <script></script> x</script><title>Good</title>", "Good", "<!-- <script></script> x"},
+        {"<script><!-- <script> </script><title>Bad</title>", "-", "<!-- <script> </script><title>Bad</title>"},
+        {"<script><!--><script></script><title>Good</title>", "Good", "<!--><script>"},
+        {"<script><!-- <scripts></script><title>Good</title>", "Good", "<!-- <scripts>"},
+        {"<script><!-- <script>--!></script><title>Bad</title></script><title>Good</title>", "Good",
+         "<!-- <script>--!></script><title>Bad</title>"},
+        {"<style><!-- <script> </style><title>Good</title>", "Good", "<!-- <script> "},
         // Any white space ends the tag's name (html5lib: "Good").
         {"<script\ntype=\"text/javascript\">var s=\"<title>Bad</title>\";</script><title>Good</title>", "Good",
          "var s=\"<title>Bad</title>\";"},
