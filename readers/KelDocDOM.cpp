@@ -4,6 +4,7 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -134,8 +135,8 @@ std::size_t FindRawTextEnd(std::string_view AText, std::size_t AFrom, std::strin
 }
 
 // One past the end of the HTML comment that begins ("<!--") at APos: its
-// "-->", or right away for the empty "<!-->" and "<!--->"; the text's size
-// when it is not closed.
+// "-->" or "--!>", or right away for the empty "<!-->" and "<!--->"; the
+// text's size when it is not closed.
 std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
 {
     const std::string_view rest = AText.substr(APos + 4);
@@ -144,6 +145,9 @@ std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
     if (rest.starts_with("->"))
         return APos + 6;
     const std::size_t end = AText.find("-->", APos + 4);
+    const std::size_t bang = AText.substr(0, std::min(end, AText.size())).find("--!>", APos + 4);
+    if (bang != std::string_view::npos)
+        return bang + 4;
     return end == std::string_view::npos ? AText.size() : end + 3;
 }
 

@@ -187,7 +187,9 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
     // raw text, a commented-out title is none.
     for (const char* page : {"<!--<script>--><title>T</title>", "<!--<title>no</title>--><title>T</title>",
                              "<!-- <style> --><title>T</title><!-- unclosed <title>no</title>",
-                             "<!--><title>T</title>", "<!---><title>T</title>"}) {
+                             "<!--><title>T</title>", "<!---><title>T</title>",
+                             // Ended by "--!>" too (html5lib 1.1: title "T"); "--!-" ends nothing.
+                             "<!-- x --!><title>T</title>", "<!-- <title>no</title> --!- --><title>T</title>"}) {
         SCOPED_TRACE(page);
         TDocDOM html;
         html.IgnoreTagCase = true;
