@@ -233,8 +233,27 @@ const std::vector<std::string> kExiftoolMedia = {
     "exiftool", "-fast", "-q", "-ImageWidth", "-ImageHeight", "-BitsPerSample", "-BitDepth", "-BitsPerPixel",
     "-XResolution", "-YResolution", "-ResolutionUnit", "-Duration", "-VideoFrameRate"};
 
+// An ODF meta member whose statistics element carries N attributes of the
+// statistics' local names under prefixes bound nowhere: the namespaced
+// attribute lookups must stay linear in N.
+void BM_ODTMetaManyPrefixes(benchmark::State& AState)
+{
+    std::string meta = "<office:document-meta xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\">"
+                       "<meta:document-statistic";
+    for (std::int64_t k = 0; k < AState.range(0); ++k)
+        meta += " p" + std::to_string(k) + ":page-count=\"1\"";
+    meta += " meta:page-count=\"3\"/></office:document-meta>";
+    for (auto _ : AState) {
+        TDocumentInfo info;
+        info.ReadODTMeta(meta);
+        benchmark::DoNotOptimize(info.PageCount);
+    }
+    AState.SetComplexityN(AState.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_ODTMetaManyPrefixes)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_AudioInfo)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DorvaneReaders)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Tool, exiftool_fast, &Folder, kExiftool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -65,13 +65,26 @@ bool LooksBigEndian(std::string_view ABytes)
     return first > second;
 }
 
-// The bytes of a body ahead of its text: the encoding byte, and for a shown
-// comment (no description) its language and the description's terminator.
-std::uint64_t TextLeadIn(bool AComment, std::uint8_t AEncoding)
+// The bytes of a body ahead of its text, from its first bytes: the encoding
+// byte, for a shown comment (no description) its language, the empty
+// description's byte order mark and terminator; then the text's own mark.
+std::uint64_t TextLeadIn(bool AComment, const std::uint8_t* AHead, std::size_t AHeadSize)
 {
-    if (!AComment)
-        return 1;
-    return 4 + (AEncoding == 1 || AEncoding == 2 ? 2 : 1);
+    const auto mark = [&](std::size_t APos) {
+        return APos + 1 < AHeadSize && ((AHead[APos] == 0xFF && AHead[APos + 1] == 0xFE) ||
+                                        (AHead[APos] == 0xFE && AHead[APos + 1] == 0xFF));
+    };
+    const std::uint8_t encoding = AHeadSize > 0 ? AHead[0] : 0;
+    std::size_t leadIn = 1;
+    if (AComment) {
+        leadIn = 4;
+        if (encoding == 1 && mark(leadIn))
+            leadIn += 2;
+        leadIn += encoding == 1 || encoding == 2 ? 2 : 1;
+    }
+    if (encoding == 1 && mark(leadIn))
+        leadIn += 2;
+    return leadIn;
 }
 
 // A comment body: encoding, language, description up to its terminator,
@@ -394,9 +407,10 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
             frame.ID.assign(id);
             frame.FrameSize = frameSize;
             frame.Header.assign(header, headerLength);
-            std::uint8_t encoding = 0;
-            AReader.PeekAt(AReader.Pos(), &encoding, 1);
-            const std::uint64_t readLimit = kID3FrameReadLimit + TextLeadIn(id == comment, encoding);
+            std::uint8_t head[kID3FrameLeadInLimit] = {};
+            const std::size_t headSize = static_cast<std::size_t>(std::min<std::uint64_t>(bodySize, sizeof head));
+            AReader.PeekAt(AReader.Pos(), head, headSize);
+            const std::uint64_t readLimit = kID3FrameReadLimit + TextLeadIn(id == comment, head, headSize);
             frame.Data = AReader.ReadBytes(std::min<std::uint64_t>(bodySize, readLimit));
             AReader.Skip(bodySize - frame.Data.size());
             // Of repeated frames only the one a getter would pick is kept:

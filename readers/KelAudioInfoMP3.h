@@ -33,9 +33,9 @@ inline constexpr std::int32_t kMpegNoFrame = 12;
 // make the reader hold more than a few of them.
 inline constexpr std::uint32_t kID3FrameReadLimit = std::uint32_t(1) << 20;
 // At most this many bytes stand before the text and are read beside it: the
-// encoding byte, and for a comment its language and the end of its empty
-// description (two bytes in UTF-16).
-inline constexpr std::uint32_t kID3FrameLeadInLimit = 6;
+// encoding byte, for a comment its language and its empty description (in
+// UTF-16 a byte order mark and two zero bytes), and the text's byte order mark.
+inline constexpr std::uint32_t kID3FrameLeadInLimit = 10;
 
 // An ISO-8859-1 byte run as UTF-8; a run with a byte in 127-159 is read as
 // Windows-1252 instead (the system's ANSI code page).

@@ -4,6 +4,7 @@
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -84,31 +85,58 @@ bool IsRawTextElement(std::string_view AName)
     return name == "script" || name == "style";
 }
 
+// Whether AText holds the lower-case name ALowerName at APos in any letter
+// case, followed by white space, "/", ">" or the end of the text.
+bool RawTextNameAt(std::string_view AText, std::size_t APos, std::string_view ALowerName)
+{
+    if (APos > AText.size() || AText.size() - APos < ALowerName.size() ||
+        AsciiLowerCase(AText.substr(APos, ALowerName.size())) != ALowerName)
+        return false;
+    const std::size_t after = APos + ALowerName.size();
+    if (after == AText.size())
+        return true;
+    const char c = AText[after];
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>';
+}
+
 // Where the end tag of raw-text element AName begins at or after AFrom: "</"
 // and the name in any letter case, then white space, "/" or ">" (or the end
-// of the text). The text's size when there is none.
+// of the text). The text's size when there is none. In a script, a "<script"
+// inside "<!--" ... "-->" opens a nested run whose "</script>" ends only
+// that run (pages write scripts that way with document.write).
 std::size_t FindRawTextEnd(std::string_view AText, std::size_t AFrom, std::string_view AName)
 {
     const std::string name = AsciiLowerCase(AName);
-    for (std::size_t p = AText.find("</", AFrom); p != std::string_view::npos; p = AText.find("</", p + 2)) {
-        const std::size_t nameStart = p + 2;
-        if (AText.size() - nameStart < name.size())
-            break;
-        if (AsciiLowerCase(AText.substr(nameStart, name.size())) != name)
+    const bool script = name == "script";
+    enum class TState { Data, Escaped, DoubleEscaped } state = TState::Data;
+    for (std::size_t p = AFrom; p < AText.size(); ++p) {
+        if (AText[p] == '-' && state != TState::Data && AText.substr(p, 3) == "-->") {
+            state = TState::Data;
+            p += 2;
             continue;
-        const std::size_t after = nameStart + name.size();
-        if (after == AText.size())
-            return p;
-        const char c = AText[after];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '/' || c == '>')
-            return p;
+        }
+        if (AText[p] != '<')
+            continue;
+        if (script && state == TState::Data && AText.substr(p, 4) == "<!--") {
+            // Its dashes may already close it ("<!-->"): go on from the first.
+            state = TState::Escaped;
+            ++p;
+        } else if (AText.substr(p, 2) == "</" && RawTextNameAt(AText, p + 2, name)) {
+            if (state != TState::DoubleEscaped)
+                return p;
+            state = TState::Escaped;
+            p += 1 + name.size();
+        } else if (state == TState::Escaped && RawTextNameAt(AText, p + 1, name)) {
+            state = TState::DoubleEscaped;
+            p += name.size();
+        }
     }
     return AText.size();
 }
 
 // One past the end of the HTML comment that begins ("<!--") at APos: its
-// "-->", or right away for the empty "<!-->" and "<!--->"; the text's size
-// when it is not closed.
+// "-->" or "--!>", or right away for the empty "<!-->" and "<!--->"; the
+// text's size when it is not closed.
 std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
 {
     const std::string_view rest = AText.substr(APos + 4);
@@ -117,6 +145,9 @@ std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
     if (rest.starts_with("->"))
         return APos + 6;
     const std::size_t end = AText.find("-->", APos + 4);
+    const std::size_t bang = AText.substr(0, std::min(end, AText.size())).find("--!>", APos + 4);
+    if (bang != std::string_view::npos)
+        return bang + 4;
     return end == std::string_view::npos ? AText.size() : end + 3;
 }
 
@@ -248,26 +279,39 @@ std::int32_t TDOMNode::GetAttributeInt(std::string_view AName, std::int32_t ADef
     return TryStrToInt32(Trim(GetAttribute(AName)), value) ? value : ADefault;
 }
 
-bool TDOMNode::LookupNamespace(std::string_view APrefix, std::string& ANamespace) const
-{
-    const std::string key = APrefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(APrefix);
-    for (const TDOMNode* node = this; node != nullptr; node = node->Parent)
-        if (node->Attributes.TryGetValue(key, ANamespace))
-            return true;
-    return false;
-}
-
 std::string TDOMNode::GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const
 {
     const auto [usualPrefix, localName] = SplitQName(AUsualName);
+    // The prefixes of the attributes of that local name, each resolved in one
+    // walk up the ancestors: a lookup per attribute would cost the element's
+    // attributes times the declarations in scope.
+    std::unordered_map<std::string_view, const std::string*> bound;
     for (const TKeyValueArrayObjItem& item : Attributes.Items) {
         const auto [prefix, local] = SplitQName(item.Key);
         // Unprefixed attributes and declarations are in no namespace.
+        if (local == localName && !prefix.empty() && prefix != "xmlns")
+            bound.emplace(prefix, nullptr);
+    }
+    std::size_t open = bound.size();
+    for (const TDOMNode* node = this; node != nullptr && open > 0; node = node->Parent)
+        for (const TKeyValueArrayObjItem& item : node->Attributes.Items) {
+            const auto [prefix, local] = SplitQName(item.Key);
+            if (prefix != "xmlns")
+                continue;
+            // The innermost declaration counts, on one element its first.
+            const auto it = bound.find(local);
+            if (it != bound.end() && it->second == nullptr) {
+                it->second = &item.Value;
+                --open;
+            }
+        }
+    for (const TKeyValueArrayObjItem& item : Attributes.Items) {
+        const auto [prefix, local] = SplitQName(item.Key);
         if (local != localName || prefix.empty() || prefix == "xmlns")
             continue;
-        std::string bound;
-        const bool isBound = LookupNamespace(prefix, bound);
-        if (InNamespace(isBound, bound, prefix, ANamespace, usualPrefix))
+        const std::string* uri = bound.at(prefix);
+        if (InNamespace(uri != nullptr, uri != nullptr ? std::string_view(*uri) : std::string_view(), prefix,
+                        ANamespace, usualPrefix))
             return item.Value;
     }
     return "";
@@ -391,7 +435,8 @@ bool TDocDOM::Parse(std::string_view AText)
                 inTag = false;
                 tagStart = kUnset;
             }
-        } else if (c == ' ') {
+        } else if (c == ' ' || (inTag && (c == '\t' || c == '\n' || c == '\r' || c == '\f'))) {
+            // Any white space ends a tag's name: "<script\n src=...>" is a script.
             if (inTag && nameEnd == kUnset)
                 nameEnd = i;
         } else if (c == '>') {

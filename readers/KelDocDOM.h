@@ -65,9 +65,6 @@ public:
     std::string GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const;
     std::int32_t GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
                                    std::int32_t ADefault) const;
-    // The namespace bound to APrefix ("" for the default one) here or on an
-    // ancestor; false when none binds it.
-    bool LookupNamespace(std::string_view APrefix, std::string& ANamespace) const;
     std::string GetOuterXML() const;
     std::string GetInnerXML() const;
     // The non-empty texts of the subtree in document order, joined by ASeparator.

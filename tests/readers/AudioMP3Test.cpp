@@ -222,6 +222,7 @@ TEST(ID3v2Tag, KeptFramesTable)
     std::string wideText; // UTF-16LE without mark
     for (std::uint32_t i = 0; i < kID3FrameReadLimit / 2; ++i)
         wideText += std::string("c\0", 2);
+    const std::string wideBigEndian = std::string(1, '\0') + wideText.substr(0, wideText.size() - 1);
     struct TCase {
         const char* Name;
         std::string File;
@@ -256,6 +257,13 @@ TEST(ID3v2Tag, KeptFramesTable)
         {"a UTF-16 comment of exactly the limit",
          Tag(3, Frame("COMM", Bytes({1, 'e', 'n', 'g', 0, 0}) + wideText)), {"COMM"}, "",
          std::string(kID3FrameReadLimit / 2, 'c'), -1},
+        // Byte order marks are no text: mutagen writes a UTF-16 comment
+        // "\x01eng\xff\xfe\x00\x00\xff\xfe" + text, a title "\x01\xff\xfe" + text.
+        {"a UTF-16 comment with marks of exactly the limit",
+         Tag(3, Frame("COMM", Bytes({1, 'e', 'n', 'g', 0xFF, 0xFE, 0, 0, 0xFF, 0xFE}) + wideText)), {"COMM"}, "",
+         std::string(kID3FrameReadLimit / 2, 'c'), -1},
+        {"a UTF-16 title with a mark of exactly the limit", Tag(3, Frame("TIT2", Bytes({1, 0xFE, 0xFF}) + wideBigEndian)),
+         {"TIT2"}, std::string(kID3FrameReadLimit / 2, 'c'), "", -1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -49,8 +49,9 @@ TEST(DocDOM, TreeDumps)
     const TCase cases[] = {
         {"<?xml version=\"1.0\"?><a><b>x</b><c/></a>", "#root\n  a\n    b\n      \"x\"\n    c (self-closing)\n"},
         {"<p>one<br>two</p>", "#root\n  p\n    \"one\"\n    br (unclosed)\n      \"two\"\n"},
-        // Only a blank ends a name: the line break stays in it.
-        {"<meta\nname=\"a\">", "#root\n  meta\nname=\"a\"\n"},
+        // Any white space ends a name, a line break or a tab as well as a blank.
+        {"<meta\nname=\"a\">", "#root\n  meta [name=\"a\"]\n"},
+        {"<a\tid=\"k\"\r\n/><b\f>", "#root\n  a (self-closing) [id=\"k\"]\n  b\n"},
         // Blank-only text makes no node, a line break does.
         {"<a>   <b/>\n<c/></a>", "#root\n  a\n    b (self-closing)\n    \"\n\"\n    c (self-closing)\n"},
         // A stray end tag is ignored; text after the last ">" is not kept.
@@ -149,6 +150,25 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         // No end tag: the rest of the page is the script's.
         {"<script><title>never</title>", "-", "<title>never</title>"},
         {"<script></script><title>Empty</title>", "Empty", ""},
+        // In a script, "<!--" then "<script" nests a run that its own
+        // "</script>" ends; "-->" ends both; style knows none of it. Titles
+        // and script texts as html5lib 1.1 reads them.
+        {"<script><!-- document.write(\"<script></script><title>Bad</title>\") --></script><title>Good</title>",
+         "Good", "<!-- document.write(\"<script></script><title>Bad</title>\") -->"},
+        {"<script><!--</script><title>Good</title>", "Good", "<!--"},
+        {"<script><!-- <SCRIPT> --></script><title>Good</title>", "Good", "<!-- <SCRIPT> -->"},
+        {"<script><!-- <script></script> x</script><title>Good</title>", "Good", "<!-- <script></script> x"},
+        {"<script><!-- <script> </script><title>Bad</title>", "-", "<!-- <script> </script><title>Bad</title>"},
+        {"<script><!--><script></script><title>Good</title>", "Good", "<!--><script>"},
+        {"<script><!-- <scripts></script><title>Good</title>", "Good", "<!-- <scripts>"},
+        {"<script><!-- <script>--!></script><title>Bad</title></script><title>Good</title>", "Good",
+         "<!-- <script>--!></script><title>Bad</title>"},
+        {"<style><!-- <script> </style><title>Good</title>", "Good", "<!-- <script> "},
+        // Any white space ends the tag's name (html5lib: "Good").
+        {"<script\ntype=\"text/javascript\">var s=\"<title>Bad</title>\";</script><title>Good</title>", "Good",
+         "var s=\"<title>Bad</title>\";"},
+        {"<style\tmedia=\"x\">a{content:\"<title>Bad</title>\"}</style><title>Good</title>", "Good",
+         "a{content:\"<title>Bad</title>\"}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Page);
@@ -167,7 +187,9 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
     // raw text, a commented-out title is none.
     for (const char* page : {"<!--<script>--><title>T</title>", "<!--<title>no</title>--><title>T</title>",
                              "<!-- <style> --><title>T</title><!-- unclosed <title>no</title>",
-                             "<!--><title>T</title>", "<!---><title>T</title>"}) {
+                             "<!--><title>T</title>", "<!---><title>T</title>",
+                             // Ended by "--!>" too (html5lib 1.1: title "T"); "--!-" ends nothing.
+                             "<!-- x --!><title>T</title>", "<!-- <title>no</title> --!- --><title>T</title>"}) {
         SCOPED_TRACE(page);
         TDocDOM html;
         html.IgnoreTagCase = true;
@@ -238,6 +260,30 @@ TEST(DocDOM, LookupsByNamespaceWhateverThePrefix)
     EXPECT_EQ(dom.FindNodeNS("meta:stat", meta), nullptr);
     EXPECT_EQ(dom.GetNodeIntNS("meta:n", meta, -1), 5);
     EXPECT_EQ(dom.FindNode("stat")->GetAttributeIntNS("meta:page-count", meta, -1), 4);
+}
+
+TEST(DocDOM, NamespacedAttributeAmongManyPrefixes)
+{
+    // 200,000 attributes of the wanted local name under prefixes bound
+    // nowhere, the bound one last: resolving each prefix by its own walk over
+    // the attributes in scope is quadratic (most of a minute here, hours for
+    // a meta.xml at the member size limit).
+    const std::string meta = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
+    std::string xml = "<r xmlns:m=\"" + meta + "\" xmlns:o=\"urn:other\"><m:stat";
+    for (int k = 0; k < 200000; ++k)
+        xml += " p" + std::to_string(k) + ":page-count=\"1\"";
+    xml += " o:page-count=\"2\" m:page-count=\"3\"/></r>";
+    TDocDOM dom;
+    dom.Parse(xml);
+    const TDOMNode* stat = dom.FindNodeNS("meta:stat", meta);
+    ASSERT_NE(stat, nullptr);
+    EXPECT_EQ(stat->GetAttributeIntNS("meta:page-count", meta, -1), 3);
+    EXPECT_EQ(stat->GetAttributeIntNS("meta:word-count", meta, -1), -1);
+    // An inner declaration of the prefix wins; the first of two on one element.
+    dom.Parse("<r xmlns:m=\"urn:other\"><s xmlns:m=\"" + meta + "\" xmlns:m=\"urn:x\" m:n=\"4\"/></r>");
+    EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), 4);
+    dom.Parse("<r xmlns:m=\"" + meta + "\"><s xmlns:m=\"urn:other\" m:n=\"5\"/></r>");
+    EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), -1);
 }
 
 TEST(DocDOM, OuterMarkup)
