@@ -106,6 +106,28 @@ bool FontDrawsOnGrid(char32_t ACharacter, const QFontMetricsF& AMetrics, double 
            std::abs(AMetrics.horizontalAdvance(QString::fromUcs4(&ACharacter, 1)) - ACell) < 0.01;
 }
 
+// AX after ACount characters of ACell each, as a walk adds them one by one:
+// multiplied where the sums are exact.
+double AddCells(double AX, std::size_t ACount, double ACell)
+{
+    const double scaled = ACell * 1024;
+    if (scaled == std::floor(scaled) && std::abs(AX) < 1e9 && static_cast<double>(ACount) * ACell < 1e9)
+        return AX + static_cast<double>(ACount) * ACell;
+    for (std::size_t i = 0; i < ACount; ++i)
+        AX += ACell;
+    return AX;
+}
+
+// UTF-16 units of ALine that are no second half of a pair, from AFrom.
+std::size_t CountCharacters(const QString& ALine, qsizetype AFrom)
+{
+    std::size_t count = 0;
+    for (qsizetype i = AFrom; i < ALine.size(); ++i)
+        if (!ALine[i].isLowSurrogate())
+            ++count;
+    return count;
+}
+
 // The width of ALine on the grid when its first AChars characters are
 // measured and every further one counts one cell.
 double GridWidth(const QString& ALine, double ACell, std::size_t AChars, std::uint64_t& AMeasured)
@@ -122,10 +144,7 @@ double GridWidth(const QString& ALine, double ACell, std::size_t AChars, std::ui
         return true;
     });
     AMeasured += count;
-    for (qsizetype i = end; i < ALine.size(); ++i)
-        if (!ALine[i].isLowSurrogate())
-            width += ACell;
-    return width;
+    return AddCells(width, CountCharacters(ALine, end), ACell);
 }
 
 // Whether a piece of ALine may start at byte APos: the character before
@@ -163,28 +182,6 @@ bool IsPlainAscii(std::string_view AText)
 bool IsAscii(std::string_view AText)
 {
     return std::all_of(AText.begin(), AText.end(), [](char AChar) { return static_cast<unsigned char>(AChar) < 0x80; });
-}
-
-// AX after ACount characters of ACell each, as a walk adds them one by one:
-// multiplied where the sums are exact.
-double AddCells(double AX, std::size_t ACount, double ACell)
-{
-    const double scaled = ACell * 1024;
-    if (scaled == std::floor(scaled) && std::abs(AX) < 1e9 && static_cast<double>(ACount) * ACell < 1e9)
-        return AX + static_cast<double>(ACount) * ACell;
-    for (std::size_t i = 0; i < ACount; ++i)
-        AX += ACell;
-    return AX;
-}
-
-// UTF-16 units of ALine that are no second half of a pair, from AFrom.
-std::size_t CountCharacters(const QString& ALine, qsizetype AFrom)
-{
-    std::size_t count = 0;
-    for (qsizetype i = AFrom; i < ALine.size(); ++i)
-        if (!ALine[i].isLowSurrogate())
-            ++count;
-    return count;
 }
 
 } // namespace
