@@ -347,8 +347,7 @@ void TImageAndPrintObj::NewCopy()
 void TImageAndPrintObj::EnterSheet(std::int32_t ASheet)
 {
     FSheet = ASheet;
-    FSheetPutOut = FSheetRanges.isEmpty() || FSheetRanges.contains(ASheet);
-    if (FSheetPutOut) {
+    if (SheetPutOut()) {
         if (FPrinterPageUsed)
             FPrinter->newPage();
         FPrinterPageUsed = true;

@@ -311,7 +311,8 @@ private:
     void EnterSheet(std::int32_t ASheet);
     // Whether what is drawn now reaches the target: not on a printed page
     // outside the range.
-    bool Painting() const { return FPainter.isActive() && FSheetPutOut; }
+    bool Painting() const { return FPainter.isActive() && SheetPutOut(); }
+    bool SheetPutOut() const { return FSheetRanges.isEmpty() || FSheetRanges.contains(FSheet); }
     bool SaveEncoded(const std::string& AFileName, std::string_view AData) const;
     // Encodes with OnProgress asked after every pixel row; EOutputCanceled
     // when it says stop.
@@ -368,11 +369,10 @@ private:
     bool FHeaderDone = false, FFooterDone = false;
     bool FEnded = false;
     // Printed pages: the range put out (empty: all), the current page's
-    // number in its copy, whether it is put out, and whether the printer's
-    // current page already holds one.
+    // number in its copy, and whether the printer's current page already
+    // holds one.
     QPageRanges FSheetRanges;
     std::int32_t FSheet = 1;
-    bool FSheetPutOut = true;
     bool FPrinterPageUsed = false;
     std::int32_t FLastGraphicWidth = 0, FLastGraphicHeight = 0;
     TIntArray FTableColumnWidths;
