@@ -231,8 +231,9 @@ TImageAndPrintObj::~TImageAndPrintObj()
 
 bool TImageAndPrintObj::EndJob()
 {
+    // Asked again, the answer stays the job's own.
     if (FEnded)
-        return true;
+        return !FJobError;
     try {
         if (Footer && !FFooterDone)
             DrawFooter();

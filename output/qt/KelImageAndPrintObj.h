@@ -100,7 +100,8 @@ public:
 
     // What the destructor does, with the answer: False when the printer
     // reports an error at the end of the job, or the job did not reach its
-    // file or queue whole; JobError then tells why. Later calls do nothing.
+    // file or queue whole; JobError then tells why. Later calls do nothing
+    // but give the same answer.
     bool EndJob();
     const std::optional<EPrintJobError>& JobError() const { return FJobError; }
     // Ends a print job unfinished: the printer is asked to abort it (Qt's
