@@ -93,6 +93,8 @@ public:
                             std::string APrinter = {}, std::string AReason = {})
         : EDorvaneError(AMessage), FileName(std::move(AFileName)), ErrorCode(AErrorCode),
           Printer(std::move(APrinter)), Reason(std::move(AReason)) {}
+    // Printed to a file of the user's (no queue): a failure is the file's.
+    bool ToFile() const { return Printer.empty() && !FileName.empty(); }
     std::string FileName;
     int ErrorCode;
     std::string Printer;

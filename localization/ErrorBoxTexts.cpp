@@ -84,7 +84,7 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         // Printed to a file: told as a save to that file is. A queue's job
         // names the queue, its temporary PDF when that failed, and the
         // system's or the print system's reason.
-        if (e.Printer.empty() && !e.FileName.empty()) {
+        if (e.ToFile()) {
             box.Text = FileFailureText(kTextSavingFailed, e.FileName, e.ErrorCode);
         } else {
             box.Text = SprTable[kTextProcessingFailed];

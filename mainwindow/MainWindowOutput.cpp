@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -51,6 +52,15 @@ constexpr std::int32_t kTextCannotOpenFile = 945;
 void ShowOpenFailure(const std::string& AFileName, const std::string& AReason)
 {
     ShowMessageDialog(SprTable[7], OpenFailureText(SprTable[kTextCannotOpenFile], AFileName, AReason), SprTable[145]);
+}
+
+// A failure's box; AErrorCode: the errno of a write to the user's file, of
+// which only a refusal by permissions is about write access.
+void ShowFailureBox(TErrorBoxText ABox, int AErrorCode)
+{
+    if (AErrorCode == EACCES || AErrorCode == EPERM)
+        ABox.Text += "\n\n" + SprTable[126];
+    ShowMessageDialog(ABox.Caption, ABox.Text, SprTable[145]);
 }
 
 bool FileExists(const std::string& AFileName)
@@ -332,13 +342,8 @@ bool TMainOutputFlows::PrintList()
         return false;
     } catch (const EPrintJobError& e) {
         // Printed to a file: told as a save to that file is, with the hint
-        // on write access for a refusal by permissions.
-        if (e.Printer.empty() && !e.FileName.empty()) {
-            ShowSaveError(e.FileName, std::make_exception_ptr(EFileWriteError(e.what(), e.FileName, e.ErrorCode)));
-        } else {
-            const TErrorBoxText box = GetErrorBoxText(std::current_exception());
-            ShowMessageDialog(box.Caption, box.Text, SprTable[145]);
-        }
+        // on write access; a queue's temporary file is none of the user's.
+        ShowFailureBox(GetErrorBoxText(std::current_exception()), e.ToFile() ? e.ErrorCode : 0);
         return false;
     }
 }
@@ -379,10 +384,7 @@ void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::ex
     TErrorBoxText box = GetErrorBoxText(error);
     if (!aboutTheFile)
         box.Text = SprTable[112] + "\n" + AFileName + "\n" + box.Text;
-    // Only a refusal by permissions is about write access.
-    if (code == EACCES || code == EPERM)
-        box.Text += "\n\n" + SprTable[126];
-    ShowMessageDialog(box.Caption, box.Text, SprTable[145]);
+    ShowFailureBox(std::move(box), code);
 }
 
 bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(const std::string&)>& AWrite)

@@ -231,8 +231,9 @@ TImageAndPrintObj::~TImageAndPrintObj()
 
 bool TImageAndPrintObj::EndJob()
 {
+    // Asked again, the answer stays the job's own.
     if (FEnded)
-        return true;
+        return !FJobError;
     try {
         if (Footer && !FFooterDone)
             DrawFooter();
@@ -347,8 +348,7 @@ void TImageAndPrintObj::NewCopy()
 void TImageAndPrintObj::EnterSheet(std::int32_t ASheet)
 {
     FSheet = ASheet;
-    FSheetPutOut = FSheetRanges.isEmpty() || FSheetRanges.contains(ASheet);
-    if (FSheetPutOut) {
+    if (SheetPutOut()) {
         if (FPrinterPageUsed)
             FPrinter->newPage();
         FPrinterPageUsed = true;

@@ -100,7 +100,8 @@ public:
 
     // What the destructor does, with the answer: False when the printer
     // reports an error at the end of the job, or the job did not reach its
-    // file or queue whole; JobError then tells why. Later calls do nothing.
+    // file or queue whole; JobError then tells why. Later calls do nothing
+    // but give the same answer.
     bool EndJob();
     const std::optional<EPrintJobError>& JobError() const { return FJobError; }
     // Ends a print job unfinished: the printer is asked to abort it (Qt's
@@ -311,7 +312,8 @@ private:
     void EnterSheet(std::int32_t ASheet);
     // Whether what is drawn now reaches the target: not on a printed page
     // outside the range.
-    bool Painting() const { return FPainter.isActive() && FSheetPutOut; }
+    bool Painting() const { return FPainter.isActive() && SheetPutOut(); }
+    bool SheetPutOut() const { return FSheetRanges.isEmpty() || FSheetRanges.contains(FSheet); }
     bool SaveEncoded(const std::string& AFileName, std::string_view AData) const;
     // Encodes with OnProgress asked after every pixel row; EOutputCanceled
     // when it says stop.
@@ -368,11 +370,10 @@ private:
     bool FHeaderDone = false, FFooterDone = false;
     bool FEnded = false;
     // Printed pages: the range put out (empty: all), the current page's
-    // number in its copy, whether it is put out, and whether the printer's
-    // current page already holds one.
+    // number in its copy, and whether the printer's current page already
+    // holds one.
     QPageRanges FSheetRanges;
     std::int32_t FSheet = 1;
-    bool FSheetPutOut = true;
     bool FPrinterPageUsed = false;
     std::int32_t FLastGraphicWidth = 0, FLastGraphicHeight = 0;
     TIntArray FTableColumnWidths;

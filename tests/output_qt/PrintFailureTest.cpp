@@ -64,6 +64,7 @@ TEST(PrintFailure, AFullDiskKeepsTheOldFileAndTellsWhy)
         obj->WriteLines(taLeftJustify, true, PrintFailureLines(500));
         TFileSizeLimit full(8192);
         EXPECT_FALSE(obj->EndJob());
+        EXPECT_FALSE(obj->EndJob()) << "asked again, the failed job passed for done";
         error = obj->JobError();
     }
     EXPECT_EQ(ReadBytes(pdf), old);
