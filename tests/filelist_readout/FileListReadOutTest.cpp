@@ -1865,6 +1865,52 @@ TEST(ReadOutVideoImage, DurationsNoClockShowsAreBlank)
     }
 }
 
+// TIFFs at 150 per unit (tests/readers/data/make_tiff_unit_fixtures.sh) in
+// the resolution cell as stored and per centimetre, on screen and in the
+// output. Without a ResolutionUnit tag the unit is the inch: identify says
+// PixelsPerInch and 59.06 per centimetre (it showed "150" and "150 dpc").
+// With the tag at 1 (no absolute unit) identify says Undefined and 150 per
+// centimetre, as it is stored.
+TEST(ReadOutVideoImage, TiffResolutionPerInchAndPerCentimetre)
+{
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/image/resolution-unit/";
+    const auto identifyPerCm = [&](const std::string& AName) {
+        const std::string answer = ReadBytes(fixtures + AName + ".answer");
+        const std::string key = "identify_xres_per_cm=";
+        const std::size_t at = answer.find(key);
+        return at == std::string::npos ? std::string("?")
+                                        : std::to_string(std::lround(std::stod(answer.substr(at + key.size()))));
+    };
+    TTempFolder dir;
+    for (const char* name : {"tiff-no-unit-tag.tif", "tiff-unit-none.tif"})
+        std::filesystem::copy_file(fixtures + name, dir.File(name));
+    TFileListViewCore list;
+    AddFolderUnread(list, dir.Path());
+    ShowColumns(list, {flvColName, flvColImageResHoriz});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(list.ReadOutImageInfo);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    ASSERT_EQ(identifyPerCm("tiff-no-unit-tag.tif"), "59");
+    ASSERT_EQ(identifyPerCm("tiff-unit-none.tif"), "150");
+
+    struct TCase {
+        std::int32_t Format;
+        const char* NoTag;
+        const char* UnitNone;
+    };
+    const TCase cases[] = {{0, "150 dpi", "150"}, {2, "59 dpc", "150 dpc"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Format);
+        list.ImageResHorizFormat = list.ExportFormatInfo.ResolutionXUnit = c.Format;
+        list.ImageResHorizIncludeUnit = list.ExportFormatInfo.ResolutionXShowUnit = true;
+        TCellsByName shown, exported;
+        ShownAndOutputCellsByName(list, shown, exported);
+        const TCellsByName expected = {{"tiff-no-unit-tag.tif", {c.NoTag}}, {"tiff-unit-none.tif", {c.UnitNone}}};
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(exported, expected);
+    }
+}
+
 // Opens fail with EACCES for names ending in "denied.txt" (root may open
 // any file, so permission cannot be taken away), and a file named
 // "truncated.txt" is cut to half its size after its second read.
