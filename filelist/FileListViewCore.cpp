@@ -476,8 +476,8 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
                 const auto clamp = [](std::int64_t v) {
                     return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : v);
                 };
-                WithRoom(FolderInfos).push_back({clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect),
-                                       depth});
+                WithRoom(FolderInfos)
+                    .push_back({clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect), depth});
                 item.FolderInfoIndex = static_cast<std::int32_t>(FolderInfos.size() - 1);
                 item.Size = size;
             }
