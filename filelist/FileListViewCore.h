@@ -242,6 +242,11 @@ public:
     std::function<std::int32_t(const std::string& APath, bool AIsFolder)> IconIndexProvider;
     // Creates the progress window of a folder search (set by the widget).
     std::function<std::unique_ptr<TFileSearchProgress>()> SearchProgressFactory;
+    // While a progress window is shown, a full array of entries or records
+    // is grown ahead of the next entry, this many bytes of its new block
+    // made ready at a time with the window refreshed between: growing a
+    // large array never stops the window for the whole block.
+    std::size_t GrowthStepBytes = std::size_t{4} << 20;
 
     // --- Operations -------------------------------------------------------
     void ClearItemsAndColumns();
@@ -822,6 +827,10 @@ private:
     bool IsBinaryFileStoppable(const std::string& APath);
     bool PassesExtensionTest(const std::string& APath) const;
     void Fill(const std::string& APath, const TEntryFacts& AFacts);
+    // AArray, grown in steps when it is full, large and a progress window
+    // is shown (see GrowthStepBytes).
+    template <typename TArray>
+    TArray& WithRoom(TArray& AArray);
     // Room for ACount more entries (and the records adding makes for each)
     // when the caller knows how many are coming.
     void ReserveEntries(std::size_t ACount);

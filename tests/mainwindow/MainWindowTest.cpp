@@ -585,6 +585,88 @@ TEST_F(TMainWindowTest, ThePreviewFollowsALanguageSwitch)
     EXPECT_NE(preview().find("4 Files"), std::string::npos) << preview();
 }
 
+// A switch changes many texts of the option panel at once (every untouched
+// caption and yes/no text); each change is a value change of the panel, but
+// the preview, which reads every row, is built once per switch, in the
+// picture formats and the grid too, and shows the new language's texts. An
+// edit of the user's own still builds it.
+TEST_F(TMainWindowTest, ALanguageSwitchBuildsThePreviewOnce)
+{
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteBytes(Data.File(name), "x");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    // The name column's caption, one of the texts that follow the language.
+    constexpr std::int32_t kNameHeader = 4;
+    std::int32_t changes = 0;
+    const auto handler = prog.SC->OnCustomTabValueChange;
+    prog.SC->OnCustomTabValueChange = [&](TSettingsContainerCore& APanel, std::int32_t AID, const std::string& AText,
+                                          std::int32_t AInt, double ADouble) {
+        ++changes;
+        handler(APanel, AID, AText, AInt, ADouble);
+    };
+    const auto shownText = [&prog] {
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        return text;
+    };
+    for (const std::int32_t format : {sfTXT, sfPNG, sfXLSX, sfTXT}) {
+        prog.cb_storageformat->SetSelectedIntId(format);
+        prog.RefreshStorageFormat(format);
+        prog.CreatePreview();
+        for (const std::int32_t language : {1, 0, 7, 0}) {
+            SCOPED_TRACE(std::to_string(format) + " to " + std::to_string(language));
+            changes = 0;
+            const std::int32_t builds = prog.PreviewBuildCount();
+            SwitchProgramLanguage(prog, language);
+            EXPECT_GT(changes, 1);
+            EXPECT_EQ(prog.PreviewBuildCount(), builds + 1);
+            EXPECT_EQ(prog.lv_files->ExportFormatInfo.ColumnFormats[flvColName].Caption, SprTable[189]);
+            if (format == sfTXT) {
+                EXPECT_EQ(prog.memo_preview->Text(), shownText());
+                EXPECT_EQ(prog.memo_preview->Text().rfind(SprTable[189], 0), 0u);
+            }
+            if (format == sfXLSX) {
+                TStrArray2D table;
+                prog.lv_files->GetExportTable(true, false, true, table);
+                EXPECT_EQ(prog.GridModel->Table(), table);
+            }
+        }
+    }
+
+    // Picked in the settings window, whose pages take the new texts too.
+    prog.SP->Settings().ShowSettingsDialog(SettingsPageLanguage);
+    auto* window = prog.findChild<TSOWindow*>();
+    ASSERT_NE(window, nullptr);
+    for (const std::int32_t language : {1, 0}) {
+        auto* radio = window->findChild<QRadioButton*>(QStringLiteral("rb_language_%1").arg(language));
+        ASSERT_NE(radio, nullptr);
+        const std::int32_t builds = prog.PreviewBuildCount();
+        radio->click();
+        EXPECT_EQ(prog.PreviewBuildCount(), builds + 1) << language;
+        EXPECT_EQ(prog.memo_preview->Text(), shownText());
+        EXPECT_EQ(prog.memo_preview->Text().rfind(SprTable[189], 0), 0u);
+    }
+    window->close();
+
+    // The user's own caption: each edit builds the preview and shows it.
+    auto* nameHeader = qobject_cast<QLineEdit*>(prog.SC->ControlWidget(kNameHeader));
+    ASSERT_NE(nameHeader, nullptr);
+    std::int32_t builds = prog.PreviewBuildCount();
+    for (const char* typed : {"Fi", "File"}) {
+        nameHeader->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(prog.PreviewBuildCount(), ++builds) << typed;
+        EXPECT_EQ(prog.memo_preview->Text(), shownText());
+        EXPECT_EQ(prog.memo_preview->Text().rfind(typed, 0), 0u) << prog.memo_preview->Text();
+    }
+    // Typed, it stays through a switch, which still builds once.
+    SwitchProgramLanguage(prog, 1);
+    EXPECT_EQ(prog.PreviewBuildCount(), ++builds);
+    EXPECT_EQ(prog.memo_preview->Text().rfind("File", 0), 0u);
+    EXPECT_NE(prog.memo_preview->Text().find("2 Dateien"), std::string::npos) << prog.memo_preview->Text();
+    SwitchProgramLanguage(prog, 0);
+}
+
 // Column captions and the overall heading the user has not typed follow
 // every switch, and a save, a load or a restart in another language (or a
 // file written with another language's captions) gives the current
