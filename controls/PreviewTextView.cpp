@@ -481,14 +481,18 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
     grid.Scratch = std::string();
     grid.Held = grid.Text->HeldBytes() + sizeof(TLineGrid) + grid.Plain.capacity() * sizeof(TPreviewLine::TRun);
     FGridBytes += grid.Held;
-    // The lines of the paint going on stay, whatever they hold.
+    return grid;
+}
+
+void TPreviewTextView::TrimKeptLines() const
+{
+    // After a paint: its lines stay, whatever they hold.
     while (FGrids.size() > 1 && FGrids.back().Used != FPaints &&
            (FGridBytes > kKeptLineBytes || FGrids.size() > kKeptLines)) {
         FGridBytes -= FGrids.back().Held;
         FGridOf.erase(FGrids.back().Line);
         FGrids.pop_back();
     }
-    return grid;
 }
 
 void TPreviewTextView::ForgetLines()
@@ -919,6 +923,7 @@ void TPreviewTextView::paintEvent(QPaintEvent* AEvent)
                   breakSelected);
         widest = std::max(widest, grid.RangeWidth);
     }
+    TrimKeptLines();
     if (widest > FTextWidth) {
         FTextWidth = widest;
         // Not while painting: a new range may show a scroll bar.

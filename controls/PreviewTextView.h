@@ -278,6 +278,8 @@ private:
 
     // The kept line AIndex, made now when it is not kept.
     TLineGrid& GridOf(std::size_t AIndex) const;
+    // Drops the lines used longest ago beyond what is kept.
+    void TrimKeptLines() const;
     void ForgetLines();
     const QString& PieceText(TLineGrid& ALine, std::size_t APiece) const;
     // Where the piece after APiece starts (the line's end after the last),

@@ -143,8 +143,14 @@ void TTextLineParts::AddTextView(std::string_view AText)
 
 void TTextLineParts::AddCell(std::string AText)
 {
-    // A blank for every control character leaves the columns as they were.
     const std::size_t columns = Utf8DisplayWidth(AText);
+    AddCell(std::move(AText), columns);
+}
+
+void TTextLineParts::AddCell(std::string&& AText, std::size_t AColumns)
+{
+    // A blank for every control character leaves the columns as they were.
+    const std::size_t columns = AColumns;
     if (HasControl(AText)) {
         std::string cleaned;
         AppendControlsAsBlanks(cleaned, AText);
@@ -194,23 +200,24 @@ void TTextLineParts::AddRepeated(std::string_view AFill, std::int64_t AColumns)
 
 void TTextLineParts::AddPadded(std::string ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill)
 {
-    const std::int64_t missing = static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(Utf8DisplayWidth(ACell));
+    const std::size_t columns = Utf8DisplayWidth(ACell);
+    const std::int64_t missing = static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(columns);
     if (missing <= 0 || AFill.empty()) {
-        AddCell(std::move(ACell));
+        AddCell(std::move(ACell), columns);
         return;
     }
     switch (AAlignment) {
     case taRightJustify:
         AddRepeated(AFill, missing);
-        AddCell(std::move(ACell));
+        AddCell(std::move(ACell), columns);
         break;
     case taCenter:
         AddRepeated(AFill, missing / 2);
-        AddCell(std::move(ACell));
+        AddCell(std::move(ACell), columns);
         AddRepeated(AFill, missing - missing / 2);
         break;
     default:
-        AddCell(std::move(ACell));
+        AddCell(std::move(ACell), columns);
         AddRepeated(AFill, missing);
         break;
     }

@@ -73,6 +73,7 @@ private:
         bool Repeated = false;
     };
     std::string_view TextOf(const TSegment& ASegment) const;
+    void AddCell(std::string&& AText, std::size_t AColumns);
     void Push(std::string&& AText, std::size_t AColumns);
     void PushView(std::string_view AText, std::size_t AColumns);
     void PushRepeated(std::string_view ACycle, std::size_t ASize);
