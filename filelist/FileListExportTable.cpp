@@ -405,6 +405,56 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     }
 }
 
+// Kept in step with GetExportCellText: a kept measure of a column is used
+// again while its key stays, so each option or text a kind's cells read
+// belongs to its key (captions, the framing and the other formats' options
+// do not).
+TExportCellTextKey TFileListViewCore::GetExportCellTextKey(TFileListViewColumnType AKind) const
+{
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    TExportCellTextKey key;
+    key.Kind = AKind;
+    const auto values = [&key](std::initializer_list<std::int32_t> AValues) { key.Values.assign(AValues); };
+    const auto texts = [&key](const auto& ATexts) { key.Texts.assign(std::begin(ATexts), std::end(ATexts)); };
+    switch (AKind) {
+    case flvColName: values({f.NameWithPath, f.NameWithExtension}); break;
+    case flvColType: texts(Texts.TypeNames); break;
+    case flvColSize: values({f.SizeType, f.SizeDecimalPlaces, f.SizeShowUnit, f.SizeThousandSeparator}); break;
+    case flvColDate:
+    case flvColDateModified:
+    case flvColDateAccessed:
+    case flvColDateCreated: texts(TStrArray{GetExportDatePattern(AKind)}); break;
+    case flvColPath:
+        values({f.PathFormat, f.PathTrailingDelimiter, f.PathWithName, f.PathWithExtension, f.PathFromLevel,
+                f.PathMaxLength});
+        break;
+    case flvColFolder: values({f.FolderLevel}); break;
+    case flvColAttributeHidden: texts(TStrArray{f.HiddenYesText, f.HiddenNoText}); break;
+    case flvColAttributeReadOnly: texts(TStrArray{f.ReadOnlyYesText, f.ReadOnlyNoText}); break;
+    case flvColStatus: texts(Texts.StatusTexts); break;
+    case flvColTextEncoding: values({f.EncodingWithBOM}); break;
+    case flvColTextBOM: texts(TStrArray{f.BOMYesText, f.BOMNoText}); break;
+    case flvColImageAspectRatio: values({f.ImageAspectRatioFormat}); break;
+    case flvColImageColorDepth:
+        values({f.ColorDepthFormat, f.ColorDepthShowUnit});
+        texts(TStrArray{ColorsText});
+        break;
+    case flvColImageResHoriz: values({f.ResolutionXUnit, f.ResolutionXShowUnit}); break;
+    case flvColImageResVert: values({f.ResolutionYUnit, f.ResolutionYShowUnit}); break;
+    case flvColAudioTrack: values({f.TrackNumberOnly}); break;
+    case flvColAudioDuration: values({f.AudioDurationMilliseconds}); break;
+    case flvColAudioSampleRate: values({f.SampleRateShowUnit}); break;
+    case flvColAudioBitRate: values({f.BitRateShowUnit}); break;
+    case flvColVideoAspectRatio: values({f.VideoAspectRatioFormat}); break;
+    case flvColVideoDuration: values({f.VideoDurationMilliseconds}); break;
+    case flvColCombinedAspectRatio: values({f.CombinedAspectRatioFormat}); break;
+    case flvColCombinedDuration: values({f.CombinedDurationMilliseconds}); break;
+    // The entry's or its records' values alone.
+    default: break;
+    }
+    return key;
+}
+
 // --- Tables ----------------------------------------------------------------------
 
 void TFileListViewCore::FillExportColumn(TStrArray2D& ATable, std::size_t AFirstRow, std::size_t AColumn,

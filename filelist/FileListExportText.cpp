@@ -50,34 +50,39 @@ struct TEntryMeasure {
 // the other columns or the entries' order.
 struct TExportColumnMeasure {
     TFileListViewColumnType Kind = flvColNone;
-    // The column's values stamp when measured.
+    // The column's values stamp and what else its texts read, when measured.
     std::uint64_t ValuesStamp = 0;
+    TExportCellTextKey TextKey;
     std::int32_t Width = 0;
     bool Breaks = false;
     // The widest cell with its quotes doubled.
     std::size_t QuotedColumns = 0;
 };
 
-// What cell texts depend on beyond the entries and their records.
-struct TCellTextKey {
-    TFileListViewExportFormatInfo Format;
-    TFormatSettings Numbers;
-    decltype(TFileListViewTexts::StatusTexts) StatusTexts;
-    decltype(TFileListViewTexts::TypeNames) TypeNames;
-    std::string ColorsText;
-    bool operator==(const TCellTextKey&) const = default;
+// What whole CSV and HTML rows read beyond their cells' texts.
+struct TRowTextKey {
+    std::vector<TExportCellTextKey> Cells;
+    TCSVFormat CSV;
+    std::int32_t HTMLLevel = 0;
+    bool NameAsLink = false;
+    std::vector<TAlignment> Alignments;
+    bool operator==(const TRowTextKey&) const = default;
 };
 
 // The measure of every entry, kept with the list for the format and the
 // columns it was made for. Widths do not depend on the entries' order, so a
-// sort keeps it; the columns' measures are kept while the entries, the cell
-// formats and the records they read stay as they were.
+// sort keeps it; a column's measure is kept while the entries, the records
+// it reads and its cell text key stay as they were. Captions are not
+// measured: a caption row is measured when it is laid out.
 struct TFileListExportMeasure : TEntryMeasure {
     std::int32_t Format = -1;
     std::uint64_t Generation = 0;
     std::size_t Count = 0;
     TFileListViewColumnTypeArr Columns;
-    TCellTextKey Key;
+    // Dates and numbers of every column read them.
+    TFormatSettings Numbers;
+    // CSV and HTML only.
+    TRowTextKey RowKey;
     // The readers' stamps: all of them (a whole row's measure), the text
     // records (the summary's totals).
     std::uint64_t ValuesStamp = 0;
@@ -1070,9 +1075,24 @@ void TFileListViewCore::ExportToTextAs(std::int32_t AFormat, const TCSVFormat& A
 
 namespace {
 
-TCellTextKey CellTextKey(const TFileListViewCore& AList)
+// The cells' keys of every output column and what the format's rows read
+// beyond them.
+TRowTextKey RowTextKey(const TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV)
 {
-    return {AList.ExportFormatInfo, FormatSettings, AList.Texts.StatusTexts, AList.Texts.TypeNames, AList.ColorsText};
+    TRowTextKey key;
+    for (const auto& column : AList.ExportColumns)
+        key.Cells.push_back(AList.GetExportCellTextKey(column.ColumnType));
+    if (AFormat == 1)
+        key.CSV = ACSV;
+    if (AFormat == 3) {
+        key.HTMLLevel = AList.ExportFormatInfo.HTMLFormattingLevel;
+        key.NameAsLink = AList.ExportFormatInfo.NameAsLink;
+        TFileListViewExportColumnFormatInfoArray infos;
+        AList.GetExportColumnFormatInfos(infos);
+        for (const auto& info : infos)
+            key.Alignments.push_back(info.Alignment);
+    }
+    return key;
 }
 
 TFileListViewColumnTypeArr ExportKinds(const TFileListViewCore& AList)
@@ -1116,6 +1136,7 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
     for (std::size_t k = 0; k < AKinds.size(); ++k) {
         AMeasures[k].Kind = AKinds[k];
         AMeasures[k].ValuesStamp = ExportValuesStamp(AKinds[k]);
+        AMeasures[k].TextKey = GetExportCellTextKey(AKinds[k]);
         patterns.push_back(GetExportDatePattern(AKinds[k]));
     }
     if (AKinds.empty())
@@ -1150,7 +1171,6 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
 std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMeasure(std::int32_t AFormat,
                                                                                       const TCSVFormat& ACSV)
 {
-    TCellTextKey key = CellTextKey(*this);
     const TFileListViewColumnTypeArr kinds = ExportKinds(*this);
     const auto count = static_cast<std::size_t>(GetItemCount());
     std::uint64_t allValues = 0;
@@ -1158,34 +1178,40 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
         allValues += generation;
     const std::uint64_t totalsStamp = FReaderValuesGeneration[flvReaderText];
     const TFileListExportMeasure* kept = FExportMeasure.get();
-    const bool sameEntries =
-        kept && kept->Generation == FEntriesGeneration && kept->Count == count && kept->Key == key;
+    const bool sameEntries = kept && kept->Generation == FEntriesGeneration && kept->Count == count &&
+                             kept->Numbers == FormatSettings;
 
-    // CSV and HTML measure whole rows: kept only while nothing changed.
+    // CSV and HTML measure whole rows: kept only while nothing they read changed.
     if (AFormat == 1 || AFormat == 3) {
-        if (sameEntries && kept->Format == AFormat && kept->Columns == kinds && kept->ValuesStamp == allValues)
+        TRowTextKey key = RowTextKey(*this, AFormat, ACSV);
+        if (sameEntries && kept->Format == AFormat && kept->Columns == kinds && kept->ValuesStamp == allValues &&
+            kept->RowKey == key)
             return FExportMeasure;
         auto measure = MeasureEntries(*this, AFormat, ACSV);
         measure->Generation = FEntriesGeneration;
-        measure->Key = std::move(key);
+        measure->Numbers = FormatSettings;
+        measure->RowKey = std::move(key);
         measure->ValuesStamp = allValues;
         measure->TotalsStamp = totalsStamp;
         FExportMeasure = measure;
         return FExportMeasure;
     }
 
-    // TXT and DIF: the columns' measures; only a column new or with new
-    // values is measured.
+    // TXT and DIF: the columns' measures; only a column new, with new values
+    // or with texts of its own changed is measured (a caption, a title or a
+    // summary's text never is).
     auto measure = std::make_shared<TFileListExportMeasure>();
     measure->Format = AFormat;
     measure->Generation = FEntriesGeneration;
     measure->Count = count;
     measure->Columns = kinds;
+    measure->Numbers = FormatSettings;
     measure->ValuesStamp = allValues;
     measure->TotalsStamp = totalsStamp;
     if (sameEntries) {
         for (const TExportColumnMeasure& column : kept->Kept)
-            if (column.ValuesStamp == ExportValuesStamp(column.Kind))
+            if (column.ValuesStamp == ExportValuesStamp(column.Kind) &&
+                column.TextKey == GetExportCellTextKey(column.Kind))
                 measure->Kept.push_back(column);
     }
     const auto findKept = [&measure](TFileListViewColumnType AKind) {
@@ -1218,7 +1244,6 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
     // A DIF line holds one cell in quotes.
     if (AFormat == 4)
         measure->RowColumns = quoted + 2;
-    measure->Key = std::move(key);
     FExportMeasure = measure;
     return FExportMeasure;
 }
