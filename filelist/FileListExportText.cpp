@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -246,6 +247,44 @@ void TTextOut::Pass(bool ALast)
         Text.erase(0, end);
         FHeld = Text.size();
     }
+}
+
+// What a measure needs of a cell: its display width, whether it breaks a
+// line and its double quotes. A cell of ASCII without CR or LF (most are)
+// is looked at once.
+struct TCellFacts {
+    std::size_t Width = 0;
+    std::size_t Quotes = 0;
+    bool Breaks = false;
+};
+
+TCellFacts CellFacts(std::string_view ACell)
+{
+    // Eight bytes at a time: whether one is zero after an exclusive or.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto hasZero = [](std::uint64_t AWord) { return ((AWord - kOnes) & ~AWord & kHighs) != 0; };
+    const auto slow = [ACell] {
+        return TCellFacts{Utf8DisplayWidth(ACell), static_cast<std::size_t>(std::count(ACell.begin(), ACell.end(), '"')),
+                          HasTextLineBreak(ACell)};
+    };
+    std::size_t quotes = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= ACell.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, ACell.data() + i, 8);
+        if ((word & kHighs) != 0 || hasZero(word ^ (kOnes * '\n')) || hasZero(word ^ (kOnes * '\r')))
+            return slow();
+        if (hasZero(word ^ (kOnes * '"')))
+            quotes += static_cast<std::size_t>(std::count(ACell.data() + i, ACell.data() + i + 8, '"'));
+    }
+    for (; i < ACell.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ACell[i]);
+        if (b >= 0x80 || b == '\n' || b == '\r')
+            return slow();
+        quotes += b == '"';
+    }
+    return {ACell.size(), quotes, false};
 }
 
 void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
@@ -1004,9 +1043,9 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
         }
         std::size_t cellColumns = 0;
         for (const std::string& cell : ARow) {
-            part.Breaks = part.Breaks || HasTextLineBreak(cell);
-            const auto quotes = static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'));
-            cellColumns = std::max(cellColumns, Utf8DisplayWidth(cell) + 2 * quotes);
+            const TCellFacts facts = CellFacts(cell);
+            part.Breaks = part.Breaks || facts.Breaks;
+            cellColumns = std::max(cellColumns, facts.Width + 2 * facts.Quotes);
         }
         text.clear();
         switch (AFormat) {
@@ -1145,15 +1184,16 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
     std::vector<std::vector<TExportColumnMeasure>> parts(PartsFor(count, RowsPerThread), AMeasures);
     RunInParts(count, parts.size(), [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
         std::vector<TExportColumnMeasure>& part = parts[APart];
+        std::string made;
         for (std::size_t i = ABegin; i < AEnd; ++i) {
             for (std::size_t k = 0; k < AKinds.size(); ++k) {
-                const std::string cell = GetExportCellText(static_cast<std::int32_t>(i), AKinds[k], patterns[k]);
+                // Not copied: a cell can be megabytes.
+                const TCellFacts facts =
+                    CellFacts(GetExportCellView(static_cast<std::int32_t>(i), AKinds[k], patterns[k], made));
                 TExportColumnMeasure& m = part[k];
-                const std::size_t width = Utf8DisplayWidth(cell);
-                m.Width = std::max<std::int32_t>(m.Width, static_cast<std::int32_t>(width));
-                m.Breaks = m.Breaks || HasTextLineBreak(cell);
-                const auto quotes = static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'));
-                m.QuotedColumns = std::max(m.QuotedColumns, width + 2 * quotes);
+                m.Width = std::max<std::int32_t>(m.Width, static_cast<std::int32_t>(facts.Width));
+                m.Breaks = m.Breaks || facts.Breaks;
+                m.QuotedColumns = std::max(m.QuotedColumns, facts.Width + 2 * facts.Quotes);
             }
         }
         CountExportRows(AEnd - ABegin);

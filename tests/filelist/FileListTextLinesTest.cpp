@@ -12,8 +12,40 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <random>
+
+// Allocations of this test program, counted while a test asks: a measure
+// that copies each cell it looks at allocates for every long one.
+namespace {
+std::atomic<bool> GCountAllocations{false};
+std::atomic<std::uint64_t> GAllocations{0};
+std::atomic<std::uint64_t> GAllocatedBytes{0};
+} // namespace
+
+void* operator new(std::size_t ASize)
+{
+    if (GCountAllocations.load(std::memory_order_relaxed)) {
+        GAllocations.fetch_add(1, std::memory_order_relaxed);
+        GAllocatedBytes.fetch_add(ASize, std::memory_order_relaxed);
+    }
+    if (void* block = std::malloc(ASize == 0 ? 1 : ASize))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* ABlock) noexcept
+{
+    std::free(ABlock);
+}
+
+void operator delete(void* ABlock, std::size_t) noexcept
+{
+    std::free(ABlock);
+}
 
 namespace {
 
@@ -814,6 +846,55 @@ TEST_F(FileListTextLines, ALongCellIsNotCopiedAtTheHandOver)
     EXPECT_GT(lines->Line(2).size(), kTitle);
     EXPECT_GT(lines->Line(3).size(), kTitle);
     EXPECT_TRUE(ExpectTheWholeTextsLines(list, 0, false, "4 MiB title"));
+}
+
+// The preview's measure looks at every cell of a new column without
+// copying the texts the entries and their records hold (names, paths,
+// titles): a column of megabyte titles and a path column of a long list
+// cost no allocation per cell; only texts that are made (sizes) are.
+TEST_F(FileListTextLines, TheMeasureCopiesNoCellTheListHolds)
+{
+    constexpr std::int32_t kEntries = 2000;
+    constexpr std::size_t kTitle = std::size_t(1) << 20;
+    TFileListViewCore list;
+    list.RowsPerThread = 500;
+    for (std::int32_t i = 0; i < kEntries; ++i) {
+        TFileListViewItem item;
+        item.FileName = "a file name longer than a short string " + std::to_string(i) + ".mp3";
+        item.FilePath = "/home/user/music/a folder of songs/" + item.FileName;
+        item.FileExt = "mp3";
+        item.AudioInfoIndex = i;
+        list.Items().push_back(item);
+        TFileListViewAudioInfo audio;
+        audio.Done = true;
+        audio.Title = i < 10 ? std::string(kTitle, static_cast<char>('A' + i)) : "Title " + std::to_string(i);
+        list.AudioInfos.push_back(std::move(audio));
+    }
+    struct TCase {
+        const char* What;
+        TFileListViewColumnTypeIndexRecArr Columns;
+        std::uint64_t MostAllocations;
+    };
+    const TCase cases[] = {
+        {"name, format and path", {{flvColName, 0}, {flvColExt, 0}, {flvColPath, 0}}, 100},
+        {"audio title ticked", {{flvColName, 0}, {flvColExt, 0}, {flvColPath, 0}, {flvColAudioTitle, 0}}, 100},
+    };
+    for (const TCase& test : cases) {
+        list.ExportColumns = test.Columns;
+        GAllocations = 0;
+        GAllocatedBytes = 0;
+        const std::uint64_t cells = list.ExportCellsMeasured();
+        GCountAllocations = true;
+        const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
+        GCountAllocations = false;
+        EXPECT_GE(list.ExportCellsMeasured() - cells, static_cast<std::uint64_t>(kEntries)) << test.What;
+        EXPECT_LE(GAllocations.load(), test.MostAllocations) << test.What;
+        EXPECT_LT(GAllocatedBytes.load(), kTitle) << test.What;
+    }
+    // Rows padded to a megabyte are not made whole here: the lines are
+    // checked without the titles.
+    list.ExportColumns = cases[0].Columns;
+    ExpectTheWholeTextsLines(list, 0, false, cases[0].What);
 }
 
 namespace {
