@@ -26,23 +26,59 @@ std::atomic<std::uint64_t> GAllocations{0};
 std::atomic<std::uint64_t> GAllocatedBytes{0};
 } // namespace
 
-void* operator new(std::size_t ASize)
+namespace {
+void* CountedAllocation(std::size_t ASize) noexcept
 {
     if (GCountAllocations.load(std::memory_order_relaxed)) {
         GAllocations.fetch_add(1, std::memory_order_relaxed);
         GAllocatedBytes.fetch_add(ASize, std::memory_order_relaxed);
     }
-    if (void* block = std::malloc(ASize == 0 ? 1 : ASize))
+    return std::malloc(ASize == 0 ? 1 : ASize);
+}
+} // namespace
+
+// Every unaligned form, so that each block is freed by the form that made it.
+void* operator new(std::size_t ASize)
+{
+    if (void* block = CountedAllocation(ASize))
         return block;
     throw std::bad_alloc();
 }
-
+void* operator new[](std::size_t ASize)
+{
+    if (void* block = CountedAllocation(ASize))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(ASize);
+}
+void* operator new[](std::size_t ASize, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(ASize);
+}
 void operator delete(void* ABlock) noexcept
 {
     std::free(ABlock);
 }
-
+void operator delete[](void* ABlock) noexcept
+{
+    std::free(ABlock);
+}
 void operator delete(void* ABlock, std::size_t) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete[](void* ABlock, std::size_t) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete(void* ABlock, const std::nothrow_t&) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete[](void* ABlock, const std::nothrow_t&) noexcept
 {
     std::free(ABlock);
 }
