@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view kLanguageFileName = "lang.cfg";
 // "The profile "<X>" could not be saved: a profile name cannot contain ..."
-constexpr std::int32_t kTextProfileNameRefused = 712;
+constexpr std::int32_t kTextProfileNameRefused = 713;
 
 bool IsNul(std::string_view AText)
 {
