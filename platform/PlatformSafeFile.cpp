@@ -587,23 +587,19 @@ int CopyIntoOldFile(int ANew, int AOld, bool& ATouched)
     return CallSync(AOld) != 0 ? errno : 0;
 }
 
-// Puts the finished, flushed work file ATemporaryName in AFolder into the
-// old file AOld of several names, then removes it. Until the old file's
-// first byte changes a failure removes it and leaves the old text; after
-// that it stays, the whole new text beside the partly rewritten old file.
-TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, int AOld)
+// Puts the finished, flushed work file ATemporaryName in AFolder, read
+// through ASource (its own descriptor: what is put at its name meanwhile is
+// never copied), into the old file AOld of several names, then removes it.
+// Closes ASource. Until the old file's first byte changes a failure removes
+// it and leaves the old text; after that it stays, the whole new text beside
+// the partly rewritten old file.
+TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, int ASource, int AOld)
 {
-    const int source = ::openat(AFolder, ATemporaryName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (source < 0) {
-        const int error = errno;
-        ::unlinkat(AFolder, ATemporaryName.c_str(), 0);
-        return Failed(pfsIOFailed, error);
-    }
     // Its name is made durable too: from here a crash leaves the new text.
     ::fsync(AFolder);
     bool touched = false;
-    const int error = CopyIntoOldFile(source, AOld, touched);
-    ::close(source);
+    const int error = CopyIntoOldFile(ASource, AOld, touched);
+    ::close(ASource);
     if (error != 0 && touched)
         return Failed(pfsIOFailed, error);
     ::unlinkat(AFolder, ATemporaryName.c_str(), 0);
@@ -866,14 +862,24 @@ TPlatformFileResult TPlatformReplacingFile::Commit()
     FHandle = -1;
     int error = 0;
     bool ok = true;
-    if (CallClose(handle) != 0) {
+    // A file of several names takes the text through this descriptor, not
+    // through the work file's name, which others of a shared folder may
+    // replace once it is closed.
+    const int source = FOldInPlace ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
+    if (FOldInPlace && source < 0) {
+        error = errno;
+        ok = false;
+    }
+    if (CallClose(handle) != 0 && ok) {
         error = errno;
         ok = false;
     }
     TPlatformFileResult result;
     if (ok && FOldInPlace) {
-        result = RewriteInPlace(FFolder, FTemporaryName, FOld);
+        result = RewriteInPlace(FFolder, FTemporaryName, source, FOld);
     } else {
+        if (source >= 0)
+            ::close(source);
         if (ok && CallRenameAt(FFolder, FTemporaryName, FFolder, FName, FTemporary, FTarget) != 0) {
             error = errno;
             ok = false;
@@ -1006,21 +1012,24 @@ static TPlatformFileResult ReplaceFileWith(const std::string& ASource, const std
         error = errno;
     if (error == 0 && CallSync(handle) != 0)
         error = errno;
-    ::close(handle);
+    if (error != 0 || !place.InPlace)
+        ::close(handle);
     if (error != 0)
         return Failed(pfsIOFailed, error);
     if (place.InPlace) {
         // A second name beside the old file first: should the copy into it
         // fail half-way, the new text is there, not only in the caller's work
-        // folder, which goes.
+        // folder, which goes. The copy reads the file opened above.
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName();
             if (::linkat(AT_FDCWD, ASource.c_str(), place.Folder, name.c_str(), 0) == 0)
-                return RewriteInPlace(place.Folder, name, place.Old);
+                return RewriteInPlace(place.Folder, name, handle, place.Old);
             if (errno != EEXIST)
                 break;
         }
-        return Failed(pfsIOFailed, errno);
+        error = errno;
+        ::close(handle);
+        return Failed(pfsIOFailed, error);
     }
     if (CallRenameAt(AT_FDCWD, ASource, place.Folder, place.Name, ASource, place.Path) != 0)
         return Failed(pfsIOFailed, errno);

@@ -739,3 +739,34 @@ TEST_F(PlatformSafeFile, ASaveLandsWhollyInOneFolderWhileAFolderLinkIsSwapped)
     for (const std::string& folder : folders)
         EXPECT_EQ(WorkFilesOf(folder).size(), 0u) << folder << ", " << failed << " of " << kSaves << " failed";
 }
+
+// The text copied into a file of several names is the one the writer wrote:
+// a file another user of a shared folder puts at the work file's name after
+// it is closed never reaches the old file, whose other names may lie where
+// that user cannot write.
+TEST_F(PlatformSafeFile, AFileOfSeveralNamesTakesTheWrittenTextNotAFilePutAtTheWorkName)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const std::string foreign = FFolder + "foreign";
+    ASSERT_EQ(PlatformWriteFileReplacing(foreign, "a stranger's text", false).Status, pfsOk);
+
+    TPlatformReplacingFile file;
+    ASSERT_EQ(file.Open(path, false).Status, pfsOk);
+    ASSERT_EQ(file.Write("new text").Status, pfsOk);
+    const std::string work = file.TemporaryPath();
+    TPlatformWriteCalls calls;
+    calls.Close = [&](int AHandle) {
+        const int result = ::close(AHandle);
+        ::rename(foreign.c_str(), work.c_str());
+        return result;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    const TPlatformFileResult result = file.Commit();
+    ResetPlatformWriteCallsForTest();
+    ASSERT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+    EXPECT_EQ(TextOf(path), "new text");
+    EXPECT_EQ(TextOf(other), "new text");
+}
