@@ -475,8 +475,9 @@ bool NarrowOwningGroup(std::string& AAcl)
 // - the ACL, with the owning group's entry narrowed when the group changed,
 //   or, without one, no ACL (one the folder's default gave it goes);
 // - the old permissions without set-ID bits; without an ACL, a changed group
-//   gets no more than the old group and the others both had, and where the
-//   ACL could not be read (no right to read the file, no /proc) none.
+//   gets no more than the old group and the others both had. Where the ACL
+//   could not be read (no right to read the file, no /proc) or set (a
+//   sandbox that does not map the users it names), only the owner's bits.
 // 0, or the errno that stops the save.
 int CarryOver(int ANew, int AOld)
 {
@@ -522,14 +523,21 @@ int CarryOver(int ANew, int AOld)
         hasAcl = false;
         aclKnown = false;
     }
-    if (hasAcl) {
-        if (::fsetxattr(ANew, kAclAttribute, acl.data(), acl.size(), 0) != 0)
+    // One that names users or groups a sandbox does not map (EINVAL) cannot
+    // be set either.
+    if (hasAcl && ::fsetxattr(ANew, kAclAttribute, acl.data(), acl.size(), 0) != 0) {
+        if (errno != EINVAL && !MayNotCarry(errno))
             return errno;
-    } else {
+        hasAcl = false;
+        aclKnown = false;
+    }
+    if (!hasAcl) {
         if (::fremovexattr(ANew, kAclAttribute) != 0 && errno != ENODATA && errno != ENOTSUP)
             return errno;
+        // An ACL that may have shut out a user or group whom the others' bits
+        // let in is not carried: only the owner keeps access.
         if (!aclKnown)
-            mode &= ~mode_t(070);
+            mode &= mode_t(0700 | S_ISVTX);
         else if (!groupKept)
             mode &= ~mode_t(070) | ((mode & 07) << 3);
     }
