@@ -310,6 +310,34 @@ struct TTargetPlace {
     }
 };
 
+// The regular file AName in AFolder opened for writing, waiting until the
+// holder of a lease on it lets go, as any writer of the file would. It is
+// opened again through its handle of the name, once that showed a regular
+// file: what is put at the name meanwhile is never waited for. -1 with
+// AErrorCode otherwise (EWOULDBLOCK without /proc).
+int OpenBreakingLease(int AFolder, const std::string& AName, int& AErrorCode)
+{
+    const int name = ::openat(AFolder, AName.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    if (name < 0) {
+        AErrorCode = errno;
+        return -1;
+    }
+    struct stat st {};
+    int handle = -1;
+    if (::fstat(name, &st) != 0) {
+        AErrorCode = errno;
+    } else if (S_ISLNK(st.st_mode)) {
+        AErrorCode = ELOOP;
+    } else if (!S_ISREG(st.st_mode)) {
+        AErrorCode = NotRegularReason(st.st_mode);
+    } else {
+        handle = ::open(("/proc/self/fd/" + std::to_string(name)).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        AErrorCode = handle >= 0 ? 0 : errno == ENOENT ? EWOULDBLOCK : errno;
+    }
+    ::close(name);
+    return handle;
+}
+
 TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TTargetPlace& APlace)
 {
     int reason = 0;
@@ -339,10 +367,16 @@ TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TT
     // is neither waited for nor taken for it.
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     APlace.Old = ::openat(APlace.Folder, APlace.Name.c_str(), (APlace.InPlace ? O_WRONLY : O_RDONLY) | kFlags);
-    if (APlace.Old < 0 && !APlace.InPlace && (errno == EACCES || errno == EPERM))
+    // EWOULDBLOCK: another program holds a lease on the file (a file server
+    // for a client that has it open). Only its attributes are read here, and
+    // a handle of the name breaks no lease.
+    if (APlace.Old < 0 && !APlace.InPlace && (errno == EACCES || errno == EPERM || errno == EWOULDBLOCK))
         APlace.Old = ::openat(APlace.Folder, APlace.Name.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    reason = errno;
+    if (APlace.Old < 0 && APlace.InPlace && reason == EWOULDBLOCK)
+        APlace.Old = OpenBreakingLease(APlace.Folder, APlace.Name, reason);
     if (APlace.Old < 0)
-        return Failed(pfsOpenFailed, errno);
+        return Failed(pfsOpenFailed, reason);
     if (::fstat(APlace.Old, &st) != 0)
         return Failed(pfsOpenFailed, errno);
     if (!S_ISREG(st.st_mode))

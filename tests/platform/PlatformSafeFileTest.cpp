@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -769,4 +771,100 @@ TEST_F(PlatformSafeFile, AFileOfSeveralNamesTakesTheWrittenTextNotAFilePutAtTheW
     ASSERT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
     EXPECT_EQ(TextOf(path), "new text");
     EXPECT_EQ(TextOf(other), "new text");
+}
+
+namespace {
+
+// A child process that holds a lease of the kind AKind (F_RDLCK or F_WRLCK)
+// on APath, as a file server does for a client that has the file open, and
+// lets go when the kernel asks it to (SIGIO). Ended by the destructor.
+class TLeaseHolder {
+public:
+    TLeaseHolder(const std::string& APath, int AKind)
+    {
+        int ready[2];
+        int stop[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            static int handle = -1;
+            handle = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+            struct sigaction release {};
+            release.sa_handler = [](int) { ::fcntl(handle, F_SETLEASE, F_UNLCK); };
+            ::sigaction(SIGIO, &release, nullptr);
+            const char answer = handle >= 0 && ::fcntl(handle, F_SETLEASE, AKind) == 0 ? 'y' : 'n';
+            (void)::write(ready[1], &answer, 1);
+            char byte = 0;
+            while (::read(stop[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        FStop = stop[1];
+        char answer = 'n';
+        FHeld = FPid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~TLeaseHolder()
+    {
+        if (FStop >= 0)
+            ::close(FStop);
+        if (FPid > 0)
+            ::waitpid(FPid, nullptr, 0);
+    }
+    bool Held() const { return FHeld; }
+
+private:
+    pid_t FPid = -1;
+    int FStop = -1;
+    bool FHeld = false;
+};
+
+} // namespace
+
+// Another program's lease on the old file (a file server's for a client that
+// has it open) fails no save: a file of one name is replaced without breaking
+// the lease, a file of several names is written once the holder lets go, as
+// any program writing into the file would be.
+TEST_F(PlatformSafeFile, ALeaseOnTheOldFileFailsNoSave)
+{
+    struct TCase {
+        const char* What;
+        int Lease;
+        bool TwoNames;
+    };
+    const TCase cases[] = {
+        {"a write lease on a file of one name", F_WRLCK, false},
+        {"a read lease on a file of several names", F_RDLCK, true},
+    };
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(saverName) + ": " + c.What);
+            ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+            if (c.TwoNames) {
+                ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            }
+            TPlatformFileResult result;
+            {
+                TLeaseHolder holder(path, c.Lease);
+                if (!holder.Held())
+                    GTEST_SKIP() << "leases cannot be taken here (fs.leases-enable)";
+                result = save(path, "new text");
+            }
+            EXPECT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+            EXPECT_EQ(TextOf(path), "new text");
+            if (c.TwoNames) {
+                EXPECT_EQ(TextOf(other), "new text");
+            }
+            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
+            std::filesystem::remove(path);
+            std::filesystem::remove(other);
+        }
+    }
 }
