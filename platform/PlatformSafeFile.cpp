@@ -464,12 +464,15 @@ bool MayNotCarry(int AErrorCode)
     return AErrorCode == EPERM || AErrorCode == EACCES || AErrorCode == ENOTSUP;
 }
 
-// In an ACL as the kernel stores it, narrows the owning group's entry to what
-// the old owning group, the others and every named group were all granted.
-// For a new owning group that is no more than any of its members had: those
-// that matched a named group keep at most that, the rest had the old group's
-// or the others' rights. False for an ACL of another form.
-bool NarrowOwningGroup(std::string& AAcl)
+// In an ACL as the kernel stores it, for a new owning group: narrows the
+// owning group's entry to what the old owning group, the others and every
+// named group were all granted, which is no more than any member of the new
+// group had (those that matched a named group keep at most that, the rest had
+// the old group's or the others' rights). The old group's members are now
+// among the others, so the others' entry gets no more than the old group had.
+// AMode's bits follow (the group's only without a mask, where they are the
+// owning group's entry). False for an ACL of another form.
+bool NarrowOwningGroup(std::string& AAcl, mode_t& AMode)
 {
     constexpr std::size_t kHeader = sizeof(posix_acl_xattr_header);
     constexpr std::size_t kEntry = sizeof(posix_acl_xattr_entry);
@@ -479,22 +482,43 @@ bool NarrowOwningGroup(std::string& AAcl)
     std::memcpy(&header, AAcl.data(), kHeader);
     if (le32toh(header.a_version) != POSIX_ACL_XATTR_VERSION)
         return false;
-    std::uint16_t allowed = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    constexpr std::uint16_t kAll = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    std::uint16_t allowed = kAll;
+    std::uint16_t oldGroup = kAll;
+    std::uint16_t mask = kAll;
+    std::uint16_t others = 0;
+    bool hasMask = false;
     std::size_t owningGroup = std::string::npos;
+    std::size_t other = std::string::npos;
     posix_acl_xattr_entry entry {};
     for (std::size_t at = kHeader; at < AAcl.size(); at += kEntry) {
         std::memcpy(&entry, AAcl.data() + at, kEntry);
         const std::uint16_t tag = le16toh(entry.e_tag);
-        if (tag == ACL_GROUP_OBJ)
+        const std::uint16_t perm = le16toh(entry.e_perm) & kAll;
+        if (tag == ACL_GROUP_OBJ) {
             owningGroup = at;
+            oldGroup = perm;
+        } else if (tag == ACL_OTHER) {
+            other = at;
+            others = perm;
+        } else if (tag == ACL_MASK) {
+            hasMask = true;
+            mask = perm;
+        }
         if (tag == ACL_GROUP_OBJ || tag == ACL_GROUP || tag == ACL_OTHER)
-            allowed &= le16toh(entry.e_perm);
+            allowed &= perm;
     }
-    if (owningGroup == std::string::npos)
+    if (owningGroup == std::string::npos || other == std::string::npos)
         return false;
-    std::memcpy(&entry, AAcl.data() + owningGroup, kEntry);
-    entry.e_perm = htole16(allowed);
-    std::memcpy(AAcl.data() + owningGroup, &entry, kEntry);
+    others &= oldGroup & mask;
+    for (const auto& [at, perm] : {std::pair{owningGroup, allowed}, std::pair{other, others}}) {
+        std::memcpy(&entry, AAcl.data() + at, kEntry);
+        entry.e_perm = htole16(perm);
+        std::memcpy(AAcl.data() + at, &entry, kEntry);
+    }
+    AMode = (AMode & ~mode_t(07)) | others;
+    if (!hasMask)
+        AMode = (AMode & ~mode_t(070)) | mode_t(allowed) << 3;
     return true;
 }
 
@@ -506,10 +530,12 @@ bool NarrowOwningGroup(std::string& AAcl)
 //   is the saver's, with the saver's group (or the folder's);
 // - the extended attributes, while the saver may still write ANew (user
 //   attributes need that), in every namespace the saver may read and set;
-// - the ACL, with the owning group's entry narrowed when the group changed,
-//   or, without one, no ACL (one the folder's default gave it goes);
+// - the ACL, with the owning group's and the others' entries narrowed when
+//   the group changed, or, without one, no ACL (one the folder's default
+//   gave it goes);
 // - the old permissions without set-ID bits; without an ACL, a changed group
-//   gets no more than the old group and the others both had. Where the ACL
+//   and the others (the old group's members now among them) get no more
+//   than the old group and the others both had. Where the ACL
 //   could not be read (no right to read the file, no /proc) or set (a
 //   sandbox that does not map the users it names), only the owner's bits.
 // 0, or the errno that stops the save.
@@ -553,7 +579,7 @@ int CarryOver(int ANew, int AOld)
     }
 
     mode_t mode = old.st_mode & (0777 | S_ISVTX);
-    if (hasAcl && !groupKept && !NarrowOwningGroup(acl)) {
+    if (hasAcl && !groupKept && !NarrowOwningGroup(acl, mode)) {
         hasAcl = false;
         aclKnown = false;
     }
@@ -572,8 +598,12 @@ int CarryOver(int ANew, int AOld)
         // let in is not carried: only the owner keeps access.
         if (!aclKnown)
             mode &= mode_t(0700 | S_ISVTX);
-        else if (!groupKept)
-            mode &= ~mode_t(070) | ((mode & 07) << 3);
+        else if (!groupKept) {
+            // The new group, and the others (now the old group's members too),
+            // get what the old group and the others both had.
+            const mode_t both = (mode >> 3) & mode & 07;
+            mode = (mode & ~mode_t(077)) | both << 3 | both;
+        }
     }
     // The ACL set the same bits; this adds the sticky bit. A file system that
     // keeps no modes (FAT) refuses, and the file stays as private as made.

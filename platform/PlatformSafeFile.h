@@ -105,7 +105,8 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // is made readable by its maker only and gets the old file's permissions just
 // before the rename. Where the group cannot be kept, the group the new file
 // has gets no more than the old group, the others and every named group of
-// the ACL were all granted, so no one gains access.
+// the ACL were all granted, and the others (the old group's members now
+// among them) no more than the old group, so no one gains access.
 //
 // A file with more than one name keeps them all: the new text is made whole
 // in the temporary file first (written, flushed, its name made durable), then

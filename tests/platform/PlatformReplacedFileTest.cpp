@@ -328,7 +328,8 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
         std::vector<std::string> AclLines; // in getfacl's answer afterwards
         // getfattr's lines afterwards but the first: what getfattr -d -m - -e hex
         // shows of a file given the expected ACL by setfacl --set (here
-        // u::rw,u:1:r,g::r,g:2:r,m::rw,o::r and u::rw,u:1:r,g::-,m::rw,o::-).
+        // u::rw,u:1:r,g::r,g:2:r,m::rw,o::r, u::rw,u:1:r,g::-,m::rw,o::- and
+        // u::rw,u:1:rw,g::-,m::rw,o::-).
         const char* Attributes;
     };
     const TCase cases[] = {
@@ -347,6 +348,15 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
          {"user:1:r--\n", "group::---\n", "mask::rw-\n", "other::---\n"},
          "system.posix_acl_access=0x0200000001000600ffffffff0200040001000000040000"
          "00ffffffff10000600ffffffff20000000ffffffff\n\n"},
+        // The old group's members are among the others of the new file.
+        {"mode bits only: the group may not read what others may", 0604, {}, "65534:65534 600\n", {}, ""},
+        {"an ACL that shuts out the owning group but not the others",
+         0664,
+         {{kSetfacl, "-m", "u:1:rw,g::-"}},
+         "65534:65534 660\n",
+         {"user:1:rw-\n", "group::---\n", "mask::rw-\n", "other::---\n"},
+         "system.posix_acl_access=0x0200000001000600ffffffff020006000100000004000000ffffffff10000600ffffffff2000"
+         "0000ffffffff\n\n"},
     };
     // uid, gid: a named user, a named group, the old owning group (root's),
     // the saver's group, and someone else.
