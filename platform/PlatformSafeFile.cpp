@@ -347,8 +347,13 @@ TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TT
     if (ACreateFolders && !MakeFolders(folder))
         return Failed(pfsOpenFailed, errno);
     {
+        // A folder the saver may write and enter but not list (a drop box)
+        // is held by a handle of the name: making, renaming and removing in
+        // it need no more, only the flush of its entries does (skipped then).
         const TPlatformPathAt at(AT_FDCWD, folder);
         APlace.Folder = at.Valid() ? ::openat(at.Dir(), at.Rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (at.Valid() && APlace.Folder < 0 && errno == EACCES)
+            APlace.Folder = ::openat(at.Dir(), at.Rest(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         reason = errno;
     }
     if (APlace.Folder < 0)

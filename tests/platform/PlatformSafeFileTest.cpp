@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -867,4 +868,49 @@ TEST_F(PlatformSafeFile, ALeaseOnTheOldFileFailsNoSave)
             std::filesystem::remove(other);
         }
     }
+}
+
+// A folder its users may write and enter but not list (a drop box, mode
+// 0733) takes new files and saves over them: the writer needs no right to
+// read the folder. Tried as another user when run as root, who may read it.
+TEST_F(PlatformSafeFile, AFolderThatMayNotBeListedTakesSaves)
+{
+    const std::string folder = FFolder + "drop/";
+    std::filesystem::create_directory(folder);
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(FFolder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), root ? 0733 : 0300), 0);
+    // The saves' answers, one byte each ('0' for each that worked), from the
+    // user who saves.
+    int answers[2];
+    ASSERT_EQ(::pipe2(answers, O_CLOEXEC), 0);
+    const pid_t pid = root ? ::fork() : 0;
+    if (pid == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(1);
+        for (const auto& [saverName, save] : kTextSavers) {
+            for (const char* text : {"new file", "saved over"}) {
+                const TPlatformFileResult result = save(folder + saverName, text);
+                const char answer = result.Status == pfsOk ? '0' : static_cast<char>('A' + result.ErrorCode);
+                (void)::write(answers[1], &answer, 1);
+            }
+        }
+        if (root)
+            ::_exit(0);
+    }
+    ::close(answers[1]);
+    if (root) {
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    }
+    std::string got;
+    char byte = 0;
+    while (::read(answers[0], &byte, 1) == 1)
+        got += byte;
+    ::close(answers[0]);
+    // Each failure shows as 'A' plus its errno ('N' for EACCES).
+    EXPECT_EQ(got, std::string(2 * std::size(kTextSavers), '0'));
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    for (const auto& [saverName, save] : kTextSavers)
+        EXPECT_EQ(TextOf(folder + saverName), "saved over") << saverName;
+    EXPECT_TRUE(WorkFilesOf(folder).empty());
 }
