@@ -470,43 +470,52 @@ TEST_F(PlatformReplacedFile, AnAclTheSaverCannotCarryGrantsNoOneMore)
     // uid, gid: a named user, a named group, a user the ACL shuts out, someone else.
     const std::pair<uid_t, gid_t> people[] = {{1, 1}, {2, 2}, {5, 5}, {6, 6}};
     const std::string shared = FFolder + "shared/";
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.What);
-        std::filesystem::create_directory(shared);
-        ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
-        const std::string path = shared + "list.txt";
-        WriteOld(path, "old text");
-        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
-        Apply({kSetfacl, "-m", c.Acl}, path);
-        std::vector<std::pair<bool, bool>> before;
-        for (const auto& [uid, gid] : people)
-            before.emplace_back(MayOpen(uid, gid, path, O_RDONLY), MayOpen(uid, gid, path, O_WRONLY));
-        ASSERT_FALSE(before[2].first);
+    std::string unmade; // the cases whose sandbox could not be made here
+    for (const auto& [saverName, save] : kSavers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(saverName) + ": " + c.What);
+            std::filesystem::create_directory(shared);
+            ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+            const std::string path = shared + "list.txt";
+            WriteOld(path, "old text");
+            ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+            Apply({kSetfacl, "-m", c.Acl}, path);
+            std::vector<std::pair<bool, bool>> before;
+            for (const auto& [uid, gid] : people)
+                before.emplace_back(MayOpen(uid, gid, path, O_RDONLY), MayOpen(uid, gid, path, O_WRONLY));
+            ASSERT_FALSE(before[2].first);
 
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (!c.Enter())
-                ::_exit(2);
-            // Root inside the user namespace may not set its groups, nor need to.
-            const bool ok = (c.Saver == 0 || (::setgroups(0, nullptr) == 0 && ::setgid(c.SaverGroup) == 0 &&
-                                              ::setuid(c.Saver) == 0)) &&
-                            PlatformWriteFileReplacing(path, "new text", false).Status == pfsOk;
-            ::_exit(ok ? 0 : 1);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (!c.Enter())
+                    ::_exit(2);
+                // Root inside the user namespace may not set its groups, nor need to.
+                const bool ok = (c.Saver == 0 || (::setgroups(0, nullptr) == 0 && ::setgid(c.SaverGroup) == 0 &&
+                                                  ::setuid(c.Saver) == 0)) &&
+                                save(path, "new text").Status == pfsOk;
+                ::_exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 2) {
+                if (unmade.find(c.What) == std::string::npos)
+                    unmade += std::string(unmade.empty() ? "" : "; ") + c.What;
+                std::filesystem::remove_all(shared);
+                continue;
+            }
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+            EXPECT_EQ(ReadAll(path), "new text");
+            for (std::size_t i = 0; i < std::size(people); ++i) {
+                const auto [uid, gid] = people[i];
+                SCOPED_TRACE("uid " + std::to_string(uid) + ", gid " + std::to_string(gid));
+                EXPECT_LE(MayOpen(uid, gid, path, O_RDONLY), before[i].first);
+                EXPECT_LE(MayOpen(uid, gid, path, O_WRONLY), before[i].second);
+            }
+            EXPECT_EQ(WorkFilesIn(shared), 0u);
+            std::filesystem::remove_all(shared);
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 2)
-            GTEST_SKIP() << "cannot make the sandbox: " << c.What;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
-        EXPECT_EQ(ReadAll(path), "new text");
-        for (std::size_t i = 0; i < std::size(people); ++i) {
-            const auto [uid, gid] = people[i];
-            SCOPED_TRACE("uid " + std::to_string(uid) + ", gid " + std::to_string(gid));
-            EXPECT_LE(MayOpen(uid, gid, path, O_RDONLY), before[i].first);
-            EXPECT_LE(MayOpen(uid, gid, path, O_WRONLY), before[i].second);
-        }
-        EXPECT_EQ(WorkFilesIn(shared), 0u);
-        std::filesystem::remove_all(shared);
     }
+    if (!unmade.empty())
+        GTEST_SKIP() << "cannot make the sandbox: " << unmade;
 }
