@@ -113,10 +113,10 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // copied into the old file, which is truncated to it and flushed; the
 // temporary file goes last. The saver must be allowed to write the old file
 // (pfsOpenFailed otherwise); another program's lease on it (a file server's)
-// is waited for, as by every writer of the file. A failure before the first byte reaches the old
-// file leaves the old text and removes the temporary file; a failure (or a
-// crash) after that leaves the old file partly rewritten and the whole new
-// text in the temporary file beside it.
+// is waited for, as by every writer of the file. A failure before the first
+// byte reaches the old file leaves the old text and removes the temporary
+// file; a failure (or a crash) after that leaves the old file partly
+// rewritten and the whole new text in the temporary file beside it.
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
 
