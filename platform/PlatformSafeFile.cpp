@@ -390,9 +390,15 @@ TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TT
 }
 
 constexpr char kAclAttribute[] = "system.posix_acl_access";
-// A file capability is a privilege as the set-ID bits are: new contents
-// never get it (the kernel drops it at a write into the file too).
-constexpr char kCapabilityAttribute[] = "security.capability";
+// Attributes that belong to the old contents, not to the file: a file
+// capability is a privilege as the set-ID bits are (the kernel drops it at a
+// write into the file too), and the integrity attributes hold a hash or a
+// signature of the old bytes, which would make an appraising kernel refuse
+// the new ones.
+bool BelongsToTheOldContents(const std::string& AName)
+{
+    return AName == "security.capability" || AName == "security.ima" || AName == "security.evm";
+}
 
 // The extended attributes of the old file. A handle of the name only
 // (O_PATH) is read through its entry in /proc, which leads to the same file
@@ -564,7 +570,7 @@ int CarryOver(int ANew, int AOld)
     std::string acl;
     bool hasAcl = false;
     for (const std::string& name : names) {
-        if (name == kCapabilityAttribute)
+        if (BelongsToTheOldContents(name))
             continue;
         std::string value;
         const int error = reader.Value(name, value);

@@ -422,6 +422,33 @@ TEST_F(PlatformReplacedFile, AFoldersDefaultAclGrantsNothingTheOldFileDidNot)
     EXPECT_EQ(FactsOf(path), before);
 }
 
+// A file capability and the integrity attributes (a hash or signature of
+// the old bytes) belong to the old contents: the new file keeps the user's
+// attributes but none of those. The values are what setcap and setfattr
+// write; getfattr shows them on the old file.
+TEST_F(PlatformReplacedFile, AttributesOfTheOldContentsStayBehind)
+{
+    for (const auto& [saverName, save] : kSavers) {
+        SCOPED_TRACE(saverName);
+        const std::string path = FFolder + "tool";
+        WriteOld(path, "old bytes");
+        Apply({kSetfattr, "-n", "user.kept", "-v", "1"}, path);
+        Apply({kSetfattr, "-n", "security.ima", "-v", "0x0401"}, path);
+        Apply({kSetfattr, "-n", "security.evm", "-v", "0x0302"}, path);
+        Apply({kSetfattr, "-n", "security.capability", "-v", "0x0100000200200000000000000000000000000000"}, path);
+        const std::string before = FactsOf(path).Attributes;
+        ASSERT_NE(before.find("security.ima=0x0401"), std::string::npos) << before;
+
+        ASSERT_EQ(save(path, "new bytes").Status, pfsOk);
+        EXPECT_EQ(ReadAll(path), "new bytes");
+        const std::string after = FactsOf(path).Attributes;
+        EXPECT_NE(after.find("user.kept=0x31"), std::string::npos) << after;
+        for (const char* gone : {"security.ima", "security.evm", "security.capability"})
+            EXPECT_EQ(after.find(gone), std::string::npos) << gone << " in " << after;
+        std::filesystem::remove(path);
+    }
+}
+
 // A file of several names is rewritten in place, so it keeps its owner and
 // ACL without copying them, for a saver that may write it.
 TEST_F(PlatformReplacedFile, AFileOfSeveralNamesKeepsItsOwnerAndAcl)
