@@ -77,9 +77,10 @@ TEST(DocDOM, LookupsAndTexts)
     TDocDOM dom;
     dom.Parse("<html><title>  A &amp; B </title><p>x<i>y</i></p><meta NaMe=\"x\" content=\" 42 \"/>"
               "<n>12</n><n>13</n><q><n>14</n></q></html>");
-    EXPECT_EQ(dom.GetNodeText("title", true, "-"), "A &amp; B");
+    // The entity decoded, as xml.etree gives the text.
+    EXPECT_EQ(dom.GetNodeText("title", true, "-"), "A & B");
     // A text never starts with blanks; trailing ones stay.
-    EXPECT_EQ(dom.GetNodeText("title", false, "-"), "A &amp; B ");
+    EXPECT_EQ(dom.GetNodeText("title", false, "-"), "A & B ");
     EXPECT_EQ(dom.GetNodeText("p", true, ""), "x<i>y</i>");
     EXPECT_EQ(dom.GetNodeText("Title", true, "none"), "none");
     EXPECT_EQ(dom.FindNode("Title"), nullptr);
@@ -174,7 +175,7 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         SCOPED_TRACE(c.Page);
         TDocDOM html;
         html.IgnoreTagCase = true;
-        html.RawTextElements = true;
+        html.HTMLSyntax = true;
         html.Parse(c.Page);
         EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
         TDOMNode* raw = html.FindNode("script") ? html.FindNode("script") : html.FindNode("style");
@@ -193,7 +194,7 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         SCOPED_TRACE(page);
         TDocDOM html;
         html.IgnoreTagCase = true;
-        html.RawTextElements = true;
+        html.HTMLSyntax = true;
         html.Parse(page);
         EXPECT_EQ(html.GetNodeText("title", true, "-"), "T");
         EXPECT_EQ(html.FindNode("script"), nullptr);

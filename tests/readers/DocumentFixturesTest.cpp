@@ -1,7 +1,7 @@
 // Documents made by independent tools (tests/readers/data/documents/
 // make_document_fixtures.sh), checked against what pdfinfo, qpdf and exiftool
-// report for them. Values the reader keeps as written (entities, dates in the
-// file's notation) are said so where they differ from the tools' decoding.
+// report for them. Values the reader keeps as written (dates in the file's
+// notation) are said so where they differ from the tools' decoding.
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
 #include "readers/KelByteReader.h"
@@ -369,9 +369,10 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     // Kept as written: exiftool decodes it to 0000:00:00 00:00:00.
     EXPECT_EQ(rtf.MetaCreated, "yr0\\mo0\\dy0\\hr0\\min0");
 
-    // exiftool decodes the entity to "Profit & Loss"; the reader keeps it.
+    // The entity decoded, as exiftool and python-docx read it.
     TDocumentInfo amp(kDocumentsDir + "ampersand.docx");
-    EXPECT_EQ(amp.MetaTitle, "Profit &amp; Loss");
+    EXPECT_EQ(amp.MetaTitle, ExiftoolValue("ampersand.docx.exiftool.json", "Title"));
+    EXPECT_EQ(amp.MetaTitle, "Profit & Loss");
     EXPECT_EQ(amp.MetaAuthor, "John Doe");
     EXPECT_EQ(amp.MetaApplication, "Microsoft Macintosh Word");
     EXPECT_EQ(amp.PageCount, 1);
@@ -379,7 +380,7 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
 
     TDocumentInfo noApp(kDocumentsDir + "no-app.docx");
     EXPECT_TRUE(noApp.Read(kDocumentsDir + "no-app.docx"));
-    EXPECT_EQ(noApp.MetaTitle, "Profit &amp; Loss");
+    EXPECT_EQ(noApp.MetaTitle, ExiftoolValue("no-app.docx.exiftool.json", "Title"));
     EXPECT_EQ(noApp.MetaApplication, "");
     EXPECT_EQ(noApp.PageCount, 0);
 
