@@ -531,6 +531,8 @@ void TDOMParser::Step()
 
 void TDOMParser::Run()
 {
+    // A reader that must end does not start another text.
+    TestStop(FDom.Stop, 0);
     // Text before the first element is no node when the text holds
     // declarations; it goes to the prolog.
     FHasDeclarations =

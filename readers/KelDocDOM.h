@@ -175,7 +175,7 @@ private:
 };
 
 // Steps (tokens, attributes, closed elements, nodes walked) between two
-// tests of the stop flag.
+// tests of the stop flag; a parse also tests it before it starts.
 inline constexpr std::uint64_t kDOMStopCheckSteps = 1024;
 
 // Test seam: called at every test of a stop flag by a parse (with the bytes
