@@ -804,6 +804,18 @@ void TDOMParser::Open(TDOMNode* ANode)
     // The element's own declarations count for its name and attributes; of
     // two for one prefix on one element the first, so they go in backwards.
     const auto& items = ANode->Attributes.Items;
+    std::size_t declarations = 0;
+    for (const TKeyValueArrayObjItem& item : items) {
+        std::string_view prefix;
+        declarations += DeclaredPrefix(item.Key, prefix) ? 1 : 0;
+    }
+    // Room made ahead for a run of declarations, and twice what was there,
+    // so that the table grows a few times at most, whatever the nesting.
+    if (const std::size_t needed = FBindings.size() + declarations; needed > FBindings.capacity()) {
+        const std::size_t room = std::max(needed, 2 * FBindings.capacity());
+        FBindings.reserve(room);
+        FInScope.reserve(room);
+    }
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         std::string_view prefix;
         if (!DeclaredPrefix(it->Key, prefix))
