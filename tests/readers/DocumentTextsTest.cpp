@@ -4,9 +4,9 @@
 // expected values come from independent readers: html5lib and xml.etree for
 // the tables (tests/readers/data/documents/texts/*.jsonl, written once by
 // tools/compare_document_texts.py --write-tables), python-docx, odfpy and
-// exiftool for the documents beside them (make_text_fixtures.py).
+// exiftool for the documents beside them (make_text_fixtures.py), XMP packets
+// of PDFs included.
 #include "foundation/KelErrors.h"
-#include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfo.h"
 
 #include "tests/foundation/TempFolder.h"
@@ -149,6 +149,20 @@ TEST(DocumentTexts, OfficeFilesWithEscapedTextsAgreeWithTheLibraries)
               JsonStringValue(ReadBytes(kTextsDir + "libreoffice-ampersand.odt.exiftool.json"), "Title"));
     EXPECT_EQ(odt.MetaTitle, "Quarterly Profit & Loss");
     EXPECT_EQ(odt.MetaAuthor, "");
+}
+
+TEST(DocumentTexts, XmpPacketTextsAgreeWithExiftool)
+{
+    // A PDF without /Info whose XMP packet holds the title with &amp; and
+    // &lt;, the author as numeric references and the producer as a CDATA
+    // section (make_text_fixtures.py); exiftool -j reads them decoded.
+    const std::string json = ReadBytes(kTextsDir + "xmp-ampersand.pdf.exiftool.json");
+    TDocumentInfo doc(kTextsDir + "xmp-ampersand.pdf");
+    EXPECT_EQ(doc.MetaTitle, JsonStringValue(json, "Title"));
+    EXPECT_EQ(doc.MetaAuthor, JsonStringValue(json, "Creator"));
+    EXPECT_EQ(doc.MetaCreatedWith, JsonStringValue(json, "Producer"));
+    EXPECT_EQ(doc.MetaTitle, "Profit & Loss <Q1>");
+    EXPECT_EQ(doc.MetaCreatedWith, "Q&A <draft> maker");
 }
 
 TEST(DocumentTexts, AStopFlagEndsTheRead)

@@ -9,9 +9,14 @@ escapes, and what independent readers take from them.
                               character references
   libreoffice-ampersand.odt   LibreOffice Writer (headless) from an HTML page
                               titled "Quarterly Profit & Loss"
+  xmp-ampersand.pdf           no /Info; an uncompressed XMP packet whose
+                              title holds &amp; and &lt;, whose author is
+                              written as numeric references and whose
+                              producer is a CDATA section
 
 Answers beside each file: <f>.exiftool.json (exiftool -j) and
-<f>.python-docx or <f>.odfpy (key=value as those libraries read them).
+<f>.python-docx or <f>.odfpy (key=value as those libraries read them); for
+the PDF exiftool only (-j -XMP-dc:all -XMP-pdf:all).
 
 The tables html-pages.jsonl and xml-parts.jsonl are written by
 tools/compare_document_texts.py --write-tables (the hand-written cases and
@@ -68,8 +73,40 @@ def odf_answers(path):
     return values
 
 
+XMP = ('<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>'
+       '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+       '<rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/"'
+       ' xmlns:pdf="http://ns.adobe.com/pdf/1.3/">'
+       '<dc:title><rdf:Alt><rdf:li xml:lang="x-default">Profit &amp; Loss &lt;Q1&gt;</rdf:li></rdf:Alt></dc:title>'
+       '<dc:creator><rdf:Seq><rdf:li>&#x41F;&#1077;&#x442;&#x440; &amp; Co</rdf:li></rdf:Seq></dc:creator>'
+       '<pdf:Producer><![CDATA[Q&A <draft> maker]]></pdf:Producer>'
+       '</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end="w"?>').encode('utf-8')
+
+
+def xmp_pdf():
+    # One page, the packet as the catalog's /Metadata, no /Info.
+    objects = [b'<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>', b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+               b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
+               b'<< /Type /Metadata /Subtype /XML /Length %d >>\nstream\n' % len(XMP) + XMP + b'\nendstream']
+    data = b'%PDF-1.4\n%\xe2\xe3\xcf\xd3\n'
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(data))
+        data += b'%d 0 obj\n' % number + body + b'\nendobj\n'
+    xref = len(data)
+    data += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1)
+    data += b''.join(b'%010d 00000 n \n' % offset for offset in offsets)
+    data += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+    return data
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    with open(os.path.join(OUT, 'xmp-ampersand.pdf'), 'wb') as out:
+        out.write(xmp_pdf())
+    with open(os.path.join(OUT, 'xmp-ampersand.pdf.exiftool.json'), 'wb') as out:
+        out.write(subprocess.run(['exiftool', '-j', '-XMP-dc:all', '-XMP-pdf:all', 'xmp-ampersand.pdf'], cwd=OUT,
+                                 check=True, capture_output=True).stdout)
     plain = os.path.join(OUT, 'profit-loss.docx')
     d = docx.Document()
     d.core_properties.title = 'Profit & Loss <Q1>'
