@@ -125,6 +125,9 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
     SP = FSP.get();
     AssignDorvaneProgramValues(*SP);
     SP->OnLanguageChange = [this](std::int32_t ALanguage) { SPLanguageChange(ALanguage); };
+    // Each text of the option panel that follows the language is a value
+    // change asking for the preview; a switch builds it once.
+    SP->LanguageChangeScope = [this](const std::function<void()>& ASteps) { WithOnePreview(ASteps); };
     SP->OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
     SP->OnSettingsCustomInputChange = [this](std::int32_t AIndex, const std::string& AText, std::int32_t AValue) {
         SPSettingsCustomInputChange(AIndex, AText, AValue);

@@ -3,7 +3,9 @@
 // as text: XML's and HTML's character references and RTF's escapes (\'hh,
 // \uN, \\, \{, \}) decoded, CDATA sections as text, an HTML page read in the
 // character set it declares; dates stay in the file's notation. DOC files
-// are recognised and give nothing. Encrypted PDFs give no texts.
+// are recognised and give nothing. Encrypted PDFs give no texts, and -1
+// pages where their page tree sits in an object stream (not known without
+// decrypting).
 #pragma once
 
 #include <atomic>

@@ -109,9 +109,15 @@ void TVornProgObj::HookSettingsEvents()
 {
     TProgObjSettingsEvents events;
     events.OnLanguageChange = [this](std::int32_t ALanguage) {
-        ApplyLanguage(ALanguage);
-        if (OnLanguageChange)
-            OnLanguageChange(ALanguage);
+        const auto steps = [this, ALanguage] {
+            ApplyLanguage(ALanguage);
+            if (OnLanguageChange)
+                OnLanguageChange(ALanguage);
+        };
+        if (LanguageChangeScope)
+            LanguageChangeScope(steps);
+        else
+            steps();
     };
     // The settings window's title ends in the program's name: the name of
     // the new language goes in before the window takes its new caption.

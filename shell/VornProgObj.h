@@ -156,6 +156,11 @@ public:
     TProgObjBatchProcessProc OnBatchProcess;
     TProgObjOpenFilesNotification OnOpenFiles;
     TLanguageChangeNotification OnLanguageChange;
+    // Runs the steps of one language switch the user makes (the registered
+    // controls take the new texts, then OnLanguageChange) as one piece of
+    // work: the main window builds what the switch touches once, at its end.
+    // Unset, the steps just run.
+    std::function<void(const std::function<void()>& ASteps)> LanguageChangeScope;
     TProgObjCodePageChangeNotification OnCodePageChange;
     TProgObjCustomControlChangeNotification OnSettingsCustomInputChange;
     TProgObjSettingsLoadOrSaveNotification OnSettingsLoad;

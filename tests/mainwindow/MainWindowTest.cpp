@@ -17,6 +17,7 @@
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
+#include "mainwindow/MainWindowPreview.h"
 #include "platform/PlatformSafeFile.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/SettingsDialog.h"
@@ -583,6 +584,88 @@ TEST_F(TMainWindowTest, ThePreviewFollowsALanguageSwitch)
     EXPECT_NE(preview().find("Größe"), std::string::npos) << preview();
     SwitchProgramLanguage(prog, 0);
     EXPECT_NE(preview().find("4 Files"), std::string::npos) << preview();
+}
+
+// A switch changes many texts of the option panel at once (every untouched
+// caption and yes/no text); each change is a value change of the panel, but
+// the preview, which reads every row, is built once per switch, in the
+// picture formats and the grid too, and shows the new language's texts. An
+// edit of the user's own still builds it.
+TEST_F(TMainWindowTest, ALanguageSwitchBuildsThePreviewOnce)
+{
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteBytes(Data.File(name), "x");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    // The name column's caption, one of the texts that follow the language.
+    constexpr std::int32_t kNameHeader = 4;
+    std::int32_t changes = 0;
+    const auto handler = prog.SC->OnCustomTabValueChange;
+    prog.SC->OnCustomTabValueChange = [&](TSettingsContainerCore& APanel, std::int32_t AID, const std::string& AText,
+                                          std::int32_t AInt, double ADouble) {
+        ++changes;
+        handler(APanel, AID, AText, AInt, ADouble);
+    };
+    const auto shownText = [&prog] {
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        return text;
+    };
+    for (const std::int32_t format : {sfTXT, sfPNG, sfXLSX, sfTXT}) {
+        prog.cb_storageformat->SetSelectedIntId(format);
+        prog.RefreshStorageFormat(format);
+        prog.CreatePreview();
+        for (const std::int32_t language : {1, 0, 7, 0}) {
+            SCOPED_TRACE(std::to_string(format) + " to " + std::to_string(language));
+            changes = 0;
+            const std::int32_t builds = prog.PreviewBuildCount();
+            SwitchProgramLanguage(prog, language);
+            EXPECT_GT(changes, 1);
+            EXPECT_EQ(prog.PreviewBuildCount(), builds + 1);
+            EXPECT_EQ(prog.lv_files->ExportFormatInfo.ColumnFormats[flvColName].Caption, SprTable[189]);
+            if (format == sfTXT) {
+                EXPECT_EQ(prog.memo_preview->Text(), shownText());
+                EXPECT_EQ(prog.memo_preview->Text().rfind(SprTable[189], 0), 0u);
+            }
+            if (format == sfXLSX) {
+                TStrArray2D table;
+                prog.lv_files->GetExportTable(true, false, true, table);
+                EXPECT_EQ(prog.GridModel->Table(), table);
+            }
+        }
+    }
+
+    // Picked in the settings window, whose pages take the new texts too.
+    prog.SP->Settings().ShowSettingsDialog(SettingsPageLanguage);
+    auto* window = prog.findChild<TSOWindow*>();
+    ASSERT_NE(window, nullptr);
+    for (const std::int32_t language : {1, 0}) {
+        auto* radio = window->findChild<QRadioButton*>(QStringLiteral("rb_language_%1").arg(language));
+        ASSERT_NE(radio, nullptr);
+        const std::int32_t builds = prog.PreviewBuildCount();
+        radio->click();
+        EXPECT_EQ(prog.PreviewBuildCount(), builds + 1) << language;
+        EXPECT_EQ(prog.memo_preview->Text(), shownText());
+        EXPECT_EQ(prog.memo_preview->Text().rfind(SprTable[189], 0), 0u);
+    }
+    window->close();
+
+    // The user's own caption: each edit builds the preview and shows it.
+    auto* nameHeader = qobject_cast<QLineEdit*>(prog.SC->ControlWidget(kNameHeader));
+    ASSERT_NE(nameHeader, nullptr);
+    std::int32_t builds = prog.PreviewBuildCount();
+    for (const char* typed : {"Fi", "File"}) {
+        nameHeader->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(prog.PreviewBuildCount(), ++builds) << typed;
+        EXPECT_EQ(prog.memo_preview->Text(), shownText());
+        EXPECT_EQ(prog.memo_preview->Text().rfind(typed, 0), 0u) << prog.memo_preview->Text();
+    }
+    // Typed, it stays through a switch, which still builds once.
+    SwitchProgramLanguage(prog, 1);
+    EXPECT_EQ(prog.PreviewBuildCount(), ++builds);
+    EXPECT_EQ(prog.memo_preview->Text().rfind("File", 0), 0u);
+    EXPECT_NE(prog.memo_preview->Text().find("2 Dateien"), std::string::npos) << prog.memo_preview->Text();
+    SwitchProgramLanguage(prog, 0);
 }
 
 // Column captions and the overall heading the user has not typed follow
@@ -1649,4 +1732,230 @@ TEST_F(TMainWindowTest, ThePreviewPaintsValuesHandedOverSinceItsLastPaint)
         EXPECT_NE(built, before);
         EXPECT_EQ(painted, built);
     }
+}
+
+namespace {
+
+// Documents "file N.rtf" with a title each; the title of entry ALongAt holds
+// ALength bytes.
+void FillTitledList(TFileListViewCore& AList, std::int32_t ACount, std::int32_t ALongAt, std::size_t ALength)
+{
+    for (std::int32_t i = 0; i < ACount; ++i) {
+        TFileListViewItem item;
+        item.FileName = "file " + std::to_string(i) + ".rtf";
+        item.FilePath = "/home/user/docs/" + item.FileName;
+        item.FileExt = ".rtf";
+        item.Size = 1000 + i;
+        item.DocumentInfoIndex = i;
+        AList.Items().push_back(std::move(item));
+        TFileListViewDocumentInfo document;
+        document.Done = true;
+        document.Title = i == ALongAt ? std::string(ALength, 'T') : "Title " + std::to_string(i);
+        AList.DocumentInfos.push_back(std::move(document));
+    }
+    AList.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}, {flvColSize, 0}};
+    AList.ExportFormatInfo.HeaderRow = true;
+    AList.ExportFormatInfo.TXTUnderline = true;
+}
+
+void ShowPreviewView(TPreviewTextView& AView)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(10);
+    AView.setFont(font);
+    AView.resize(900, 400);
+    AView.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&AView));
+}
+
+// Bytes a paint of the shown lines may make: per line the characters
+// measured for the range and the pieces around the clip, however long it is.
+std::uint64_t ScreenBytes(const TPreviewTextView& AView)
+{
+    const auto lines = static_cast<std::uint64_t>(AView.viewport()->height() / AView.LineHeight() + 2);
+    return lines * 16 * 1024;
+}
+
+} // namespace
+
+// Rows padded to 8 MiB by one title, as one long title pads every row of the
+// text table: the first paint, a scroll to the far end and back, to the last
+// row and ten wheel steps each make what is on screen of the lines shown,
+// and the view keeps no more than what is on screen.
+TEST_F(TMainWindowTest, ThePreviewMakesWhatIsOnScreenOfRowsPaddedToMegabytes)
+{
+    TFileListViewCore list;
+    FillTitledList(list, 101, 50, std::size_t(8) << 20);
+    TPreviewTextView view;
+    ShowPreviewView(view);
+    std::uint64_t made = view.MadeBytes();
+    view.SetSource(MakeListPreviewSource(list, 0));
+    view.viewport()->repaint();
+    QApplication::processEvents(); // the range the paint found
+    const std::uint64_t bound = ScreenBytes(view);
+    EXPECT_LE(view.MadeBytes() - made, bound) << "first paint";
+    QScrollBar* across = view.horizontalScrollBar();
+    QScrollBar* down = view.verticalScrollBar();
+    ASSERT_GT(across->maximum(), 8000000);
+    std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"to the far end", [&] { across->setValue(across->maximum()); }},
+        {"back", [&] { across->setValue(0); }},
+        {"to the long title", [&] { down->setValue(45); }},
+        {"its far end", [&] { across->setValue(across->maximum()); }},
+        {"its middle", [&] { across->setValue(across->maximum() / 2); }},
+        {"to the last row", [&] { down->setValue(down->maximum()); }},
+        {"back to the start", [&] { across->setValue(0); }},
+    };
+    for (int wheel = 0; wheel < 10; ++wheel)
+        steps.emplace_back("wheel step " + std::to_string(wheel), [&] {
+            QWheelEvent event(QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view.viewport(), &event);
+        });
+    for (const auto& [what, step] : steps) {
+        const int top = down->value();
+        made = view.MadeBytes();
+        step();
+        view.viewport()->repaint();
+        EXPECT_LE(view.MadeBytes() - made, bound) << what;
+        // The lines shown, and the long title's cell where its row is shown.
+        EXPECT_LE(view.KeptBytes(), (std::size_t(8) << 20) + (std::size_t(1) << 20)) << what;
+        if (what.rfind("wheel", 0) == 0) {
+            EXPECT_LT(down->value(), top) << what;
+        }
+    }
+}
+
+// What the lines told in parts show is what the whole text shows: the same
+// pixels as a view of the list's whole TXT text at the start, the middle
+// and the far end of rows padded to a megabyte, flat and grouped, with
+// fills of one and of two characters and one of a character of two bytes.
+TEST_F(TMainWindowTest, ThePreviewOfPaddedRowsShowsWhatTheWholeTextShows)
+{
+    for (const char* fill : {" ", "ab", "\xC2\xB7"}) {
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(std::string(fill) + (grouped ? " grouped" : " flat"));
+            TFileListViewCore list;
+            FillTitledList(list, 24, 6, std::size_t(1) << 20);
+            list.ExportFormatInfo.TXTFillText = fill;
+            list.ExportFormatInfo.ColumnFormats[flvColName].Alignment = taCenter;
+            list.ExportFormatInfo.GroupTitles = true;
+            list.ExportFormatInfo.SummaryFileCount = true;
+            list.GroupedOutput = grouped;
+            list.SetGroupingColumns("ext", "none", "none");
+            std::string whole;
+            list.ExportToText(0, whole);
+            TPreviewTextView views[2];
+            for (TPreviewTextView& view : views)
+                ShowPreviewView(view);
+            views[0].SetSource(MakeListPreviewSource(list, 0));
+            views[1].SetText(whole);
+            for (TPreviewTextView& view : views)
+                view.viewport()->repaint();
+            QApplication::processEvents();
+            ASSERT_EQ(views[0].Lines().LineCount(), views[1].Lines().LineCount());
+            ASSERT_EQ(views[0].horizontalScrollBar()->maximum(), views[1].horizontalScrollBar()->maximum());
+            const int far = views[1].horizontalScrollBar()->maximum();
+            for (const auto& [across, down] : {std::pair{0, 0}, std::pair{far / 2 + 3, 0}, std::pair{far, 4},
+                                               std::pair{far - 77, 9}, std::pair{0, 9}}) {
+                for (TPreviewTextView& view : views) {
+                    view.verticalScrollBar()->setValue(down);
+                    view.horizontalScrollBar()->setValue(across);
+                }
+                EXPECT_EQ(views[0].viewport()->grab().toImage(), views[1].viewport()->grab().toImage())
+                    << across << " " << down;
+            }
+        }
+    }
+}
+
+// A hand-over of two entries' records makes their rows again, not the other
+// rows shown; a change of all records makes every row shown again. The
+// pixels are those of a preview built anew (values as wide as before: the
+// widths are measured when the preview is built).
+TEST_F(TMainWindowTest, AHandOverMakesAgainOnlyTheRowsItChanged)
+{
+    TFileListViewCore list;
+    FillTitledList(list, 40, -1, 0);
+    TPreviewTextView view;
+    ShowPreviewView(view);
+    view.SetSource(MakeListPreviewSource(list, 0));
+    view.viewport()->repaint();
+    std::uint64_t lines = view.LinesMade();
+    list.DocumentInfos[3].Title = "TITLE 3";
+    list.DocumentInfos[4].Title = "TITLE 4";
+    list.ReadOutHandedOver(flvReaderDocument, 3, 4);
+    view.viewport()->repaint();
+    EXPECT_EQ(view.LinesMade() - lines, 2u);
+    TPreviewTextView built;
+    ShowPreviewView(built);
+    built.SetSource(MakeListPreviewSource(list, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(view.viewport()->grab().toImage(), built.viewport()->grab().toImage());
+    // Records not told apart: every row shown.
+    list.DocumentInfos[9].Title = "TITLE 9";
+    lines = view.LinesMade();
+    list.ReadOutHandedOver(flvReaderDocument, 9);
+    view.viewport()->repaint();
+    const auto rowsShown = static_cast<std::uint64_t>(view.viewport()->height() / view.LineHeight()) - 2;
+    EXPECT_GE(view.LinesMade() - lines, rowsShown);
+    built.SetSource(MakeListPreviewSource(list, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(view.viewport()->grab().toImage(), built.viewport()->grab().toImage());
+}
+
+// Ten documents with titles of a megabyte, their title column ticked: each
+// hand-over and the preview built at the read's end make what is on screen,
+// not the rows padded to a megabyte again.
+TEST_F(TMainWindowTest, AtTheReadsEndThePreviewMakesWhatIsOnScreen)
+{
+    const std::string folder = Data.File("titled");
+    std::filesystem::create_directory(folder);
+    for (int i = 0; i < 30; ++i)
+        WriteBytes(folder + "/note " + std::to_string(i) + ".txt", "x");
+    for (int i = 0; i < 10; ++i)
+        WriteBytes(folder + "/long " + std::to_string(i) + ".rtf",
+                   "{\\rtf1\\ansi{\\info{\\title " + std::string(std::size_t(1) << 20, static_cast<char>('A' + i)) +
+                       "}}Body}");
+    Tprog prog;
+    ShowWithPaths(prog, {}, {folder});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 40);
+    prog.cb_storageformat->SetSelectedIntId(sfTXT);
+    prog.RefreshStorageFormat(sfTXT);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    TPreviewTextView& view = *prog.memo_preview;
+    const std::uint64_t bound = ScreenBytes(view);
+    std::vector<std::uint64_t> handOvers;
+    std::uint64_t atTheEnd = 0;
+    const auto status = prog.lv_files->OnReadingOutStatus;
+    prog.lv_files->OnReadingOutStatus = [&](TFileListViewCore& AList, std::int32_t ACurrent, std::int32_t ACount,
+                                            const TFileListViewReadingOutStatusInfoArray& AInfos) {
+        const std::uint64_t made = view.MadeBytes();
+        status(AList, ACurrent, ACount, AInfos);
+        view.viewport()->repaint();
+        handOvers.push_back(view.MadeBytes() - made);
+    };
+    const auto done = prog.lv_files->OnReadingOutDone;
+    prog.lv_files->OnReadingOutDone = [&](TFileListViewCore& AList) {
+        const std::uint64_t made = view.MadeBytes();
+        done(AList);
+        view.viewport()->repaint();
+        atTheEnd = view.MadeBytes() - made;
+    };
+    prog.SC->SetTabActive(57, true); // Documents > Title
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.lv_files->IsReadingOutDone(); }, 60000));
+    QApplication::processEvents();
+    EXPECT_FALSE(handOvers.empty());
+    for (std::size_t i = 0; i < handOvers.size(); ++i)
+        EXPECT_LE(handOvers[i], bound) << "hand-over " << i;
+    EXPECT_LE(atTheEnd, bound);
+    // The titles are shown, padded as the whole text pads them.
+    std::string text;
+    prog.lv_files->ExportAsTXT(text);
+    const std::vector<std::string> lines = EditorLines(text);
+    ASSERT_EQ(view.Lines().LineCount(), lines.size());
+    ASSERT_GT(lines[0].size(), std::size_t(1) << 20);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(view.LineText(i).toStdString() == lines[i]) << i;
 }

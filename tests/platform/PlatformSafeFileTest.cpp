@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -79,13 +81,18 @@ TEST_F(PlatformSafeFile, ReadsRegularFilesOnly)
     EXPECT_EQ(PlatformReadFile(FFolder + "none", data).Status, pfsMissing);
     EXPECT_FALSE(PlatformIsRegularFile(fifo));
     EXPECT_TRUE(PlatformIsRegularFile(path));
-    // A FIFO is never replaced by a file either.
-    EXPECT_EQ(PlatformWriteFileReplacing(fifo, "x", false).Status, pfsOpenFailed);
+    // A FIFO is never replaced by a file either, and the reason says what it is.
+    const TPlatformFileResult written = PlatformWriteFileReplacing(fifo, "x", false);
+    EXPECT_EQ(written.Status, pfsOpenFailed);
+    EXPECT_EQ(written.ErrorCode, kPlatformNotRegularFile);
+    EXPECT_EQ(PlatformErrorText(kPlatformNotRegularFile), "Not a regular file");
+    EXPECT_EQ(PlatformErrorText(ENOENT), "No such file or directory");
 }
 
 // What stands in a file's place is told apart from nothing at all, so that a
 // caller can say why a file it must read is not read. The numbers are the
-// writers' for the same targets (EISDIR, EINVAL); nothing is opened.
+// writers' for the same targets (EISDIR, and for a FIFO or device a code of
+// its own, as no errno says "not a regular file"); nothing is opened.
 TEST_F(PlatformSafeFile, NoFileToReadSaysWhatIsThere)
 {
     const std::string fifo = FFolder + "fifo";
@@ -98,7 +105,7 @@ TEST_F(PlatformSafeFile, NoFileToReadSaysWhatIsThere)
     };
     const TCase cases[] = {
         {FFolder + "none", ENOENT}, {FFolder + "dangling", ENOENT}, {FFolder + "f.txt/x", ENOTDIR},
-        {FFolder, EISDIR},          {fifo, EINVAL},                 {"/dev/null", EINVAL},
+        {FFolder, EISDIR},          {fifo, kPlatformNotRegularFile}, {"/dev/null", kPlatformNotRegularFile},
     };
     int opens = 0;
     TPlatformReadCalls calls;
@@ -475,27 +482,31 @@ TEST_F(PlatformSafeFile, AppendingNeverWritesIntoAFifoSwappedIn)
     ResetPlatformWriteCallsForTest();
     ASSERT_GE(reader, 0);
     EXPECT_EQ(result.Status, pfsOpenFailed);
-    EXPECT_EQ(result.ErrorCode, EINVAL) << std::strerror(result.ErrorCode);
+    EXPECT_EQ(result.ErrorCode, kPlatformNotRegularFile) << std::strerror(result.ErrorCode);
     char buffer[16];
     EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
     ::close(reader);
 }
 
-// The new contents are as private as the old ones while they are written:
-// the temporary file of a private file (0600) is no one else's to read, and
-// a new file gets the usual permissions (0666 less the umask 022: 0644).
+// The new contents are never readable by more than the old ones while they
+// are written: the temporary file is its maker's alone until the old file's
+// owner, ACL and permissions are put on it just before the rename (its group
+// is the saver's, or the folder's, not yet the old file's). A new file gets
+// the usual permissions (0666 less the umask 022: 0644).
 TEST_F(PlatformSafeFile, TheTemporaryFileIsAsPrivateAsTheFileItReplaces)
 {
     struct TCase {
         const char* Name;
         int OldMode; // -1: no old file
-        mode_t Expected;
+        mode_t WhileWritten;
+        mode_t After;
     };
     const TCase cases[] = {
-        {"private", 0600, 0600},
-        {"read by the group", 0640, 0640},
-        {"read-only", 0400, 0400},
-        {"new", -1, 0644},
+        {"private", 0600, 0600, 0600},
+        {"read by the group", 0640, 0600, 0640},
+        {"read by all", 0644, 0600, 0644},
+        {"read-only", 0400, 0600, 0400},
+        {"new", -1, 0644, 0644},
     };
     const mode_t oldMask = ::umask(022);
     for (const TCase& c : cases) {
@@ -509,11 +520,222 @@ TEST_F(PlatformSafeFile, TheTemporaryFileIsAsPrivateAsTheFileItReplaces)
         ASSERT_EQ(file.Open(target, false).Status, pfsOk);
         struct stat st {};
         ASSERT_EQ(::stat(file.TemporaryPath().c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.Expected);
+        EXPECT_EQ(st.st_mode & 07777, c.WhileWritten);
         ASSERT_EQ(file.Write("new").Status, pfsOk);
         ASSERT_EQ(file.Commit().Status, pfsOk);
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.Expected);
+        EXPECT_EQ(st.st_mode & 07777, c.After);
     }
     ::umask(oldMask);
+}
+
+namespace {
+
+// The ways a file is replaced, each writing AText over APath.
+using TTextSaver = std::function<TPlatformFileResult(const std::string&, const std::string&)>;
+
+const std::pair<const char*, TTextSaver> kTextSavers[] = {
+    {"in one call",
+     [](const std::string& APath, const std::string& AText) { return PlatformWriteFileReplacing(APath, AText, false); }},
+    {"in pieces",
+     [](const std::string& APath, const std::string& AText) {
+         TPlatformReplacingFile file;
+         TPlatformFileResult result = file.Open(APath, false);
+         for (std::size_t at = 0; result.Status == pfsOk && at < AText.size(); at += 3)
+             result = file.Write(std::string_view(AText).substr(at, 3));
+         return result.Status == pfsOk ? file.Commit() : result;
+     }},
+    {"from a work folder",
+     [](const std::string& APath, const std::string& AText) {
+         std::string work;
+         if (!PlatformMakeWorkFolder(APath, work))
+             return TPlatformFileResult{pfsOpenFailed, errno};
+         TPlatformFileResult result = PlatformWriteNewFile(work + "/package", AText, false);
+         if (result.Status == pfsOk)
+             result = PlatformReplaceFileWith(work + "/package", APath);
+         PlatformRemoveFolderTree(work);
+         return result;
+     }},
+};
+
+std::string TextOf(const std::string& APath)
+{
+    std::string data;
+    PlatformReadFile(APath, data);
+    return data;
+}
+
+// The names of work files (".dorvane-...") in AFolder.
+std::vector<std::string> WorkFilesOf(const std::string& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        if (entry.path().filename().string().rfind(".dorvane-", 0) == 0)
+            names.push_back(entry.path().string());
+    return names;
+}
+
+} // namespace
+
+// A file with a second name (a hard link) keeps both, and both show the new
+// text: it is written into the old file, not renamed over one of its names.
+TEST_F(PlatformSafeFile, AFileOfSeveralNamesShowsTheNewTextUnderAll)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const char* text : {"a new text longer than the old one", "new", ""}) {
+            SCOPED_TRACE(std::string(saverName) + ": \"" + text + "\"");
+            ASSERT_EQ(PlatformWriteFileReplacing(path, "the old text", false).Status, pfsOk);
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            struct stat before {};
+            ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+            const TPlatformFileResult result = save(path, text);
+            ASSERT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+            EXPECT_EQ(TextOf(path), text);
+            EXPECT_EQ(TextOf(other), text);
+            struct stat after {};
+            ASSERT_EQ(::stat(other.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
+            std::filesystem::remove(path);
+            std::filesystem::remove(other);
+        }
+    }
+}
+
+// The new text is whole before the old file is touched: a failure while it is
+// written leaves the old text under both names and nothing beside them. Once
+// the copy into the old file has begun, a failure (as a crash would) leaves
+// that file partly rewritten and the whole new text in the work file beside
+// it, and says why.
+TEST_F(PlatformSafeFile, AFailureRewritingAFileOfSeveralNamesLeavesTheNewTextBesideIt)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    struct TCase {
+        const char* What;
+        // The first write that fails; each before it writes 3 bytes at most
+        // (the work file takes three: "new", "-ne", "w").
+        int FailingWrite;
+        const char* Expected;
+        bool NewTextBeside;
+    };
+    const TCase cases[] = {
+        {"while the new text is written", 2, "OLD-OLD-OLD", false},
+        {"while it is copied into the old file", 5, "new-OLD-OLD", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(PlatformWriteFileReplacing(path, "OLD-OLD-OLD", false).Status, pfsOk);
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        int writes = 0;
+        TPlatformWriteCalls calls;
+        calls.Write = [&writes, &c](int AHandle, const void* AData, std::size_t ACount) -> ssize_t {
+            ++writes;
+            if (writes >= c.FailingWrite) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(AHandle, AData, std::min<std::size_t>(ACount, 3));
+        };
+        SetPlatformWriteCallsForTest(calls);
+        const TPlatformFileResult result = PlatformWriteFileReplacing(path, "new-new", false);
+        ResetPlatformWriteCallsForTest();
+        EXPECT_EQ(result.Status, pfsIOFailed);
+        EXPECT_EQ(result.ErrorCode, ENOSPC);
+        EXPECT_EQ(TextOf(path), c.Expected);
+        EXPECT_EQ(TextOf(other), c.Expected);
+        const std::vector<std::string> left = WorkFilesOf(FFolder);
+        if (c.NewTextBeside) {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(TextOf(left[0]), "new-new");
+        } else {
+            EXPECT_TRUE(left.empty());
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+            std::filesystem::remove(entry.path());
+    }
+}
+
+// New contents never carry the old file's set-user-ID or set-group-ID bit:
+// whatever they are, they are not the program the bit was set for. The rest
+// of the permissions stays, for one name and for several.
+TEST_F(PlatformSafeFile, NewContentsNeverCarrySetIdBits)
+{
+    const std::string path = FFolder + "tool";
+    const std::string other = FFolder + "tool2";
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const mode_t mode : {04755, 02755, 06755, 02745, 04700, 01755}) {
+            for (const bool twoNames : {false, true}) {
+                SCOPED_TRACE(std::string(saverName) + ", mode " + std::to_string(mode) +
+                             (twoNames ? ", two names" : ""));
+                ASSERT_EQ(PlatformWriteFileReplacing(path, "old", false).Status, pfsOk);
+                ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+                if (twoNames) {
+                    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+                }
+                struct stat st {};
+                ASSERT_EQ(::stat(path.c_str(), &st), 0);
+                ASSERT_EQ(st.st_mode & 07777, mode);
+
+                ASSERT_EQ(save(path, "new").Status, pfsOk);
+                ASSERT_EQ(::stat(path.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, mode & ~mode_t(06000));
+                EXPECT_EQ(TextOf(path), "new");
+                std::filesystem::remove(path);
+                std::filesystem::remove(other);
+            }
+        }
+    }
+}
+
+// The folder is held, not named again: while another thread swaps a folder
+// link in the target's path between two folders, every save either lands
+// whole in one of them or fails, and no work file is left in either. The
+// swaps go on until the saves are done.
+TEST_F(PlatformSafeFile, ASaveLandsWhollyInOneFolderWhileAFolderLinkIsSwapped)
+{
+    const std::string folders[] = {FFolder + "a/", FFolder + "b/"};
+    for (const std::string& folder : folders) {
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(PlatformWriteFileReplacing(folder + "list.txt", "old", false).Status, pfsOk);
+    }
+    const std::string link = FFolder + "link";
+    std::filesystem::create_directory_symlink("a", link);
+    std::atomic<bool> done{false};
+    std::thread racer([&] {
+        const std::string next = FFolder + "link.next";
+        for (bool toB = true; !done; toB = !toB) {
+            ::unlink(next.c_str());
+            if (::symlink(toB ? "b" : "a", next.c_str()) == 0)
+                ::rename(next.c_str(), link.c_str());
+        }
+    });
+    constexpr int kSaves = 1000;
+    int failed = 0;
+    int notWhole = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        const std::string text = "save " + std::to_string(i) + " of the list";
+        TPlatformReplacingFile file;
+        TPlatformFileResult result = file.Open(link + "/list.txt", false);
+        if (result.Status == pfsOk)
+            result = file.Write(text.substr(0, 5));
+        if (result.Status == pfsOk)
+            result = file.Write(text.substr(5));
+        if (result.Status == pfsOk)
+            result = file.Commit();
+        if (result.Status != pfsOk)
+            ++failed;
+        else if (TextOf(folders[0] + "list.txt") != text && TextOf(folders[1] + "list.txt") != text)
+            ++notWhole;
+    }
+    done = true;
+    racer.join();
+    RecordProperty("FailedSaves", failed);
+    EXPECT_EQ(notWhole, 0) << failed << " of " << kSaves << " failed";
+    for (const std::string& folder : folders)
+        EXPECT_EQ(WorkFilesOf(folder).size(), 0u) << folder << ", " << failed << " of " << kSaves << " failed";
 }
