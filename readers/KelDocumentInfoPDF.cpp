@@ -1026,6 +1026,7 @@ void TDocumentInfoPDF::ReadMetadata(std::int32_t AObjectNumber)
     if (e != std::string::npos && e > s + 6)
         packet = Trim(std::string_view(text).substr(s + 6, e - s - 6));
     TDocDOM tree;
+    tree.Stop = Stop;
     tree.Parse(packet);
     const std::string kNoDate = "0000-00-00 00:00:00";
     if (MetaTitle.empty())
