@@ -104,10 +104,11 @@ protected:
 };
 
 // A progress window on a counting clock (one tick a report) that shows at
-// the given report; its Cancel is clicked as soon as it lets events through.
+// the given report; its Cancel, or with ACloseBox its close box, is clicked
+// as soon as it lets events through.
 class TCancelOnShow {
 public:
-    TCancelOnShow(TMainOutputFlows& AFlows, std::int64_t AShowAfter)
+    TCancelOnShow(TMainOutputFlows& AFlows, std::int64_t AShowAfter, bool ACloseBox = false)
     {
         AFlows.NewPictureProgress = [this, AShowAfter] {
             auto progress = std::make_unique<TOutputProgressObj>(3);
@@ -117,10 +118,13 @@ public:
             FShown = progress.get();
             return progress;
         };
-        QObject::connect(&FClicker, &QTimer::timeout, [this] {
+        QObject::connect(&FClicker, &QTimer::timeout, [this, ACloseBox] {
             if (FShown && FShown->CancelButton && FShown->Window()->isVisible()) {
                 Title = FShown->Window()->windowTitle().toStdString();
-                FShown->CancelButton->click();
+                if (ACloseBox)
+                    FShown->Window()->close();
+                else
+                    FShown->CancelButton->click();
                 FClicker.stop();
             }
         });
@@ -462,10 +466,10 @@ TEST(MainWindowGridPreview, ALongCellShowsABoundedPrefix)
     EXPECT_EQ(model.Table()[1][0], longText);
 }
 
-// Saving a picture of a long list shows the progress window; its Cancel,
-// pressed while the cells are measured, the rows drawn or the picture
-// encoded, stops the save without a message and leaves the old file as it
-// was, with no work file beside it.
+// Saving a picture of a long list shows the progress window; its Cancel or
+// its close box, pressed while the cells are measured, the rows drawn or the
+// picture encoded, stops the save without a message and leaves the old file
+// as it was, with no work file beside it.
 TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
 {
     AddEntries(2000);
@@ -476,19 +480,21 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
         const char* Name;
         std::int64_t ShownAt;
     };
-    for (const TCase& c : {TCase{sfPNG, "list.png", 1000}, TCase{sfBMP, "list.bmp", 3000},
-                           TCase{sfJPG, "list.jpg", 10000}}) {
-        SCOPED_TRACE(c.Name);
-        Answer = Folder.File(c.Name);
-        WriteBytes(Answer, "old picture");
-        TCancelOnShow cancel(Flows, c.ShownAt);
-        EXPECT_FALSE(Flows.Save(c.Format));
-        EXPECT_TRUE(cancel.Clicked());
-        EXPECT_GE(cancel.Reports, c.ShownAt);
-        EXPECT_TRUE(Recorder.Dialogs.empty());
-        EXPECT_EQ(ReadBytes(Answer), "old picture");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
-        std::filesystem::remove(Answer);
+    for (const bool closeBox : {false, true}) {
+        for (const TCase& c : {TCase{sfPNG, "list.png", 1000}, TCase{sfBMP, "list.bmp", 3000},
+                               TCase{sfJPG, "list.jpg", 10000}}) {
+            SCOPED_TRACE(std::string(c.Name) + (closeBox ? ", close box" : ", Cancel"));
+            Answer = Folder.File(c.Name);
+            WriteBytes(Answer, "old picture");
+            TCancelOnShow cancel(Flows, c.ShownAt, closeBox);
+            EXPECT_FALSE(Flows.Save(c.Format));
+            EXPECT_TRUE(cancel.Clicked());
+            EXPECT_GE(cancel.Reports, c.ShownAt);
+            EXPECT_TRUE(Recorder.Dialogs.empty());
+            EXPECT_EQ(ReadBytes(Answer), "old picture");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+            std::filesystem::remove(Answer);
+        }
     }
     // Without Cancel the picture is saved.
     Flows.NewPictureProgress = nullptr;
@@ -498,10 +504,10 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
 }
 
 // Printing a long list shows the same progress window, captioned "Print
-// List"; its Cancel, pressed while the cells are measured or the pages
-// drawn, ends the job without a message: the PDF file printed to keeps its
-// old bytes, or is not made, and no work file stays beside it. Without
-// Cancel the whole job replaces the old file.
+// List"; its Cancel or its close box, pressed while the cells are measured
+// or the pages drawn, ends the job without a message: the PDF file printed
+// to keeps its old bytes, or is not made, and no work file stays beside it.
+// Without Cancel the whole job replaces the old file.
 TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
 {
     for (int i = 4; i <= 2000; ++i) {
@@ -519,12 +525,13 @@ TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
     };
     // The window appears at the n-th report of progress: 2,000 rows are
     // measured, then drawn on the pages.
-    for (const bool oldFile : {true, false}) {
+    for (const auto& [oldFile, closeBox] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
         for (const std::int64_t shownAt : {1000, 3000}) {
-            SCOPED_TRACE(testing::Message() << "old file " << oldFile << ", shown at " << shownAt);
+            SCOPED_TRACE(testing::Message() << "old file " << oldFile << ", shown at " << shownAt
+                                            << (closeBox ? ", close box" : ", Cancel"));
             if (oldFile)
                 WriteBytes(pdf, "old print");
-            TCancelOnShow cancel(Flows, shownAt);
+            TCancelOnShow cancel(Flows, shownAt, closeBox);
             EXPECT_FALSE(Flows.Save(sfPrint));
             EXPECT_TRUE(cancel.Clicked());
             EXPECT_GE(cancel.Reports, shownAt);
