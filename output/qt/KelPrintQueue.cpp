@@ -1,6 +1,7 @@
 #include "output/qt/KelPrintQueue.h"
 
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QPrintEngine>
 #include <QPrinter>
 
@@ -82,6 +83,24 @@ TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile)
     for (qsizetype i = 0; i + 1 < cupsOptions.size(); i += 2)
         job.Options.emplace_back(Local8(cupsOptions[i]), Local8(cupsOptions[i + 1]));
     return job;
+}
+
+void ResetPageSelection(QPrinter& APrinter)
+{
+    APrinter.setPrintRange(QPrinter::AllPages);
+    APrinter.setPageRanges(QPageRanges());
+    APrinter.setCopyCount(1);
+    QPrintEngine* engine = APrinter.printEngine();
+    if (!engine)
+        return;
+    // The dialog sets these only when chosen, so an earlier choice would stay.
+    const QStringList options = engine->property(kCupsOptions).toStringList();
+    QStringList kept;
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] != u"page-ranges" && options[i] != u"page-set")
+            kept << options[i] << options[i + 1];
+    if (kept.size() != options.size())
+        engine->setProperty(kCupsOptions, kept);
 }
 
 std::string PrintQueueFolder()

@@ -34,6 +34,11 @@ std::string PrintQueueOf(QPrinter& APrinter);
 // options the print dialog chose (paper, copies, sides, page range, ...).
 TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile);
 
+// All pages and one copy, as a print dialog starts: the page range, the
+// copy count and the page range and page set a queue's dialog hands to the
+// print system are reset; printer, paper and orientation stay.
+void ResetPageSelection(QPrinter& APrinter);
+
 // The temporary folder: $TMPDIR, else /tmp.
 std::string PrintQueueFolder();
 

@@ -16,18 +16,25 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -139,6 +146,103 @@ private:
     TOutputProgressObj* FShown = nullptr;
     QTimer FClicker;
 };
+
+// Drives the print dialogs the flows show, offscreen, as a user would: the
+// dialog's widgets are set by Choose, then Print is clicked. A question of
+// the dialog's own check is answered Yes; after a warning the dialog is
+// canceled. The texts of those boxes are kept.
+class TPrintDialogUser {
+public:
+    std::function<void(QPrintDialog&)> Choose = [](QPrintDialog&) {};
+    std::vector<std::string> Boxes;
+    int Dialogs = 0;
+
+    TPrintDialogUser()
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Act(); });
+        FTimer.start(10);
+    }
+
+private:
+    void Act()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            Boxes.push_back(box->text().toStdString());
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+            } else {
+                FWarned = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+            return;
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog)
+            return;
+        if (dialog == FLast) {
+            // Still open after Print: only a warning keeps it so.
+            if (FWarned)
+                dialog->reject();
+            return;
+        }
+        FLast = dialog;
+        FWarned = false;
+        ++Dialogs;
+        Choose(*dialog);
+        // Clicked after this call: the boxes of the dialog's check run in
+        // loops of their own, where this timer must fire again.
+        QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)
+                                  ->button(QDialogButtonBox::Ok),
+                           &QPushButton::click);
+    }
+
+    QTimer FTimer;
+    QPrintDialog* FLast = nullptr;
+    bool FWarned = false;
+};
+
+// What a poppler tool prints for a PDF of the test's own naming.
+std::string PopplerOutput(const std::string& ATool, const std::string& AArguments, const std::string& APdf)
+{
+    std::string output;
+    FILE* pipe = ::popen(("/usr/bin/" + ATool + " " + AArguments + " '" + APdf + "' 2>&1").c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    ::pclose(pipe);
+    return output;
+}
+
+// "Pages:" of pdfinfo; -1 without it.
+int PrintedPages(const std::string& APdf)
+{
+    const std::string info = PopplerOutput("pdfinfo", "", APdf);
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// The text of one page (0: all) by pdftotext.
+std::string PrintedText(const std::string& APdf, int APage = 0)
+{
+    const std::string page = std::to_string(APage);
+    return PopplerOutput("pdftotext", APage > 0 ? "-enc UTF-8 -f " + page + " -l " + page : "-enc UTF-8", APdf + "' '-");
+}
+
+bool HavePoppler()
+{
+    return ::access("/usr/bin/pdftotext", X_OK) == 0 && ::access("/usr/bin/pdfinfo", X_OK) == 0;
+}
+
+template <typename TWidget>
+TWidget* DialogChild(QPrintDialog& ADialog, const char* AName)
+{
+    auto* child = ADialog.findChild<TWidget*>(QString::fromLatin1(AName));
+    EXPECT_NE(child, nullptr) << AName;
+    return child;
+}
 
 } // namespace
 
@@ -749,4 +853,126 @@ TEST_F(TOutputFlowTest, PrintGoesToThePrinterOfTheDialog)
     Flows.RunPrintDialog = [](QPrinter&) { return false; };
     EXPECT_FALSE(Flows.PrintList());
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Every print dialog opens with all pages and one copy, whatever the print
+// before chose; the file printed to stays. After pages 2-2 with 2 copies, a
+// print confirmed as the dialog opens holds the whole list once: page count
+// by pdfinfo and text by pdftotext as those of the same list printed
+// without the dialog.
+TEST_F(TOutputFlowTest, EachPrintDialogOpensWithAllPagesAndOneCopy)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    AddEntries(150);
+    Flows.NewPictureProgress = nullptr;
+    const auto dialog = Flows.RunPrintDialog;
+    const std::string whole = Folder.File("whole.pdf");
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(whole));
+        return true;
+    };
+    ASSERT_TRUE(Flows.PrintList());
+    const int wholePages = PrintedPages(whole);
+    ASSERT_GE(wholePages, 3) << "the list should fill pages 1 to 3 at least";
+    const std::string wholeText = PrintedText(whole);
+
+    const std::string pdf = Folder.File("printed.pdf");
+    Flows.Printer().setOutputFileName(QString::fromStdString(pdf));
+    Flows.RunPrintDialog = dialog;
+    {
+        TPrintDialogUser user;
+        user.Choose = [](QPrintDialog& ADialog) {
+            DialogChild<QRadioButton>(ADialog, "printRange")->setChecked(true);
+            DialogChild<QSpinBox>(ADialog, "from")->setValue(2);
+            DialogChild<QSpinBox>(ADialog, "to")->setValue(2);
+            DialogChild<QSpinBox>(ADialog, "copies")->setValue(2);
+        };
+        ASSERT_TRUE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+    }
+    ASSERT_EQ(PrintedPages(pdf), 2);
+    EXPECT_EQ(PrintedText(pdf, 1), PrintedText(whole, 2));
+    EXPECT_EQ(PrintedText(pdf, 2), PrintedText(whole, 2));
+    std::filesystem::remove(pdf);
+
+    TPrintDialogUser user;
+    bool allPages = false;
+    int copies = 0;
+    std::string fileName;
+    user.Choose = [&](QPrintDialog& ADialog) {
+        allPages = DialogChild<QRadioButton>(ADialog, "printAll")->isChecked();
+        copies = DialogChild<QSpinBox>(ADialog, "copies")->value();
+        fileName = DialogChild<QLineEdit>(ADialog, "filename")->text().toStdString();
+    };
+    ASSERT_TRUE(Flows.PrintList());
+    EXPECT_TRUE(allPages);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(fileName, pdf);
+    EXPECT_EQ(PrintedPages(pdf), wholePages);
+    EXPECT_EQ(PrintedText(pdf), wholeText);
+    EXPECT_TRUE(user.Boxes.empty());
+}
+
+// A link as the file printed to, through the dialog's own check of the
+// name: the link stays and the file it leads to holds the print; nothing is
+// made where the print cannot go. Links are made here; what each holds
+// afterwards is read back with lstat, readlink and pdftotext.
+TEST_F(TOutputFlowTest, APrintThroughALinkKeepsTheLink)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    Flows.NewPictureProgress = nullptr;
+    namespace fs = std::filesystem;
+    struct TCase {
+        const char* Name;
+        const char* LinkTarget;
+        const char* Existing; // a file already at the end of the chain
+        const char* End;      // where the print lands (empty: nowhere)
+    };
+    const TCase cases[] = {
+        {"a link to nothing", "missing.pdf", nullptr, "missing.pdf"},
+        {"a link to nothing in another folder", "sub/missing.pdf", nullptr, "sub/missing.pdf"},
+        {"a chain of links to nothing", "sub/next.pdf", nullptr, "sub/end.pdf"},
+        {"a link to an old print", "old.pdf", "old.pdf", "old.pdf"},
+        {"a link into a missing folder", "gone/missing.pdf", nullptr, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder folder;
+        fs::create_directory(folder.File("sub"));
+        fs::create_symlink("end.pdf", folder.File("sub/next.pdf"));
+        if (c.Existing)
+            WriteBytes(folder.File(c.Existing), "old print");
+        const std::string link = folder.File("out.pdf");
+        fs::create_symlink(c.LinkTarget, link);
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QString::fromStdString(link));
+        TPrintDialogUser user;
+        EXPECT_EQ(Flows.PrintList(), c.End != nullptr);
+        EXPECT_EQ(user.Dialogs, 1);
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), c.LinkTarget);
+        if (c.End) {
+            EXPECT_NE(PrintedText(folder.File(c.End)).find("entry 3.txt"), std::string::npos);
+            // The printer keeps the name the user gave.
+            EXPECT_EQ(Flows.Printer().outputFileName().toStdString(), link);
+        } else {
+            ASSERT_EQ(user.Boxes.size(), 1U);
+            EXPECT_NE(user.Boxes[0].find("not writable"), std::string::npos) << user.Boxes[0];
+        }
+        // Only an old print is asked about; nothing else is made.
+        EXPECT_EQ(user.Boxes.size(), c.Existing || !c.End ? 1U : 0U);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            names.push_back(entry.path().string().substr(folder.Path().size()));
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{"out.pdf", "sub", "sub/next.pdf"};
+        if (c.End)
+            expected.push_back(c.End);
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(names, expected);
+    }
 }

@@ -35,6 +35,7 @@ public:
 
     std::vector<int> SentPages; // what the engine itself sent, per job
     int FilePages = -1;         // what it wrote to its file, when given one
+    QStringList CupsOptions{"page-ranges", "2-3"};
 
     bool begin(QPaintDevice*) override
     {
@@ -69,6 +70,8 @@ public:
             FOutputFileName = AValue.toString();
         else if (AKey == PPK_DocumentName)
             FTitle = AValue.toString();
+        else if (int(AKey) == 0xfe00)
+            CupsOptions = AValue.toStringList();
     }
     QVariant property(PrintEnginePropertyKey AKey) const override
     {
@@ -84,7 +87,7 @@ public:
         default: break;
         }
         if (int(AKey) == 0xfe00) // the print dialog's CUPS options
-            return QStringList{"page-ranges", "2-3"};
+            return CupsOptions;
         return {};
     }
     bool newPage() override
@@ -325,6 +328,19 @@ TEST(PrintQueue, AJobTheQueueRefusesIsNotDone)
     EXPECT_EQ(obj->JobError()->ErrorCode, 0);
     EXPECT_TRUE(engine.SentPages.empty());
     EXPECT_EQ(FilesIn(temp.Path()), 0U);
+}
+
+// A print dialog starts from all pages: the page range and page set that
+// an earlier dialog handed to the print system go, the other choices stay.
+TEST(PrintQueue, ResetPageSelectionDropsTheQueuesPageChoice)
+{
+    TQueueLikeEngine engine;
+    engine.CupsOptions = {"page-ranges", "2-3", "number-up", "2", "page-set", "odd", "job-priority", "50"};
+    TQueuePrinter printer(engine);
+    ResetPageSelection(printer);
+    EXPECT_EQ(engine.CupsOptions, (QStringList{"number-up", "2", "job-priority", "50"}));
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+    EXPECT_TRUE(printer.pageRanges().isEmpty());
 }
 
 // The job's PDF in a full temporary folder (RLIMIT_FSIZE: writes past 5
