@@ -20,19 +20,25 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -975,4 +981,130 @@ TEST_F(TOutputFlowTest, APrintThroughALinkKeepsTheLink)
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         EXPECT_EQ(names, expected);
     }
+}
+
+namespace {
+
+// Sets an environment variable for a scope and gives the old value back.
+class TEnvironmentVariable {
+public:
+    TEnvironmentVariable(const char* AName, const std::string& AValue) : FName(AName)
+    {
+        if (const char* old = std::getenv(AName))
+            FOld = old;
+        setenv(AName, AValue.c_str(), 1);
+    }
+    ~TEnvironmentVariable()
+    {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
+    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// Points CUPS on this thread at a server of the test's choosing.
+class TCupsServerOfTheTest {
+public:
+    explicit TCupsServerOfTheTest(const std::string& AServer) { cupsSetServer(AServer.c_str()); }
+    ~TCupsServerOfTheTest() { cupsSetServer(nullptr); }
+    TCupsServerOfTheTest(const TCupsServerOfTheTest&) = delete;
+    TCupsServerOfTheTest& operator=(const TCupsServerOfTheTest&) = delete;
+};
+
+} // namespace
+
+// A print the print system cannot take, or whose pipe cannot be made, says
+// why in the window's box: the queue, the server CUPS cannot reach (no
+// socket at its path) and the system's reason for that; with no printer at
+// all (the dialog's printer could not be taken, as when CUPS stopped while
+// the dialog was open) the server and the reason; the folder the pipe is
+// made in when that is missing. Nothing stays in the temporary folder.
+TEST_F(TOutputFlowTest, APrintThePrintSystemCannotTakeSaysWhy)
+{
+    Flows.NewPictureProgress = nullptr;
+    const std::string socket = Folder.File("cups.sock");
+    const std::string temporary = Folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    TCupsServerOfTheTest server(socket);
+    const std::string reason = std::generic_category().message(ENOENT);
+    struct TCase {
+        const char* Name;
+        std::string Queue;    // empty: none
+        std::string Target;   // the file printed to; empty: none
+        std::string TempDir;  // $TMPDIR
+        std::string Expected; // line breaks shown as blanks
+    };
+    const TCase cases[] = {
+        {"a queue whose server is gone", "office", "", temporary,
+         SprTable[111] + " " + SprTable[183] + ": office " + socket + " " + reason},
+        {"no printer", "", "", temporary, SprTable[111] + " " + socket + " " + reason},
+        {"no folder for the pipe", "", Folder.File("list.pdf"), Folder.File("gone"),
+         SprTable[111] + " " + Folder.File("gone") + " " + reason},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Dialogs.clear();
+        TEnvironmentVariable tmpdir("TMPDIR", c.TempDir);
+        Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+            APrinter.setOutputFormat(QPrinter::PdfFormat);
+            // What the dialog leaves: a queue, a file or, when the print
+            // system refused its printer, neither.
+            APrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString::fromStdString(c.Target));
+            APrinter.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QString::fromStdString(c.Queue));
+            return true;
+        };
+        EXPECT_FALSE(Flows.PrintList());
+        const std::vector<TRecordedDialog> errors = Errors();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_EQ(errors[0].Text, c.Expected);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+        EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
+    }
+}
+
+// Where /proc is not mounted (a mount namespace without it), a print to a
+// PDF file works as Save does: no box, and the file holds the list
+// (pdftotext). Run in a child with a mount namespace of its own, which
+// takes root (CI is root).
+TEST_F(TOutputFlowTest, APrintNeedsNoProc)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a mount namespace without /proc needs root";
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    // The child runs this test again from its start: it prints into the
+    // folder of this one, which it finds in the environment.
+    const char* parentFolder = std::getenv("DORVANE_TEST_PRINT_FOLDER");
+    const std::string pdf = (parentFolder ? std::string(parentFolder) : Folder.Path()) + "printed.pdf";
+    const TEnvironmentVariable childFolder("DORVANE_TEST_PRINT_FOLDER", parentFolder ? parentFolder : Folder.Path());
+    Flows.NewPictureProgress = nullptr;
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::access("/proc/self", F_OK) == 0) {
+                std::fprintf(stderr, "no namespace without /proc\n");
+                ::_exit(2);
+            }
+            const bool printed = Flows.PrintList();
+            for (const TRecordedDialog& d : Recorder.Dialogs)
+                std::fprintf(stderr, "box: %s\n", d.Text.c_str());
+            ::_exit(printed && Recorder.Dialogs.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_NE(PrintedText(pdf).find("entry 3.txt"), std::string::npos);
 }
