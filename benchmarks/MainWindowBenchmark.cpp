@@ -8,6 +8,8 @@
 // QFileSystemModel sorting the same files: with DORVANE_BENCH_TREE naming a
 // folder tree (scripts/bench_preview.py makes one) both show its files,
 // else the window shows 1,000,000 made-up entries and the peer is skipped.
+//
+// A language switch (German, English) on 1,000,000 entries beside 1,000.
 #include "benchmarks/BenchmarkLists.h"
 #include "controls/CheckBoxML.h"
 #include "foundation/KelBasic.h"
@@ -15,7 +17,9 @@
 #include "localization/SprConsts.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "mainwindow/MainWindow.h"
+#include "settings/KelSettingsObject.h"
 #include "settings/gui/SettingsContainerSpr.h"
+#include "shell/VornProgObj.h"
 
 #include <QApplication>
 #include <QFileSystemModel>
@@ -303,8 +307,63 @@ void BM_TickMD5(benchmark::State& AState)
     AState.counters["rows_measured"] = perClick(static_cast<double>(list.ExportRowsMade() - rows));
 }
 
+// The window on ACount made-up entries, shown; left to the end of the process.
+Tprog& ShortWindow(std::int32_t ACount)
+{
+    static Tprog* prog = [ACount] {
+        InstallProgramTexts();
+        SwitchLanguage(0);
+        auto* window = new Tprog;
+        FillBenchmarkList(*window->lv_files, ACount);
+        window->lv_files->RefreshItems();
+        window->resize(1079, 792);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }();
+    return *prog;
+}
+
+// A language switch as the settings window's language page makes it, until
+// painted: German and English by turns, on 1,000,000 entries beside 1,000,
+// with the TXT preview on and, as the peer, off (Args: entries, preview).
+// Counter: the previews built per switch.
+void BM_LanguageSwitch(benchmark::State& AState)
+{
+    const auto entries = static_cast<std::int32_t>(AState.range(0));
+    Tprog& prog = entries == kLargeEntries ? LargeWindow() : ShortWindow(entries);
+    prog.RefreshStorageFormat(sfTXT);
+    prog.cb_showpreview->setChecked(AState.range(1) == 1);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    TSettingsObj* settings = prog.SP->Settings().SettingsObject();
+    const auto pick = [settings](std::int32_t ALanguage) {
+        settings->SetLanguage(ALanguage);
+        if (settings->OnLanguageChange)
+            settings->OnLanguageChange(ALanguage);
+    };
+    const std::int32_t builds = prog.PreviewBuildCount();
+    std::int64_t switches = 0;
+    for (auto _ : AState) {
+        pick(switches++ % 2 == 0 ? 1 : 0);
+        QApplication::processEvents();
+        prog.repaint();
+    }
+    if (switches % 2 != 0)
+        pick(0);
+    AState.counters["previews_per_switch"] =
+        static_cast<double>(prog.PreviewBuildCount() - builds) / static_cast<double>(switches);
+    AState.SetItemsProcessed(AState.iterations() * prog.lv_files->GetItemCount());
+    prog.cb_showpreview->setChecked(true);
+}
+
 } // namespace
 
+BENCHMARK(BM_LanguageSwitch)
+    ->ArgsProduct({{1000, kLargeEntries}, {1, 0}})
+    ->ArgNames({"entries", "preview"})
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TickMD5)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeaderClick)
     ->ArgsProduct({{1, 0}, {0, 2}})

@@ -165,15 +165,6 @@ bool IsPieceCut(std::string_view ALine, std::size_t APos)
     return next == U'\t' || (next != 0xFEFF && CodePointDisplayWidth(next) != 0);
 }
 
-// The end of the piece that starts at AStart: ASize bytes on, at the next cut.
-std::size_t PieceEnd(std::string_view ALine, std::size_t AStart, std::size_t ASize)
-{
-    std::size_t end = std::min(ALine.size(), AStart + ASize);
-    while (end < ALine.size() && !IsPieceCut(ALine, end))
-        ++end;
-    return end;
-}
-
 bool IsPlainAscii(std::string_view AText)
 {
     return std::all_of(AText.begin(), AText.end(), [](char AChar) { return AChar >= 0x20 && AChar < 0x7F; });
@@ -270,8 +261,9 @@ void TPreviewTextView::SetText(std::string AText)
 
 void TPreviewTextView::SetSource(std::unique_ptr<TPreviewTextSource> ASource)
 {
-    FSource = ASource ? std::move(ASource) : std::make_unique<TPreviewTextLines>();
+    // The kept lines may refer to the old source.
     ForgetLines();
+    FSource = ASource ? std::move(ASource) : std::make_unique<TPreviewTextLines>();
     FAnchor = FCursor = TPreviewTextPos{};
     FSelecting = false;
     FAutoScroll.stop();
@@ -291,9 +283,13 @@ QString TPreviewTextView::LineText(std::size_t AIndex) const
 {
     if (AIndex >= FSource->LineCount())
         return {};
-    if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end() && kept->second->Stamp == FSource->Stamp())
-        return QString::fromUtf8(kept->second->Bytes.data(), static_cast<qsizetype>(kept->second->Bytes.size()));
+    if (const auto kept = FGridOf.find(AIndex);
+        kept != FGridOf.end() && kept->second->Stamp == FSource->LineStamp(AIndex)) {
+        const std::string_view bytes = BytesOf(*kept->second, 0, kept->second->Size);
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
     const std::string line = FSource->MakeLine(AIndex);
+    FMadeBytes += line.size();
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
@@ -303,7 +299,7 @@ QString TPreviewTextView::SelectedText() const
         return {};
     const auto [from, to] = std::minmax(FAnchor, FCursor);
     const std::size_t last = FSource->LineCount() - 1;
-    if (from == TPreviewTextPos{} && to.Line == last && to.Column == static_cast<std::int32_t>(LineText(last).size()))
+    if (from == TPreviewTextPos{} && to.Line == last && to.Column == LineUnits(last))
         return toPlainText();
     QString text;
     for (std::size_t line = from.Line; line <= to.Line; ++line) {
@@ -321,7 +317,7 @@ QString TPreviewTextView::SelectedText() const
 TPreviewTextPos TPreviewTextView::Clamped(TPreviewTextPos APos) const
 {
     APos.Line = std::min(APos.Line, FSource->LineCount() - 1);
-    APos.Column = std::clamp<std::int32_t>(APos.Column, 0, static_cast<std::int32_t>(LineText(APos.Line).size()));
+    APos.Column = std::clamp<std::int32_t>(APos.Column, 0, LineUnits(APos.Line));
     return APos;
 }
 
@@ -335,7 +331,7 @@ void TPreviewTextView::Select(TPreviewTextPos AAnchor, TPreviewTextPos ACursor)
 void TPreviewTextView::SelectAll()
 {
     const std::size_t last = FSource->LineCount() - 1;
-    Select({}, {last, static_cast<std::int32_t>(LineText(last).size())});
+    Select({}, {last, LineUnits(last)});
 }
 
 void TPreviewTextView::ClearSelection()
@@ -422,51 +418,81 @@ void TPreviewTextView::MeasureLines()
 
 TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
 {
-    const std::uint64_t stamp = FSource->Stamp();
+    const std::uint64_t stamp = FSource->LineStamp(AIndex);
     if (const auto kept = FGridOf.find(AIndex); kept != FGridOf.end()) {
         if (kept->second->Stamp == stamp) {
             FGrids.splice(FGrids.begin(), FGrids, kept->second);
             FGrids.front().Used = FPaints;
             return FGrids.front();
         }
-        // Made before the source changed: its text may be another now.
-        FGridBytes -= kept->second->Bytes.size();
+        // Made before the line changed: its text may be another now.
+        FGridBytes -= kept->second->Held;
         FGrids.erase(kept->second);
         FGridOf.erase(kept);
     }
-    TLineGrid grid;
+    FGrids.emplace_front();
+    FGridOf[AIndex] = FGrids.begin();
+    TLineGrid& grid = FGrids.front();
     grid.Line = AIndex;
     grid.Stamp = stamp;
-    grid.Bytes = FSource->MakeLine(AIndex);
-    grid.Pieces.push_back({});
-    grid.Complete = grid.Bytes.empty();
-    // The range counts the first characters measured and the rest one cell
-    // each: the head is converted whole, the rest piece by piece.
-    const std::string_view bytes = grid.Bytes;
-    const std::size_t head = PieceEnd(bytes, 0, kMeasuredHeadBytes);
-    grid.RangeWidth = GridWidth(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(head)), FCell,
-                                kMeasuredChars, FMeasuredChars);
-    for (std::size_t begin = head; begin < bytes.size();) {
-        const std::size_t end = PieceEnd(bytes, begin, kMeasuredHeadBytes);
-        const std::string_view part = bytes.substr(begin, end - begin);
-        const std::size_t characters =
-            IsAscii(part) ? part.size()
-                          : CountCharacters(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())), 0);
-        grid.RangeWidth += static_cast<double>(characters) * FCell;
-        begin = end;
-    }
     grid.Used = FPaints;
-    FGridBytes += grid.Bytes.size();
-    FGrids.push_front(std::move(grid));
-    FGridOf[AIndex] = FGrids.begin();
-    // The lines of the paint going on stay, whatever they hold.
+    grid.Text = FSource->MakeLineParts(AIndex);
+    grid.Size = grid.Text->Size();
+    ++FLinesMade;
+    // Only stretches long enough to save walking become plain pieces; their
+    // first and last character go with the pieces beside them, so that
+    // every place in them is a cut.
+    constexpr std::size_t kShortestPlain = 64;
+    for (const auto& [begin, end] : grid.Text->PlainRuns()) {
+        const std::size_t from = begin == 0 ? 0 : begin + 1;
+        const std::size_t to = end >= grid.Size ? grid.Size : end - 1;
+        if (to > from && to - from >= kShortestPlain)
+            grid.Plain.emplace_back(from, to);
+    }
+    grid.Pieces.push_back({0, 0, 0, !grid.Plain.empty() && grid.Plain.front().first == 0});
+    grid.Complete = grid.Size == 0;
+    const std::int64_t columns = grid.Text->Columns();
+    if (columns >= 0) {
+        // The first characters measured, the others counted by the columns
+        // the source knows.
+        const std::size_t head = PieceEndOf(grid, 0, kMeasuredChars, grid.Size);
+        const std::string_view bytes = BytesOf(grid, 0, head);
+        const double width = GridWidth(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), FCell,
+                                       kMeasuredChars, FMeasuredChars);
+        const auto rest = columns - static_cast<std::int64_t>(Utf8DisplayWidth(bytes));
+        grid.RangeWidth = width + static_cast<double>(std::max<std::int64_t>(0, rest)) * FCell;
+    } else {
+        // The range counts the first characters measured and the rest one cell
+        // each: the head is converted whole, the rest piece by piece.
+        const std::size_t head = PieceEndOf(grid, 0, kMeasuredHeadBytes, grid.Size);
+        const std::string_view bytes = BytesOf(grid, 0, head);
+        grid.RangeWidth = GridWidth(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(head)), FCell,
+                                    kMeasuredChars, FMeasuredChars);
+        for (std::size_t begin = head; begin < grid.Size;) {
+            const std::size_t end = PieceEndOf(grid, begin, kMeasuredHeadBytes, grid.Size);
+            const std::string_view part = BytesOf(grid, begin, end);
+            const std::size_t characters =
+                IsAscii(part) ? part.size()
+                              : CountCharacters(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())), 0);
+            grid.RangeWidth += static_cast<double>(characters) * FCell;
+            begin = end;
+        }
+    }
+    grid.Scratch = std::string();
+    grid.Held = grid.Text->HeldBytes() + sizeof(TLineGrid) + grid.Plain.capacity() * sizeof(TPreviewLine::TRun);
+    FGridBytes += grid.Held;
+    return grid;
+}
+
+void TPreviewTextView::TrimKeptLines() const
+{
+    // After a paint: its lines stay, whatever they hold.
     while (FGrids.size() > 1 && FGrids.back().Used != FPaints &&
            (FGridBytes > kKeptLineBytes || FGrids.size() > kKeptLines)) {
-        FGridBytes -= FGrids.back().Bytes.size();
+        FGridBytes -= FGrids.back().Held;
         FGridOf.erase(FGrids.back().Line);
         FGrids.pop_back();
     }
-    return FGrids.front();
 }
 
 void TPreviewTextView::ForgetLines()
@@ -476,15 +502,52 @@ void TPreviewTextView::ForgetLines()
     FGridBytes = 0;
 }
 
+std::string_view TPreviewTextView::BytesOf(TLineGrid& ALine, std::size_t ABegin, std::size_t AEnd) const
+{
+    AEnd = std::min(AEnd, ALine.Size);
+    ABegin = std::min(ABegin, AEnd);
+    FMadeBytes += AEnd - ABegin;
+    ALine.Scratch.clear();
+    return ALine.Text->Part(ABegin, AEnd, ALine.Scratch);
+}
+
+std::size_t TPreviewTextView::PieceEndOf(TLineGrid& ALine, std::size_t AStart, std::size_t ASize,
+                                         std::size_t ALimit) const
+{
+    std::size_t end = std::min(ALimit, AStart + ASize);
+    // Whether a place is a cut shows in the characters around it.
+    constexpr std::size_t kAround = 4;
+    constexpr std::size_t kLook = 256;
+    while (end < ALimit) {
+        const std::size_t from = end - std::min(end, kAround);
+        const std::size_t to = std::min(ALine.Size, end + kLook + kAround);
+        const std::string_view window = BytesOf(ALine, from, to);
+        const std::size_t last = to == ALine.Size ? to : to - kAround;
+        for (; end < last && end < ALimit; ++end)
+            if (IsPieceCut(window, end - from))
+                return end;
+    }
+    return std::min(end, ALimit);
+}
+
+std::size_t TPreviewTextView::NextPlain(const TLineGrid& ALine, std::size_t AByte) const
+{
+    const auto next = std::upper_bound(ALine.Plain.begin(), ALine.Plain.end(), AByte,
+                                       [](std::size_t AValue, const TPreviewLine::TRun& ARun) { return AValue < ARun.first; });
+    return next == ALine.Plain.end() ? ALine.Size : next->first;
+}
+
 const QString& TPreviewTextView::PieceText(TLineGrid& ALine, std::size_t APiece) const
 {
     for (const auto& [piece, text] : ALine.Converted)
         if (piece == APiece)
             return text;
     const std::size_t begin = ALine.Pieces[APiece].Byte;
-    const std::size_t end = APiece + 1 < ALine.Pieces.size() ? ALine.Pieces[APiece + 1].Byte
-                                                             : PieceEnd(ALine.Bytes, begin, kPieceBytes);
-    QString text = QString::fromUtf8(ALine.Bytes.data() + begin, static_cast<qsizetype>(end - begin));
+    const std::size_t end = APiece + 1 < ALine.Pieces.size()
+                                ? ALine.Pieces[APiece + 1].Byte
+                                : PieceEndOf(ALine, begin, kPieceBytes, NextPlain(ALine, begin));
+    const std::string_view bytes = BytesOf(ALine, begin, end);
+    QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     // A paint's clip holds a few pieces of a line.
     constexpr std::size_t kConvertedPieces = 8;
     if (ALine.Converted.size() >= kConvertedPieces)
@@ -498,31 +561,43 @@ TPreviewTextView::TLinePiece TPreviewTextView::NextPiece(TLineGrid& ALine, std::
     if (APiece + 1 < ALine.Pieces.size())
         return ALine.Pieces[APiece + 1];
     if (ALine.Complete)
-        return {ALine.Bytes.size(), ALine.Units, ALine.EndX};
+        return {ALine.Size, ALine.Units, ALine.EndX};
     const TLinePiece start = ALine.Pieces[APiece];
-    const std::size_t end = PieceEnd(ALine.Bytes, start.Byte, kPieceBytes);
-    const std::string_view bytes = std::string_view(ALine.Bytes).substr(start.Byte, end - start.Byte);
-    TLinePiece next{end, start.Unit, start.X};
+    TLinePiece next{start.Byte, start.Unit, start.X};
     double lastX = start.X;
-    if (IsPlainAscii(bytes)) {
-        // A character a cell: nothing to walk.
-        lastX = AddCells(start.X, bytes.size() - 1, FCell);
+    if (start.Plain) {
+        // A character a cell: nothing to walk, nothing to make.
+        const auto plain = std::lower_bound(ALine.Plain.begin(), ALine.Plain.end(), start.Byte,
+                                            [](const TPreviewLine::TRun& ARun, std::size_t AValue) { return ARun.first < AValue; });
+        const std::size_t length = plain->second - start.Byte;
+        next.Byte = plain->second;
+        lastX = AddCells(start.X, length - 1, FCell);
         next.X = lastX + FCell;
-        next.Unit += static_cast<qsizetype>(bytes.size());
+        next.Unit += static_cast<qsizetype>(length);
     } else {
-        const QString& text = PieceText(ALine, APiece);
-        WalkGrid(
-            text, FCell,
-            [&](const TGridCluster& ACluster) {
-                ++FWalkedClusters;
-                lastX = ACluster.X;
-                next.X = ACluster.X + ACluster.Width;
-                return true;
-            },
-            0, start.X);
-        next.Unit += text.size();
+        const std::size_t end = PieceEndOf(ALine, start.Byte, kPieceBytes, NextPlain(ALine, start.Byte));
+        const std::string_view bytes = BytesOf(ALine, start.Byte, end);
+        next.Byte = end;
+        if (IsPlainAscii(bytes)) {
+            lastX = AddCells(start.X, bytes.size() - 1, FCell);
+            next.X = lastX + FCell;
+            next.Unit += static_cast<qsizetype>(bytes.size());
+        } else {
+            const QString& text = PieceText(ALine, APiece);
+            WalkGrid(
+                text, FCell,
+                [&](const TGridCluster& ACluster) {
+                    ++FWalkedClusters;
+                    lastX = ACluster.X;
+                    next.X = ACluster.X + ACluster.Width;
+                    return true;
+                },
+                0, start.X);
+            next.Unit += text.size();
+        }
     }
-    if (end < ALine.Bytes.size()) {
+    if (next.Byte < ALine.Size) {
+        next.Plain = NextPlain(ALine, start.Byte) == next.Byte;
         ALine.Pieces.push_back(next);
     } else {
         ALine.Complete = true;
@@ -534,12 +609,46 @@ TPreviewTextView::TLinePiece TPreviewTextView::NextPiece(TLineGrid& ALine, std::
 }
 
 template <typename TSkip, typename TVisit>
-void TPreviewTextView::WalkFrom(TLineGrid& ALine, std::size_t APiece, TSkip&& ASkip, TVisit&& AVisit) const
+void TPreviewTextView::WalkFrom(TLineGrid& ALine, std::size_t APiece, TSeek ASeek, TSkip&& ASkip,
+                                TVisit&& AVisit) const
 {
     for (std::size_t index = APiece; index < ALine.Pieces.size(); ++index) {
-        if (ASkip(NextPiece(ALine, index)))
+        const TLinePiece next = NextPiece(ALine, index);
+        if (ASkip(next))
             continue;
         const TLinePiece start = ALine.Pieces[index];
+        if (start.Plain) {
+            // Entered a little before the place sought: the visit passes
+            // over what lies before it.
+            const auto length = static_cast<std::int64_t>(next.Byte - start.Byte);
+            std::int64_t first = 0;
+            if (ASeek.X > start.X)
+                first = std::max<std::int64_t>(first, static_cast<std::int64_t>(std::floor((ASeek.X - start.X) / FCell)) - 2);
+            if (ASeek.Unit > start.Unit)
+                first = std::max<std::int64_t>(first, ASeek.Unit - start.Unit - 1);
+            first = std::min(first, length);
+            double x = AddCells(start.X, static_cast<std::size_t>(first), FCell);
+            constexpr std::int64_t kChunk = 256;
+            std::string chunk;
+            for (std::int64_t i = first; i < length; ++i) {
+                if ((i - first) % kChunk == 0) {
+                    const std::size_t from = start.Byte + static_cast<std::size_t>(i);
+                    chunk = BytesOf(ALine, from, from + static_cast<std::size_t>(std::min(kChunk, length - i)));
+                }
+                TGridCluster cluster;
+                cluster.Begin = start.Unit + static_cast<qsizetype>(i);
+                cluster.End = cluster.Begin + 1;
+                cluster.X = x;
+                cluster.Width = FCell;
+                cluster.Base = static_cast<unsigned char>(chunk[static_cast<std::size_t>((i - first) % kChunk)]);
+                cluster.Cells = 1;
+                ++FWalkedClusters;
+                if (!AVisit(cluster))
+                    return;
+                x += FCell;
+            }
+            continue;
+        }
         const QString& text = PieceText(ALine, index);
         bool stopped = false;
         WalkGrid(
@@ -563,6 +672,13 @@ void TPreviewTextView::Complete(TLineGrid& ALine) const
         NextPiece(ALine, ALine.Pieces.size() - 1);
 }
 
+std::int32_t TPreviewTextView::LineUnits(std::size_t AIndex) const
+{
+    TLineGrid& grid = GridOf(AIndex);
+    Complete(grid);
+    return static_cast<std::int32_t>(grid.Units);
+}
+
 double TPreviewTextView::ColumnX(TLineGrid& ALine, std::int32_t AColumn, bool* AFound) const
 {
     // Every character before the last piece that starts at or before the column ends there.
@@ -572,7 +688,9 @@ double TPreviewTextView::ColumnX(TLineGrid& ALine, std::int32_t AColumn, bool* A
     double x = 0;
     bool found = false;
     const auto before = [&](const TLinePiece& ANext) { return ANext.Unit <= AColumn; };
-    WalkFrom(ALine, piece, before, [&](const TGridCluster& ACluster) {
+    TSeek seek;
+    seek.Unit = AColumn;
+    WalkFrom(ALine, piece, seek, before, [&](const TGridCluster& ACluster) {
         if (ACluster.End <= AColumn)
             return true;
         x = ACluster.X;
@@ -618,7 +736,9 @@ TPreviewTextPos TPreviewTextView::PositionAt(QPoint APoint) const
     // The boundary nearest to the point.
     bool found = false;
     const auto before = [&](const TLinePiece& ANext) { return ANext.X <= x; };
-    WalkFrom(grid, piece, before, [&](const TGridCluster& ACluster) {
+    TSeek seek;
+    seek.X = x;
+    WalkFrom(grid, piece, seek, before, [&](const TGridCluster& ACluster) {
         if (x >= ACluster.X + ACluster.Width)
             return true;
         pos.Column = static_cast<std::int32_t>(x < ACluster.X + ACluster.Width / 2 ? ACluster.Begin : ACluster.End);
@@ -651,7 +771,9 @@ void TPreviewTextView::PaintLine(QPainter& APainter, TLineGrid& ALine, double AX
     const std::size_t piece = after == ALine.Pieces.begin() ? 0 : static_cast<std::size_t>(after - ALine.Pieces.begin()) - 1;
     std::vector<TGridCluster> shown;
     const auto before = [&](const TLinePiece& ANext) { return ANext.X < left; };
-    WalkFrom(ALine, piece, before, [&](const TGridCluster& ACluster) {
+    TSeek seek;
+    seek.X = left;
+    WalkFrom(ALine, piece, seek, before, [&](const TGridCluster& ACluster) {
         if (ACluster.X > right)
             return false;
         if (ACluster.X + ACluster.Width >= left)
@@ -681,9 +803,22 @@ void TPreviewTextView::PaintLine(QPainter& APainter, TLineGrid& ALine, double AX
     QString AText;
     if (!shown.empty()) {
         for (std::size_t index = piece; index < ALine.Pieces.size(); ++index) {
-            const TLinePiece& start = ALine.Pieces[index];
+            const TLinePiece start = ALine.Pieces[index];
             if (start.Unit >= shown.back().End)
                 break;
+            if (start.Plain) {
+                // Only the characters shown are made.
+                const TLinePiece next = NextPiece(ALine, index);
+                const qsizetype from = std::max(base, start.Unit);
+                const qsizetype to = std::min(shown.back().End, next.Unit);
+                if (to > from) {
+                    const std::string_view bytes =
+                        BytesOf(ALine, start.Byte + static_cast<std::size_t>(from - start.Unit),
+                                start.Byte + static_cast<std::size_t>(to - start.Unit));
+                    AText += QLatin1StringView(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                }
+                continue;
+            }
             const QString& text = PieceText(ALine, index);
             if (start.Unit + text.size() <= base)
                 continue;
@@ -788,6 +923,7 @@ void TPreviewTextView::paintEvent(QPaintEvent* AEvent)
                   breakSelected);
         widest = std::max(widest, grid.RangeWidth);
     }
+    TrimKeptLines();
     if (widest > FTextWidth) {
         FTextWidth = widest;
         // Not while painting: a new range may show a scroll bar.
@@ -881,7 +1017,7 @@ void TPreviewTextView::mousePressEvent(QMouseEvent* AEvent)
         (point - FDoubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
         // The third click: the whole line.
         FDoubleClickTime.invalidate();
-        Select({pos.Line, 0}, {pos.Line, static_cast<std::int32_t>(LineText(pos.Line).size())});
+        Select({pos.Line, 0}, {pos.Line, LineUnits(pos.Line)});
         FSelecting = false;
         return;
     }
@@ -978,7 +1114,7 @@ QMenu* TPreviewTextView::CreateContextMenu()
     QAction* all = menu->addAction(QString::fromStdString(SprTable[42]), this, [this] { SelectAll(); });
     all->setObjectName(QStringLiteral("select_all"));
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(FSource->LineCount() > 1 || !FSource->MakeLine(0).empty());
+    all->setEnabled(FSource->LineCount() > 1 || GridOf(0).Size > 0);
     return menu;
 }
 

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -31,6 +32,44 @@
 class QFontMetricsF;
 class QMenu;
 
+// A line of a source told in parts: its bytes by place, made only as far as
+// they are read, so a line of megabytes costs what is shown of it.
+class TPreviewLine {
+public:
+    using TRun = std::pair<std::size_t, std::size_t>;
+    virtual ~TPreviewLine() = default;
+    virtual std::size_t Size() const = 0;
+    // Bytes ABegin to AEnd (clamped to the line): a view of bytes held, or
+    // made into AScratch.
+    virtual std::string_view Part(std::size_t ABegin, std::size_t AEnd, std::string& AScratch) const = 0;
+    // Stretches [begin, end) of printable ASCII only (a byte a character a
+    // cell), in order; none where the source does not know them.
+    virtual std::vector<TRun> PlainRuns() const { return {}; }
+    // The line's display columns (wide characters two, combining marks
+    // none) where known without making it, else -1.
+    virtual std::int64_t Columns() const { return -1; }
+    // Bytes the line holds.
+    virtual std::size_t HeldBytes() const = 0;
+};
+
+// A line held whole, or bytes of a text that outlives it.
+class TPreviewWholeLine : public TPreviewLine {
+public:
+    explicit TPreviewWholeLine(std::string AText) : FHeld(std::move(AText)), FText(FHeld) {}
+    explicit TPreviewWholeLine(std::string_view AText) : FText(AText) {}
+    std::size_t Size() const override { return FText.size(); }
+    std::string_view Part(std::size_t ABegin, std::size_t AEnd, std::string&) const override
+    {
+        AEnd = std::min(AEnd, FText.size());
+        return FText.substr(std::min(ABegin, AEnd), AEnd - std::min(ABegin, AEnd));
+    }
+    std::size_t HeldBytes() const override { return FHeld.capacity(); }
+
+private:
+    std::string FHeld;
+    std::string_view FText;
+};
+
 // The lines a preview shows. A line is UTF-8 without its break; there is
 // always at least one line.
 class TPreviewTextSource {
@@ -38,6 +77,12 @@ public:
     virtual ~TPreviewTextSource() = default;
     virtual std::size_t LineCount() const = 0;
     virtual std::string MakeLine(std::size_t AIndex) const = 0;
+    // Line AIndex told in parts (by default made whole). It may refer to the
+    // source, which outlives it.
+    virtual std::unique_ptr<TPreviewLine> MakeLineParts(std::size_t AIndex) const
+    {
+        return std::make_unique<TPreviewWholeLine>(MakeLine(AIndex));
+    }
     // The whole text, lines joined by their breaks: made when asked (copying all).
     virtual std::string WholeText() const = 0;
     // The widest line's columns where the source knows them (tabs counted
@@ -48,6 +93,8 @@ public:
     // Changes whenever the lines made may have changed since (lines of a
     // list whose values were handed over): lines kept from before are made again.
     virtual std::uint64_t Stamp() const { return 0; }
+    // The same for line AIndex alone: a line whose stamp did not change is kept.
+    virtual std::uint64_t LineStamp(std::size_t) const { return Stamp(); }
 };
 
 // A text held whole and where its lines start: it ends at the breaks a
@@ -69,6 +116,11 @@ public:
     std::vector<std::size_t> LongestLines(std::size_t ACount) const;
 
     std::string MakeLine(std::size_t AIndex) const override { return std::string(Line(AIndex)); }
+    // The line's bytes in the text, not copied.
+    std::unique_ptr<TPreviewLine> MakeLineParts(std::size_t AIndex) const override
+    {
+        return std::make_unique<TPreviewWholeLine>(Line(AIndex));
+    }
     std::string WholeText() const override { return FText; }
     std::vector<std::size_t> LinesToMeasure() const override { return LongestLines(kMeasuredLines); }
 
@@ -140,6 +192,12 @@ public:
     // Characters stepped over on the grid (painting, places of points and
     // columns) since the view was made: a paint costs what is on screen.
     std::uint64_t WalkedClusters() const { return FWalkedClusters; }
+    // Bytes of lines read from the source since the view was made, and the
+    // lines made: a paint makes what is on screen.
+    std::uint64_t MadeBytes() const { return FMadeBytes; }
+    std::uint64_t LinesMade() const { return FLinesMade; }
+    // Bytes the kept lines hold.
+    std::size_t KeptBytes() const { return FGridBytes; }
     // The place under a point of the viewport (lines above and below the
     // text give its first and last line).
     TPreviewTextPos PositionAt(QPoint APoint) const;
@@ -171,6 +229,9 @@ private:
         std::size_t Byte = 0;
         qsizetype Unit = 0;
         double X = 0;
+        // Printable ASCII to the next piece: places in it are counted, not
+        // walked, and it is made only as far as it is shown.
+        bool Plain = false;
     };
     // A line as shown, kept while it is on screen: made once, converted and
     // walked in pieces as far as it was shown, so a later paint converts
@@ -179,7 +240,15 @@ private:
         std::size_t Line = 0;
         // The source's stamp when the line was made.
         std::uint64_t Stamp = 0;
-        std::string Bytes;
+        std::unique_ptr<TPreviewLine> Text;
+        std::size_t Size = 0;
+        // The stretches of printable ASCII whose every place is a cut: the
+        // plain pieces.
+        std::vector<TPreviewLine::TRun> Plain;
+        // Bytes made last.
+        std::string Scratch;
+        // Bytes counted for the kept lines.
+        std::size_t Held = 0;
         // The pieces known so far, the first at the line's start.
         std::vector<TLinePiece> Pieces;
         // Every piece known, and the figures of the whole line.
@@ -199,21 +268,38 @@ private:
     // The bytes of a line whose first characters are measured for the range.
     static constexpr std::size_t kMeasuredHeadBytes = std::size_t(1) << 16;
     // So many lines are kept (those of the paint going on always).
-    static constexpr std::size_t kKeptLines = 1024;
-    static constexpr std::size_t kKeptLineBytes = std::size_t(1) << 25;
+    static constexpr std::size_t kKeptLines = 256;
+    static constexpr std::size_t kKeptLineBytes = std::size_t(1) << 23;
+    // Places looked for in a plain piece: from a character, or a column.
+    struct TSeek {
+        double X = -1e300;
+        qsizetype Unit = -1;
+    };
 
     // The kept line AIndex, made now when it is not kept.
     TLineGrid& GridOf(std::size_t AIndex) const;
+    // Drops the lines used longest ago beyond what is kept.
+    void TrimKeptLines() const;
     void ForgetLines();
     const QString& PieceText(TLineGrid& ALine, std::size_t APiece) const;
     // Where the piece after APiece starts (the line's end after the last),
     // found now when it is not known: counted over plain ASCII, else walked.
     TLinePiece NextPiece(TLineGrid& ALine, std::size_t APiece) const;
+    // Bytes ABegin to AEnd of the line, valid until the next call.
+    std::string_view BytesOf(TLineGrid& ALine, std::size_t ABegin, std::size_t AEnd) const;
+    // The end of the piece starting at AStart: ASize bytes on, at the next
+    // cut, at most ALimit (a cut).
+    std::size_t PieceEndOf(TLineGrid& ALine, std::size_t AStart, std::size_t ASize, std::size_t ALimit) const;
+    // Where the plain piece after AByte starts (the line's size when none).
+    std::size_t NextPlain(const TLineGrid& ALine, std::size_t AByte) const;
     // Calls AVisit(cluster) from the start of piece APiece on, while it
     // returns true; a piece is passed over unwalked where ASkip(the next
-    // piece's start) says every character in it is of no interest.
+    // piece's start) says every character in it is of no interest, and a
+    // plain piece is entered near ASeek.
     template <typename TSkip, typename TVisit>
-    void WalkFrom(TLineGrid& ALine, std::size_t APiece, TSkip&& ASkip, TVisit&& AVisit) const;
+    void WalkFrom(TLineGrid& ALine, std::size_t APiece, TSeek ASeek, TSkip&& ASkip, TVisit&& AVisit) const;
+    // UTF-16 units of the line (walked to its end once).
+    std::int32_t LineUnits(std::size_t AIndex) const;
     // Walks the line to its end once, for its figures.
     void Complete(TLineGrid& ALine) const;
     // The x of the first character that ends after AColumn, else the line's end.
@@ -246,6 +332,8 @@ private:
     std::array<bool, 128> FAsciiOnGrid{};
     mutable std::uint64_t FMeasuredChars = 0;
     mutable std::uint64_t FWalkedClusters = 0;
+    mutable std::uint64_t FMadeBytes = 0;
+    mutable std::uint64_t FLinesMade = 0;
     // The kept lines, the last used first, and where each is.
     mutable std::list<TLineGrid> FGrids;
     mutable std::unordered_map<std::size_t, std::list<TLineGrid>::iterator> FGridOf;

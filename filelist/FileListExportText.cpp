@@ -91,6 +91,7 @@ namespace {
 constexpr const char* kCRLF = "\r\n";
 
 using TRowMaker = TFileListTextLines::TRowMaker;
+using TRowPartsMaker = TFileListTextLines::TRowPartsMaker;
 
 // Where a writer puts its text: the caller's string, kept whole, a buffer
 // handed on in pieces of about kPieceBytes, each ending after a whole row, or
@@ -136,6 +137,10 @@ public:
     // referred to: ALinesPerRow lines each, none wider than AColumns.
     void Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJoined, std::size_t ALinesPerRow = 1,
               std::size_t AColumns = 0);
+    // Laying out lines: rows of the text table told in parts by AMaker, and
+    // a line told in parts (a caption row or rule; ATerminated: with its break).
+    void RowParts(const TIntArray* AEntries, const TRowPartsMaker& AMaker, bool AJoined, std::size_t AColumns);
+    void PartsLine(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated);
 
 private:
     void Pass(bool ALast);
@@ -167,6 +172,21 @@ void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJo
         AMaker(AEntries ? (*AEntries)[r] : static_cast<std::int32_t>(r), Text);
         RowDone();
     }
+}
+
+void TTextOut::RowParts(const TIntArray* AEntries, const TRowPartsMaker& AMaker, bool AJoined, std::size_t AColumns)
+{
+    FLines->AddText(std::move(Text));
+    Text.clear();
+    FLines->AddRowParts(AEntries ? *AEntries : TIntArray(), AEntries == nullptr,
+                        static_cast<std::size_t>(std::max(0, FList.GetItemCount())), AMaker, AJoined, AColumns);
+}
+
+void TTextOut::PartsLine(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated)
+{
+    FLines->AddText(std::move(Text));
+    Text.clear();
+    FLines->AddLineParts(std::move(ALine), ATerminated);
 }
 
 void TTextOut::Finish()
@@ -250,6 +270,12 @@ public:
             return FRow;
         }
         return Kept(static_cast<std::size_t>(AIndex));
+    }
+    // The row of AIndex into ARow, not kept.
+    void RowInto(std::int32_t AIndex, TStrArray& ARow) const
+    {
+        FList.CountExportRows(1);
+        FList.GetExportRow(AIndex, FPatterns, ARow);
     }
     // A row written for the last time; dropped by the thread that wrote it.
     void Drop(std::int32_t AIndex)
@@ -423,6 +449,76 @@ TRowMaker TXTRowMaker(std::shared_ptr<TEntryRows> ARows, std::shared_ptr<const T
     };
 }
 
+// A text-table row told in parts: cells padded without writing the padding.
+void AddTXTRowParts(TTextLineParts& AOut, TStrArray&& ACells, const TColumnLayout& ALayout,
+                    std::string_view ASeparator, std::string_view AFill)
+{
+    for (std::size_t c = 0; c < ACells.size(); ++c) {
+        if (c > 0)
+            AOut.AddText(std::string(ASeparator));
+        const bool known = c < ALayout.Infos.size();
+        AOut.AddPadded(std::move(ACells[c]), known ? ALayout.Widths[c] : 0,
+                       known ? ALayout.Infos[c].Alignment : taLeftJustify, AFill);
+    }
+}
+
+TRowPartsMaker TXTRowPartsMaker(std::shared_ptr<TEntryRows> ARows, std::shared_ptr<const TColumnLayout> ALayout,
+                                const TFileListViewExportFormatInfo& AInfo)
+{
+    return [rows = std::move(ARows), layout = std::move(ALayout), separator = AInfo.TXTColumnSeparator,
+            fill = AInfo.TXTFillText](std::int32_t AEntry, TTextLineParts& AOut) {
+        TStrArray cells;
+        rows->RowInto(AEntry, cells);
+        AddTXTRowParts(AOut, std::move(cells), *layout, separator, fill);
+    };
+}
+
+// The caption row and the rule of the text table, told in parts for lines
+// laid out, else written whole (the rule with its break).
+struct TTXTFrame {
+    std::string Caption;
+    std::string Rule;
+    std::shared_ptr<const TTextLineParts> CaptionParts;
+    std::shared_ptr<const TTextLineParts> RuleParts;
+
+    TTXTFrame(const TColumnLayout& ALayout, const TFileListViewExportFormatInfo& AInfo, bool AWithCaption,
+              bool AInParts)
+    {
+        const std::int32_t width = ClampWidth(ALayout.TotalWidth);
+        if (!AInParts) {
+            Rule = RuleLine(AInfo.TXTUnderlineText, width);
+            if (AWithCaption)
+                AppendTXTRow(Caption, Captions(ALayout.Infos), ALayout, AInfo.TXTColumnSeparator, AInfo.TXTFillText);
+            return;
+        }
+        auto rule = std::make_shared<TTextLineParts>();
+        if (width > static_cast<std::int64_t>(Utf8DisplayWidth(AInfo.TXTUnderlineText)))
+            rule->AddRepeated(AInfo.TXTUnderlineText, width);
+        else
+            rule->AddText(AInfo.TXTUnderlineText);
+        RuleParts = std::move(rule);
+        auto caption = std::make_shared<TTextLineParts>();
+        if (AWithCaption)
+            AddTXTRowParts(*caption, Captions(ALayout.Infos), ALayout, AInfo.TXTColumnSeparator, AInfo.TXTFillText);
+        CaptionParts = std::move(caption);
+    }
+    // The caption row, without its break.
+    void WriteCaption(TTextOut& AOut) const
+    {
+        if (CaptionParts)
+            AOut.PartsLine(CaptionParts, false);
+        else
+            AOut.Text += Caption;
+    }
+    void WriteRule(TTextOut& AOut) const
+    {
+        if (RuleParts)
+            AOut.PartsLine(RuleParts, true);
+        else
+            AOut.Text += Rule;
+    }
+};
+
 // The widest text-table row: every cell padded to its width.
 std::size_t TXTRowColumns(const TColumnLayout& ALayout)
 {
@@ -442,26 +538,28 @@ void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
     CheckTXTOptions(f, AOut);
     auto rows = std::make_shared<TEntryRows>(AList, AOut.Whole());
     const auto layout = std::make_shared<const TColumnLayout>(MakeLayout(AList, f.HeaderRow, *rows, AOut.Measure()));
-    const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout->TotalWidth));
+    const TTXTFrame frame(*layout, f, f.HeaderRow, AOut.Lines() != nullptr);
     std::string& out = AOut.Text;
     if (f.TitleLine && !f.TitleText.empty()) {
         AppendControlsAsBlanks(out, f.TitleText);
         out.append(kCRLF).append(kCRLF);
     }
     if (f.HeaderRow) {
-        AppendTXTRow(out, Captions(layout->Infos), *layout, f.TXTColumnSeparator, f.TXTFillText);
+        frame.WriteCaption(AOut);
         out += kCRLF;
         if (f.TXTUnderline)
-            out += rule;
+            frame.WriteRule(AOut);
     }
     if (AOut.Whole())
         AppendTXTRowsInParts(out, *rows, AList, *layout);
+    else if (AOut.Lines())
+        AOut.RowParts(nullptr, TXTRowPartsMaker(rows, layout, f), true, TXTRowColumns(*layout));
     else
         AOut.Rows(nullptr, TXTRowMaker(rows, layout, f, ""), true, 1, TXTRowColumns(*layout));
     if (AList.HasSummary()) {
         out += kCRLF;
         if (f.TXTUnderline)
-            out += rule;
+            frame.WriteRule(AOut);
         out += SummaryText(AList, AOut);
     }
 }
@@ -486,10 +584,9 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
     auto rows = std::make_shared<TEntryRows>(AList, AOut.Whole());
     const auto layout =
         std::make_shared<const TColumnLayout>(MakeLayout(AList, GroupedCaptionsShown(f), *rows, AOut.Measure()));
-    const std::string rule = RuleLine(f.TXTUnderlineText, ClampWidth(layout->TotalWidth));
-    std::string header;
-    AppendTXTRow(header, Captions(layout->Infos), *layout, f.TXTColumnSeparator, f.TXTFillText);
-    const TRowMaker maker = TXTRowMaker(rows, layout, f, kCRLF);
+    const TTXTFrame frame(*layout, f, true, AOut.Lines() != nullptr);
+    const TRowMaker maker = AOut.Lines() ? TRowMaker() : TXTRowMaker(rows, layout, f, kCRLF);
+    const TRowPartsMaker partsMaker = AOut.Lines() ? TXTRowPartsMaker(rows, layout, f) : TRowPartsMaker();
     AOut.TrimBlanks = true;
     std::string& out = AOut.Text;
     if (f.TitleLine && !f.TitleText.empty()) {
@@ -497,9 +594,10 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
         out.append(kCRLF).append(kCRLF);
     }
     if (f.HeaderRow && !f.GroupHeaderRows) {
-        out.append(header).append(kCRLF);
+        frame.WriteCaption(AOut);
+        out.append(kCRLF);
         if (f.TXTUnderline)
-            out += rule;
+            frame.WriteRule(AOut);
         if (f.GroupTitles)
             out += kCRLF;
     }
@@ -512,17 +610,21 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
             AppendControlsAsBlanks(out, group.Caption);
             out.append(kCRLF);
             if (f.TXTUnderline)
-                out += rule;
+                frame.WriteRule(AOut);
         }
         if (f.GroupHeaderRows) {
-            out.append(header).append(kCRLF);
+            frame.WriteCaption(AOut);
+            out.append(kCRLF);
             if (f.TXTUnderline)
-                out += rule;
+                frame.WriteRule(AOut);
         }
-        AOut.Rows(&group.ItemIndexes, maker, false, 1, TXTRowColumns(*layout));
+        if (AOut.Lines())
+            AOut.RowParts(&group.ItemIndexes, partsMaker, false, TXTRowColumns(*layout));
+        else
+            AOut.Rows(&group.ItemIndexes, maker, false, 1, TXTRowColumns(*layout));
         if (summaries) {
             if (f.TXTUnderline)
-                out += rule;
+                frame.WriteRule(AOut);
             const std::string summary = GroupSummary(AList, group);
             if (!summary.empty())
                 out.append(summary).append(kCRLF);
@@ -531,7 +633,7 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
     if (AList.HasSummary()) {
         out += kCRLF;
         if (f.TXTUnderline)
-            out += rule;
+            frame.WriteRule(AOut);
         out += SummaryText(AList, AOut);
     }
 }

@@ -338,14 +338,18 @@ void HandOverRecords(TFileListViewCore& AList, std::uint64_t ARunID, std::uint64
     if (ABatch.empty() || !RunIsCurrent(AList, kind, ARunID, AGeneration))
         return;
     auto& records = TKindOf<TRecord>::Records(AList);
+    std::int32_t first = INT32_MAX;
+    std::int32_t last = -1;
     for (auto& result : ABatch) {
         const auto index = static_cast<std::size_t>(result.RecordIndex);
         // A record of another file means the list changed under the run.
         if (result.RecordIndex < 0 || index >= records.size() || records[index].FilePath != result.FilePath)
             continue;
         CopyResult(records[index], std::move(result.Result));
+        first = std::min(first, result.RecordIndex);
+        last = std::max(last, result.RecordIndex);
     }
-    AList.ReadOutHandedOver(kind, ABatch.back().RecordIndex);
+    AList.ReadOutHandedOver(kind, first, last);
 }
 
 // The body of the record readers (all kinds but checksums). With
@@ -421,8 +425,12 @@ void HandOverCheckSums(TFileListViewCore& AList, std::uint64_t ARunID, std::uint
     auto& records = AList.CheckSumInfos;
     const std::uint8_t* at = ABatch.Digests.data();
     const std::uint8_t* const end = at + ABatch.Digests.size();
+    std::int32_t first = INT32_MAX;
+    std::int32_t last = -1;
     for (std::size_t pos = ABatch.First; pos < ABatch.First + ABatch.Count; ++pos) {
         const TFileListViewCheckSumTempInfo& item = AQueue[pos];
+        first = std::min(first, item.RecordIndex);
+        last = std::max(last, item.RecordIndex);
         const auto index = static_cast<std::size_t>(item.RecordIndex);
         // A record of another file means the list changed under the run.
         const bool ours = item.RecordIndex >= 0 && index < records.size() && index < state.CheckSumPaths.size() &&
@@ -445,7 +453,7 @@ void HandOverCheckSums(TFileListViewCore& AList, std::uint64_t ARunID, std::uint
         if (ours && failed)
             state.CheckSumFailed.insert(item.RecordIndex);
     }
-    AList.ReadOutHandedOver(flvReaderCheckSums, AQueue[ABatch.First + ABatch.Count - 1].RecordIndex);
+    AList.ReadOutHandedOver(flvReaderCheckSums, first, last);
 }
 
 // Appends one digest to ADigests: its length and its bytes, or a length 0
@@ -1306,6 +1314,63 @@ void TFileListViewCore::ReadOutHandedOver(TFileListViewReaderKind AKind, std::in
     LastReadOutIndex[static_cast<std::size_t>(AKind)] = ALastRecordIndex;
     ReportReadingOutStatus();
     DoReadOutResults();
+}
+
+void TFileListViewCore::ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t AFirstRecord,
+                                          std::int32_t ALastRecord)
+{
+    ReaderRecordsChanged(AKind, AFirstRecord, ALastRecord);
+    LastReadOutIndex[static_cast<std::size_t>(AKind)] = ALastRecord;
+    ReportReadingOutStatus();
+    DoReadOutResults();
+}
+
+namespace {
+
+// So many hand-overs are told apart; older ones count as changing every entry.
+constexpr std::size_t kRecordsChangedKept = 256;
+
+std::int32_t RecordOf(const TFileListViewItem& AItem, TFileListViewReaderKind AKind)
+{
+    switch (AKind) {
+    case flvReaderAudio: return AItem.AudioInfoIndex;
+    case flvReaderVideo: return AItem.VideoInfoIndex;
+    case flvReaderImage: return AItem.ImageInfoIndex;
+    case flvReaderText: return AItem.TextInfoIndex;
+    case flvReaderDocument: return AItem.DocumentInfoIndex;
+    case flvReaderAttributes: return AItem.AttributeInfoIndex;
+    case flvReaderCheckSums: return AItem.CheckSumInfoIndex;
+    case flvReaderVolume: return AItem.VolumeInfoIndex;
+    }
+    return flvNoRecord;
+}
+
+} // namespace
+
+void TFileListViewCore::ReaderRecordsChanged(TFileListViewReaderKind AKind, std::int32_t AFirst, std::int32_t ALast)
+{
+    ++FContentGeneration;
+    ++FReaderValuesGeneration[static_cast<std::size_t>(AKind)];
+    FRecordsChanged.push_back({FContentGeneration, AKind, AFirst, ALast});
+    if (FRecordsChanged.size() > kRecordsChangedKept) {
+        FAllEntriesChanged = std::max(FAllEntriesChanged, FRecordsChanged.front().Generation);
+        FRecordsChanged.pop_front();
+    }
+}
+
+std::uint64_t TFileListViewCore::EntryValuesStamp(std::int32_t AIndex) const
+{
+    if (AIndex < 0 || AIndex >= GetItemCount())
+        return FContentGeneration;
+    const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
+    for (auto change = FRecordsChanged.rbegin(); change != FRecordsChanged.rend(); ++change) {
+        if (change->Generation <= FAllEntriesChanged)
+            break;
+        const std::int32_t record = RecordOf(item, change->Kind);
+        if (record != flvNoRecord && record >= change->First && record <= change->Last)
+            return change->Generation;
+    }
+    return FAllEntriesChanged;
 }
 
 void TFileListViewCore::ReadOutRunDone(TFileListViewReaderKind AKind, std::uint64_t ARunID)

@@ -1,6 +1,7 @@
 #include "filelist/FileListTextLines.h"
 
 #include "foundation/KelUnicode.h"
+#include "output/KelOutputText.h"
 
 #include <algorithm>
 
@@ -24,7 +25,319 @@ bool HasBreakBeyondCRLF(std::string_view AText)
     return false;
 }
 
+bool IsPlain(char AChar)
+{
+    return AChar >= 0x20 && AChar < 0x7F;
+}
+
+bool HasControl(std::string_view AText)
+{
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        const auto c = static_cast<unsigned char>(AText[i]);
+        if (c < 0x20 || c == 0x7F)
+            return true;
+        if (c == 0xC2 && i + 1 < AText.size() && static_cast<unsigned char>(AText[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(AText[i + 1]) <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
+// Plain stretches shorter than this inside a text are not told: walking
+// them costs no more than telling them.
+constexpr std::size_t kShortestRun = 32;
+
 } // namespace
+
+// --- TTextLineParts -------------------------------------------------------------------
+
+std::string_view TTextLineParts::TextOf(const TSegment& ASegment) const
+{
+    return ASegment.Held >= 0 ? std::string_view(FHeld[static_cast<std::size_t>(ASegment.Held)]) : ASegment.Outside;
+}
+
+void TTextLineParts::AddRun(std::size_t ABegin, std::size_t AEnd)
+{
+    if (AEnd <= ABegin)
+        return;
+    if (!FPlain.empty() && FPlain.back().second == ABegin)
+        FPlain.back().second = AEnd;
+    else
+        FPlain.emplace_back(ABegin, AEnd);
+}
+
+// The plain stretches of AText standing at ABegin of the line; short ones
+// are told only where they may join a neighbour's.
+void TTextLineParts::Scan(std::size_t ABegin, std::string_view AText)
+{
+    std::size_t i = 0;
+    while (i < AText.size()) {
+        if (!IsPlain(AText[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < AText.size() && IsPlain(AText[end]))
+            ++end;
+        if (end - i >= kShortestRun || i == 0 || end == AText.size())
+            AddRun(ABegin + i, ABegin + end);
+        i = end;
+    }
+}
+
+void TTextLineParts::Push(std::string&& AText, std::size_t AColumns)
+{
+    if (AText.empty())
+        return;
+    TSegment segment;
+    segment.Begin = FSize;
+    segment.Size = AText.size();
+    segment.Held = static_cast<std::int32_t>(FHeld.size());
+    FHeld.push_back(std::move(AText));
+    Scan(segment.Begin, FHeld.back());
+    FSize += segment.Size;
+    FColumns += AColumns;
+    FSegments.push_back(segment);
+}
+
+void TTextLineParts::PushView(std::string_view AText, std::size_t AColumns)
+{
+    if (AText.empty())
+        return;
+    TSegment segment;
+    segment.Begin = FSize;
+    segment.Size = AText.size();
+    segment.Outside = AText;
+    Scan(segment.Begin, AText);
+    FSize += segment.Size;
+    FColumns += AColumns;
+    FSegments.push_back(segment);
+}
+
+void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize)
+{
+    if (ASize == 0 || ACycle.empty())
+        return;
+    TSegment segment;
+    segment.Begin = FSize;
+    segment.Size = ASize;
+    segment.Held = static_cast<std::int32_t>(FHeld.size());
+    segment.Repeated = true;
+    FHeld.emplace_back(ACycle);
+    if (std::all_of(ACycle.begin(), ACycle.end(), IsPlain))
+        AddRun(FSize, FSize + ASize);
+    FSize += ASize;
+    FSegments.push_back(segment);
+}
+
+void TTextLineParts::AddText(std::string AText)
+{
+    const std::size_t columns = Utf8DisplayWidth(AText);
+    Push(std::move(AText), columns);
+}
+
+void TTextLineParts::AddTextView(std::string_view AText)
+{
+    PushView(AText, Utf8DisplayWidth(AText));
+}
+
+void TTextLineParts::AddCell(std::string AText)
+{
+    const std::size_t columns = Utf8DisplayWidth(AText);
+    AddCell(std::move(AText), columns);
+}
+
+void TTextLineParts::AddCell(std::string&& AText, std::size_t AColumns)
+{
+    // A blank for every control character leaves the columns as they were.
+    const std::size_t columns = AColumns;
+    if (HasControl(AText)) {
+        std::string cleaned;
+        AppendControlsAsBlanks(cleaned, AText);
+        AText = std::move(cleaned);
+    }
+    Push(std::move(AText), columns);
+}
+
+// As the table's padding: whole cycles of the fill, then the characters of
+// one more that fit, then blanks.
+void TTextLineParts::AddRepeated(std::string_view AFill, std::int64_t AColumns)
+{
+    if (AColumns <= 0 || AFill.empty())
+        return;
+    if (AFill.size() == 1) {
+        PushRepeated(AFill, static_cast<std::size_t>(AColumns));
+        FColumns += static_cast<std::size_t>(AColumns);
+        return;
+    }
+    std::vector<std::string_view> chars;
+    std::vector<std::int64_t> widths;
+    std::int64_t cycle = 0;
+    for (std::size_t i = 0; i < AFill.size();) {
+        const std::size_t length = Utf8SeqLen(AFill, i);
+        chars.push_back(AFill.substr(i, length));
+        widths.push_back(static_cast<std::int64_t>(Utf8DisplayWidth(chars.back())));
+        cycle += widths.back();
+        i += length;
+    }
+    if (cycle == 0)
+        return;
+    // Every character of these cycles ends before the last column.
+    const std::int64_t whole = (AColumns - 1) / cycle;
+    PushRepeated(AFill, static_cast<std::size_t>(whole) * AFill.size());
+    std::int64_t filled = whole * cycle;
+    std::string rest;
+    for (std::size_t i = 0; filled < AColumns; i = (i + 1) % chars.size()) {
+        if (filled + widths[i] > AColumns)
+            break;
+        rest.append(chars[i]);
+        filled += widths[i];
+    }
+    rest.append(static_cast<std::size_t>(AColumns - filled), ' ');
+    Push(std::move(rest), 0);
+    FColumns += static_cast<std::size_t>(AColumns);
+}
+
+void TTextLineParts::AddPadded(std::string ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill)
+{
+    const std::size_t columns = Utf8DisplayWidth(ACell);
+    const std::int64_t missing = static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(columns);
+    if (missing <= 0 || AFill.empty()) {
+        AddCell(std::move(ACell), columns);
+        return;
+    }
+    switch (AAlignment) {
+    case taRightJustify:
+        AddRepeated(AFill, missing);
+        AddCell(std::move(ACell), columns);
+        break;
+    case taCenter:
+        AddRepeated(AFill, missing / 2);
+        AddCell(std::move(ACell), columns);
+        AddRepeated(AFill, missing - missing / 2);
+        break;
+    default:
+        AddCell(std::move(ACell), columns);
+        AddRepeated(AFill, missing);
+        break;
+    }
+}
+
+void TTextLineParts::Cut(std::size_t AFront, std::size_t ABack)
+{
+    // Only blanks are cut: a byte a column each.
+    const std::size_t size = Size();
+    AFront = std::min(AFront, size);
+    ABack = std::min(ABack, size - AFront);
+    FFront += AFront;
+    FBack += ABack;
+    FColumns -= std::min(FColumns, AFront + ABack);
+}
+
+void TTextLineParts::Append(std::size_t ABegin, std::size_t AEnd, std::string& AOut) const
+{
+    const std::size_t end = FFront + std::min(AEnd, Size());
+    const std::size_t begin = FFront + std::min(ABegin, AEnd);
+    if (begin >= end)
+        return;
+    AOut.reserve(AOut.size() + (end - begin));
+    auto segment = std::upper_bound(FSegments.begin(), FSegments.end(), begin,
+                                    [](std::size_t AValue, const TSegment& ASegment) { return AValue < ASegment.Begin; });
+    for (--segment; segment != FSegments.end() && segment->Begin < end; ++segment) {
+        const std::size_t from = std::max(begin, segment->Begin) - segment->Begin;
+        const std::size_t to = std::min(end, segment->Begin + segment->Size) - segment->Begin;
+        const std::string_view text = TextOf(*segment);
+        if (!segment->Repeated) {
+            AOut.append(text.substr(from, to - from));
+            continue;
+        }
+        if (text.size() == 1) {
+            AOut.append(to - from, text[0]);
+            continue;
+        }
+        std::size_t at = from;
+        while (at < to) {
+            const std::size_t offset = at % text.size();
+            const std::size_t count = std::min(text.size() - offset, to - at);
+            AOut.append(text.substr(offset, count));
+            at += count;
+        }
+    }
+}
+
+std::string TTextLineParts::Text() const
+{
+    std::string text;
+    Append(0, Size(), text);
+    return text;
+}
+
+std::vector<TTextLineParts::TRun> TTextLineParts::PlainRuns() const
+{
+    std::vector<TRun> runs;
+    const std::size_t end = FSize - FBack;
+    for (const auto& [begin, stop] : FPlain) {
+        const std::size_t from = std::max(begin, FFront);
+        const std::size_t to = std::min(stop, end);
+        if (from < to)
+            runs.emplace_back(from - FFront, to - FFront);
+    }
+    return runs;
+}
+
+std::size_t TTextLineParts::LeadingBlanks() const
+{
+    const std::size_t end = FSize - FBack;
+    for (const TSegment& segment : FSegments) {
+        if (segment.Begin + segment.Size <= FFront)
+            continue;
+        if (segment.Begin >= end)
+            break;
+        const std::string_view text = TextOf(segment);
+        const std::size_t from = std::max(FFront, segment.Begin) - segment.Begin;
+        const std::size_t to = std::min(end, segment.Begin + segment.Size) - segment.Begin;
+        if (!segment.Repeated) {
+            for (std::size_t i = from; i < to; ++i)
+                if (!IsBlank(text[i]))
+                    return segment.Begin + i - FFront;
+            continue;
+        }
+        // The first byte of the cycle that is no blank, from its place on.
+        for (std::size_t i = from; i < to && i < from + text.size(); ++i)
+            if (!IsBlank(text[i % text.size()]))
+                return segment.Begin + i - FFront;
+    }
+    return Size();
+}
+
+std::size_t TTextLineParts::TrailingBlanks() const
+{
+    const std::size_t end = FSize - FBack;
+    for (auto segment = FSegments.rbegin(); segment != FSegments.rend(); ++segment) {
+        if (segment->Begin >= end)
+            continue;
+        if (segment->Begin + segment->Size <= FFront)
+            break;
+        const std::string_view text = TextOf(*segment);
+        const std::size_t from = std::max(FFront, segment->Begin) - segment->Begin;
+        const std::size_t to = std::min(end, segment->Begin + segment->Size) - segment->Begin;
+        const std::size_t cycle = segment->Repeated ? text.size() : to;
+        for (std::size_t i = to; i > from && to - i < cycle; --i)
+            if (!IsBlank(text[(i - 1) % text.size()]))
+                return end - (segment->Begin + i);
+    }
+    return Size();
+}
+
+std::size_t TTextLineParts::HeldBytes() const
+{
+    std::size_t bytes = FSegments.capacity() * sizeof(TSegment) + FPlain.capacity() * sizeof(TRun);
+    for (const std::string& text : FHeld)
+        bytes += text.capacity();
+    return bytes;
+}
+
+// --- TFileListTextLines -------------------------------------------------------------
 
 void TFileListTextLines::AddText(std::string&& AText)
 {
@@ -47,10 +360,26 @@ void TFileListTextLines::AddLine(TTextLine ALine)
     piece.Lines.push_back(ALine);
     ++piece.LineCount;
     ++FTotalLines;
-    if (ALine.Size > 0) {
+    if (ALine.Parts >= 0) {
+        FColumns = std::max(FColumns, FParts[static_cast<std::size_t>(ALine.Parts)]->Columns());
+    } else if (ALine.Size > 0) {
         const std::string_view text = std::string_view(FBlocks[ALine.Block]).substr(ALine.Begin, ALine.Size);
         FColumns = std::max(FColumns, Utf8DisplayWidth(text));
     }
+}
+
+void TFileListTextLines::AddLineParts(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated)
+{
+    if (FGivenUp)
+        return;
+    FlushText(true);
+    if (FGivenUp)
+        return;
+    TTextLine line;
+    line.Parts = static_cast<std::int32_t>(FParts.size());
+    FParts.push_back(std::move(ALine));
+    AddLine(line);
+    FAtLineStart = ATerminated;
 }
 
 // The text written since the last rows becomes lines. Rows start a line of
@@ -97,24 +426,42 @@ void TFileListTextLines::FlushText(bool ABeforeRows)
 void TFileListTextLines::AddRows(TIntArray AEntries, bool AAll, std::size_t ACount, TRowMaker AMaker,
                                  bool AJoined, std::size_t ALinesPerRow, std::size_t AColumns)
 {
-    const std::size_t count = AAll ? ACount : AEntries.size();
-    if (count == 0 || FGivenUp)
+    if ((AAll ? ACount : AEntries.size()) == 0 || FGivenUp)
         return;
-    FlushText(true);
     TPiece piece;
-    piece.FirstLine = FTotalLines;
-    piece.Rows = true;
-    piece.AllEntries = AAll;
-    piece.EntryCount = count;
-    if (!AAll)
-        piece.Entries = std::move(AEntries);
     piece.LinesPerRow = std::max<std::size_t>(1, ALinesPerRow);
-    piece.LineCount = count * piece.LinesPerRow;
-    piece.Terminated = !AJoined;
     piece.Maker = FMakers.size();
     FMakers.push_back(std::move(AMaker));
-    FTotalLines += piece.LineCount;
-    FPieces.push_back(std::move(piece));
+    AddRowPiece(std::move(piece), std::move(AEntries), AAll, ACount, AJoined, AColumns);
+}
+
+void TFileListTextLines::AddRowParts(TIntArray AEntries, bool AAll, std::size_t ACount, TRowPartsMaker AMaker,
+                                     bool AJoined, std::size_t AColumns)
+{
+    if ((AAll ? ACount : AEntries.size()) == 0 || FGivenUp)
+        return;
+    TPiece piece;
+    piece.Parts = true;
+    piece.Maker = FPartsMakers.size();
+    FPartsMakers.push_back(std::move(AMaker));
+    AddRowPiece(std::move(piece), std::move(AEntries), AAll, ACount, AJoined, AColumns);
+}
+
+void TFileListTextLines::AddRowPiece(TPiece APiece, TIntArray AEntries, bool AAll, std::size_t ACount,
+                                     bool AJoined, std::size_t AColumns)
+{
+    const std::size_t count = AAll ? ACount : AEntries.size();
+    FlushText(true);
+    APiece.FirstLine = FTotalLines;
+    APiece.Rows = true;
+    APiece.AllEntries = AAll;
+    APiece.EntryCount = count;
+    if (!AAll)
+        APiece.Entries = std::move(AEntries);
+    APiece.LineCount = count * APiece.LinesPerRow;
+    APiece.Terminated = !AJoined;
+    FTotalLines += APiece.LineCount;
+    FPieces.push_back(std::move(APiece));
     FColumns = std::max(FColumns, AColumns);
     FAtLineStart = !AJoined;
 }
@@ -131,6 +478,8 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
     if (FGivenUp) {
         FPieces.clear();
         FMakers.clear();
+        FPartsMakers.clear();
+        FParts.clear();
         FBlocks.clear();
         FIsWhole = true;
         FWhole = FWholeText();
@@ -142,12 +491,12 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
         return;
     // Lines of blanks at the ends go with their breaks (CR and LF are blanks
     // too); the first and the last line left lose their blanks at the edge.
-    std::string line;
+    // Padded rows are looked at in parts: their blanks are not written.
     while (FFirstLine <= FLastLine) {
-        line = RawLine(FFirstLine);
-        const auto kept = std::find_if_not(line.begin(), line.end(), IsBlank);
-        if (kept != line.end()) {
-            FCutFront = static_cast<std::size_t>(kept - line.begin());
+        const TTextLineParts line = RawLineParts(FFirstLine);
+        const std::size_t blanks = line.LeadingBlanks();
+        if (blanks < line.Size()) {
+            FCutFront = blanks;
             break;
         }
         ++FFirstLine;
@@ -158,23 +507,51 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
         return;
     }
     while (FLastLine > FFirstLine) {
-        line = RawLine(FLastLine);
-        if (std::find_if_not(line.begin(), line.end(), IsBlank) != line.end())
+        const TTextLineParts line = RawLineParts(FLastLine);
+        if (line.LeadingBlanks() < line.Size())
             break;
         --FLastLine;
     }
-    line = RawLine(FLastLine);
-    const auto kept = std::find_if_not(line.rbegin(), line.rend(), IsBlank);
-    FCutBack = static_cast<std::size_t>(kept - line.rbegin());
+    FCutBack = RawLineParts(FLastLine).TrailingBlanks();
+}
+
+const TFileListTextLines::TPiece& TFileListTextLines::PieceOf(std::size_t ALine) const
+{
+    return *std::prev(std::upper_bound(FPieces.begin(), FPieces.end(), ALine,
+                                       [](std::size_t ALineIndex, const TPiece& APiece) {
+                                           return ALineIndex < APiece.FirstLine;
+                                       }));
+}
+
+TTextLineParts TFileListTextLines::RawLineParts(std::size_t ALine) const
+{
+    const TPiece& piece = PieceOf(ALine);
+    const std::size_t offset = ALine - piece.FirstLine;
+    TTextLineParts parts;
+    if (!piece.Rows) {
+        const TTextLine& line = piece.Lines[offset];
+        if (line.Parts >= 0)
+            return *FParts[static_cast<std::size_t>(line.Parts)];
+        if (line.Size > 0)
+            parts.AddTextView(std::string_view(FBlocks[line.Block]).substr(line.Begin, line.Size));
+        return parts;
+    }
+    if (!piece.Parts) {
+        parts.AddText(RawLine(ALine));
+        return parts;
+    }
+    const std::size_t row = offset / piece.LinesPerRow;
+    FPartsMakers[piece.Maker](
+        static_cast<std::int32_t>(piece.AllEntries ? row : static_cast<std::size_t>(piece.Entries[row])), parts);
+    return parts;
 }
 
 std::string TFileListTextLines::RawLine(std::size_t ALine) const
 {
-    const auto piece = std::prev(std::upper_bound(FPieces.begin(), FPieces.end(), ALine,
-                                                  [](std::size_t ALineIndex, const TPiece& APiece) {
-                                                      return ALineIndex < APiece.FirstLine;
-                                                  }));
+    const auto piece = &PieceOf(ALine);
     const std::size_t offset = ALine - piece->FirstLine;
+    if (piece->Parts || (!piece->Rows && piece->Lines[offset].Parts >= 0))
+        return RawLineParts(ALine).Text();
     if (!piece->Rows) {
         const TTextLine& line = piece->Lines[offset];
         return line.Size == 0 ? std::string() : FBlocks[line.Block].substr(line.Begin, line.Size);
@@ -208,4 +585,26 @@ std::string TFileListTextLines::Line(std::size_t AIndex) const
     if (raw == FFirstLine)
         line.erase(0, std::min(line.size(), FCutFront));
     return line;
+}
+
+TTextLineParts TFileListTextLines::LineParts(std::size_t AIndex) const
+{
+    const std::size_t raw = FFirstLine + AIndex;
+    if (FIsWhole || raw > FLastLine)
+        return {};
+    TTextLineParts line = RawLineParts(raw);
+    line.Cut(raw == FFirstLine ? FCutFront : 0, raw == FLastLine ? FCutBack : 0);
+    return line;
+}
+
+std::int32_t TFileListTextLines::EntryOfLine(std::size_t AIndex) const
+{
+    const std::size_t raw = FFirstLine + AIndex;
+    if (FIsWhole || raw > FLastLine)
+        return -1;
+    const TPiece& piece = PieceOf(raw);
+    if (!piece.Rows)
+        return -1;
+    const std::size_t row = (raw - piece.FirstLine) / piece.LinesPerRow;
+    return static_cast<std::int32_t>(piece.AllEntries ? row : static_cast<std::size_t>(piece.Entries[row]));
 }

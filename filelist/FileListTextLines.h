@@ -6,7 +6,9 @@
 // asked for. Made by TFileListViewCore::ExportToTextLines; GUI thread. It
 // reads the list when lines are asked for, so it must not outlive the list;
 // a list changed since gives lines of its current entries (never an entry
-// out of range).
+// out of range). The text table's rows, caption rows and rule lines are told
+// in parts (TTextLineParts): a part of such a line is made without the rest,
+// so a line padded to megabytes costs what is read of it.
 #pragma once
 
 #include "foundation/KelBasic.h"
@@ -14,14 +16,85 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+// A line of the text table told in parts: texts (cells, captions, the column
+// separator) and fills repeated over a number of columns, as the table pads.
+// Its bytes between two places are made without the rest; its stretches of
+// printable ASCII and its width are known without making it. Not shared
+// between threads.
+class TTextLineParts {
+public:
+    using TRun = std::pair<std::size_t, std::size_t>;
+
+    // AText as it is.
+    void AddText(std::string AText);
+    // Bytes held elsewhere for as long as the parts are read.
+    void AddTextView(std::string_view AText);
+    // A cell: each control character as one blank, as the table writes it.
+    void AddCell(std::string AText);
+    // AColumns columns of AFill repeated from its first character, as the
+    // table pads (a wide character that would pass the end is left out and
+    // blanks fill the rest).
+    void AddRepeated(std::string_view AFill, std::int64_t AColumns);
+    // ACell padded to AWidth columns with AFill, as the table pads a cell.
+    void AddPadded(std::string ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
+    // The first AFront and the last ABack bytes are no part of the line.
+    void Cut(std::size_t AFront, std::size_t ABack);
+
+    std::size_t Size() const { return FSize - FFront - FBack; }
+    // Display columns (Utf8DisplayWidth) of the line.
+    std::size_t Columns() const { return FColumns; }
+    // Bytes ABegin to AEnd (clamped to the line) appended to AOut.
+    void Append(std::size_t ABegin, std::size_t AEnd, std::string& AOut) const;
+    std::string Text() const;
+    // Stretches [begin, end) of printable ASCII only (a byte a character a
+    // cell), in order; short ones inside a text may be left out.
+    std::vector<TRun> PlainRuns() const;
+    // Blanks (bytes below 33) at the line's start and at its end.
+    std::size_t LeadingBlanks() const;
+    std::size_t TrailingBlanks() const;
+    // Bytes held by the parts themselves (texts held elsewhere not counted).
+    std::size_t HeldBytes() const;
+
+private:
+    struct TSegment {
+        // Where it starts in the uncut line, and its bytes.
+        std::size_t Begin = 0;
+        std::size_t Size = 0;
+        // The text: one held here (index), else one held elsewhere.
+        std::int32_t Held = -1;
+        std::string_view Outside;
+        // The text repeated to Size bytes.
+        bool Repeated = false;
+    };
+    std::string_view TextOf(const TSegment& ASegment) const;
+    void AddCell(std::string&& AText, std::size_t AColumns);
+    void Push(std::string&& AText, std::size_t AColumns);
+    void PushView(std::string_view AText, std::size_t AColumns);
+    void PushRepeated(std::string_view ACycle, std::size_t ASize);
+    void Scan(std::size_t ABegin, std::string_view AText);
+    void AddRun(std::size_t ABegin, std::size_t AEnd);
+
+    std::vector<TSegment> FSegments;
+    std::vector<std::string> FHeld;
+    std::vector<TRun> FPlain;
+    std::size_t FSize = 0;
+    std::size_t FColumns = 0;
+    std::size_t FFront = 0;
+    std::size_t FBack = 0;
+};
 
 class TFileListTextLines {
 public:
     // Appends an entry's row to AOut, as the writer writes it.
     using TRowMaker = std::function<void(std::int32_t AEntry, std::string& AOut)>;
+    // Tells an entry's row of the text table in parts (without its break).
+    using TRowPartsMaker = std::function<void(std::int32_t AEntry, TTextLineParts& AOut)>;
     // Gives the whole text as the writer makes it at once.
     using TWholeText = std::function<std::string()>;
 
@@ -37,6 +110,12 @@ public:
     // CR LF. AColumns: the widest line of a row, in display columns, or more.
     void AddRows(TIntArray AEntries, bool AAll, std::size_t ACount, TRowMaker AMaker, bool AJoined,
                  std::size_t ALinesPerRow, std::size_t AColumns);
+    // Rows of one line each, told in parts by AMaker (the text table's).
+    void AddRowParts(TIntArray AEntries, bool AAll, std::size_t ACount, TRowPartsMaker AMaker, bool AJoined,
+                     std::size_t AColumns);
+    // A line told in parts (a caption row, a rule); with ATerminated its
+    // break is written with it, else the text after it starts with CR LF.
+    void AddLineParts(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated);
     // The layout cannot give the writer's lines (a row breaks a line of its
     // own): the text is made whole instead.
     void GiveUp() { FGivenUp = true; }
@@ -54,6 +133,11 @@ public:
     std::size_t LineCount() const { return FLastLine - FFirstLine + 1; }
     // Line AIndex without its break.
     std::string Line(std::size_t AIndex) const;
+    // Line AIndex told in parts: rows and rules of the text table are made
+    // only as far as they are read, other lines are held or made whole.
+    TTextLineParts LineParts(std::size_t AIndex) const;
+    // The entry whose row line AIndex belongs to, else -1.
+    std::int32_t EntryOfLine(std::size_t AIndex) const;
     // The widest line in display columns, or more (rows count their maker's bound).
     std::size_t Columns() const { return FColumns; }
     // The whole text, made now (copying all of it).
@@ -62,11 +146,13 @@ public:
     std::size_t CopiedBytes() const { return FCopiedBytes; }
 
 private:
-    // A line of text around the rows: bytes of one of the kept texts.
+    // A line of text around the rows: bytes of one of the kept texts, or a
+    // line told in parts (Parts >= 0).
     struct TTextLine {
         std::size_t Block = 0;
         std::size_t Begin = 0;
         std::size_t Size = 0;
+        std::int32_t Parts = -1;
     };
     struct TPiece {
         std::size_t FirstLine = 0;
@@ -79,13 +165,19 @@ private:
         std::size_t EntryCount = 0;
         TIntArray Entries;
         std::size_t Maker = 0;
+        // The rows are told in parts by FPartsMakers[Maker].
+        bool Parts = false;
         bool Terminated = true;
         std::size_t LinesPerRow = 1;
     };
 
     void FlushText(bool ABeforeRows);
     void AddLine(TTextLine ALine);
+    void AddRowPiece(TPiece APiece, TIntArray AEntries, bool AAll, std::size_t ACount, bool AJoined,
+                     std::size_t AColumns);
+    const TPiece& PieceOf(std::size_t ALine) const;
     std::string RawLine(std::size_t ALine) const;
+    TTextLineParts RawLineParts(std::size_t ALine) const;
 
     TWholeText FWholeText;
     std::string FPending;
@@ -94,6 +186,8 @@ private:
     std::size_t FCopiedBytes = 0;
     std::vector<TPiece> FPieces;
     std::vector<TRowMaker> FMakers;
+    std::vector<TRowPartsMaker> FPartsMakers;
+    std::vector<std::shared_ptr<const TTextLineParts>> FParts;
     std::size_t FTotalLines = 0;
     // Whether the text so far ends at the start of a line (a joined row's
     // last line stays open for the CR LF after it).

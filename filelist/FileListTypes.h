@@ -443,10 +443,11 @@ inline bool AudioChannelsFound(const TFileListViewAudioInfo* ARecord)
 
 // Whether the document reader found a page count. A file that records none
 // (an RTF without one, a DOCX without page statistics, DOC) or a failed read
-// leaves 0: a blank cell that sorts like an entry without a record, not "0".
+// leaves 0, an encrypted PDF whose pages are out of reach -1: a blank cell
+// that sorts like an entry without a record, not "0" or "-1".
 inline bool DocumentPageCountFound(const TFileListViewDocumentInfo* ARecord)
 {
-    return ARecord && ARecord->PageCount != 0;
+    return ARecord && ARecord->PageCount > 0;
 }
 
 // Whether the entry holds a creation time. Where the file system keeps no

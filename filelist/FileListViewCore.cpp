@@ -13,8 +13,10 @@
 #include "platform/PlatformLinks.h"
 #include "platform/PlatformUserFolders.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -76,6 +78,28 @@ std::int32_t AppendRecord(TLargeArray<TRecord>& ARecords, const TSharedText& APa
     TRecord record;
     record.FilePath = APath;
     return AppendRecord(ARecords, std::move(record));
+}
+
+// Doubles the capacity of a full array. The new block's memory is made
+// ready in steps of AStepBytes, elements made there and dropped again, with
+// ABetween run after each step; the array itself stays whole and usable
+// until its entries move over at the end, so ABetween may read it. Making a
+// large block's pages ready is what takes long, not the move.
+template <typename TArray, typename TBetween>
+void GrowInSteps(TArray& AArray, std::size_t AStepBytes, TBetween&& ABetween)
+{
+    using TElement = typename TArray::value_type;
+    const std::size_t step = std::max<std::size_t>(AStepBytes / sizeof(TElement), 1);
+    TArray grown;
+    grown.reserve(std::max(AArray.capacity() * 2, AArray.size() + 1));
+    while (grown.size() < AArray.size()) {
+        grown.resize(std::min(AArray.size(), grown.size() + step));
+        ABetween();
+    }
+    grown.clear();
+    // Still right when ABetween changed the array.
+    grown.insert(grown.end(), std::make_move_iterator(AArray.begin()), std::make_move_iterator(AArray.end()));
+    AArray.swap(grown);
 }
 
 } // namespace
@@ -418,6 +442,16 @@ bool TFileListViewCore::PassesExtensionTest(const std::string& APath) const
     return FFileExtensionFilter->Matches(ext, !ApplyFilterForSingleFiles);
 }
 
+template <typename TArray>
+TArray& TFileListViewCore::WithRoom(TArray& AArray)
+{
+    // Without a window no event is handled during the walk anyway.
+    if (FSearchProgress && AArray.size() == AArray.capacity() &&
+        AArray.size() * sizeof(typename TArray::value_type) > GrowthStepBytes)
+        GrowInSteps(AArray, GrowthStepBytes, [this] { FSearchProgress->Refresh(); });
+    return AArray;
+}
+
 void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts)
 {
     // The entry is built aside and appended, with its duplicate-filter step,
@@ -442,8 +476,8 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
                 const auto clamp = [](std::int64_t v) {
                     return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : v);
                 };
-                FolderInfos.push_back({clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect),
-                                       depth});
+                WithRoom(FolderInfos)
+                    .push_back({clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect), depth});
                 item.FolderInfoIndex = static_cast<std::int32_t>(FolderInfos.size() - 1);
                 item.Size = size;
             }
@@ -474,31 +508,32 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
         if (!ReadOutAudioInfo) {
             entry.AudioInfoIndex = flvReadOutWasOff;
         } else if (IsAudioRecordExt(entry.FileExt)) {
-            entry.AudioInfoIndex = AppendRecord(AudioInfos, NewAudioRecord(entry.FilePath));
+            entry.AudioInfoIndex = AppendRecord(WithRoom(AudioInfos), NewAudioRecord(entry.FilePath));
         }
     }
     if (entry.TypeCategory == ftcVideo) {
         if (!ReadOutVideoInfo)
             entry.VideoInfoIndex = flvReadOutWasOff;
         else if (OneOf(entry.FileExt, kVideoRecordExts))
-            entry.VideoInfoIndex = AppendRecord(VideoInfos, entry.FilePath);
+            entry.VideoInfoIndex = AppendRecord(WithRoom(VideoInfos), entry.FilePath);
     }
     if (entry.TypeCategory == ftcImage)
-        entry.ImageInfoIndex = ReadOutImageInfo ? AppendRecord(ImageInfos, entry.FilePath) : flvReadOutWasOff;
+        entry.ImageInfoIndex = ReadOutImageInfo ? AppendRecord(WithRoom(ImageInfos), entry.FilePath) : flvReadOutWasOff;
     if (entry.TypeCategory == ftcDocument || entry.TypeCategory == ftcWebsite)
-        entry.DocumentInfoIndex = ReadOutDocumentInfo ? AppendRecord(DocumentInfos, entry.FilePath) : flvReadOutWasOff;
+        entry.DocumentInfoIndex =
+            ReadOutDocumentInfo ? AppendRecord(WithRoom(DocumentInfos), entry.FilePath) : flvReadOutWasOff;
     // Text, attribute and volume records: created now while their read-out is
     // off, by the read-out run while it is on.
     if (!ReadOutTextInfo)
-        entry.TextInfoIndex = AppendRecord(TextInfos, entry.FilePath);
+        entry.TextInfoIndex = AppendRecord(WithRoom(TextInfos), entry.FilePath);
     if (!ReadOutAttributes)
-        entry.AttributeInfoIndex = AppendRecord(AttributeInfos, entry.FilePath);
+        entry.AttributeInfoIndex = AppendRecord(WithRoom(AttributeInfos), entry.FilePath);
     if (!ReadOutVolumeInfo)
-        entry.VolumeInfoIndex = AppendRecord(VolumeInfos, entry.FilePath);
+        entry.VolumeInfoIndex = AppendRecord(WithRoom(VolumeInfos), entry.FilePath);
     entry.CheckSumInfoIndex = flvNoRecord;
 
-    RecentlyAdded.push_back(GetItemCount());
-    FItems.push_back(std::move(item));
+    WithRoom(RecentlyAdded).push_back(GetItemCount());
+    WithRoom(FItems).push_back(std::move(item));
     AddToDuplicateFilter(APath);
 }
 

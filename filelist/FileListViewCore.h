@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
@@ -242,6 +243,11 @@ public:
     std::function<std::int32_t(const std::string& APath, bool AIsFolder)> IconIndexProvider;
     // Creates the progress window of a folder search (set by the widget).
     std::function<std::unique_ptr<TFileSearchProgress>()> SearchProgressFactory;
+    // While a progress window is shown, a full array of entries or records
+    // is grown ahead of the next entry, this many bytes of its new block
+    // made ready at a time with the window refreshed between: growing a
+    // large array never stops the window for the whole block.
+    std::size_t GrowthStepBytes = std::size_t{4} << 20;
 
     // --- Operations -------------------------------------------------------
     void ClearItemsAndColumns();
@@ -623,6 +629,8 @@ public:
     struct TReadOutState;
     // Hand-over entry points of the threads' queued calls (GUI thread).
     void ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t ALastRecordIndex);
+    // A hand-over of the records AFirstRecord to ALastRecord (at most) of AKind.
+    void ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t AFirstRecord, std::int32_t ALastRecord);
     void ReadOutRunDone(TFileListViewReaderKind AKind, std::uint64_t ARunID);
     TReadOutState& ReadOutState() { return *FReadOut; }
 
@@ -774,16 +782,30 @@ protected:
     {
         ++FContentGeneration;
         ++FEntriesGeneration;
+        FAllEntriesChanged = FContentGeneration;
     }
     // Only the records of one reader kind changed (a launch, a hand-over).
     void ReaderValuesChanged(TFileListViewReaderKind AKind)
     {
         ++FContentGeneration;
         ++FReaderValuesGeneration[static_cast<std::size_t>(AKind)];
+        FAllEntriesChanged = FContentGeneration;
     }
+    // Only the records AFirst to ALast of one reader kind changed.
+    void ReaderRecordsChanged(TFileListViewReaderKind AKind, std::int32_t AFirst, std::int32_t ALast);
 
 private:
     std::uint64_t FContentGeneration = 0;
+    // The last change that may have touched every entry's values.
+    std::uint64_t FAllEntriesChanged = 0;
+    // The last hand-overs: the records they changed and when.
+    struct TRecordsChanged {
+        std::uint64_t Generation = 0;
+        TFileListViewReaderKind Kind = flvReaderAudio;
+        std::int32_t First = 0;
+        std::int32_t Last = 0;
+    };
+    std::deque<TRecordsChanged> FRecordsChanged;
     // Changes other than a reader kind's records, and those per kind.
     std::uint64_t FEntriesGeneration = 0;
     std::array<std::uint64_t, flvReaderKindCount> FReaderValuesGeneration{};
@@ -791,6 +813,10 @@ public:
     // Counts changes of the entries, their values or their records; a sort
     // only moves them and leaves it.
     std::uint64_t ContentGeneration() const { return FContentGeneration; }
+    // The content generation at which the values of entry AIndex may last
+    // have changed: a hand-over of a record it reads, or a change of all
+    // entries or of all records of a kind. A sort leaves it.
+    std::uint64_t EntryValuesStamp(std::int32_t AIndex) const;
 
     // ==== Spreadsheet and DIF files (FileListExportFiles.cpp) ====================
     // The output columns as string columns of dynamic width with their
@@ -822,6 +848,10 @@ private:
     bool IsBinaryFileStoppable(const std::string& APath);
     bool PassesExtensionTest(const std::string& APath) const;
     void Fill(const std::string& APath, const TEntryFacts& AFacts);
+    // AArray, grown in steps when it is full, large and a progress window
+    // is shown (see GrowthStepBytes).
+    template <typename TArray>
+    TArray& WithRoom(TArray& AArray);
     // Room for ACount more entries (and the records adding makes for each)
     // when the caller knows how many are coming.
     void ReserveEntries(std::size_t ACount);

@@ -55,7 +55,7 @@ const char* IconvName(std::int32_t ACodePage)
 // strerror is not safe in reader threads; the category's text is.
 std::string ErrorText(int AErrorCode)
 {
-    return AErrorCode != 0 ? std::generic_category().message(AErrorCode) : "unknown error";
+    return AErrorCode != 0 ? PlatformErrorText(AErrorCode) : "unknown error";
 }
 
 [[noreturn]] void ThrowFileError(const TPlatformFileResult& AResult, const std::string& AFileName)

@@ -37,8 +37,8 @@ std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACod
 // file gives false, or the empty text. One that is there but cannot be read
 // raises EFileOpenError or EFileReadError with the system's reason: no
 // permission, an I/O error, a link whose target is gone (ENOENT), or no
-// regular file (EISDIR for a folder, EINVAL for a FIFO, socket or device;
-// these are never opened).
+// regular file (EISDIR for a folder, kPlatformNotRegularFile for a FIFO,
+// socket or device; these are never opened).
 // ABytes: the file's bytes as they are.
 bool ReadFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes, std::string& ABytes);
 // ReadTextFile of such a file: the code page is detected on the bytes read.

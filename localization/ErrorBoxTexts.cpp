@@ -4,6 +4,7 @@
 #include "foundation/KelBasicFormat.h"
 #include "foundation/KelErrors.h"
 #include "localization/SprResGlobal.h"
+#include "platform/PlatformSafeFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,6 +22,9 @@ constexpr std::int32_t kTextPrinter = 183;          // "Printer"
 // "The settings file was not loaded because it is too large: ..." (only
 // settings files are read within a size limit).
 constexpr std::int32_t kTextSettingsFileTooLarge = 711;
+// "Not a regular file": a FIFO, socket or device where a file was to be
+// read or written; no errno says that.
+constexpr std::int32_t kTextNotRegularFile = 712;
 // The program's text: "The picture would be too large to be created: ..."
 constexpr std::int32_t kTextPictureTooLarge = 944;
 constexpr std::int32_t kTextAtLeast = 946; // "At least", before a size
@@ -29,6 +33,8 @@ constexpr std::int32_t kTextAtLeast = 946; // "At least", before a size
 // the application set up); empty for 0.
 std::string SystemReason(int AErrorCode)
 {
+    if (AErrorCode == kPlatformNotRegularFile)
+        return SprTable[kTextNotRegularFile];
     return AErrorCode != 0 ? std::generic_category().message(AErrorCode) : std::string();
 }
 

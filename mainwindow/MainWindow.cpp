@@ -48,6 +48,7 @@ namespace {
 
 constexpr std::int32_t kLeftMinWidth = 450;
 constexpr std::int32_t kRightMinWidth = 240;
+constexpr std::int32_t kWindowMinWidth = 700;
 constexpr std::int32_t kFilesMinHeight = 200;
 constexpr std::int32_t kPreviewMinHeight = 200;
 
@@ -98,7 +99,10 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
 {
     setObjectName(QStringLiteral("prog"));
     resize(1079, 792);
-    setMinimumSize(700, 500);
+    // The width's minimum is the layout's, at least 700 (a strut in the
+    // central layout): the option panel's captions may need more in some
+    // languages.
+    setMinimumHeight(500);
     CenterOnPrimaryScreen();
     setAcceptDrops(true);
 
@@ -125,6 +129,9 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
     SP = FSP.get();
     AssignDorvaneProgramValues(*SP);
     SP->OnLanguageChange = [this](std::int32_t ALanguage) { SPLanguageChange(ALanguage); };
+    // Each text of the option panel that follows the language is a value
+    // change asking for the preview; a switch builds it once.
+    SP->LanguageChangeScope = [this](const std::function<void()>& ASteps) { WithOnePreview(ASteps); };
     SP->OnOpenFiles = [this](const TStrArray& AFiles, const TStrArray& AFolders) { SPOpenFiles(AFiles, AFolders); };
     SP->OnSettingsCustomInputChange = [this](std::int32_t AIndex, const std::string& AText, std::int32_t AValue) {
         SPSettingsCustomInputChange(AIndex, AText, AValue);
@@ -206,6 +213,7 @@ void Tprog::BuildComponents()
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* formLayout = VBox(central);
+    formLayout->addStrut(kWindowMinWidth);
 
     pa_top = Panel("pa_top");
     formLayout->addWidget(pa_top, 1);
@@ -232,7 +240,6 @@ void Tprog::BuildComponents()
     pa_left = Panel("pa_left");
     pa_left->setMinimumWidth(kLeftMinWidth);
     pa_right = Panel("pa_right");
-    pa_right->setMinimumWidth(kRightMinWidth);
     splitter_left_right->addWidget(pa_left);
     splitter_left_right->addWidget(pa_right);
     splitter_left_right->setStretchFactor(0, 1);
@@ -335,6 +342,9 @@ void Tprog::BuildComponents()
 
     // --- Right: include options, columns, storage format.
     auto* rightLayout = VBox(pa_right, 0, 0, 0, 3);
+    // At least this wide, and as wide as the option panel's captions need
+    // beside their buttons.
+    rightLayout->addStrut(kRightMinWidth);
     auto* actionsClient = Panel("pa_actions_client");
     rightLayout->addWidget(actionsClient, 1);
     auto* actionsLayout = VBox(actionsClient);
@@ -921,7 +931,10 @@ void Tprog::PlaceLeftRightSplit(std::int32_t ALeftWidth)
         room += size;
     if (sizes.size() != 2 || room <= 0)
         return;
-    const std::int32_t left = std::min(std::max(ALeftWidth, kLeftMinWidth), room - kRightMinWidth);
+    // The right side's minimum is its layout's: at least kRightMinWidth, more
+    // where the option panel's captions need it.
+    const std::int32_t left =
+        std::min(std::max(ALeftWidth, kLeftMinWidth), room - pa_right->minimumSizeHint().width());
     splitter_left_right->setSizes({left, room - left});
 }
 

@@ -7,12 +7,19 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <limits>
 #include <dirent.h>
+#include <endian.h>
 #include <fcntl.h>
+#include <limits>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,11 +57,21 @@ int CallClose(int AHandle)
     return ::close(AHandle);
 }
 
-int CallRename(const char* AFrom, const char* ATo)
+// The writer works relative to the folder it holds; a replaced call is
+// handed the paths as that folder was named.
+int CallOpenAt(int AFolder, const std::string& AName, const std::string& APath, int AFlags, mode_t AMode)
+{
+    if (Calls().Open)
+        return Calls().Open(APath.c_str(), AFlags, AMode);
+    return ::openat(AFolder, AName.c_str(), AFlags, AMode);
+}
+
+int CallRenameAt(int AFromFolder, const std::string& AFrom, int AToFolder, const std::string& ATo,
+                 const std::string& AFromPath, const std::string& AToPath)
 {
     if (Calls().Rename)
-        return Calls().Rename(AFrom, ATo);
-    return ::rename(AFrom, ATo);
+        return Calls().Rename(AFromPath.c_str(), AToPath.c_str());
+    return ::renameat(AFromFolder, AFrom.c_str(), AToFolder, ATo.c_str());
 }
 
 TPlatformReadCalls& ReadCalls()
@@ -68,11 +85,11 @@ TPlatformFileResult Failed(TPlatformFileStatus AStatus, int AErrorCode)
     return TPlatformFileResult{AStatus, AErrorCode};
 }
 
-// The errno that stands for a name that is there but no regular file, as
-// the writers report it too.
+// The code for a name that is there but no regular file, as the writers
+// report it too.
 int NotRegularReason(mode_t AMode)
 {
-    return S_ISDIR(AMode) ? EISDIR : EINVAL;
+    return S_ISDIR(AMode) ? EISDIR : kPlatformNotRegularFile;
 }
 
 thread_local TPlatformFileResult LastWriteFailure;
@@ -113,9 +130,12 @@ bool MakeFolders(const std::string& AFolder)
     return errno == EEXIST && ::stat(trimmed.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int AHandle, std::string_view AData, int& AErrorCode)
+// ADone, when given, counts the bytes written, also when it fails.
+bool WriteAll(int AHandle, std::string_view AData, int& AErrorCode, std::size_t* ADone = nullptr)
 {
-    std::size_t done = 0;
+    std::size_t scratch = 0;
+    std::size_t& done = ADone != nullptr ? *ADone : scratch;
+    done = 0;
     while (done < AData.size()) {
         const ssize_t n = CallWrite(AHandle, AData.data() + done, AData.size() - done);
         if (n < 0) {
@@ -131,16 +151,6 @@ bool WriteAll(int AHandle, std::string_view AData, int& AErrorCode)
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-// Makes a rename in the folder of APath durable; a failure here loses nothing.
-void SyncFolderOf(const std::string& APath)
-{
-    const int folder = ::open(FolderOf(APath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
 }
 
 // Writes AData and closes AHandle in any case; false with the first error.
@@ -164,7 +174,17 @@ std::string FolderPartOf(const std::string& APath)
     return slash == std::string::npos ? std::string() : APath.substr(0, slash + 1);
 }
 
-std::string TemporaryName(const std::string& ATarget)
+// The name in the target's folder.
+std::string NameOf(const std::string& APath)
+{
+    const auto slash = APath.rfind('/');
+    const std::string name = slash == std::string::npos ? APath : APath.substr(slash + 1);
+    // A path ending in "/" names a folder.
+    return name.empty() ? std::string(".") : name;
+}
+
+// A name for a work file beside the target.
+std::string TemporaryName()
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::atomic<std::uint64_t> counter{0};
@@ -175,7 +195,7 @@ std::string TemporaryName(const std::string& ATarget)
     stamp ^= stamp >> 31;
     stamp *= 0xBF58476D1CE4E5B9ull;
     stamp ^= stamp >> 29;
-    std::string name = FolderPartOf(ATarget) + kTemporaryPrefix;
+    std::string name = kTemporaryPrefix;
     for (int i = 0; i < 6; ++i) {
         name += kLetters[stamp % 62];
         stamp /= 62;
@@ -262,6 +282,408 @@ bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCo
         const std::string next(buffer, static_cast<std::size_t>(length));
         ATarget = next.front() == '/' ? next : FolderPartOf(ATarget) + next;
     }
+}
+
+// Where a replacing write lands, found once: the folder, held open so that
+// every later step names the file relative to it, the name there, and the
+// old file when there is one. Closes what it holds.
+struct TTargetPlace {
+    // The target with its links followed, for the seams.
+    std::string Path;
+    int Folder = -1;
+    std::string Name;
+    // The old file, or -1: open for writing when it has several names (it is
+    // rewritten in place), else for reading, or as a handle of the name only
+    // (O_PATH) when the saver may not read it.
+    int Old = -1;
+    bool InPlace = false;
+
+    TTargetPlace() = default;
+    TTargetPlace(const TTargetPlace&) = delete;
+    TTargetPlace& operator=(const TTargetPlace&) = delete;
+    ~TTargetPlace()
+    {
+        if (Old >= 0)
+            ::close(Old);
+        if (Folder >= 0)
+            ::close(Folder);
+    }
+};
+
+// The regular file AName in AFolder opened for writing, waiting until the
+// holder of a lease on it lets go, as any writer of the file would. It is
+// opened again through its handle of the name, once that showed a regular
+// file: what is put at the name meanwhile is never waited for. -1 with
+// AErrorCode otherwise (EWOULDBLOCK without /proc).
+int OpenBreakingLease(int AFolder, const std::string& AName, int& AErrorCode)
+{
+    const int name = ::openat(AFolder, AName.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    if (name < 0) {
+        AErrorCode = errno;
+        return -1;
+    }
+    struct stat st {};
+    int handle = -1;
+    if (::fstat(name, &st) != 0) {
+        AErrorCode = errno;
+    } else if (S_ISLNK(st.st_mode)) {
+        AErrorCode = ELOOP;
+    } else if (!S_ISREG(st.st_mode)) {
+        AErrorCode = NotRegularReason(st.st_mode);
+    } else {
+        handle = ::open(("/proc/self/fd/" + std::to_string(name)).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        AErrorCode = handle >= 0 ? 0 : errno == ENOENT ? EWOULDBLOCK : errno;
+    }
+    ::close(name);
+    return handle;
+}
+
+TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TTargetPlace& APlace)
+{
+    int reason = 0;
+    if (!ResolveTarget(APath, APlace.Path, reason))
+        return Failed(pfsOpenFailed, reason);
+    const std::string folder = FolderOf(APlace.Path);
+    if (ACreateFolders && !MakeFolders(folder))
+        return Failed(pfsOpenFailed, errno);
+    {
+        // A folder the saver may write and enter but not list (a drop box)
+        // is held by a handle of the name: making, renaming and removing in
+        // it need no more, only the flush of its entries does (skipped then).
+        const TPlatformPathAt at(AT_FDCWD, folder);
+        APlace.Folder = at.Valid() ? ::openat(at.Dir(), at.Rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (at.Valid() && APlace.Folder < 0 && errno == EACCES)
+            APlace.Folder = ::openat(at.Dir(), at.Rest(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        reason = errno;
+    }
+    if (APlace.Folder < 0)
+        return Failed(pfsOpenFailed, reason);
+    APlace.Name = NameOf(APlace.Path);
+    struct stat st {};
+    if (::fstatat(APlace.Folder, APlace.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? TPlatformFileResult{} : Failed(pfsOpenFailed, errno);
+    // A link put there after its chain was followed is not followed again.
+    if (S_ISLNK(st.st_mode))
+        return Failed(pfsOpenFailed, ELOOP);
+    if (!S_ISREG(st.st_mode))
+        return Failed(pfsOpenFailed, NotRegularReason(st.st_mode));
+    APlace.InPlace = st.st_nlink > 1;
+    // Not blocking, not following: what is put in the file's place meanwhile
+    // is neither waited for nor taken for it.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    APlace.Old = ::openat(APlace.Folder, APlace.Name.c_str(), (APlace.InPlace ? O_WRONLY : O_RDONLY) | kFlags);
+    // EWOULDBLOCK: another program holds a lease on the file (a file server
+    // for a client that has it open). Only its attributes are read here, and
+    // a handle of the name breaks no lease.
+    if (APlace.Old < 0 && !APlace.InPlace && (errno == EACCES || errno == EPERM || errno == EWOULDBLOCK))
+        APlace.Old = ::openat(APlace.Folder, APlace.Name.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    reason = errno;
+    if (APlace.Old < 0 && APlace.InPlace && reason == EWOULDBLOCK)
+        APlace.Old = OpenBreakingLease(APlace.Folder, APlace.Name, reason);
+    if (APlace.Old < 0)
+        return Failed(pfsOpenFailed, reason);
+    if (::fstat(APlace.Old, &st) != 0)
+        return Failed(pfsOpenFailed, errno);
+    if (!S_ISREG(st.st_mode))
+        return Failed(pfsOpenFailed, NotRegularReason(st.st_mode));
+    return {};
+}
+
+constexpr char kAclAttribute[] = "system.posix_acl_access";
+// A file capability is a privilege as the set-ID bits are: new contents
+// never get it (the kernel drops it at a write into the file too).
+constexpr char kCapabilityAttribute[] = "security.capability";
+
+// The extended attributes of the old file. A handle of the name only
+// (O_PATH) is read through its entry in /proc, which leads to the same file
+// without naming its folder again, where the kernel refuses the handle itself.
+class TAttributeReader {
+public:
+    explicit TAttributeReader(int AHandle) : FHandle(AHandle) {}
+
+    // False (errno set) when they cannot be listed.
+    bool Names(std::vector<std::string>& ANames)
+    {
+        ANames.clear();
+        std::string list;
+        if (!Fetch(list, [this](char* ABuffer, std::size_t ASize) {
+                return FByPath ? ::listxattr(FPath.c_str(), ABuffer, ASize) : ::flistxattr(FHandle, ABuffer, ASize);
+            }))
+            return false;
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t end = std::min(list.find('\0', at), list.size());
+            if (end > at)
+                ANames.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return true;
+    }
+
+    // 0, or the errno of the failing call.
+    int Value(const std::string& AName, std::string& AValue)
+    {
+        return Fetch(AValue,
+                     [this, &AName](char* ABuffer, std::size_t ASize) {
+                         return FByPath ? ::getxattr(FPath.c_str(), AName.c_str(), ABuffer, ASize)
+                                        : ::fgetxattr(FHandle, AName.c_str(), ABuffer, ASize);
+                     })
+                   ? 0
+                   : errno;
+    }
+
+private:
+    // Asks the size, then the bytes; again when they grew in between.
+    template <typename TCall> bool Fetch(std::string& AOut, TCall ACall)
+    {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            ssize_t size = ACall(nullptr, 0);
+            if (size < 0 && errno == EBADF && !FByPath) {
+                FByPath = true;
+                FPath = "/proc/self/fd/" + std::to_string(FHandle);
+                size = ACall(nullptr, 0);
+            }
+            if (size < 0)
+                return false;
+            AOut.resize(static_cast<std::size_t>(size));
+            const ssize_t got = ACall(AOut.data(), AOut.size());
+            if (got >= 0) {
+                AOut.resize(static_cast<std::size_t>(got));
+                return true;
+            }
+            if (errno != ERANGE)
+                return false;
+        }
+        errno = ERANGE;
+        return false;
+    }
+
+    int FHandle;
+    bool FByPath = false;
+    std::string FPath;
+};
+
+// A failure that means the saver may not carry that attribute: its
+// namespace is closed to the saver, or the file system keeps none such.
+bool MayNotCarry(int AErrorCode)
+{
+    return AErrorCode == EPERM || AErrorCode == EACCES || AErrorCode == ENOTSUP;
+}
+
+// In an ACL as the kernel stores it, for a new owning group: narrows the
+// owning group's entry to what the old owning group, the others and every
+// named group were all granted, which is no more than any member of the new
+// group had (those that matched a named group keep at most that, the rest had
+// the old group's or the others' rights). The old group's members are now
+// among the others, so the others' entry gets no more than the old group had.
+// AMode's bits follow (the group's only without a mask, where they are the
+// owning group's entry). False for an ACL of another form.
+bool NarrowOwningGroup(std::string& AAcl, mode_t& AMode)
+{
+    constexpr std::size_t kHeader = sizeof(posix_acl_xattr_header);
+    constexpr std::size_t kEntry = sizeof(posix_acl_xattr_entry);
+    if (AAcl.size() < kHeader || (AAcl.size() - kHeader) % kEntry != 0)
+        return false;
+    posix_acl_xattr_header header {};
+    std::memcpy(&header, AAcl.data(), kHeader);
+    if (le32toh(header.a_version) != POSIX_ACL_XATTR_VERSION)
+        return false;
+    constexpr std::uint16_t kAll = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    std::uint16_t allowed = kAll;
+    std::uint16_t oldGroup = kAll;
+    std::uint16_t mask = kAll;
+    std::uint16_t others = 0;
+    bool hasMask = false;
+    std::size_t owningGroup = std::string::npos;
+    std::size_t other = std::string::npos;
+    posix_acl_xattr_entry entry {};
+    for (std::size_t at = kHeader; at < AAcl.size(); at += kEntry) {
+        std::memcpy(&entry, AAcl.data() + at, kEntry);
+        const std::uint16_t tag = le16toh(entry.e_tag);
+        const std::uint16_t perm = le16toh(entry.e_perm) & kAll;
+        if (tag == ACL_GROUP_OBJ) {
+            owningGroup = at;
+            oldGroup = perm;
+        } else if (tag == ACL_OTHER) {
+            other = at;
+            others = perm;
+        } else if (tag == ACL_MASK) {
+            hasMask = true;
+            mask = perm;
+        }
+        if (tag == ACL_GROUP_OBJ || tag == ACL_GROUP || tag == ACL_OTHER)
+            allowed &= perm;
+    }
+    if (owningGroup == std::string::npos || other == std::string::npos)
+        return false;
+    others &= oldGroup & mask;
+    for (const auto& [at, perm] : {std::pair{owningGroup, allowed}, std::pair{other, others}}) {
+        std::memcpy(&entry, AAcl.data() + at, kEntry);
+        entry.e_perm = htole16(perm);
+        std::memcpy(AAcl.data() + at, &entry, kEntry);
+    }
+    AMode = (AMode & ~mode_t(07)) | others;
+    if (!hasMask)
+        AMode = (AMode & ~mode_t(070)) | mode_t(allowed) << 3;
+    return true;
+}
+
+// Gives ANew, the saver's finished file, what the old file AOld carries. It
+// was made readable by its maker only and stays so until the last two steps,
+// so no order of the calls lets anyone in whom the old file kept out:
+// - owner and group, where the saver may set them (root always; its own
+//   file's owner may give it a group it belongs to). Otherwise the new file
+//   is the saver's, with the saver's group (or the folder's);
+// - the extended attributes, while the saver may still write ANew (user
+//   attributes need that), in every namespace the saver may read and set;
+// - the ACL, with the owning group's and the others' entries narrowed when
+//   the group changed, or, without one, no ACL (one the folder's default
+//   gave it goes);
+// - the old permissions without set-ID bits; without an ACL, a changed group
+//   and the others (the old group's members now among them) get no more
+//   than the old group and the others both had. Where the ACL
+//   could not be read (no right to read the file, no /proc) or set (a
+//   sandbox that does not map the users it names), only the owner's bits.
+// 0, or the errno that stops the save.
+int CarryOver(int ANew, int AOld)
+{
+    struct stat old {};
+    if (::fstat(AOld, &old) != 0)
+        return errno;
+    // What the file system made of it is looked at afterwards, whatever it
+    // answered (a FUSE or FAT file system may refuse any owner).
+    if (::fchown(ANew, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(ANew, static_cast<uid_t>(-1), old.st_gid);
+    struct stat made {};
+    if (::fstat(ANew, &made) != 0)
+        return errno;
+    const bool groupKept = made.st_gid == old.st_gid;
+
+    TAttributeReader reader(AOld);
+    std::vector<std::string> names;
+    bool aclKnown = reader.Names(names) || errno == ENOTSUP;
+    std::string acl;
+    bool hasAcl = false;
+    for (const std::string& name : names) {
+        if (name == kCapabilityAttribute)
+            continue;
+        std::string value;
+        const int error = reader.Value(name, value);
+        if (name == kAclAttribute) {
+            hasAcl = error == 0;
+            aclKnown = error == 0 || error == ENODATA;
+            acl = std::move(value);
+            continue;
+        }
+        // Gone meanwhile, or not the saver's to read.
+        if (error == ENODATA || MayNotCarry(error))
+            continue;
+        if (error != 0)
+            return error;
+        if (::fsetxattr(ANew, name.c_str(), value.data(), value.size(), 0) != 0 && !MayNotCarry(errno))
+            return errno;
+    }
+
+    mode_t mode = old.st_mode & (0777 | S_ISVTX);
+    if (hasAcl && !groupKept && !NarrowOwningGroup(acl, mode)) {
+        hasAcl = false;
+        aclKnown = false;
+    }
+    // One that names users or groups a sandbox does not map (EINVAL) cannot
+    // be set either.
+    if (hasAcl && ::fsetxattr(ANew, kAclAttribute, acl.data(), acl.size(), 0) != 0) {
+        if (errno != EINVAL && !MayNotCarry(errno))
+            return errno;
+        hasAcl = false;
+        aclKnown = false;
+    }
+    if (!hasAcl) {
+        if (::fremovexattr(ANew, kAclAttribute) != 0 && errno != ENODATA && errno != ENOTSUP)
+            return errno;
+        // An ACL that may have shut out a user or group whom the others' bits
+        // let in is not carried: only the owner keeps access.
+        if (!aclKnown)
+            mode &= mode_t(0700 | S_ISVTX);
+        else if (!groupKept) {
+            // The new group, and the others (now the old group's members too),
+            // get what the old group and the others both had.
+            const mode_t both = (mode >> 3) & mode & 07;
+            mode = (mode & ~mode_t(077)) | both << 3 | both;
+        }
+    }
+    // The ACL set the same bits; this adds the sticky bit. A file system that
+    // keeps no modes (FAT) refuses, and the file stays as private as made.
+    (void)::fchmod(ANew, mode);
+    return 0;
+}
+
+// Copies the finished file ANew into AOld, the old file of several names,
+// which keeps its names, owner, ACL and attributes. Room is asked for first,
+// and the set-ID bits go, before the first new byte; ATouched tells whether
+// the old file's bytes changed when it fails. 0, or the errno.
+int CopyIntoOldFile(int ANew, int AOld, bool& ATouched)
+{
+    ATouched = false;
+    struct stat made {};
+    struct stat old {};
+    if (::fstat(ANew, &made) != 0 || ::fstat(AOld, &old) != 0)
+        return errno;
+    const auto size = static_cast<std::uint64_t>(made.st_size);
+    // A full disk or quota stops the save here, while the old text is whole;
+    // where the file system cannot promise room, the writes below tell.
+    if (size > 0 && ::fallocate(AOld, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO))
+        return errno;
+    // Whoever may not change the mode is not the owner: the kernel drops the
+    // bits at that writer's first write.
+    if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 && ::fchmod(AOld, old.st_mode & (0777 | S_ISVTX)) != 0 &&
+        errno != EPERM)
+        return errno;
+    if (::lseek(AOld, 0, SEEK_SET) != 0)
+        return errno;
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20)), '\0');
+    for (std::uint64_t at = 0; at < size;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
+        const ssize_t n = ::pread(ANew, buffer.data(), want, static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        int error = 0;
+        std::size_t done = 0;
+        const bool ok = WriteAll(AOld, std::string_view(buffer.data(), static_cast<std::size_t>(n)), error, &done);
+        ATouched = ATouched || done > 0;
+        if (!ok)
+            return error;
+        at += static_cast<std::uint64_t>(n);
+    }
+    ATouched = true;
+    if (::ftruncate(AOld, made.st_size) != 0)
+        return errno;
+    return CallSync(AOld) != 0 ? errno : 0;
+}
+
+// Puts the finished, flushed work file ATemporaryName in AFolder, read
+// through ASource (its own descriptor: what is put at its name meanwhile is
+// never copied), into the old file AOld of several names, then removes it.
+// Closes ASource. Until the old file's first byte changes a failure removes
+// it and leaves the old text; after that it stays, the whole new text beside
+// the partly rewritten old file.
+TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, int ASource, int AOld)
+{
+    // Its name is made durable too: from here a crash leaves the new text.
+    ::fsync(AFolder);
+    bool touched = false;
+    const int error = CopyIntoOldFile(ASource, AOld, touched);
+    ::close(ASource);
+    if (error != 0 && touched)
+        return Failed(pfsIOFailed, error);
+    ::unlinkat(AFolder, ATemporaryName.c_str(), 0);
+    if (error != 0)
+        return Failed(pfsIOFailed, error);
+    ::fsync(AFolder);
+    return {};
 }
 
 } // namespace
@@ -426,7 +848,15 @@ void TPlatformReplacingFile::Discard() noexcept
     if (FHandle >= 0) {
         ::close(FHandle);
         FHandle = -1;
-        ::unlink(FTemporary.c_str());
+        ::unlinkat(FFolder, FTemporaryName.c_str(), 0);
+    }
+    if (FOld >= 0) {
+        ::close(FOld);
+        FOld = -1;
+    }
+    if (FFolder >= 0) {
+        ::close(FFolder);
+        FFolder = -1;
     }
 }
 
@@ -439,30 +869,34 @@ TPlatformFileResult TPlatformReplacingFile::Fail(int AErrorCode)
 TPlatformFileResult TPlatformReplacingFile::Open(const std::string& APath, bool ACreateFolders)
 {
     Discard();
-    int reason = 0;
-    if (!ResolveTarget(APath, FTarget, reason))
-        return Recorded(Failed(pfsOpenFailed, reason));
-    if (ACreateFolders && !MakeFolders(FolderOf(FTarget)))
-        return Recorded(Failed(pfsOpenFailed, errno));
+    TTargetPlace place;
+    const TPlatformFileResult result = OpenTarget(APath, ACreateFolders, place);
+    if (result.Status != pfsOk)
+        return Recorded(result);
+    FTarget = place.Path;
+    FName = place.Name;
+    FOldInPlace = place.InPlace;
+    std::swap(FFolder, place.Folder);
+    std::swap(FOld, place.Old);
 
-    struct stat st {};
-    FExists = ::stat(FTarget.c_str(), &st) == 0;
-    if (FExists && !S_ISREG(st.st_mode))
-        return Recorded(Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
-    FMode = st.st_mode & 07777;
-
-    // Made with the old file's permissions: the new contents are no more
-    // readable to others while written than the old ones were.
-    const mode_t mode = FExists ? (FMode & 0777) : 0666;
+    // Over an old file, only its maker may read the new text until Commit
+    // gives it the old file's owner, ACL and permissions: its group is not
+    // the old one yet, and a default ACL of the folder may name others. A new
+    // file gets the usual permissions (the umask, or the folder's default ACL).
+    const mode_t mode = FOld >= 0 ? 0600 : 0666;
     int handle = -1;
     for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
-        FTemporary = TemporaryName(FTarget);
-        handle = CallOpen(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        FTemporaryName = TemporaryName();
+        FTemporary = FolderPartOf(FTarget) + FTemporaryName;
+        handle = CallOpenAt(FFolder, FTemporaryName, FTemporary, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (handle < 0 && errno != EEXIST)
             break;
     }
-    if (handle < 0)
-        return Recorded(Failed(pfsOpenFailed, errno));
+    if (handle < 0) {
+        const int error = errno;
+        Discard();
+        return Recorded(Failed(pfsOpenFailed, error));
+    }
     FHandle = handle;
     FPosition = 0;
     FSize = 0;
@@ -495,29 +929,47 @@ TPlatformFileResult TPlatformReplacingFile::Commit()
 {
     if (FHandle < 0)
         return Recorded(Failed(pfsIOFailed, EBADF));
-    // The new file keeps the old one's permissions; best effort.
-    if (FExists)
-        (void)::fchmod(FHandle, FMode);
+    if (FOld >= 0 && !FOldInPlace) {
+        if (const int error = CarryOver(FHandle, FOld); error != 0)
+            return Fail(error);
+    }
     if (CallSync(FHandle) != 0)
         return Fail(errno);
     const int handle = FHandle;
     FHandle = -1;
     int error = 0;
     bool ok = true;
-    if (CallClose(handle) != 0) {
+    // A file of several names takes the text through this descriptor, not
+    // through the work file's name, which others of a shared folder may
+    // replace once it is closed.
+    const int source = FOldInPlace ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
+    if (FOldInPlace && source < 0) {
         error = errno;
         ok = false;
     }
-    if (ok && CallRename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+    if (CallClose(handle) != 0 && ok) {
         error = errno;
         ok = false;
     }
-    if (!ok) {
-        ::unlink(FTemporary.c_str());
-        return Recorded(Failed(pfsIOFailed, error));
+    TPlatformFileResult result;
+    if (ok && FOldInPlace) {
+        result = RewriteInPlace(FFolder, FTemporaryName, source, FOld);
+    } else {
+        if (source >= 0)
+            ::close(source);
+        if (ok && CallRenameAt(FFolder, FTemporaryName, FFolder, FName, FTemporary, FTarget) != 0) {
+            error = errno;
+            ok = false;
+        }
+        if (ok) {
+            ::fsync(FFolder);
+        } else {
+            ::unlinkat(FFolder, FTemporaryName.c_str(), 0);
+            result = Failed(pfsIOFailed, error);
+        }
     }
-    SyncFolderOf(FTarget);
-    return {};
+    Discard();
+    return Recorded(result);
 }
 
 static TPlatformFileResult WriteFileReplacing(const std::string& APath, std::string_view AData,
@@ -621,33 +1073,44 @@ bool PlatformRemoveFolderTree(const std::string& AFolder)
 
 static TPlatformFileResult ReplaceFileWith(const std::string& ASource, const std::string& APath)
 {
-    std::string target;
-    int reason = 0;
-    if (!ResolveTarget(APath, target, reason))
-        return Failed(pfsOpenFailed, reason);
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
-        return Failed(pfsOpenFailed, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    TTargetPlace place;
+    TPlatformFileResult result = OpenTarget(APath, false, place);
+    if (result.Status != pfsOk)
+        return result;
     const int handle = ::open(ASource.c_str(), O_RDONLY | O_CLOEXEC);
     if (handle < 0)
         return Failed(pfsOpenFailed, errno);
-    if (exists)
-        (void)::fchmod(handle, st.st_mode & 07777);
     int error = 0;
-    bool ok = true;
-    if (CallSync(handle) != 0) {
+    if (place.Old >= 0 && !place.InPlace)
+        error = CarryOver(handle, place.Old);
+    // Beside the old file it is its maker's alone, as a work file of the
+    // replacing writer is.
+    if (place.InPlace && ::fchmod(handle, 0600) != 0)
         error = errno;
-        ok = false;
-    }
-    ::close(handle);
-    if (ok && CallRename(ASource.c_str(), target.c_str()) != 0) {
+    if (error == 0 && CallSync(handle) != 0)
         error = errno;
-        ok = false;
-    }
-    if (!ok)
+    if (error != 0 || !place.InPlace)
+        ::close(handle);
+    if (error != 0)
         return Failed(pfsIOFailed, error);
-    SyncFolderOf(target);
+    if (place.InPlace) {
+        // A second name beside the old file first: should the copy into it
+        // fail half-way, the new text is there, not only in the caller's work
+        // folder, which goes. The copy reads the file opened above.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = TemporaryName();
+            if (::linkat(AT_FDCWD, ASource.c_str(), place.Folder, name.c_str(), 0) == 0)
+                return RewriteInPlace(place.Folder, name, handle, place.Old);
+            if (errno != EEXIST)
+                break;
+        }
+        error = errno;
+        ::close(handle);
+        return Failed(pfsIOFailed, error);
+    }
+    if (CallRenameAt(AT_FDCWD, ASource, place.Folder, place.Name, ASource, place.Path) != 0)
+        return Failed(pfsIOFailed, errno);
+    ::fsync(place.Folder);
     return {};
 }
 
@@ -723,4 +1186,11 @@ void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls)
 void ResetPlatformReadCallsForTest()
 {
     ReadCalls() = TPlatformReadCalls{};
+}
+
+std::string PlatformErrorText(int AErrorCode)
+{
+    if (AErrorCode == kPlatformNotRegularFile)
+        return "Not a regular file";
+    return std::generic_category().message(AErrorCode);
 }

@@ -10,12 +10,22 @@
 #include <string_view>
 #include <sys/types.h>
 
+// The ErrorCode of a name that is there but is neither a regular file nor a
+// folder (a FIFO, socket or device). No errno says that, and EINVAL has other
+// causes, so this value lies beyond every errno.
+constexpr int kPlatformNotRegularFile = 0x10000;
+
+// The system's words for AErrorCode, kPlatformNotRegularFile included, in
+// English: for exception texts and logs. Thread-safe.
+std::string PlatformErrorText(int AErrorCode);
+
 enum TPlatformFileStatus : int {
     pfsOk = 0,
     // Absent, or not a regular file (FIFOs, sockets and devices are never opened).
     // ErrorCode tells which: ENOENT or ENOTDIR when nothing is there, EISDIR
-    // for a folder, EINVAL for a FIFO, socket or device, another errno when
-    // the name could not be looked up (EACCES on a folder of the path, ELOOP).
+    // for a folder, kPlatformNotRegularFile for a FIFO, socket or device,
+    // another errno when the name could not be looked up (EACCES on a folder
+    // of the path, ELOOP).
     pfsMissing = 1,
     // The file could not be opened or created (or its folder not made).
     pfsOpenFailed = 2,
@@ -81,15 +91,41 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // A link another user put in a sticky folder that all may write to (/tmp)
 // is not followed (EACCES), as the kernel's fs.protected_symlinks has it.
 // A target that exists but is no regular file is refused (pfsOpenFailed).
+//
+// The folder is opened once, after the links are followed; the temporary
+// file is made, renamed and removed relative to that handle, so a save
+// lands whole in one folder even when a folder link in the path is swapped
+// meanwhile.
+//
+// A replaced file keeps what its owner set on it: its owner and group where
+// the saver may set them (root always; the owner itself may keep a group it
+// belongs to), its extended attributes in every namespace the saver may read
+// and set, its ACL, and its permissions. Set-user-ID and set-group-ID bits
+// and file capabilities are never put on new contents. The temporary file
+// is made readable by its maker only and gets the old file's permissions just
+// before the rename. Where the group cannot be kept, the group the new file
+// has gets no more than the old group, the others and every named group of
+// the ACL were all granted, and the others (the old group's members now
+// among them) no more than the old group, so no one gains access.
+//
+// A file with more than one name keeps them all: the new text is made whole
+// in the temporary file first (written, flushed, its name made durable), then
+// copied into the old file, which is truncated to it and flushed; the
+// temporary file goes last. The saver must be allowed to write the old file
+// (pfsOpenFailed otherwise); another program's lease on it (a file server's)
+// is waited for, as by every writer of the file. A failure before the first
+// byte reaches the old file leaves the old text and removes the temporary
+// file; a failure (or a crash) after that leaves the old file partly
+// rewritten and the whole new text in the temporary file beside it.
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
 
 // PlatformWriteFileReplacing in steps, for writers that produce the file in
 // pieces: Open makes the temporary file, every Write is checked, Commit
-// flushes, closes and renames it over the target. A failed step, or an
-// object destroyed before Commit, removes the temporary file and leaves the
-// old file as it was. Failures are also recorded for PlatformLastWriteFailure.
-// One thread.
+// flushes, closes and renames it over the target (or copies it into a file
+// of several names). A failed step, or an object destroyed before Commit,
+// removes the temporary file and leaves the old file as it was. Failures are
+// also recorded for PlatformLastWriteFailure. One thread.
 class TPlatformReplacingFile {
 public:
     TPlatformReplacingFile() = default;
@@ -104,9 +140,9 @@ public:
     std::uint64_t Position() const { return FPosition; }
     // The bytes written so far (the end of the furthest write).
     std::uint64_t Size() const { return FSize; }
-    // The temporary file while open; Commit renames it. It has the old
-    // file's permissions from the start, so opened again by its path it may
-    // refuse writing (an old file without write access).
+    // The temporary file while open, as named when the folder was opened.
+    // Only its maker may read or write it until Commit (a new target: the
+    // usual permissions).
     const std::string& TemporaryPath() const { return FTemporary; }
     TPlatformFileResult Commit();
 
@@ -114,10 +150,16 @@ private:
     void Discard() noexcept;
     TPlatformFileResult Fail(int AErrorCode);
     int FHandle = -1;
+    // The target's folder, held from Open to the end, and the names in it.
+    int FFolder = -1;
+    std::string FName;
+    std::string FTemporaryName;
+    // The target and the temporary file as paths, for the test seam.
     std::string FTarget;
     std::string FTemporary;
-    bool FExists = false;
-    mode_t FMode = 0;
+    // The old file while there is one (-1: a new file).
+    int FOld = -1;
+    bool FOldInPlace = false;
     std::uint64_t FPosition = 0;
     std::uint64_t FSize = 0;
 };
@@ -143,11 +185,13 @@ bool PlatformMakeWorkFolder(const std::string& APath, std::string& AFolder);
 // never followed. Meant for folders made by PlatformMakeWorkFolder.
 bool PlatformRemoveFolderTree(const std::string& AFolder);
 
-// Puts the finished file ASource in place of APath by a rename, as
+// Puts the finished file ASource in place of APath as
 // PlatformWriteFileReplacing does (a symbolic link keeps its link, the old
-// permissions are kept, a target that is no regular file is refused).
-// ASource must be on the same file system. On failure APath is unchanged and
-// ASource is left for the caller to remove.
+// file's owner, attributes, ACL and permissions are kept, a file of several
+// names is rewritten, a target that is no regular file is refused). ASource
+// must be on the same file system. On failure APath is unchanged (but see
+// there for a file of several names) and what is left of ASource is the
+// caller's to remove.
 TPlatformFileResult PlatformReplaceFileWith(const std::string& ASource, const std::string& APath);
 
 // Why the last writing call above failed on this thread (pfsOk when none
@@ -159,7 +203,8 @@ void PlatformClearLastWriteFailure();
 // Test seam: the system calls of the writers. Tests replace single calls to
 // simulate a full disk or a failing close (permissions prove nothing under
 // root). Set only while no other thread writes; an empty member means the
-// real call.
+// real call. Where the writer works relative to a folder it holds, a
+// replaced Open or Rename is handed the paths as the folder was named.
 struct TPlatformWriteCalls {
     std::function<int(const char* APath, int AFlags, mode_t AMode)> Open;
     std::function<ssize_t(int AHandle, const void* AData, std::size_t ACount)> Write;

@@ -3,7 +3,8 @@
 // writes them: dates in the file's notation, entities not decoded; only the
 // escapes of RTF text (\'hh, \uN, \\, \{, \}) are decoded, and an HTML page
 // is read in the character set it declares. DOC files are recognised and
-// give nothing. Encrypted PDFs give no texts.
+// give nothing. Encrypted PDFs give no texts, and -1 pages where their page
+// tree sits in an object stream (not known without decrypting).
 #pragma once
 
 #include <atomic>

@@ -419,8 +419,12 @@ bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
                 ReadMetadata(FMetadataObject);
             // The page tree counts what a viewer shows: the raw count misses
             // pages inside object streams and counts pages an update replaced.
-            if (FPagesObject > 0)
-                ReadPagesCount(FPagesObject);
+            const bool counted = FPagesObject > 0 && ReadPagesCount(FPagesObject);
+            // Object streams of an encrypted file are ciphertext: with the
+            // catalog or the tree's root in one, the pages are out of reach
+            // and the raw count sees none of them, or only some.
+            if (!counted && FEncrypted && (InObjectStream(FRootObject) || InObjectStream(FPagesObject)))
+                PageCount = kPageCountUnknown;
         }
     }
     FStream = nullptr;
@@ -818,6 +822,12 @@ bool TDocumentInfoPDF::TableHas(std::int32_t AObjectNumber) const
     return AObjectNumber > 0 && AObjectNumber < FTableLength;
 }
 
+bool TDocumentInfoPDF::InObjectStream(std::int32_t AObjectNumber) const
+{
+    const auto it = FXRefTable.find(AObjectNumber);
+    return AObjectNumber > 0 && it != FXRefTable.end() && it->second.StreamObject != 0;
+}
+
 std::string TDocumentInfoPDF::ReadPlainObjectText(std::int64_t AOffset)
 {
     bool found = false;
@@ -904,8 +914,12 @@ std::string TDocumentInfoPDF::ReadObjectText(std::int32_t AObjectNumber)
     const auto it = FXRefTable.find(AObjectNumber);
     if (it == FXRefTable.end())
         return ReadPlainObjectText(0);
-    if (it->second.StreamObject != 0)
+    if (it->second.StreamObject != 0) {
+        // Inflating ciphertext gives nothing to read.
+        if (FEncrypted)
+            return {};
         return ReadCompressedObjectText(it->second);
+    }
     return ReadPlainObjectText(it->second.Offset);
 }
 
@@ -951,7 +965,7 @@ void TDocumentInfoPDF::ReadCatalog(std::int32_t AObjectNumber)
     }
 }
 
-void TDocumentInfoPDF::ReadPagesCount(std::int32_t AObjectNumber)
+bool TDocumentInfoPDF::ReadPagesCount(std::int32_t AObjectNumber)
 {
     const std::string text = ReadObjectText(AObjectNumber);
     TStrArray pieces;
@@ -968,18 +982,19 @@ void TDocumentInfoPDF::ReadPagesCount(std::int32_t AObjectNumber)
             ++i;
         std::int64_t n = 0;
         if (!TryWhole64(piece.substr(digits, i - digits), n))
-            return;
+            return false;
         // "/Count 7 0 R" refers to another object: no count of its own.
         while (i < piece.size() && IsPDFWhiteSpace(piece[i]))
             ++i;
         if (i < piece.size() && piece[i] >= '0' && piece[i] <= '9')
-            return;
+            return false;
         // Every page is an object of its own.
         if (n <= 0 || n > static_cast<std::int64_t>(FXRefTable.size()))
-            return;
+            return false;
         PageCount = static_cast<std::int32_t>(n);
-        return;
+        return true;
     }
+    return false;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // PDF metadata by keyword search: the page count of the page tree (from the
-// raw bytes where the tree gives none, and when only pages are counted), the
+// raw bytes where the tree gives none, and when only pages are counted; not
+// known when an encrypted file keeps the tree in an object stream), the
 // version from the header, /Info and the catalog's XMP packet through the
 // cross-reference sections (tables and streams, with their /Prev chain).
 // A tolerant scanner, not a PDF parser.
@@ -63,6 +64,9 @@ public:
     static constexpr std::size_t kTextLimit = 32u * 1024u * 1024u;
     // Sections followed through /Prev.
     static constexpr int kMaxSections = 1024;
+    // PageCount of an encrypted file whose page tree lies in an object
+    // stream: it has pages, but they cannot be counted without decrypting.
+    static constexpr std::int32_t kPageCountUnknown = -1;
 
     explicit TDocumentInfoPDF(const std::string& AFileName = {}, bool AReadOutMetaInfo = true);
 
@@ -73,6 +77,8 @@ public:
     bool ReadFromStream(TByteReader& AStream);
     void Clear();
 
+    // 0 when no page was found, kPageCountUnknown when the pages are out of
+    // reach.
     std::int32_t PageCount = 0;
     std::string MetaTitle;
     std::string MetaAuthor;
@@ -127,11 +133,12 @@ private:
     std::string ReadPlainObjectText(std::int64_t AOffset);
     std::string ReadCompressedObjectText(const TXRefEntry& AEntry);
     bool TableHas(std::int32_t AObjectNumber) const;
+    bool InObjectStream(std::int32_t AObjectNumber) const;
     void ReadInfo(std::int32_t AObjectNumber);
     void ReadCatalog(std::int32_t AObjectNumber);
     // PageCount := the /Count of the page tree's root, when it holds a count
-    // a file of this many objects can have.
-    void ReadPagesCount(std::int32_t AObjectNumber);
+    // a file of this many objects can have; false when it does not.
+    bool ReadPagesCount(std::int32_t AObjectNumber);
     void ReadMetadata(std::int32_t AObjectNumber);
 
     TByteReader* FStream = nullptr;

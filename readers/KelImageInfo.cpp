@@ -400,6 +400,7 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
     else
         return false;
     TTiff t{AReader, bigEndian};
+    bool unitTag = false;
     AReader.Seek(t.U32Of(h + 4));
     const std::uint16_t count = t.U16();
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -459,6 +460,7 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
         case 282: ResolutionX = value(); break;
         case 283: ResolutionY = value(); break;
         case 296: {
+            unitTag = true;
             const std::int32_t unit = value();
             ResolutionUnit = unit == 2 ? 1 : unit == 3 ? 2 : 0;
             break;
@@ -466,6 +468,10 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
         default: break;
         }
     }
+    // A resolution without a ResolutionUnit tag is per inch, the format's
+    // default.
+    if (!unitTag && (ResolutionX != 0 || ResolutionY != 0))
+        ResolutionUnit = 1;
     std::uint32_t next = t.U32();
     ImageCount = 1;
     while (next != 0) {

@@ -629,7 +629,9 @@ bool TVideoInfo::ReadMP4(TByteReader& AReader)
     TMP4Walk walk(AReader, *this);
     walk.Level(AReader.Size(), "");
     walk.TakeFragments();
-    if (Duration == 0) {
+    // Whole seconds are 0 for a clip shorter than half a second: the exact
+    // figure says whether a duration was found.
+    if (DurationExact <= 0) {
         // A box of size 0 (to the end) may stand before the movie box.
         const std::int64_t k = FindMoov(AReader);
         if (k - 4 > 0) {
@@ -654,7 +656,7 @@ bool TVideoInfo::ReadMP4(TByteReader& AReader)
     const double samples = double(walk.Samples) + double(walk.FragmentSamples);
     if (walk.TimeScale != 0 && samples != 0 && seconds > 0)
         FramesPerSecond = samples / seconds;
-    if (Duration <= 0)
+    if (DurationExact <= 0)
         return false;
     FFormat = vifMP4;
     return true;

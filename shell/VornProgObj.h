@@ -156,6 +156,11 @@ public:
     TProgObjBatchProcessProc OnBatchProcess;
     TProgObjOpenFilesNotification OnOpenFiles;
     TLanguageChangeNotification OnLanguageChange;
+    // Runs the steps of one language switch the user makes (the registered
+    // controls take the new texts, then OnLanguageChange) as one piece of
+    // work: the main window builds what the switch touches once, at its end.
+    // Unset, the steps just run.
+    std::function<void(const std::function<void()>& ASteps)> LanguageChangeScope;
     TProgObjCodePageChangeNotification OnCodePageChange;
     TProgObjCustomControlChangeNotification OnSettingsCustomInputChange;
     TProgObjSettingsLoadOrSaveNotification OnSettingsLoad;
@@ -277,6 +282,10 @@ private:
     QMenu* FTrayMenu = nullptr;
     bool FCloseRequestedFromTray = false;
     bool FCloseQueryInstalled = false;
+    // Set while a close request is answered, and while it is handed on to
+    // the form's own close handling.
+    bool FAnsweringClose = false;
+    bool FHandingCloseOn = false;
 
     std::string FProgName = "ProgName";
     std::string FCompilationDate;

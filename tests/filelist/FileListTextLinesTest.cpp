@@ -580,3 +580,133 @@ TEST_F(FileListTextLines, ALongCellIsNotCopiedAtTheHandOver)
     EXPECT_GT(lines->Line(3).size(), kTitle);
     EXPECT_TRUE(ExpectTheWholeTextsLines(list, 0, false, "4 MiB title"));
 }
+
+namespace {
+
+// Fills, separators and rules of every kind: several characters, wide ones
+// (a wide fill that does not fit leaves a blank), zero-width ones, none.
+struct TTableOptions {
+    const char* Name;
+    const char* Fill;
+    const char* Separator;
+    const char* Rule;
+};
+const TTableOptions kTableOptions[] = {
+    {"blank", " ", "  ", "-"},
+    {"pattern", "ab", " | ", "=-"},
+    {"middle dot", "\xC2\xB7", "\xE2\x94\x82", "\xE2\x94\x80"},
+    {"wide fill", "\xE6\x97\xA5", "\t", "\xE6\x97\xA5-"},
+    {"combining fill", "e\xCC\x81", "", "e\xCC\x81="},
+    {"no fill", "", " ", ""},
+};
+
+// Bytes ABegin to AEnd of line AIndex told in parts.
+std::string PartOf(const TFileListTextLines& ALines, std::size_t AIndex, std::size_t ABegin, std::size_t AEnd)
+{
+    std::string part;
+    ALines.LineParts(AIndex).Append(ABegin, AEnd, part);
+    return part;
+}
+
+} // namespace
+
+// A line of the text table told in parts is the whole text's line: every
+// part of it between two places, its width, its plain stretches and the
+// blanks at its ends, under fills, separators and rules of every kind, cells
+// aligned every way, headings, group titles and summaries, control
+// characters, wide and combining characters and invalid UTF-8 in the cells.
+// A row padded to megabytes holds its cells, not its padding.
+TEST_F(FileListTextLines, APartOfALineIsThatPartOfTheWholeText)
+{
+    std::size_t cases = 0;
+    for (const TTableOptions& table : kTableOptions) {
+        for (const TOptionSet& options : kOptionSets) {
+            for (const bool grouped : {false, true}) {
+                TFileListViewCore list;
+                FillMixedList(list, 30, false);
+                // A C1 control, a combining mark, a long name.
+                list.Items()[4].FileName = "c1\xC2\x85" "control.txt";
+                list.Items()[5].FileName = "e\xCC\x81" "combining.txt";
+                list.Items()[6].FileName = std::string(300, 'L') + ".txt";
+                list.ExportColumns = kColumnSets[0];
+                options.Apply(list.ExportFormatInfo);
+                TFileListViewExportFormatInfo& f = list.ExportFormatInfo;
+                f.TXTFillText = table.Fill;
+                f.TXTColumnSeparator = table.Separator;
+                f.TXTUnderlineText = table.Rule;
+                f.ColumnFormats[flvColName].Alignment = taCenter;
+                f.ColumnFormats[flvColExt].Alignment = taRightJustify;
+                list.GroupedOutput = grouped;
+                const std::string what =
+                    std::string(table.Name) + " " + options.Name + (grouped ? " grouped" : " flat");
+                std::string whole;
+                list.ExportToText(0, whole);
+                const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
+                if (lines->IsWhole())
+                    continue;
+                ++cases;
+                const std::vector<std::string> expected = EditorLines(whole);
+                ASSERT_EQ(lines->LineCount(), expected.size()) << what;
+                std::mt19937 random(7);
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    const std::string& line = expected[i];
+                    const TTextLineParts parts = lines->LineParts(i);
+                    ASSERT_EQ(parts.Size(), line.size()) << what << " line " << i;
+                    ASSERT_EQ(parts.Text(), line) << what << " line " << i;
+                    EXPECT_EQ(parts.Columns(), Utf8DisplayWidth(line)) << what << " line " << i;
+                    for (const auto& [begin, end] : parts.PlainRuns())
+                        for (std::size_t b = begin; b < end; ++b)
+                            ASSERT_TRUE(line[b] >= 0x20 && line[b] < 0x7F) << what << " line " << i << " byte " << b;
+                    const std::size_t leading =
+                        std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > 32; }) -
+                        line.begin();
+                    EXPECT_EQ(parts.LeadingBlanks(), leading) << what << " line " << i;
+                    const std::size_t trailing = std::find_if(line.rbegin(), line.rend(), [](char c) {
+                                                     return static_cast<unsigned char>(c) > 32;
+                                                 }) - line.rbegin();
+                    EXPECT_EQ(parts.TrailingBlanks(), trailing) << what << " line " << i;
+                    for (int k = 0; k < 6 && !line.empty(); ++k) {
+                        std::size_t begin = random() % (line.size() + 1);
+                        std::size_t end = random() % (line.size() + 1);
+                        if (begin > end)
+                            std::swap(begin, end);
+                        ASSERT_EQ(PartOf(*lines, i, begin, end), line.substr(begin, end - begin))
+                            << what << " line " << i << " from " << begin << " to " << end;
+                    }
+                }
+            }
+        }
+    }
+    // Only the grouped tables of nothing but blanks are held whole.
+    EXPECT_GE(cases, std::size(kTableOptions) * std::size(kOptionSets) * 2 - 2);
+
+    // Rows, caption row and rules padded to 8 MiB by one title: each line holds
+    // its cells, and a part of it far out is the whole text's.
+    TFileListViewCore list;
+    for (std::int32_t i = 0; i < 5; ++i) {
+        TFileListViewItem item;
+        item.FileName = "file " + std::to_string(i) + ".rtf";
+        item.FilePath = "/docs/" + item.FileName;
+        item.DocumentInfoIndex = i;
+        list.Items().push_back(item);
+        TFileListViewDocumentInfo document;
+        document.Done = true;
+        document.Title = i == 2 ? std::string(std::size_t(8) << 20, 'T') : "Title " + std::to_string(i);
+        list.DocumentInfos.push_back(document);
+    }
+    list.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}, {flvColName, 0}};
+    list.ExportFormatInfo.HeaderRow = list.ExportFormatInfo.TXTUnderline = true;
+    std::string whole;
+    list.ExportToText(0, whole);
+    const std::vector<std::string> expected = EditorLines(whole);
+    const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
+    ASSERT_EQ(lines->LineCount(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const TTextLineParts parts = lines->LineParts(i);
+        ASSERT_EQ(parts.Size(), expected[i].size()) << i;
+        const bool holdsTheTitle = i == 4;
+        EXPECT_LT(parts.HeldBytes(), holdsTheTitle ? expected[i].size() + 4096 : 4096u) << i;
+        const std::size_t far = expected[i].size() - std::min<std::size_t>(expected[i].size(), 300);
+        EXPECT_EQ(PartOf(*lines, i, far, far + 200), expected[i].substr(far, 200)) << i;
+    }
+}

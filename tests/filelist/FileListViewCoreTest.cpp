@@ -579,6 +579,86 @@ TEST(FileListViewCore, FolderSearchProgressAndCancel)
 
 namespace {
 
+// Records at each refresh how many entries the list holds and how many its
+// array has room for.
+class TGrowthWatch : public TFileSearchProgress {
+public:
+    explicit TGrowthWatch(const TFileListViewCore& AList, std::vector<std::pair<std::size_t, std::size_t>>& ALog)
+        : FList(AList), FLog(ALog)
+    {
+    }
+    void Start(const std::string&, const std::string&, const std::string&, const std::string&,
+               const std::string&, const std::string&, const std::string&) override {}
+    void ShowFound(const std::string&, std::int32_t, std::int32_t) override {}
+    void ShowFolder(const std::string&, std::int32_t, std::int32_t) override {}
+    void Refresh() override { FLog.emplace_back(FList.Items().size(), FList.Items().capacity()); }
+    bool Canceled() const override { return false; }
+
+private:
+    const TFileListViewCore& FList;
+    std::vector<std::pair<std::size_t, std::size_t>>& FLog;
+};
+
+} // namespace
+
+// A walk adds its entries one by one, and the progress window's refresh
+// lets the events through. The array of entries (and of records) that is
+// full is grown with the window refreshed once per step of its new block
+// made ready, not in one piece without a refresh: a growth from a full
+// array of N entries sees N * (entry bytes) / GrowthStepBytes refreshes
+// before the next entry comes. The entries come out as without a window.
+TEST(FileListViewCore, AFullArrayGrowsInStepsWithTheWindowRefreshedBetween)
+{
+    TTempFolder temp;
+    const std::string root = temp.File("walk");
+    for (int d = 0; d < 3; ++d) {
+        fs::create_directories(root + "/d" + std::to_string(d));
+        for (int f = 0; f < 100; ++f)
+            WriteBytes(root + "/d" + std::to_string(d) + "/f" + std::to_string(f) + (f % 3 == 0 ? ".mp3" : ".txt"),
+                       "x");
+    }
+    constexpr std::size_t kStepEntries = 8;
+    std::vector<std::pair<std::size_t, std::size_t>> log;
+    TCoreTestList list;
+    list.GrowthStepBytes = kStepEntries * sizeof(TFileListViewItem);
+    list.SearchProgressFactory = [&] { return std::make_unique<TGrowthWatch>(list, log); };
+    list.AddFolder(root);
+    ASSERT_EQ(list.GetItemCount(), 300);
+
+    std::size_t growths = 0;
+    for (std::size_t i = 1; i < log.size(); ++i) {
+        const auto [count, room] = log[i - 1];
+        if (log[i].second == room || count != room || room <= kStepEntries)
+            continue;
+        ++growths;
+        std::size_t refreshes = 0;
+        for (const auto& seen : log)
+            refreshes += seen.first == count && seen.second == room;
+        // One by the walk for the entry that filled the array, then the steps.
+        EXPECT_GE(refreshes, 1 + room / kStepEntries) << room;
+    }
+    EXPECT_GE(growths, 4u);
+
+    TCoreTestList quiet;
+    quiet.ShowFileSearchProgressDialog = false;
+    quiet.AddFolder(root);
+    EXPECT_EQ(Paths(list), Paths(quiet));
+    ASSERT_EQ(list.AudioInfos.size(), quiet.AudioInfos.size());
+    ASSERT_EQ(list.TextInfos.size(), quiet.TextInfos.size());
+    for (std::size_t i = 0; i < list.Items().size(); ++i) {
+        const TFileListViewItem& item = list.Items()[i];
+        EXPECT_EQ(item.AudioInfoIndex, quiet.Items()[i].AudioInfoIndex);
+        if (item.AudioInfoIndex >= 0) {
+            EXPECT_EQ(list.AudioInfos[static_cast<std::size_t>(item.AudioInfoIndex)].FilePath, item.FilePath);
+        }
+        ASSERT_GE(item.TextInfoIndex, 0);
+        EXPECT_EQ(list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)].FilePath, item.FilePath);
+    }
+    EXPECT_EQ(list.RecentlyAdded, quiet.RecentlyAdded);
+}
+
+namespace {
+
 // A progress window whose Cancel is pressed at its third refresh; it counts
 // the windows made.
 class TCancelAtRefresh : public TFileSearchProgress {

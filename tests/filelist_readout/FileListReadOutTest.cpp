@@ -1364,7 +1364,9 @@ TEST(ReadOutDocuments, FixtureFolderCells)
 // as the tools read them (tests/readers/data/documents/page-counts: exiftool
 // 2 for LibreOffice's ODT and DOCX, pdfinfo 2 for its PDF, exiftool 3 for the
 // RTF; none for LibreOffice's RTF and its DOCX never laid out); an HTML page
-// is one page; DOC is not read.
+// is one page; DOC is not read. Encrypted PDFs (encrypted/, 4 pages by
+// pdfinfo and qpdf) show their count unless their page tree sits in an
+// encrypted object stream, which leaves it not known (-1 pages).
 TEST(ReadOutDocuments, PageCountNotFoundShowsBlankCells)
 {
     const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/documents/";
@@ -1372,6 +1374,8 @@ TEST(ReadOutDocuments, PageCountNotFoundShowsBlankCells)
     for (const char* name : {"two-pages.odt", "two-pages.docx", "two-pages.pdf", "nofpages.rtf", "no-pages.docx",
                              "two-pages.rtf", "two-pages.doc"})
         std::filesystem::copy_file(fixtures + "page-counts/" + name, dir.File(name));
+    for (const char* name : {"objstm-aes256.pdf", "objstm-rc4-40.pdf", "plain-aes256.pdf"})
+        std::filesystem::copy_file(fixtures + "encrypted/" + name, dir.File(name));
     std::filesystem::copy_file(fixtures + "page.html", dir.File("page.html"));
     // odfpy's ODT: no document statistics.
     std::filesystem::copy_file(fixtures + "report.odt", dir.File("no-statistics.odt"));
@@ -1403,6 +1407,9 @@ TEST(ReadOutDocuments, PageCountNotFoundShowsBlankCells)
         {"no-statistics.odt", {" ", "Jane Roe"}},
         {"broken.docx", {" ", ""}},
         {"notes.txt", {" ", " "}},
+        {"objstm-aes256.pdf", {" ", ""}},
+        {"objstm-rc4-40.pdf", {" ", ""}},
+        {"plain-aes256.pdf", {"4", ""}},
     };
     EXPECT_EQ(onScreen, expected);
     // Every output is made of these cells; there the placeholder is empty.
@@ -1416,7 +1423,7 @@ TEST(ReadOutDocuments, PageCountNotFoundShowsBlankCells)
     TCells pages;
     for (std::int32_t row = 0; row < list.GetItemCount(); ++row)
         pages.push_back(list.GetRowCellText(row, 1));
-    EXPECT_EQ(pages, (TCells{" ", " ", " ", " ", " ", " ", "1", "2", "2", "2", "3"}));
+    EXPECT_EQ(pages, (TCells{" ", " ", " ", " ", " ", " ", " ", " ", "1", "2", "2", "2", "3", "4"}));
 }
 
 // --- Removals during read-outs ------------------------------------------------------
@@ -1855,6 +1862,52 @@ TEST(ReadOutVideoImage, DurationsNoClockShowsAreBlank)
                 EXPECT_EQ(text.find("-30"), std::string::npos);
             }
         }
+    }
+}
+
+// TIFFs at 150 per unit (tests/readers/data/make_tiff_unit_fixtures.sh) in
+// the resolution cell as stored and per centimetre, on screen and in the
+// output. Without a ResolutionUnit tag the unit is the inch: identify says
+// PixelsPerInch and 59.06 per centimetre (it showed "150" and "150 dpc").
+// With the tag at 1 (no absolute unit) identify says Undefined and 150 per
+// centimetre, as it is stored.
+TEST(ReadOutVideoImage, TiffResolutionPerInchAndPerCentimetre)
+{
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/image/resolution-unit/";
+    const auto identifyPerCm = [&](const std::string& AName) {
+        const std::string answer = ReadBytes(fixtures + AName + ".answer");
+        const std::string key = "identify_xres_per_cm=";
+        const std::size_t at = answer.find(key);
+        return at == std::string::npos ? std::string("?")
+                                        : std::to_string(std::lround(std::stod(answer.substr(at + key.size()))));
+    };
+    TTempFolder dir;
+    for (const char* name : {"tiff-no-unit-tag.tif", "tiff-unit-none.tif"})
+        std::filesystem::copy_file(fixtures + name, dir.File(name));
+    TFileListViewCore list;
+    AddFolderUnread(list, dir.Path());
+    ShowColumns(list, {flvColName, flvColImageResHoriz});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(list.ReadOutImageInfo);
+    ASSERT_TRUE(WaitForReadOuts(list));
+    ASSERT_EQ(identifyPerCm("tiff-no-unit-tag.tif"), "59");
+    ASSERT_EQ(identifyPerCm("tiff-unit-none.tif"), "150");
+
+    struct TCase {
+        std::int32_t Format;
+        const char* NoTag;
+        const char* UnitNone;
+    };
+    const TCase cases[] = {{0, "150 dpi", "150"}, {2, "59 dpc", "150 dpc"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Format);
+        list.ImageResHorizFormat = list.ExportFormatInfo.ResolutionXUnit = c.Format;
+        list.ImageResHorizIncludeUnit = list.ExportFormatInfo.ResolutionXShowUnit = true;
+        TCellsByName shown, exported;
+        ShownAndOutputCellsByName(list, shown, exported);
+        const TCellsByName expected = {{"tiff-no-unit-tag.tif", {c.NoTag}}, {"tiff-unit-none.tif", {c.UnitNone}}};
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(exported, expected);
     }
 }
 

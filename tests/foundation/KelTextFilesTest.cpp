@@ -740,8 +740,8 @@ TEST_F(KelTextFiles, AFileThatCannotBeReadWithinALimitSaysWhy)
     };
     const TCase cases[] = {
         {FTemp.File("folder.cfg"), false, false, EISDIR},
-        {fifo, false, false, EINVAL},
-        {"/dev/zero", false, false, EINVAL},
+        {fifo, false, false, kPlatformNotRegularFile},
+        {"/dev/zero", false, false, kPlatformNotRegularFile},
         {locked, true, false, EACCES}, // as mode 000 for anyone but root
         {broken, true, true, EIO},
     };

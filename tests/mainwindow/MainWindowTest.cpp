@@ -11,12 +11,14 @@
 #include "controls/ComboBoxSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/PaddingButton.h"
+#include "controls/RadioButtonML.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/KelControlHelpers.h"
 #include "filelist/gui/FileListPicture.h"
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
+#include "mainwindow/MainWindowPreview.h"
 #include "platform/PlatformSafeFile.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/SettingsDialog.h"
@@ -30,6 +32,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -54,6 +57,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -585,6 +589,88 @@ TEST_F(TMainWindowTest, ThePreviewFollowsALanguageSwitch)
     EXPECT_NE(preview().find("4 Files"), std::string::npos) << preview();
 }
 
+// A switch changes many texts of the option panel at once (every untouched
+// caption and yes/no text); each change is a value change of the panel, but
+// the preview, which reads every row, is built once per switch, in the
+// picture formats and the grid too, and shows the new language's texts. An
+// edit of the user's own still builds it.
+TEST_F(TMainWindowTest, ALanguageSwitchBuildsThePreviewOnce)
+{
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteBytes(Data.File(name), "x");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    // The name column's caption, one of the texts that follow the language.
+    constexpr std::int32_t kNameHeader = 4;
+    std::int32_t changes = 0;
+    const auto handler = prog.SC->OnCustomTabValueChange;
+    prog.SC->OnCustomTabValueChange = [&](TSettingsContainerCore& APanel, std::int32_t AID, const std::string& AText,
+                                          std::int32_t AInt, double ADouble) {
+        ++changes;
+        handler(APanel, AID, AText, AInt, ADouble);
+    };
+    const auto shownText = [&prog] {
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        return text;
+    };
+    for (const std::int32_t format : {sfTXT, sfPNG, sfXLSX, sfTXT}) {
+        prog.cb_storageformat->SetSelectedIntId(format);
+        prog.RefreshStorageFormat(format);
+        prog.CreatePreview();
+        for (const std::int32_t language : {1, 0, 7, 0}) {
+            SCOPED_TRACE(std::to_string(format) + " to " + std::to_string(language));
+            changes = 0;
+            const std::int32_t builds = prog.PreviewBuildCount();
+            SwitchProgramLanguage(prog, language);
+            EXPECT_GT(changes, 1);
+            EXPECT_EQ(prog.PreviewBuildCount(), builds + 1);
+            EXPECT_EQ(prog.lv_files->ExportFormatInfo.ColumnFormats[flvColName].Caption, SprTable[189]);
+            if (format == sfTXT) {
+                EXPECT_EQ(prog.memo_preview->Text(), shownText());
+                EXPECT_EQ(prog.memo_preview->Text().rfind(SprTable[189], 0), 0u);
+            }
+            if (format == sfXLSX) {
+                TStrArray2D table;
+                prog.lv_files->GetExportTable(true, false, true, table);
+                EXPECT_EQ(prog.GridModel->Table(), table);
+            }
+        }
+    }
+
+    // Picked in the settings window, whose pages take the new texts too.
+    prog.SP->Settings().ShowSettingsDialog(SettingsPageLanguage);
+    auto* window = prog.findChild<TSOWindow*>();
+    ASSERT_NE(window, nullptr);
+    for (const std::int32_t language : {1, 0}) {
+        auto* radio = window->findChild<QRadioButton*>(QStringLiteral("rb_language_%1").arg(language));
+        ASSERT_NE(radio, nullptr);
+        const std::int32_t builds = prog.PreviewBuildCount();
+        radio->click();
+        EXPECT_EQ(prog.PreviewBuildCount(), builds + 1) << language;
+        EXPECT_EQ(prog.memo_preview->Text(), shownText());
+        EXPECT_EQ(prog.memo_preview->Text().rfind(SprTable[189], 0), 0u);
+    }
+    window->close();
+
+    // The user's own caption: each edit builds the preview and shows it.
+    auto* nameHeader = qobject_cast<QLineEdit*>(prog.SC->ControlWidget(kNameHeader));
+    ASSERT_NE(nameHeader, nullptr);
+    std::int32_t builds = prog.PreviewBuildCount();
+    for (const char* typed : {"Fi", "File"}) {
+        nameHeader->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(prog.PreviewBuildCount(), ++builds) << typed;
+        EXPECT_EQ(prog.memo_preview->Text(), shownText());
+        EXPECT_EQ(prog.memo_preview->Text().rfind(typed, 0), 0u) << prog.memo_preview->Text();
+    }
+    // Typed, it stays through a switch, which still builds once.
+    SwitchProgramLanguage(prog, 1);
+    EXPECT_EQ(prog.PreviewBuildCount(), ++builds);
+    EXPECT_EQ(prog.memo_preview->Text().rfind("File", 0), 0u);
+    EXPECT_NE(prog.memo_preview->Text().find("2 Dateien"), std::string::npos) << prog.memo_preview->Text();
+    SwitchProgramLanguage(prog, 0);
+}
+
 // Column captions and the overall heading the user has not typed follow
 // every switch, and a save, a load or a restart in another language (or a
 // file written with another language's captions) gives the current
@@ -801,6 +887,14 @@ TEST_F(TMainWindowTest, EveryColumnCaptionCanBeReadInEveryLanguage)
     SwitchProgramLanguage(prog, 0);
 }
 
+// Lets the layouts settle: a change travels up one level of widgets per
+// posted layout request.
+static void SettleLayouts()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
 // After Japanese, German captions and items are longer: the option panel's
 // column must still fit the panel, so that no "Optionen" button is cut and no
 // group arrow is pushed out of sight.
@@ -815,7 +909,7 @@ TEST_F(TMainWindowTest, TheOptionPanelFitsItsWidthAfterALanguageSwitch)
     QApplication::processEvents();
     for (const std::int32_t language : {10, 1, 7}) {
         SwitchProgramLanguage(prog, language);
-        QApplication::processEvents();
+        SettleLayouts();
         const QWidget* viewport = prog.SC->viewport();
         EXPECT_LE(prog.SC->widget()->width(), viewport->width()) << language;
         for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab) {
@@ -828,6 +922,132 @@ TEST_F(TMainWindowTest, TheOptionPanelFitsItsWidthAfterALanguageSwitch)
         }
     }
     SwitchProgramLanguage(prog, 0);
+}
+
+// Whether a caption shows whole in its widget: a one-line caption within the
+// widget's room; a wrapped label with no line wider than the room and all its
+// lines within the height (laid out as QLabel lays out plain text, by Qt's
+// line breaking, which breaks Chinese and Japanese between characters); a
+// wrapped check box or radio button as it wraps itself, at blanks. Empty when
+// it shows whole, else what is cut.
+static std::string CaptionCut(const QWidget* AWidget)
+{
+    const auto size = [](const QSize& ASize) {
+        return std::to_string(ASize.width()) + " x " + std::to_string(ASize.height());
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(AWidget)) {
+        const QRect room = label->contentsRect();
+        const QFontMetrics metrics(label->font());
+        if (!label->wordWrap()) {
+            const int wide = metrics.horizontalAdvance(label->text());
+            return wide <= room.width() ? "" : std::to_string(wide) + " px wide in " + size(room.size());
+        }
+        const QRect needs =
+            metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text());
+        return needs.width() <= room.width() && needs.height() <= room.height()
+                   ? ""
+                   : "needs " + size(needs.size()) + " in " + size(room.size());
+    }
+    if (const auto* box = dynamic_cast<const TCheckBoxML*>(AWidget))
+        return box->CaptionFits() ? "" : "cut in " + size(box->size());
+    if (const auto* radio = dynamic_cast<const TRadioButtonML*>(AWidget))
+        return radio->CaptionFits() ? "" : "cut in " + size(radio->size());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(AWidget))
+        return button->sizeHint().width() <= button->width() ? ""
+                                                             : "needs " + size(button->sizeHint()) + " in " +
+                                                                   size(button->size());
+    return "";
+}
+
+// Every caption of the option panel (group headers, tab captions, labels,
+// check boxes, radio buttons, the Options buttons) is whole at the window's
+// smallest size, with every group open so that the vertical scroll bar takes
+// its part of the width, and none reaches past the panel's visible width.
+static void ExpectWholeCaptionsAtTheSmallestSize(Tprog& AProg, const std::string& AStep)
+{
+    SCOPED_TRACE(AStep);
+    AProg.resize(AProg.minimumSize());
+    SettleLayouts();
+    ASSERT_EQ(AProg.size(), AProg.minimumSize());
+    ASSERT_TRUE(AProg.SC->verticalScrollBar()->isVisible());
+    const QWidget* viewport = AProg.SC->viewport();
+    int captions = 0;
+    for (const QWidget* widget : AProg.SC->widget()->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const QString text = label ? label->text() : button ? button->text() : QString();
+        if (text.isEmpty() || !widget->isVisibleTo(&AProg))
+            continue;
+        ++captions;
+        SCOPED_TRACE("\"" + text.toStdString() + "\" " + widget->objectName().toStdString());
+        EXPECT_EQ(CaptionCut(widget), "");
+        EXPECT_LE(widget->mapTo(viewport, QPoint(widget->width(), 0)).x(), viewport->width());
+    }
+    EXPECT_GT(captions, 300);
+    // A tab's caption takes a second line only where its row has no room for
+    // it on one.
+    for (std::int32_t tab = 0; tab < AProg.SC->TabCount(); ++tab) {
+        const QLabel* label = AProg.SC->TabLabel(tab);
+        if (!label || !label->isVisibleTo(&AProg))
+            continue;
+        const QWidget* header = label->parentWidget();
+        const QLayout* row = header->layout();
+        int room = header->width() - row->contentsMargins().left() - row->contentsMargins().right();
+        for (const QWidget* other : header->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != label && other->isVisibleTo(header))
+                room -= other->width() + row->spacing();
+        const int oneLine = static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text())));
+        if (oneLine <= room) {
+            const QRect line = QFontMetrics(label->font())
+                                   .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, label->text());
+            EXPECT_EQ(label->height(), line.height())
+                << label->text().toStdString() << ": " << oneLine << " px in a room of " << room;
+        }
+    }
+}
+
+// Spanish cut "Orden de los archivos", "Información adicional" and
+// "Configuración específica del formato" at their Options buttons, more so
+// with the scroll bar: the tab captions did not wrap and the panel's minimum
+// width left out the buttons and the scroll bar. In every language, started in
+// it or switched to, the captions are whole at the smallest window, which is
+// as wide as the layout needs and never narrower than 700 pixels (English
+// needs no more); opening the groups does not change it.
+TEST_F(TMainWindowTest, EveryCaptionOfTheOptionPanelIsWholeAtTheSmallestWindow)
+{
+    const char* const codes[] = {"en", "de", "da", "ptbr", "es", "zhsimp", "fr", "ru", "nl", "it", "ja", "sr", "pl"};
+    const std::string folder = Home.Path() + ".config/Pelgrave Works/Dorvane/";
+    std::filesystem::create_directories(folder);
+    const auto openEveryTab = [](Tprog& AProg) {
+        for (std::int32_t tab = 0; tab < AProg.SC->TabCount(); ++tab)
+            AProg.SC->SetTabOpen(tab, true);
+        SettleLayouts();
+    };
+    for (const std::int32_t language : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+        WriteBytes(folder + "lang.cfg", std::string("lang=") + codes[language]);
+        Tprog prog;
+        ASSERT_EQ(prog.SP->Language(), language);
+        // Not maximised, as a window too large for the test screen starts.
+        prog.showNormal();
+        SettleLayouts();
+        const int closedGroups = prog.minimumWidth();
+        EXPECT_GE(closedGroups, 700);
+        if (language == 0) {
+            EXPECT_EQ(closedGroups, 700);
+        }
+        openEveryTab(prog);
+        EXPECT_EQ(prog.minimumWidth(), closedGroups) << codes[language];
+        ExpectWholeCaptionsAtTheSmallestSize(prog, std::string("started in ") + codes[language]);
+    }
+    std::filesystem::remove(folder + "lang.cfg");
+    Tprog prog;
+    prog.showNormal();
+    openEveryTab(prog);
+    for (const std::int32_t language : {4, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 0}) {
+        SwitchProgramLanguage(prog, language);
+        SettleLayouts();
+        ExpectWholeCaptionsAtTheSmallestSize(prog, std::string("switched to ") + codes[language]);
+    }
 }
 
 // At the window's narrowest width the export panel's check boxes wrap their
@@ -1649,4 +1869,230 @@ TEST_F(TMainWindowTest, ThePreviewPaintsValuesHandedOverSinceItsLastPaint)
         EXPECT_NE(built, before);
         EXPECT_EQ(painted, built);
     }
+}
+
+namespace {
+
+// Documents "file N.rtf" with a title each; the title of entry ALongAt holds
+// ALength bytes.
+void FillTitledList(TFileListViewCore& AList, std::int32_t ACount, std::int32_t ALongAt, std::size_t ALength)
+{
+    for (std::int32_t i = 0; i < ACount; ++i) {
+        TFileListViewItem item;
+        item.FileName = "file " + std::to_string(i) + ".rtf";
+        item.FilePath = "/home/user/docs/" + item.FileName;
+        item.FileExt = ".rtf";
+        item.Size = 1000 + i;
+        item.DocumentInfoIndex = i;
+        AList.Items().push_back(std::move(item));
+        TFileListViewDocumentInfo document;
+        document.Done = true;
+        document.Title = i == ALongAt ? std::string(ALength, 'T') : "Title " + std::to_string(i);
+        AList.DocumentInfos.push_back(std::move(document));
+    }
+    AList.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}, {flvColSize, 0}};
+    AList.ExportFormatInfo.HeaderRow = true;
+    AList.ExportFormatInfo.TXTUnderline = true;
+}
+
+void ShowPreviewView(TPreviewTextView& AView)
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(10);
+    AView.setFont(font);
+    AView.resize(900, 400);
+    AView.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&AView));
+}
+
+// Bytes a paint of the shown lines may make: per line the characters
+// measured for the range and the pieces around the clip, however long it is.
+std::uint64_t ScreenBytes(const TPreviewTextView& AView)
+{
+    const auto lines = static_cast<std::uint64_t>(AView.viewport()->height() / AView.LineHeight() + 2);
+    return lines * 16 * 1024;
+}
+
+} // namespace
+
+// Rows padded to 8 MiB by one title, as one long title pads every row of the
+// text table: the first paint, a scroll to the far end and back, to the last
+// row and ten wheel steps each make what is on screen of the lines shown,
+// and the view keeps no more than what is on screen.
+TEST_F(TMainWindowTest, ThePreviewMakesWhatIsOnScreenOfRowsPaddedToMegabytes)
+{
+    TFileListViewCore list;
+    FillTitledList(list, 101, 50, std::size_t(8) << 20);
+    TPreviewTextView view;
+    ShowPreviewView(view);
+    std::uint64_t made = view.MadeBytes();
+    view.SetSource(MakeListPreviewSource(list, 0));
+    view.viewport()->repaint();
+    QApplication::processEvents(); // the range the paint found
+    const std::uint64_t bound = ScreenBytes(view);
+    EXPECT_LE(view.MadeBytes() - made, bound) << "first paint";
+    QScrollBar* across = view.horizontalScrollBar();
+    QScrollBar* down = view.verticalScrollBar();
+    ASSERT_GT(across->maximum(), 8000000);
+    std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"to the far end", [&] { across->setValue(across->maximum()); }},
+        {"back", [&] { across->setValue(0); }},
+        {"to the long title", [&] { down->setValue(45); }},
+        {"its far end", [&] { across->setValue(across->maximum()); }},
+        {"its middle", [&] { across->setValue(across->maximum() / 2); }},
+        {"to the last row", [&] { down->setValue(down->maximum()); }},
+        {"back to the start", [&] { across->setValue(0); }},
+    };
+    for (int wheel = 0; wheel < 10; ++wheel)
+        steps.emplace_back("wheel step " + std::to_string(wheel), [&] {
+            QWheelEvent event(QPointF(100, 100), view.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view.viewport(), &event);
+        });
+    for (const auto& [what, step] : steps) {
+        const int top = down->value();
+        made = view.MadeBytes();
+        step();
+        view.viewport()->repaint();
+        EXPECT_LE(view.MadeBytes() - made, bound) << what;
+        // The lines shown, and the long title's cell where its row is shown.
+        EXPECT_LE(view.KeptBytes(), (std::size_t(8) << 20) + (std::size_t(1) << 20)) << what;
+        if (what.rfind("wheel", 0) == 0) {
+            EXPECT_LT(down->value(), top) << what;
+        }
+    }
+}
+
+// What the lines told in parts show is what the whole text shows: the same
+// pixels as a view of the list's whole TXT text at the start, the middle
+// and the far end of rows padded to a megabyte, flat and grouped, with
+// fills of one and of two characters and one of a character of two bytes.
+TEST_F(TMainWindowTest, ThePreviewOfPaddedRowsShowsWhatTheWholeTextShows)
+{
+    for (const char* fill : {" ", "ab", "\xC2\xB7"}) {
+        for (const bool grouped : {false, true}) {
+            SCOPED_TRACE(std::string(fill) + (grouped ? " grouped" : " flat"));
+            TFileListViewCore list;
+            FillTitledList(list, 24, 6, std::size_t(1) << 20);
+            list.ExportFormatInfo.TXTFillText = fill;
+            list.ExportFormatInfo.ColumnFormats[flvColName].Alignment = taCenter;
+            list.ExportFormatInfo.GroupTitles = true;
+            list.ExportFormatInfo.SummaryFileCount = true;
+            list.GroupedOutput = grouped;
+            list.SetGroupingColumns("ext", "none", "none");
+            std::string whole;
+            list.ExportToText(0, whole);
+            TPreviewTextView views[2];
+            for (TPreviewTextView& view : views)
+                ShowPreviewView(view);
+            views[0].SetSource(MakeListPreviewSource(list, 0));
+            views[1].SetText(whole);
+            for (TPreviewTextView& view : views)
+                view.viewport()->repaint();
+            QApplication::processEvents();
+            ASSERT_EQ(views[0].Lines().LineCount(), views[1].Lines().LineCount());
+            ASSERT_EQ(views[0].horizontalScrollBar()->maximum(), views[1].horizontalScrollBar()->maximum());
+            const int far = views[1].horizontalScrollBar()->maximum();
+            for (const auto& [across, down] : {std::pair{0, 0}, std::pair{far / 2 + 3, 0}, std::pair{far, 4},
+                                               std::pair{far - 77, 9}, std::pair{0, 9}}) {
+                for (TPreviewTextView& view : views) {
+                    view.verticalScrollBar()->setValue(down);
+                    view.horizontalScrollBar()->setValue(across);
+                }
+                EXPECT_EQ(views[0].viewport()->grab().toImage(), views[1].viewport()->grab().toImage())
+                    << across << " " << down;
+            }
+        }
+    }
+}
+
+// A hand-over of two entries' records makes their rows again, not the other
+// rows shown; a change of all records makes every row shown again. The
+// pixels are those of a preview built anew (values as wide as before: the
+// widths are measured when the preview is built).
+TEST_F(TMainWindowTest, AHandOverMakesAgainOnlyTheRowsItChanged)
+{
+    TFileListViewCore list;
+    FillTitledList(list, 40, -1, 0);
+    TPreviewTextView view;
+    ShowPreviewView(view);
+    view.SetSource(MakeListPreviewSource(list, 0));
+    view.viewport()->repaint();
+    std::uint64_t lines = view.LinesMade();
+    list.DocumentInfos[3].Title = "TITLE 3";
+    list.DocumentInfos[4].Title = "TITLE 4";
+    list.ReadOutHandedOver(flvReaderDocument, 3, 4);
+    view.viewport()->repaint();
+    EXPECT_EQ(view.LinesMade() - lines, 2u);
+    TPreviewTextView built;
+    ShowPreviewView(built);
+    built.SetSource(MakeListPreviewSource(list, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(view.viewport()->grab().toImage(), built.viewport()->grab().toImage());
+    // Records not told apart: every row shown.
+    list.DocumentInfos[9].Title = "TITLE 9";
+    lines = view.LinesMade();
+    list.ReadOutHandedOver(flvReaderDocument, 9);
+    view.viewport()->repaint();
+    const auto rowsShown = static_cast<std::uint64_t>(view.viewport()->height() / view.LineHeight()) - 2;
+    EXPECT_GE(view.LinesMade() - lines, rowsShown);
+    built.SetSource(MakeListPreviewSource(list, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(view.viewport()->grab().toImage(), built.viewport()->grab().toImage());
+}
+
+// Ten documents with titles of a megabyte, their title column ticked: each
+// hand-over and the preview built at the read's end make what is on screen,
+// not the rows padded to a megabyte again.
+TEST_F(TMainWindowTest, AtTheReadsEndThePreviewMakesWhatIsOnScreen)
+{
+    const std::string folder = Data.File("titled");
+    std::filesystem::create_directory(folder);
+    for (int i = 0; i < 30; ++i)
+        WriteBytes(folder + "/note " + std::to_string(i) + ".txt", "x");
+    for (int i = 0; i < 10; ++i)
+        WriteBytes(folder + "/long " + std::to_string(i) + ".rtf",
+                   "{\\rtf1\\ansi{\\info{\\title " + std::string(std::size_t(1) << 20, static_cast<char>('A' + i)) +
+                       "}}Body}");
+    Tprog prog;
+    ShowWithPaths(prog, {}, {folder});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), 40);
+    prog.cb_storageformat->SetSelectedIntId(sfTXT);
+    prog.RefreshStorageFormat(sfTXT);
+    prog.CreatePreview();
+    QApplication::processEvents();
+    TPreviewTextView& view = *prog.memo_preview;
+    const std::uint64_t bound = ScreenBytes(view);
+    std::vector<std::uint64_t> handOvers;
+    std::uint64_t atTheEnd = 0;
+    const auto status = prog.lv_files->OnReadingOutStatus;
+    prog.lv_files->OnReadingOutStatus = [&](TFileListViewCore& AList, std::int32_t ACurrent, std::int32_t ACount,
+                                            const TFileListViewReadingOutStatusInfoArray& AInfos) {
+        const std::uint64_t made = view.MadeBytes();
+        status(AList, ACurrent, ACount, AInfos);
+        view.viewport()->repaint();
+        handOvers.push_back(view.MadeBytes() - made);
+    };
+    const auto done = prog.lv_files->OnReadingOutDone;
+    prog.lv_files->OnReadingOutDone = [&](TFileListViewCore& AList) {
+        const std::uint64_t made = view.MadeBytes();
+        done(AList);
+        view.viewport()->repaint();
+        atTheEnd = view.MadeBytes() - made;
+    };
+    prog.SC->SetTabActive(57, true); // Documents > Title
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prog.lv_files->IsReadingOutDone(); }, 60000));
+    QApplication::processEvents();
+    EXPECT_FALSE(handOvers.empty());
+    for (std::size_t i = 0; i < handOvers.size(); ++i)
+        EXPECT_LE(handOvers[i], bound) << "hand-over " << i;
+    EXPECT_LE(atTheEnd, bound);
+    // The titles are shown, padded as the whole text pads them.
+    std::string text;
+    prog.lv_files->ExportAsTXT(text);
+    const std::vector<std::string> lines = EditorLines(text);
+    ASSERT_EQ(view.Lines().LineCount(), lines.size());
+    ASSERT_GT(lines[0].size(), std::size_t(1) << 20);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(view.LineText(i).toStdString() == lines[i]) << i;
 }

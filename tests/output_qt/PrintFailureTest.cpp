@@ -107,7 +107,7 @@ TEST(PrintFailure, ATargetThatCannotBeWrittenTellsWhy)
              ::mkfifo(AT.File("list.pdf").c_str(), 0600);
              return AT.File("list.pdf");
          },
-         EINVAL},
+         kPlatformNotRegularFile},
         // A read-only folder, which root would write all the same.
         {"a read-only folder",
          [](TTempFolder& AT) {

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -79,13 +84,18 @@ TEST_F(PlatformSafeFile, ReadsRegularFilesOnly)
     EXPECT_EQ(PlatformReadFile(FFolder + "none", data).Status, pfsMissing);
     EXPECT_FALSE(PlatformIsRegularFile(fifo));
     EXPECT_TRUE(PlatformIsRegularFile(path));
-    // A FIFO is never replaced by a file either.
-    EXPECT_EQ(PlatformWriteFileReplacing(fifo, "x", false).Status, pfsOpenFailed);
+    // A FIFO is never replaced by a file either, and the reason says what it is.
+    const TPlatformFileResult written = PlatformWriteFileReplacing(fifo, "x", false);
+    EXPECT_EQ(written.Status, pfsOpenFailed);
+    EXPECT_EQ(written.ErrorCode, kPlatformNotRegularFile);
+    EXPECT_EQ(PlatformErrorText(kPlatformNotRegularFile), "Not a regular file");
+    EXPECT_EQ(PlatformErrorText(ENOENT), "No such file or directory");
 }
 
 // What stands in a file's place is told apart from nothing at all, so that a
 // caller can say why a file it must read is not read. The numbers are the
-// writers' for the same targets (EISDIR, EINVAL); nothing is opened.
+// writers' for the same targets (EISDIR, and for a FIFO or device a code of
+// its own, as no errno says "not a regular file"); nothing is opened.
 TEST_F(PlatformSafeFile, NoFileToReadSaysWhatIsThere)
 {
     const std::string fifo = FFolder + "fifo";
@@ -98,7 +108,7 @@ TEST_F(PlatformSafeFile, NoFileToReadSaysWhatIsThere)
     };
     const TCase cases[] = {
         {FFolder + "none", ENOENT}, {FFolder + "dangling", ENOENT}, {FFolder + "f.txt/x", ENOTDIR},
-        {FFolder, EISDIR},          {fifo, EINVAL},                 {"/dev/null", EINVAL},
+        {FFolder, EISDIR},          {fifo, kPlatformNotRegularFile}, {"/dev/null", kPlatformNotRegularFile},
     };
     int opens = 0;
     TPlatformReadCalls calls;
@@ -475,27 +485,31 @@ TEST_F(PlatformSafeFile, AppendingNeverWritesIntoAFifoSwappedIn)
     ResetPlatformWriteCallsForTest();
     ASSERT_GE(reader, 0);
     EXPECT_EQ(result.Status, pfsOpenFailed);
-    EXPECT_EQ(result.ErrorCode, EINVAL) << std::strerror(result.ErrorCode);
+    EXPECT_EQ(result.ErrorCode, kPlatformNotRegularFile) << std::strerror(result.ErrorCode);
     char buffer[16];
     EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
     ::close(reader);
 }
 
-// The new contents are as private as the old ones while they are written:
-// the temporary file of a private file (0600) is no one else's to read, and
-// a new file gets the usual permissions (0666 less the umask 022: 0644).
+// The new contents are never readable by more than the old ones while they
+// are written: the temporary file is its maker's alone until the old file's
+// owner, ACL and permissions are put on it just before the rename (its group
+// is the saver's, or the folder's, not yet the old file's). A new file gets
+// the usual permissions (0666 less the umask 022: 0644).
 TEST_F(PlatformSafeFile, TheTemporaryFileIsAsPrivateAsTheFileItReplaces)
 {
     struct TCase {
         const char* Name;
         int OldMode; // -1: no old file
-        mode_t Expected;
+        mode_t WhileWritten;
+        mode_t After;
     };
     const TCase cases[] = {
-        {"private", 0600, 0600},
-        {"read by the group", 0640, 0640},
-        {"read-only", 0400, 0400},
-        {"new", -1, 0644},
+        {"private", 0600, 0600, 0600},
+        {"read by the group", 0640, 0600, 0640},
+        {"read by all", 0644, 0600, 0644},
+        {"read-only", 0400, 0600, 0400},
+        {"new", -1, 0644, 0644},
     };
     const mode_t oldMask = ::umask(022);
     for (const TCase& c : cases) {
@@ -509,11 +523,394 @@ TEST_F(PlatformSafeFile, TheTemporaryFileIsAsPrivateAsTheFileItReplaces)
         ASSERT_EQ(file.Open(target, false).Status, pfsOk);
         struct stat st {};
         ASSERT_EQ(::stat(file.TemporaryPath().c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.Expected);
+        EXPECT_EQ(st.st_mode & 07777, c.WhileWritten);
         ASSERT_EQ(file.Write("new").Status, pfsOk);
         ASSERT_EQ(file.Commit().Status, pfsOk);
         ASSERT_EQ(::stat(target.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.Expected);
+        EXPECT_EQ(st.st_mode & 07777, c.After);
     }
     ::umask(oldMask);
+}
+
+namespace {
+
+// The ways a file is replaced, each writing AText over APath.
+using TTextSaver = std::function<TPlatformFileResult(const std::string&, const std::string&)>;
+
+const std::pair<const char*, TTextSaver> kTextSavers[] = {
+    {"in one call",
+     [](const std::string& APath, const std::string& AText) { return PlatformWriteFileReplacing(APath, AText, false); }},
+    {"in pieces",
+     [](const std::string& APath, const std::string& AText) {
+         TPlatformReplacingFile file;
+         TPlatformFileResult result = file.Open(APath, false);
+         for (std::size_t at = 0; result.Status == pfsOk && at < AText.size(); at += 3)
+             result = file.Write(std::string_view(AText).substr(at, 3));
+         return result.Status == pfsOk ? file.Commit() : result;
+     }},
+    {"from a work folder",
+     [](const std::string& APath, const std::string& AText) {
+         std::string work;
+         if (!PlatformMakeWorkFolder(APath, work))
+             return TPlatformFileResult{pfsOpenFailed, errno};
+         TPlatformFileResult result = PlatformWriteNewFile(work + "/package", AText, false);
+         if (result.Status == pfsOk)
+             result = PlatformReplaceFileWith(work + "/package", APath);
+         PlatformRemoveFolderTree(work);
+         return result;
+     }},
+};
+
+std::string TextOf(const std::string& APath)
+{
+    std::string data;
+    PlatformReadFile(APath, data);
+    return data;
+}
+
+// The names of work files (".dorvane-...") in AFolder.
+std::vector<std::string> WorkFilesOf(const std::string& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        if (entry.path().filename().string().rfind(".dorvane-", 0) == 0)
+            names.push_back(entry.path().string());
+    return names;
+}
+
+} // namespace
+
+// A file with a second name (a hard link) keeps both, and both show the new
+// text: it is written into the old file, not renamed over one of its names.
+TEST_F(PlatformSafeFile, AFileOfSeveralNamesShowsTheNewTextUnderAll)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const char* text : {"a new text longer than the old one", "new", ""}) {
+            SCOPED_TRACE(std::string(saverName) + ": \"" + text + "\"");
+            ASSERT_EQ(PlatformWriteFileReplacing(path, "the old text", false).Status, pfsOk);
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            struct stat before {};
+            ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+            const TPlatformFileResult result = save(path, text);
+            ASSERT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+            EXPECT_EQ(TextOf(path), text);
+            EXPECT_EQ(TextOf(other), text);
+            struct stat after {};
+            ASSERT_EQ(::stat(other.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
+            std::filesystem::remove(path);
+            std::filesystem::remove(other);
+        }
+    }
+}
+
+// The new text is whole before the old file is touched: a failure while it is
+// written leaves the old text under both names and nothing beside them. Once
+// the copy into the old file has begun, a failure (as a crash would) leaves
+// that file partly rewritten and the whole new text in the work file beside
+// it, and says why.
+TEST_F(PlatformSafeFile, AFailureRewritingAFileOfSeveralNamesLeavesTheNewTextBesideIt)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    struct TCase {
+        const char* What;
+        // The first write that fails; each before it writes 3 bytes at most
+        // (the work file takes three: "new", "-ne", "w").
+        int FailingWrite;
+        const char* Expected;
+        bool NewTextBeside;
+    };
+    const TCase cases[] = {
+        {"while the new text is written", 2, "OLD-OLD-OLD", false},
+        {"while it is copied into the old file", 5, "new-OLD-OLD", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(PlatformWriteFileReplacing(path, "OLD-OLD-OLD", false).Status, pfsOk);
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        int writes = 0;
+        TPlatformWriteCalls calls;
+        calls.Write = [&writes, &c](int AHandle, const void* AData, std::size_t ACount) -> ssize_t {
+            ++writes;
+            if (writes >= c.FailingWrite) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(AHandle, AData, std::min<std::size_t>(ACount, 3));
+        };
+        SetPlatformWriteCallsForTest(calls);
+        const TPlatformFileResult result = PlatformWriteFileReplacing(path, "new-new", false);
+        ResetPlatformWriteCallsForTest();
+        EXPECT_EQ(result.Status, pfsIOFailed);
+        EXPECT_EQ(result.ErrorCode, ENOSPC);
+        EXPECT_EQ(TextOf(path), c.Expected);
+        EXPECT_EQ(TextOf(other), c.Expected);
+        const std::vector<std::string> left = WorkFilesOf(FFolder);
+        if (c.NewTextBeside) {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(TextOf(left[0]), "new-new");
+        } else {
+            EXPECT_TRUE(left.empty());
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+            std::filesystem::remove(entry.path());
+    }
+}
+
+// New contents never carry the old file's set-user-ID or set-group-ID bit:
+// whatever they are, they are not the program the bit was set for. The rest
+// of the permissions stays, for one name and for several.
+TEST_F(PlatformSafeFile, NewContentsNeverCarrySetIdBits)
+{
+    const std::string path = FFolder + "tool";
+    const std::string other = FFolder + "tool2";
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const mode_t mode : {04755, 02755, 06755, 02745, 04700, 01755}) {
+            for (const bool twoNames : {false, true}) {
+                SCOPED_TRACE(std::string(saverName) + ", mode " + std::to_string(mode) +
+                             (twoNames ? ", two names" : ""));
+                ASSERT_EQ(PlatformWriteFileReplacing(path, "old", false).Status, pfsOk);
+                ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+                if (twoNames) {
+                    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+                }
+                struct stat st {};
+                ASSERT_EQ(::stat(path.c_str(), &st), 0);
+                ASSERT_EQ(st.st_mode & 07777, mode);
+
+                ASSERT_EQ(save(path, "new").Status, pfsOk);
+                ASSERT_EQ(::stat(path.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, mode & ~mode_t(06000));
+                EXPECT_EQ(TextOf(path), "new");
+                std::filesystem::remove(path);
+                std::filesystem::remove(other);
+            }
+        }
+    }
+}
+
+// The folder is held, not named again: while another thread swaps a folder
+// link in the target's path between two folders, every save either lands
+// whole in one of them or fails, and no work file is left in either. The
+// swaps go on until the saves are done.
+TEST_F(PlatformSafeFile, ASaveLandsWhollyInOneFolderWhileAFolderLinkIsSwapped)
+{
+    const std::string folders[] = {FFolder + "a/", FFolder + "b/"};
+    for (const std::string& folder : folders) {
+        std::filesystem::create_directory(folder);
+        ASSERT_EQ(PlatformWriteFileReplacing(folder + "list.txt", "old", false).Status, pfsOk);
+    }
+    const std::string link = FFolder + "link";
+    std::filesystem::create_directory_symlink("a", link);
+    std::atomic<bool> done{false};
+    std::thread racer([&] {
+        const std::string next = FFolder + "link.next";
+        for (bool toB = true; !done; toB = !toB) {
+            ::unlink(next.c_str());
+            if (::symlink(toB ? "b" : "a", next.c_str()) == 0)
+                ::rename(next.c_str(), link.c_str());
+        }
+    });
+    constexpr int kSaves = 1000;
+    int failed = 0;
+    int notWhole = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        const std::string text = "save " + std::to_string(i) + " of the list";
+        TPlatformReplacingFile file;
+        TPlatformFileResult result = file.Open(link + "/list.txt", false);
+        if (result.Status == pfsOk)
+            result = file.Write(text.substr(0, 5));
+        if (result.Status == pfsOk)
+            result = file.Write(text.substr(5));
+        if (result.Status == pfsOk)
+            result = file.Commit();
+        if (result.Status != pfsOk)
+            ++failed;
+        else if (TextOf(folders[0] + "list.txt") != text && TextOf(folders[1] + "list.txt") != text)
+            ++notWhole;
+    }
+    done = true;
+    racer.join();
+    RecordProperty("FailedSaves", failed);
+    EXPECT_EQ(notWhole, 0) << failed << " of " << kSaves << " failed";
+    for (const std::string& folder : folders)
+        EXPECT_EQ(WorkFilesOf(folder).size(), 0u) << folder << ", " << failed << " of " << kSaves << " failed";
+}
+
+// The text copied into a file of several names is the one the writer wrote:
+// a file another user of a shared folder puts at the work file's name after
+// it is closed never reaches the old file, whose other names may lie where
+// that user cannot write.
+TEST_F(PlatformSafeFile, AFileOfSeveralNamesTakesTheWrittenTextNotAFilePutAtTheWorkName)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const std::string foreign = FFolder + "foreign";
+    ASSERT_EQ(PlatformWriteFileReplacing(foreign, "a stranger's text", false).Status, pfsOk);
+
+    TPlatformReplacingFile file;
+    ASSERT_EQ(file.Open(path, false).Status, pfsOk);
+    ASSERT_EQ(file.Write("new text").Status, pfsOk);
+    const std::string work = file.TemporaryPath();
+    TPlatformWriteCalls calls;
+    calls.Close = [&](int AHandle) {
+        const int result = ::close(AHandle);
+        ::rename(foreign.c_str(), work.c_str());
+        return result;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    const TPlatformFileResult result = file.Commit();
+    ResetPlatformWriteCallsForTest();
+    ASSERT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+    EXPECT_EQ(TextOf(path), "new text");
+    EXPECT_EQ(TextOf(other), "new text");
+}
+
+namespace {
+
+// A child process that holds a lease of the kind AKind (F_RDLCK or F_WRLCK)
+// on APath, as a file server does for a client that has the file open, and
+// lets go when the kernel asks it to (SIGIO). Ended by the destructor.
+class TLeaseHolder {
+public:
+    TLeaseHolder(const std::string& APath, int AKind)
+    {
+        int ready[2];
+        int stop[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            static int handle = -1;
+            handle = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+            struct sigaction release {};
+            release.sa_handler = [](int) { ::fcntl(handle, F_SETLEASE, F_UNLCK); };
+            ::sigaction(SIGIO, &release, nullptr);
+            const char answer = handle >= 0 && ::fcntl(handle, F_SETLEASE, AKind) == 0 ? 'y' : 'n';
+            (void)::write(ready[1], &answer, 1);
+            char byte = 0;
+            while (::read(stop[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        FStop = stop[1];
+        char answer = 'n';
+        FHeld = FPid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~TLeaseHolder()
+    {
+        if (FStop >= 0)
+            ::close(FStop);
+        if (FPid > 0)
+            ::waitpid(FPid, nullptr, 0);
+    }
+    bool Held() const { return FHeld; }
+
+private:
+    pid_t FPid = -1;
+    int FStop = -1;
+    bool FHeld = false;
+};
+
+} // namespace
+
+// Another program's lease on the old file (a file server's for a client that
+// has it open) fails no save: a file of one name is replaced without breaking
+// the lease, a file of several names is written once the holder lets go, as
+// any program writing into the file would be.
+TEST_F(PlatformSafeFile, ALeaseOnTheOldFileFailsNoSave)
+{
+    struct TCase {
+        const char* What;
+        int Lease;
+        bool TwoNames;
+    };
+    const TCase cases[] = {
+        {"a write lease on a file of one name", F_WRLCK, false},
+        {"a read lease on a file of several names", F_RDLCK, true},
+    };
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(saverName) + ": " + c.What);
+            ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+            if (c.TwoNames) {
+                ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            }
+            TPlatformFileResult result;
+            {
+                TLeaseHolder holder(path, c.Lease);
+                if (!holder.Held())
+                    GTEST_SKIP() << "leases cannot be taken here (fs.leases-enable)";
+                result = save(path, "new text");
+            }
+            EXPECT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+            EXPECT_EQ(TextOf(path), "new text");
+            if (c.TwoNames) {
+                EXPECT_EQ(TextOf(other), "new text");
+            }
+            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
+            std::filesystem::remove(path);
+            std::filesystem::remove(other);
+        }
+    }
+}
+
+// A folder its users may write and enter but not list (a drop box, mode
+// 0733) takes new files and saves over them: the writer needs no right to
+// read the folder. Tried as another user when run as root, who may read it.
+TEST_F(PlatformSafeFile, AFolderThatMayNotBeListedTakesSaves)
+{
+    const std::string folder = FFolder + "drop/";
+    std::filesystem::create_directory(folder);
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(FFolder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), root ? 0733 : 0300), 0);
+    // The saves' answers, one byte each ('0' for each that worked), from the
+    // user who saves.
+    int answers[2];
+    ASSERT_EQ(::pipe2(answers, O_CLOEXEC), 0);
+    const pid_t pid = root ? ::fork() : 0;
+    if (pid == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(1);
+        for (const auto& [saverName, save] : kTextSavers) {
+            for (const char* text : {"new file", "saved over"}) {
+                const TPlatformFileResult result = save(folder + saverName, text);
+                const char answer = result.Status == pfsOk ? '0' : static_cast<char>('A' + result.ErrorCode);
+                (void)::write(answers[1], &answer, 1);
+            }
+        }
+        if (root)
+            ::_exit(0);
+    }
+    ::close(answers[1]);
+    if (root) {
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    }
+    std::string got;
+    char byte = 0;
+    while (::read(answers[0], &byte, 1) == 1)
+        got += byte;
+    ::close(answers[0]);
+    // Each failure shows as 'A' plus its errno ('N' for EACCES).
+    EXPECT_EQ(got, std::string(2 * std::size(kTextSavers), '0'));
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    for (const auto& [saverName, save] : kTextSavers)
+        EXPECT_EQ(TextOf(folder + saverName), "saved over") << saverName;
+    EXPECT_TRUE(WorkFilesOf(folder).empty());
 }

@@ -215,6 +215,30 @@ TEST(DocumentFixtures, EncryptedPdfsKeepTheirStringsToThemselves)
     }
 }
 
+TEST(DocumentFixtures, EncryptedPageTreeInAnObjectStreamIsNotCounted)
+{
+    // documents/make_encrypted_pdf_fixtures.sh: four blank pages (pdfinfo and
+    // qpdf --show-npages: 4) encrypted by qpdf. With object streams the page
+    // tree's root is compressed (qpdf --show-xref) into encrypted data: its
+    // count is not known without decrypting, where it read 0 pages. Without
+    // them the tree gives the count.
+    for (const char* name : {"encrypted/objstm-aes256.pdf", "encrypted/objstm-rc4-40.pdf",
+                             "encrypted/plain-aes256.pdf"}) {
+        SCOPED_TRACE(name);
+        const auto info = PdfInfo(name);
+        ASSERT_EQ(info.at("Encrypted").rfind("yes", 0), 0u);
+        const std::string qpdf = ReadBytes(kDocumentsDir + name + ".qpdf");
+        ASSERT_NE(qpdf.find("pages=" + info.at("Pages") + "\n"), std::string::npos);
+        const bool compressed = qpdf.find(": compressed;") != std::string::npos;
+        const std::int32_t expected =
+            compressed ? TDocumentInfoPDF::kPageCountUnknown : std::stoi(info.at("Pages"));
+        TDocumentInfo doc(kDocumentsDir + name);
+        EXPECT_EQ(doc.PageCount, expected);
+        EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
+        EXPECT_EQ(doc.MetaCreatedWith, "");
+    }
+}
+
 TEST(DocumentFixtures, PdfInfoTextsAgreeWithPdfinfo)
 {
     // documents/make_pdf_info_fixtures.py: hand-made /Info dictionaries whose

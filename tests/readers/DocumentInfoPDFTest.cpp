@@ -371,6 +371,22 @@ TEST(DocumentInfoPDF, CrossReferenceStreamsAndObjectStreams)
     EXPECT_EQ(numbers, (std::vector<int>{7, 11, 20})); // 10 is free; 7 is the stream's own number
 }
 
+TEST(DocumentInfoPDF, EncryptedObjectStreamsLeaveThePageCountUnknown)
+{
+    // The same file marked encrypted: its object stream would be ciphertext,
+    // so the catalog and the page tree in it are out of reach. The two page
+    // objects outside it are not taken for the count (they read 2 pages): in
+    // an encrypted file the raw bytes cannot tell whether they are all.
+    const std::string predictor = " /DecodeParms <</Columns 4 /Predictor 12>>";
+    const TDocumentInfoPDF pdf = ReadPdf(CompressedPdf(predictor + " /Encrypt 9 0 R", true));
+    EXPECT_TRUE(pdf.Encrypted());
+    EXPECT_EQ(pdf.PageCount, TDocumentInfoPDF::kPageCountUnknown);
+    EXPECT_EQ(pdf.MetaTitle, "");
+    EXPECT_EQ(pdf.PDFVersion, "1.7");
+    // Counting only reads no cross-reference and knows of no encryption.
+    EXPECT_EQ(ReadPdf(CompressedPdf(predictor + " /Encrypt 9 0 R", true), false).PageCount, 2);
+}
+
 TEST(DocumentInfoPDF, PagesCountedInTheRawBytes)
 {
     struct TCase {

@@ -136,6 +136,28 @@ TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
     }
 }
 
+// libtiff-made TIFFs at 150 per unit (make_tiff_unit_fixtures.sh). Without
+// a ResolutionUnit tag the unit is the inch, the format's default: identify
+// says PixelsPerInch and PIL gives 150 dpi (exiftool names no unit); it read
+// no unit. With the tag at 1, no absolute unit, there is none: identify says
+// Undefined, PIL gives no dpi.
+TEST(ImageInfo, TiffResolutionUnitAgreesWithIdentifyAndPIL)
+{
+    for (const char* file : {"resolution-unit/tiff-no-unit-tag.tif", "resolution-unit/tiff-unit-none.tif"}) {
+        SCOPED_TRACE(file);
+        const auto answer = ImageAnswer(file);
+        TImageInfo info;
+        ASSERT_TRUE(info.Read(kImageDir + file));
+        EXPECT_EQ(info.Format(), iifTIFF);
+        EXPECT_EQ(info.ResolutionX, Int(answer, "xres"));
+        EXPECT_EQ(info.ResolutionY, Int(answer, "yres"));
+        const std::string unit = answer.at("identify_unit");
+        ASSERT_TRUE(unit == "PixelsPerInch" || unit == "Undefined") << unit;
+        EXPECT_EQ(info.ResolutionUnit, unit == "PixelsPerInch" ? 1 : 0);
+        EXPECT_EQ(info.ResolutionUnit == 1, answer.count("pil_dpi") == 1);
+    }
+}
+
 // Apple's iPhone-optimised PNGs (as app bundles hold them) put a CgBI chunk
 // before IHDR: size and depth come from the IHDR chunk, not from the bytes
 // where IHDR usually stands; a PNG without IHDR there shows nothing. The

@@ -16,11 +16,12 @@
 namespace {
 
 const std::string kVideoDir = std::string(DORVANE_TEST_DATA_DIR) + "/video/";
+const std::string kShortVideoDir = std::string(DORVANE_TEST_DATA_DIR) + "/short-video/";
 
-std::map<std::string, std::string> VideoAnswer(const std::string& AFile)
+std::map<std::string, std::string> VideoAnswer(const std::string& AFile, const std::string& ADir = kVideoDir)
 {
     std::map<std::string, std::string> values;
-    std::istringstream in(ReadBytes(kVideoDir + AFile));
+    std::istringstream in(ReadBytes(ADir + AFile));
     for (std::string line; std::getline(in, line);)
         if (const auto eq = line.find('='); eq != std::string::npos)
             values[line.substr(0, eq)] = line.substr(eq + 1);
@@ -116,6 +117,37 @@ TEST(VideoInfo, FixturesAgreeWithFfprobeAndMediainfo)
     EXPECT_EQ(info.AspectRatioStr, "16:9");
     EXPECT_EQ(info.Duration, 2);
     EXPECT_FALSE(info.Read(kVideoDir + std::string("missing.mp4")));
+}
+
+// Clips shorter than half a second (make_short_video_fixtures.sh: one frame,
+// and ten frames at 25 per second) read as any other, though their duration
+// rounds to 0 whole seconds. The MP4 reader (MP4 and MOV) answered false and
+// left the format unknown while it set the size, duration and rate.
+TEST(VideoInfo, ClipsShorterThanHalfASecond)
+{
+    struct TCase {
+        const char* File;
+        TVideoInfoFormat Format;
+    };
+    const TCase cases[] = {
+        {"mp4-one-frame.mp4", vifMP4}, {"mp4-0.4s.mp4", vifMP4}, {"mov-0.4s.mov", vifMP4},
+        {"avi-0.4s.avi", vifAVI},      {"flv-0.4s.flv", vifFLV},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto probe = VideoAnswer(std::string(c.File) + ".ffprobe", kShortVideoDir);
+        const auto media = VideoAnswer(std::string(c.File) + ".mediainfo", kShortVideoDir);
+        TVideoInfo info;
+        EXPECT_TRUE(info.Read(kShortVideoDir + c.File));
+        EXPECT_EQ(info.Format(), c.Format);
+        EXPECT_EQ(info.Width, std::stoi(probe.at("width")));
+        EXPECT_EQ(info.Height, std::stoi(probe.at("height")));
+        EXPECT_NEAR(info.DurationExact, std::stod(probe.at("duration")), 1e-6);
+        EXPECT_NEAR(info.DurationExact * 1000, std::stod(media.at("general_duration")), 1.0);
+        EXPECT_EQ(info.Duration, 0);
+        EXPECT_NEAR(info.FramesPerSecond, Rate(probe.at("avg_frame_rate")), 0.01);
+        EXPECT_NEAR(info.FramesPerSecond, std::stod(media.at("framerate")), 0.01);
+    }
 }
 
 TEST(VideoInfo, ExtensionAgainstDetection)
@@ -616,19 +648,20 @@ TEST(VideoInfo, HostileBoxes)
 
 TEST(VideoInfo, EveryPrefixOfEveryFixtureReturns)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(kVideoDir)) {
-        const std::string ext = entry.path().extension().string();
-        if (ext == ".ffprobe" || ext == ".mediainfo")
-            continue;
-        const std::string bytes = ReadBytes(entry.path().string());
-        SCOPED_TRACE(entry.path().filename().string());
-        for (std::size_t n = 0; n < bytes.size(); n += n < 400 ? 1 : 251) {
-            TByteReader reader{std::string_view(bytes).substr(0, n)};
-            TVideoInfo info;
-            info.ReadFrom(reader, ext.substr(1));
-            EXPECT_GE(info.Width, 0);
+    for (const std::string& dir : {kVideoDir, kShortVideoDir})
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext == ".ffprobe" || ext == ".mediainfo")
+                continue;
+            const std::string bytes = ReadBytes(entry.path().string());
+            SCOPED_TRACE(entry.path().filename().string());
+            for (std::size_t n = 0; n < bytes.size(); n += n < 400 ? 1 : 251) {
+                TByteReader reader{std::string_view(bytes).substr(0, n)};
+                TVideoInfo info;
+                info.ReadFrom(reader, ext.substr(1));
+                EXPECT_GE(info.Width, 0);
+            }
         }
-    }
 }
 
 } // namespace

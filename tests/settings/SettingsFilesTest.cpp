@@ -439,7 +439,8 @@ namespace {
 
 // The ways a settings file can be there and still not be read, with glibc's
 // words for them (python3 -c 'import os; print(os.strerror(13))', likewise
-// 5, 21 and 22).
+// 5 and 21). No errno says "not a regular file" (EINVAL, "Invalid argument",
+// has other causes): that reason is the program's own text.
 enum TUnreadable { urNoPermission, urIOError, urFolder, urFIFO };
 
 struct TUnreadableCase {
@@ -451,7 +452,7 @@ const TUnreadableCase kUnreadableCases[] = {
     {urNoPermission, "Permission denied"},
     {urIOError, "Input/output error"},
     {urFolder, "Is a directory"},
-    {urFIFO, "Invalid argument"},
+    {urFIFO, "Not a regular file"},
 };
 
 // Puts such a file at each of APaths: the text AText for the first two kinds,
@@ -597,7 +598,8 @@ TEST_F(SettingsFiles, AStartFileLinkedToNothingIsKeptAndSaysWhy)
 // Something put in the start file's place while the program runs: the
 // automatic save on closing fails, and says so with the file and the
 // system's reason, since the session's settings are lost otherwise. The
-// reasons are glibc's (python3 -c 'import os; print(os.strerror(N))').
+// reasons are glibc's (python3 -c 'import os; print(os.strerror(N))'), but
+// for what is no regular file, which no errno names.
 TEST_F(SettingsFiles, AFailedAutomaticSaveSaysWhy)
 {
     struct TCase {
@@ -608,7 +610,7 @@ TEST_F(SettingsFiles, AFailedAutomaticSaveSaysWhy)
     const TCase cases[] = {
         {"a folder", [](const std::string& APath) { std::filesystem::create_directory(APath); }, "Is a directory"},
         {"a FIFO", [](const std::string& APath) { ASSERT_EQ(::mkfifo(APath.c_str(), 0600), 0); },
-         "Invalid argument"},
+         "Not a regular file"},
         {"a link into a missing folder",
          [this](const std::string& APath) { std::filesystem::create_symlink(FRoot.File("gone/start.dvs"), APath); },
          "No such file or directory"},
