@@ -139,6 +139,31 @@ std::string PlatformSymlinkTarget(const std::string& APath)
     return PlatformRealPath(APath);
 }
 
+bool PlatformLinkChainEnd(const std::string& APath, std::string& AEnd)
+{
+    AEnd = APath;
+    for (int followed = 0;; ++followed) {
+        struct stat link {};
+        if (::lstat(AEnd.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return true;
+        const std::size_t slash = AEnd.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : AEnd.substr(0, slash);
+        // As the kernel's fs.protected_symlinks: a stranger's link in /tmp
+        // and the like would choose where the user's file goes.
+        struct stat folderStat {};
+        if (link.st_uid != ::geteuid() &&
+            (::stat(folder.c_str(), &folderStat) != 0 ||
+             ((folderStat.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH) && folderStat.st_uid != link.st_uid)))
+            return false;
+        if (followed == kMaxLinks)
+            return false;
+        const std::string target = ReadLinkAt(AT_FDCWD, AEnd.c_str());
+        if (target.empty())
+            return false;
+        AEnd = target.front() == '/' || slash == std::string::npos ? target : AEnd.substr(0, slash + 1) + target;
+    }
+}
+
 bool PlatformGetUserAttribute(const std::string& APath, const std::string& AName, std::string& AValue,
                               std::size_t AMaxSize)
 {

@@ -17,6 +17,13 @@ bool PlatformIsSymlink(const std::string& APath);
 // link, loop).
 std::string PlatformSymlinkTarget(const std::string& APath);
 
+// Where a write to APath lands: the end of the chain of symbolic links
+// that APath names (a relative target counts from its link's folder), which
+// need not exist; APath itself when it is no link. False for a loop, a link
+// that cannot be read, or a link another user put in a sticky folder all
+// may write to (writers do not follow it either).
+bool PlatformLinkChainEnd(const std::string& APath, std::string& AEnd);
+
 // The value of the extended attribute AName ("user.<name>") of the file
 // (links followed), at most AMaxSize bytes. False when the file has no such
 // attribute, the file system keeps none, or the value is longer.
