@@ -285,7 +285,11 @@ QString TPreviewTextView::LineText(std::size_t AIndex) const
         return {};
     if (const auto kept = FGridOf.find(AIndex);
         kept != FGridOf.end() && kept->second->Stamp == FSource->LineStamp(AIndex)) {
-        const std::string_view bytes = BytesOf(*kept->second, 0, kept->second->Size);
+        // Made aside: the kept line's scratch would hold the whole line on.
+        const TLineGrid& grid = *kept->second;
+        std::string made;
+        const std::string_view bytes = grid.Text->Part(0, grid.Size, made);
+        FMadeBytes += bytes.size();
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     const std::string line = FSource->MakeLine(AIndex);

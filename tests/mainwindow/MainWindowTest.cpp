@@ -27,6 +27,7 @@
 #include "tests/filelist_gui/ListPictureTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/MemoryTestSupport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -53,6 +54,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -1824,6 +1826,36 @@ TEST_F(TMainWindowTest, ThePreviewMakesWhatIsOnScreenOfRowsPaddedToMegabytes)
             EXPECT_LT(down->value(), top) << what;
         }
     }
+}
+
+// Copying rows padded to megabytes makes each row whole once, for the copy:
+// the rows the view keeps for the screen do not hold on to them afterwards.
+// Measured as the bytes the heap holds before and after the copy.
+TEST_F(TMainWindowTest, CopyingPaddedRowsLeavesNoRowMadeWholeBehind)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's heap gives no figures";
+#endif
+    constexpr std::size_t kTitle = std::size_t(2) << 20;
+    TFileListViewCore list;
+    FillTitledList(list, 30, 3, kTitle);
+    TPreviewTextView view;
+    ShowPreviewView(view);
+    view.SetSource(MakeListPreviewSource(list, 0));
+    view.viewport()->repaint();
+    const auto held = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+    };
+    const std::int64_t before = held();
+    view.Select({2, 3}, {12, 5});
+    EXPECT_GT(static_cast<std::size_t>(view.SelectedText().size()), 10 * kTitle);
+    // Double clicks on the rows: a word of each.
+    for (std::size_t line = 2; line < 12; ++line) {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view.PointOf({line, 1}) + QPoint(2, view.LineHeight() / 2));
+    }
+    EXPECT_LT(held() - before, static_cast<std::int64_t>(4 * kTitle));
 }
 
 // What the lines told in parts show is what the whole text shows: the same
