@@ -670,6 +670,45 @@ TEST_F(TMainWindowTest, ALanguageSwitchBuildsThePreviewOnce)
     SwitchProgramLanguage(prog, 0);
 }
 
+// A switch that fails halfway (a step after the texts changed throws)
+// still leaves a preview of the list as the steps done left it, and the
+// error goes on to the caller; the next switch builds it as usual.
+TEST_F(TMainWindowTest, ALanguageSwitchThatFailsShowsThePreviewOfWhatChanged)
+{
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteBytes(Data.File(name), "x");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    prog.cb_storageformat->SetSelectedIntId(sfTXT);
+    prog.RefreshStorageFormat(sfTXT);
+    prog.CreatePreview();
+    const auto shownText = [&prog] {
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        return text;
+    };
+    const auto changed = prog.SP->OnLanguageChange;
+    prog.SP->OnLanguageChange = [&changed](std::int32_t ALanguage) {
+        changed(ALanguage);
+        throw std::runtime_error("failed after the texts changed");
+    };
+    // The lines shown, not the text made when asked for.
+    const auto shownLines = [&prog] {
+        std::string lines;
+        for (std::size_t i = 0; i < prog.memo_preview->Lines().LineCount(); ++i)
+            lines += (i > 0 ? "\r\n" : "") + prog.memo_preview->LineText(i).toStdString();
+        return lines;
+    };
+    EXPECT_THROW(SwitchProgramLanguage(prog, 1), std::runtime_error);
+    EXPECT_EQ(shownText().rfind(SprTable[189], 0), 0u);
+    EXPECT_EQ(shownLines(), shownText());
+    prog.SP->OnLanguageChange = changed;
+    const std::int32_t builds = prog.PreviewBuildCount();
+    SwitchProgramLanguage(prog, 0);
+    EXPECT_EQ(prog.PreviewBuildCount(), builds + 1);
+    EXPECT_EQ(shownLines(), shownText());
+}
+
 // Column captions and the overall heading the user has not typed follow
 // every switch, and a save, a load or a restart in another language (or a
 // file written with another language's captions) gives the current
