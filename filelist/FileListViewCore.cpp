@@ -90,12 +90,16 @@ void GrowInSteps(TArray& AArray, std::size_t AStepBytes, TBetween&& ABetween)
 {
     using TElement = typename TArray::value_type;
     const std::size_t step = std::max<std::size_t>(AStepBytes / sizeof(TElement), 1);
+    const std::size_t size = AArray.size();
     TArray grown;
-    grown.reserve(std::max(AArray.capacity() * 2, AArray.size() + 1));
+    grown.reserve(std::max(AArray.capacity() * 2, size + 1));
     while (grown.size() < AArray.size()) {
         grown.resize(std::min(AArray.size(), grown.size() + step));
         ABetween();
     }
+    // Emptied or shrunk meanwhile (Remove All): it keeps what it has.
+    if (AArray.size() < size)
+        return;
     grown.clear();
     // Still right when ABetween changed the array.
     grown.insert(grown.end(), std::make_move_iterator(AArray.begin()), std::make_move_iterator(AArray.end()));
@@ -225,24 +229,28 @@ void TFileListViewCore::RefreshItems()
         FPathIndexValid = false;
         // Results still on their way belong to entries that are gone.
         ReadOutListEmptied();
+        // The blocks go with the entries: a million entries held hundreds
+        // of megabytes.
+        TFileListViewItems().swap(FItems);
         ClearRecordArrays();
         LastSelectedIndex = -1;
-        FilteredIndexes.clear();
-        RecentlyAdded.clear();
+        TIntArray().swap(FilteredIndexes);
+        TIntArray().swap(RecentlyAdded);
     }
     DoRowCountChanged(RowCount());
 }
 
 void TFileListViewCore::ClearRecordArrays()
 {
-    FolderInfos.clear();
-    VolumeInfos.clear();
-    TextInfos.clear();
-    AudioInfos.clear();
-    VideoInfos.clear();
-    ImageInfos.clear();
-    DocumentInfos.clear();
-    AttributeInfos.clear();
+    // Their blocks too.
+    TFileListViewFolderInfoArray().swap(FolderInfos);
+    TFileListViewVolumeInfoArray().swap(VolumeInfos);
+    TFileListViewTextInfoArray().swap(TextInfos);
+    TFileListViewAudioInfoArray().swap(AudioInfos);
+    TFileListViewVideoInfoArray().swap(VideoInfos);
+    TFileListViewImageInfoArray().swap(ImageInfos);
+    TFileListViewDocumentInfoArray().swap(DocumentInfos);
+    TFileListViewAttributeInfoArray().swap(AttributeInfos);
     CheckSumInfos.clear();
 }
 
