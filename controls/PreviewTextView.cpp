@@ -435,7 +435,17 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
         FGridOf.erase(kept);
     }
     FGrids.emplace_front();
-    FGridOf[AIndex] = FGrids.begin();
+    // A line half made (its making threw) is not kept: it is made again
+    // when it is asked for next.
+    struct TUnmade {
+        std::list<TLineGrid>& Grids;
+        bool Made = false;
+        ~TUnmade()
+        {
+            if (!Made)
+                Grids.pop_front();
+        }
+    } unmade{FGrids};
     TLineGrid& grid = FGrids.front();
     grid.Line = AIndex;
     grid.Stamp = stamp;
@@ -484,6 +494,8 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
     }
     grid.Scratch = std::string();
     grid.Held = grid.Text->HeldBytes() + sizeof(TLineGrid) + grid.Plain.capacity() * sizeof(TPreviewLine::TRun);
+    FGridOf[AIndex] = FGrids.begin();
+    unmade.Made = true;
     FGridBytes += grid.Held;
     return grid;
 }
