@@ -1108,3 +1108,88 @@ TEST_F(TOutputFlowTest, APrintNeedsNoProc)
     GTEST_FLAG_SET(death_test_style, style);
     EXPECT_NE(PrintedText(pdf).find("entry 3.txt"), std::string::npos);
 }
+
+namespace {
+
+// The current folder for a scope.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const std::string& APath) : FOld(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(APath);
+    }
+    ~TCurrentFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(FOld, ec);
+    }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path FOld;
+};
+
+std::vector<std::string> NamesIn(const std::string& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// The print dialog prints a relative name in the home folder but checked it
+// in the current folder: a link to nothing there gave way to an empty file,
+// and an old print in the home folder was replaced without the question.
+// The check sees the file printed to; the current folder is left alone.
+// What each folder holds is read back with lstat and readlink, the print
+// with pdftotext.
+TEST_F(TOutputFlowTest, ARelativeNameIsCheckedWhereItIsPrinted)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    namespace fs = std::filesystem;
+    Flows.NewPictureProgress = nullptr;
+    TTempFolder home;
+    TTempFolder current;
+    const TEnvironmentVariable homeVariable("HOME", home.Path());
+    const TCurrentFolder inCurrent(current.Path());
+    struct TCase {
+        const char* Name;
+        bool LinkInCurrent; // out.pdf -> missing.pdf in the current folder
+        bool OldPrintAtHome;
+    };
+    for (const TCase& c : {TCase{"a link to nothing in the current folder", true, false},
+                           TCase{"an old print in the home folder", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.LinkInCurrent)
+            fs::create_symlink("missing.pdf", current.File("out.pdf"));
+        if (c.OldPrintAtHome)
+            WriteBytes(home.File("out.pdf"), "old print");
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QStringLiteral("out.pdf"));
+        TPrintDialogUser user;
+        EXPECT_TRUE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+        if (c.OldPrintAtHome) {
+            EXPECT_EQ(user.Boxes.size(), 1U);
+            for (const std::string& box : user.Boxes)
+                EXPECT_NE(box.find(home.File("out.pdf")), std::string::npos) << box;
+        } else {
+            EXPECT_TRUE(user.Boxes.empty());
+        }
+        EXPECT_NE(PrintedText(home.File("out.pdf")).find("entry 3.txt"), std::string::npos);
+        if (c.LinkInCurrent) {
+            EXPECT_EQ(NamesIn(current.Path()), std::vector<std::string>{"out.pdf"});
+            EXPECT_TRUE(fs::is_symlink(current.File("out.pdf")));
+        } else {
+            EXPECT_TRUE(fs::is_empty(current.Path()));
+        }
+        for (const TTempFolder* folder : {&home, &current})
+            for (const std::string& name : NamesIn(folder->Path()))
+                fs::remove(folder->File(name));
+    }
+}
