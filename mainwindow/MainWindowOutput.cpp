@@ -70,11 +70,13 @@ void ShowFailureBox(TErrorBoxText ABox, int AErrorCode)
 
 // Qt's print dialog checks the file to print to by opening it for
 // appending and removing it when it was not there before: through a link to
-// nothing that makes the link's target and removes the link; and a relative
-// name is checked in the current folder though the dialog prints it in the
-// home folder. The check is given the file printed to, at the end of its
-// links (the link stays). ALinkName gets the name printed to when the check
-// saw the end of its links, else stays empty.
+// nothing that makes the link's target and removes the link; a FIFO holds
+// the open, and the window, for ever; and a relative name is checked in the
+// current folder though the dialog prints it in the home folder. The check
+// is given the file printed to, at the end of its links (the link stays);
+// what is neither a file nor a folder is not opened but left to the print,
+// which refuses it with its reason. ALinkName gets the name printed to when
+// the check saw the end of its links, else stays empty.
 void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
 {
     auto* buttons = ADialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
@@ -95,7 +97,12 @@ void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
         const bool link = PlatformIsSymlink(printed.toStdString()) && PlatformLinkChainEnd(printed.toStdString(), end);
         const QString checked = link ? QString::fromStdString(end) : printed;
         fileName->setText(checked);
-        QMetaObject::invokeMethod(&ADialog, "_q_checkFields", Qt::DirectConnection);
+        std::error_code ec;
+        const auto type = std::filesystem::status(checked.toStdString(), ec).type();
+        if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+            ADialog.accept();
+        else
+            QMetaObject::invokeMethod(&ADialog, "_q_checkFields", Qt::DirectConnection);
         if (ADialog.result() != QDialog::Accepted)
             fileName->setText(typed);
         else if (link)

@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -37,8 +38,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -1191,5 +1195,43 @@ TEST_F(TOutputFlowTest, ARelativeNameIsCheckedWhereItIsPrinted)
         for (const TTempFolder* folder : {&home, &current})
             for (const std::string& name : NamesIn(folder->Path()))
                 fs::remove(folder->File(name));
+    }
+}
+
+// Qt's check of the name opens the file for appending: a FIFO without a
+// reader held it, and the window, for ever. A FIFO, named or at the end of a
+// link, is not opened: the print refuses it as no regular file, and its box
+// says so. A reader of the test's own keeps a check that does open it from
+// hanging; inotify tells whether anything opened the FIFO.
+TEST_F(TOutputFlowTest, AFifoAsTheFilePrintedToIsNeverOpened)
+{
+    namespace fs = std::filesystem;
+    Flows.NewPictureProgress = nullptr;
+    const std::string fifo = Folder.File("pages.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    fs::create_symlink("pages.pdf", Folder.File("link.pdf"));
+    for (const char* name : {"pages.pdf", "link.pdf"}) {
+        SCOPED_TRACE(name);
+        Recorder.Dialogs.clear();
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QString::fromStdString(Folder.File(name)));
+        TPrintDialogUser user;
+        EXPECT_FALSE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+        EXPECT_TRUE(user.Boxes.empty());
+        alignas(inotify_event) char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+        const std::vector<TRecordedDialog> errors = Errors();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_NE(errors[0].Text.find(SprTable[712]), std::string::npos) << errors[0].Text;
+        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+        EXPECT_TRUE(fs::is_symlink(Folder.File("link.pdf")));
     }
 }
