@@ -1235,3 +1235,43 @@ TEST_F(TOutputFlowTest, AFifoAsTheFilePrintedToIsNeverOpened)
         EXPECT_TRUE(fs::is_symlink(Folder.File("link.pdf")));
     }
 }
+
+// The pipe's FIFO cannot be made in a temporary folder with no room for it
+// (a tmpfs of two inodes: its root and the pipe's folder): the box names the
+// temporary folder and the system's reason, not the pipe's own folder, which
+// is gone by then. The folder is left empty. Run in a child with a mount
+// namespace of its own, which takes root (CI is root).
+TEST_F(TOutputFlowTest, APipeThatCannotBeMadeNamesTheTemporaryFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a full temporary folder needs root";
+    Flows.NewPictureProgress = nullptr;
+    const std::string full = Folder.File("full");
+    std::filesystem::create_directory(full);
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(Folder.File("list.pdf")));
+        return true;
+    };
+    const std::string expected = SprTable[111] + " " + full + " " + std::generic_category().message(ENOSPC);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("none", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=2") != 0) {
+                std::fprintf(stderr, "no namespace with a full tmpfs\n");
+                ::_exit(2);
+            }
+            ::setenv("TMPDIR", full.c_str(), 1);
+            const bool printed = Flows.PrintList();
+            const std::vector<TRecordedDialog> errors = Errors();
+            for (const TRecordedDialog& d : errors)
+                std::fprintf(stderr, "box: %s\n", d.Text.c_str());
+            const bool named = errors.size() == 1 && errors[0].Text == expected;
+            ::_exit(!printed && named && std::filesystem::is_empty(full) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
+}
