@@ -70,11 +70,14 @@ void ShowFailureBox(TErrorBoxText ABox, int AErrorCode)
 
 // Qt's print dialog checks the file to print to by opening it for
 // appending and removing it when it was not there before: through a link to
-// nothing that makes the link's target and removes the link. The check is
-// given the file at the end of the link instead, where the print lands (the
-// link stays); ALinkName gets the name that was typed, empty when the check
-// saw that name itself.
-void CheckTheFileALinkLeadsTo(QPrintDialog& ADialog, QString& ALinkName)
+// nothing that makes the link's target and removes the link; a FIFO holds
+// the open, and the window, for ever; and a relative name is checked in the
+// current folder though the dialog prints it in the home folder. The check
+// is given the file printed to, at the end of its links (the link stays);
+// what is neither a file nor a folder is not opened but left to the print,
+// which refuses it with its reason. ALinkName gets the name printed to when
+// the check saw the end of its links, else stays empty.
+void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
 {
     auto* buttons = ADialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
     auto* fileName = ADialog.findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -84,18 +87,26 @@ void CheckTheFileALinkLeadsTo(QPrintDialog& ADialog, QString& ALinkName)
         return;
     QObject::connect(buttons, &QDialogButtonBox::accepted, &ADialog, [&ADialog, fileName, &ALinkName] {
         const QString typed = fileName->text();
+        if (!fileName->isEnabled() || typed.isEmpty()) {
+            QMetaObject::invokeMethod(&ADialog, "_q_checkFields", Qt::DirectConnection);
+            return;
+        }
         // Printed to the home folder when relative, as the dialog does.
         const QString printed = QDir::isRelativePath(typed) ? QDir::homePath() + u'/' + typed : typed;
         std::string end;
-        const bool link = fileName->isEnabled() && !typed.isEmpty() && PlatformIsSymlink(printed.toStdString()) &&
-                          PlatformLinkChainEnd(printed.toStdString(), end);
-        if (link)
-            fileName->setText(QString::fromStdString(end));
-        QMetaObject::invokeMethod(&ADialog, "_q_checkFields", Qt::DirectConnection);
-        if (ADialog.result() == QDialog::Accepted && link)
-            ALinkName = printed;
+        const bool link = PlatformIsSymlink(printed.toStdString()) && PlatformLinkChainEnd(printed.toStdString(), end);
+        const QString checked = link ? QString::fromStdString(end) : printed;
+        fileName->setText(checked);
+        std::error_code ec;
+        const auto type = std::filesystem::status(checked.toStdString(), ec).type();
+        if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+            ADialog.accept();
         else
+            QMetaObject::invokeMethod(&ADialog, "_q_checkFields", Qt::DirectConnection);
+        if (ADialog.result() != QDialog::Accepted)
             fileName->setText(typed);
+        else if (link)
+            ALinkName = printed;
     });
 }
 
@@ -292,7 +303,7 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
         }
         dialog.setWindowTitle(QString::fromStdString(SprTable[771]));
         QString linkName;
-        CheckTheFileALinkLeadsTo(dialog, linkName);
+        CheckTheFilePrintedTo(dialog, linkName);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         // The printer keeps the link's name: the print follows the link.

@@ -29,13 +29,14 @@ bool TPrintOutputPipe::Start()
     FPath = folder + "/pages";
     int readHandle = -1;
     int writeHandle = -1;
+    // A failure names the temporary folder: the folder of our own is gone
+    // with it, and what failed (room, FIFOs) is the temporary folder's.
     const auto fail = [&] {
         const int code = errno;
         if (readHandle >= 0)
             ::close(readHandle);
         if (writeHandle >= 0)
             ::close(writeHandle);
-        FFailedIn = FFolder;
         DropName();
         errno = code;
         return false;

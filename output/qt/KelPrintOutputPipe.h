@@ -23,7 +23,7 @@ public:
     TPrintOutputPipe& operator=(const TPrintOutputPipe&) = delete;
 
     // False (errno set) when no pipe or thread could be made; FailedIn then
-    // names the folder it was to be made in.
+    // names the temporary folder it was to be made in.
     bool Start();
     const std::string& FailedIn() const { return FFailedIn; }
     // The name the engine opens for writing; valid until Finish or DropName.

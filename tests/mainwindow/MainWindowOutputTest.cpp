@@ -24,6 +24,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -37,8 +38,11 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -1107,4 +1111,167 @@ TEST_F(TOutputFlowTest, APrintNeedsNoProc)
         testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
     EXPECT_NE(PrintedText(pdf).find("entry 3.txt"), std::string::npos);
+}
+
+namespace {
+
+// The current folder for a scope.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const std::string& APath) : FOld(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(APath);
+    }
+    ~TCurrentFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(FOld, ec);
+    }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path FOld;
+};
+
+std::vector<std::string> NamesIn(const std::string& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// The print dialog prints a relative name in the home folder but checked it
+// in the current folder: a link to nothing there gave way to an empty file,
+// and an old print in the home folder was replaced without the question.
+// The check sees the file printed to; the current folder is left alone.
+// What each folder holds is read back with lstat and readlink, the print
+// with pdftotext.
+TEST_F(TOutputFlowTest, ARelativeNameIsCheckedWhereItIsPrinted)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    namespace fs = std::filesystem;
+    Flows.NewPictureProgress = nullptr;
+    TTempFolder home;
+    TTempFolder current;
+    const TEnvironmentVariable homeVariable("HOME", home.Path());
+    const TCurrentFolder inCurrent(current.Path());
+    struct TCase {
+        const char* Name;
+        bool LinkInCurrent; // out.pdf -> missing.pdf in the current folder
+        bool OldPrintAtHome;
+    };
+    for (const TCase& c : {TCase{"a link to nothing in the current folder", true, false},
+                           TCase{"an old print in the home folder", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.LinkInCurrent)
+            fs::create_symlink("missing.pdf", current.File("out.pdf"));
+        if (c.OldPrintAtHome)
+            WriteBytes(home.File("out.pdf"), "old print");
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QStringLiteral("out.pdf"));
+        TPrintDialogUser user;
+        EXPECT_TRUE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+        if (c.OldPrintAtHome) {
+            EXPECT_EQ(user.Boxes.size(), 1U);
+            for (const std::string& box : user.Boxes)
+                EXPECT_NE(box.find(home.File("out.pdf")), std::string::npos) << box;
+        } else {
+            EXPECT_TRUE(user.Boxes.empty());
+        }
+        EXPECT_NE(PrintedText(home.File("out.pdf")).find("entry 3.txt"), std::string::npos);
+        if (c.LinkInCurrent) {
+            EXPECT_EQ(NamesIn(current.Path()), std::vector<std::string>{"out.pdf"});
+            EXPECT_TRUE(fs::is_symlink(current.File("out.pdf")));
+        } else {
+            EXPECT_TRUE(fs::is_empty(current.Path()));
+        }
+        for (const TTempFolder* folder : {&home, &current})
+            for (const std::string& name : NamesIn(folder->Path()))
+                fs::remove(folder->File(name));
+    }
+}
+
+// Qt's check of the name opens the file for appending: a FIFO without a
+// reader held it, and the window, for ever. A FIFO, named or at the end of a
+// link, is not opened: the print refuses it as no regular file, and its box
+// says so. A reader of the test's own keeps a check that does open it from
+// hanging; inotify tells whether anything opened the FIFO.
+TEST_F(TOutputFlowTest, AFifoAsTheFilePrintedToIsNeverOpened)
+{
+    namespace fs = std::filesystem;
+    Flows.NewPictureProgress = nullptr;
+    const std::string fifo = Folder.File("pages.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    fs::create_symlink("pages.pdf", Folder.File("link.pdf"));
+    for (const char* name : {"pages.pdf", "link.pdf"}) {
+        SCOPED_TRACE(name);
+        Recorder.Dialogs.clear();
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QString::fromStdString(Folder.File(name)));
+        TPrintDialogUser user;
+        EXPECT_FALSE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+        EXPECT_TRUE(user.Boxes.empty());
+        alignas(inotify_event) char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+        const std::vector<TRecordedDialog> errors = Errors();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_NE(errors[0].Text.find(SprTable[712]), std::string::npos) << errors[0].Text;
+        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+        EXPECT_TRUE(fs::is_symlink(Folder.File("link.pdf")));
+    }
+}
+
+// The pipe's FIFO cannot be made in a temporary folder with no room for it
+// (a tmpfs of two inodes: its root and the pipe's folder): the box names the
+// temporary folder and the system's reason, not the pipe's own folder, which
+// is gone by then. The folder is left empty. Run in a child with a mount
+// namespace of its own, which takes root (CI is root).
+TEST_F(TOutputFlowTest, APipeThatCannotBeMadeNamesTheTemporaryFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a full temporary folder needs root";
+    Flows.NewPictureProgress = nullptr;
+    const std::string full = Folder.File("full");
+    std::filesystem::create_directory(full);
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(Folder.File("list.pdf")));
+        return true;
+    };
+    const std::string expected = SprTable[111] + " " + full + " " + std::generic_category().message(ENOSPC);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("none", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=2") != 0) {
+                std::fprintf(stderr, "no namespace with a full tmpfs\n");
+                ::_exit(2);
+            }
+            ::setenv("TMPDIR", full.c_str(), 1);
+            const bool printed = Flows.PrintList();
+            const std::vector<TRecordedDialog> errors = Errors();
+            for (const TRecordedDialog& d : errors)
+                std::fprintf(stderr, "box: %s\n", d.Text.c_str());
+            const bool named = errors.size() == 1 && errors[0].Text == expected;
+            ::_exit(!printed && named && std::filesystem::is_empty(full) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
 }
