@@ -631,7 +631,8 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
 std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
 {
     // A document type's ">" counts outside quotes and outside its internal
-    // subset, where comments are passed over whole.
+    // subset, where comments and processing instructions are passed over
+    // whole (a quote or "]>" inside them is theirs).
     const std::size_t n = FText.size();
     char quote = 0;
     std::size_t depth = 0;
@@ -652,6 +653,11 @@ std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
             if (end == std::string_view::npos)
                 return n;
             p = end + 2;
+        } else if (c == '<' && depth > 0 && FText.substr(p, 2) == "<?") {
+            const std::size_t end = FText.find("?>", p + 2);
+            if (end == std::string_view::npos)
+                return n;
+            p = end + 1;
         } else if (c == '>' && depth == 0) {
             return p + 1;
         }

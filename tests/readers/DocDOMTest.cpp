@@ -311,6 +311,10 @@ TEST(DocDOM, XmlTextsAsXmlGivesThem)
         {"<t>line\r\nbreak\rend</t>", "line\nbreak\nend"},
         {"<?xml version=\"1.0\"?><!-- <t>no</t> --><t>yes</t>", "yes"},
         {"<r><![CDATA[<t>no</t>]]><t>yes</t></r>", "yes"},
+        // A processing instruction in the internal subset is passed over
+        // whole, a quote or "]>" inside it included.
+        {"<!DOCTYPE t [<?pi don't?>]><t>x</t>", "x"},
+        {"<!DOCTYPE t [<?pi ]><t>no</t>?>]><t>yes</t>", "yes"},
         // xml.etree refuses these parts; the references stay as written.
         {"<t>&#0;&#xD800;&#12;&#x110000;&#65&nbsp;&unknown;&amp &</t>",
          "&#0;&#xD800;&#12;&#x110000;&#65&nbsp;&unknown;&amp &"},
