@@ -498,6 +498,38 @@ TEST(DocDOM, StopEndsAParseAndALookupWithinAFewThousandSteps)
     SetDocDOMStopCheckForTest({});
 }
 
+TEST(DocDOM, StopEndsTheTextOfWhatALookupFound)
+{
+    // The element is found at once, but holds 100,000 others: building its
+    // text walks them all, and tests the flag as a lookup's walk does. A
+    // PDF's XMP values are the subtree's texts, GetAllText.
+    const std::string dc = "http://purl.org/dc/elements/1.1/";
+    std::string xml = "<r xmlns:dc=\"" + dc + "\"><dc:title><n>";
+    for (int k = 0; k < 100000; ++k)
+        xml += "<a>x</a>";
+    TDocDOM dom;
+    std::atomic<bool> stop{false};
+    dom.Stop = &stop;
+    dom.Parse(xml + "</n></dc:title></r>");
+    const TDOMNode* title = dom.FindNode("dc:title");
+    ASSERT_NE(title, nullptr);
+    std::vector<std::uint64_t> progress;
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        stop = true;
+    });
+    EXPECT_THROW(dom.GetNodeText("dc:title", true, ""), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeTextNS("dc:title", dc), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeInt("dc:title", 0), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeIntNS("dc:title", dc, 0), EReadCanceled);
+    EXPECT_THROW(title->GetInnerXML(&stop), EReadCanceled);
+    EXPECT_THROW(title->GetAllText(" ", &stop), EReadCanceled);
+    EXPECT_EQ(progress, std::vector<std::uint64_t>(6, kDOMStopCheckSteps));
+    SetDocDOMStopCheckForTest({});
+    stop = false;
+    EXPECT_EQ(dom.GetNodeText("dc:title", true, "").size(), 100000u * 8 + 7);
+}
+
 TEST(DocDOM, OuterMarkup)
 {
     TDocDOM dom;
