@@ -748,6 +748,7 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     TTag tag;
     if (!ReadTag(APos + 1, tag))
         return FText.size();
+    FPos = tag.End;
     FirstElementAt(APos);
     FlushText();
     const TTextElement textKind =
@@ -811,7 +812,7 @@ TDOMNode* TDOMParser::AddElement(TTag& ATag)
 {
     TDOMNode* node = FCurrent->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
     node->Attributes.Items = std::move(ATag.Attributes);
-    node->TakeIDAndClasses();
+    node->TakeIDAndClasses([this] { Step(); });
     return node;
 }
 
@@ -922,18 +923,38 @@ TDOMNode::TDOMNode(TDOMNode* AParent, std::string_view AName, TDOMNodeType ANode
     TakeIDAndClasses();
 }
 
-void TDOMNode::TakeIDAndClasses()
+void TDOMNode::TakeIDAndClasses(const std::function<void()>& AStep)
 {
-    if (Attributes.Items.empty())
+    // One pass for the first "id" and the first "class" in any letter case.
+    bool hasID = false;
+    const std::string* classes = nullptr;
+    for (const TKeyValueArrayObjItem& item : Attributes.Items) {
+        if (hasID && classes != nullptr)
+            break;
+        if (AStep)
+            AStep();
+        const std::string key = Utf8LowerCase(item.Key);
+        if (!hasID && key == "id") {
+            FID = item.Value;
+            hasID = true;
+        } else if (classes == nullptr && key == "class") {
+            classes = &item.Value;
+        }
+    }
+    if (classes == nullptr)
         return;
-    Attributes.TryGetValueIgnoreCase("id", FID);
-    std::string classes;
-    if (Attributes.TryGetValueIgnoreCase("class", classes)) {
-        TStrArray pieces;
-        SplitText(pieces, " ", classes);
-        for (const std::string& piece : pieces)
-            if (!Trim(piece).empty())
-                ClassNames.Items.push_back(piece);
+    // Split at blanks; a piece of nothing but codes below 33 is no name.
+    std::string_view rest = *classes;
+    for (;;) {
+        if (AStep)
+            AStep();
+        const std::size_t blank = rest.find(' ');
+        const std::string_view piece = rest.substr(0, blank);
+        if (!Trim(piece).empty())
+            ClassNames.Items.emplace_back(piece);
+        if (blank == std::string_view::npos)
+            break;
+        rest.remove_prefix(blank + 1);
     }
 }
 

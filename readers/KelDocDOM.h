@@ -91,8 +91,10 @@ public:
 private:
     friend class TDOMParser;
     friend class TDocDOM;
-    // Sets ID and ClassNames from the attributes.
-    void TakeIDAndClasses();
+    // Sets ID and ClassNames from the attributes, calling AStep for each
+    // attribute and class name looked at (a tag may hold millions; a parse
+    // tests its stop flag there).
+    void TakeIDAndClasses(const std::function<void()>& AStep = {});
 
     std::string FID;
     bool FCaseSensitive = false;

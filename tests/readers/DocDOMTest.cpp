@@ -498,6 +498,46 @@ TEST(DocDOM, StopEndsAParseAndALookupWithinAFewThousandSteps)
     SetDocDOMStopCheckForTest({});
 }
 
+TEST(DocDOM, StopEndsTheWorkOnATagReadWhole)
+{
+    // One tag with 100,000 class names or 100,000 attributes, read whole:
+    // taking its id and class names from them tests the flag as well. It is
+    // set at the first test once the scan has passed the tag's ">".
+    std::string classes = "<p class=\"";
+    std::string attributes = "<p";
+    for (int k = 0; k < 100000; ++k) {
+        classes += "c ";
+        attributes += " a";
+    }
+    for (const std::string& page : {classes + "\">", attributes + ">"}) {
+        for (const bool html : {false, true}) {
+            SCOPED_TRACE(html);
+            std::atomic<bool> stop{false};
+            SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+                if (AProgress >= page.size())
+                    stop = true;
+            });
+            TDocDOM dom;
+            dom.HTMLSyntax = html;
+            dom.Stop = &stop;
+            EXPECT_THROW(dom.Parse(page), EReadCanceled);
+            SetDocDOMStopCheckForTest({});
+        }
+    }
+    // Unset, the names are all there: the first id and class in any case,
+    // the class split at blanks only.
+    TDocDOM dom;
+    dom.HTMLSyntax = true;
+    dom.Parse("<p ID=x Class=\" a  b\tc \" class=d id=y>");
+    const TDOMNode* p = dom.FindNode("p");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ID(), "x");
+    EXPECT_EQ(p->ClassNames.Items, (std::vector<std::string>{"a", "b\tc"}));
+    dom.Parse(classes + "\">");
+    ASSERT_NE(dom.FindNode("p"), nullptr);
+    EXPECT_EQ(dom.FindNode("p")->ClassNames.Items.size(), 100000u);
+}
+
 TEST(DocDOM, StopEndsTheTextOfWhatALookupFound)
 {
     // The element is found at once, but holds 100,000 others: building its
