@@ -81,15 +81,20 @@ public:
     std::int32_t GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
                                    std::int32_t ADefault) const;
     std::string GetOuterXML() const;
-    std::string GetInnerXML() const;
-    // The non-empty texts of the subtree in document order, joined by ASeparator.
-    std::string GetAllText(std::string_view ASeparator) const;
+    // A subtree's markup can be as large as the text: with AStop, tested
+    // every kDOMStopCheckSteps nodes (EReadCanceled once it is set).
+    std::string GetInnerXML(const std::atomic<bool>* AStop = nullptr) const;
+    // The non-empty texts of the subtree in document order, joined by
+    // ASeparator; AStop as for GetInnerXML.
+    std::string GetAllText(std::string_view ASeparator, const std::atomic<bool>* AStop = nullptr) const;
 
 private:
     friend class TDOMParser;
     friend class TDocDOM;
-    // Sets ID and ClassNames from the attributes.
-    void TakeIDAndClasses();
+    // Sets ID and ClassNames from the attributes, calling AStep for each
+    // attribute and class name looked at (a tag may hold millions; a parse
+    // tests its stop flag there).
+    void TakeIDAndClasses(const std::function<void()>& AStep = {});
 
     std::string FID;
     bool FCaseSensitive = false;
@@ -131,8 +136,9 @@ public:
     // (CDATA sections, comments up to "-->", processing instructions,
     // document types, the five entities and numeric references).
     bool HTMLSyntax = false;
-    // Tested while a text is parsed and a lookup walks the tree: once it is
-    // set (from another thread), they raise EReadCanceled.
+    // Tested while a text is parsed, a lookup walks the tree and the text of
+    // what it found is built (GetNodeText...): once it is set (from another
+    // thread), they raise EReadCanceled.
     const std::atomic<bool>* Stop = nullptr;
 
     // Reads the file as text (code page detected) and parses it; a missing
