@@ -94,9 +94,15 @@ public:
     {
         if (!FWordWrap)
             return ABase::minimumSizeHint();
-        // May shrink to a narrow column; the height then follows the width.
-        return QSize(Reserved() + TFontTextMeasurer(this->font()).TextWidth("wwww"),
-                     ABase::sizeHint().height());
+        // May shrink to a narrow column, down to the longest word (a line is
+        // broken at blanks only); the height then follows the width.
+        const TFontTextMeasurer measurer(this->font());
+        int longest = measurer.TextWidth("wwww");
+        TStrArray words;
+        SplitText(words, " ", FlattenMultiLineCaption(FromQ(this->text())));
+        for (const auto& word : words)
+            longest = std::max(longest, measurer.TextWidth(word));
+        return QSize(Reserved() + longest, ABase::sizeHint().height());
     }
 
 protected:

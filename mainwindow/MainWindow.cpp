@@ -48,6 +48,7 @@ namespace {
 
 constexpr std::int32_t kLeftMinWidth = 450;
 constexpr std::int32_t kRightMinWidth = 240;
+constexpr std::int32_t kWindowMinWidth = 700;
 constexpr std::int32_t kFilesMinHeight = 200;
 constexpr std::int32_t kPreviewMinHeight = 200;
 
@@ -98,7 +99,10 @@ Tprog::Tprog(const TPrepareProgram& APrepareProgram, QWidget* AParent) : QMainWi
 {
     setObjectName(QStringLiteral("prog"));
     resize(1079, 792);
-    setMinimumSize(700, 500);
+    // The width's minimum is the layout's, at least 700 (a strut in the
+    // central layout): the option panel's captions may need more in some
+    // languages.
+    setMinimumHeight(500);
     CenterOnPrimaryScreen();
     setAcceptDrops(true);
 
@@ -209,6 +213,7 @@ void Tprog::BuildComponents()
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* formLayout = VBox(central);
+    formLayout->addStrut(kWindowMinWidth);
 
     pa_top = Panel("pa_top");
     formLayout->addWidget(pa_top, 1);
@@ -235,7 +240,6 @@ void Tprog::BuildComponents()
     pa_left = Panel("pa_left");
     pa_left->setMinimumWidth(kLeftMinWidth);
     pa_right = Panel("pa_right");
-    pa_right->setMinimumWidth(kRightMinWidth);
     splitter_left_right->addWidget(pa_left);
     splitter_left_right->addWidget(pa_right);
     splitter_left_right->setStretchFactor(0, 1);
@@ -338,6 +342,9 @@ void Tprog::BuildComponents()
 
     // --- Right: include options, columns, storage format.
     auto* rightLayout = VBox(pa_right, 0, 0, 0, 3);
+    // At least this wide, and as wide as the option panel's captions need
+    // beside their buttons.
+    rightLayout->addStrut(kRightMinWidth);
     auto* actionsClient = Panel("pa_actions_client");
     rightLayout->addWidget(actionsClient, 1);
     auto* actionsLayout = VBox(actionsClient);
@@ -681,8 +688,15 @@ void Tprog::WithOnePreview(const std::function<void()>& ASteps)
     try {
         ASteps();
     } catch (...) {
-        if (--FPreviewHold == 0)
+        // The steps done changed the list or its texts: the preview shows
+        // them. The steps' error is the one the caller sees.
+        if (--FPreviewHold == 0 && FPreviewPending) {
             FPreviewPending = false;
+            try {
+                CreatePreview();
+            } catch (...) {
+            }
+        }
         throw;
     }
     if (--FPreviewHold == 0 && FPreviewPending) {
@@ -924,7 +938,10 @@ void Tprog::PlaceLeftRightSplit(std::int32_t ALeftWidth)
         room += size;
     if (sizes.size() != 2 || room <= 0)
         return;
-    const std::int32_t left = std::min(std::max(ALeftWidth, kLeftMinWidth), room - kRightMinWidth);
+    // The right side's minimum is its layout's: at least kRightMinWidth, more
+    // where the option panel's captions need it.
+    const std::int32_t left =
+        std::min(std::max(ALeftWidth, kLeftMinWidth), room - pa_right->minimumSizeHint().width());
     splitter_left_right->setSizes({left, room - left});
 }
 

@@ -1,5 +1,6 @@
 #include "platform/PlatformSafeFile.h"
 
+#include "platform/PlatformLinks.h"
 #include "platform/PlatformPathAt.h"
 
 #include <algorithm>
@@ -203,85 +204,37 @@ std::string TemporaryName()
     return name;
 }
 
-// A link another user put in a folder everyone may write to but only owners
-// may delete from (sticky, as /tmp) is not followed, as the kernel refuses
-// it with fs.protected_symlinks: a stranger would choose where the user's
-// file goes. Links of the user's own and of the folder's owner are followed.
-bool MayFollowLink(const std::string& ALink, const struct stat& ALinkStat, int& AErrorCode)
+// The file a write to APath lands in: the end of its chain of symbolic links,
+// so that the link stays and the file it names is written (a stranger's link
+// in a sticky folder is not followed). A link to nothing is written where it
+// points, in a folder that must be there; a loop or a missing folder fails
+// with errno's reason. A path that is no link is its own target.
+bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCode)
 {
-    if (ALinkStat.st_uid == ::geteuid())
+    const TPlatformLinkChain chain = PlatformFollowLinkChain(APath);
+    ATarget = chain.End;
+    if (chain.Error != 0) {
+        AErrorCode = chain.Error;
+        return false;
+    }
+    // Something there, or nothing at the path itself: the writer makes it
+    // (or its folders).
+    if (chain.EndError == 0 || chain.Followed == 0)
         return true;
+    if (chain.EndError != ENOENT) {
+        AErrorCode = chain.EndError;
+        return false;
+    }
     struct stat folder {};
-    if (::stat(FolderOf(ALink).c_str(), &folder) != 0) {
+    if (::stat(FolderOf(ATarget).c_str(), &folder) != 0) {
         AErrorCode = errno;
         return false;
     }
-    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH) || folder.st_uid == ALinkStat.st_uid)
-        return true;
-    AErrorCode = EACCES;
-    return false;
-}
-
-// Links followed before a write gives up with ELOOP, as the kernel's limit.
-constexpr int kMaxLinksFollowed = 40;
-
-// The file a write to APath lands in: the end of its chain of symbolic links,
-// so that the link stays and the file it names is written. Followed by hand
-// because realpath gives up on a link to nothing, and a file written in the
-// link's place would break the user's link. A relative target counts from
-// the link's own folder. A link to nothing is written where it points, in a
-// folder that must be there; a loop or a missing folder fails with errno's
-// reason. A path that is no link is its own target.
-bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCode)
-{
-    ATarget = APath;
-    for (int followed = 0;; ++followed) {
-        struct stat st {};
-        if (::lstat(ATarget.c_str(), &st) != 0) {
-            // Nothing at the path itself: the writer makes it (or its folders).
-            if (followed == 0)
-                return true;
-            if (errno != ENOENT) {
-                AErrorCode = errno;
-                return false;
-            }
-            struct stat folder {};
-            if (::stat(FolderOf(ATarget).c_str(), &folder) != 0) {
-                AErrorCode = errno;
-                return false;
-            }
-            if (!S_ISDIR(folder.st_mode)) {
-                AErrorCode = ENOTDIR;
-                return false;
-            }
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode))
-            return true;
-        if (!MayFollowLink(ATarget, st, AErrorCode))
-            return false;
-        if (followed == kMaxLinksFollowed) {
-            AErrorCode = ELOOP;
-            return false;
-        }
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(ATarget.c_str(), buffer, sizeof buffer);
-        if (length < 0) {
-            AErrorCode = errno;
-            return false;
-        }
-        if (static_cast<std::size_t>(length) == sizeof buffer) {
-            AErrorCode = ENAMETOOLONG;
-            return false;
-        }
-        if (length == 0) {
-            // Some file systems (FUSE, old NFS) can hand back an empty link.
-            AErrorCode = ENOENT;
-            return false;
-        }
-        const std::string next(buffer, static_cast<std::size_t>(length));
-        ATarget = next.front() == '/' ? next : FolderPartOf(ATarget) + next;
+    if (!S_ISDIR(folder.st_mode)) {
+        AErrorCode = ENOTDIR;
+        return false;
     }
+    return true;
 }
 
 // Where a replacing write lands, found once: the folder, held open so that
@@ -310,6 +263,34 @@ struct TTargetPlace {
     }
 };
 
+// The regular file AName in AFolder opened for writing, waiting until the
+// holder of a lease on it lets go, as any writer of the file would. It is
+// opened again through its handle of the name, once that showed a regular
+// file: what is put at the name meanwhile is never waited for. -1 with
+// AErrorCode otherwise (EWOULDBLOCK without /proc).
+int OpenBreakingLease(int AFolder, const std::string& AName, int& AErrorCode)
+{
+    const int name = ::openat(AFolder, AName.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    if (name < 0) {
+        AErrorCode = errno;
+        return -1;
+    }
+    struct stat st {};
+    int handle = -1;
+    if (::fstat(name, &st) != 0) {
+        AErrorCode = errno;
+    } else if (S_ISLNK(st.st_mode)) {
+        AErrorCode = ELOOP;
+    } else if (!S_ISREG(st.st_mode)) {
+        AErrorCode = NotRegularReason(st.st_mode);
+    } else {
+        handle = ::open(("/proc/self/fd/" + std::to_string(name)).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        AErrorCode = handle >= 0 ? 0 : errno == ENOENT ? EWOULDBLOCK : errno;
+    }
+    ::close(name);
+    return handle;
+}
+
 TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TTargetPlace& APlace)
 {
     int reason = 0;
@@ -319,8 +300,13 @@ TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TT
     if (ACreateFolders && !MakeFolders(folder))
         return Failed(pfsOpenFailed, errno);
     {
+        // A folder the saver may write and enter but not list (a drop box)
+        // is held by a handle of the name: making, renaming and removing in
+        // it need no more, only the flush of its entries does (skipped then).
         const TPlatformPathAt at(AT_FDCWD, folder);
         APlace.Folder = at.Valid() ? ::openat(at.Dir(), at.Rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+        if (at.Valid() && APlace.Folder < 0 && errno == EACCES)
+            APlace.Folder = ::openat(at.Dir(), at.Rest(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         reason = errno;
     }
     if (APlace.Folder < 0)
@@ -339,10 +325,16 @@ TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TT
     // is neither waited for nor taken for it.
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     APlace.Old = ::openat(APlace.Folder, APlace.Name.c_str(), (APlace.InPlace ? O_WRONLY : O_RDONLY) | kFlags);
-    if (APlace.Old < 0 && !APlace.InPlace && (errno == EACCES || errno == EPERM))
+    // EWOULDBLOCK: another program holds a lease on the file (a file server
+    // for a client that has it open). Only its attributes are read here, and
+    // a handle of the name breaks no lease.
+    if (APlace.Old < 0 && !APlace.InPlace && (errno == EACCES || errno == EPERM || errno == EWOULDBLOCK))
         APlace.Old = ::openat(APlace.Folder, APlace.Name.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+    reason = errno;
+    if (APlace.Old < 0 && APlace.InPlace && reason == EWOULDBLOCK)
+        APlace.Old = OpenBreakingLease(APlace.Folder, APlace.Name, reason);
     if (APlace.Old < 0)
-        return Failed(pfsOpenFailed, errno);
+        return Failed(pfsOpenFailed, reason);
     if (::fstat(APlace.Old, &st) != 0)
         return Failed(pfsOpenFailed, errno);
     if (!S_ISREG(st.st_mode))
@@ -351,9 +343,15 @@ TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TT
 }
 
 constexpr char kAclAttribute[] = "system.posix_acl_access";
-// A file capability is a privilege as the set-ID bits are: new contents
-// never get it (the kernel drops it at a write into the file too).
-constexpr char kCapabilityAttribute[] = "security.capability";
+// Attributes that belong to the old contents, not to the file: a file
+// capability is a privilege as the set-ID bits are (the kernel drops it at a
+// write into the file too), and the integrity attributes hold a hash or a
+// signature of the old bytes, which would make an appraising kernel refuse
+// the new ones.
+bool BelongsToTheOldContents(const std::string& AName)
+{
+    return AName == "security.capability" || AName == "security.ima" || AName == "security.evm";
+}
 
 // The extended attributes of the old file. A handle of the name only
 // (O_PATH) is read through its entry in /proc, which leads to the same file
@@ -430,12 +428,15 @@ bool MayNotCarry(int AErrorCode)
     return AErrorCode == EPERM || AErrorCode == EACCES || AErrorCode == ENOTSUP;
 }
 
-// In an ACL as the kernel stores it, narrows the owning group's entry to what
-// the old owning group, the others and every named group were all granted.
-// For a new owning group that is no more than any of its members had: those
-// that matched a named group keep at most that, the rest had the old group's
-// or the others' rights. False for an ACL of another form.
-bool NarrowOwningGroup(std::string& AAcl)
+// In an ACL as the kernel stores it, for a new owning group: narrows the
+// owning group's entry to what the old owning group, the others and every
+// named group were all granted, which is no more than any member of the new
+// group had (those that matched a named group keep at most that, the rest had
+// the old group's or the others' rights). The old group's members are now
+// among the others, so the others' entry gets no more than the old group had.
+// AMode's bits follow (the group's only without a mask, where they are the
+// owning group's entry). False for an ACL of another form.
+bool NarrowOwningGroup(std::string& AAcl, mode_t& AMode)
 {
     constexpr std::size_t kHeader = sizeof(posix_acl_xattr_header);
     constexpr std::size_t kEntry = sizeof(posix_acl_xattr_entry);
@@ -445,22 +446,43 @@ bool NarrowOwningGroup(std::string& AAcl)
     std::memcpy(&header, AAcl.data(), kHeader);
     if (le32toh(header.a_version) != POSIX_ACL_XATTR_VERSION)
         return false;
-    std::uint16_t allowed = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    constexpr std::uint16_t kAll = ACL_READ | ACL_WRITE | ACL_EXECUTE;
+    std::uint16_t allowed = kAll;
+    std::uint16_t oldGroup = kAll;
+    std::uint16_t mask = kAll;
+    std::uint16_t others = 0;
+    bool hasMask = false;
     std::size_t owningGroup = std::string::npos;
+    std::size_t other = std::string::npos;
     posix_acl_xattr_entry entry {};
     for (std::size_t at = kHeader; at < AAcl.size(); at += kEntry) {
         std::memcpy(&entry, AAcl.data() + at, kEntry);
         const std::uint16_t tag = le16toh(entry.e_tag);
-        if (tag == ACL_GROUP_OBJ)
+        const std::uint16_t perm = le16toh(entry.e_perm) & kAll;
+        if (tag == ACL_GROUP_OBJ) {
             owningGroup = at;
+            oldGroup = perm;
+        } else if (tag == ACL_OTHER) {
+            other = at;
+            others = perm;
+        } else if (tag == ACL_MASK) {
+            hasMask = true;
+            mask = perm;
+        }
         if (tag == ACL_GROUP_OBJ || tag == ACL_GROUP || tag == ACL_OTHER)
-            allowed &= le16toh(entry.e_perm);
+            allowed &= perm;
     }
-    if (owningGroup == std::string::npos)
+    if (owningGroup == std::string::npos || other == std::string::npos)
         return false;
-    std::memcpy(&entry, AAcl.data() + owningGroup, kEntry);
-    entry.e_perm = htole16(allowed);
-    std::memcpy(AAcl.data() + owningGroup, &entry, kEntry);
+    others &= oldGroup & mask;
+    for (const auto& [at, perm] : {std::pair{owningGroup, allowed}, std::pair{other, others}}) {
+        std::memcpy(&entry, AAcl.data() + at, kEntry);
+        entry.e_perm = htole16(perm);
+        std::memcpy(AAcl.data() + at, &entry, kEntry);
+    }
+    AMode = (AMode & ~mode_t(07)) | others;
+    if (!hasMask)
+        AMode = (AMode & ~mode_t(070)) | mode_t(allowed) << 3;
     return true;
 }
 
@@ -472,11 +494,14 @@ bool NarrowOwningGroup(std::string& AAcl)
 //   is the saver's, with the saver's group (or the folder's);
 // - the extended attributes, while the saver may still write ANew (user
 //   attributes need that), in every namespace the saver may read and set;
-// - the ACL, with the owning group's entry narrowed when the group changed,
-//   or, without one, no ACL (one the folder's default gave it goes);
+// - the ACL, with the owning group's and the others' entries narrowed when
+//   the group changed, or, without one, no ACL (one the folder's default
+//   gave it goes);
 // - the old permissions without set-ID bits; without an ACL, a changed group
-//   gets no more than the old group and the others both had, and where the
-//   ACL could not be read (no right to read the file, no /proc) none.
+//   and the others (the old group's members now among them) get no more
+//   than the old group and the others both had. Where the ACL
+//   could not be read (no right to read the file, no /proc) or set (a
+//   sandbox that does not map the users it names), only the owner's bits.
 // 0, or the errno that stops the save.
 int CarryOver(int ANew, int AOld)
 {
@@ -498,7 +523,7 @@ int CarryOver(int ANew, int AOld)
     std::string acl;
     bool hasAcl = false;
     for (const std::string& name : names) {
-        if (name == kCapabilityAttribute)
+        if (BelongsToTheOldContents(name))
             continue;
         std::string value;
         const int error = reader.Value(name, value);
@@ -518,20 +543,31 @@ int CarryOver(int ANew, int AOld)
     }
 
     mode_t mode = old.st_mode & (0777 | S_ISVTX);
-    if (hasAcl && !groupKept && !NarrowOwningGroup(acl)) {
+    if (hasAcl && !groupKept && !NarrowOwningGroup(acl, mode)) {
         hasAcl = false;
         aclKnown = false;
     }
-    if (hasAcl) {
-        if (::fsetxattr(ANew, kAclAttribute, acl.data(), acl.size(), 0) != 0)
+    // One that names users or groups a sandbox does not map (EINVAL) cannot
+    // be set either.
+    if (hasAcl && ::fsetxattr(ANew, kAclAttribute, acl.data(), acl.size(), 0) != 0) {
+        if (errno != EINVAL && !MayNotCarry(errno))
             return errno;
-    } else {
+        hasAcl = false;
+        aclKnown = false;
+    }
+    if (!hasAcl) {
         if (::fremovexattr(ANew, kAclAttribute) != 0 && errno != ENODATA && errno != ENOTSUP)
             return errno;
+        // An ACL that may have shut out a user or group whom the others' bits
+        // let in is not carried: only the owner keeps access.
         if (!aclKnown)
-            mode &= ~mode_t(070);
-        else if (!groupKept)
-            mode &= ~mode_t(070) | ((mode & 07) << 3);
+            mode &= mode_t(0700 | S_ISVTX);
+        else if (!groupKept) {
+            // The new group, and the others (now the old group's members too),
+            // get what the old group and the others both had.
+            const mode_t both = (mode >> 3) & mode & 07;
+            mode = (mode & ~mode_t(077)) | both << 3 | both;
+        }
     }
     // The ACL set the same bits; this adds the sticky bit. A file system that
     // keeps no modes (FAT) refuses, and the file stays as private as made.
@@ -587,23 +623,19 @@ int CopyIntoOldFile(int ANew, int AOld, bool& ATouched)
     return CallSync(AOld) != 0 ? errno : 0;
 }
 
-// Puts the finished, flushed work file ATemporaryName in AFolder into the
-// old file AOld of several names, then removes it. Until the old file's
-// first byte changes a failure removes it and leaves the old text; after
-// that it stays, the whole new text beside the partly rewritten old file.
-TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, int AOld)
+// Puts the finished, flushed work file ATemporaryName in AFolder, read
+// through ASource (its own descriptor: what is put at its name meanwhile is
+// never copied), into the old file AOld of several names, then removes it.
+// Closes ASource. Until the old file's first byte changes a failure removes
+// it and leaves the old text; after that it stays, the whole new text beside
+// the partly rewritten old file.
+TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, int ASource, int AOld)
 {
-    const int source = ::openat(AFolder, ATemporaryName.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (source < 0) {
-        const int error = errno;
-        ::unlinkat(AFolder, ATemporaryName.c_str(), 0);
-        return Failed(pfsIOFailed, error);
-    }
     // Its name is made durable too: from here a crash leaves the new text.
     ::fsync(AFolder);
     bool touched = false;
-    const int error = CopyIntoOldFile(source, AOld, touched);
-    ::close(source);
+    const int error = CopyIntoOldFile(ASource, AOld, touched);
+    ::close(ASource);
     if (error != 0 && touched)
         return Failed(pfsIOFailed, error);
     ::unlinkat(AFolder, ATemporaryName.c_str(), 0);
@@ -866,14 +898,24 @@ TPlatformFileResult TPlatformReplacingFile::Commit()
     FHandle = -1;
     int error = 0;
     bool ok = true;
-    if (CallClose(handle) != 0) {
+    // A file of several names takes the text through this descriptor, not
+    // through the work file's name, which others of a shared folder may
+    // replace once it is closed.
+    const int source = FOldInPlace ? ::fcntl(handle, F_DUPFD_CLOEXEC, 0) : -1;
+    if (FOldInPlace && source < 0) {
+        error = errno;
+        ok = false;
+    }
+    if (CallClose(handle) != 0 && ok) {
         error = errno;
         ok = false;
     }
     TPlatformFileResult result;
     if (ok && FOldInPlace) {
-        result = RewriteInPlace(FFolder, FTemporaryName, FOld);
+        result = RewriteInPlace(FFolder, FTemporaryName, source, FOld);
     } else {
+        if (source >= 0)
+            ::close(source);
         if (ok && CallRenameAt(FFolder, FTemporaryName, FFolder, FName, FTemporary, FTarget) != 0) {
             error = errno;
             ok = false;
@@ -1006,21 +1048,24 @@ static TPlatformFileResult ReplaceFileWith(const std::string& ASource, const std
         error = errno;
     if (error == 0 && CallSync(handle) != 0)
         error = errno;
-    ::close(handle);
+    if (error != 0 || !place.InPlace)
+        ::close(handle);
     if (error != 0)
         return Failed(pfsIOFailed, error);
     if (place.InPlace) {
         // A second name beside the old file first: should the copy into it
         // fail half-way, the new text is there, not only in the caller's work
-        // folder, which goes.
+        // folder, which goes. The copy reads the file opened above.
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName();
             if (::linkat(AT_FDCWD, ASource.c_str(), place.Folder, name.c_str(), 0) == 0)
-                return RewriteInPlace(place.Folder, name, place.Old);
+                return RewriteInPlace(place.Folder, name, handle, place.Old);
             if (errno != EEXIST)
                 break;
         }
-        return Failed(pfsIOFailed, errno);
+        error = errno;
+        ::close(handle);
+        return Failed(pfsIOFailed, error);
     }
     if (CallRenameAt(AT_FDCWD, ASource, place.Folder, place.Name, ASource, place.Path) != 0)
         return Failed(pfsIOFailed, errno);

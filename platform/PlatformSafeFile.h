@@ -105,16 +105,18 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // is made readable by its maker only and gets the old file's permissions just
 // before the rename. Where the group cannot be kept, the group the new file
 // has gets no more than the old group, the others and every named group of
-// the ACL were all granted, so no one gains access.
+// the ACL were all granted, and the others (the old group's members now
+// among them) no more than the old group, so no one gains access.
 //
 // A file with more than one name keeps them all: the new text is made whole
 // in the temporary file first (written, flushed, its name made durable), then
 // copied into the old file, which is truncated to it and flushed; the
 // temporary file goes last. The saver must be allowed to write the old file
-// (pfsOpenFailed otherwise). A failure before the first byte reaches the old
-// file leaves the old text and removes the temporary file; a failure (or a
-// crash) after that leaves the old file partly rewritten and the whole new
-// text in the temporary file beside it.
+// (pfsOpenFailed otherwise); another program's lease on it (a file server's)
+// is waited for, as by every writer of the file. A failure before the first
+// byte reaches the old file leaves the old text and removes the temporary
+// file; a failure (or a crash) after that leaves the old file partly
+// rewritten and the whole new text in the temporary file beside it.
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
 

@@ -1,20 +1,30 @@
-// A tolerant XML/HTML tree parser: one left-to-right pass, no validation, no
-// entity decoding. Names are kept as written ("dc:title" is a tag name);
-// the ...NS lookups resolve prefixes by the xmlns declarations in scope.
-// Unclosed elements close when an ancestor's end tag arrives. The property
-// readers ask it for the first element of a name, all elements of a name,
-// texts and attributes.
+// A tolerant XML/HTML tree parser: one left-to-right pass, no validation.
+// Texts and attribute values are kept as the markup gives them: character
+// references decoded (XML's five entities and numeric references; in HTML
+// the whole table of named references), line ends as LF, CDATA sections as
+// text; comments, processing instructions and document types make nothing.
+// Names are kept as written ("dc:title" is a tag name); the ...NS lookups
+// use the namespaces that the xmlns declarations in scope bound each name to
+// when it was parsed. Unclosed elements close when an ancestor's end tag
+// arrives. The property readers ask it for the first element of a name, all
+// elements of a name, texts and attributes.
 //
 // Input comes from outside, so nothing here recurses: building, walking and
 // freeing the tree use explicit stacks, and a million nested tags parse on a
-// reader thread's small stack.
+// reader thread's small stack. Every scan moves forward only, so the cost of
+// a parse grows with the text's length and no more. A parse and a lookup
+// test the stop flag as they go: a reader thread that must end leaves them
+// within a few thousand steps.
 #pragma once
 
 #include "foundation/KelArrayObjects.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 enum class TDOMNodeType { dntRoot, dntNode, dntText };
@@ -23,6 +33,8 @@ enum class TDOMNodeType { dntRoot, dntNode, dntText };
 enum class TDOMNodeClosingType { dncDefault, dncSelfClosing, dncNone };
 
 class TDOMNode;
+class TDOMParser;
+class TDocDOM;
 using TDOMNodeArray = std::vector<TDOMNode*>;
 
 class TDOMNode {
@@ -35,6 +47,7 @@ public:
 
     TDOMNodeType NodeType = TDOMNodeType::dntNode;
     std::string TagName;
+    // A text node's text, references decoded.
     std::string Text;
     TDOMNode* Parent = nullptr;
     // Owned.
@@ -58,21 +71,41 @@ public:
     // Letter case of the name ignored unless CaseSensitive; "" when absent.
     std::string GetAttribute(std::string_view AName) const;
     std::int32_t GetAttributeInt(std::string_view AName, std::int32_t ADefault) const;
-    // Namespace-aware attribute lookup: an attribute whose prefix is bound to
-    // ANamespace on this element or an ancestor and whose local name is that
-    // of AUsualName ("meta:page-count"); a prefix bound nowhere counts when
-    // it is AUsualName's. Unprefixed attributes are in no namespace.
+    // Namespace-aware attribute lookup: an attribute whose prefix was bound
+    // to ANamespace (on this element or an ancestor, when the text was
+    // parsed) and whose local name is that of AUsualName ("meta:page-count");
+    // a prefix bound nowhere counts when it is AUsualName's. Unprefixed
+    // attributes are in no namespace. Costs this element's attributes, not
+    // the declarations in scope.
     std::string GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const;
     std::int32_t GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
                                    std::int32_t ADefault) const;
     std::string GetOuterXML() const;
-    std::string GetInnerXML() const;
-    // The non-empty texts of the subtree in document order, joined by ASeparator.
-    std::string GetAllText(std::string_view ASeparator) const;
+    // A subtree's markup can be as large as the text: with AStop, tested
+    // every kDOMStopCheckSteps nodes (EReadCanceled once it is set).
+    std::string GetInnerXML(const std::atomic<bool>* AStop = nullptr) const;
+    // The non-empty texts of the subtree in document order, joined by
+    // ASeparator; AStop as for GetInnerXML.
+    std::string GetAllText(std::string_view ASeparator, const std::atomic<bool>* AStop = nullptr) const;
 
 private:
+    friend class TDOMParser;
+    friend class TDocDOM;
+    // Sets ID and ClassNames from the attributes, calling AStep for each
+    // attribute and class name looked at (a tag may hold millions; a parse
+    // tests its stop flag there).
+    void TakeIDAndClasses(const std::function<void()>& AStep = {});
+
     std::string FID;
     bool FCaseSensitive = false;
+    // Filled by the parse: the namespace name the element's prefix (or, for
+    // an unprefixed name, the default namespace) was bound to, nullptr when
+    // bound nowhere; the same per attribute when any attribute is prefixed.
+    // They point into the owning TDocDOM's table.
+    const std::string* FNamespace = nullptr;
+    std::vector<const std::string*> FAttributeNamespaces;
+    // Carries xmlns declarations.
+    bool FDeclares = false;
 };
 
 class TDocDOM {
@@ -92,15 +125,27 @@ public:
     // HTML: tag names match without regard to ASCII letter case, when end
     // tags close elements and in the lookups below. Off for XML.
     bool IgnoreTagCase = false;
-    // HTML: "script" and "style" hold raw text up to their own end tag, so
-    // markup inside them (a "<title>" in a script's string) builds no
-    // elements; comments are passed over whole. Off for XML.
-    bool RawTextElements = false;
+    // HTML's syntax, as browsers tokenize a page: "script", "style", "xmp",
+    // "iframe", "noembed" and "noframes" hold raw text and "title" and
+    // "textarea" text with character references (a "/" before their ">"
+    // changes nothing), each up to its own end tag, so markup inside them
+    // builds no elements; "plaintext" holds the rest of the page; comments
+    // end at "-->" or "--!>"; "<!...>", "<?...>" and "</...>" that are no
+    // tags are comments up to the next ">"; attribute values may go without
+    // quotes; HTML's named and numeric character references. Off: XML's
+    // (CDATA sections, comments up to "-->", processing instructions,
+    // document types, the five entities and numeric references).
+    bool HTMLSyntax = false;
+    // Tested while a text is parsed, a lookup walks the tree and the text of
+    // what it found is built (GetNodeText...): once it is set (from another
+    // thread), they raise EReadCanceled.
+    const std::atomic<bool>* Stop = nullptr;
 
     // Reads the file as text (code page detected) and parses it; a missing
     // file gives an empty tree.
     bool LoadFromFile(const std::string& AFileName);
-    // Rebuilds the tree below the root; always true.
+    // Rebuilds the tree below the root; always true. The stop flag ends it
+    // with EReadCanceled, the tree holding what was built so far.
     bool Parse(std::string_view AText);
     // First element in document order whose tag name equals ATagName
     // (exactly unless IgnoreTagCase).
@@ -115,15 +160,31 @@ public:
     // bound to ANamespace, whatever prefix the writer chose ("dc:title",
     // "ns1:title" or "title" under xmlns="..."). A prefix no declaration
     // binds counts when it is AUsualName's own, as files without
-    // declarations have been read.
+    // declarations have been read. The bindings are those the parse found,
+    // so the walk costs the nodes, not the declarations in scope.
     TDOMNode* FindNodeNS(std::string_view AUsualName, std::string_view ANamespace) const;
     std::string GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const;
     std::int32_t GetNodeIntNS(std::string_view AUsualName, std::string_view ANamespace, std::int32_t ADefault) const;
 
 private:
+    friend class TDOMParser;
     bool SameTagName(std::string_view A, std::string_view B) const;
     std::string TagNameKey(std::string_view AName) const;
+    // One step of a walk of ASteps so far: every kDOMStopCheckSteps steps
+    // the stop flag is tested.
+    void StepWalk(std::uint64_t& ASteps) const;
 
     TDOMNode* FDocument;
     bool FCaseSensitive = false;
+    // The namespace names of the last parse, each once; nodes point here.
+    std::unordered_set<std::string> FNamespaces;
 };
+
+// Steps (tokens, attributes, closed elements, nodes walked) between two
+// tests of the stop flag; a parse also tests it before it starts.
+inline constexpr std::uint64_t kDOMStopCheckSteps = 1024;
+
+// Test seam: called at every test of a stop flag by a parse (with the bytes
+// of the text passed so far) or a lookup (with the nodes walked), before the
+// flag is read, on the thread that parses. One seam at a time; empty: none.
+void SetDocDOMStopCheckForTest(std::function<void(std::uint64_t AProgress)> ACheck);

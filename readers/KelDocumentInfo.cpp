@@ -35,11 +35,11 @@ bool FileExists(const std::string& AFileName)
 
 // The first bytes of a file, up to the text limit; ACut tells that the
 // file goes on.
-std::string ReadHead(const std::string& AFileName, bool& ACut)
+std::string ReadHead(const std::string& AFileName, bool& ACut, const std::atomic<bool>* AStop)
 {
     ACut = false;
     TByteReader reader;
-    if (!reader.OpenFile(AFileName))
+    if (!reader.OpenFile(AFileName, AStop))
         return {};
     const std::uint64_t size = std::min<std::uint64_t>(reader.Size(), TDocumentInfo::kTextReadLimit);
     ACut = size < reader.Size();
@@ -616,7 +616,7 @@ bool TDocumentInfo::Read(const std::string& AFileName)
     FileName = AFileName;
     bool cut = false;
     if (ext == "RTF") {
-        ReadRTFText(DecodeDetected(ReadHead(AFileName, cut), cut));
+        ReadRTFText(DecodeDetected(ReadHead(AFileName, cut, Stop), cut));
         return true;
     }
     if (ext == "PDF")
@@ -624,7 +624,7 @@ bool TDocumentInfo::Read(const std::string& AFileName)
     if (ext == "ODT")
         return ReadODT(AFileName);
     if (ext == "HTML" || ext == "HTM") {
-        ReadHTMLText(DecodeHTMLBytes(ReadHead(AFileName, cut), cut));
+        ReadHTMLText(DecodeHTMLBytes(ReadHead(AFileName, cut, Stop), cut));
         return true;
     }
     if (ext == "DOCX")
@@ -776,7 +776,8 @@ void TDocumentInfo::ReadHTMLText(const std::string& AText)
     TDocDOM dom;
     // HTML names, of tags and of meta entries alike, ignore letter case.
     dom.IgnoreTagCase = true;
-    dom.RawTextElements = true;
+    dom.HTMLSyntax = true;
+    dom.Stop = Stop;
     dom.Parse(AText);
     PageCount = 1;
     MetaTitle = dom.GetNodeText("title", true, "");
@@ -809,6 +810,7 @@ bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string&
     bool result = false;
     if (!ACore.empty()) {
         TDocDOM dom;
+        dom.Stop = Stop;
         dom.Parse(ACore);
         MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
         MetaAuthor = dom.GetNodeTextNS("dc:creator", kDublinCoreNamespace);
@@ -823,6 +825,7 @@ bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string&
     }
     if (!AApp.empty()) {
         TDocDOM dom;
+        dom.Stop = Stop;
         dom.Parse(AApp);
         MetaCreatedWith = dom.GetNodeTextNS("Application", kOOXMLAppNamespace);
         MetaApplication = MetaCreatedWith;
@@ -842,6 +845,7 @@ bool TDocumentInfo::ReadODTMeta(const std::string& AMeta)
     if (AMeta.empty())
         return false;
     TDocDOM dom;
+    dom.Stop = Stop;
     dom.Parse(AMeta);
     MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
     MetaKeywords = dom.GetNodeTextNS("meta:keyword", kODFMetaNamespace);

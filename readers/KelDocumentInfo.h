@@ -1,10 +1,11 @@
 // Document metadata (title, author, dates, statistics) of PDF, RTF, DOCX,
-// ODT and HTML files, chosen by extension. Values are kept as the file
-// writes them: dates in the file's notation, entities not decoded; only the
-// escapes of RTF text (\'hh, \uN, \\, \{, \}) are decoded, and an HTML page
-// is read in the character set it declares. DOC files are recognised and
-// give nothing. Encrypted PDFs give no texts, and -1 pages where their page
-// tree sits in an object stream (not known without decrypting).
+// ODT and HTML files, chosen by extension. Texts are what the format gives
+// as text: XML's and HTML's character references and RTF's escapes (\'hh,
+// \uN, \\, \{, \}) decoded, CDATA sections as text, an HTML page read in the
+// character set it declares; dates stay in the file's notation. DOC files
+// are recognised and give nothing. Encrypted PDFs give no texts, and -1
+// pages where their page tree sits in an object stream (not known without
+// decrypting).
 #pragma once
 
 #include <atomic>
@@ -48,7 +49,8 @@ public:
     std::string PDFVersion;
     std::int32_t Tag = 0;
     TDocumentInfoFormat Format = TDocumentInfoFormat::difUnknow;
-    // Tested while a PDF is read; set from another thread to give up.
+    // Tested while a file is read and its markup parsed; set from another
+    // thread to give up (EReadCanceled leaves Read).
     const std::atomic<bool>* Stop = nullptr;
 
     // The format readers over text or member contents already in memory.

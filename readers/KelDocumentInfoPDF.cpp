@@ -1004,7 +1004,7 @@ std::string GetXMPValue(const TDocDOM& ATree, std::string_view AName, bool AAsDa
     const TDOMNode* node = ATree.FindNode(AName);
     if (node == nullptr)
         return {};
-    std::string value = Trim(node->GetAllText(" "));
+    std::string value = Trim(node->GetAllText(" ", ATree.Stop));
     if (AAsDate) {
         if (value.size() > 19)
             value.resize(19);
@@ -1026,6 +1026,7 @@ void TDocumentInfoPDF::ReadMetadata(std::int32_t AObjectNumber)
     if (e != std::string::npos && e > s + 6)
         packet = Trim(std::string_view(text).substr(s + 6, e - s - 6));
     TDocDOM tree;
+    tree.Stop = Stop;
     tree.Parse(packet);
     const std::string kNoDate = "0000-00-00 00:00:00";
     if (MetaTitle.empty())

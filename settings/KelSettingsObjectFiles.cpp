@@ -2,6 +2,7 @@
 // language file), resetting, and the settings dialog's file actions.
 #include "settings/KelSettingsObject.h"
 
+#include "foundation/KelBasic.h"
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelCodePages.h"
 #include "foundation/KelErrors.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr std::string_view kLanguageFileName = "lang.cfg";
+// "The profile "<X>" could not be saved: a profile name cannot contain ..."
+constexpr std::int32_t kTextProfileNameRefused = 713;
 
 bool IsNul(std::string_view AText)
 {
@@ -388,6 +391,10 @@ void TSettingsObj::DoSaveProfile()
     // A profile may not take the place of the start file or the language file.
     if (fileName == FStartFileName || fileName == kLanguageFileName)
         Message(7, 114, true);
+    // Refused before any write: the box names the profile and the rule, as
+    // no path and no reason of the system would.
+    else if (!IsPlainFileName(fileName))
+        Prompts->ShowMessage(SprTable[7], StrReplaceAll(SprTable[kTextProfileNameRefused], "<X>", answer), true);
     else
         SaveSettings(StartMode(), fileName, true);
     if (OnProfilesChange)

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -394,10 +395,27 @@ bool TVornProgObj::OwnerCloseQuery()
 bool TVornProgObj::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == FOwnerForm && AEvent->type() == QEvent::Close) {
+        // One close request is asked about once. A second request while the
+        // query's box is up is answered by the first.
+        if (FAnsweringClose) {
+            if (FHandingCloseOn)
+                return false;
+            AEvent->ignore();
+            return true;
+        }
+        const QScopedValueRollback answering(FAnsweringClose, true);
         if (!OwnerCloseQuery()) {
             AEvent->ignore();
             return true;
         }
+        // The form's own close handling gets the event from here, not by
+        // passing it on: Qt walks the form's filters by their place in a
+        // list, and a filter put on the form while the box was up (the menu
+        // bar does so after the Alt of Alt+F4) moves this one a place on, so
+        // that the walk would hand it the same event again.
+        const QScopedValueRollback handingOn(FHandingCloseOn, true);
+        QCoreApplication::sendEvent(FOwnerForm, AEvent);
+        return true;
     }
     if (AWatched == FOwnerForm && AEvent->type() == QEvent::WindowStateChange && TrayMinimizeToTrayIcon && FTrayIcon &&
         FOwnerForm->isMinimized()) {

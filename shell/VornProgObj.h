@@ -282,6 +282,10 @@ private:
     QMenu* FTrayMenu = nullptr;
     bool FCloseRequestedFromTray = false;
     bool FCloseQueryInstalled = false;
+    // Set while a close request is answered, and while it is handed on to
+    // the form's own close handling.
+    bool FAnsweringClose = false;
+    bool FHandingCloseOn = false;
 
     std::string FProgName = "ProgName";
     std::string FCompilationDate;

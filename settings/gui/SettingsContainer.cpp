@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 #include "controls/AlignmentComboBox.h"
 #include "controls/CheckBoxML.h"
@@ -53,13 +54,28 @@ constexpr std::int32_t kSpacingLastOfTab = 8;
 constexpr std::int32_t kSpacingRight = 8;
 constexpr int kComboMinimumCharacters = 6;
 
-// A header's caption that is wider than the panel is cut on the right: the
-// option button and the group arrow keep their place at the right edge and
-// the column never grows wider than the panel.
-void AllowCaptionToShrink(QWidget* ACaption)
-{
-    ACaption->setMinimumWidth(1);
-}
+// A tab's caption beside its option button or group arrow: it wraps where the
+// panel is narrower than the caption on one line, and only there (a wrapping
+// QLabel would otherwise ask for a narrower shape of several lines). Its
+// longest word is the narrowest it gets.
+class TTabCaptionLabel : public QLabel {
+public:
+    TTabCaptionLabel(const QString& ACaption, QWidget* AParent) : QLabel(ACaption, AParent)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+    QSize sizeHint() const override
+    {
+        // Laid out with fractional advances: the rounded-up width keeps the
+        // caption on one line.
+        const QMargins margins = contentsMargins();
+        const int width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) +
+                          2 * margin() + margins.left() + margins.right();
+        return QSize(width, heightForWidth(width));
+    }
+};
 
 // A caption a narrow panel still cuts (a word longer than the room) shows its
 // whole text as a tool tip.
@@ -93,6 +109,9 @@ TSettingsContainer::TSettingsContainer(QWidget* AParent) : QScrollArea(AParent)
     FColumnLayout->setSpacing(0);
     FColumnLayout->addStretch(1);
     setWidget(FColumn);
+    // Told when the column's layout changes (captions of another language, a
+    // group opened): the panel's minimum width may change with it.
+    FColumn->installEventFilter(this);
     FIndentation = QFontMetrics(font()).horizontalAdvance(QStringLiteral("ww"));
     OnMessage = [](const std::string& AText) { ShowTextMessage(AText); };
     // The scroll area shows a control Tab moves to only when the focus was
@@ -116,6 +135,23 @@ TSettingsContainer::~TSettingsContainer()
     OnTabActivationChange = nullptr;
     OnButtonClick = nullptr;
     delete takeWidget();
+}
+
+QSize TSettingsContainer::minimumSizeHint() const
+{
+    // The column is as wide as the panel, never wider (there is no horizontal
+    // scroll bar): the panel asks for the column's narrowest width, the
+    // longest words of its captions beside their buttons, and the vertical
+    // scroll bar's width beside that, whether the bar shows or not.
+    QSize hint = QScrollArea::minimumSizeHint();
+    int column = widget() ? widget()->minimumSizeHint().width() : 0;
+    // The headers inside closed groups count as well: opening a group does
+    // not widen the window.
+    for (const TTabWidgets& w : FTabWidgets)
+        if (w.Header && w.Outer && !w.Outer->isHidden())
+            column = std::max(column, w.Header->minimumSizeHint().width());
+    hint.setWidth(std::max(hint.width(), column + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+    return hint;
 }
 
 // --- Access ------------------------------------------------------------------
@@ -245,8 +281,7 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
 
     const QString caption = ToQ(tab.Caption);
     if (hasLabel) {
-        w.Label = new QLabel(caption, w.Header);
-        w.Label->setTextFormat(Qt::PlainText);
+        w.Label = new TTabCaptionLabel(caption, w.Header);
         if (tab.BoldCaption) {
             QFont bold = w.Label->font();
             bold.setBold(true);
@@ -254,7 +289,6 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
         }
         w.Label->setProperty(kHeaderTabProperty, ATabID);
         w.Label->setProperty(kTabCaptionProperty, ATabID);
-        AllowCaptionToShrink(w.Label);
         InstallWheelHandler(w.Label);
         if (tab.TabType == scTabTypeHeader && ATabID != 0)
             headerLayout->setContentsMargins(0, 15, 0, 0);
@@ -264,7 +298,6 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
         w.CheckBox = new TCheckBoxML(caption, w.Header);
         w.CheckBox->setProperty(kTabCaptionProperty, ATabID);
         w.CheckBox->setObjectName(QStringLiteral("cb_tab%1").arg(ATabID));
-        AllowCaptionToShrink(w.CheckBox);
         InstallWheelHandler(w.CheckBox);
         // clicked: the user's click only; SetTabActive runs the handler itself.
         connect(w.CheckBox, &QCheckBox::clicked, this,
@@ -947,6 +980,10 @@ void TSettingsContainer::wheelEvent(QWheelEvent* AEvent)
 
 bool TSettingsContainer::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    if (AWatched == FColumn && AEvent->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        return QScrollArea::eventFilter(AWatched, AEvent);
+    }
     if (AEvent->type() == QEvent::Wheel) {
         auto* wheel = static_cast<QWheelEvent*>(AEvent);
         QScrollBar* bar = verticalScrollBar();

@@ -48,6 +48,10 @@ public:
     QLabel* TabLabel(std::int32_t ATabID) const;
     QWidget* TabOptionButton(std::int32_t ATabID) const;
 
+    // Wide enough for the column's narrowest width and the vertical scroll
+    // bar beside it.
+    QSize minimumSizeHint() const override;
+
 protected:
     void CreateTabWidgets(std::int32_t ATabID) override;
     void BuildWidgets() override;

@@ -189,7 +189,8 @@ TEST(FileListView, DocumentColumns)
     for (int r = 0; r < model->rowCount(); ++r)
         titles << model->data(model->index(r, 3), Qt::DisplayRole).toString();
     titles.sort();
-    EXPECT_EQ(titles, (QStringList{"Profit &amp; Loss", "Quarterly Report", "Quarterly Report", "Quarterly Report",
+    // ampersand.docx's title decoded, as exiftool reads it.
+    EXPECT_EQ(titles, (QStringList{"Profit & Loss", "Quarterly Report", "Quarterly Report", "Quarterly Report",
                                    "Start page", "Ελληνικός τίτλος"}));
     if (const char* seconds = std::getenv("DORVANE_LOOK_SECONDS")) {
         view.resize(900, 260);

@@ -10,6 +10,7 @@
 #include "hashing/KelFileHash.h"
 #include "output/KelZIPObjects.h"
 #include "platform/PlatformSafeFile.h"
+#include "readers/KelDocDOM.h"
 #include "tests/ReadSeamTestSupport.h"
 #include "tests/filelist_readout/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
@@ -1344,7 +1345,7 @@ TEST(ReadOutDocuments, FixtureFolderCells)
         rows[list.GetRowCellText(row, 0)] = list.GetRowCellText(row, 1) + "|" + list.GetRowCellText(row, 2) + "|" +
                                             list.GetRowCellText(row, 3);
     const std::map<std::string, std::string> expected = {
-        {"ampersand.docx", "1|John Doe|Profit &amp; Loss"},
+        {"ampersand.docx", "1|John Doe|Profit & Loss"},
         {"broken.docx", " ||"},
         {"old.doc", " ||"},
         {"page.html", "1|Web Team|Start page"},
@@ -1356,6 +1357,71 @@ TEST(ReadOutDocuments, FixtureFolderCells)
         {"report.rtf", " |Jane Roe|Quarterly Report"},
     };
     EXPECT_EQ(rows, expected);
+}
+
+// The list goes away while the document reader is inside the tree parse of
+// a page of 100,000 comments closed by "--!>" (a parse of minutes once): the
+// parse is held at its third test of the stop flag until the list sets the
+// flag, ends right there, and the list's destruction returns.
+TEST(ReadOutDocuments, DestroyingTheListDuringADocumentParse)
+{
+    TTempFolder dir;
+    std::string page;
+    for (int k = 0; k < 100000; ++k)
+        page += "<!--a--!>";
+    WriteBytes(dir.File("comments.html"), page + "<title>After the comments</title>");
+    std::atomic<const std::atomic<bool>*> stopFlag{nullptr};
+    std::atomic<int> tests{0};
+    std::atomic<int> testsAfterStop{0};
+    std::atomic<std::uint64_t> heldAt{0};
+    TGate held;
+    const auto stopped = [&stopFlag] {
+        const std::atomic<bool>* stop = stopFlag.load();
+        return stop != nullptr && stop->load();
+    };
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        if (stopped()) {
+            ++testsAfterStop;
+            return;
+        }
+        if (++tests == 3) {
+            heldAt = AProgress;
+            held.Open();
+            QElapsedTimer guard;
+            guard.start();
+            while (!stopped() && guard.elapsed() < kHangGuardMs)
+                std::this_thread::yield();
+        }
+    });
+    struct TWatched : TFileListPropertyReader<TFileListViewDocumentInfo> {
+        std::unique_ptr<TFileListPropertyReader<TFileListViewDocumentInfo>> Real = DocumentReaderFactory()();
+        std::atomic<const std::atomic<bool>*>* Flag = nullptr;
+        void Read(const std::string& APath, TFileListViewDocumentInfo& AResult,
+                  const std::atomic<bool>& AStop) override
+        {
+            Flag->store(&AStop);
+            Real->Read(APath, AResult, AStop);
+        }
+    };
+    std::optional<TFileListViewCore> list(std::in_place);
+    list->DocumentReaderFactory = [&stopFlag] {
+        auto reader = std::make_unique<TWatched>();
+        reader->Flag = &stopFlag;
+        return reader;
+    };
+    ShowColumns(*list, {flvColName, flvColDocumentTitle});
+    list->ShownColumnsChanged();
+    ASSERT_TRUE(list->ReadOutDocumentInfo);
+    list->AddFile(dir.File("comments.html"), true);
+    ASSERT_TRUE(held.WaitOpened());
+    ASSERT_TRUE(list->ReaderBusy[flvReaderDocument]);
+    list.reset();
+    SetDocDOMStopCheckForTest({});
+    // Held some two thousand comments in; the parse ended at that test, no
+    // other came after the stop.
+    EXPECT_EQ(tests, 3);
+    EXPECT_EQ(testsAfterStop, 0);
+    EXPECT_LT(heldAt.load(), page.size() / 10);
 }
 
 // Documents that record no page count show a blank cell for it, on screen,

@@ -11,6 +11,8 @@
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -142,6 +145,51 @@ TEST_F(TMainWindowDialogsTest, ExitClosesTheOtherWindowsAndKeepsTheirChanges)
     }
     Tprog restarted;
     EXPECT_EQ(restarted.Pages().GetCustomValueText(mpcHTMLFontSize, ""), "14px");
+}
+
+// A close request shows the failure of the automatic save once, however the
+// request comes twice: Alt+F4 leaves the menu bar watching every widget after
+// the Alt key, and building the failure box makes it put its filter on the
+// window again, which hands the same close event to the close query once more;
+// or a second request reaches the window while the box is up. Each later
+// request asks again. A folder in place of the start file makes the save fail.
+TEST_F(TMainWindowDialogsTest, AFailedAutomaticSaveIsShownOnceForEachCloseRequest)
+{
+    enum TSecondRequest { srAltKeyBefore, srAnotherCloseDuringTheBox };
+    for (const TSecondRequest second : {srAltKeyBefore, srAnotherCloseDuringTheBox}) {
+        SCOPED_TRACE(second == srAltKeyBefore ? "Alt key before the close" : "another close during the box");
+        Recorder.Dialogs.clear();
+        const std::string start = Home.Path() + ".config/Pelgrave Works/Dorvane/start.dvs";
+        std::filesystem::remove_all(start);
+        Tprog prog;
+        prog.SP->SetSettingsAutoSaveOnExit(true);
+        prog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
+        std::filesystem::create_directories(start);
+        bool sentAnother = false;
+        const TCodeDialogRunner recorder = SetCodeDialogRunner(nullptr);
+        SetCodeDialogRunner([&](TCodeDialog& ADialog) {
+            if (second == srAnotherCloseDuringTheBox && !sentAnother) {
+                sentAnother = true;
+                QCloseEvent again;
+                QApplication::sendEvent(&prog, &again);
+            }
+            return recorder(ADialog);
+        });
+        if (second == srAltKeyBefore) {
+            QTest::keyPress(&prog, Qt::Key_Alt, Qt::AltModifier);
+        }
+        EXPECT_TRUE(prog.close());
+        ASSERT_EQ(Recorder.Dialogs.size(), 1u);
+        EXPECT_EQ(Recorder.Dialogs[0].Text, "File could not be created. " + start + " Is a directory");
+        EXPECT_FALSE(prog.isVisible());
+
+        prog.show();
+        EXPECT_TRUE(prog.close());
+        EXPECT_EQ(Recorder.Dialogs.size(), 2u);
+        SetCodeDialogRunner(recorder);
+        std::filesystem::remove_all(start);
+    }
 }
 
 // The storage-format box and every other choose-only box refuse typed text;

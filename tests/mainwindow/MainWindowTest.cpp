@@ -11,6 +11,7 @@
 #include "controls/ComboBoxSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/PaddingButton.h"
+#include "controls/RadioButtonML.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/KelControlHelpers.h"
 #include "filelist/gui/FileListPicture.h"
@@ -27,10 +28,12 @@
 #include "tests/filelist_gui/ListPictureTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/MemoryTestSupport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -53,8 +56,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -699,6 +704,45 @@ TEST_F(TMainWindowTest, ALanguageSwitchMeasuresOnlyTheColumnsOfItsTexts)
     }
 }
 
+// A switch that fails halfway (a step after the texts changed throws)
+// still leaves a preview of the list as the steps done left it, and the
+// error goes on to the caller; the next switch builds it as usual.
+TEST_F(TMainWindowTest, ALanguageSwitchThatFailsShowsThePreviewOfWhatChanged)
+{
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteBytes(Data.File(name), "x");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    prog.cb_storageformat->SetSelectedIntId(sfTXT);
+    prog.RefreshStorageFormat(sfTXT);
+    prog.CreatePreview();
+    const auto shownText = [&prog] {
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        return text;
+    };
+    const auto changed = prog.SP->OnLanguageChange;
+    prog.SP->OnLanguageChange = [&changed](std::int32_t ALanguage) {
+        changed(ALanguage);
+        throw std::runtime_error("failed after the texts changed");
+    };
+    // The lines shown, not the text made when asked for.
+    const auto shownLines = [&prog] {
+        std::string lines;
+        for (std::size_t i = 0; i < prog.memo_preview->Lines().LineCount(); ++i)
+            lines += (i > 0 ? "\r\n" : "") + prog.memo_preview->LineText(i).toStdString();
+        return lines;
+    };
+    EXPECT_THROW(SwitchProgramLanguage(prog, 1), std::runtime_error);
+    EXPECT_EQ(shownText().rfind(SprTable[189], 0), 0u);
+    EXPECT_EQ(shownLines(), shownText());
+    prog.SP->OnLanguageChange = changed;
+    const std::int32_t builds = prog.PreviewBuildCount();
+    SwitchProgramLanguage(prog, 0);
+    EXPECT_EQ(prog.PreviewBuildCount(), builds + 1);
+    EXPECT_EQ(shownLines(), shownText());
+}
+
 // Column captions and the overall heading the user has not typed follow
 // every switch, and a save, a load or a restart in another language (or a
 // file written with another language's captions) gives the current
@@ -915,6 +959,14 @@ TEST_F(TMainWindowTest, EveryColumnCaptionCanBeReadInEveryLanguage)
     SwitchProgramLanguage(prog, 0);
 }
 
+// Lets the layouts settle: a change travels up one level of widgets per
+// posted layout request.
+static void SettleLayouts()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
 // After Japanese, German captions and items are longer: the option panel's
 // column must still fit the panel, so that no "Optionen" button is cut and no
 // group arrow is pushed out of sight.
@@ -929,7 +981,7 @@ TEST_F(TMainWindowTest, TheOptionPanelFitsItsWidthAfterALanguageSwitch)
     QApplication::processEvents();
     for (const std::int32_t language : {10, 1, 7}) {
         SwitchProgramLanguage(prog, language);
-        QApplication::processEvents();
+        SettleLayouts();
         const QWidget* viewport = prog.SC->viewport();
         EXPECT_LE(prog.SC->widget()->width(), viewport->width()) << language;
         for (std::int32_t tab = 0; tab < prog.SC->TabCount(); ++tab) {
@@ -942,6 +994,132 @@ TEST_F(TMainWindowTest, TheOptionPanelFitsItsWidthAfterALanguageSwitch)
         }
     }
     SwitchProgramLanguage(prog, 0);
+}
+
+// Whether a caption shows whole in its widget: a one-line caption within the
+// widget's room; a wrapped label with no line wider than the room and all its
+// lines within the height (laid out as QLabel lays out plain text, by Qt's
+// line breaking, which breaks Chinese and Japanese between characters); a
+// wrapped check box or radio button as it wraps itself, at blanks. Empty when
+// it shows whole, else what is cut.
+static std::string CaptionCut(const QWidget* AWidget)
+{
+    const auto size = [](const QSize& ASize) {
+        return std::to_string(ASize.width()) + " x " + std::to_string(ASize.height());
+    };
+    if (const auto* label = qobject_cast<const QLabel*>(AWidget)) {
+        const QRect room = label->contentsRect();
+        const QFontMetrics metrics(label->font());
+        if (!label->wordWrap()) {
+            const int wide = metrics.horizontalAdvance(label->text());
+            return wide <= room.width() ? "" : std::to_string(wide) + " px wide in " + size(room.size());
+        }
+        const QRect needs =
+            metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text());
+        return needs.width() <= room.width() && needs.height() <= room.height()
+                   ? ""
+                   : "needs " + size(needs.size()) + " in " + size(room.size());
+    }
+    if (const auto* box = dynamic_cast<const TCheckBoxML*>(AWidget))
+        return box->CaptionFits() ? "" : "cut in " + size(box->size());
+    if (const auto* radio = dynamic_cast<const TRadioButtonML*>(AWidget))
+        return radio->CaptionFits() ? "" : "cut in " + size(radio->size());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(AWidget))
+        return button->sizeHint().width() <= button->width() ? ""
+                                                             : "needs " + size(button->sizeHint()) + " in " +
+                                                                   size(button->size());
+    return "";
+}
+
+// Every caption of the option panel (group headers, tab captions, labels,
+// check boxes, radio buttons, the Options buttons) is whole at the window's
+// smallest size, with every group open so that the vertical scroll bar takes
+// its part of the width, and none reaches past the panel's visible width.
+static void ExpectWholeCaptionsAtTheSmallestSize(Tprog& AProg, const std::string& AStep)
+{
+    SCOPED_TRACE(AStep);
+    AProg.resize(AProg.minimumSize());
+    SettleLayouts();
+    ASSERT_EQ(AProg.size(), AProg.minimumSize());
+    ASSERT_TRUE(AProg.SC->verticalScrollBar()->isVisible());
+    const QWidget* viewport = AProg.SC->viewport();
+    int captions = 0;
+    for (const QWidget* widget : AProg.SC->widget()->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const QString text = label ? label->text() : button ? button->text() : QString();
+        if (text.isEmpty() || !widget->isVisibleTo(&AProg))
+            continue;
+        ++captions;
+        SCOPED_TRACE("\"" + text.toStdString() + "\" " + widget->objectName().toStdString());
+        EXPECT_EQ(CaptionCut(widget), "");
+        EXPECT_LE(widget->mapTo(viewport, QPoint(widget->width(), 0)).x(), viewport->width());
+    }
+    EXPECT_GT(captions, 300);
+    // A tab's caption takes a second line only where its row has no room for
+    // it on one.
+    for (std::int32_t tab = 0; tab < AProg.SC->TabCount(); ++tab) {
+        const QLabel* label = AProg.SC->TabLabel(tab);
+        if (!label || !label->isVisibleTo(&AProg))
+            continue;
+        const QWidget* header = label->parentWidget();
+        const QLayout* row = header->layout();
+        int room = header->width() - row->contentsMargins().left() - row->contentsMargins().right();
+        for (const QWidget* other : header->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != label && other->isVisibleTo(header))
+                room -= other->width() + row->spacing();
+        const int oneLine = static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(label->text())));
+        if (oneLine <= room) {
+            const QRect line = QFontMetrics(label->font())
+                                   .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, label->text());
+            EXPECT_EQ(label->height(), line.height())
+                << label->text().toStdString() << ": " << oneLine << " px in a room of " << room;
+        }
+    }
+}
+
+// Spanish cut "Orden de los archivos", "Información adicional" and
+// "Configuración específica del formato" at their Options buttons, more so
+// with the scroll bar: the tab captions did not wrap and the panel's minimum
+// width left out the buttons and the scroll bar. In every language, started in
+// it or switched to, the captions are whole at the smallest window, which is
+// as wide as the layout needs and never narrower than 700 pixels (English
+// needs no more); opening the groups does not change it.
+TEST_F(TMainWindowTest, EveryCaptionOfTheOptionPanelIsWholeAtTheSmallestWindow)
+{
+    const char* const codes[] = {"en", "de", "da", "ptbr", "es", "zhsimp", "fr", "ru", "nl", "it", "ja", "sr", "pl"};
+    const std::string folder = Home.Path() + ".config/Pelgrave Works/Dorvane/";
+    std::filesystem::create_directories(folder);
+    const auto openEveryTab = [](Tprog& AProg) {
+        for (std::int32_t tab = 0; tab < AProg.SC->TabCount(); ++tab)
+            AProg.SC->SetTabOpen(tab, true);
+        SettleLayouts();
+    };
+    for (const std::int32_t language : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+        WriteBytes(folder + "lang.cfg", std::string("lang=") + codes[language]);
+        Tprog prog;
+        ASSERT_EQ(prog.SP->Language(), language);
+        // Not maximised, as a window too large for the test screen starts.
+        prog.showNormal();
+        SettleLayouts();
+        const int closedGroups = prog.minimumWidth();
+        EXPECT_GE(closedGroups, 700);
+        if (language == 0) {
+            EXPECT_EQ(closedGroups, 700);
+        }
+        openEveryTab(prog);
+        EXPECT_EQ(prog.minimumWidth(), closedGroups) << codes[language];
+        ExpectWholeCaptionsAtTheSmallestSize(prog, std::string("started in ") + codes[language]);
+    }
+    std::filesystem::remove(folder + "lang.cfg");
+    Tprog prog;
+    prog.showNormal();
+    openEveryTab(prog);
+    for (const std::int32_t language : {4, 0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 0}) {
+        SwitchProgramLanguage(prog, language);
+        SettleLayouts();
+        ExpectWholeCaptionsAtTheSmallestSize(prog, std::string("switched to ") + codes[language]);
+    }
 }
 
 // At the window's narrowest width the export panel's check boxes wrap their
@@ -1855,6 +2033,36 @@ TEST_F(TMainWindowTest, ThePreviewMakesWhatIsOnScreenOfRowsPaddedToMegabytes)
             EXPECT_LT(down->value(), top) << what;
         }
     }
+}
+
+// Copying rows padded to megabytes makes each row whole once, for the copy:
+// the rows the view keeps for the screen do not hold on to them afterwards.
+// Measured as the bytes the heap holds before and after the copy.
+TEST_F(TMainWindowTest, CopyingPaddedRowsLeavesNoRowMadeWholeBehind)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's heap gives no figures";
+#endif
+    constexpr std::size_t kTitle = std::size_t(2) << 20;
+    TFileListViewCore list;
+    FillTitledList(list, 30, 3, kTitle);
+    TPreviewTextView view;
+    ShowPreviewView(view);
+    view.SetSource(MakeListPreviewSource(list, 0));
+    view.viewport()->repaint();
+    const auto held = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+    };
+    const std::int64_t before = held();
+    view.Select({2, 3}, {12, 5});
+    EXPECT_GT(static_cast<std::size_t>(view.SelectedText().size()), 10 * kTitle);
+    // Double clicks on the rows: a word of each.
+    for (std::size_t line = 2; line < 12; ++line) {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view.PointOf({line, 1}) + QPoint(2, view.LineHeight() / 2));
+    }
+    EXPECT_LT(held() - before, static_cast<std::int64_t>(4 * kTitle));
 }
 
 // What the lines told in parts show is what the whole text shows: the same

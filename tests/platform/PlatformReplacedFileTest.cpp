@@ -13,7 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +88,31 @@ bool AsUser(uid_t AUid, gid_t AGid, const std::function<bool()>& AWork)
     }
     int status = 0;
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Writes AText into the file APath (for the files of /proc).
+bool WriteSmallFile(const char* APath, const std::string& AText)
+{
+    const int handle = ::open(APath, O_WRONLY | O_CLOEXEC);
+    const bool ok = handle >= 0 && ::write(handle, AText.data(), AText.size()) == static_cast<ssize_t>(AText.size());
+    if (handle >= 0)
+        ::close(handle);
+    return ok && handle >= 0;
+}
+
+// Enters a user namespace of its own that maps root (the caller, root) and
+// no one else, as a sandbox does: ids of others read back as -1.
+bool EnterUserNamespaceOfRootAlone()
+{
+    return ::unshare(CLONE_NEWUSER) == 0 && WriteSmallFile("/proc/self/setgroups", "deny") &&
+           WriteSmallFile("/proc/self/uid_map", "0 0 1") && WriteSmallFile("/proc/self/gid_map", "0 0 1");
+}
+
+// Enters a mount namespace of its own without /proc.
+bool EnterMountsWithoutProc()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::umount2("/proc", MNT_DETACH) == 0 && ::access("/proc/self/fd", F_OK) != 0;
 }
 
 // Whether the user AUid of the group AGid may open APath with AFlags
@@ -301,7 +328,8 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
         std::vector<std::string> AclLines; // in getfacl's answer afterwards
         // getfattr's lines afterwards but the first: what getfattr -d -m - -e hex
         // shows of a file given the expected ACL by setfacl --set (here
-        // u::rw,u:1:r,g::r,g:2:r,m::rw,o::r and u::rw,u:1:r,g::-,m::rw,o::-).
+        // u::rw,u:1:r,g::r,g:2:r,m::rw,o::r, u::rw,u:1:r,g::-,m::rw,o::- and
+        // u::rw,u:1:rw,g::-,m::rw,o::-).
         const char* Attributes;
     };
     const TCase cases[] = {
@@ -320,6 +348,15 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
          {"user:1:r--\n", "group::---\n", "mask::rw-\n", "other::---\n"},
          "system.posix_acl_access=0x0200000001000600ffffffff0200040001000000040000"
          "00ffffffff10000600ffffffff20000000ffffffff\n\n"},
+        // The old group's members are among the others of the new file.
+        {"mode bits only: the group may not read what others may", 0604, {}, "65534:65534 600\n", {}, ""},
+        {"an ACL that shuts out the owning group but not the others",
+         0664,
+         {{kSetfacl, "-m", "u:1:rw,g::-"}},
+         "65534:65534 660\n",
+         {"user:1:rw-\n", "group::---\n", "mask::rw-\n", "other::---\n"},
+         "system.posix_acl_access=0x0200000001000600ffffffff020006000100000004000000ffffffff10000600ffffffff2000"
+         "0000ffffffff\n\n"},
     };
     // uid, gid: a named user, a named group, the old owning group (root's),
     // the saver's group, and someone else.
@@ -385,6 +422,33 @@ TEST_F(PlatformReplacedFile, AFoldersDefaultAclGrantsNothingTheOldFileDidNot)
     EXPECT_EQ(FactsOf(path), before);
 }
 
+// A file capability and the integrity attributes (a hash or signature of
+// the old bytes) belong to the old contents: the new file keeps the user's
+// attributes but none of those. The values are what setcap and setfattr
+// write; getfattr shows them on the old file.
+TEST_F(PlatformReplacedFile, AttributesOfTheOldContentsStayBehind)
+{
+    for (const auto& [saverName, save] : kSavers) {
+        SCOPED_TRACE(saverName);
+        const std::string path = FFolder + "tool";
+        WriteOld(path, "old bytes");
+        Apply({kSetfattr, "-n", "user.kept", "-v", "1"}, path);
+        Apply({kSetfattr, "-n", "security.ima", "-v", "0x0401"}, path);
+        Apply({kSetfattr, "-n", "security.evm", "-v", "0x0302"}, path);
+        Apply({kSetfattr, "-n", "security.capability", "-v", "0x0100000200200000000000000000000000000000"}, path);
+        const std::string before = FactsOf(path).Attributes;
+        ASSERT_NE(before.find("security.ima=0x0401"), std::string::npos) << before;
+
+        ASSERT_EQ(save(path, "new bytes").Status, pfsOk);
+        EXPECT_EQ(ReadAll(path), "new bytes");
+        const std::string after = FactsOf(path).Attributes;
+        EXPECT_NE(after.find("user.kept=0x31"), std::string::npos) << after;
+        for (const char* gone : {"security.ima", "security.evm", "security.capability"})
+            EXPECT_EQ(after.find(gone), std::string::npos) << gone << " in " << after;
+        std::filesystem::remove(path);
+    }
+}
+
 // A file of several names is rewritten in place, so it keeps its owner and
 // ACL without copying them, for a saver that may write it.
 TEST_F(PlatformReplacedFile, AFileOfSeveralNamesKeepsItsOwnerAndAcl)
@@ -407,4 +471,78 @@ TEST_F(PlatformReplacedFile, AFileOfSeveralNamesKeepsItsOwnerAndAcl)
         std::filesystem::remove(path);
         std::filesystem::remove(FFolder + "other name.txt");
     }
+}
+
+// An ACL the saver cannot put on the new file: one it reads in a sandbox
+// (a user namespace) that maps none of the users it names, or one it cannot
+// reach at all (a file it may not read, with no /proc to read the ACL
+// through). The save works, and no one gains access: without the ACL a user
+// it shut out would get the others' rights, so the new file is its owner's
+// alone.
+TEST_F(PlatformReplacedFile, AnAclTheSaverCannotCarryGrantsNoOneMore)
+{
+    struct TCase {
+        const char* What;
+        uid_t Saver;
+        gid_t SaverGroup;
+        std::function<bool()> Enter; // in the saver's process, as root
+        const char* Acl;
+    };
+    const TCase cases[] = {
+        {"read in a user namespace that maps root alone", 0, 0, EnterUserNamespaceOfRootAlone,
+         "u:5:-,u:1:r,g:2:rw"},
+        {"not reachable: a file the saver may not read, without /proc", kNobody, kNoGroup, EnterMountsWithoutProc,
+         "u:65534:-,u:5:-,u:1:r,g:2:rw"},
+    };
+    // uid, gid: a named user, a named group, a user the ACL shuts out, someone else.
+    const std::pair<uid_t, gid_t> people[] = {{1, 1}, {2, 2}, {5, 5}, {6, 6}};
+    const std::string shared = FFolder + "shared/";
+    std::string unmade; // the cases whose sandbox could not be made here
+    for (const auto& [saverName, save] : kSavers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(saverName) + ": " + c.What);
+            std::filesystem::create_directory(shared);
+            ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
+            const std::string path = shared + "list.txt";
+            WriteOld(path, "old text");
+            ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+            Apply({kSetfacl, "-m", c.Acl}, path);
+            std::vector<std::pair<bool, bool>> before;
+            for (const auto& [uid, gid] : people)
+                before.emplace_back(MayOpen(uid, gid, path, O_RDONLY), MayOpen(uid, gid, path, O_WRONLY));
+            ASSERT_FALSE(before[2].first);
+
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                if (!c.Enter())
+                    ::_exit(2);
+                // Root inside the user namespace may not set its groups, nor need to.
+                const bool ok = (c.Saver == 0 || (::setgroups(0, nullptr) == 0 && ::setgid(c.SaverGroup) == 0 &&
+                                                  ::setuid(c.Saver) == 0)) &&
+                                save(path, "new text").Status == pfsOk;
+                ::_exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 2) {
+                if (unmade.find(c.What) == std::string::npos)
+                    unmade += std::string(unmade.empty() ? "" : "; ") + c.What;
+                std::filesystem::remove_all(shared);
+                continue;
+            }
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+            EXPECT_EQ(ReadAll(path), "new text");
+            for (std::size_t i = 0; i < std::size(people); ++i) {
+                const auto [uid, gid] = people[i];
+                SCOPED_TRACE("uid " + std::to_string(uid) + ", gid " + std::to_string(gid));
+                EXPECT_LE(MayOpen(uid, gid, path, O_RDONLY), before[i].first);
+                EXPECT_LE(MayOpen(uid, gid, path, O_WRONLY), before[i].second);
+            }
+            EXPECT_EQ(WorkFilesIn(shared), 0u);
+            std::filesystem::remove_all(shared);
+        }
+    }
+    if (!unmade.empty())
+        GTEST_SKIP() << "cannot make the sandbox: " << unmade;
 }

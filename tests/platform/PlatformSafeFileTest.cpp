@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -738,4 +741,176 @@ TEST_F(PlatformSafeFile, ASaveLandsWhollyInOneFolderWhileAFolderLinkIsSwapped)
     EXPECT_EQ(notWhole, 0) << failed << " of " << kSaves << " failed";
     for (const std::string& folder : folders)
         EXPECT_EQ(WorkFilesOf(folder).size(), 0u) << folder << ", " << failed << " of " << kSaves << " failed";
+}
+
+// The text copied into a file of several names is the one the writer wrote:
+// a file another user of a shared folder puts at the work file's name after
+// it is closed never reaches the old file, whose other names may lie where
+// that user cannot write.
+TEST_F(PlatformSafeFile, AFileOfSeveralNamesTakesTheWrittenTextNotAFilePutAtTheWorkName)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    const std::string foreign = FFolder + "foreign";
+    ASSERT_EQ(PlatformWriteFileReplacing(foreign, "a stranger's text", false).Status, pfsOk);
+
+    TPlatformReplacingFile file;
+    ASSERT_EQ(file.Open(path, false).Status, pfsOk);
+    ASSERT_EQ(file.Write("new text").Status, pfsOk);
+    const std::string work = file.TemporaryPath();
+    TPlatformWriteCalls calls;
+    calls.Close = [&](int AHandle) {
+        const int result = ::close(AHandle);
+        ::rename(foreign.c_str(), work.c_str());
+        return result;
+    };
+    SetPlatformWriteCallsForTest(calls);
+    const TPlatformFileResult result = file.Commit();
+    ResetPlatformWriteCallsForTest();
+    ASSERT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+    EXPECT_EQ(TextOf(path), "new text");
+    EXPECT_EQ(TextOf(other), "new text");
+}
+
+namespace {
+
+// A child process that holds a lease of the kind AKind (F_RDLCK or F_WRLCK)
+// on APath, as a file server does for a client that has the file open, and
+// lets go when the kernel asks it to (SIGIO). Ended by the destructor.
+class TLeaseHolder {
+public:
+    TLeaseHolder(const std::string& APath, int AKind)
+    {
+        int ready[2];
+        int stop[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0)
+            return;
+        FPid = ::fork();
+        if (FPid == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            static int handle = -1;
+            handle = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+            struct sigaction release {};
+            release.sa_handler = [](int) { ::fcntl(handle, F_SETLEASE, F_UNLCK); };
+            ::sigaction(SIGIO, &release, nullptr);
+            const char answer = handle >= 0 && ::fcntl(handle, F_SETLEASE, AKind) == 0 ? 'y' : 'n';
+            (void)::write(ready[1], &answer, 1);
+            char byte = 0;
+            while (::read(stop[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        FStop = stop[1];
+        char answer = 'n';
+        FHeld = FPid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~TLeaseHolder()
+    {
+        if (FStop >= 0)
+            ::close(FStop);
+        if (FPid > 0)
+            ::waitpid(FPid, nullptr, 0);
+    }
+    bool Held() const { return FHeld; }
+
+private:
+    pid_t FPid = -1;
+    int FStop = -1;
+    bool FHeld = false;
+};
+
+} // namespace
+
+// Another program's lease on the old file (a file server's for a client that
+// has it open) fails no save: a file of one name is replaced without breaking
+// the lease, a file of several names is written once the holder lets go, as
+// any program writing into the file would be.
+TEST_F(PlatformSafeFile, ALeaseOnTheOldFileFailsNoSave)
+{
+    struct TCase {
+        const char* What;
+        int Lease;
+        bool TwoNames;
+    };
+    const TCase cases[] = {
+        {"a write lease on a file of one name", F_WRLCK, false},
+        {"a read lease on a file of several names", F_RDLCK, true},
+    };
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(saverName) + ": " + c.What);
+            ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+            if (c.TwoNames) {
+                ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            }
+            TPlatformFileResult result;
+            {
+                TLeaseHolder holder(path, c.Lease);
+                if (!holder.Held())
+                    GTEST_SKIP() << "leases cannot be taken here (fs.leases-enable)";
+                result = save(path, "new text");
+            }
+            EXPECT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
+            EXPECT_EQ(TextOf(path), "new text");
+            if (c.TwoNames) {
+                EXPECT_EQ(TextOf(other), "new text");
+            }
+            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
+            std::filesystem::remove(path);
+            std::filesystem::remove(other);
+        }
+    }
+}
+
+// A folder its users may write and enter but not list (a drop box, mode
+// 0733) takes new files and saves over them: the writer needs no right to
+// read the folder. Tried as another user when run as root, who may read it.
+TEST_F(PlatformSafeFile, AFolderThatMayNotBeListedTakesSaves)
+{
+    const std::string folder = FFolder + "drop/";
+    std::filesystem::create_directory(folder);
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(FFolder.c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), root ? 0733 : 0300), 0);
+    // The saves' answers, one byte each ('0' for each that worked), from the
+    // user who saves.
+    int answers[2];
+    ASSERT_EQ(::pipe2(answers, O_CLOEXEC), 0);
+    const pid_t pid = root ? ::fork() : 0;
+    if (pid == 0) {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(1);
+        for (const auto& [saverName, save] : kTextSavers) {
+            for (const char* text : {"new file", "saved over"}) {
+                const TPlatformFileResult result = save(folder + saverName, text);
+                const char answer = result.Status == pfsOk ? '0' : static_cast<char>('A' + result.ErrorCode);
+                (void)::write(answers[1], &answer, 1);
+            }
+        }
+        if (root)
+            ::_exit(0);
+    }
+    ::close(answers[1]);
+    if (root) {
+        ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    }
+    std::string got;
+    char byte = 0;
+    while (::read(answers[0], &byte, 1) == 1)
+        got += byte;
+    ::close(answers[0]);
+    // Each failure shows as 'A' plus its errno ('N' for EACCES).
+    EXPECT_EQ(got, std::string(2 * std::size(kTextSavers), '0'));
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    for (const auto& [saverName, save] : kTextSavers)
+        EXPECT_EQ(TextOf(folder + saverName), "saved over") << saverName;
+    EXPECT_TRUE(WorkFilesOf(folder).empty());
 }

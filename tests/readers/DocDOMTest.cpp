@@ -1,11 +1,16 @@
+#include "foundation/KelErrors.h"
 #include "readers/KelDocDOM.h"
+
+#include "tests/MemoryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,9 +82,10 @@ TEST(DocDOM, LookupsAndTexts)
     TDocDOM dom;
     dom.Parse("<html><title>  A &amp; B </title><p>x<i>y</i></p><meta NaMe=\"x\" content=\" 42 \"/>"
               "<n>12</n><n>13</n><q><n>14</n></q></html>");
-    EXPECT_EQ(dom.GetNodeText("title", true, "-"), "A &amp; B");
+    // The entity decoded, as xml.etree gives the text.
+    EXPECT_EQ(dom.GetNodeText("title", true, "-"), "A & B");
     // A text never starts with blanks; trailing ones stay.
-    EXPECT_EQ(dom.GetNodeText("title", false, "-"), "A &amp; B ");
+    EXPECT_EQ(dom.GetNodeText("title", false, "-"), "A & B ");
     EXPECT_EQ(dom.GetNodeText("p", true, ""), "x<i>y</i>");
     EXPECT_EQ(dom.GetNodeText("Title", true, "none"), "none");
     EXPECT_EQ(dom.FindNode("Title"), nullptr);
@@ -174,7 +180,7 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         SCOPED_TRACE(c.Page);
         TDocDOM html;
         html.IgnoreTagCase = true;
-        html.RawTextElements = true;
+        html.HTMLSyntax = true;
         html.Parse(c.Page);
         EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
         TDOMNode* raw = html.FindNode("script") ? html.FindNode("script") : html.FindNode("style");
@@ -193,7 +199,7 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
         SCOPED_TRACE(page);
         TDocDOM html;
         html.IgnoreTagCase = true;
-        html.RawTextElements = true;
+        html.HTMLSyntax = true;
         html.Parse(page);
         EXPECT_EQ(html.GetNodeText("title", true, "-"), "T");
         EXPECT_EQ(html.FindNode("script"), nullptr);
@@ -284,6 +290,284 @@ TEST(DocDOM, NamespacedAttributeAmongManyPrefixes)
     EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), 4);
     dom.Parse("<r xmlns:m=\"" + meta + "\"><s xmlns:m=\"urn:other\" m:n=\"5\"/></r>");
     EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), -1);
+}
+
+TEST(DocDOM, XmlTextsAsXmlGivesThem)
+{
+    // The element's text and attributes as xml.etree gives them: the five
+    // entities and numeric references decoded, CDATA sections as text,
+    // comments, processing instructions and the document type nothing, line
+    // ends as LF, white space in attribute values as blanks.
+    struct TCase {
+        const char* Xml;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"<t>a &amp; b &lt;c&gt; &quot;&apos;</t>", "a & b <c> \"'"},
+        {"<t>&#x41F;&#1077;&#x1F600;</t>", "Пе😀"},
+        {"<t><![CDATA[Q&A <draft> &amp;]]></t>", "Q&A <draft> &amp;"},
+        {"<t>a<!-- <b>x</b> -->b<?pi <c/>?>c</t>", "abc"},
+        {"<!DOCTYPE t [<!ENTITY x \"a>b\"> <!-- ] > -->]><t>x</t>", "x"},
+        {"<t>line\r\nbreak\rend</t>", "line\nbreak\nend"},
+        {"<?xml version=\"1.0\"?><!-- <t>no</t> --><t>yes</t>", "yes"},
+        {"<r><![CDATA[<t>no</t>]]><t>yes</t></r>", "yes"},
+        // A processing instruction in the internal subset is passed over
+        // whole, a quote or "]>" inside it included.
+        {"<!DOCTYPE t [<?pi don't?>]><t>x</t>", "x"},
+        {"<!DOCTYPE t [<?pi ]><t>no</t>?>]><t>yes</t>", "yes"},
+        // xml.etree refuses these parts; the references stay as written.
+        {"<t>&#0;&#xD800;&#12;&#x110000;&#65&nbsp;&unknown;&amp &</t>",
+         "&#0;&#xD800;&#12;&#x110000;&#65&nbsp;&unknown;&amp &"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Xml);
+        TDocDOM dom;
+        dom.Parse(c.Xml);
+        const TDOMNode* t = dom.FindNode("t");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->GetInnerXML(), c.Text);
+        // One text, whatever came between its pieces.
+        EXPECT_EQ(t->Count(), 1);
+    }
+    TDocDOM dom;
+    dom.Parse("<t a=\"x&amp;y &#x41F;\" b='1&#10;2' c=\"tab\there\r\nnl\" d=\"x>y\">in</t>");
+    const TDOMNode* t = dom.FindNode("t");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetAttribute("a"), "x&y П");
+    EXPECT_EQ(t->GetAttribute("b"), "1\n2");
+    EXPECT_EQ(t->GetAttribute("c"), "tab here nl");
+    EXPECT_EQ(t->GetAttribute("d"), "x>y");
+    EXPECT_EQ(t->GetInnerXML(), "in");
+}
+
+TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
+{
+    // Elements, attributes and texts as html5lib 1.1 builds them.
+    struct TCase {
+        const char* Page;
+        const char* Tree;
+    };
+    const TCase cases[] = {
+        // A title holds text up to its end tag, references decoded; "/>"
+        // starts it all the same.
+        {"<title>a<b>c</b></title>", "#root\n  title\n    \"a<b>c</b>\"\n"},
+        {"<TITLE/>x &amp; y</Title >", "#root\n  TITLE\n    \"x & y\"\n"},
+        {"<title>a\r\nb\rc</title>", "#root\n  title\n    \"a\nb\nc\"\n"},
+        {"<textarea><title>no</title></textarea>", "#root\n  textarea\n    \"<title>no</title>\"\n"},
+        {"<script/>a<b>c</script><style/>d<e>f</style>",
+         "#root\n  script\n    \"a<b>c\"\n  style\n    \"d<e>f\"\n"},
+        {"<plaintext><title>no</title>", "#root\n  plaintext\n    \"<title>no</title>\"\n"},
+        // Unquoted values; a "/" before ">" belongs to one.
+        {"<meta name=author content=Jane>", "#root\n  meta [name=\"author\" content=\"Jane\"]\n"},
+        {"<meta name=\"a\"content='b'x=c/>", "#root\n  meta [name=\"a\" content=\"b\" x=\"c/\"]\n"},
+        {"<p \"q\"=1 <x=2 =y>", "#root\n  p [\"q\"=\"1\" <x=\"2\" =y=\"\"]\n"},
+        // In a value a reference without ";" before "=" or a letter is text.
+        {"<meta content=a&copy=b&copy;c&copyd>", "#root\n  meta [content=\"a&copy=b©c&copyd\"]\n"},
+        // Comments and the like up to the next ">", "<" without a tag as text.
+        {"<!x <title>no</title>><p>", "#root\n  \">\"\n  p\n"},
+        {"</ x><?php <title>no</title> ?><p>a < b</p>", "#root\n  \"?>\"\n  p\n    \"a < b\"\n"},
+        {"<!--a--!><p>x</p><!-- y --!- z --><i>", "#root\n  p\n    \"x\"\n  i\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDocDOM html;
+        html.IgnoreTagCase = true;
+        html.HTMLSyntax = true;
+        html.Parse(c.Page);
+        std::string tree;
+        Dump(html.Document(), 0, tree);
+        EXPECT_EQ(tree, c.Tree);
+    }
+}
+
+TEST(DocDOM, HostileShapesParseWhole)
+{
+    // Shapes that made scans quadratic, each with something to find after
+    // it: comments closed by "--!>", an unclosed comment's lookalikes,
+    // namespace declarations, a tag with long runs of attributes.
+    std::string comments;
+    for (int k = 0; k < 100000; ++k)
+        comments += "<!--a--!>";
+    TDocDOM html;
+    html.IgnoreTagCase = true;
+    html.HTMLSyntax = true;
+    html.Parse(comments + "<title>After</title>");
+    EXPECT_EQ(html.GetNodeText("title", true, "-"), "After");
+    EXPECT_EQ(html.Document()->Count(), 1);
+    std::string dashes;
+    for (int k = 0; k < 100000; ++k)
+        dashes += "<!-- -- ->";
+    html.Parse(dashes + "--><title>After</title>");
+    EXPECT_EQ(html.GetNodeText("title", true, "-"), "After");
+    std::string attributes = "<meta";
+    for (int k = 0; k < 200000; ++k)
+        attributes += " a" + std::to_string(k) + "=v&amp;" + std::to_string(k);
+    html.Parse(attributes + " name=author content=Jane>");
+    ASSERT_NE(html.FindNode("meta"), nullptr);
+    EXPECT_EQ(html.FindNode("meta")->GetAttribute("content"), "Jane");
+    EXPECT_EQ(html.FindNode("meta")->GetAttribute("a199999"), "v&199999");
+
+    std::string xml = "<r xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    for (int k = 0; k < 550000; ++k)
+        xml += " xmlns:p" + std::to_string(k) + "=\"urn:x\"";
+    TDocDOM dom;
+    dom.Parse(xml + "><p7:title>no</p7:title><dc:title>yes</dc:title></r>");
+    EXPECT_EQ(dom.GetNodeTextNS("dc:title", "http://purl.org/dc/elements/1.1/"), "yes");
+    EXPECT_EQ(dom.GetNodeTextNS("x:title", "urn:x"), "no");
+}
+
+TEST(DocDOM, NamespaceLookupsDoNotCopyTheDeclarations)
+{
+    // A root with 550,000 declarations: a lookup walks the elements and the
+    // bindings the parse found. Copying the declarations in scope on every
+    // call took some 100 MB each time (and most of a second).
+    std::string xml = "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+    for (int k = 0; k < 550000; ++k)
+        xml += " xmlns:p" + std::to_string(k) + "=\"urn:x\"";
+    xml += "><dc:title>T</dc:title><dc:creator>C</dc:creator><cp:revision>3</cp:revision></cp:coreProperties>";
+    TDocDOM dom;
+    dom.Parse(xml);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&dom] {
+            bool right = true;
+            for (int k = 0; k < 17; ++k) {
+                right = right && dom.GetNodeTextNS("dc:title", "http://purl.org/dc/elements/1.1/") == "T";
+                right = right && dom.GetNodeIntNS("cp:revision", "urn:cp", 0) == 3;
+                right = right && dom.FindNodeNS("dc:missing", "http://purl.org/dc/elements/1.1/") == nullptr;
+            }
+            return right;
+        },
+        std::int64_t(1) << 30);
+    ASSERT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, std::int64_t(8) << 20);
+}
+
+TEST(DocDOM, StopEndsAParseAndALookupWithinAFewThousandSteps)
+{
+    // The flag is set from the seam at the third test: the parse gives up
+    // there, a few thousand comments into a page of 100,000.
+    std::string page;
+    for (int k = 0; k < 100000; ++k)
+        page += "<!--a--!>";
+    page += "<title>After</title>";
+    std::atomic<bool> stop{false};
+    std::vector<std::uint64_t> progress;
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        if (progress.size() == 3)
+            stop = true;
+    });
+    TDocDOM html;
+    html.HTMLSyntax = true;
+    html.Stop = &stop;
+    EXPECT_THROW(html.Parse(page), EReadCanceled);
+    // Tested before the text and then every kDOMStopCheckSteps tokens.
+    ASSERT_EQ(progress.size(), 3u);
+    EXPECT_EQ(progress[0], 0u);
+    EXPECT_EQ(progress[2], 2 * kDOMStopCheckSteps * 9 - 9);
+    EXPECT_EQ(html.FindNode("title"), nullptr);
+
+    // Unset, the whole page is read, tested at least every
+    // kDOMStopCheckSteps comments all the way.
+    stop = false;
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) { progress.push_back(AProgress); });
+    html.Parse(page);
+    EXPECT_EQ(html.GetNodeText("title", true, "-"), "After");
+    progress.push_back(page.size());
+    for (std::size_t k = 1; k < progress.size(); ++k)
+        EXPECT_LE(progress[k] - progress[k - 1], kDOMStopCheckSteps * 9) << k;
+
+    // A lookup in a large tree gives up as well.
+    std::string tree = "<r>";
+    for (int k = 0; k < 100000; ++k)
+        tree += "<a/>";
+    TDocDOM dom;
+    dom.Stop = &stop;
+    dom.Parse(tree + "</r>");
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        stop = true;
+    });
+    EXPECT_THROW(dom.FindNode("b"), EReadCanceled);
+    EXPECT_THROW(dom.FindNodeNS("b", "urn:x"), EReadCanceled);
+    TDOMNodeArray nodes;
+    EXPECT_THROW(dom.FindNodes("a", true, nodes), EReadCanceled);
+    EXPECT_EQ(progress, std::vector<std::uint64_t>(3, kDOMStopCheckSteps));
+    SetDocDOMStopCheckForTest({});
+}
+
+TEST(DocDOM, StopEndsTheWorkOnATagReadWhole)
+{
+    // One tag with 100,000 class names or 100,000 attributes, read whole:
+    // taking its id and class names from them tests the flag as well. It is
+    // set at the first test once the scan has passed the tag's ">".
+    std::string classes = "<p class=\"";
+    std::string attributes = "<p";
+    for (int k = 0; k < 100000; ++k) {
+        classes += "c ";
+        attributes += " a";
+    }
+    for (const std::string& page : {classes + "\">", attributes + ">"}) {
+        for (const bool html : {false, true}) {
+            SCOPED_TRACE(html);
+            std::atomic<bool> stop{false};
+            SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+                if (AProgress >= page.size())
+                    stop = true;
+            });
+            TDocDOM dom;
+            dom.HTMLSyntax = html;
+            dom.Stop = &stop;
+            EXPECT_THROW(dom.Parse(page), EReadCanceled);
+            SetDocDOMStopCheckForTest({});
+        }
+    }
+    // Unset, the names are all there: the first id and class in any case,
+    // the class split at blanks only.
+    TDocDOM dom;
+    dom.HTMLSyntax = true;
+    dom.Parse("<p ID=x Class=\" a  b\tc \" class=d id=y>");
+    const TDOMNode* p = dom.FindNode("p");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ID(), "x");
+    EXPECT_EQ(p->ClassNames.Items, (std::vector<std::string>{"a", "b\tc"}));
+    dom.Parse(classes + "\">");
+    ASSERT_NE(dom.FindNode("p"), nullptr);
+    EXPECT_EQ(dom.FindNode("p")->ClassNames.Items.size(), 100000u);
+}
+
+TEST(DocDOM, StopEndsTheTextOfWhatALookupFound)
+{
+    // The element is found at once, but holds 100,000 others: building its
+    // text walks them all, and tests the flag as a lookup's walk does. A
+    // PDF's XMP values are the subtree's texts, GetAllText.
+    const std::string dc = "http://purl.org/dc/elements/1.1/";
+    std::string xml = "<r xmlns:dc=\"" + dc + "\"><dc:title><n>";
+    for (int k = 0; k < 100000; ++k)
+        xml += "<a>x</a>";
+    TDocDOM dom;
+    std::atomic<bool> stop{false};
+    dom.Stop = &stop;
+    dom.Parse(xml + "</n></dc:title></r>");
+    const TDOMNode* title = dom.FindNode("dc:title");
+    ASSERT_NE(title, nullptr);
+    std::vector<std::uint64_t> progress;
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        stop = true;
+    });
+    EXPECT_THROW(dom.GetNodeText("dc:title", true, ""), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeTextNS("dc:title", dc), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeInt("dc:title", 0), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeIntNS("dc:title", dc, 0), EReadCanceled);
+    EXPECT_THROW(title->GetInnerXML(&stop), EReadCanceled);
+    EXPECT_THROW(title->GetAllText(" ", &stop), EReadCanceled);
+    EXPECT_EQ(progress, std::vector<std::uint64_t>(6, kDOMStopCheckSteps));
+    SetDocDOMStopCheckForTest({});
+    stop = false;
+    EXPECT_EQ(dom.GetNodeText("dc:title", true, "").size(), 100000u * 8 + 7);
 }
 
 TEST(DocDOM, OuterMarkup)

@@ -1,7 +1,7 @@
 // Documents made by independent tools (tests/readers/data/documents/
 // make_document_fixtures.sh), checked against what pdfinfo, qpdf and exiftool
-// report for them. Values the reader keeps as written (entities, dates in the
-// file's notation) are said so where they differ from the tools' decoding.
+// report for them. Values the reader keeps as written (dates in the file's
+// notation) are said so where they differ from the tools' decoding.
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
 #include "readers/KelByteReader.h"
@@ -9,6 +9,7 @@
 #include "readers/KelDocumentInfoPDF.h"
 
 #include "tests/foundation/TempFolder.h"
+#include "tests/readers/ToolAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -126,40 +127,6 @@ std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
         if (const auto eq = line.find('='); eq != std::string::npos)
             values[line.substr(0, eq)] = line.substr(eq + 1);
     return values;
-}
-
-// The string value of "AKey": "..." in a JSON answer (exiftool -j, or a
-// flat object), its escapes decoded; empty when the key is missing.
-std::string JsonStringValue(const std::string& AJson, const std::string& AKey)
-{
-    const std::string key = "\"" + AKey + "\": \"";
-    const auto at = AJson.find(key);
-    if (at == std::string::npos)
-        return {};
-    std::string value;
-    char32_t high = 0;
-    for (std::size_t i = at + key.size(); i < AJson.size() && AJson[i] != '"'; ++i) {
-        if (AJson[i] != '\\' || i + 1 >= AJson.size()) {
-            value += AJson[i];
-            continue;
-        }
-        const char c = AJson[++i];
-        if (c == 'u' && i + 4 < AJson.size()) {
-            const auto unit = static_cast<char32_t>(std::stoul(AJson.substr(i + 1, 4), nullptr, 16));
-            i += 4;
-            if (unit >= 0xD800 && unit <= 0xDBFF) {
-                high = unit;
-                continue;
-            }
-            Utf8Append(value, high != 0 ? 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00) : unit);
-            high = 0;
-            continue;
-        }
-        const std::string_view from = "nrtbf", to = "\n\r\t\b\f";
-        const auto k = from.find(c);
-        value += k == std::string_view::npos ? c : to[k];
-    }
-    return value;
 }
 
 // The value of "AKey": "..." in an exiftool -j answer.
@@ -393,9 +360,10 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
     // Kept as written: exiftool decodes it to 0000:00:00 00:00:00.
     EXPECT_EQ(rtf.MetaCreated, "yr0\\mo0\\dy0\\hr0\\min0");
 
-    // exiftool decodes the entity to "Profit & Loss"; the reader keeps it.
+    // The entity decoded, as exiftool and python-docx read it.
     TDocumentInfo amp(kDocumentsDir + "ampersand.docx");
-    EXPECT_EQ(amp.MetaTitle, "Profit &amp; Loss");
+    EXPECT_EQ(amp.MetaTitle, ExiftoolValue("ampersand.docx.exiftool.json", "Title"));
+    EXPECT_EQ(amp.MetaTitle, "Profit & Loss");
     EXPECT_EQ(amp.MetaAuthor, "John Doe");
     EXPECT_EQ(amp.MetaApplication, "Microsoft Macintosh Word");
     EXPECT_EQ(amp.PageCount, 1);
@@ -403,7 +371,7 @@ TEST(DocumentFixtures, OfficeFilesAgreeWithExiftool)
 
     TDocumentInfo noApp(kDocumentsDir + "no-app.docx");
     EXPECT_TRUE(noApp.Read(kDocumentsDir + "no-app.docx"));
-    EXPECT_EQ(noApp.MetaTitle, "Profit &amp; Loss");
+    EXPECT_EQ(noApp.MetaTitle, ExiftoolValue("no-app.docx.exiftool.json", "Title"));
     EXPECT_EQ(noApp.MetaApplication, "");
     EXPECT_EQ(noApp.PageCount, 0);
 
@@ -552,14 +520,6 @@ TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
         EXPECT_EQ(doc.MetaModified, value("last-modified"));
         EXPECT_FALSE(doc.MetaTitle.empty());
     }
-}
-
-// The integer value of "AKey": N in a JSON answer; -1 when the key is missing.
-std::int32_t JsonIntValue(const std::string& AJson, const std::string& AKey)
-{
-    const std::string key = "\"" + AKey + "\": ";
-    const auto at = AJson.find(key);
-    return at == std::string::npos ? -1 : std::stoi(AJson.substr(at + key.size()));
 }
 
 TEST(DocumentFixtures, PropertiesUnderAnyNamespacePrefix)

@@ -295,6 +295,53 @@ TEST_F(SettingsDialog, SavePageThroughTheSettingsObject)
     SetCodeDialogRunner(previous);
 }
 
+// A profile name that cannot be one file of the settings folder is refused
+// with a box that names it and says why, in the current language; nothing is
+// written, and no folder is made.
+TEST_F(SettingsDialog, AProfileNameThatCannotBeAFileNameIsNamedWithTheReason)
+{
+    InstallSettingsObjDialogs(FObj);
+    const std::string userFolder = FFolders.UserFolder();
+    struct TCase {
+        std::int32_t Language;
+        const char* Name;
+        const char* Box;
+    };
+    const TCase cases[] = {
+        {0, "a/b", "The profile \"a/b\" could not be saved: a profile name cannot contain \"/\" or control characters."},
+        {0, "../up", "The profile \"../up\" could not be saved: a profile name cannot contain \"/\" or control "
+                     "characters."},
+        {0, "/", "The profile \"/\" could not be saved: a profile name cannot contain \"/\" or control characters."},
+        {0, "tab\there", "The profile \"tab\there\" could not be saved: a profile name cannot contain \"/\" or "
+                         "control characters."},
+        {1, "a/b", "Das Profil \"a/b\" konnte nicht gespeichert werden: Ein Profilname darf weder \"/\" noch "
+                   "Steuerzeichen enthalten."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SwitchLanguage(c.Language);
+        std::vector<std::pair<std::string, std::string>> boxes;
+        auto previous = SetCodeDialogRunner([&](TCodeDialog& ADialog) {
+            if (auto* edit = ADialog.findChild<QLineEdit*>()) {
+                edit->setText(QString::fromUtf8(c.Name));
+                return mrOK;
+            }
+            const auto* text = ADialog.findChild<QLabel*>(QStringLiteral("lb_text"));
+            boxes.emplace_back(FromQ(ADialog.windowTitle()), text ? FromQ(text->text()) : "?");
+            return mrOK;
+        });
+        Dialog().ShowSettingsDialog(7002);
+        Find<TPaddingButton>("bt_save_save_profile")->click();
+        SetCodeDialogRunner(previous);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].first, SprTable[7]);
+        EXPECT_EQ(boxes[0].second, c.Box);
+        EXPECT_FALSE(std::filesystem::exists(userFolder + "a"));
+        EXPECT_FALSE(std::filesystem::exists(userFolder + "../up.dvs"));
+        EXPECT_FALSE(std::filesystem::exists(userFolder + "tab\there.dvs"));
+    }
+}
+
 TEST_F(SettingsDialog, SystemIntegrationButtonsCallTheEntryPoints)
 {
     FObj.FileExtensions = {" abc | Text A ", "no bar", "x|y|z"};

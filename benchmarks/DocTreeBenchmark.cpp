@@ -1,0 +1,74 @@
+// The document reader on hostile shapes beside their plain peers, in one run:
+// an HTML page of N comments closed by "--!>" beside the same page closed by
+// "-->", and a core.xml whose root carries N namespace declarations beside
+// one whose root carries N plain attributes. Each pair must cost about the
+// same: a slow shape that grows faster than its peer is a quadratic scan.
+#include "readers/KelDocumentInfo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::string CommentPage(std::int64_t ACount, const char* AClose)
+{
+    std::string page = "<html><head>";
+    for (std::int64_t k = 0; k < ACount; ++k) {
+        page += "<!--a";
+        page += AClose;
+    }
+    page += "<title>After the comments</title><meta name=author content=Jane></head></html>";
+    return page;
+}
+
+void BM_HtmlComments(benchmark::State& AState, const char* AClose)
+{
+    const std::string page = CommentPage(AState.range(0), AClose);
+    for (auto _ : AState) {
+        TDocumentInfo info;
+        info.ReadHTMLText(page);
+        benchmark::DoNotOptimize(info.MetaTitle);
+    }
+    AState.counters["bytes"] = double(page.size());
+}
+
+// A core.xml whose root carries ACount attributes "xmlns:pK" (or "aK"), then
+// the usual properties.
+std::string CoreXml(std::int64_t ACount, bool ADeclarations)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cp:coreProperties"
+                      " xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
+                      " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\"";
+    for (std::int64_t k = 0; k < ACount; ++k) {
+        xml += ADeclarations ? " xmlns:p" : " a";
+        xml += std::to_string(k) + "=\"urn:x\"";
+    }
+    xml += "><dc:title>Title</dc:title><dc:creator>Author</dc:creator><cp:revision>3</cp:revision>"
+           "<dcterms:created>2026-01-02T03:04:05Z</dcterms:created></cp:coreProperties>";
+    return xml;
+}
+
+void BM_CoreXmlRootAttributes(benchmark::State& AState, bool ADeclarations)
+{
+    const std::string core = CoreXml(AState.range(0), ADeclarations);
+    for (auto _ : AState) {
+        TDocumentInfo info;
+        info.ReadDOCXMembers(core, "");
+        benchmark::DoNotOptimize(info.MetaTitle);
+    }
+    AState.counters["bytes"] = double(core.size());
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_HtmlComments, dash_dash_bang_gt, "--!>")
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_HtmlComments, dash_dash_gt_peer, "-->")
+    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CoreXmlRootAttributes, xmlns_declarations, true)
+    ->Arg(55000)->Arg(550000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CoreXmlRootAttributes, plain_attributes_peer, false)
+    ->Arg(55000)->Arg(550000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
