@@ -14,8 +14,13 @@
 //
 // BM_GroupedBlankRowsTXT: a grouped TXT of rows of blanks, built whole and
 // in pieces.
+//
+// BM_PreviewMeasure: what the text preview measures of every entry when the
+// list is new to it, on 1,000,000 entries beside 1,000.
 #include "benchmarks/BenchmarkLists.h"
+#include "filelist/FileListTextLines.h"
 #include "filelist/FileListViewCore.h"
+#include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -151,8 +156,56 @@ void BM_ListOnly(benchmark::State& AState)
         benchmark::DoNotOptimize(list.Items().data());
 }
 
+// As adding a tree of folders of 1,000 empty files makes them.
+void FillAddedTree(TFileListViewCore& AList, std::int32_t ACount)
+{
+    auto& items = AList.Items();
+    items.reserve(static_cast<std::size_t>(ACount));
+    for (std::int32_t i = 0; i < ACount; ++i) {
+        TFileListViewItem item;
+        item.FileName = "file" + std::to_string(i % 1000) + ".txt";
+        item.FilePath = "/tmp/dorvane-tree/folder" + std::to_string(i / 1000) + "/" + item.FileName;
+        item.FileExt = "txt";
+        item.TypeCategory = 1;
+        item.Date = 46000.5 + i / 1e6;
+        items.push_back(std::move(item));
+    }
+}
+
+// The measure of every cell the preview makes when a list is new to it (as
+// after adding), alone: Args: entries, columns (0 the columns a new window
+// shows: name, format, size, path, over entries as a tree of empty files
+// gives them; 1 the 8 columns of the benchmark list). Each round measures
+// every column again (the number settings change between rounds).
+void BM_PreviewMeasure(benchmark::State& AState)
+{
+    TFileListViewCore list;
+    const auto count = static_cast<std::int32_t>(AState.range(0));
+    if (AState.range(1) == 0) {
+        FillAddedTree(list, count);
+        list.ExportColumns = {{flvColName, 0}, {flvColExt, 0}, {flvColSize, 0}, {flvColPath, 0}};
+    } else {
+        FillBenchmarkList(list, count);
+    }
+    const std::string separator = FormatSettings.DecimalSeparator;
+    const std::uint64_t cells = list.ExportCellsMeasured();
+    std::int64_t rounds = 0;
+    for (auto _ : AState) {
+        FormatSettings.DecimalSeparator = rounds++ % 2 == 0 ? "," : ".";
+        benchmark::DoNotOptimize(list.ExportToTextLines(0)->LineCount());
+    }
+    FormatSettings.DecimalSeparator = separator;
+    AState.counters["cells_per_round"] =
+        static_cast<double>(list.ExportCellsMeasured() - cells) / static_cast<double>(rounds);
+    AState.SetItemsProcessed(AState.iterations() * count);
+}
+
 } // namespace
 
+BENCHMARK(BM_PreviewMeasure)
+    ->ArgsProduct({{1000, 1000000}, {0, 1}})
+    ->ArgNames({"entries", "columns"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Output)
     ->ArgsProduct({{0, 1, 3}, {0, 1, 2}})
     ->ArgNames({"format", "grouping"})

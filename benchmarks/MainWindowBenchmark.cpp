@@ -327,11 +327,15 @@ Tprog& ShortWindow(std::int32_t ACount)
 // A language switch as the settings window's language page makes it, until
 // painted: German and English by turns, on 1,000,000 entries beside 1,000,
 // with the TXT preview on and, as the peer, off (Args: entries, preview).
-// Counter: the previews built per switch.
+// The window shows eight columns: those of a first start (name, format,
+// size, path) and, ticked in the panel, type, numbering, modified and folder.
+// Counters: the previews built and the cells measured per switch.
 void BM_LanguageSwitch(benchmark::State& AState)
 {
     const auto entries = static_cast<std::int32_t>(AState.range(0));
     Tprog& prog = entries == kLargeEntries ? LargeWindow() : ShortWindow(entries);
+    for (const std::int32_t tab : {3, 7, 9, 13})
+        prog.SC->SetTabActive(tab, true);
     prog.RefreshStorageFormat(sfTXT);
     prog.cb_showpreview->setChecked(AState.range(1) == 1);
     prog.CreatePreview();
@@ -343,16 +347,19 @@ void BM_LanguageSwitch(benchmark::State& AState)
             settings->OnLanguageChange(ALanguage);
     };
     const std::int32_t builds = prog.PreviewBuildCount();
+    const std::uint64_t cells = prog.lv_files->ExportCellsMeasured();
     std::int64_t switches = 0;
     for (auto _ : AState) {
         pick(switches++ % 2 == 0 ? 1 : 0);
         QApplication::processEvents();
         prog.repaint();
     }
-    if (switches % 2 != 0)
-        pick(0);
     AState.counters["previews_per_switch"] =
         static_cast<double>(prog.PreviewBuildCount() - builds) / static_cast<double>(switches);
+    AState.counters["cells_measured_per_switch"] =
+        static_cast<double>(prog.lv_files->ExportCellsMeasured() - cells) / static_cast<double>(switches);
+    if (switches % 2 != 0)
+        pick(0);
     AState.SetItemsProcessed(AState.iterations() * prog.lv_files->GetItemCount());
     prog.cb_showpreview->setChecked(true);
 }

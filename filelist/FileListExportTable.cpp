@@ -267,123 +267,193 @@ std::string TFileListViewCore::GetExportReadOnlyText(std::int32_t AIndex) const
 std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind,
                                                  const std::string& ADatePattern) const
 {
+    std::string made;
+    const std::string_view text = GetExportCellView(AIndex, AKind, ADatePattern, made);
+    if (text.data() == made.data() && text.size() == made.size())
+        return made;
+    return std::string(text);
+}
+
+std::string_view TFileListViewCore::GetExportCellView(std::int32_t AIndex, TFileListViewColumnType AKind,
+                                                      const std::string& ADatePattern, std::string& AMade) const
+{
     if (AIndex < 0 || AIndex >= GetItemCount())
-        return std::string();
+        return std::string_view();
     const TFileListViewExportFormatInfo& f = ExportFormatInfo;
     const TFileListViewItem& item = FItems[static_cast<std::size_t>(AIndex)];
-    const auto* folder = RecordAt(FolderInfos, item.FolderInfoIndex);
-    const auto* text = FoundRecordAt(TextInfos, item.TextInfoIndex);
-    const auto* image = FoundRecordAt(ImageInfos, item.ImageInfoIndex);
-    const auto* audio = RecordAt(AudioInfos, item.AudioInfoIndex);
-    const auto* video = FoundRecordAt(VideoInfos, item.VideoInfoIndex);
-    const auto* document = RecordAt(DocumentInfos, item.DocumentInfoIndex);
-    const auto* attribute = RecordAt(AttributeInfos, item.AttributeInfoIndex);
-    const std::string none;
+    // Records are looked up by the kinds that read them only: a measure
+    // asks for millions of cells.
+    const auto folderOf = [&] { return RecordAt(FolderInfos, item.FolderInfoIndex); };
+    const auto textOf = [&] { return FoundRecordAt(TextInfos, item.TextInfoIndex); };
+    const auto imageOf = [&] { return FoundRecordAt(ImageInfos, item.ImageInfoIndex); };
+    const auto audioOf = [&] { return RecordAt(AudioInfos, item.AudioInfoIndex); };
+    const auto videoOf = [&] { return FoundRecordAt(VideoInfos, item.VideoInfoIndex); };
+    const auto documentOf = [&] { return RecordAt(DocumentInfos, item.DocumentInfoIndex); };
+    const auto attributeOf = [&] { return RecordAt(AttributeInfos, item.AttributeInfoIndex); };
+    const std::string_view none;
+    const auto made = [&AMade](std::string AText) -> std::string_view {
+        AMade = std::move(AText);
+        return AMade;
+    };
+    // A whole number or a text of a record, none without one.
+    const auto number = [&made](const auto* ARecord, auto AField) -> std::string_view {
+        return ARecord ? made(std::to_string(ARecord->*AField)) : std::string_view();
+    };
+    const auto stored = [](const auto* ARecord, auto AField) -> std::string_view {
+        return ARecord ? std::string_view(ARecord->*AField) : std::string_view();
+    };
 
+    // Texts the entry or a record holds are viewed, others made into AMade.
     switch (AKind) {
     // --- The entry itself
     case flvColName: {
         if (f.NameWithPath && f.NameWithExtension)
-            return item.FilePath;
+            return item.FilePath.View();
         if (f.NameWithExtension)
             return item.FileName;
         const std::string name = WithoutExtension(item.FileName);
         if (!f.NameWithPath)
-            return name;
+            return made(name);
         const std::size_t slash = item.FilePath.rfind('/');
-        return (slash == std::string::npos ? std::string() : item.FilePath.substr(0, slash + 1)) + name;
+        return made((slash == std::string::npos ? std::string() : item.FilePath.substr(0, slash + 1)) + name);
     }
     case flvColExt: return item.FileExt;
-    case flvColType: return GetFileTypeName(item.TypeCategory, false);
-    case flvColSize: return SizeText(item.Size, f);
-    case flvColDate: return FileDateToText(ADatePattern, item.Date);
-    case flvColPath: return GetExportPathText(item.FilePath);
-    case flvColFolder: return GetFolderNameByLevel(item.FilePath, f.FolderLevel);
-    case flvColNumbering: return std::to_string(static_cast<std::int64_t>(AIndex) + 1);
-    case flvColPathLength: return std::to_string(item.PathLength);
-    case flvColFolderLevel: return std::to_string(item.FolderLevel);
-    case flvColDateModified: return FileDateToText(ADatePattern, item.DateModified);
-    case flvColDateAccessed: return FileDateToText(ADatePattern, item.DateAccessed);
-    case flvColDateCreated: return DateCreatedFound(item) ? FileDateToText(ADatePattern, item.DateCreated) : none;
-    case flvColAttributeHidden: return GetExportHiddenText(AIndex);
-    case flvColAttributeReadOnly: return GetExportReadOnlyText(AIndex);
-    case flvColStatus: return GetStatusText(item.Status);
+    case flvColType: return made(GetFileTypeName(item.TypeCategory, false));
+    case flvColSize: return made(SizeText(item.Size, f));
+    case flvColDate: return made(FileDateToText(ADatePattern, item.Date));
+    case flvColPath:
+        // GetExportPathText's text is then the path itself.
+        if (f.PathFormat == 0 && f.PathWithName && f.PathWithExtension)
+            return item.FilePath.View();
+        return made(GetExportPathText(item.FilePath));
+    case flvColFolder: return made(GetFolderNameByLevel(item.FilePath, f.FolderLevel));
+    case flvColNumbering: return made(std::to_string(static_cast<std::int64_t>(AIndex) + 1));
+    case flvColPathLength: return made(std::to_string(item.PathLength));
+    case flvColFolderLevel: return made(std::to_string(item.FolderLevel));
+    case flvColDateModified: return made(FileDateToText(ADatePattern, item.DateModified));
+    case flvColDateAccessed: return made(FileDateToText(ADatePattern, item.DateAccessed));
+    case flvColDateCreated: return DateCreatedFound(item) ? made(FileDateToText(ADatePattern, item.DateCreated)) : none;
+    case flvColAttributeHidden: return made(GetExportHiddenText(AIndex));
+    case flvColAttributeReadOnly: return made(GetExportReadOnlyText(AIndex));
+    case flvColStatus: return made(GetStatusText(item.Status));
 
     // --- Folder figures and volume
-    case flvColFileCountDirect: return folder ? std::to_string(folder->FileCountDirect) : none;
-    case flvColFolderCountDirect: return folder ? std::to_string(folder->FolderCountDirect) : none;
-    case flvColFileCountAll: return folder ? std::to_string(folder->FileCountAll) : none;
-    case flvColFolderCountAll: return folder ? std::to_string(folder->FolderCountAll) : none;
-    case flvColFolderDeepness: return folder ? std::to_string(folder->Deepness) : none;
+    case flvColFileCountDirect: return number(folderOf(), &TFileListViewFolderInfo::FileCountDirect);
+    case flvColFolderCountDirect: return number(folderOf(), &TFileListViewFolderInfo::FolderCountDirect);
+    case flvColFileCountAll: return number(folderOf(), &TFileListViewFolderInfo::FileCountAll);
+    case flvColFolderCountAll: return number(folderOf(), &TFileListViewFolderInfo::FolderCountAll);
+    case flvColFolderDeepness: return number(folderOf(), &TFileListViewFolderInfo::Deepness);
     case flvColVolumeName: {
         const auto* volume = RecordAt(VolumeInfos, item.VolumeInfoIndex);
-        return volume ? volume->VolumeName.str() : none;
+        return volume ? volume->VolumeName.View() : none;
     }
 
     // --- Text files
-    case flvColTextEncoding: return GetExportEncodingText(item.TextInfoIndex);
-    case flvColTextBOM: return text ? (text->BOM ? f.BOMYesText : f.BOMNoText) : none;
-    case flvColTextEncodingWithBOM:
-        return text ? GetCodePageLabelBOM(static_cast<std::int32_t>(text->Encoding), text->BOM) : none;
-    case flvColTextLineBreakType: return text ? GetLineBreakLabel(static_cast<std::int32_t>(text->LineBreak)) : none;
-    case flvColTextLineCount: return text ? std::to_string(text->Lines) : none;
-    case flvColTextCharCount: return text ? std::to_string(text->Chars) : none;
-    case flvColTextWordCount: return text ? std::to_string(text->Words) : none;
+    case flvColTextEncoding: return made(GetExportEncodingText(item.TextInfoIndex));
+    case flvColTextBOM: {
+        const auto* text = textOf();
+        return text ? std::string_view(text->BOM ? f.BOMYesText : f.BOMNoText) : none;
+    }
+    case flvColTextEncodingWithBOM: {
+        const auto* text = textOf();
+        return text ? made(GetCodePageLabelBOM(static_cast<std::int32_t>(text->Encoding), text->BOM)) : none;
+    }
+    case flvColTextLineBreakType: {
+        const auto* text = textOf();
+        return text ? made(GetLineBreakLabel(static_cast<std::int32_t>(text->LineBreak))) : none;
+    }
+    case flvColTextLineCount: return number(textOf(), &TFileListViewTextInfo::Lines);
+    case flvColTextCharCount: return number(textOf(), &TFileListViewTextInfo::Chars);
+    case flvColTextWordCount: return number(textOf(), &TFileListViewTextInfo::Words);
 
     // --- Images
-    case flvColImageWidth: return image ? std::to_string(image->Width) : none;
-    case flvColImageHeight: return image ? std::to_string(image->Height) : none;
-    case flvColImageAspectRatio:
-        return image ? FormatAspectRatio(image->Width, image->Height, f.ImageAspectRatioFormat, true, ":") : none;
-    case flvColImageColorDepth:
-        return image ? ColorDepthToText(image->ColorDepth, f.ColorDepthFormat, f.ColorDepthShowUnit, ColorsText)
+    case flvColImageWidth: return number(imageOf(), &TFileListViewImageInfo::Width);
+    case flvColImageHeight: return number(imageOf(), &TFileListViewImageInfo::Height);
+    case flvColImageAspectRatio: {
+        const auto* image = imageOf();
+        return image ? made(FormatAspectRatio(image->Width, image->Height, f.ImageAspectRatioFormat, true, ":"))
                      : none;
-    case flvColImageResHoriz:
-        return image ? ResolutionToText(image->ResolutionHoriz, image->Width, image->ResolutionUnit,
-                                        f.ResolutionXUnit, f.ResolutionXShowUnit)
+    }
+    case flvColImageColorDepth: {
+        const auto* image = imageOf();
+        return image ? made(ColorDepthToText(image->ColorDepth, f.ColorDepthFormat, f.ColorDepthShowUnit, ColorsText))
                      : none;
-    case flvColImageResVert:
-        return image ? ResolutionToText(image->ResolutionVert, image->Height, image->ResolutionUnit,
-                                        f.ResolutionYUnit, f.ResolutionYShowUnit)
+    }
+    case flvColImageResHoriz: {
+        const auto* image = imageOf();
+        return image ? made(ResolutionToText(image->ResolutionHoriz, image->Width, image->ResolutionUnit,
+                                             f.ResolutionXUnit, f.ResolutionXShowUnit))
                      : none;
-    case flvColImageImgCount: return image ? std::to_string(image->ImageCount) : none;
+    }
+    case flvColImageResVert: {
+        const auto* image = imageOf();
+        return image ? made(ResolutionToText(image->ResolutionVert, image->Height, image->ResolutionUnit,
+                                             f.ResolutionYUnit, f.ResolutionYShowUnit))
+                     : none;
+    }
+    case flvColImageImgCount: return number(imageOf(), &TFileListViewImageInfo::ImageCount);
 
     // --- Audio
-    case flvColAudioArtist: return audio ? audio->Artist : none;
-    case flvColAudioTitle: return audio ? audio->Title : none;
-    case flvColAudioAlbum: return audio ? audio->Album : none;
-    case flvColAudioYear: return audio ? audio->Year : none;
-    case flvColAudioGenre: return audio ? audio->Genre : none;
-    case flvColAudioComment: return audio ? audio->Comment : none;
-    case flvColAudioTrack: return audio ? GetTrackNumberText(audio->Track, f.TrackNumberOnly) : none;
-    case flvColAudioDuration:
-        return AudioDurationFound(audio) ? DurationToText(f.AudioDurationMilliseconds, ":", audio->Duration) : none;
-    case flvColAudioSampleRate:
-        return AudioSampleRateFound(audio) ? GetSampleRateText(audio->SampleRate, f.SampleRateShowUnit) : none;
-    case flvColAudioBitRate:
-        return AudioBitRateFound(audio) ? GetBitRateText(audio->BitRate, f.BitRateShowUnit) : none;
+    case flvColAudioArtist: return stored(audioOf(), &TFileListViewAudioInfo::Artist);
+    case flvColAudioTitle: return stored(audioOf(), &TFileListViewAudioInfo::Title);
+    case flvColAudioAlbum: return stored(audioOf(), &TFileListViewAudioInfo::Album);
+    case flvColAudioYear: return stored(audioOf(), &TFileListViewAudioInfo::Year);
+    case flvColAudioGenre: return stored(audioOf(), &TFileListViewAudioInfo::Genre);
+    case flvColAudioComment: return stored(audioOf(), &TFileListViewAudioInfo::Comment);
+    case flvColAudioTrack: {
+        const auto* audio = audioOf();
+        return audio ? made(GetTrackNumberText(audio->Track, f.TrackNumberOnly)) : none;
+    }
+    case flvColAudioDuration: {
+        const auto* audio = audioOf();
+        return AudioDurationFound(audio) ? made(DurationToText(f.AudioDurationMilliseconds, ":", audio->Duration))
+                                         : none;
+    }
+    case flvColAudioSampleRate: {
+        const auto* audio = audioOf();
+        return AudioSampleRateFound(audio) ? made(GetSampleRateText(audio->SampleRate, f.SampleRateShowUnit)) : none;
+    }
+    case flvColAudioBitRate: {
+        const auto* audio = audioOf();
+        return AudioBitRateFound(audio) ? made(GetBitRateText(audio->BitRate, f.BitRateShowUnit)) : none;
+    }
     case flvColAudioChannels: {
+        const auto* audio = audioOf();
         std::string channels;
         if (AudioChannelsFound(audio))
             GetAudioChannelsText(audio->Channels, channels);
-        return channels;
+        return made(std::move(channels));
     }
 
     // --- Video
-    case flvColVideoWidth: return video ? std::to_string(video->Width) : none;
-    case flvColVideoHeight: return video ? std::to_string(video->Height) : none;
-    case flvColVideoAspectRatio:
-        return video ? FormatAspectRatio(video->Width, video->Height, f.VideoAspectRatioFormat, true, ":") : none;
-    case flvColVideoDuration: return video ? DurationToText(f.VideoDurationMilliseconds, ":", video->Duration) : none;
-    case flvColVideoFPS: return video ? FramesPerSecondToText(video->FramesPerSecond) : none;
+    case flvColVideoWidth: return number(videoOf(), &TFileListViewVideoInfo::Width);
+    case flvColVideoHeight: return number(videoOf(), &TFileListViewVideoInfo::Height);
+    case flvColVideoAspectRatio: {
+        const auto* video = videoOf();
+        return video ? made(FormatAspectRatio(video->Width, video->Height, f.VideoAspectRatioFormat, true, ":"))
+                     : none;
+    }
+    case flvColVideoDuration: {
+        const auto* video = videoOf();
+        return video ? made(DurationToText(f.VideoDurationMilliseconds, ":", video->Duration)) : none;
+    }
+    case flvColVideoFPS: {
+        const auto* video = videoOf();
+        return video ? made(FramesPerSecondToText(video->FramesPerSecond)) : none;
+    }
 
     // --- Documents and attributes
-    case flvColDocumentAuthor: return document ? document->Author : none;
-    case flvColDocumentTitle: return document ? document->Title : none;
-    case flvColDocumentPageCount:
-        return DocumentPageCountFound(document) ? std::to_string(document->PageCount) : none;
-    case flvColAttributeRating: return attribute ? std::to_string(attribute->Rating) : none;
-    case flvColAttributeLink: return attribute ? attribute->Link.str() : none;
+    case flvColDocumentAuthor: return stored(documentOf(), &TFileListViewDocumentInfo::Author);
+    case flvColDocumentTitle: return stored(documentOf(), &TFileListViewDocumentInfo::Title);
+    case flvColDocumentPageCount: {
+        const auto* document = documentOf();
+        return DocumentPageCountFound(document) ? made(std::to_string(document->PageCount)) : none;
+    }
+    case flvColAttributeRating: return number(attributeOf(), &TFileListViewAttributeInfo::Rating);
+    case flvColAttributeLink: {
+        const auto* attribute = attributeOf();
+        return attribute ? attribute->Link.View() : none;
+    }
 
     case flvColCheckSumMD5:
     case flvColCheckSumCRC32:
@@ -393,16 +463,66 @@ std::string TFileListViewCore::GetExportCellText(std::int32_t AIndex, TFileListV
     case flvColCheckSumSHA2_256:
     case flvColCheckSumSHA2_384:
     case flvColCheckSumSHA2_512:
-        return CheckSumInfos.Text(item.CheckSumInfoIndex, AKind - flvColCheckSumMD5);
+        return made(CheckSumInfos.Text(item.CheckSumInfoIndex, AKind - flvColCheckSumMD5));
 
-    case flvColCombinedWidth: return GetExportCombinedWidthText(AIndex);
-    case flvColCombinedHeight: return GetExportCombinedHeightText(AIndex);
-    case flvColCombinedAspectRatio: return GetExportCombinedAspectRatioText(AIndex);
-    case flvColCombinedDuration: return GetExportCombinedDurationText(AIndex);
+    case flvColCombinedWidth: return made(GetExportCombinedWidthText(AIndex));
+    case flvColCombinedHeight: return made(GetExportCombinedHeightText(AIndex));
+    case flvColCombinedAspectRatio: return made(GetExportCombinedAspectRatioText(AIndex));
+    case flvColCombinedDuration: return made(GetExportCombinedDurationText(AIndex));
 
     // Custom columns belong to the screen; output leaves them empty.
     default: return none;
     }
+}
+
+// Kept in step with GetExportCellText: a kept measure of a column is used
+// again while its key stays, so each option or text a kind's cells read
+// belongs to its key (captions, the framing and the other formats' options
+// do not).
+TExportCellTextKey TFileListViewCore::GetExportCellTextKey(TFileListViewColumnType AKind) const
+{
+    const TFileListViewExportFormatInfo& f = ExportFormatInfo;
+    TExportCellTextKey key;
+    key.Kind = AKind;
+    const auto values = [&key](std::initializer_list<std::int32_t> AValues) { key.Values.assign(AValues); };
+    const auto texts = [&key](const auto& ATexts) { key.Texts.assign(std::begin(ATexts), std::end(ATexts)); };
+    switch (AKind) {
+    case flvColName: values({f.NameWithPath, f.NameWithExtension}); break;
+    case flvColType: texts(Texts.TypeNames); break;
+    case flvColSize: values({f.SizeType, f.SizeDecimalPlaces, f.SizeShowUnit, f.SizeThousandSeparator}); break;
+    case flvColDate:
+    case flvColDateModified:
+    case flvColDateAccessed:
+    case flvColDateCreated: texts(TStrArray{GetExportDatePattern(AKind)}); break;
+    case flvColPath:
+        values({f.PathFormat, f.PathTrailingDelimiter, f.PathWithName, f.PathWithExtension, f.PathFromLevel,
+                f.PathMaxLength});
+        break;
+    case flvColFolder: values({f.FolderLevel}); break;
+    case flvColAttributeHidden: texts(TStrArray{f.HiddenYesText, f.HiddenNoText}); break;
+    case flvColAttributeReadOnly: texts(TStrArray{f.ReadOnlyYesText, f.ReadOnlyNoText}); break;
+    case flvColStatus: texts(Texts.StatusTexts); break;
+    case flvColTextEncoding: values({f.EncodingWithBOM}); break;
+    case flvColTextBOM: texts(TStrArray{f.BOMYesText, f.BOMNoText}); break;
+    case flvColImageAspectRatio: values({f.ImageAspectRatioFormat}); break;
+    case flvColImageColorDepth:
+        values({f.ColorDepthFormat, f.ColorDepthShowUnit});
+        texts(TStrArray{ColorsText});
+        break;
+    case flvColImageResHoriz: values({f.ResolutionXUnit, f.ResolutionXShowUnit}); break;
+    case flvColImageResVert: values({f.ResolutionYUnit, f.ResolutionYShowUnit}); break;
+    case flvColAudioTrack: values({f.TrackNumberOnly}); break;
+    case flvColAudioDuration: values({f.AudioDurationMilliseconds}); break;
+    case flvColAudioSampleRate: values({f.SampleRateShowUnit}); break;
+    case flvColAudioBitRate: values({f.BitRateShowUnit}); break;
+    case flvColVideoAspectRatio: values({f.VideoAspectRatioFormat}); break;
+    case flvColVideoDuration: values({f.VideoDurationMilliseconds}); break;
+    case flvColCombinedAspectRatio: values({f.CombinedAspectRatioFormat}); break;
+    case flvColCombinedDuration: values({f.CombinedDurationMilliseconds}); break;
+    // The entry's or its records' values alone.
+    default: break;
+    }
+    return key;
 }
 
 // --- Tables ----------------------------------------------------------------------

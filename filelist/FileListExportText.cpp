@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -50,34 +51,39 @@ struct TEntryMeasure {
 // the other columns or the entries' order.
 struct TExportColumnMeasure {
     TFileListViewColumnType Kind = flvColNone;
-    // The column's values stamp when measured.
+    // The column's values stamp and what else its texts read, when measured.
     std::uint64_t ValuesStamp = 0;
+    TExportCellTextKey TextKey;
     std::int32_t Width = 0;
     bool Breaks = false;
     // The widest cell with its quotes doubled.
     std::size_t QuotedColumns = 0;
 };
 
-// What cell texts depend on beyond the entries and their records.
-struct TCellTextKey {
-    TFileListViewExportFormatInfo Format;
-    TFormatSettings Numbers;
-    decltype(TFileListViewTexts::StatusTexts) StatusTexts;
-    decltype(TFileListViewTexts::TypeNames) TypeNames;
-    std::string ColorsText;
-    bool operator==(const TCellTextKey&) const = default;
+// What whole CSV and HTML rows read beyond their cells' texts.
+struct TRowTextKey {
+    std::vector<TExportCellTextKey> Cells;
+    TCSVFormat CSV;
+    std::int32_t HTMLLevel = 0;
+    bool NameAsLink = false;
+    std::vector<TAlignment> Alignments;
+    bool operator==(const TRowTextKey&) const = default;
 };
 
 // The measure of every entry, kept with the list for the format and the
 // columns it was made for. Widths do not depend on the entries' order, so a
-// sort keeps it; the columns' measures are kept while the entries, the cell
-// formats and the records they read stay as they were.
+// sort keeps it; a column's measure is kept while the entries, the records
+// it reads and its cell text key stay as they were. Captions are not
+// measured: a caption row is measured when it is laid out.
 struct TFileListExportMeasure : TEntryMeasure {
     std::int32_t Format = -1;
     std::uint64_t Generation = 0;
     std::size_t Count = 0;
     TFileListViewColumnTypeArr Columns;
-    TCellTextKey Key;
+    // Dates and numbers of every column read them.
+    TFormatSettings Numbers;
+    // CSV and HTML only.
+    TRowTextKey RowKey;
     // The readers' stamps: all of them (a whole row's measure), the text
     // records (the summary's totals).
     std::uint64_t ValuesStamp = 0;
@@ -241,6 +247,44 @@ void TTextOut::Pass(bool ALast)
         Text.erase(0, end);
         FHeld = Text.size();
     }
+}
+
+// What a measure needs of a cell: its display width, whether it breaks a
+// line and its double quotes. A cell of ASCII without CR or LF (most are)
+// is looked at once.
+struct TCellFacts {
+    std::size_t Width = 0;
+    std::size_t Quotes = 0;
+    bool Breaks = false;
+};
+
+TCellFacts CellFacts(std::string_view ACell)
+{
+    // Eight bytes at a time: whether one is zero after an exclusive or.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto hasZero = [](std::uint64_t AWord) { return ((AWord - kOnes) & ~AWord & kHighs) != 0; };
+    const auto slow = [ACell] {
+        return TCellFacts{Utf8DisplayWidth(ACell), static_cast<std::size_t>(std::count(ACell.begin(), ACell.end(), '"')),
+                          HasTextLineBreak(ACell)};
+    };
+    std::size_t quotes = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= ACell.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, ACell.data() + i, 8);
+        if ((word & kHighs) != 0 || hasZero(word ^ (kOnes * '\n')) || hasZero(word ^ (kOnes * '\r')))
+            return slow();
+        if (hasZero(word ^ (kOnes * '"')))
+            quotes += static_cast<std::size_t>(std::count(ACell.data() + i, ACell.data() + i + 8, '"'));
+    }
+    for (; i < ACell.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ACell[i]);
+        if (b >= 0x80 || b == '\n' || b == '\r')
+            return slow();
+        quotes += b == '"';
+    }
+    return {ACell.size(), quotes, false};
 }
 
 void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
@@ -1002,9 +1046,9 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
         }
         std::size_t cellColumns = 0;
         for (const std::string& cell : ARow) {
-            part.Breaks = part.Breaks || HasTextLineBreak(cell);
-            const auto quotes = static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'));
-            cellColumns = std::max(cellColumns, Utf8DisplayWidth(cell) + 2 * quotes);
+            const TCellFacts facts = CellFacts(cell);
+            part.Breaks = part.Breaks || facts.Breaks;
+            cellColumns = std::max(cellColumns, facts.Width + 2 * facts.Quotes);
         }
         text.clear();
         switch (AFormat) {
@@ -1073,9 +1117,24 @@ void TFileListViewCore::ExportToTextAs(std::int32_t AFormat, const TCSVFormat& A
 
 namespace {
 
-TCellTextKey CellTextKey(const TFileListViewCore& AList)
+// The cells' keys of every output column and what the format's rows read
+// beyond them.
+TRowTextKey RowTextKey(const TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV)
 {
-    return {AList.ExportFormatInfo, FormatSettings, AList.Texts.StatusTexts, AList.Texts.TypeNames, AList.ColorsText};
+    TRowTextKey key;
+    for (const auto& column : AList.ExportColumns)
+        key.Cells.push_back(AList.GetExportCellTextKey(column.ColumnType));
+    if (AFormat == 1)
+        key.CSV = ACSV;
+    if (AFormat == 3) {
+        key.HTMLLevel = AList.ExportFormatInfo.HTMLFormattingLevel;
+        key.NameAsLink = AList.ExportFormatInfo.NameAsLink;
+        TFileListViewExportColumnFormatInfoArray infos;
+        AList.GetExportColumnFormatInfos(infos);
+        for (const auto& info : infos)
+            key.Alignments.push_back(info.Alignment);
+    }
+    return key;
 }
 
 TFileListViewColumnTypeArr ExportKinds(const TFileListViewCore& AList)
@@ -1119,6 +1178,7 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
     for (std::size_t k = 0; k < AKinds.size(); ++k) {
         AMeasures[k].Kind = AKinds[k];
         AMeasures[k].ValuesStamp = ExportValuesStamp(AKinds[k]);
+        AMeasures[k].TextKey = GetExportCellTextKey(AKinds[k]);
         patterns.push_back(GetExportDatePattern(AKinds[k]));
     }
     if (AKinds.empty())
@@ -1127,15 +1187,16 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
     std::vector<std::vector<TExportColumnMeasure>> parts(PartsFor(count, RowsPerThread), AMeasures);
     RunInParts(count, parts.size(), [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
         std::vector<TExportColumnMeasure>& part = parts[APart];
+        std::string made;
         for (std::size_t i = ABegin; i < AEnd; ++i) {
             for (std::size_t k = 0; k < AKinds.size(); ++k) {
-                const std::string cell = GetExportCellText(static_cast<std::int32_t>(i), AKinds[k], patterns[k]);
+                // Not copied: a cell can be megabytes.
+                const TCellFacts facts =
+                    CellFacts(GetExportCellView(static_cast<std::int32_t>(i), AKinds[k], patterns[k], made));
                 TExportColumnMeasure& m = part[k];
-                const std::size_t width = Utf8DisplayWidth(cell);
-                m.Width = std::max<std::int32_t>(m.Width, static_cast<std::int32_t>(width));
-                m.Breaks = m.Breaks || HasTextLineBreak(cell);
-                const auto quotes = static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'));
-                m.QuotedColumns = std::max(m.QuotedColumns, width + 2 * quotes);
+                m.Width = std::max<std::int32_t>(m.Width, static_cast<std::int32_t>(facts.Width));
+                m.Breaks = m.Breaks || facts.Breaks;
+                m.QuotedColumns = std::max(m.QuotedColumns, facts.Width + 2 * facts.Quotes);
             }
         }
         CountExportRows(AEnd - ABegin);
@@ -1153,7 +1214,6 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
 std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMeasure(std::int32_t AFormat,
                                                                                       const TCSVFormat& ACSV)
 {
-    TCellTextKey key = CellTextKey(*this);
     const TFileListViewColumnTypeArr kinds = ExportKinds(*this);
     const auto count = static_cast<std::size_t>(GetItemCount());
     std::uint64_t allValues = 0;
@@ -1161,34 +1221,40 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
         allValues += generation;
     const std::uint64_t totalsStamp = FReaderValuesGeneration[flvReaderText];
     const TFileListExportMeasure* kept = FExportMeasure.get();
-    const bool sameEntries =
-        kept && kept->Generation == FEntriesGeneration && kept->Count == count && kept->Key == key;
+    const bool sameEntries = kept && kept->Generation == FEntriesGeneration && kept->Count == count &&
+                             kept->Numbers == FormatSettings;
 
-    // CSV and HTML measure whole rows: kept only while nothing changed.
+    // CSV and HTML measure whole rows: kept only while nothing they read changed.
     if (AFormat == 1 || AFormat == 3) {
-        if (sameEntries && kept->Format == AFormat && kept->Columns == kinds && kept->ValuesStamp == allValues)
+        TRowTextKey key = RowTextKey(*this, AFormat, ACSV);
+        if (sameEntries && kept->Format == AFormat && kept->Columns == kinds && kept->ValuesStamp == allValues &&
+            kept->RowKey == key)
             return FExportMeasure;
         auto measure = MeasureEntries(*this, AFormat, ACSV);
         measure->Generation = FEntriesGeneration;
-        measure->Key = std::move(key);
+        measure->Numbers = FormatSettings;
+        measure->RowKey = std::move(key);
         measure->ValuesStamp = allValues;
         measure->TotalsStamp = totalsStamp;
         FExportMeasure = measure;
         return FExportMeasure;
     }
 
-    // TXT and DIF: the columns' measures; only a column new or with new
-    // values is measured.
+    // TXT and DIF: the columns' measures; only a column new, with new values
+    // or with texts of its own changed is measured (a caption, a title or a
+    // summary's text never is).
     auto measure = std::make_shared<TFileListExportMeasure>();
     measure->Format = AFormat;
     measure->Generation = FEntriesGeneration;
     measure->Count = count;
     measure->Columns = kinds;
+    measure->Numbers = FormatSettings;
     measure->ValuesStamp = allValues;
     measure->TotalsStamp = totalsStamp;
     if (sameEntries) {
         for (const TExportColumnMeasure& column : kept->Kept)
-            if (column.ValuesStamp == ExportValuesStamp(column.Kind))
+            if (column.ValuesStamp == ExportValuesStamp(column.Kind) &&
+                column.TextKey == GetExportCellTextKey(column.Kind))
                 measure->Kept.push_back(column);
     }
     const auto findKept = [&measure](TFileListViewColumnType AKind) {
@@ -1221,7 +1287,6 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
     // A DIF line holds one cell in quotes.
     if (AFormat == 4)
         measure->RowColumns = quoted + 2;
-    measure->Key = std::move(key);
     FExportMeasure = measure;
     return FExportMeasure;
 }

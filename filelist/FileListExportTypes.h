@@ -145,6 +145,16 @@ struct TFileListViewExportGroup {
 };
 using TFileListViewExportGroupArray = std::vector<TFileListViewExportGroup>;
 
+// What the output cell texts of one column kind read beyond the entries,
+// their records and the number and date settings: the options and texts it
+// shows, as numbers and texts. Equal keys, equal cell texts.
+struct TExportCellTextKey {
+    TFileListViewColumnType Kind = flvColNone;
+    std::vector<std::int32_t> Values;
+    TStrArray Texts;
+    bool operator==(const TExportCellTextKey&) const = default;
+};
+
 // Receives an output text piece by piece.
 using TExportPieceWriter = std::function<void(std::string_view)>;
 

@@ -4,6 +4,8 @@
 #include "output/KelOutputText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,9 +32,31 @@ bool IsPlain(char AChar)
     return AChar >= 0x20 && AChar < 0x7F;
 }
 
+// Where the printable ASCII from AFrom on ends: eight bytes at a time, as a
+// cell can be megabytes.
+std::size_t PlainEnd(std::string_view AText, std::size_t AFrom)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    std::size_t i = AFrom;
+    for (; i + 8 <= AText.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, AText.data() + i, 8);
+        // Some byte below 0x20, or some byte above 0x7E.
+        const std::uint64_t below = (word - kOnes * 0x20) & ~word;
+        const std::uint64_t above = (word + kOnes) | word;
+        if (((below | above) & kHighs) != 0)
+            break;
+    }
+    while (i < AText.size() && IsPlain(AText[i]))
+        ++i;
+    return i;
+}
+
 bool HasControl(std::string_view AText)
 {
-    for (std::size_t i = 0; i < AText.size(); ++i) {
+    // Only the bytes that are not printable ASCII are looked at one by one.
+    for (std::size_t i = PlainEnd(AText, 0); i < AText.size(); i = PlainEnd(AText, i + 1)) {
         const auto c = static_cast<unsigned char>(AText[i]);
         if (c < 0x20 || c == 0x7F)
             return true;
@@ -76,9 +100,7 @@ void TTextLineParts::Scan(std::size_t ABegin, std::string_view AText)
             ++i;
             continue;
         }
-        std::size_t end = i;
-        while (end < AText.size() && IsPlain(AText[end]))
-            ++end;
+        const std::size_t end = PlainEnd(AText, i);
         if (end - i >= kShortestRun || i == 0 || end == AText.size())
             AddRun(ABegin + i, ABegin + end);
         i = end;

@@ -694,6 +694,9 @@ public:
 
     // The output text of an entry in a column kind.
     std::string GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind) const;
+    // What the output texts of AKind read beyond the entries, their records
+    // and the number and date settings.
+    TExportCellTextKey GetExportCellTextKey(TFileListViewColumnType AKind) const;
     std::string GetExportPathText(std::string_view AFullPath) const;
     std::string GetExportEncodingText(std::int32_t ATextInfoIndex) const;
     std::string GetExportCombinedWidthText(std::int32_t AIndex) const;
@@ -735,11 +738,13 @@ public:
     // (the preview): only the lines asked for are made. What the rows need
     // of every entry (the cells' widths, the rows' widths, whether a cell
     // breaks a line) is measured and kept with the list, each column's
-    // apart: it is used again while the entries, the cell formats and the
-    // records a column shows stay as they were (a sort or a drag keeps it),
-    // so a column change measures only the columns that are new, and values
-    // a reader handed over only the columns that show that reader's records.
-    // CSV and HTML rows are measured whole, again after any such change.
+    // apart: it is used again while the entries, the records a column shows
+    // and what else its cells read (GetExportCellTextKey) stay as they were
+    // (a sort or a drag keeps it), so a column change measures only the
+    // columns that are new, values a reader handed over only the columns
+    // that show that reader's records, and a caption, a title or a language
+    // switch only the columns whose cells are texts of that language. CSV
+    // and HTML rows are measured whole, again after any change they read.
     std::unique_ptr<TFileListTextLines> ExportToTextLines(std::int32_t AFormat);
     // Entries' rows the text outputs have made (tests bound a refresh's work
     // by it); measuring some columns of every entry counts every entry.
@@ -761,6 +766,11 @@ private:
                           TFileListViewColumnType AKind) const;
     std::string GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind,
                                   const std::string& ADatePattern) const;
+    // The same text, without a copy where the entry or a record holds it:
+    // the view lasts while the list and AMade, which holds a text made, stay
+    // as they are.
+    std::string_view GetExportCellView(std::int32_t AIndex, TFileListViewColumnType AKind,
+                                       const std::string& ADatePattern, std::string& AMade) const;
     std::string GetExportDatePattern(TFileListViewColumnType AKind) const;
     void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText,
                         const TExportPieceWriter* AWrite);

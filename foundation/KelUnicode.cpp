@@ -225,6 +225,16 @@ std::size_t Utf8DisplayWidth(std::string_view AText)
 {
     std::size_t width = 0;
     for (std::size_t i = 0; i < AText.size();) {
+        // Eight ASCII bytes at a time, a column each: texts can be megabytes.
+        if (i + 8 <= AText.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, AText.data() + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                width += 8;
+                i += 8;
+                continue;
+            }
+        }
         const unsigned char b = static_cast<unsigned char>(AText[i]);
         if (b < 0x80) {
             ++width;

@@ -41,6 +41,7 @@ struct TCSVFormat {
     std::string Separator;
     std::string Enclosure;
     bool AlwaysEnclose = false;
+    bool operator==(const TCSVFormat&) const = default;
 };
 TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosure, bool AQuoteOnlyIfNecessary);
 // A cell as CSV: enclosed (the enclosure doubled inside) when enclosing is

@@ -1,5 +1,6 @@
 #include "filelist/gui/FileListView.h"
 
+#include "controls/CellTextDelegate.h"
 #include "controls/KelControlHelpers.h"
 #include "controls/KelMonospaceFont.h"
 #include "controls/KelSysIcons.h"
@@ -153,6 +154,8 @@ TFileListView::TFileListView(QWidget* AParent)
     : QTableView(AParent), FSysIcons(std::make_unique<TSysIconsImageList>()), FModel(new TFileListViewModel(*this))
 {
     setModel(FModel);
+    // A cell's text is laid out on each paint only as far as the cell shows it.
+    setItemDelegate(new TCellTextDelegate(this));
     Opener = &OpenWithItsProgram;
     // The text-style picture and print need a fixed-pitch font; a NUL character marks "none installed".
     ExportFormatInfo.MonospaceFontName = GetMonospaceFontName(std::string(1, '\0'));

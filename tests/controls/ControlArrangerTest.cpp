@@ -1,5 +1,6 @@
 #include "FixedMeasurer.h"
 
+#include "controls/CellTextDelegate.h"
 #include "controls/KelControlArranger.h"
 #include "controls/KelControlHelpers.h"
 
@@ -343,5 +344,39 @@ TEST(ControlHelpers, ReorderedTabStopsKeepTheirInnerEditsWithThem)
             SCOPED_TRACE(std::string(back ? "Shift+Tab" : "Tab") + (again ? ", ordered again" : ""));
             walk(back);
         }
+    }
+}
+
+// The start of a long cell text that a cell shows: cut on a character
+// boundary, wider than the cell; a short text, one that fits and one with a
+// line break go whole.
+TEST(ControlHelpers, ShownCellStartIsWiderThanTheCell)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    struct TCase {
+        const char* Name;
+        QString Text;
+        int Width;
+        bool Whole;
+    };
+    const TCase cases[] = {
+        {"short", QString(200, QLatin1Char('x')), 10, true},
+        {"long", QString(4096, QLatin1Char('x')), 100, false},
+        {"fits", QString(300, QLatin1Char('i')), 100000, true},
+        {"line break", QString(2000, QLatin1Char('x')) + QLatin1Char('\n') + QString(2000, QLatin1Char('y')), 100, true},
+        {"surrogate pairs", QString(1, QLatin1Char('a')) + emoji.repeated(2000), 100, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString start = ShownCellStart(c.Text, metrics, c.Width);
+        EXPECT_TRUE(c.Text.startsWith(start));
+        if (c.Whole) {
+            EXPECT_EQ(start.size(), c.Text.size());
+            continue;
+        }
+        EXPECT_LT(start.size(), c.Text.size());
+        EXPECT_GT(metrics.horizontalAdvance(start), c.Width);
+        EXPECT_FALSE(start.back().isHighSurrogate());
     }
 }

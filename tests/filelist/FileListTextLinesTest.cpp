@@ -12,8 +12,76 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <new>
 #include <random>
+
+// Allocations of this test program, counted while a test asks: a measure
+// that copies each cell it looks at allocates for every long one.
+namespace {
+std::atomic<bool> GCountAllocations{false};
+std::atomic<std::uint64_t> GAllocations{0};
+std::atomic<std::uint64_t> GAllocatedBytes{0};
+} // namespace
+
+namespace {
+void* CountedAllocation(std::size_t ASize) noexcept
+{
+    if (GCountAllocations.load(std::memory_order_relaxed)) {
+        GAllocations.fetch_add(1, std::memory_order_relaxed);
+        GAllocatedBytes.fetch_add(ASize, std::memory_order_relaxed);
+    }
+    return std::malloc(ASize == 0 ? 1 : ASize);
+}
+} // namespace
+
+// Every unaligned form, so that each block is freed by the form that made it.
+void* operator new(std::size_t ASize)
+{
+    if (void* block = CountedAllocation(ASize))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t ASize)
+{
+    if (void* block = CountedAllocation(ASize))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(ASize);
+}
+void* operator new[](std::size_t ASize, const std::nothrow_t&) noexcept
+{
+    return CountedAllocation(ASize);
+}
+void operator delete(void* ABlock) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete[](void* ABlock) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete(void* ABlock, std::size_t) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete[](void* ABlock, std::size_t) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete(void* ABlock, const std::nothrow_t&) noexcept
+{
+    std::free(ABlock);
+}
+void operator delete[](void* ABlock, const std::nothrow_t&) noexcept
+{
+    std::free(ABlock);
+}
 
 namespace {
 
@@ -388,8 +456,10 @@ TEST_F(FileListTextLines, AKeptMeasureIsTheMeasureMadeAnew)
 
 // A column change or values handed over measure what changed only: a new
 // column's cells, a column that shows the reader's records; a column taken
-// away or values no column shows measure nothing. A change of the cell
-// formats measures every column again.
+// away or values no column shows measure nothing. A cell format or a text of
+// the list measures again the columns whose cells read it; a caption, the
+// title, a summary option or a text no shown column reads measures nothing;
+// the number and date settings measure every column again.
 TEST_F(FileListTextLines, AChangeMeasuresOnlyWhatChanged)
 {
     constexpr std::uint64_t kEntries = 2000;
@@ -426,7 +496,29 @@ TEST_F(FileListTextLines, AChangeMeasuresOnlyWhatChanged)
          },
          0, 0},
         {"sorted", [&] { list.SortItems(flvColName, 0, true); }, 0, 0},
-        {"cell formats", [&] { list.ExportFormatInfo.SizeDecimalPlaces = 1; }, 3 * kEntries, kEntries},
+        {"a caption wider than its cells",
+         [&] { list.ExportFormatInfo.ColumnFormats[flvColName].Caption = "Dateiname " + std::string(60, '=') + "|"; },
+         0, 0},
+        {"the caption narrower again", [&] { list.ExportFormatInfo.ColumnFormats[flvColName].Caption = "Datei"; }, 0,
+         0},
+        {"the title and the summary",
+         [&] {
+             list.ExportFormatInfo.TitleLine = true;
+             list.ExportFormatInfo.TitleText = "Dateiliste";
+             list.ExportFormatInfo.SummaryWordCount = true;
+             list.Texts.Files = "Dateien";
+         },
+         0, 0},
+        {"texts no shown column reads",
+         [&] {
+             list.Texts.TypeNames[1] = "Textdatei";
+             list.ExportFormatInfo.HiddenYesText = "ja";
+             list.ExportFormatInfo.DateFormatModified = "dd.mm.yyyy";
+         },
+         0, 0},
+        {"a size format", [&] { list.ExportFormatInfo.SizeDecimalPlaces = 1; }, kEntries, kEntries},
+        {"a name format", [&] { list.ExportFormatInfo.NameWithPath = true; }, kEntries, kEntries},
+        {"the number settings", [&] { FormatSettings.DecimalSeparator = "."; }, 3 * kEntries, kEntries},
         {"an entry", [&] { list.Items()[9].FileName = "renamed"; }, 3 * kEntries, kEntries},
     };
     for (const TStep& step : steps) {
@@ -440,6 +532,217 @@ TEST_F(FileListTextLines, AChangeMeasuresOnlyWhatChanged)
             EXPECT_EQ(list.ExportRowsMade() - rows, first ? step.Rows : 0u) << step.What << " " << format;
         }
         ExpectTheWholeTextsLines(list, 0, false, step.What);
+    }
+}
+
+// CSV and HTML rows are measured whole: again when what a row reads
+// changes (a cell format of a shown column, the separator, the HTML level,
+// names as links, an alignment), never for a caption, the title or a text
+// no shown column reads. The lines stay the whole text's.
+TEST_F(FileListTextLines, WholeRowsAreMeasuredAgainOnlyWhenTheirTextsChange)
+{
+    constexpr std::int32_t kEntries = 500;
+    struct TStep {
+        const char* What;
+        std::function<void(TFileListViewCore&)> Change;
+        bool CSV;
+        bool HTML;
+    };
+    const TStep steps[] = {
+        {"nothing", [](TFileListViewCore&) {}, false, false},
+        {"a caption", [](TFileListViewCore& AList) { AList.ExportFormatInfo.ColumnFormats[flvColName].Caption = "Dateiname"; },
+         false, false},
+        {"the title", [](TFileListViewCore& AList) { AList.ExportFormatInfo.TitleText = "Dateiliste"; }, false, false},
+        {"a status text, no status column", [](TFileListViewCore& AList) { AList.Texts.StatusTexts[0] = "fertig"; },
+         false, false},
+        {"a type name, the type shown", [](TFileListViewCore& AList) { AList.Texts.TypeNames[1] = "Textdatei"; }, true,
+         true},
+        {"the CSV separator", [](TFileListViewCore& AList) { AList.ExportFormatInfo.CSVSeparator = " | "; }, true, false},
+        {"the HTML level", [](TFileListViewCore& AList) { AList.ExportFormatInfo.HTMLFormattingLevel = 0; }, false,
+         true},
+        {"names as links", [](TFileListViewCore& AList) { AList.ExportFormatInfo.NameAsLink = false; }, false, true},
+        {"an alignment",
+         [](TFileListViewCore& AList) {
+             AList.ExportFormatInfo.HTMLFormattingLevel = 2;
+             AList.ExportFormatInfo.ColumnFormats[flvColSize].Alignment = taCenter;
+         },
+         false, true},
+    };
+    for (const std::int32_t format : {1, 3}) {
+        TFileListViewCore list;
+        FillMixedList(list, kEntries, false);
+        list.GroupingColumns.clear();
+        list.RowsPerThread = 100;
+        list.ExportToTextLines(format);
+        for (const TStep& step : steps) {
+            const std::string what = std::string(step.What) + " " + std::to_string(format);
+            step.Change(list);
+            const std::uint64_t rows = list.ExportRowsMade();
+            list.ExportToTextLines(format);
+            EXPECT_EQ(list.ExportRowsMade() - rows, (format == 1 ? step.CSV : step.HTML) ? kEntries : 0u) << what;
+            ExpectTheWholeTextsLines(list, format, false, what);
+        }
+    }
+}
+
+namespace {
+
+// Entries of FillMixedList with records of every reader: record 0 of each
+// kind (AddOneRecordOfEachKind), record 1 with other values, or none.
+void FillListWithEveryRecord(TFileListViewCore& AList)
+{
+    FillMixedList(AList, 36, false);
+    AList.GroupingColumns.clear();
+    AddOneRecordOfEachKind(AList);
+    AList.FolderInfos.push_back({1, 1, 0, 0, 5});
+    AList.VolumeInfos.push_back({true, "", "USB STICK"});
+    TFileListViewTextInfo text = AList.TextInfos[0];
+    text.Encoding = 1252;
+    text.LineBreak = 13;
+    text.BOM = false;
+    AList.TextInfos.push_back(text);
+    TFileListViewImageInfo image = AList.ImageInfos[0];
+    image.Width = 640;
+    image.Height = 640;
+    image.ColorDepth = 1;
+    image.ResolutionHoriz = 72;
+    image.ResolutionVert = 96;
+    image.ResolutionUnit = 2;
+    AList.ImageInfos.push_back(image);
+    TFileListViewAudioInfo audio = AList.AudioInfos[0];
+    audio.Track = "7";
+    audio.Channels = aicMono;
+    audio.Duration = 59.999;
+    AList.AudioInfos.push_back(audio);
+    TFileListViewVideoInfo video = AList.VideoInfos[0];
+    video.Width = 720;
+    video.Height = 576;
+    video.Duration = 0.5;
+    AList.VideoInfos.push_back(video);
+    AList.DocumentInfos.push_back({true, 1, "B. Autorin", "Notiz", ""});
+    AList.AttributeInfos.push_back({true, "", 1, "", 1});
+    AList.CheckSumInfos.Append();
+    for (std::size_t i = 0; i < AList.Items().size(); ++i) {
+        TFileListViewItem& item = AList.Items()[i];
+        const std::int32_t record = i % 3 == 2 ? -1 : static_cast<std::int32_t>(i % 3);
+        item.FolderInfoIndex = record;
+        item.VolumeInfoIndex = record;
+        item.TextInfoIndex = record;
+        item.ImageInfoIndex = i % 6 < 3 ? record : -1;
+        item.VideoInfoIndex = i % 6 < 3 ? -1 : record;
+        item.AudioInfoIndex = record;
+        item.DocumentInfoIndex = record;
+        item.AttributeInfoIndex = record;
+        item.CheckSumInfoIndex = record;
+        item.DateAccessed = item.DateCreated + 0.5;
+        item.Status = static_cast<std::int32_t>(i % 4);
+    }
+}
+
+} // namespace
+
+// A kept column measure is used again while the column's cell text key
+// stays: whatever an option or a text of the list does to the cells of a
+// kind, that kind's key changes with it. Every kind over entries with
+// records of every reader, one option or text changed at a time; each
+// change alters some kind's cells.
+TEST_F(FileListTextLines, ACellTextKeyChangesWithEveryTextOfItsCells)
+{
+    using TFormat = TFileListViewExportFormatInfo;
+    struct TChange {
+        const char* What;
+        std::function<void(TFileListViewCore&, TFormat&)> Apply;
+    };
+    const TChange changes[] = {
+        {"name with path", [](TFileListViewCore&, TFormat& f) { f.NameWithPath = true; }},
+        {"name without extension", [](TFileListViewCore&, TFormat& f) { f.NameWithExtension = false; }},
+        {"date pattern", [](TFileListViewCore&, TFormat& f) { f.DateFormatDate = "yyyy"; }},
+        {"modified pattern", [](TFileListViewCore&, TFormat& f) { f.DateFormatModified = "yyyy"; }},
+        {"created pattern", [](TFileListViewCore&, TFormat& f) { f.DateFormatCreated = "yyyy"; }},
+        {"accessed pattern", [](TFileListViewCore&, TFormat& f) { f.DateFormatAccessed = "d mmmm yyyy"; }},
+        {"size unit", [](TFileListViewCore&, TFormat& f) { f.SizeType = sizeTypeKB; }},
+        {"size decimals", [](TFileListViewCore&, TFormat& f) { f.SizeDecimalPlaces = 1; }},
+        {"size without unit", [](TFileListViewCore&, TFormat& f) { f.SizeShowUnit = false; }},
+        {"size thousands", [](TFileListViewCore&, TFormat& f) { f.SizeThousandSeparator = !f.SizeThousandSeparator; }},
+        {"path format", [](TFileListViewCore&, TFormat& f) { f.PathFormat = 1; }},
+        {"path delimiter",
+         [](TFileListViewCore&, TFormat& f) {
+             f.PathWithName = false;
+             f.PathTrailingDelimiter = !f.PathTrailingDelimiter;
+         }},
+        {"path without name", [](TFileListViewCore&, TFormat& f) { f.PathWithName = false; }},
+        {"path without extension", [](TFileListViewCore&, TFormat& f) { f.PathWithExtension = false; }},
+        {"path from level",
+         [](TFileListViewCore&, TFormat& f) {
+             f.PathFormat = 3;
+             f.PathFromLevel = f.PathFromLevel == 3 ? 2 : 3;
+         }},
+        {"path length",
+         [](TFileListViewCore&, TFormat& f) {
+             f.PathFormat = 4;
+             f.PathMaxLength = f.PathMaxLength == 10 ? 12 : 10;
+         }},
+        {"folder level", [](TFileListViewCore&, TFormat& f) { f.FolderLevel = 1; }},
+        {"hidden yes", [](TFileListViewCore&, TFormat& f) { f.HiddenYesText = "ja"; }},
+        {"hidden no", [](TFileListViewCore&, TFormat& f) { f.HiddenNoText = "nein"; }},
+        {"read-only yes", [](TFileListViewCore&, TFormat& f) { f.ReadOnlyYesText = "ja"; }},
+        {"read-only no", [](TFileListViewCore&, TFormat& f) { f.ReadOnlyNoText = "nein"; }},
+        {"BOM yes", [](TFileListViewCore&, TFormat& f) { f.BOMYesText = "ja"; }},
+        {"BOM no", [](TFileListViewCore&, TFormat& f) { f.BOMNoText = "nein"; }},
+        {"encoding with BOM", [](TFileListViewCore&, TFormat& f) { f.EncodingWithBOM = !f.EncodingWithBOM; }},
+        {"image aspect ratio", [](TFileListViewCore&, TFormat& f) { f.ImageAspectRatioFormat = 1; }},
+        {"color depth unit", [](TFileListViewCore&, TFormat& f) { f.ColorDepthShowUnit = !f.ColorDepthShowUnit; }},
+        {"color depth format", [](TFileListViewCore&, TFormat& f) { f.ColorDepthFormat = 2; }},
+        {"colors text",
+         [](TFileListViewCore& AList, TFormat& f) {
+             f.ColorDepthFormat = 1;
+             f.ColorDepthShowUnit = true;
+             AList.ColorsText = AList.ColorsText == "Farben" ? "Colours" : "Farben";
+         }},
+        {"resolution x unit", [](TFileListViewCore&, TFormat& f) { f.ResolutionXShowUnit = !f.ResolutionXShowUnit; }},
+        {"resolution x format", [](TFileListViewCore&, TFormat& f) { f.ResolutionXUnit = 3; }},
+        {"resolution y unit", [](TFileListViewCore&, TFormat& f) { f.ResolutionYShowUnit = !f.ResolutionYShowUnit; }},
+        {"resolution y format", [](TFileListViewCore&, TFormat& f) { f.ResolutionYUnit = 4; }},
+        {"sample rate unit", [](TFileListViewCore&, TFormat& f) { f.SampleRateShowUnit = !f.SampleRateShowUnit; }},
+        {"bit rate unit", [](TFileListViewCore&, TFormat& f) { f.BitRateShowUnit = !f.BitRateShowUnit; }},
+        {"track number only", [](TFileListViewCore&, TFormat& f) { f.TrackNumberOnly = !f.TrackNumberOnly; }},
+        {"audio milliseconds",
+         [](TFileListViewCore&, TFormat& f) { f.AudioDurationMilliseconds = !f.AudioDurationMilliseconds; }},
+        {"video aspect ratio", [](TFileListViewCore&, TFormat& f) { f.VideoAspectRatioFormat = 1; }},
+        {"video milliseconds",
+         [](TFileListViewCore&, TFormat& f) { f.VideoDurationMilliseconds = !f.VideoDurationMilliseconds; }},
+        {"combined aspect ratio", [](TFileListViewCore&, TFormat& f) { f.CombinedAspectRatioFormat = 1; }},
+        {"combined milliseconds",
+         [](TFileListViewCore&, TFormat& f) { f.CombinedDurationMilliseconds = !f.CombinedDurationMilliseconds; }},
+        {"type name", [](TFileListViewCore& AList, TFormat&) { AList.Texts.TypeNames[1] = "Textdatei"; }},
+        {"status text", [](TFileListViewCore& AList, TFormat&) { AList.Texts.StatusTexts[1] = "gelesen"; }},
+    };
+    const auto cellsOf = [](const TFileListViewCore& AList, TFileListViewColumnType AKind) {
+        TStrArray cells;
+        for (std::int32_t i = 0; i < AList.GetItemCount(); ++i)
+            cells.push_back(AList.GetExportCellText(i, AKind));
+        return cells;
+    };
+    for (const TChange& change : changes) {
+        TFileListViewCore list;
+        FillListWithEveryRecord(list);
+        std::vector<TStrArray> before;
+        std::vector<TExportCellTextKey> keys;
+        for (std::int32_t k = flvColNone; k <= flvColMax; ++k) {
+            before.push_back(cellsOf(list, static_cast<TFileListViewColumnType>(k)));
+            keys.push_back(list.GetExportCellTextKey(static_cast<TFileListViewColumnType>(k)));
+        }
+        change.Apply(list, list.ExportFormatInfo);
+        std::int32_t changedKinds = 0;
+        for (std::int32_t k = flvColNone; k <= flvColMax; ++k) {
+            const auto kind = static_cast<TFileListViewColumnType>(k);
+            if (cellsOf(list, kind) == before[static_cast<std::size_t>(k)])
+                continue;
+            ++changedKinds;
+            EXPECT_FALSE(list.GetExportCellTextKey(kind) == keys[static_cast<std::size_t>(k)])
+                << change.What << ": kind " << k;
+        }
+        EXPECT_GT(changedKinds, 0) << change.What;
     }
 }
 
@@ -579,6 +882,55 @@ TEST_F(FileListTextLines, ALongCellIsNotCopiedAtTheHandOver)
     EXPECT_GT(lines->Line(2).size(), kTitle);
     EXPECT_GT(lines->Line(3).size(), kTitle);
     EXPECT_TRUE(ExpectTheWholeTextsLines(list, 0, false, "4 MiB title"));
+}
+
+// The preview's measure looks at every cell of a new column without
+// copying the texts the entries and their records hold (names, paths,
+// titles): a column of megabyte titles and a path column of a long list
+// cost no allocation per cell; only texts that are made (sizes) are.
+TEST_F(FileListTextLines, TheMeasureCopiesNoCellTheListHolds)
+{
+    constexpr std::int32_t kEntries = 2000;
+    constexpr std::size_t kTitle = std::size_t(1) << 20;
+    TFileListViewCore list;
+    list.RowsPerThread = 500;
+    for (std::int32_t i = 0; i < kEntries; ++i) {
+        TFileListViewItem item;
+        item.FileName = "a file name longer than a short string " + std::to_string(i) + ".mp3";
+        item.FilePath = "/home/user/music/a folder of songs/" + item.FileName;
+        item.FileExt = "mp3";
+        item.AudioInfoIndex = i;
+        list.Items().push_back(item);
+        TFileListViewAudioInfo audio;
+        audio.Done = true;
+        audio.Title = i < 10 ? std::string(kTitle, static_cast<char>('A' + i)) : "Title " + std::to_string(i);
+        list.AudioInfos.push_back(std::move(audio));
+    }
+    struct TCase {
+        const char* What;
+        TFileListViewColumnTypeIndexRecArr Columns;
+        std::uint64_t MostAllocations;
+    };
+    const TCase cases[] = {
+        {"name, format and path", {{flvColName, 0}, {flvColExt, 0}, {flvColPath, 0}}, 100},
+        {"audio title ticked", {{flvColName, 0}, {flvColExt, 0}, {flvColPath, 0}, {flvColAudioTitle, 0}}, 100},
+    };
+    for (const TCase& test : cases) {
+        list.ExportColumns = test.Columns;
+        GAllocations = 0;
+        GAllocatedBytes = 0;
+        const std::uint64_t cells = list.ExportCellsMeasured();
+        GCountAllocations = true;
+        const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
+        GCountAllocations = false;
+        EXPECT_GE(list.ExportCellsMeasured() - cells, static_cast<std::uint64_t>(kEntries)) << test.What;
+        EXPECT_LE(GAllocations.load(), test.MostAllocations) << test.What;
+        EXPECT_LT(GAllocatedBytes.load(), kTitle) << test.What;
+    }
+    // Rows padded to a megabyte are not made whole here: the lines are
+    // checked without the titles.
+    list.ExportColumns = cases[0].Columns;
+    ExpectTheWholeTextsLines(list, 0, false, cases[0].What);
 }
 
 namespace {

@@ -6,11 +6,16 @@
 #include "tests/filelist_readout/ReadOutTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QProxyStyle>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -96,5 +101,92 @@ TEST(FileListLongCells, AScreenCellShowsABoundedPrefixAndTheOutputsTheWholeText)
     for (const std::string* output : {&txt, &csv, &html}) {
         EXPECT_NE(output->find(mp3Title), std::string::npos);
         EXPECT_NE(output->find(rtfTitle), std::string::npos);
+    }
+}
+
+namespace {
+
+// The style of a view, noting the longest text a paint hands it for one
+// cell and how many cells it paints.
+class TCellTextWatch : public QProxyStyle {
+public:
+    void drawControl(ControlElement AElement, const QStyleOption* AOption, QPainter* APainter,
+                     const QWidget* AWidget) const override
+    {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(AOption);
+            item && AElement == CE_ItemViewItem) {
+            Longest = std::max(Longest, item->text.size());
+            ++Cells;
+        }
+        QProxyStyle::drawControl(AElement, AOption, APainter, AWidget);
+    }
+    mutable qsizetype Longest = 0;
+    mutable int Cells = 0;
+};
+
+} // namespace
+
+// A title of a megabyte is laid out on each paint only as far as its cell
+// shows it: the style gets a start of the text bounded by the cell's width
+// (a few steps of characters past it), not the thousands of characters the
+// cell's text holds, and the list looks exactly as with Qt's own delegate,
+// in a narrow and in a wide column, for narrow, wide and combining
+// characters, and for a text that fits.
+TEST(FileListLongCells, APaintLaysOutOnlyWhatACellShows)
+{
+    struct TCase {
+        const char* What;
+        std::string Unit;
+        int Width;
+    };
+    const TCase cases[] = {
+        {"ASCII, narrow column", "Title-0123456789 ", 150},
+        {"ASCII, wide column", "Title-0123456789 ", 1200},
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E ", 150},
+        {"combining marks", "e\xCC\x81\xCC\x81\xCC\x81 ", 150},
+        {"emoji", "\xF0\x9F\x98\x80 a ", 150},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TFileListView view;
+        for (std::int32_t i = 0; i < 4; ++i) {
+            TFileListViewItem item;
+            item.FileName = "song " + std::to_string(i) + ".mp3";
+            item.FilePath = "/music/" + item.FileName;
+            item.AudioInfoIndex = i;
+            view.Items().push_back(item);
+            TFileListViewAudioInfo audio;
+            audio.Done = true;
+            // The last title fits its cell.
+            while (i < 3 && audio.Title.size() < (std::size_t(1) << 20))
+                audio.Title += c.Unit;
+            if (i == 3)
+                audio.Title = "short";
+            view.AudioInfos.push_back(std::move(audio));
+        }
+        ShowColumns(view, {flvColName, flvColAudioTitle});
+        view.RebuildHeader();
+        view.RefreshItems();
+        view.setColumnWidth(1, c.Width);
+        view.resize(c.Width + 250, 200);
+        TCellTextWatch watch;
+        view.setStyle(&watch);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QCoreApplication::processEvents();
+        watch.Longest = 0;
+        watch.Cells = 0;
+        const QImage shown = view.viewport()->grab().toImage();
+        EXPECT_EQ(watch.Cells, 8);
+        // Steps of 64 characters: what the cell shows, one step to find
+        // it, one more beyond; never the cell's whole text.
+        const qsizetype bound = c.Width / 2 + 3 * 64;
+        EXPECT_LE(watch.Longest, bound);
+
+        QStyledItemDelegate plain;
+        view.setItemDelegate(&plain);
+        EXPECT_TRUE(view.viewport()->grab().toImage() == shown);
+        view.setItemDelegate(nullptr);
+        view.setStyle(nullptr);
     }
 }

@@ -104,6 +104,14 @@ TEST(KelUnicode, DisplayWidthOfTexts)
     EXPECT_EQ(Utf8DisplayWidth("\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB"), Utf8DisplayWidth("\xED\x95\x9C"));
     // Invalid bytes count one each, a truncated wide character too.
     EXPECT_EQ(Utf8DisplayWidth("a\xFF" "b\xE6\x97"), 5u);
+    // Runs of ASCII (control characters too, a column each) of every length
+    // before and after wide, combining and invalid ones, wherever they fall
+    // among groups of eight bytes.
+    for (std::size_t lead = 0; lead < 18; ++lead) {
+        const std::string text = std::string(lead, 'x') + "\xE6\x97\xA5" + "e\xCC\x81" + "\t\x01" + "\xFF" +
+                                 std::string(lead % 11, 'y') + "\xC3\xA9" + std::string(9, 'z');
+        EXPECT_EQ(Utf8DisplayWidth(text), lead + 2 + 1 + 2 + 1 + lead % 11 + 1 + 9) << lead;
+    }
 }
 
 TEST(KelUnicode, UpperCaseMapKeepsSourcePositions)

@@ -673,6 +673,37 @@ TEST_F(TMainWindowTest, ALanguageSwitchBuildsThePreviewOnce)
     SwitchProgramLanguage(prog, 0);
 }
 
+// A switch measures the cells of a column again only where they are texts
+// of the language (the type names here): with the columns a new list shows
+// none, with the type column ticked that column's. Captions, the summary
+// and the yes/no texts of columns not shown follow without a measure; the
+// preview is the whole text byte for byte.
+TEST_F(TMainWindowTest, ALanguageSwitchMeasuresOnlyTheColumnsOfItsTexts)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteBytes(Data.File(name), "x");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt"), Data.File("c.txt")}, {});
+    constexpr std::int32_t kTypeTab = 3;
+    const auto shownText = [&prog] {
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        return text;
+    };
+    for (const bool typeShown : {false, true}) {
+        prog.SC->SetTabActive(kTypeTab, typeShown);
+        ASSERT_EQ(prog.lv_files->ExportColumns.size(), typeShown ? 5u : 4u);
+        for (const std::int32_t language : {1, 0}) {
+            SCOPED_TRACE(std::to_string(typeShown) + " to " + std::to_string(language));
+            const std::uint64_t cells = prog.lv_files->ExportCellsMeasured();
+            SwitchProgramLanguage(prog, language);
+            EXPECT_EQ(prog.lv_files->ExportCellsMeasured() - cells, typeShown ? 3u : 0u);
+            EXPECT_EQ(prog.memo_preview->Text(), shownText());
+            EXPECT_EQ(prog.memo_preview->Text().rfind(SprTable[189], 0), 0u) << prog.memo_preview->Text();
+        }
+    }
+}
+
 // A switch that fails halfway (a step after the texts changed throws)
 // still leaves a preview of the list as the steps done left it, and the
 // error goes on to the caller; the next switch builds it as usual.

@@ -1,0 +1,304 @@
+// How long the shown main window goes without handling an event (the
+// longest stretch between two turns of a 2 ms timer, which stands for the
+// user's input and the window system's pings; counter longest_ms), with
+// the TXT preview on beside its peer, the preview off:
+//
+// BM_AddToWindow: adding a folder tree as the user adds it, until the
+// window is painted with the new list; also the stretch from the progress
+// window's end until then (after_walk_ms). The short pair adds one folder
+// of 1,000 files, made by the benchmark; with DORVANE_BENCH_TREE naming a
+// tree of 1,000 folders of 1,000 files (scripts/bench_filelist.py makes
+// one), it is added too.
+//
+// BM_TickAudioTitle: ticking Audio > Title on ten MP3 files whose titles
+// hold 1 MiB each, beside ten with short titles, until the read is done
+// and the window painted; the files are made by the benchmark. Counters:
+// the longest stretch, the hand-overs and previews built per tick.
+//
+// Run on one core and on all:
+//   taskset -c 0 build/benchmarks/bench_mainwindow_answer
+//   build/benchmarks/bench_mainwindow_answer
+#include "controls/CheckBoxML.h"
+#include "filelist/gui/FileListView.h"
+#include "localization/ProgSprConsts.h"
+#include "localization/SprConsts.h"
+#include "mainwindow/MainWindow.h"
+#include "settings/gui/SettingsContainerSpr.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double MsBetween(TClock::time_point AFrom, TClock::time_point ATo)
+{
+    return std::chrono::duration<double, std::milli>(ATo - AFrom).count();
+}
+
+// The longest stretch between turns of the event loop while it lives.
+class TStretchWatch {
+public:
+    TStretchWatch()
+    {
+        FTick.setInterval(2);
+        QObject::connect(&FTick, &QTimer::timeout, [this] { Turn(); });
+        FLast = TClock::now();
+        FTick.start();
+    }
+    void Turn()
+    {
+        const TClock::time_point now = TClock::now();
+        FLongest = std::max(FLongest, MsBetween(FLast, now));
+        FLast = now;
+    }
+    // The stretch up to now counts too.
+    double Longest()
+    {
+        Turn();
+        return FLongest;
+    }
+
+private:
+    QTimer FTick;
+    TClock::time_point FLast;
+    double FLongest = 0;
+};
+
+// A scratch folder removed at exit.
+struct TScratch {
+    std::string Root;
+    TScratch()
+    {
+        Root = (fs::temp_directory_path() / "dorvane-bench-XXXXXX").string();
+        if (!::mkdtemp(Root.data()))
+            std::abort();
+    }
+    ~TScratch()
+    {
+        std::error_code ec;
+        fs::remove_all(Root, ec);
+    }
+};
+
+// One folder of 1,000 empty files.
+const std::string& ShortTree()
+{
+    static const TScratch tree = [] {
+        TScratch scratch;
+        fs::create_directory(scratch.Root + "/folder");
+        for (int f = 0; f < 1000; ++f)
+            std::ofstream(scratch.Root + "/folder/file" + std::to_string(f) + ".txt");
+        return scratch;
+    }();
+    return tree.Root;
+}
+
+// The progress window of the walk, noting when it goes.
+class TNotedProgress : public TFileSearchProgress {
+public:
+    TNotedProgress(std::unique_ptr<TFileSearchProgress> AInner, TClock::time_point& AGone)
+        : FInner(std::move(AInner)), FGone(AGone)
+    {
+    }
+    ~TNotedProgress() override
+    {
+        FInner.reset();
+        FGone = TClock::now();
+    }
+    void Start(const std::string& ATitle, const std::string& AFound, const std::string& ALastFound,
+               const std::string& ACurrentFolder, const std::string& ASearchedFiles,
+               const std::string& ASearchedFolders, const std::string& ACancel) override
+    {
+        FInner->Start(ATitle, AFound, ALastFound, ACurrentFolder, ASearchedFiles, ASearchedFolders, ACancel);
+    }
+    void ShowFound(const std::string& APath, std::int32_t AFiles, std::int32_t AFolders) override
+    {
+        FInner->ShowFound(APath, AFiles, AFolders);
+    }
+    void ShowFolder(const std::string& AFolder, std::int32_t AFiles, std::int32_t AFolders) override
+    {
+        FInner->ShowFolder(AFolder, AFiles, AFolders);
+    }
+    void Refresh() override { FInner->Refresh(); }
+    bool Canceled() const override { return FInner->Canceled(); }
+
+private:
+    std::unique_ptr<TFileSearchProgress> FInner;
+    TClock::time_point& FGone;
+};
+
+// The window of a first start, TXT preview, shown; left to the end of the process.
+Tprog& Window()
+{
+    static Tprog* prog = [] {
+        InstallProgramTexts();
+        SwitchLanguage(0);
+        auto* window = new Tprog;
+        window->RefreshStorageFormat(sfTXT);
+        window->resize(1079, 792);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }();
+    return *prog;
+}
+
+void AddToWindow(benchmark::State& AState, const std::string& ARoot)
+{
+    Tprog& prog = Window();
+    prog.cb_showpreview->setChecked(AState.range(0) == 1);
+    TFileListView& list = *prog.lv_files;
+    const auto factory = list.SearchProgressFactory;
+    TClock::time_point gone;
+    list.SearchProgressFactory = [&] { return std::make_unique<TNotedProgress>(factory(), gone); };
+    double longest = 0, afterWalk = 0;
+    std::int64_t entries = 0;
+    const std::int32_t builds = prog.PreviewBuildCount();
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        list.RemoveAll();
+        QApplication::processEvents();
+        AState.ResumeTiming();
+        TStretchWatch watch;
+        prog.SPOpenFiles({}, {ARoot});
+        QApplication::processEvents();
+        prog.repaint();
+        afterWalk = std::max(afterWalk, MsBetween(gone, TClock::now()));
+        longest = std::max(longest, watch.Longest());
+        entries = list.GetItemCount();
+    }
+    list.SearchProgressFactory = factory;
+    AState.counters["longest_ms"] = longest;
+    AState.counters["after_walk_ms"] = afterWalk;
+    AState.counters["entries"] = static_cast<double>(entries);
+    AState.counters["previews"] =
+        static_cast<double>(prog.PreviewBuildCount() - builds) / static_cast<double>(AState.iterations());
+}
+
+// Args: preview (1 on, 0 off).
+void BM_AddToWindow1k(benchmark::State& AState)
+{
+    AddToWindow(AState, ShortTree());
+}
+BENCHMARK(BM_AddToWindow1k)->Arg(1)->Arg(0)->ArgName("preview")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddToWindow1M(benchmark::State& AState)
+{
+    const char* tree = std::getenv("DORVANE_BENCH_TREE");
+    if (!tree || !*tree) {
+        AState.SkipWithError("DORVANE_BENCH_TREE names no folder tree");
+        return;
+    }
+    AddToWindow(AState, tree);
+}
+BENCHMARK(BM_AddToWindow1M)->Arg(1)->Arg(0)->ArgName("preview")->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// An MP3 file: an ID3v2.4 tag whose title is ATitle, then a second of
+// silent MPEG-1 Layer III frames (128 kb/s, 44.1 kHz, 417 bytes each).
+void WriteMP3(const std::string& AFile, const std::string& ATitle)
+{
+    const auto syncSafe = [](std::size_t ASize) {
+        std::string bytes(4, '\0');
+        for (int i = 3; i >= 0; --i, ASize >>= 7)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(ASize & 0x7F);
+        return bytes;
+    };
+    const std::string frame = "TIT2" + syncSafe(ATitle.size() + 1) + std::string(2, '\0') + '\x03' + ATitle;
+    std::string data = std::string("ID3\x04\x00\x00", 6) + syncSafe(frame.size()) + frame;
+    for (int i = 0; i < 38; ++i) {
+        std::string mpeg(417, '\0');
+        mpeg[0] = '\xFF';
+        mpeg[1] = '\xFB';
+        mpeg[2] = '\x90';
+        mpeg[3] = '\x64';
+        data += mpeg;
+    }
+    std::ofstream(AFile, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// Ten MP3 files, with titles of 1 MiB each (ALong) or short ones.
+const TStrArray& Songs(bool ALong)
+{
+    static const TScratch folder;
+    static TStrArray songs[2];
+    TStrArray& made = songs[ALong ? 1 : 0];
+    if (made.empty()) {
+        for (int i = 0; i < 10; ++i) {
+            made.push_back(folder.Root + (ALong ? "/long" : "/short") + std::to_string(i) + ".mp3");
+            WriteMP3(made.back(), ALong ? std::string(std::size_t(1) << 20, static_cast<char>('A' + i))
+                                        : "Title " + std::to_string(i));
+        }
+    }
+    return made;
+}
+
+// Args: titles (1 of 1 MiB, 0 short), preview (1 on, 0 off). Untimed
+// between ticks: the title unticked and the songs added anew, so that each
+// tick reads them.
+void BM_TickAudioTitle(benchmark::State& AState)
+{
+    constexpr std::int32_t kAudioTitleTab = 24;
+    Tprog& prog = Window();
+    prog.cb_showpreview->setChecked(AState.range(1) == 1);
+    TFileListView& list = *prog.lv_files;
+    const auto done = list.OnReadingOutDone;
+    bool finished = false;
+    list.OnReadingOutDone = [&](TFileListViewCore& AList) {
+        done(AList);
+        finished = true;
+    };
+    const auto status = list.OnReadingOutStatus;
+    std::int64_t handOvers = 0;
+    list.OnReadingOutStatus = [&](TFileListViewCore& AList, std::int32_t ACurrent, std::int32_t ACount,
+                                  const TFileListViewReadingOutStatusInfoArray& AInfos) {
+        ++handOvers;
+        status(AList, ACurrent, ACount, AInfos);
+    };
+    double longest = 0;
+    const std::int32_t builds = prog.PreviewBuildCount();
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        prog.SC->SetTabActive(kAudioTitleTab, false);
+        list.RemoveAll();
+        prog.SPOpenFiles(Songs(AState.range(0) == 1), {});
+        finished = false;
+        while (!list.IsReadingOutDone())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents();
+        finished = false;
+        AState.ResumeTiming();
+        TStretchWatch watch;
+        prog.SC->SetTabActive(kAudioTitleTab, true);
+        while (!finished)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents();
+        prog.repaint();
+        longest = std::max(longest, watch.Longest());
+    }
+    prog.SC->SetTabActive(kAudioTitleTab, false);
+    list.OnReadingOutDone = done;
+    list.OnReadingOutStatus = status;
+    const auto perTick = [&AState](double AValue) { return AValue / static_cast<double>(AState.iterations()); };
+    AState.counters["longest_ms"] = longest;
+    AState.counters["hand_overs"] = perTick(static_cast<double>(handOvers));
+    AState.counters["previews"] = perTick(prog.PreviewBuildCount() - builds);
+}
+BENCHMARK(BM_TickAudioTitle)
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->ArgNames({"long", "preview"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace
