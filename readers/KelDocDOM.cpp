@@ -448,8 +448,9 @@ struct TDOMKeptRange {
 // Unfiltered, every element becomes a node and the open ones are those on
 // the path from the root. Filtered, only wanted elements become nodes; what
 // lies inside them is written out as markup while it is parsed, and the
-// other open elements are kept by name (deeper than kDOMOpenElementLimit,
-// by number only). Used by TDocDOM::Parse only.
+// other open elements are kept by name, those outside kept elements deeper
+// than kDOMOpenElementLimit by number only, in runs. Used by TDocDOM::Parse
+// only.
 class TDOMParser {
 public:
     TDOMParser(TDocDOM& ADom, std::string_view AText)
@@ -497,19 +498,23 @@ private:
         TNamespaceEntry* Name;
         std::int64_t Hidden;
     };
+    // An open element, or a run of counted ones; small, as a kept
+    // element's subtree may nest deep. Neither count wraps: a declaration
+    // takes 8 bytes of text at least, an element 3, and a run that fills up
+    // is followed by another.
     struct TOpen {
-        // The name as written; nullptr for a run of counted elements.
+        // The name as written (a kept node's, else FNames' key); nullptr:
+        // a run of counted elements.
         const std::string* Name = nullptr;
-        // Its node: every element unfiltered, the kept ones filtered.
-        TDOMNode* Node = nullptr;
-        // Elements of a run.
-        std::uint64_t Count = 0;
         // Bindings its declarations made.
-        std::size_t Bindings = 0;
-        // A kept element whose inner markup is being written.
-        bool Records = false;
-        // Name points into FNames.
-        bool Interned = false;
+        std::uint32_t Bindings = 0;
+        // Elements of a run.
+        std::uint32_t Count = 0;
+    };
+    // A kept element open, by its place in FOpen.
+    struct TKeptOpen {
+        std::size_t Index;
+        TDOMNode* Node;
     };
 
     void Step();
@@ -542,7 +547,7 @@ private:
     bool IsVisited(std::string_view AName) const;
     void Visit(const TDOMNode& ANode) const;
     // Binds the declarations among AItems; the number of bindings made.
-    std::size_t Bind(const TKeyValueArrayObjItems& AItems);
+    std::uint32_t Bind(const TKeyValueArrayObjItems& AItems);
     void Unbind(std::size_t ACount);
     TNamespaceEntry* Bound(std::string_view APrefix) const;
     // Sets the namespaces of ANode's name and attributes; AIntern: as
@@ -565,8 +570,11 @@ private:
     std::string FPending;
     bool FSeenElement = false;
     bool FHasDeclarations = false;
-    // The open elements, outermost first.
+    // The open elements, outermost first; unfiltered, their nodes; filtered,
+    // the kept ones, whose inner markup is being written while they are open.
     std::vector<TOpen> FOpen;
+    std::vector<TDOMNode*> FNodes;
+    std::vector<TKeptOpen> FKeptOpen;
     // Open elements by name: an end tag without an open element of its
     // name is dropped at once, and closing never walks more elements than
     // it closes.
@@ -579,11 +587,10 @@ private:
     std::vector<TBinding> FBindings;
     TStringMap<std::int64_t> FInScope;
     TStringMap<TNamespaceUse> FNamespaceUses;
-    // Filtered: the wanted names whose first element has come, how many
-    // have not, and how many kept elements are open.
+    // Filtered: the wanted names whose first element has come, and how
+    // many have not.
     std::vector<bool> FFound;
     std::size_t FUnfound;
-    std::size_t FRecording = 0;
 };
 
 void TDOMParser::Step()
@@ -594,7 +601,7 @@ void TDOMParser::Step()
 
 bool TDOMParser::Done() const
 {
-    return FFiltered && FUnfound == 0 && FRecording == 0 && FDom.FVisited.empty();
+    return FFiltered && FUnfound == 0 && FKeptOpen.empty() && FDom.FVisited.empty();
 }
 
 void TDOMParser::Run()
@@ -639,7 +646,7 @@ void TDOMParser::Run()
         FDom.Prolog = std::string(FText);
     // Kept elements still open: their markup ends as the tree writes an
     // element the text left open, with its end tag.
-    while (FRecording > 0)
+    while (!FKeptOpen.empty())
         CloseInnermost(TClose::clEndTag);
 }
 
@@ -660,7 +667,7 @@ void TDOMParser::AddText(std::string_view ARaw, TTextKind AKind, bool ASkipLeadi
     if (!FSeenElement && FHasDeclarations)
         return;
     // Filtered, a text outside kept elements is nobody's.
-    if (FFiltered && FRecording == 0)
+    if (FFiltered && FKeptOpen.empty())
         return;
     // A text never starts with blanks.
     if (ASkipLeadingBlanks && FPending.empty()) {
@@ -818,7 +825,7 @@ TDOMParser::TKeep TDOMParser::AttributesToKeep(std::string_view AName) const
 {
     // Outside kept elements only an element that may be kept or visited
     // needs its attributes; any other needs its declarations.
-    if (!FFiltered || FRecording > 0 || IsVisited(AName))
+    if (!FFiltered || !FKeptOpen.empty() || IsVisited(AName))
         return TKeep::kpAll;
     const std::string_view local = SplitQName(AName).second;
     for (std::size_t k = 0; k < FDom.FWanted.size(); ++k) {
@@ -860,7 +867,7 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
         end = FindScriptEnd(FText, tag.End);
     else if (textKind != TTextElement::tePlainText)
         end = FindTextElementEnd(FText, tag.End, lowerName);
-    if (!FFiltered || FRecording > 0) {
+    if (!FFiltered || !FKeptOpen.empty()) {
         const TTextKind kind = textKind == TTextElement::teRCData ? TTextKind::tkHtmlText : TTextKind::tkHtmlRaw;
         AppendText(FPending, FText.substr(tag.End, end - tag.End), kind);
         FlushText();
@@ -897,7 +904,7 @@ std::size_t TDOMParser::EndTag(std::size_t APos)
 
 TDOMNode* TDOMParser::Current() const
 {
-    return FOpen.empty() ? FDom.FDocument : FOpen.back().Node;
+    return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
 void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
@@ -909,11 +916,11 @@ void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
     TOpen open;
     open.Name = &node->TagName;
-    open.Node = node;
     open.Bindings = Bind(node->Attributes.Items);
     ResolveNamespaces(*node, true);
     ++FOpenByName[FDom.TagNameKey(node->TagName)];
     FOpen.push_back(open);
+    FNodes.push_back(node);
 }
 
 void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
@@ -922,7 +929,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
     // The element's own declarations count for its name and attributes.
     open.Bindings = Bind(ATag.Attributes);
     const bool keep = TakeWanted(ATag.Name);
-    if (FRecording > 0)
+    if (!FKeptOpen.empty())
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
@@ -934,10 +941,8 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         const std::size_t here = FKept->Markup.size();
         const std::size_t text = FKept->Texts.size();
         node->FKept = std::make_unique<TDOMKeptRange>(TDOMKeptRange{FKept, here, here, text, text});
-        ++FRecording;
+        FKeptOpen.push_back({FOpen.size(), node});
         open.Name = &node->TagName;
-        open.Node = node;
-        open.Records = true;
         if (IsVisited(node->TagName))
             Visit(*node);
     } else {
@@ -948,19 +953,19 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
             ResolveNamespaces(node, false);
             Visit(node);
         }
-        if (FRecording == 0 && FOpen.size() >= kDOMOpenElementLimit) {
-            // Counted: its declarations bind nothing further.
+        // Outside kept elements, past the limit: counted, and its
+        // declarations bind nothing further.
+        if (FKeptOpen.empty() && FOpen.size() >= kDOMOpenElementLimit) {
             Unbind(open.Bindings);
-            if (FOpen.back().Name == nullptr)
+            if (FOpen.back().Name == nullptr && FOpen.back().Count < UINT32_MAX)
                 ++FOpen.back().Count;
             else
-                FOpen.push_back(TOpen{nullptr, nullptr, 1, 0, false, false});
+                FOpen.push_back(TOpen{nullptr, 0, 1});
             return;
         }
         const auto name = FNames.try_emplace(ATag.Name, 0).first;
         ++name->second;
         open.Name = &name->first;
-        open.Interned = true;
     }
     ++FOpenByName[FDom.TagNameKey(*open.Name)];
     FOpen.push_back(open);
@@ -1007,7 +1012,7 @@ void TDOMParser::Visit(const TDOMNode& ANode) const
             visited.Visit(ANode);
 }
 
-std::size_t TDOMParser::Bind(const TKeyValueArrayObjItems& AItems)
+std::uint32_t TDOMParser::Bind(const TKeyValueArrayObjItems& AItems)
 {
     std::size_t declarations = 0;
     for (const TKeyValueArrayObjItem& item : AItems) {
@@ -1027,7 +1032,7 @@ std::size_t TDOMParser::Bind(const TKeyValueArrayObjItems& AItems)
     // so they go in backwards. One that binds its prefix to the name it has
     // already changes nothing and is passed over: a declaration repeated on
     // every level costs nothing.
-    std::size_t made = 0;
+    std::uint32_t made = 0;
     for (auto it = AItems.rbegin(); it != AItems.rend(); ++it) {
         std::string_view prefix;
         if (!DeclaredPrefix(it->Key, prefix))
@@ -1119,21 +1124,24 @@ void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
     if (it != FOpenByName.end() && --it->second == 0)
         FOpenByName.erase(it);
     Unbind(AOpen.Bindings);
-    TDOMNode* node = AOpen.Node;
-    if (node != nullptr && AHow == TClose::clAncestor)
-        node->ClosingType = TDOMNodeClosingType::dncNone;
-    if (AOpen.Records) {
+    TDOMNode* node = nullptr;
+    bool kept = false;
+    if (!FFiltered) {
+        node = FNodes.back();
+        FNodes.pop_back();
+    } else if (!FKeptOpen.empty() && FKeptOpen.back().Index == FOpen.size()) {
+        node = FKeptOpen.back().Node;
+        FKeptOpen.pop_back();
+        kept = true;
         node->FKept->End = FKept->Markup.size();
         node->FKept->EndText = FKept->Texts.size();
-        --FRecording;
     }
+    if (node != nullptr && AHow == TClose::clAncestor)
+        node->ClosingType = TDOMNodeClosingType::dncNone;
     // Inside a kept element: written as GetOuterXML writes the node.
-    if (FFiltered && FRecording > 0 && AHow == TClose::clEndTag) {
-        FKept->Markup += "</";
-        FKept->Markup += *AOpen.Name;
-        FKept->Markup += '>';
-    }
-    if (AOpen.Interned) {
+    if (FFiltered && !FKeptOpen.empty() && AHow == TClose::clEndTag)
+        AppendEndTag(FKept->Markup, *AOpen.Name);
+    if (FFiltered && !kept) {
         const auto name = FNames.find(*AOpen.Name);
         if (--name->second == 0)
             FNames.erase(name);

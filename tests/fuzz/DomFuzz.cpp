@@ -1,15 +1,66 @@
-// The tolerant tree parser on arbitrary text, as XML and as HTML, stopped
-// part-way once; and the HTML properties on arbitrary bytes decoded as the
-// page declares.
+// The tolerant tree parser on arbitrary text, as XML and as HTML, whole and
+// told the names its lookups ask for, stopped part-way once; and the HTML
+// properties on arbitrary bytes decoded as the page declares. A parse told
+// the names answers as the whole tree does (checked where no element nests
+// deeper than the parse stacks), and the HTML properties, read from such a
+// parse, are those of the whole tree at any depth.
+#include "foundation/KelBasic.h"
 #include "foundation/KelErrors.h"
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfo.h"
 
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/readers/DocDOMAnswers.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+const TDOMLookups kXmlLookups = {
+    {"a", "b", "dc:title", "title"},
+    {{"dc:title", "http://purl.org/dc/elements/1.1/"}, {"a", ""}, {"x:a", "urn:x"}},
+    {"b", "meta"}};
+const TDOMLookups kHtmlLookups = {{"title", "a", "b"}, {}, {"meta", "a"}};
+
+// The document reader's HTML properties, taken from the whole tree.
+void CheckHtmlProperties(const std::string& AText)
+{
+    TDocumentInfo info;
+    info.ReadHTMLText(AText);
+    TDocDOM dom;
+    dom.IgnoreTagCase = true;
+    dom.HTMLSyntax = true;
+    dom.Parse(AText);
+    Check(info.MetaTitle == dom.GetNodeText("title", true, ""));
+    TDocumentInfo whole;
+    TDOMNodeArray metas;
+    dom.FindNodes("meta", true, metas);
+    for (const TDOMNode* meta : metas) {
+        const std::string name = AsciiLowerCase(meta->GetAttribute("name"));
+        const std::string content = meta->GetAttribute("content");
+        if (name.empty() || content.empty())
+            continue;
+        if (name == "last-modified")
+            whole.MetaModified = content;
+        else if (name == "keywords")
+            whole.MetaKeywords = content;
+        else if (name == "description")
+            whole.MetaDescription = content;
+        else if (name == "author")
+            whole.MetaAuthor = content;
+        else if (name == "dc.creator" && whole.MetaAuthor.empty())
+            whole.MetaAuthor = content;
+        else if (name == "application-name")
+            whole.MetaApplication = content;
+    }
+    Check(info.MetaModified == whole.MetaModified && info.MetaKeywords == whole.MetaKeywords &&
+          info.MetaDescription == whole.MetaDescription && info.MetaAuthor == whole.MetaAuthor &&
+          info.MetaApplication == whole.MetaApplication);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
@@ -32,6 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
             node->GetAttributeNS("dc:lang", "http://purl.org/dc/elements/1.1/");
         dom.GetNodeIntNS("a", "", 0);
         dom.GetNodeText("title", true, "");
+
+        const TDOMLookups& lookups = html ? kHtmlLookups : kXmlLookups;
+        TDocDOM whole;
+        TDocDOM filtered;
+        for (TDocDOM* tree : {&whole, &filtered}) {
+            tree->HTMLSyntax = html;
+            tree->IgnoreTagCase = html;
+        }
+        const std::string expected = WholeTreeAnswers(whole, text, lookups);
+        const std::string answers = FilteredAnswers(filtered, text, lookups);
+        filtered.Document()->GetOuterXML();
+        Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
+        if (TreeDepth(whole.Document()) <= kDOMOpenElementLimit)
+            Check(answers == expected);
     }
     // Stopped at the parse's second test of the flag: what was built so far
     // is freed whole, and a parse of the same object afterwards starts anew.
@@ -44,17 +109,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         });
         TDocDOM dom;
         dom.HTMLSyntax = ASize % 2 == 0;
+        if (ASize % 3 == 0) {
+            dom.WantNode("title");
+            dom.WantNodeNS("a", "");
+            dom.VisitNodes("meta", [](const TDOMNode& ANode) { ANode.GetAttribute("name"); });
+        }
         dom.Stop = &stop;
         try {
             dom.Parse(text);
         } catch (const EReadCanceled&) {
             Check(stop.load());
         }
+        dom.GetNodeText("title", true, "");
         SetDocDOMStopCheckForTest({});
         stop = false;
         dom.Parse(text);
     }
-    TDocumentInfo info;
-    info.ReadHTMLText(DecodeHTMLBytes(text, false));
+    CheckHtmlProperties(DecodeHTMLBytes(text, false));
     return 0;
 }

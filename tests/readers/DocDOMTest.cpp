@@ -2,6 +2,7 @@
 #include "readers/KelDocDOM.h"
 
 #include "tests/MemoryTestSupport.h"
+#include "tests/readers/DocDOMAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -555,6 +556,84 @@ TEST(DocDOM, AMillionNestedTagsOnASmallStack)
     // Seconds, tens of them under the sanitizers on a loaded machine; a
     // quadratic walk of a million nodes would take hours.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(300));
+}
+
+// Lookups of names that the texts below use in every role: wanted and
+// visited, kept inside each other, closed by ancestors, namespaced.
+const TDOMLookups kXmlLookups = {
+    {"a", "b", "t", "dc:title", "missing"},
+    {{"dc:title", "urn:dc"}, {"dc:creator", "urn:dc"}, {"t", ""}, {"m:stat", "urn:m"}},
+    {"b", "meta"}};
+const TDOMLookups kHtmlLookups = {{"title", "a", "p", "TEXTAREA"}, {}, {"meta", "b"}};
+
+TEST(DocDOM, FilteredParseAnswersAsTheWholeTree)
+{
+    // Each text parsed whole and parsed told the names: every lookup of a
+    // wanted name gives the same element, attributes, namespaces, closing,
+    // markup and texts, and the visits give the elements FindNodes gives.
+    struct TCase {
+        bool Html;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {false, "<r><a>1<b>2</b><c/>3</a><a>second</a><b>later</b></r>"},
+        // Kept inside a kept one; one of the same name inside the first.
+        {false, "<r><t>x<a k=\"1\">y<t>in</t></a>z</t><a>no</a></r>"},
+        // Closed by an ancestor's end tag inside and around a kept one.
+        {false, "<r><t>x<br>y<i>z</t>tail</r>"},
+        {false, "<r><t>x<b>y</r><t>second</t>"},
+        {false, "<r><s><t>x<u>y</s>z</r>"},
+        // The text ends inside kept ones.
+        {false, "<r><t>x<b>y<c>"},
+        {false, "<t>"},
+        // Stray end tags, self-closing ones, attributes with references.
+        {false, "<r><t>a</x>b</t><a k=\"&amp;&#65;\" j='&lt;'/><a>no</a></r>"},
+        {false, "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"x\">]><!-- c --><r>lead<t><![CDATA[<a>]]>"
+                "<!--c--><?pi x?>&amp;</t></r>"},
+        // Namespaces: own declarations, shadowing, out of scope, repeated
+        // declarations, undeclared usual prefix, attributes.
+        {false, "<r xmlns:dc=\"urn:dc\"><x:title xmlns:x=\"urn:dc\">A</x:title><dc:title>B</dc:title></r>"},
+        {false, "<r xmlns:dc=\"urn:dc\"><a xmlns:dc=\"urn:e\"><dc:title>no</dc:title></a><dc:title>yes</dc:title>"
+                "</r>"},
+        {false, "<r xmlns:dc=\"urn:dc\"><a xmlns:dc=\"urn:dc\" xmlns:dc=\"urn:e\"><dc:creator>1</dc:creator></a>"
+                "<dc:creator xmlns:dc=\"urn:e\" xmlns:dc=\"urn:dc\">2</dc:creator></r>"},
+        {false, "<r xmlns=\"urn:dc\"><a xmlns=\"\"><t>plain</t><title>no</title></a><title>C</title></r>"},
+        {false, "<dc:title>undeclared</dc:title><dc:creator xmlns:dc=\"urn:x\">no</dc:creator>"},
+        {false, "<r xmlns:m=\"urn:m\" xmlns:o=\"urn:o\"><m:stat m:n=\"3\" o:n=\"2\" n=\"1\" p:n=\"0\"/>"
+                "<meta m:x=\"1\" xmlns:m=\"urn:o\"/><meta/></r>"},
+        // Visited elements nested in each other and in kept ones.
+        {false, "<r><meta name=\"a\"><meta name=\"b\"/><b><b k=\"2\"/></b></meta><t><meta name=\"c\"/></t></r>"},
+        // The XMP shape: texts below the kept element.
+        {false, "<x:xmpmeta><rdf:RDF><rdf:Description><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">T"
+                "</rdf:li></rdf:Alt></dc:title><dc:creator><rdf:Seq><rdf:li>Ann</rdf:li><rdf:li>Bob</rdf:li>"
+                "</rdf:Seq></dc:creator></rdf:Description></rdf:RDF></x:xmpmeta>"},
+        {true, "<html><head><TITLE>A &amp; B</TITLE><title>second</title><meta name=author content=Jane>"
+               "<META NAME=keywords CONTENT='k'></head></html>"},
+        {true, "<p>one<br>two<a href=x>link<b>bold</p><p>again</p><meta name=x content=y><b/>"},
+        {true, "<script><title>no</title><meta name=no></script><title>yes</title>"},
+        {true, "<textarea>a<title>no</title></textarea><title>x<meta name=in></title><meta name=out>"},
+        {true, "<!doctype html><title/>&lt;x&gt;</title/><a>1<a>2</a></a><p>x"},
+        {true, "<title>open to the end <b>"},
+        {true, "<plaintext><title>no</title>"},
+        {true, "<a><p><title>t</title></a></p>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TDOMLookups& lookups = c.Html ? kHtmlLookups : kXmlLookups;
+        TDocDOM whole;
+        TDocDOM filtered;
+        for (TDocDOM* dom : {&whole, &filtered}) {
+            dom->HTMLSyntax = c.Html;
+            dom->IgnoreTagCase = c.Html;
+        }
+        EXPECT_EQ(FilteredAnswers(filtered, c.Text, lookups), WholeTreeAnswers(whole, c.Text, lookups));
+        // It keeps no more than one element per wanted name, no prolog, and
+        // finds nothing for another name.
+        EXPECT_LE(filtered.Document()->Count(), std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
+        EXPECT_EQ(filtered.Prolog, "");
+        EXPECT_EQ(filtered.FindNode("r"), nullptr);
+        EXPECT_EQ(filtered.FindNodeNS("dc:subject", "urn:dc"), nullptr);
+    }
 }
 
 } // namespace
