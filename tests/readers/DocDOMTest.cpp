@@ -636,4 +636,117 @@ TEST(DocDOM, FilteredParseAnswersAsTheWholeTree)
     }
 }
 
+TEST(DocDOM, FilteredParseKeepsOneElementPerWantedName)
+{
+    // Repeated wanted elements, unkept ones by the million, flat and nested:
+    // the tree keeps the first element of each wanted name, its markup as
+    // text, and visits the others without keeping them.
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::size_t Markup; // kept bytes: the inner markup of the kept elements
+    };
+    std::string titles;
+    for (int k = 0; k < 1000000; ++k)
+        titles += "<title>x" + std::to_string(k) + "</title>";
+    std::string nested;
+    for (int k = 0; k < 1000000; ++k)
+        nested += k % 2 == 0 ? "<a>" : "<b>";
+    std::string flat;
+    for (int k = 0; k < 1000000; ++k)
+        flat += "<a>x</a>";
+    std::string metas;
+    for (int k = 0; k < 1000000; ++k)
+        metas += "<meta name=author content=a" + std::to_string(k) + ">";
+    const TCase cases[] = {
+        {"a million titles", titles, 2},
+        {"a million nested elements", nested + "<title>T</title>", 1},
+        {"a million elements", flat + "<title>T</title>", 1},
+        {"a million metas", metas + "<title>T</title>", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocDOM dom;
+        dom.HTMLSyntax = true;
+        dom.IgnoreTagCase = true;
+        dom.WantNode("title");
+        std::size_t visits = 0;
+        std::string last;
+        dom.VisitNodes("meta", [&](const TDOMNode& AMeta) {
+            ++visits;
+            last = AMeta.GetAttribute("content");
+        });
+        dom.Parse(c.Text);
+        EXPECT_EQ(dom.Document()->Count(), 1);
+        EXPECT_EQ(dom.Document()->GetOuterXML().size(), c.Markup + 15);
+        EXPECT_EQ(visits, c.Text == metas + "<title>T</title>" ? 1000000u : 0u);
+        EXPECT_EQ(last, visits > 0 ? "a999999" : "");
+    }
+}
+
+TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
+{
+    // Nested deeper than the limit outside kept elements: counted, not
+    // stacked. Well-formed markup gives what the whole tree gives; so do
+    // HTML's title and meta elements, whatever the nesting.
+    const std::size_t deep = kDOMOpenElementLimit + 3000;
+    std::string open;
+    std::string close;
+    for (std::size_t k = 0; k < deep; ++k) {
+        open += k % 2 == 0 ? "<a>" : "<b k=\"1\">";
+        close.insert(0, k % 2 == 0 ? "</a>" : "</b>");
+    }
+    const TDOMLookups lookups = {{"t", "a"}, {{"dc:title", "urn:dc"}}, {"meta"}};
+    const std::string texts[] = {
+        "<r xmlns:dc=\"urn:dc\">" + open + "<dc:title>deep<i>x</i></dc:title><t>in</t><meta n=\"1\"/>" + close +
+            "<t>out</t></r>",
+        // A kept element nested deeper than the limit, with a subtree deeper
+        // than the limit again, closed by the end of the text.
+        "<r xmlns:dc=\"urn:dc\">" + open + "<dc:title>deep" + open + "<t>x</t>",
+    };
+    for (const std::string& text : texts) {
+        TDocDOM whole;
+        TDocDOM filtered;
+        EXPECT_EQ(FilteredAnswers(filtered, text, lookups), WholeTreeAnswers(whole, text, lookups));
+        EXPECT_GT(TreeDepth(whole.Document()), kDOMOpenElementLimit);
+    }
+
+    std::string page = "<html><head>";
+    for (std::size_t k = 0; k < deep; ++k)
+        page += k % 3 == 0 ? "<br>" : k % 3 == 1 ? "<img src=x>" : "<p></div>";
+    page += "<meta name=author content=A><title>T</title></p><meta name=keywords content=K>";
+    const TDOMLookups html = {{"title"}, {}, {"meta"}};
+    TDocDOM whole;
+    TDocDOM filtered;
+    for (TDocDOM* dom : {&whole, &filtered}) {
+        dom->HTMLSyntax = true;
+        dom->IgnoreTagCase = true;
+    }
+    EXPECT_EQ(FilteredAnswers(filtered, page, html), WholeTreeAnswers(whole, page, html));
+    EXPECT_GT(TreeDepth(whole.Document()), kDOMOpenElementLimit);
+
+    // Past the limit an end tag closes the innermost element whatever its
+    // name: a stray "</r>" there closes one element, not all up to "r", so
+    // the "a" elements are still open and "</a>" ends the kept "t" early.
+    // Declarations there bind their own element's name only.
+    std::string plain;
+    for (std::size_t k = 1; k < kDOMOpenElementLimit; ++k)
+        plain += "<a>";
+    const std::string strayEnd = "<r>" + plain + "<c></r><t>x</a>y</t>";
+    const std::string deepDeclaration =
+        "<r>" + plain + "<a xmlns:x=\"urn:p\"><x:title>counted</x:title><x:title xmlns:x=\"urn:p\">own</x:title></a>";
+    TDocDOM all;
+    all.Parse(strayEnd);
+    EXPECT_EQ(all.GetNodeText("t", true, "-"), "xy");
+    all.Parse(deepDeclaration);
+    EXPECT_EQ(all.GetNodeTextNS("p:title", "urn:p"), "counted");
+    TDocDOM dom;
+    dom.WantNode("t");
+    dom.WantNodeNS("p:title", "urn:p");
+    dom.Parse(strayEnd);
+    EXPECT_EQ(dom.GetNodeText("t", true, "-"), "x");
+    dom.Parse(deepDeclaration);
+    EXPECT_EQ(dom.GetNodeTextNS("p:title", "urn:p"), "own");
+}
+
 } // namespace
