@@ -115,6 +115,18 @@ bool DeclaredPrefix(std::string_view AKey, std::string_view& APrefix)
 
 // --- Characters ---------------------------------------------------------------------
 
+// Whether AText holds AWord at APos. A loop of its own: the compiler keeps
+// it inline in the scans that call it once per character.
+bool HasAt(std::string_view AText, std::size_t APos, std::string_view AWord)
+{
+    if (APos > AText.size() || AText.size() - APos < AWord.size())
+        return false;
+    for (std::size_t k = 0; k < AWord.size(); ++k)
+        if (AText[APos + k] != AWord[k])
+            return false;
+    return true;
+}
+
 bool IsSpace(char C)
 {
     return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '\f';
@@ -370,18 +382,18 @@ std::size_t FindScriptEnd(std::string_view AText, std::size_t AFrom)
     constexpr std::string_view name = "script";
     enum class TState { Data, Escaped, DoubleEscaped } state = TState::Data;
     for (std::size_t p = AFrom; p < AText.size(); ++p) {
-        if (AText[p] == '-' && state != TState::Data && AText.substr(p, 3) == "-->") {
+        if (AText[p] == '-' && state != TState::Data && HasAt(AText, p, "-->")) {
             state = TState::Data;
             p += 2;
             continue;
         }
         if (AText[p] != '<')
             continue;
-        if (state == TState::Data && AText.substr(p, 4) == "<!--") {
+        if (state == TState::Data && HasAt(AText, p, "<!--")) {
             // Its dashes may already close it ("<!-->"): go on from the first.
             state = TState::Escaped;
             ++p;
-        } else if (AText.substr(p, 2) == "</" && NameWithDelimiterAt(AText, p + 2, name)) {
+        } else if (HasAt(AText, p, "</") && NameWithDelimiterAt(AText, p + 2, name)) {
             if (state != TState::DoubleEscaped)
                 return p;
             state = TState::Escaped;
@@ -401,14 +413,14 @@ std::size_t FindScriptEnd(std::string_view AText, std::size_t AFrom)
 std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
 {
     const std::size_t body = APos + 4;
-    if (AText.substr(body, 1) == ">")
+    if (HasAt(AText, body, ">"))
         return body + 1;
-    if (AText.substr(body, 2) == "->")
+    if (HasAt(AText, body, "->"))
         return body + 2;
     for (std::size_t gt = AText.find('>', body); gt != std::string_view::npos; gt = AText.find('>', gt + 1)) {
-        if (gt >= body + 2 && AText.substr(gt - 2, 2) == "--")
+        if (gt >= body + 2 && HasAt(AText, gt - 2, "--"))
             return gt + 1;
-        if (gt >= body + 3 && AText.substr(gt - 3, 3) == "--!")
+        if (gt >= body + 3 && HasAt(AText, gt - 3, "--!"))
             return gt + 1;
     }
     return AText.size();
@@ -696,14 +708,13 @@ void TDOMParser::FlushText()
 std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
 {
     const std::size_t n = FText.size();
-    const std::string_view rest = FText.substr(APos);
-    if (rest.starts_with("<!--")) {
+    if (HasAt(FText, APos, "<!--")) {
         if (FHtml)
             return HTMLCommentEnd(FText, APos);
         const std::size_t end = FText.find("-->", APos + 4);
         return end == std::string_view::npos ? n : end + 3;
     }
-    if (!FHtml && rest.starts_with("<![CDATA[")) {
+    if (!FHtml && HasAt(FText, APos, "<![CDATA[")) {
         const std::size_t end = FText.find("]]>", APos + 9);
         const std::size_t stop = end == std::string_view::npos ? n : end;
         AddText(FText.substr(APos + 9, stop - APos - 9), TTextKind::tkXmlRaw, false);
@@ -736,7 +747,7 @@ std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
         } else if (c == ']') {
             if (depth > 0)
                 --depth;
-        } else if (c == '<' && depth > 0 && FText.substr(p, 4) == "<!--") {
+        } else if (c == '<' && depth > 0 && HasAt(FText, p, "<!--")) {
             const std::size_t end = FText.find("-->", p + 4);
             if (end == std::string_view::npos)
                 return n;

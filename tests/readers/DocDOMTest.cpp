@@ -749,4 +749,50 @@ TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
     EXPECT_EQ(dom.GetNodeTextNS("p:title", "urn:p"), "own");
 }
 
+TEST(DocDOM, FilteredParseStopsAndEndsWhenNothingIsLeftToFind)
+{
+    // Elements by the million past the limit: the flag is tested all the
+    // way, at least every kDOMStopCheckSteps tags, and ends the parse.
+    std::string page;
+    for (int k = 0; k < 1000000; ++k)
+        page += "<a>";
+    page += "<title>T</title>";
+    std::atomic<bool> stop{false};
+    std::vector<std::uint64_t> progress;
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) { progress.push_back(AProgress); });
+    TDocDOM html;
+    html.HTMLSyntax = true;
+    html.WantNode("title");
+    html.VisitNodes("meta", [](const TDOMNode&) {});
+    html.Stop = &stop;
+    html.Parse(page);
+    EXPECT_EQ(html.GetNodeText("title", true, "-"), "T");
+    progress.push_back(page.size());
+    for (std::size_t k = 1; k < progress.size(); ++k)
+        EXPECT_LE(progress[k] - progress[k - 1], kDOMStopCheckSteps * 3) << k;
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        if (progress.size() == 3)
+            stop = true;
+    });
+    EXPECT_THROW(html.Parse(page), EReadCanceled);
+    EXPECT_EQ(progress.size(), 3u);
+    EXPECT_EQ(html.FindNode("title"), nullptr);
+
+    // Once every wanted element has come and closed, and no name is
+    // visited, nothing later can change an answer: the parse ends there.
+    stop = false;
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) { progress.push_back(AProgress); });
+    const std::string head = "<r><t>found</t><u/>";
+    TDocDOM dom;
+    dom.WantNode("t");
+    dom.WantNode("u");
+    dom.Parse(head + page + "<t>later</t></r>");
+    EXPECT_EQ(dom.GetNodeText("t", true, "-"), "found");
+    EXPECT_EQ(progress, std::vector<std::uint64_t>{0});
+    SetDocDOMStopCheckForTest({});
+}
+
 } // namespace
