@@ -87,9 +87,10 @@ void BM_HtmlOfElements(benchmark::State& AState, const char* AUnit)
 
 void BM_CoreXmlOfElements(benchmark::State& AState, const char* AUnit)
 {
-    const std::string core = Filled("<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                                    "<dc:title>T</dc:title><x>",
-                                    AUnit, "</x><dc:creator>A</dc:creator></cp:coreProperties>", AState.range(0));
+    const std::string head = "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                             "<dc:title>T</dc:title><x>";
+    const std::string core =
+        Filled(head, AUnit, "</x><dc:creator>A</dc:creator></cp:coreProperties>", AState.range(0));
     for (auto _ : AState) {
         TDocumentInfo info;
         info.ReadDOCXMembers(core, "");

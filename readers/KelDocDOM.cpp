@@ -1444,7 +1444,8 @@ void TDocDOM::WantNode(std::string_view ATagName)
 void TDocDOM::WantNodeNS(std::string_view AUsualName, std::string_view ANamespace)
 {
     const auto [prefix, local] = SplitQName(AUsualName);
-    FWanted.push_back({std::string(AUsualName), true, std::string(prefix), std::string(local), std::string(ANamespace)});
+    FWanted.push_back(
+        {std::string(AUsualName), true, std::string(prefix), std::string(local), std::string(ANamespace)});
 }
 
 void TDocDOM::VisitNodes(std::string_view ATagName, std::function<void(const TDOMNode&)> AVisit)

@@ -120,9 +120,9 @@ TEST(DocumentMemory, OdtMetaOfElementsByTheMillion)
                              " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><office:meta>";
     const std::string tail = "<dc:creator>A</dc:creator></office:meta></office:document-meta>";
     const TCase cases[] = {
-        {"16 MiB of statistics", Fill(head + "<dc:title>T</dc:title>", "<meta:document-statistic meta:page-count=\"2\"/>",
-                                      tail, size),
-         "T", "A"},
+        {"16 MiB of statistics",
+         Fill(head + "<dc:title>T</dc:title>", "<meta:document-statistic meta:page-count=\"2\"/>", tail, size), "T",
+         "A"},
         {"16 MiB of nested <p>", Fill(head + "<dc:title>T</dc:title>", "<p>", tail, size), "T", "A"},
     };
     ExpectSmallReads(cases, std::size(cases), TFormat::fmOdt);
