@@ -24,6 +24,12 @@ std::function<void(std::uint64_t)>& StopCheckSeam()
     return seam;
 }
 
+std::size_t& OpenElementLimitSeam()
+{
+    static std::size_t limit = 0;
+    return limit;
+}
+
 void TestStop(const std::atomic<bool>* AStop, std::uint64_t AProgress)
 {
     if (StopCheckSeam())
@@ -433,6 +439,11 @@ void SetDocDOMStopCheckForTest(std::function<void(std::uint64_t)> ACheck)
     StopCheckSeam() = std::move(ACheck);
 }
 
+void SetDocDOMOpenElementLimitForTest(std::size_t ALimit)
+{
+    OpenElementLimitSeam() = ALimit;
+}
+
 // --- Kept markup ---------------------------------------------------------------------
 
 // What a filtered parse keeps of its kept elements' subtrees: their inner
@@ -467,6 +478,7 @@ class TDOMParser {
 public:
     TDOMParser(TDocDOM& ADom, std::string_view AText)
         : FDom(ADom), FText(AText), FHtml(ADom.HTMLSyntax), FFiltered(ADom.Filtered()), FKept(ADom.FKept.get()),
+          FLimit(OpenElementLimitSeam() != 0 ? OpenElementLimitSeam() : kDOMOpenElementLimit),
           FFound(ADom.FWanted.size(), false), FUnfound(ADom.FWanted.size())
     {
     }
@@ -574,6 +586,8 @@ private:
     bool FHtml;
     bool FFiltered;
     TDOMKeptMarkup* FKept;
+    // Open elements stacked outside kept ones.
+    std::size_t FLimit;
     std::uint64_t FSteps = 0;
     // How far the scan has come, for the stop checks.
     std::size_t FPos = 0;
@@ -966,7 +980,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         }
         // Outside kept elements, past the limit: counted, and its
         // declarations bind nothing further.
-        if (FKeptOpen.empty() && FOpen.size() >= kDOMOpenElementLimit) {
+        if (FKeptOpen.empty() && FOpen.size() >= FLimit) {
             Unbind(open.Bindings);
             if (FOpen.back().Name == nullptr && FOpen.back().Count < UINT32_MAX)
                 ++FOpen.back().Count;

@@ -240,6 +240,11 @@ inline constexpr std::uint64_t kDOMStopCheckSteps = 1024;
 // whatever the nesting.
 inline constexpr std::size_t kDOMOpenElementLimit = 4096;
 
+// Test seam: the open element limit of the parses that follow, so that a
+// small text reaches the counting (0: kDOMOpenElementLimit). On the thread
+// that parses.
+void SetDocDOMOpenElementLimitForTest(std::size_t ALimit);
+
 // Test seam: called at every test of a stop flag by a parse (with the bytes
 // of the text passed so far) or a lookup (with the nodes walked), before the
 // flag is read, on the thread that parses. One seam at a time; empty: none.

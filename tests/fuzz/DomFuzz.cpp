@@ -1,11 +1,12 @@
 // The tolerant tree parser on arbitrary text, as XML and as HTML, whole and
 // told the names its lookups ask for, stopped part-way once; and the HTML
 // properties on arbitrary bytes decoded as the page declares. A parse told
-// the names answers as the whole tree does (checked where no element nests
-// deeper than the parse stacks), and the HTML properties, read from such a
-// parse, are those of the whole tree at any depth.
-#include "foundation/KelBasic.h"
+// the names answers as the whole tree does where no element nests deeper
+// than the parse stacks, and the HTML properties, read from such a parse,
+// are those of the whole tree at any depth. Both again with a limit of a
+// few open elements, so that small texts reach the counting past it.
 #include "foundation/KelErrors.h"
+#include "foundation/KelUnicode.h"
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfo.h"
 
@@ -60,6 +61,29 @@ void CheckHtmlProperties(const std::string& AText)
           info.MetaApplication == whole.MetaApplication);
 }
 
+// The filtered parses of AText beside the whole tree's, with the limit ALimit.
+void CheckFiltered(const std::string& AText, std::size_t ALimit)
+{
+    SetDocDOMOpenElementLimitForTest(ALimit);
+    for (const bool html : {false, true}) {
+        const TDOMLookups& lookups = html ? kHtmlLookups : kXmlLookups;
+        TDocDOM whole;
+        TDocDOM filtered;
+        for (TDocDOM* tree : {&whole, &filtered}) {
+            tree->HTMLSyntax = html;
+            tree->IgnoreTagCase = html;
+        }
+        const std::string expected = WholeTreeAnswers(whole, AText, lookups);
+        const std::string answers = FilteredAnswers(filtered, AText, lookups);
+        filtered.Document()->GetOuterXML();
+        Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
+        if (TreeDepth(whole.Document()) <= ALimit)
+            Check(answers == expected);
+    }
+    CheckHtmlProperties(DecodeHTMLBytes(AText, false));
+    SetDocDOMOpenElementLimitForTest(0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
@@ -83,21 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
             node->GetAttributeNS("dc:lang", "http://purl.org/dc/elements/1.1/");
         dom.GetNodeIntNS("a", "", 0);
         dom.GetNodeText("title", true, "");
-
-        const TDOMLookups& lookups = html ? kHtmlLookups : kXmlLookups;
-        TDocDOM whole;
-        TDocDOM filtered;
-        for (TDocDOM* tree : {&whole, &filtered}) {
-            tree->HTMLSyntax = html;
-            tree->IgnoreTagCase = html;
-        }
-        const std::string expected = WholeTreeAnswers(whole, text, lookups);
-        const std::string answers = FilteredAnswers(filtered, text, lookups);
-        filtered.Document()->GetOuterXML();
-        Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
-        if (TreeDepth(whole.Document()) <= kDOMOpenElementLimit)
-            Check(answers == expected);
     }
+    CheckFiltered(text, kDOMOpenElementLimit);
+    CheckFiltered(text, 3);
     // Stopped at the parse's second test of the flag: what was built so far
     // is freed whole, and a parse of the same object afterwards starts anew.
     {
@@ -125,6 +137,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         stop = false;
         dom.Parse(text);
     }
-    CheckHtmlProperties(DecodeHTMLBytes(text, false));
     return 0;
 }
