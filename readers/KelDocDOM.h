@@ -198,8 +198,8 @@ public:
 
 private:
     friend class TDOMParser;
-    friend class TDOMNode;
-    // A lookup's name, a wanted name's parts.
+    // A wanted name as given; for the namespace lookups also its prefix,
+    // local name and namespace.
     struct TWanted {
         std::string Name;
         bool ByNamespace = false;
