@@ -61,26 +61,22 @@ void CheckHtmlProperties(const std::string& AText)
           info.MetaApplication == whole.MetaApplication);
 }
 
-// The filtered parses of AText beside the whole tree's, with the limit ALimit.
-void CheckFiltered(const std::string& AText, std::size_t ALimit)
+// A parse of AText told the names, with the open element limit ALimit,
+// beside the whole tree's answers; where the whole tree nests no deeper,
+// they agree.
+void CheckFiltered(const std::string& AText, bool AHtml, const std::string& AWhole, std::size_t ADepth,
+                   std::size_t ALimit)
 {
     SetDocDOMOpenElementLimitForTest(ALimit);
-    for (const bool html : {false, true}) {
-        const TDOMLookups& lookups = html ? kHtmlLookups : kXmlLookups;
-        TDocDOM whole;
-        TDocDOM filtered;
-        for (TDocDOM* tree : {&whole, &filtered}) {
-            tree->HTMLSyntax = html;
-            tree->IgnoreTagCase = html;
-        }
-        const std::string expected = WholeTreeAnswers(whole, AText, lookups);
-        const std::string answers = FilteredAnswers(filtered, AText, lookups);
-        filtered.Document()->GetOuterXML();
-        Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
-        if (TreeDepth(whole.Document()) <= ALimit)
-            Check(answers == expected);
-    }
-    CheckHtmlProperties(DecodeHTMLBytes(AText, false));
+    const TDOMLookups& lookups = AHtml ? kHtmlLookups : kXmlLookups;
+    TDocDOM filtered;
+    filtered.HTMLSyntax = AHtml;
+    filtered.IgnoreTagCase = AHtml;
+    const std::string answers = FilteredAnswers(filtered, AText, lookups);
+    filtered.Document()->GetOuterXML();
+    Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
+    if (ADepth <= ALimit)
+        Check(answers == AWhole);
     SetDocDOMOpenElementLimitForTest(0);
 }
 
@@ -108,8 +104,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         dom.GetNodeIntNS("a", "", 0);
         dom.GetNodeText("title", true, "");
     }
-    CheckFiltered(text, kDOMOpenElementLimit);
-    CheckFiltered(text, 3);
+    // Told the names, with the parser's limit and with one of a few open
+    // elements, that small texts pass.
+    constexpr std::size_t smallLimit = 3;
+    std::size_t htmlDepth = 0;
+    for (const bool html : {false, true}) {
+        TDocDOM whole;
+        whole.HTMLSyntax = html;
+        whole.IgnoreTagCase = html;
+        const std::string answers = WholeTreeAnswers(whole, text, html ? kHtmlLookups : kXmlLookups);
+        const std::size_t depth = TreeDepth(whole.Document());
+        CheckFiltered(text, html, answers, depth, kDOMOpenElementLimit);
+        if (depth > smallLimit)
+            CheckFiltered(text, html, answers, depth, smallLimit);
+        if (html)
+            htmlDepth = depth;
+    }
+    const std::string page = DecodeHTMLBytes(text, false);
+    CheckHtmlProperties(page);
+    if (htmlDepth > smallLimit || page != text) {
+        SetDocDOMOpenElementLimitForTest(smallLimit);
+        CheckHtmlProperties(page);
+        SetDocDOMOpenElementLimitForTest(0);
+    }
     // Stopped at the parse's second test of the flag: what was built so far
     // is freed whole, and a parse of the same object afterwards starts anew.
     {
