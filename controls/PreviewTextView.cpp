@@ -285,7 +285,11 @@ QString TPreviewTextView::LineText(std::size_t AIndex) const
         return {};
     if (const auto kept = FGridOf.find(AIndex);
         kept != FGridOf.end() && kept->second->Stamp == FSource->LineStamp(AIndex)) {
-        const std::string_view bytes = BytesOf(*kept->second, 0, kept->second->Size);
+        // Made aside: the kept line's scratch would hold the whole line on.
+        const TLineGrid& grid = *kept->second;
+        std::string made;
+        const std::string_view bytes = grid.Text->Part(0, grid.Size, made);
+        FMadeBytes += bytes.size();
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
     const std::string line = FSource->MakeLine(AIndex);
@@ -431,7 +435,17 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
         FGridOf.erase(kept);
     }
     FGrids.emplace_front();
-    FGridOf[AIndex] = FGrids.begin();
+    // A line half made (its making threw) is not kept: it is made again
+    // when it is asked for next.
+    struct TUnmade {
+        std::list<TLineGrid>& Grids;
+        bool Made = false;
+        ~TUnmade()
+        {
+            if (!Made)
+                Grids.pop_front();
+        }
+    } unmade{FGrids};
     TLineGrid& grid = FGrids.front();
     grid.Line = AIndex;
     grid.Stamp = stamp;
@@ -480,6 +494,8 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
     }
     grid.Scratch = std::string();
     grid.Held = grid.Text->HeldBytes() + sizeof(TLineGrid) + grid.Plain.capacity() * sizeof(TPreviewLine::TRun);
+    FGridOf[AIndex] = FGrids.begin();
+    unmade.Made = true;
     FGridBytes += grid.Held;
     return grid;
 }

@@ -474,7 +474,8 @@ TRowPartsMaker TXTRowPartsMaker(std::shared_ptr<TEntryRows> ARows, std::shared_p
 }
 
 // The caption row and the rule of the text table, told in parts for lines
-// laid out, else written whole (the rule with its break).
+// laid out, else written whole (the rule with its break). A caption or rule
+// that breaks a line is several lines: written whole, the layout splits it.
 struct TTXTFrame {
     std::string Caption;
     std::string Rule;
@@ -485,7 +486,9 @@ struct TTXTFrame {
               bool AInParts)
     {
         const std::int32_t width = ClampWidth(ALayout.TotalWidth);
-        if (!AInParts) {
+        const auto breaks = [](const auto& AColumn) { return HasTextLineBreak(AColumn.Caption); };
+        if (!AInParts || HasTextLineBreak(AInfo.TXTUnderlineText) ||
+            (AWithCaption && std::any_of(ALayout.Infos.begin(), ALayout.Infos.end(), breaks))) {
             Rule = RuleLine(AInfo.TXTUnderlineText, width);
             if (AWithCaption)
                 AppendTXTRow(Caption, Captions(ALayout.Infos), ALayout, AInfo.TXTColumnSeparator, AInfo.TXTFillText);

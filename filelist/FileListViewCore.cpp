@@ -90,12 +90,16 @@ void GrowInSteps(TArray& AArray, std::size_t AStepBytes, TBetween&& ABetween)
 {
     using TElement = typename TArray::value_type;
     const std::size_t step = std::max<std::size_t>(AStepBytes / sizeof(TElement), 1);
+    const std::size_t size = AArray.size();
     TArray grown;
-    grown.reserve(std::max(AArray.capacity() * 2, AArray.size() + 1));
+    grown.reserve(std::max(AArray.capacity() * 2, size + 1));
     while (grown.size() < AArray.size()) {
         grown.resize(std::min(AArray.size(), grown.size() + step));
         ABetween();
     }
+    // Emptied or shrunk meanwhile (Remove All): it keeps what it has.
+    if (AArray.size() < size)
+        return;
     grown.clear();
     // Still right when ABetween changed the array.
     grown.insert(grown.end(), std::make_move_iterator(AArray.begin()), std::make_move_iterator(AArray.end()));
@@ -225,24 +229,28 @@ void TFileListViewCore::RefreshItems()
         FPathIndexValid = false;
         // Results still on their way belong to entries that are gone.
         ReadOutListEmptied();
+        // The blocks go with the entries: a million entries held hundreds
+        // of megabytes.
+        TFileListViewItems().swap(FItems);
         ClearRecordArrays();
         LastSelectedIndex = -1;
-        FilteredIndexes.clear();
-        RecentlyAdded.clear();
+        TIntArray().swap(FilteredIndexes);
+        TIntArray().swap(RecentlyAdded);
     }
     DoRowCountChanged(RowCount());
 }
 
 void TFileListViewCore::ClearRecordArrays()
 {
-    FolderInfos.clear();
-    VolumeInfos.clear();
-    TextInfos.clear();
-    AudioInfos.clear();
-    VideoInfos.clear();
-    ImageInfos.clear();
-    DocumentInfos.clear();
-    AttributeInfos.clear();
+    // Their blocks too.
+    TFileListViewFolderInfoArray().swap(FolderInfos);
+    TFileListViewVolumeInfoArray().swap(VolumeInfos);
+    TFileListViewTextInfoArray().swap(TextInfos);
+    TFileListViewAudioInfoArray().swap(AudioInfos);
+    TFileListViewVideoInfoArray().swap(VideoInfos);
+    TFileListViewImageInfoArray().swap(ImageInfos);
+    TFileListViewDocumentInfoArray().swap(DocumentInfos);
+    TFileListViewAttributeInfoArray().swap(AttributeInfos);
     CheckSumInfos.clear();
 }
 
@@ -364,6 +372,7 @@ void TFileListViewCore::AddFileInternal(std::string_view APath)
 
 void TFileListViewCore::AddLookedUp(const std::string& APath, const TEntryFacts& AFacts)
 {
+    MakeRoomForAnEntry();
     if (AFacts.IsFolder) {
         if (AddFolders && PassesCommonTests(APath, AFacts))
             Fill(APath, AFacts);
@@ -443,13 +452,32 @@ bool TFileListViewCore::PassesExtensionTest(const std::string& APath) const
 }
 
 template <typename TArray>
-TArray& TFileListViewCore::WithRoom(TArray& AArray)
+void TFileListViewCore::GrowWhenFull(TArray& AArray)
 {
     // Without a window no event is handled during the walk anyway.
     if (FSearchProgress && AArray.size() == AArray.capacity() &&
         AArray.size() * sizeof(typename TArray::value_type) > GrowthStepBytes)
         GrowInSteps(AArray, GrowthStepBytes, [this] { FSearchProgress->Refresh(); });
-    return AArray;
+}
+
+void TFileListViewCore::MakeRoomForAnEntry()
+{
+    // Before the tests of the path: what the events between the steps do
+    // (paths added, entries removed) is what they would do between two
+    // entries, and the duplicate test and the file limit see it. Fill
+    // itself lets no event through.
+    if (!FSearchProgress)
+        return;
+    GrowWhenFull(FolderInfos);
+    GrowWhenFull(AudioInfos);
+    GrowWhenFull(VideoInfos);
+    GrowWhenFull(ImageInfos);
+    GrowWhenFull(DocumentInfos);
+    GrowWhenFull(TextInfos);
+    GrowWhenFull(AttributeInfos);
+    GrowWhenFull(VolumeInfos);
+    GrowWhenFull(RecentlyAdded);
+    GrowWhenFull(FItems);
 }
 
 void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts)
@@ -476,8 +504,8 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
                 const auto clamp = [](std::int64_t v) {
                     return static_cast<std::int32_t>(v > INT32_MAX ? INT32_MAX : v);
                 };
-                WithRoom(FolderInfos)
-                    .push_back({clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect), depth});
+                FolderInfos.push_back({clamp(filesAll), clamp(filesDirect), clamp(foldersAll), clamp(foldersDirect),
+                                       depth});
                 item.FolderInfoIndex = static_cast<std::int32_t>(FolderInfos.size() - 1);
                 item.Size = size;
             }
@@ -508,32 +536,31 @@ void TFileListViewCore::Fill(const std::string& APath, const TEntryFacts& AFacts
         if (!ReadOutAudioInfo) {
             entry.AudioInfoIndex = flvReadOutWasOff;
         } else if (IsAudioRecordExt(entry.FileExt)) {
-            entry.AudioInfoIndex = AppendRecord(WithRoom(AudioInfos), NewAudioRecord(entry.FilePath));
+            entry.AudioInfoIndex = AppendRecord(AudioInfos, NewAudioRecord(entry.FilePath));
         }
     }
     if (entry.TypeCategory == ftcVideo) {
         if (!ReadOutVideoInfo)
             entry.VideoInfoIndex = flvReadOutWasOff;
         else if (OneOf(entry.FileExt, kVideoRecordExts))
-            entry.VideoInfoIndex = AppendRecord(WithRoom(VideoInfos), entry.FilePath);
+            entry.VideoInfoIndex = AppendRecord(VideoInfos, entry.FilePath);
     }
     if (entry.TypeCategory == ftcImage)
-        entry.ImageInfoIndex = ReadOutImageInfo ? AppendRecord(WithRoom(ImageInfos), entry.FilePath) : flvReadOutWasOff;
+        entry.ImageInfoIndex = ReadOutImageInfo ? AppendRecord(ImageInfos, entry.FilePath) : flvReadOutWasOff;
     if (entry.TypeCategory == ftcDocument || entry.TypeCategory == ftcWebsite)
-        entry.DocumentInfoIndex =
-            ReadOutDocumentInfo ? AppendRecord(WithRoom(DocumentInfos), entry.FilePath) : flvReadOutWasOff;
+        entry.DocumentInfoIndex = ReadOutDocumentInfo ? AppendRecord(DocumentInfos, entry.FilePath) : flvReadOutWasOff;
     // Text, attribute and volume records: created now while their read-out is
     // off, by the read-out run while it is on.
     if (!ReadOutTextInfo)
-        entry.TextInfoIndex = AppendRecord(WithRoom(TextInfos), entry.FilePath);
+        entry.TextInfoIndex = AppendRecord(TextInfos, entry.FilePath);
     if (!ReadOutAttributes)
-        entry.AttributeInfoIndex = AppendRecord(WithRoom(AttributeInfos), entry.FilePath);
+        entry.AttributeInfoIndex = AppendRecord(AttributeInfos, entry.FilePath);
     if (!ReadOutVolumeInfo)
-        entry.VolumeInfoIndex = AppendRecord(WithRoom(VolumeInfos), entry.FilePath);
+        entry.VolumeInfoIndex = AppendRecord(VolumeInfos, entry.FilePath);
     entry.CheckSumInfoIndex = flvNoRecord;
 
-    WithRoom(RecentlyAdded).push_back(GetItemCount());
-    WithRoom(FItems).push_back(std::move(item));
+    RecentlyAdded.push_back(GetItemCount());
+    FItems.push_back(std::move(item));
     AddToDuplicateFilter(APath);
 }
 
@@ -706,6 +733,7 @@ void TFileListViewCore::RefreshSearchProgress(TFileFinderObj& AFinder)
 void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::string& APath, const TEntryFacts& AFacts,
                                         std::int32_t AFilesSearched, std::int32_t AFoldersSearched)
 {
+    MakeRoomForAnEntry();
     if (PassesCommonTests(APath, AFacts) && (AFacts.IsFolder || PassesExtensionTest(APath)))
         Fill(APath, AFacts);
     if (FSearchProgress) {

@@ -848,10 +848,12 @@ private:
     bool IsBinaryFileStoppable(const std::string& APath);
     bool PassesExtensionTest(const std::string& APath) const;
     void Fill(const std::string& APath, const TEntryFacts& AFacts);
-    // AArray, grown in steps when it is full, large and a progress window
-    // is shown (see GrowthStepBytes).
+    // AArray grown in steps when it is full, large and a progress window is
+    // shown (see GrowthStepBytes).
     template <typename TArray>
-    TArray& WithRoom(TArray& AArray);
+    void GrowWhenFull(TArray& AArray);
+    // Room for the next entry and its records, ahead of the tests of its path.
+    void MakeRoomForAnEntry();
     // Room for ACount more entries (and the records adding makes for each)
     // when the caller knows how many are coming.
     void ReserveEntries(std::size_t ACount);

@@ -84,21 +84,23 @@ public:
 };
 
 // A print job did not start, or did not reach its file or queue whole.
-// FileName is the file printed to, or the queue's temporary PDF when that
-// failed; Printer the queue of a job to a queue; ErrorCode the errno of the
-// failing call (0 if none); Reason the print system's own words.
+// FileName is the file printed to, or what failed besides it (Aside): the
+// queue's temporary PDF or folder, the folder of the job's pipe, the print
+// system's server; Printer the queue of a job to a queue; ErrorCode the
+// errno of the failing call (0 if none); Reason the print system's own words.
 class EPrintJobError : public EDorvaneError {
 public:
     explicit EPrintJobError(const std::string& AMessage, std::string AFileName = {}, int AErrorCode = 0,
-                            std::string APrinter = {}, std::string AReason = {})
+                            std::string APrinter = {}, std::string AReason = {}, bool AAside = false)
         : EDorvaneError(AMessage), FileName(std::move(AFileName)), ErrorCode(AErrorCode),
-          Printer(std::move(APrinter)), Reason(std::move(AReason)) {}
-    // Printed to a file of the user's (no queue): a failure is the file's.
-    bool ToFile() const { return Printer.empty() && !FileName.empty(); }
+          Printer(std::move(APrinter)), Reason(std::move(AReason)), Aside(AAside) {}
+    // Printed to a file of the user's (no queue) and that file failed.
+    bool ToFile() const { return Printer.empty() && !FileName.empty() && !Aside; }
     std::string FileName;
     int ErrorCode;
     std::string Printer;
     std::string Reason;
+    bool Aside;
 };
 
 // Misuse of the program's own interfaces (a programming error). Messages are

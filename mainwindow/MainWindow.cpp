@@ -688,8 +688,15 @@ void Tprog::WithOnePreview(const std::function<void()>& ASteps)
     try {
         ASteps();
     } catch (...) {
-        if (--FPreviewHold == 0)
+        // The steps done changed the list or its texts: the preview shows
+        // them. The steps' error is the one the caller sees.
+        if (--FPreviewHold == 0 && FPreviewPending) {
             FPreviewPending = false;
+            try {
+                CreatePreview();
+            } catch (...) {
+            }
+        }
         throw;
     }
     if (--FPreviewHold == 0 && FPreviewPending) {

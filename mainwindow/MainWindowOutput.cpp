@@ -13,12 +13,17 @@
 #include "localization/ErrorBoxTexts.h"
 #include "localization/SprResGlobal.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
+#include "output/qt/KelPrintQueue.h"
+#include "platform/PlatformLinks.h"
 #include "platform/PlatformSafeFile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -61,6 +66,48 @@ void ShowFailureBox(TErrorBoxText ABox, int AErrorCode)
     if (AErrorCode == EACCES || AErrorCode == EPERM)
         ABox.Text += "\n\n" + SprTable[126];
     ShowMessageDialog(ABox.Caption, ABox.Text, SprTable[145]);
+}
+
+// Qt's print dialog checks the file to print to by opening it for
+// appending and removing it when it was not there before: through a link to
+// nothing that makes the link's target and removes the link; a FIFO holds
+// the open, and the window, for ever; and a relative name is checked in the
+// current folder though the dialog prints it in the home folder. The check
+// is given the file printed to, at the end of its links (the link stays);
+// what is neither a file nor a folder is not opened but left to the print,
+// which refuses it with its reason. ALinkName gets the name printed to when
+// the check saw the end of its links, else stays empty.
+void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
+{
+    auto* buttons = ADialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* fileName = ADialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    // Qt 6's dialog runs its check in a private slot on the buttons' accepted().
+    if (!buttons || !fileName ||
+        !QObject::disconnect(buttons, SIGNAL(accepted()), &ADialog, SLOT(_q_checkFields())))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &ADialog, [&ADialog, fileName, &ALinkName] {
+        const QString typed = fileName->text();
+        if (!fileName->isEnabled() || typed.isEmpty()) {
+            QMetaObject::invokeMethod(&ADialog, "_q_checkFields", Qt::DirectConnection);
+            return;
+        }
+        // Printed to the home folder when relative, as the dialog does.
+        const QString printed = QDir::isRelativePath(typed) ? QDir::homePath() + u'/' + typed : typed;
+        std::string end;
+        const bool link = PlatformIsSymlink(printed.toStdString()) && PlatformLinkChainEnd(printed.toStdString(), end);
+        const QString checked = link ? QString::fromStdString(end) : printed;
+        fileName->setText(checked);
+        std::error_code ec;
+        const auto type = std::filesystem::status(checked.toStdString(), ec).type();
+        if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+            ADialog.accept();
+        else
+            QMetaObject::invokeMethod(&ADialog, "_q_checkFields", Qt::DirectConnection);
+        if (ADialog.result() != QDialog::Accepted)
+            fileName->setText(typed);
+        else if (link)
+            ALinkName = printed;
+    });
 }
 
 bool FileExists(const std::string& AFileName)
@@ -238,6 +285,9 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
                                   [AFileName](const std::string& AReason) { ShowOpenFailure(AFileName, AReason); });
     };
     RunPrintDialog = [](QPrinter& APrinter) {
+        // Every print starts from all pages and one copy; the printer, its
+        // paper and orientation stay as last chosen.
+        ResetPageSelection(APrinter);
         // The dialog offers what the printing honours: a page range and
         // copies, always collated (a PDF file repeats the whole range), in
         // the order printed; no collate or reverse choice.
@@ -252,7 +302,14 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
             reverse->hide();
         }
         dialog.setWindowTitle(QString::fromStdString(SprTable[771]));
-        return dialog.exec() == QDialog::Accepted;
+        QString linkName;
+        CheckTheFilePrintedTo(dialog, linkName);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // The printer keeps the link's name: the print follows the link.
+        if (!linkName.isEmpty() && !APrinter.outputFileName().isEmpty())
+            APrinter.setOutputFileName(linkName);
+        return true;
     };
     SetClipboardText = [](const std::string& AText) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(AText));

@@ -49,6 +49,34 @@ std::string ReadLinkAt(int ADir, const char* AName)
     }
 }
 
+// The folder a link sits in.
+std::string FolderOf(const std::string& APath)
+{
+    const auto slash = APath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return APath.substr(0, slash);
+}
+
+// Links of the user's own and of the folder's owner are followed; another
+// user's in a sticky folder everyone may write to is not (EACCES).
+bool MayFollowLink(const std::string& ALink, const struct stat& ALinkStat, int& AErrorCode)
+{
+    if (ALinkStat.st_uid == ::geteuid())
+        return true;
+    struct stat folder {};
+    if (::stat(FolderOf(ALink).c_str(), &folder) != 0) {
+        AErrorCode = errno;
+        return false;
+    }
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH) || folder.st_uid == ALinkStat.st_uid)
+        return true;
+    AErrorCode = EACCES;
+    return false;
+}
+
 // realpath(3) for an absolute path too long for it, resolved name by name
 // below an open folder, so that the cost stays linear in the length.
 std::string LongRealPath(const std::string& APath)
@@ -137,6 +165,52 @@ std::string PlatformSymlinkTarget(const std::string& APath)
     if (!PlatformIsSymlink(APath))
         return {};
     return PlatformRealPath(APath);
+}
+
+TPlatformLinkChain PlatformFollowLinkChain(const std::string& APath)
+{
+    TPlatformLinkChain chain;
+    chain.End = APath;
+    for (;; ++chain.Followed) {
+        struct stat link {};
+        if (::lstat(chain.End.c_str(), &link) != 0) {
+            chain.EndError = errno;
+            return chain;
+        }
+        if (!S_ISLNK(link.st_mode))
+            return chain;
+        if (!MayFollowLink(chain.End, link, chain.Error))
+            return chain;
+        if (chain.Followed == kMaxLinks) {
+            chain.Error = ELOOP;
+            return chain;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(chain.End.c_str(), buffer, sizeof buffer);
+        if (length < 0) {
+            chain.Error = errno;
+            return chain;
+        }
+        if (static_cast<std::size_t>(length) == sizeof buffer) {
+            chain.Error = ENAMETOOLONG;
+            return chain;
+        }
+        if (length == 0) {
+            // Some file systems (FUSE, old NFS) can hand back an empty link.
+            chain.Error = ENOENT;
+            return chain;
+        }
+        const std::string next(buffer, static_cast<std::size_t>(length));
+        const std::size_t slash = chain.End.rfind('/');
+        chain.End = next.front() == '/' || slash == std::string::npos ? next : chain.End.substr(0, slash + 1) + next;
+    }
+}
+
+bool PlatformLinkChainEnd(const std::string& APath, std::string& AEnd)
+{
+    const TPlatformLinkChain chain = PlatformFollowLinkChain(APath);
+    AEnd = chain.End;
+    return chain.Error == 0;
 }
 
 bool PlatformGetUserAttribute(const std::string& APath, const std::string& AName, std::string& AValue,

@@ -1,5 +1,6 @@
 #include "platform/PlatformSafeFile.h"
 
+#include "platform/PlatformLinks.h"
 #include "platform/PlatformPathAt.h"
 
 #include <algorithm>
@@ -203,85 +204,37 @@ std::string TemporaryName()
     return name;
 }
 
-// A link another user put in a folder everyone may write to but only owners
-// may delete from (sticky, as /tmp) is not followed, as the kernel refuses
-// it with fs.protected_symlinks: a stranger would choose where the user's
-// file goes. Links of the user's own and of the folder's owner are followed.
-bool MayFollowLink(const std::string& ALink, const struct stat& ALinkStat, int& AErrorCode)
+// The file a write to APath lands in: the end of its chain of symbolic links,
+// so that the link stays and the file it names is written (a stranger's link
+// in a sticky folder is not followed). A link to nothing is written where it
+// points, in a folder that must be there; a loop or a missing folder fails
+// with errno's reason. A path that is no link is its own target.
+bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCode)
 {
-    if (ALinkStat.st_uid == ::geteuid())
+    const TPlatformLinkChain chain = PlatformFollowLinkChain(APath);
+    ATarget = chain.End;
+    if (chain.Error != 0) {
+        AErrorCode = chain.Error;
+        return false;
+    }
+    // Something there, or nothing at the path itself: the writer makes it
+    // (or its folders).
+    if (chain.EndError == 0 || chain.Followed == 0)
         return true;
+    if (chain.EndError != ENOENT) {
+        AErrorCode = chain.EndError;
+        return false;
+    }
     struct stat folder {};
-    if (::stat(FolderOf(ALink).c_str(), &folder) != 0) {
+    if (::stat(FolderOf(ATarget).c_str(), &folder) != 0) {
         AErrorCode = errno;
         return false;
     }
-    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH) || folder.st_uid == ALinkStat.st_uid)
-        return true;
-    AErrorCode = EACCES;
-    return false;
-}
-
-// Links followed before a write gives up with ELOOP, as the kernel's limit.
-constexpr int kMaxLinksFollowed = 40;
-
-// The file a write to APath lands in: the end of its chain of symbolic links,
-// so that the link stays and the file it names is written. Followed by hand
-// because realpath gives up on a link to nothing, and a file written in the
-// link's place would break the user's link. A relative target counts from
-// the link's own folder. A link to nothing is written where it points, in a
-// folder that must be there; a loop or a missing folder fails with errno's
-// reason. A path that is no link is its own target.
-bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCode)
-{
-    ATarget = APath;
-    for (int followed = 0;; ++followed) {
-        struct stat st {};
-        if (::lstat(ATarget.c_str(), &st) != 0) {
-            // Nothing at the path itself: the writer makes it (or its folders).
-            if (followed == 0)
-                return true;
-            if (errno != ENOENT) {
-                AErrorCode = errno;
-                return false;
-            }
-            struct stat folder {};
-            if (::stat(FolderOf(ATarget).c_str(), &folder) != 0) {
-                AErrorCode = errno;
-                return false;
-            }
-            if (!S_ISDIR(folder.st_mode)) {
-                AErrorCode = ENOTDIR;
-                return false;
-            }
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode))
-            return true;
-        if (!MayFollowLink(ATarget, st, AErrorCode))
-            return false;
-        if (followed == kMaxLinksFollowed) {
-            AErrorCode = ELOOP;
-            return false;
-        }
-        char buffer[PATH_MAX];
-        const ssize_t length = ::readlink(ATarget.c_str(), buffer, sizeof buffer);
-        if (length < 0) {
-            AErrorCode = errno;
-            return false;
-        }
-        if (static_cast<std::size_t>(length) == sizeof buffer) {
-            AErrorCode = ENAMETOOLONG;
-            return false;
-        }
-        if (length == 0) {
-            // Some file systems (FUSE, old NFS) can hand back an empty link.
-            AErrorCode = ENOENT;
-            return false;
-        }
-        const std::string next(buffer, static_cast<std::size_t>(length));
-        ATarget = next.front() == '/' ? next : FolderPartOf(ATarget) + next;
+    if (!S_ISDIR(folder.st_mode)) {
+        AErrorCode = ENOTDIR;
+        return false;
     }
+    return true;
 }
 
 // Where a replacing write lands, found once: the folder, held open so that

@@ -38,6 +38,14 @@ void TestStop(const std::atomic<bool>* AStop, std::uint64_t AProgress)
         throw EReadCanceled("Reading the document was stopped");
 }
 
+// One step of a walk of ASteps nodes so far: every kDOMStopCheckSteps
+// steps AStop is tested.
+void StepWalkOf(const std::atomic<bool>* AStop, std::uint64_t& ASteps)
+{
+    if (++ASteps % kDOMStopCheckSteps == 0)
+        TestStop(AStop, ASteps);
+}
+
 // Calls AVisit for ANode and every node below it in pre-order; AVisit returns
 // false to skip a node's children.
 template <typename TVisit>
@@ -78,10 +86,10 @@ void AppendEndTag(std::string& AOut, std::string_view AName)
 }
 
 // The trimmed inner markup of ANode as a number; ADefault without node or number.
-std::int32_t NodeInt(const TDOMNode* ANode, std::int32_t ADefault)
+std::int32_t NodeInt(const TDOMNode* ANode, std::int32_t ADefault, const std::atomic<bool>* AStop)
 {
     std::int32_t value = 0;
-    if (ANode == nullptr || !TryStrToInt32(Trim(ANode->GetInnerXML()), value))
+    if (ANode == nullptr || !TryStrToInt32(Trim(ANode->GetInnerXML(AStop)), value))
         return ADefault;
     return value;
 }
@@ -745,7 +753,8 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
 std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
 {
     // A document type's ">" counts outside quotes and outside its internal
-    // subset, where comments are passed over whole.
+    // subset, where comments and processing instructions are passed over
+    // whole (a quote or "]>" inside them is theirs).
     const std::size_t n = FText.size();
     char quote = 0;
     std::size_t depth = 0;
@@ -766,6 +775,11 @@ std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
             if (end == std::string_view::npos)
                 return n;
             p = end + 2;
+        } else if (c == '<' && depth > 0 && FText.substr(p, 2) == "<?") {
+            const std::size_t end = FText.find("?>", p + 2);
+            if (end == std::string_view::npos)
+                return n;
+            p = end + 1;
         } else if (c == '>' && depth == 0) {
             return p + 1;
         }
@@ -868,6 +882,7 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     const std::size_t afterName = ReadName(APos + 1, tag);
     if (!ReadAttributes(afterName, tag, AttributesToKeep(tag.Name)))
         return FText.size();
+    FPos = tag.End;
     FirstElementAt(APos);
     FlushText();
     const TTextElement textKind =
@@ -936,7 +951,7 @@ void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
 {
     TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
     node->Attributes.Items = std::move(ATag.Attributes);
-    node->TakeIDAndClasses();
+    node->TakeIDAndClasses([this] { Step(); });
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
     TOpen open;
@@ -959,7 +974,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
         node->Attributes.Items = std::move(ATag.Attributes);
-        node->TakeIDAndClasses();
+        node->TakeIDAndClasses([this] { Step(); });
         if (ASelfClosing)
             node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
         ResolveNamespaces(*node, true);
@@ -974,7 +989,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         if (IsVisited(ATag.Name)) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
             node.Attributes.Items = std::move(ATag.Attributes);
-            node.TakeIDAndClasses();
+            node.TakeIDAndClasses([this] { Step(); });
             ResolveNamespaces(node, false);
             Visit(node);
         }
@@ -1217,18 +1232,38 @@ TDOMNode::TDOMNode(TDOMNode* AParent, std::string_view AName, TDOMNodeType ANode
     TakeIDAndClasses();
 }
 
-void TDOMNode::TakeIDAndClasses()
+void TDOMNode::TakeIDAndClasses(const std::function<void()>& AStep)
 {
-    if (Attributes.Items.empty())
+    // One pass for the first "id" and the first "class" in any letter case.
+    bool hasID = false;
+    const std::string* classes = nullptr;
+    for (const TKeyValueArrayObjItem& item : Attributes.Items) {
+        if (hasID && classes != nullptr)
+            break;
+        if (AStep)
+            AStep();
+        const std::string key = Utf8LowerCase(item.Key);
+        if (!hasID && key == "id") {
+            FID = item.Value;
+            hasID = true;
+        } else if (classes == nullptr && key == "class") {
+            classes = &item.Value;
+        }
+    }
+    if (classes == nullptr)
         return;
-    Attributes.TryGetValueIgnoreCase("id", FID);
-    std::string classes;
-    if (Attributes.TryGetValueIgnoreCase("class", classes)) {
-        TStrArray pieces;
-        SplitText(pieces, " ", classes);
-        for (const std::string& piece : pieces)
-            if (!Trim(piece).empty())
-                ClassNames.Items.push_back(piece);
+    // Split at blanks; a piece of nothing but codes below 33 is no name.
+    std::string_view rest = *classes;
+    for (;;) {
+        if (AStep)
+            AStep();
+        const std::size_t blank = rest.find(' ');
+        const std::string_view piece = rest.substr(0, blank);
+        if (!Trim(piece).empty())
+            ClassNames.Items.emplace_back(piece);
+        if (blank == std::string_view::npos)
+            break;
+        rest.remove_prefix(blank + 1);
     }
 }
 
@@ -1337,14 +1372,15 @@ std::string_view TDOMNode::KeptInner() const
     return std::string_view(FKept->Kept->Markup).substr(FKept->Begin, FKept->End - FKept->Begin);
 }
 
-void TDOMNode::AppendOuterXML(std::string& AOut) const
+void TDOMNode::AppendOuterXML(std::string& AOut, const std::atomic<bool>* AStop, std::uint64_t& ASteps) const
 {
     // Walked with an explicit stack.
     struct TFrame {
         const TDOMNode* Node;
         std::size_t Next;
     };
-    auto open = [&AOut](const TDOMNode* ANode, std::vector<TFrame>& AStack) {
+    auto open = [&](const TDOMNode* ANode, std::vector<TFrame>& AStack) {
+        StepWalkOf(AStop, ASteps);
         if (ANode->NodeType == TDOMNodeType::dntText) {
             AOut += ANode->Text;
             return;
@@ -1385,25 +1421,28 @@ void TDOMNode::AppendOuterXML(std::string& AOut) const
 std::string TDOMNode::GetOuterXML() const
 {
     std::string result;
-    AppendOuterXML(result);
+    std::uint64_t steps = 0;
+    AppendOuterXML(result, nullptr, steps);
     return result;
 }
 
-std::string TDOMNode::GetInnerXML() const
+std::string TDOMNode::GetInnerXML(const std::atomic<bool>* AStop) const
 {
     if (NodeType == TDOMNodeType::dntText)
         return Text;
     if (FKept)
         return std::string(KeptInner());
     std::string result;
+    std::uint64_t steps = 0;
     for (const TDOMNode* child : Children)
-        child->AppendOuterXML(result);
+        child->AppendOuterXML(result, AStop, steps);
     return result;
 }
 
-std::string TDOMNode::GetAllText(std::string_view ASeparator) const
+std::string TDOMNode::GetAllText(std::string_view ASeparator, const std::atomic<bool>* AStop) const
 {
     std::string result;
+    std::uint64_t steps = 0;
     const auto add = [&](std::string_view AText) {
         if (AText.empty())
             return;
@@ -1412,11 +1451,14 @@ std::string TDOMNode::GetAllText(std::string_view ASeparator) const
         result += AText;
     };
     VisitPreOrder(this, [&](const TDOMNode* ANode) {
+        StepWalkOf(AStop, steps);
         if (ANode->NodeType == TDOMNodeType::dntText)
             add(ANode->Text);
         if (ANode->FKept) {
+            // A kept element's texts stand for its text nodes: each is a step.
             const std::string_view markup = ANode->FKept->Kept->Markup;
             for (std::size_t k = ANode->FKept->FirstText; k < ANode->FKept->EndText; ++k) {
+                StepWalkOf(AStop, steps);
                 const auto [begin, end] = ANode->FKept->Kept->Texts[k];
                 add(markup.substr(begin, end - begin));
             }
@@ -1520,8 +1562,7 @@ std::string TDocDOM::TagNameKey(std::string_view AName) const
 
 void TDocDOM::StepWalk(std::uint64_t& ASteps) const
 {
-    if (++ASteps % kDOMStopCheckSteps == 0)
-        TestStop(Stop, ASteps);
+    StepWalkOf(Stop, ASteps);
 }
 
 TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
@@ -1564,12 +1605,12 @@ std::string TDocDOM::GetNodeText(std::string_view ATagName, bool ATrim, std::str
     const TDOMNode* node = FindNode(ATagName);
     if (node == nullptr)
         return std::string(ADefault);
-    return ATrim ? Trim(node->GetInnerXML()) : node->GetInnerXML();
+    return ATrim ? Trim(node->GetInnerXML(Stop)) : node->GetInnerXML(Stop);
 }
 
 std::int32_t TDocDOM::GetNodeInt(std::string_view ATagName, std::int32_t ADefault) const
 {
-    return NodeInt(FindNode(ATagName), ADefault);
+    return NodeInt(FindNode(ATagName), ADefault, Stop);
 }
 
 TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANamespace) const
@@ -1601,11 +1642,11 @@ TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANam
 std::string TDocDOM::GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const
 {
     const TDOMNode* node = FindNodeNS(AUsualName, ANamespace);
-    return node == nullptr ? std::string() : Trim(node->GetInnerXML());
+    return node == nullptr ? std::string() : Trim(node->GetInnerXML(Stop));
 }
 
 std::int32_t TDocDOM::GetNodeIntNS(std::string_view AUsualName, std::string_view ANamespace,
                                    std::int32_t ADefault) const
 {
-    return NodeInt(FindNodeNS(AUsualName, ANamespace), ADefault);
+    return NodeInt(FindNodeNS(AUsualName, ANamespace), ADefault, Stop);
 }

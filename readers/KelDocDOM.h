@@ -92,16 +92,25 @@ public:
     // An element a filtered parse kept has no child nodes: these give its
     // inner markup and texts all the same.
     std::string GetOuterXML() const;
-    std::string GetInnerXML() const;
-    // The non-empty texts of the subtree in document order, joined by ASeparator.
-    std::string GetAllText(std::string_view ASeparator) const;
+    // A subtree's markup can be as large as the text: with AStop, tested
+    // every kDOMStopCheckSteps nodes walked (EReadCanceled once it is set).
+    // A kept element's inner markup is one slice, copied without a walk.
+    std::string GetInnerXML(const std::atomic<bool>* AStop = nullptr) const;
+    // The non-empty texts of the subtree in document order, joined by
+    // ASeparator; AStop as for GetInnerXML, a kept element's texts counted
+    // as nodes.
+    std::string GetAllText(std::string_view ASeparator, const std::atomic<bool>* AStop = nullptr) const;
 
 private:
     friend class TDOMParser;
     friend class TDocDOM;
-    // Sets ID and ClassNames from the attributes.
-    void TakeIDAndClasses();
-    void AppendOuterXML(std::string& AOut) const;
+    // Sets ID and ClassNames from the attributes, calling AStep for each
+    // attribute and class name looked at (a tag may hold millions; a parse
+    // tests its stop flag there).
+    void TakeIDAndClasses(const std::function<void()>& AStep = {});
+    // AStop tested as the walk of ASteps nodes goes; a kept element's inner
+    // markup is one slice of text, no walk.
+    void AppendOuterXML(std::string& AOut, const std::atomic<bool>* AStop, std::uint64_t& ASteps) const;
     std::string_view KeptInner() const;
 
     std::string FID;
@@ -145,8 +154,9 @@ public:
     // (CDATA sections, comments up to "-->", processing instructions,
     // document types, the five entities and numeric references).
     bool HTMLSyntax = false;
-    // Tested while a text is parsed and a lookup walks the tree: once it is
-    // set (from another thread), they raise EReadCanceled.
+    // Tested while a text is parsed, a lookup walks the tree and the text of
+    // what it found is built (GetNodeText...): once it is set (from another
+    // thread), they raise EReadCanceled.
     const std::atomic<bool>* Stop = nullptr;
 
     // What the lookups after a parse will ask for, told before it. A tree

@@ -1004,7 +1004,7 @@ std::string GetXMPValue(const TDocDOM& ATree, std::string_view AName, bool AAsDa
     const TDOMNode* node = ATree.FindNode(AName);
     if (node == nullptr)
         return {};
-    std::string value = Trim(node->GetAllText(" "));
+    std::string value = Trim(node->GetAllText(" ", ATree.Stop));
     if (AAsDate) {
         if (value.size() > 19)
             value.resize(19);

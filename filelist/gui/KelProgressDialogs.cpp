@@ -61,7 +61,10 @@ void TProgressDialogWindow::reject()
 
 void TProgressDialogWindow::closeEvent(QCloseEvent* AEvent)
 {
+    // The operation still runs on the GUI stack: it ends the window when it
+    // has seen the request.
     AEvent->ignore();
+    emit CloseRequested();
 }
 
 TBaseProgressDialogObj::TBaseProgressDialogObj(std::int32_t AFileCount) : FFileCount(AFileCount) {}
@@ -175,6 +178,7 @@ void TBaseProgressDialogObj::BuildWindow()
     buttons->addStretch(1);
     right->addLayout(buttons);
     QObject::connect(CancelButton, &QPushButton::clicked, window, [this] { FCanceled = true; });
+    QObject::connect(window, &TProgressDialogWindow::CloseRequested, CancelButton, &QPushButton::click);
 
     window->setMinimumWidth(kMinWindowWidth);
     window->adjustSize();

@@ -7,8 +7,10 @@
 //
 // While shown the window is application-modal, stays on top and has no
 // title-bar buttons: the operation is on the GUI stack, so no click may reach
-// the window that runs it. Escape and the window manager's close do nothing;
-// Cancel only sets Canceled. The object owns its window. GUI thread only.
+// the window that runs it. Escape does nothing; Cancel only sets Canceled,
+// and a close box the window manager draws all the same does what Cancel
+// does. The window goes with the operation. The object owns its window.
+// GUI thread only.
 #pragma once
 
 #include "filelist/FileListViewCore.h"
@@ -28,12 +30,16 @@ class QPushButton;
 using TProgressClock = std::function<std::int64_t()>;
 std::int64_t ProgressSteadyClockMs();
 
-// The window: refuses Escape and the close box.
+// The window: refuses Escape; its close box asks to cancel instead of
+// closing it.
 class TProgressDialogWindow : public QDialog {
     Q_OBJECT
 public:
     explicit TProgressDialogWindow(QWidget* AParent = nullptr);
     void reject() override;
+
+signals:
+    void CloseRequested();
 
 protected:
     void closeEvent(QCloseEvent* AEvent) override;

@@ -184,6 +184,12 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
             }
             obj->OpenOutput(obj->FQueueFile);
             printer.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, Q(obj->FOutputPipe->Path()));
+        } else {
+            // Neither a file nor a queue: the printer of the dialog could not
+            // be taken, as when the print system went away meanwhile.
+            const TPrintSystemError problem = PrintSystemProblem();
+            obj->FEnded = true;
+            throw EPrintJobError("NO PRINTER TO PRINT TO", problem.Server, 0, std::string(), problem.Reason, true);
         }
         if (!obj->FPainter.begin(APrinter)) {
             const std::string fileName = obj->FOutputFileName;
@@ -191,6 +197,8 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
             obj->FEnded = true;
             throw EPrintJobError("PRINT JOB DID NOT START", fileName, 0, obj->FQueueName);
         }
+        // The engine holds the pipe open now; its name is no longer needed.
+        obj->FOutputPipe->DropName();
         QSize size = printer.pageLayout().paintRectPixels(printer.resolution()).size();
         if (size.width() <= 0 || size.height() <= 0)
             size = QSize(printer.width(), printer.height());
@@ -271,9 +279,9 @@ bool TImageAndPrintObj::EndJob()
         FJobError.emplace("PRINT JOB FAILED", fileName, 0, FQueueName);
     else if (!FQueueFile.empty()) {
         const TPrintQueueJob job = PrintQueueJobOf(*FPrinter, FQueueFile);
-        const std::string answer = PrintQueueSubmitter()(job);
-        if (!answer.empty())
-            FJobError.emplace("PRINT JOB NOT ACCEPTED", std::string(), 0, FQueueName, answer);
+        const TPrintSystemError answer = PrintQueueSubmitter()(job);
+        if (!answer.Reason.empty())
+            FJobError.emplace("PRINT JOB NOT ACCEPTED", answer.Server, 0, FQueueName, answer.Reason, true);
     }
     // A failed job leaves the old file; the temporary one goes (closeOutput).
     return !FJobError;
@@ -297,14 +305,21 @@ void TImageAndPrintObj::OpenOutput(std::string AFileName)
     auto file = std::make_unique<TPlatformReplacingFile>();
     TPlatformFileResult result = file->Open(AFileName, false);
     auto pipe = std::make_unique<TPrintOutputPipe>(*file);
-    if (result.Status == pfsOk && !pipe->Start())
+    // A pipe that cannot be made is no failure of the file: its folder and
+    // the reason are told.
+    std::string failedIn = AFileName;
+    bool aside = false;
+    if (result.Status == pfsOk && !pipe->Start()) {
         result = {pfsOpenFailed, errno};
+        failedIn = pipe->FailedIn();
+        aside = true;
+    }
     if (result.Status != pfsOk) {
         pipe.reset();
         file.reset();
         CloseOutput();
         FEnded = true;
-        throw EPrintJobError("PRINT FILE NOT CREATED", AFileName, result.ErrorCode, FQueueName);
+        throw EPrintJobError("PRINT FILE NOT CREATED", failedIn, result.ErrorCode, FQueueName, std::string(), aside);
     }
     FOutputFile = std::move(file);
     FOutputPipe = std::move(pipe);

@@ -83,10 +83,12 @@ public:
     // With AAsImage a print layout (a 1 x 1 white picture that grows);
     // otherwise a print job on APrinter named AJobTitle. A printer name found
     // among the installed printers selects that printer, any other keeps
-    // APrinter's. Throws EPrintJobError when the job does not start. A job
-    // printed to a file writes a temporary file beside it, which replaces
-    // the file only when the job ends whole (the old file stays otherwise);
-    // a job to a printer's queue is sent only when it ends whole.
+    // APrinter's. Throws EPrintJobError when the job does not start, also
+    // when APrinter has neither a file nor a queue to print to (with the
+    // print system's reason). A job printed to a file writes a temporary
+    // file beside it, which replaces the file only when the job ends whole
+    // (the old file stays otherwise); a job to a printer's queue is sent
+    // only when it ends whole.
     // The job puts out only the pages of APrinter's page range (numbered as
     // printed, page after page of every band); see JobCopyCount for copies.
     static std::unique_ptr<TImageAndPrintObj> CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
@@ -287,7 +289,7 @@ private:
     void GrowTo(std::int64_t AWidth, std::int64_t AHeight);
     void ApplyFont();
     // The file the engine's pages go to (through FOutputPipe); raises
-    // EPrintJobError, after CloseOutput, when it cannot be made.
+    // EPrintJobError, after CloseOutput, when it or the pipe cannot be made.
     void OpenOutput(std::string AFileName);
     // Drops what OpenOutput made (an uncommitted file is removed) and gives
     // the printer back its output; only after the painter has ended.

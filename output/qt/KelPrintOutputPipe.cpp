@@ -1,8 +1,12 @@
 #include "output/qt/KelPrintOutputPipe.h"
 
+#include "output/qt/KelPrintQueue.h"
+
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,24 +19,65 @@ TPrintOutputPipe::~TPrintOutputPipe()
 
 bool TPrintOutputPipe::Start()
 {
-    int handles[2];
-    if (::pipe2(handles, O_CLOEXEC) != 0)
+    FFailedIn = PrintQueueFolder();
+    // The folder is the user's alone (mkdtemp makes it 0700): no one else
+    // can open the name or put another file in its place.
+    std::string folder = FFailedIn + "/dorvane-pipe-XXXXXX";
+    if (!::mkdtemp(folder.data()))
         return false;
+    FFolder = folder;
+    FPath = folder + "/pages";
+    int readHandle = -1;
+    int writeHandle = -1;
+    // A failure names the temporary folder: the folder of our own is gone
+    // with it, and what failed (room, FIFOs) is the temporary folder's.
+    const auto fail = [&] {
+        const int code = errno;
+        if (readHandle >= 0)
+            ::close(readHandle);
+        if (writeHandle >= 0)
+            ::close(writeHandle);
+        DropName();
+        errno = code;
+        return false;
+    };
+    if (::mkfifo(FPath.c_str(), 0600) != 0)
+        return fail();
+    // Opened for reading without waiting for a writer; our own write side
+    // then finds a reader at once.
+    readHandle = ::open(FPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (readHandle < 0)
+        return fail();
+    writeHandle = ::open(FPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writeHandle < 0)
+        return fail();
+    // The copy waits for the engine's bytes.
+    const int flags = ::fcntl(readHandle, F_GETFL);
+    if (flags < 0 || ::fcntl(readHandle, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return fail();
     // Fewer turns between the engine and the copy; the default size works too.
-    (void)::fcntl(handles[1], F_SETPIPE_SZ, 1 << 20);
+    (void)::fcntl(writeHandle, F_SETPIPE_SZ, 1 << 20);
     try {
-        FThread = std::thread([this, readHandle = handles[0]] { Copy(readHandle); });
+        FThread = std::thread([this, readHandle] { Copy(readHandle); });
     } catch (...) {
-        ::close(handles[0]);
-        ::close(handles[1]);
         errno = EAGAIN;
-        return false;
+        return fail();
     }
-    // Our write side stays open until Finish: the name cannot come to mean
-    // another file meanwhile, and the copy ends only when we close it.
-    FWriteHandle = handles[1];
-    FPath = "/proc/self/fd/" + std::to_string(FWriteHandle);
+    // Our write side stays open until Finish: the copy ends only when we
+    // close it, whether or not the engine ever opened the name.
+    FWriteHandle = writeHandle;
+    FFailedIn.clear();
     return true;
+}
+
+void TPrintOutputPipe::DropName()
+{
+    if (!FPath.empty())
+        ::unlink(FPath.c_str());
+    if (!FFolder.empty())
+        ::rmdir(FFolder.c_str());
+    FPath.clear();
+    FFolder.clear();
 }
 
 void TPrintOutputPipe::Copy(int AHandle)
@@ -65,9 +110,9 @@ TPlatformFileResult TPrintOutputPipe::Finish()
     if (FWriteHandle >= 0) {
         ::close(FWriteHandle);
         FWriteHandle = -1;
-        FPath.clear();
     }
     if (FThread.joinable())
         FThread.join();
+    DropName();
     return FResult;
 }

@@ -2,8 +2,10 @@
 // engine opens its output by name, writes through a file of its own and
 // reports no write error; given the pipe's name instead, it writes into the
 // pipe, and a thread of ours copies every byte into the job's file with
-// every write checked. Made and finished on the GUI thread; the file is
-// written by the pipe's thread in between and must not be touched there.
+// every write checked. The name is a FIFO in a folder of our own in the
+// temporary folder, so that no /proc is needed. Made and finished on the
+// GUI thread; the file is written by the pipe's thread in between and must
+// not be touched there.
 #pragma once
 
 #include "platform/PlatformSafeFile.h"
@@ -20,10 +22,15 @@ public:
     TPrintOutputPipe(const TPrintOutputPipe&) = delete;
     TPrintOutputPipe& operator=(const TPrintOutputPipe&) = delete;
 
-    // False (errno set) when no pipe or thread could be made.
+    // False (errno set) when no pipe or thread could be made; FailedIn then
+    // names the temporary folder it was to be made in.
     bool Start();
-    // The name the engine opens for writing; valid until Finish.
+    const std::string& FailedIn() const { return FFailedIn; }
+    // The name the engine opens for writing; valid until Finish or DropName.
     const std::string& Path() const { return FPath; }
+    // Once the engine has opened the name: it goes, so that nothing else can
+    // open it and nothing stays should the program end early.
+    void DropName();
     // Once the engine has closed its side (its painter ended): waits until
     // everything written reached the file and answers the first failure.
     TPlatformFileResult Finish();
@@ -33,7 +40,9 @@ private:
 
     TPlatformReplacingFile& FFile;
     int FWriteHandle = -1;
+    std::string FFolder;
     std::string FPath;
+    std::string FFailedIn;
     std::thread FThread;
     TPlatformFileResult FResult; // the thread's, read after the join
 };

@@ -19,10 +19,30 @@ struct TPrintQueueJob {
     std::vector<std::pair<std::string, std::string>> Options;
 };
 
-// Empty when the print system took the job, else its own error text.
-using TPrintQueueSubmit = std::function<std::string(const TPrintQueueJob&)>;
+// Why the print system failed: its own words (Reason, empty when nothing
+// failed) and, where it could not reach its server at all, that server
+// (a socket's path, or host:port), which the words are about.
+struct TPrintSystemError {
+    std::string Server;
+    std::string Reason;
+};
 
-std::string SubmitToPrintQueue(const TPrintQueueJob& AJob);
+// CUPS's last failure on this thread; where CUPS could not reach its
+// server, the server and the system's reason instead.
+TPrintSystemError PrintSystemLastError();
+
+// The server (cupsServer) and the system's reason why a connection to it
+// fails; nothing when it answers.
+TPrintSystemError PrintServerUnreachable();
+
+// Why the print system has no printer to offer now (its server cannot be
+// reached, it has no default printer); no Reason when it has one.
+TPrintSystemError PrintSystemProblem();
+
+// No Reason when the print system took the job.
+using TPrintQueueSubmit = std::function<TPrintSystemError(const TPrintQueueJob&)>;
+
+TPrintSystemError SubmitToPrintQueue(const TPrintQueueJob& AJob);
 
 // What every print job is handed to; tests put a recorder in its place.
 TPrintQueueSubmit& PrintQueueSubmitter();
@@ -33,6 +53,11 @@ std::string PrintQueueOf(QPrinter& APrinter);
 // The job APrinter's engine would send for AFile: its queue, title and the
 // options the print dialog chose (paper, copies, sides, page range, ...).
 TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile);
+
+// All pages and one copy, as a print dialog starts: the page range, the
+// copy count and the page range and page set a queue's dialog hands to the
+// print system are reset; printer, paper and orientation stay.
+void ResetPageSelection(QPrinter& APrinter);
 
 // The temporary folder: $TMPDIR, else /tmp.
 std::string PrintQueueFolder();

@@ -165,6 +165,16 @@ std::vector<TErrorCase> ErrorCases()
          [] { throw EPrintJobError("PRINT JOB NOT ACCEPTED", "", 0, "office", "The printer is not accepting jobs."); },
          "Processing Failed\nPrinter: office\nThe printer is not accepting jobs.",
          "Verarbeitung fehlgeschlagen\nDrucker: office\nThe printer is not accepting jobs."},
+        {"print to a queue whose server cannot be reached",
+         [] {
+             throw EPrintJobError("PRINT JOB NOT ACCEPTED", "/run/cups/cups.sock", 0, "office", Reason(ENOENT), true);
+         },
+         "Processing Failed\nPrinter: office\n/run/cups/cups.sock\n" + Reason(ENOENT),
+         "Verarbeitung fehlgeschlagen\nDrucker: office\n/run/cups/cups.sock\n" + Reason(ENOENT)},
+        // Printed to a file, but what failed was not that file.
+        {"print to a file without a folder for its pipe",
+         [] { throw EPrintJobError("PRINT FILE NOT CREATED", "/tmp/gone", ENOENT, "", "", true); },
+         "Processing Failed\n/tmp/gone\n" + Reason(ENOENT), "Verarbeitung fehlgeschlagen\n/tmp/gone\n" + Reason(ENOENT)},
         {"regular expression",
          [] { throw ERegExError("REGULAR EXPRESSION ERROR AT 2: missing closing parenthesis",
                                 "missing closing parenthesis"); },

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -687,6 +688,55 @@ TEST(PreviewTextView, LinesChangedSinceTheLastPaintAreShownAsTheyAreNow)
     EXPECT_EQ(views[0].PointOf({2, 3}), views[1].PointOf({2, 3}));
     EXPECT_EQ(views[0].viewport()->grab().toImage(), views[1].viewport()->grab().toImage());
     EXPECT_EQ(views[0].SelectedText(), views[1].SelectedText());
+}
+
+namespace {
+
+// Lines whose making fails once (out of memory for a line of megabytes).
+class TFailingOnceSource : public TChangingSource {
+public:
+    std::unique_ptr<TPreviewLine> MakeLineParts(std::size_t AIndex) const override
+    {
+        if (AIndex == FailingLine && !Failed) {
+            Failed = true;
+            throw std::bad_alloc();
+        }
+        return TPreviewTextSource::MakeLineParts(AIndex);
+    }
+    std::size_t FailingLine = 0;
+    mutable bool Failed = false;
+};
+
+} // namespace
+
+// A line whose making failed is not kept half made: the error goes to the
+// caller, and the next place asked of it, paint and copy are those of a view
+// whose lines never failed.
+TEST(PreviewTextView, ALineThatFailedToBeMadeIsMadeAgain)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back("row " + std::to_string(i) + "\tvalue \xE6\x97\xA5 " + std::string(static_cast<std::size_t>(i), '.'));
+    auto source = std::make_unique<TFailingOnceSource>();
+    source->Lines = lines;
+    source->FailingLine = 2;
+    TPreviewTextView views[2];
+    for (TPreviewTextView& view : views) {
+        view.setFont(PreviewFont());
+        view.resize(300, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+    views[0].SetSource(std::move(source));
+    auto plain = std::make_unique<TChangingSource>();
+    plain->Lines = lines;
+    views[1].SetSource(std::move(plain));
+    EXPECT_THROW(views[0].PointOf({2, 9}), std::bad_alloc);
+    EXPECT_EQ(views[0].PointOf({2, 9}), views[1].PointOf({2, 9}));
+    for (TPreviewTextView& view : views)
+        view.Select({1, 2}, {3, 4});
+    EXPECT_EQ(views[0].SelectedText(), views[1].SelectedText());
+    EXPECT_EQ(views[0].viewport()->grab().toImage(), views[1].viewport()->grab().toImage());
 }
 
 namespace {

@@ -710,3 +710,25 @@ TEST_F(FileListTextLines, APartOfALineIsThatPartOfTheWholeText)
         EXPECT_EQ(PartOf(*lines, i, far, far + 200), expected[i].substr(far, 200)) << i;
     }
 }
+
+// A caption or a rule that breaks a line elsewhere than at CR or LF: the
+// text table's caption row and rule lines are then several lines of the
+// whole text, and so of the preview.
+TEST_F(FileListTextLines, ACaptionOrRuleThatBreaksALineIsSeveralLines)
+{
+    for (const bool grouped : {false, true}) {
+        for (const char* const what : {"caption", "rule"}) {
+            TFileListViewCore list;
+            FillMixedList(list, 20, false);
+            list.ExportColumns = kColumnSets[0];
+            list.GroupedOutput = grouped;
+            TFileListViewExportFormatInfo& f = list.ExportFormatInfo;
+            f.HeaderRow = f.TXTUnderline = f.GroupTitles = true;
+            if (std::string(what) == "caption")
+                f.ColumnFormats[flvColName].Caption = "Name\xE2\x80\xA8" "Second";
+            else
+                f.TXTUnderlineText = "=\xE2\x80\xA9-";
+            ExpectTheWholeTextsLines(list, 0, false, std::string(what) + (grouped ? " grouped" : " flat"));
+        }
+    }
+}

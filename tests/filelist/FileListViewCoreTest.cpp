@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <numeric>
 
 #include <filesystem>
 #include <fstream>
@@ -655,6 +656,142 @@ TEST(FileListViewCore, AFullArrayGrowsInStepsWithTheWindowRefreshedBetween)
         EXPECT_EQ(list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)].FilePath, item.FilePath);
     }
     EXPECT_EQ(list.RecentlyAdded, quiet.RecentlyAdded);
+}
+
+namespace {
+
+// A progress window that runs AOnRefresh at each refresh, as events let
+// through by it may change the list.
+class TEventsAtRefresh : public TFileSearchProgress {
+public:
+    explicit TEventsAtRefresh(std::function<void()> AOnRefresh, const bool* ACanceled = nullptr)
+        : FOnRefresh(std::move(AOnRefresh)), FCanceled(ACanceled)
+    {
+    }
+    void Start(const std::string&, const std::string&, const std::string&, const std::string&,
+               const std::string&, const std::string&, const std::string&) override {}
+    void ShowFound(const std::string&, std::int32_t, std::int32_t) override {}
+    void ShowFolder(const std::string&, std::int32_t, std::int32_t) override {}
+    void Refresh() override { FOnRefresh(); }
+    bool Canceled() const override { return FCanceled && *FCanceled; }
+
+private:
+    std::function<void()> FOnRefresh;
+    const bool* FCanceled;
+};
+
+} // namespace
+
+// Paths another start of the program passes on are added while the progress
+// window lets events through, also while a full array grows in steps. An
+// entry the walk found is then added as if the paths had come between two
+// entries: not a second time (duplicates refused), linked to its own
+// records, and reported added once, under its own index.
+TEST(FileListViewCore, AnAddDuringAGrowthStepIsAnAddBetweenTwoEntries)
+{
+    TTempFolder temp;
+    const std::string root = temp.File("walk");
+    fs::create_directories(root);
+    TStrArray all;
+    for (int f = 0; f < 200; ++f) {
+        all.push_back(root + "/f" + std::to_string(1000 + f) + ".txt");
+        WriteBytes(all.back(), "x");
+    }
+    TCoreTestList list;
+    list.AllowDublicates = false;
+    list.GrowthStepBytes = 4 * sizeof(TFileListViewItem);
+    TIntArray reported;
+    list.OnAddingDone = [&](TFileListViewCore&, const TIntArray& AAdded) {
+        reported.insert(reported.end(), AAdded.begin(), AAdded.end());
+    };
+    int added = 0;
+    std::pair<std::size_t, std::size_t> last;
+    list.SearchProgressFactory = [&] {
+        return std::make_unique<TEventsAtRefresh>([&] {
+            const std::pair state(list.Items().size(), list.Items().capacity());
+            // The walk's refresh after the entry that filled the array comes
+            // first; a second one with the array still full is a growth step.
+            if (state.first == state.second && state.first > 8 && state == last && added == 0) {
+                ++added;
+                list.AddPaths(all, true);
+            }
+            last = state;
+        });
+    };
+    list.AddFolder(root);
+    ASSERT_EQ(added, 1);
+
+    EXPECT_EQ(list.GetItemCount(), 200);
+    TStrArray paths = Paths(list);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, all);
+    for (const TFileListViewItem& item : list.Items()) {
+        ASSERT_GE(item.TextInfoIndex, 0);
+        EXPECT_EQ(list.TextInfos[static_cast<std::size_t>(item.TextInfoIndex)].FilePath, item.FilePath);
+        ASSERT_GE(item.VolumeInfoIndex, 0);
+        EXPECT_EQ(list.VolumeInfos[static_cast<std::size_t>(item.VolumeInfoIndex)].FilePath, item.FilePath);
+    }
+    std::sort(reported.begin(), reported.end());
+    TIntArray every(static_cast<std::size_t>(list.GetItemCount()));
+    std::iota(every.begin(), every.end(), 0);
+    EXPECT_EQ(reported, every);
+}
+
+// An emptied list gives back the blocks of its entries and records: after
+// Remove All, after removing its last entries, and after Remove All and
+// Cancel from the events of a growth step (whose larger block then goes too;
+// only the entry whose path was being tested is added).
+TEST(FileListViewCore, AnEmptiedListHoldsNoBlocksOfEntriesOrRecords)
+{
+    TTempFolder temp;
+    const std::string root = temp.File("walk");
+    fs::create_directories(root);
+    for (int f = 0; f < 300; ++f)
+        WriteBytes(root + "/f" + std::to_string(1000 + f) + ".txt", "x");
+    for (const char* way : {"remove all", "remove the last", "remove all in a growth step"}) {
+        SCOPED_TRACE(way);
+        TCoreTestList list;
+        list.GrowthStepBytes = 4 * sizeof(TFileListViewItem);
+        const bool inGrowth = std::string(way) == "remove all in a growth step";
+        bool canceled = false;
+        std::size_t largest = 0;
+        std::pair<std::size_t, std::size_t> last;
+        if (inGrowth) {
+            list.SearchProgressFactory = [&] {
+                return std::make_unique<TEventsAtRefresh>(
+                    [&] {
+                        const std::pair state(list.Items().size(), list.Items().capacity());
+                        largest = std::max(largest, state.second);
+                        // A second refresh with the array full is a growth step.
+                        if (state.first == state.second && state.first > 64 && state == last && !canceled) {
+                            list.RemoveAll();
+                            canceled = true;
+                        }
+                        last = state;
+                    },
+                    &canceled);
+            };
+        }
+        list.AddFolder(root);
+        if (std::string(way) == "remove all") {
+            ASSERT_EQ(list.GetItemCount(), 300);
+            list.RemoveAll();
+        } else if (std::string(way) == "remove the last") {
+            list.RemoveFilesOrFolders(true, true);
+        } else {
+            ASSERT_TRUE(canceled);
+            EXPECT_LE(list.GetItemCount(), 1);
+        }
+        const std::size_t held = inGrowth ? 1 : 0;
+        EXPECT_LE(list.Items().capacity(), held);
+        EXPECT_LE(list.TextInfos.capacity(), held);
+        EXPECT_LE(list.AttributeInfos.capacity(), held);
+        EXPECT_LE(list.VolumeInfos.capacity(), held);
+        EXPECT_LE(list.RecentlyAdded.capacity(), held);
+        if (inGrowth) {
+            EXPECT_GT(largest, 64u);
+        }
+    }
 }
 
 namespace {

@@ -139,22 +139,47 @@ TEST(ProgressDialog, SearchWindowRowsAndUnchangedValues)
     EXPECT_EQ(Text(progress.SearchedFilesValue), "9");
 }
 
-TEST(ProgressDialog, CancelOnlySetsCanceledAndNothingElseClosesTheWindow)
+// Escape does nothing. Cancel and the close box the window manager draws
+// both set Canceled and leave the window to the operation, which ends it:
+// the search window (adding files, folders, an import) and the window of an
+// output (pictures, printing) alike.
+TEST(ProgressDialog, EscapeDoesNothingAndTheCloseBoxDoesWhatCancelDoes)
 {
-    TFileSearchProgressObj progress;
-    progress.Start("Search Folder", "Found:", "Last Found:", "Current Folder:", "Searched Files:",
-                   "Searched Folders:", "Cancel");
-    TProgressDialogWindow* window = progress.Window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::keyClick(window, Qt::Key_Escape);
-    EXPECT_FALSE(window->close());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(progress.Canceled());
-    QTest::mouseClick(progress.CancelButton, Qt::LeftButton);
-    EXPECT_TRUE(progress.Canceled());
-    EXPECT_TRUE(window->isVisible());
+    const auto searchWindow = [] {
+        auto progress = std::make_unique<TFileSearchProgressObj>();
+        progress->Start("Search Folder", "Found:", "Last Found:", "Current Folder:", "Searched Files:",
+                        "Searched Folders:", "Cancel");
+        return std::unique_ptr<TBaseProgressDialogObj>(std::move(progress));
+    };
+    const auto outputWindow = [] {
+        auto progress = std::make_unique<TOutputProgressObj>(3);
+        progress->ShowAfter = 0;
+        progress->Step(0, 1, 10);
+        return std::unique_ptr<TBaseProgressDialogObj>(std::move(progress));
+    };
+    for (const bool search : {true, false}) {
+        for (const bool closeBox : {false, true}) {
+            SCOPED_TRACE(std::string(search ? "search window" : "output window") +
+                         (closeBox ? ", close box" : ", Cancel"));
+            const std::unique_ptr<TBaseProgressDialogObj> progress = search ? searchWindow() : outputWindow();
+            TProgressDialogWindow* window = progress->Window();
+            ASSERT_NE(window, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            QTest::keyClick(window, Qt::Key_Escape);
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_FALSE(progress->GetCanceled());
+            if (closeBox)
+                EXPECT_FALSE(window->close()) << "the window went before the operation";
+            else
+                QTest::mouseClick(progress->CancelButton, Qt::LeftButton);
+            EXPECT_TRUE(progress->GetCanceled());
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
 }
 
+// The user presses Cancel, or the window's close box, during the 30th
+// refresh of a real walk: the walk stops there.
 TEST(ProgressDialog, TheListShowsTheSearchWindowAndCancelStopsARealWalk)
 {
     TTempFolder temp;
@@ -167,49 +192,55 @@ TEST(ProgressDialog, TheListShowsTheSearchWindowAndCancelStopsARealWalk)
             WriteBytes(folder + "/file" + std::to_string(i) + ".txt", "x");
     }
 
-    TFileListView list;
-    ASSERT_TRUE(list.SearchProgressFactory);
-    {
-        auto made = list.SearchProgressFactory();
-        EXPECT_NE(dynamic_cast<TFileSearchProgressObj*>(made.get()), nullptr);
-    }
-    // The window the list makes, with a clock that lets every refresh
-    // through; the user presses Cancel during the 30th refresh.
-    TFakeClock clock;
-    TFileSearchProgressObj* shown = nullptr;
-    int refreshes = 0;
-    bool wasModal = false;
-    bool escapeKeptItOpen = false;
-    std::string title;
-    const auto user = [&] {
-        TProgressDialogWindow* window = shown->Window();
-        wasModal = QApplication::activeModalWidget() == window;
-        title = window->windowTitle().toStdString();
-        QTest::keyClick(window, Qt::Key_Escape);
-        escapeKeptItOpen = window->isVisible();
-        QTest::mouseClick(shown->CancelButton, Qt::LeftButton);
-    };
-    const auto installed = list.SearchProgressFactory;
-    list.SearchProgressFactory = [&] {
-        auto made = installed();
-        shown = dynamic_cast<TFileSearchProgressObj*>(made.get());
-        shown->Clock = [&] {
-            if (++refreshes == 30)
-                QTimer::singleShot(0, user);
-            return clock.Now += 250;
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        TFileListView list;
+        ASSERT_TRUE(list.SearchProgressFactory);
+        {
+            auto made = list.SearchProgressFactory();
+            EXPECT_NE(dynamic_cast<TFileSearchProgressObj*>(made.get()), nullptr);
+        }
+        // The window the list makes, with a clock that lets every refresh
+        // through.
+        TFakeClock clock;
+        TFileSearchProgressObj* shown = nullptr;
+        int refreshes = 0;
+        bool wasModal = false;
+        bool escapeKeptItOpen = false;
+        std::string title;
+        const auto user = [&] {
+            TProgressDialogWindow* window = shown->Window();
+            wasModal = QApplication::activeModalWidget() == window;
+            title = window->windowTitle().toStdString();
+            QTest::keyClick(window, Qt::Key_Escape);
+            escapeKeptItOpen = window->isVisible();
+            if (closeBox)
+                window->close();
+            else
+                QTest::mouseClick(shown->CancelButton, Qt::LeftButton);
         };
-        return made;
-    };
-    list.AddFolder(temp.Path());
-    EXPECT_TRUE(wasModal);
-    EXPECT_TRUE(escapeKeptItOpen);
-    EXPECT_EQ(title, "Add Files");
-    // Every found entry and every folder entered refreshes once.
-    EXPECT_GT(list.GetItemCount(), 20);
-    EXPECT_LT(list.GetItemCount(), 30);
-    // The window went with the walk.
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_FALSE(list.FolderSearchRunning());
+        const auto installed = list.SearchProgressFactory;
+        list.SearchProgressFactory = [&] {
+            auto made = installed();
+            shown = dynamic_cast<TFileSearchProgressObj*>(made.get());
+            shown->Clock = [&] {
+                if (++refreshes == 30)
+                    QTimer::singleShot(0, user);
+                return clock.Now += 250;
+            };
+            return made;
+        };
+        list.AddFolder(temp.Path());
+        EXPECT_TRUE(wasModal);
+        EXPECT_TRUE(escapeKeptItOpen);
+        EXPECT_EQ(title, "Add Files");
+        // Every found entry and every folder entered refreshes once.
+        EXPECT_GT(list.GetItemCount(), 20);
+        EXPECT_LT(list.GetItemCount(), 30);
+        // The window went with the walk.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(list.FolderSearchRunning());
+    }
 
     // Without Cancel the same walk finds everything.
     TFileListView full;

@@ -16,18 +16,35 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -104,10 +121,11 @@ protected:
 };
 
 // A progress window on a counting clock (one tick a report) that shows at
-// the given report; its Cancel is clicked as soon as it lets events through.
+// the given report; its Cancel, or with ACloseBox its close box, is clicked
+// as soon as it lets events through.
 class TCancelOnShow {
 public:
-    TCancelOnShow(TMainOutputFlows& AFlows, std::int64_t AShowAfter)
+    TCancelOnShow(TMainOutputFlows& AFlows, std::int64_t AShowAfter, bool ACloseBox = false)
     {
         AFlows.NewPictureProgress = [this, AShowAfter] {
             auto progress = std::make_unique<TOutputProgressObj>(3);
@@ -117,10 +135,13 @@ public:
             FShown = progress.get();
             return progress;
         };
-        QObject::connect(&FClicker, &QTimer::timeout, [this] {
+        QObject::connect(&FClicker, &QTimer::timeout, [this, ACloseBox] {
             if (FShown && FShown->CancelButton && FShown->Window()->isVisible()) {
                 Title = FShown->Window()->windowTitle().toStdString();
-                FShown->CancelButton->click();
+                if (ACloseBox)
+                    FShown->Window()->close();
+                else
+                    FShown->CancelButton->click();
                 FClicker.stop();
             }
         });
@@ -135,6 +156,103 @@ private:
     TOutputProgressObj* FShown = nullptr;
     QTimer FClicker;
 };
+
+// Drives the print dialogs the flows show, offscreen, as a user would: the
+// dialog's widgets are set by Choose, then Print is clicked. A question of
+// the dialog's own check is answered Yes; after a warning the dialog is
+// canceled. The texts of those boxes are kept.
+class TPrintDialogUser {
+public:
+    std::function<void(QPrintDialog&)> Choose = [](QPrintDialog&) {};
+    std::vector<std::string> Boxes;
+    int Dialogs = 0;
+
+    TPrintDialogUser()
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Act(); });
+        FTimer.start(10);
+    }
+
+private:
+    void Act()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            Boxes.push_back(box->text().toStdString());
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                yes->click();
+            } else {
+                FWarned = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+            return;
+        }
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        if (!dialog)
+            return;
+        if (dialog == FLast) {
+            // Still open after Print: only a warning keeps it so.
+            if (FWarned)
+                dialog->reject();
+            return;
+        }
+        FLast = dialog;
+        FWarned = false;
+        ++Dialogs;
+        Choose(*dialog);
+        // Clicked after this call: the boxes of the dialog's check run in
+        // loops of their own, where this timer must fire again.
+        QTimer::singleShot(0, dialog->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)
+                                  ->button(QDialogButtonBox::Ok),
+                           &QPushButton::click);
+    }
+
+    QTimer FTimer;
+    QPrintDialog* FLast = nullptr;
+    bool FWarned = false;
+};
+
+// What a poppler tool prints for a PDF of the test's own naming.
+std::string PopplerOutput(const std::string& ATool, const std::string& AArguments, const std::string& APdf)
+{
+    std::string output;
+    FILE* pipe = ::popen(("/usr/bin/" + ATool + " " + AArguments + " '" + APdf + "' 2>&1").c_str(), "r");
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
+    ::pclose(pipe);
+    return output;
+}
+
+// "Pages:" of pdfinfo; -1 without it.
+int PrintedPages(const std::string& APdf)
+{
+    const std::string info = PopplerOutput("pdfinfo", "", APdf);
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// The text of one page (0: all) by pdftotext.
+std::string PrintedText(const std::string& APdf, int APage = 0)
+{
+    const std::string page = std::to_string(APage);
+    return PopplerOutput("pdftotext", APage > 0 ? "-enc UTF-8 -f " + page + " -l " + page : "-enc UTF-8", APdf + "' '-");
+}
+
+bool HavePoppler()
+{
+    return ::access("/usr/bin/pdftotext", X_OK) == 0 && ::access("/usr/bin/pdfinfo", X_OK) == 0;
+}
+
+template <typename TWidget>
+TWidget* DialogChild(QPrintDialog& ADialog, const char* AName)
+{
+    auto* child = ADialog.findChild<TWidget*>(QString::fromLatin1(AName));
+    EXPECT_NE(child, nullptr) << AName;
+    return child;
+}
 
 } // namespace
 
@@ -462,10 +580,10 @@ TEST(MainWindowGridPreview, ALongCellShowsABoundedPrefix)
     EXPECT_EQ(model.Table()[1][0], longText);
 }
 
-// Saving a picture of a long list shows the progress window; its Cancel,
-// pressed while the cells are measured, the rows drawn or the picture
-// encoded, stops the save without a message and leaves the old file as it
-// was, with no work file beside it.
+// Saving a picture of a long list shows the progress window; its Cancel or
+// its close box, pressed while the cells are measured, the rows drawn or the
+// picture encoded, stops the save without a message and leaves the old file
+// as it was, with no work file beside it.
 TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
 {
     AddEntries(2000);
@@ -476,19 +594,21 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
         const char* Name;
         std::int64_t ShownAt;
     };
-    for (const TCase& c : {TCase{sfPNG, "list.png", 1000}, TCase{sfBMP, "list.bmp", 3000},
-                           TCase{sfJPG, "list.jpg", 10000}}) {
-        SCOPED_TRACE(c.Name);
-        Answer = Folder.File(c.Name);
-        WriteBytes(Answer, "old picture");
-        TCancelOnShow cancel(Flows, c.ShownAt);
-        EXPECT_FALSE(Flows.Save(c.Format));
-        EXPECT_TRUE(cancel.Clicked());
-        EXPECT_GE(cancel.Reports, c.ShownAt);
-        EXPECT_TRUE(Recorder.Dialogs.empty());
-        EXPECT_EQ(ReadBytes(Answer), "old picture");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
-        std::filesystem::remove(Answer);
+    for (const bool closeBox : {false, true}) {
+        for (const TCase& c : {TCase{sfPNG, "list.png", 1000}, TCase{sfBMP, "list.bmp", 3000},
+                               TCase{sfJPG, "list.jpg", 10000}}) {
+            SCOPED_TRACE(std::string(c.Name) + (closeBox ? ", close box" : ", Cancel"));
+            Answer = Folder.File(c.Name);
+            WriteBytes(Answer, "old picture");
+            TCancelOnShow cancel(Flows, c.ShownAt, closeBox);
+            EXPECT_FALSE(Flows.Save(c.Format));
+            EXPECT_TRUE(cancel.Clicked());
+            EXPECT_GE(cancel.Reports, c.ShownAt);
+            EXPECT_TRUE(Recorder.Dialogs.empty());
+            EXPECT_EQ(ReadBytes(Answer), "old picture");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
+            std::filesystem::remove(Answer);
+        }
     }
     // Without Cancel the picture is saved.
     Flows.NewPictureProgress = nullptr;
@@ -498,10 +618,10 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
 }
 
 // Printing a long list shows the same progress window, captioned "Print
-// List"; its Cancel, pressed while the cells are measured or the pages
-// drawn, ends the job without a message: the PDF file printed to keeps its
-// old bytes, or is not made, and no work file stays beside it. Without
-// Cancel the whole job replaces the old file.
+// List"; its Cancel or its close box, pressed while the cells are measured
+// or the pages drawn, ends the job without a message: the PDF file printed
+// to keeps its old bytes, or is not made, and no work file stays beside it.
+// Without Cancel the whole job replaces the old file.
 TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
 {
     for (int i = 4; i <= 2000; ++i) {
@@ -519,12 +639,13 @@ TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
     };
     // The window appears at the n-th report of progress: 2,000 rows are
     // measured, then drawn on the pages.
-    for (const bool oldFile : {true, false}) {
+    for (const auto& [oldFile, closeBox] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true}}) {
         for (const std::int64_t shownAt : {1000, 3000}) {
-            SCOPED_TRACE(testing::Message() << "old file " << oldFile << ", shown at " << shownAt);
+            SCOPED_TRACE(testing::Message() << "old file " << oldFile << ", shown at " << shownAt
+                                            << (closeBox ? ", close box" : ", Cancel"));
             if (oldFile)
                 WriteBytes(pdf, "old print");
-            TCancelOnShow cancel(Flows, shownAt);
+            TCancelOnShow cancel(Flows, shownAt, closeBox);
             EXPECT_FALSE(Flows.Save(sfPrint));
             EXPECT_TRUE(cancel.Clicked());
             EXPECT_GE(cancel.Reports, shownAt);
@@ -742,4 +863,415 @@ TEST_F(TOutputFlowTest, PrintGoesToThePrinterOfTheDialog)
     Flows.RunPrintDialog = [](QPrinter&) { return false; };
     EXPECT_FALSE(Flows.PrintList());
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Every print dialog opens with all pages and one copy, whatever the print
+// before chose; the file printed to stays. After pages 2-2 with 2 copies, a
+// print confirmed as the dialog opens holds the whole list once: page count
+// by pdfinfo and text by pdftotext as those of the same list printed
+// without the dialog.
+TEST_F(TOutputFlowTest, EachPrintDialogOpensWithAllPagesAndOneCopy)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    AddEntries(150);
+    Flows.NewPictureProgress = nullptr;
+    const auto dialog = Flows.RunPrintDialog;
+    const std::string whole = Folder.File("whole.pdf");
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(whole));
+        return true;
+    };
+    ASSERT_TRUE(Flows.PrintList());
+    const int wholePages = PrintedPages(whole);
+    ASSERT_GE(wholePages, 3) << "the list should fill pages 1 to 3 at least";
+    const std::string wholeText = PrintedText(whole);
+
+    const std::string pdf = Folder.File("printed.pdf");
+    Flows.Printer().setOutputFileName(QString::fromStdString(pdf));
+    Flows.RunPrintDialog = dialog;
+    {
+        TPrintDialogUser user;
+        user.Choose = [](QPrintDialog& ADialog) {
+            DialogChild<QRadioButton>(ADialog, "printRange")->setChecked(true);
+            DialogChild<QSpinBox>(ADialog, "from")->setValue(2);
+            DialogChild<QSpinBox>(ADialog, "to")->setValue(2);
+            DialogChild<QSpinBox>(ADialog, "copies")->setValue(2);
+        };
+        ASSERT_TRUE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+    }
+    ASSERT_EQ(PrintedPages(pdf), 2);
+    EXPECT_EQ(PrintedText(pdf, 1), PrintedText(whole, 2));
+    EXPECT_EQ(PrintedText(pdf, 2), PrintedText(whole, 2));
+    std::filesystem::remove(pdf);
+
+    TPrintDialogUser user;
+    bool allPages = false;
+    int copies = 0;
+    std::string fileName;
+    user.Choose = [&](QPrintDialog& ADialog) {
+        allPages = DialogChild<QRadioButton>(ADialog, "printAll")->isChecked();
+        copies = DialogChild<QSpinBox>(ADialog, "copies")->value();
+        fileName = DialogChild<QLineEdit>(ADialog, "filename")->text().toStdString();
+    };
+    ASSERT_TRUE(Flows.PrintList());
+    EXPECT_TRUE(allPages);
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(fileName, pdf);
+    EXPECT_EQ(PrintedPages(pdf), wholePages);
+    EXPECT_EQ(PrintedText(pdf), wholeText);
+    EXPECT_TRUE(user.Boxes.empty());
+}
+
+// A link as the file printed to, through the dialog's own check of the
+// name: the link stays and the file it leads to holds the print; nothing is
+// made where the print cannot go. Links are made here; what each holds
+// afterwards is read back with lstat, readlink and pdftotext.
+TEST_F(TOutputFlowTest, APrintThroughALinkKeepsTheLink)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    Flows.NewPictureProgress = nullptr;
+    namespace fs = std::filesystem;
+    struct TCase {
+        const char* Name;
+        const char* LinkTarget;
+        const char* Existing; // a file already at the end of the chain
+        const char* End;      // where the print lands (empty: nowhere)
+    };
+    const TCase cases[] = {
+        {"a link to nothing", "missing.pdf", nullptr, "missing.pdf"},
+        {"a link to nothing in another folder", "sub/missing.pdf", nullptr, "sub/missing.pdf"},
+        {"a chain of links to nothing", "sub/next.pdf", nullptr, "sub/end.pdf"},
+        {"a link to an old print", "old.pdf", "old.pdf", "old.pdf"},
+        {"a link into a missing folder", "gone/missing.pdf", nullptr, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder folder;
+        fs::create_directory(folder.File("sub"));
+        fs::create_symlink("end.pdf", folder.File("sub/next.pdf"));
+        if (c.Existing)
+            WriteBytes(folder.File(c.Existing), "old print");
+        const std::string link = folder.File("out.pdf");
+        fs::create_symlink(c.LinkTarget, link);
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QString::fromStdString(link));
+        TPrintDialogUser user;
+        EXPECT_EQ(Flows.PrintList(), c.End != nullptr);
+        EXPECT_EQ(user.Dialogs, 1);
+        ASSERT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), c.LinkTarget);
+        if (c.End) {
+            EXPECT_NE(PrintedText(folder.File(c.End)).find("entry 3.txt"), std::string::npos);
+            // The printer keeps the name the user gave.
+            EXPECT_EQ(Flows.Printer().outputFileName().toStdString(), link);
+        } else {
+            ASSERT_EQ(user.Boxes.size(), 1U);
+            EXPECT_NE(user.Boxes[0].find("not writable"), std::string::npos) << user.Boxes[0];
+        }
+        // Only an old print is asked about; nothing else is made.
+        EXPECT_EQ(user.Boxes.size(), c.Existing || !c.End ? 1U : 0U);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+            names.push_back(entry.path().string().substr(folder.Path().size()));
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected{"out.pdf", "sub", "sub/next.pdf"};
+        if (c.End)
+            expected.push_back(c.End);
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(names, expected);
+    }
+}
+
+namespace {
+
+// Sets an environment variable for a scope and gives the old value back.
+class TEnvironmentVariable {
+public:
+    TEnvironmentVariable(const char* AName, const std::string& AValue) : FName(AName)
+    {
+        if (const char* old = std::getenv(AName))
+            FOld = old;
+        setenv(AName, AValue.c_str(), 1);
+    }
+    ~TEnvironmentVariable()
+    {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
+    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+// Points CUPS on this thread at a server of the test's choosing.
+class TCupsServerOfTheTest {
+public:
+    explicit TCupsServerOfTheTest(const std::string& AServer) { cupsSetServer(AServer.c_str()); }
+    ~TCupsServerOfTheTest() { cupsSetServer(nullptr); }
+    TCupsServerOfTheTest(const TCupsServerOfTheTest&) = delete;
+    TCupsServerOfTheTest& operator=(const TCupsServerOfTheTest&) = delete;
+};
+
+} // namespace
+
+// A print the print system cannot take, or whose pipe cannot be made, says
+// why in the window's box: the queue, the server CUPS cannot reach (no
+// socket at its path) and the system's reason for that; with no printer at
+// all (the dialog's printer could not be taken, as when CUPS stopped while
+// the dialog was open) the server and the reason; the folder the pipe is
+// made in when that is missing. Nothing stays in the temporary folder.
+TEST_F(TOutputFlowTest, APrintThePrintSystemCannotTakeSaysWhy)
+{
+    Flows.NewPictureProgress = nullptr;
+    const std::string socket = Folder.File("cups.sock");
+    const std::string temporary = Folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    TCupsServerOfTheTest server(socket);
+    const std::string reason = std::generic_category().message(ENOENT);
+    struct TCase {
+        const char* Name;
+        std::string Queue;    // empty: none
+        std::string Target;   // the file printed to; empty: none
+        std::string TempDir;  // $TMPDIR
+        std::string Expected; // line breaks shown as blanks
+    };
+    const TCase cases[] = {
+        {"a queue whose server is gone", "office", "", temporary,
+         SprTable[111] + " " + SprTable[183] + ": office " + socket + " " + reason},
+        {"no printer", "", "", temporary, SprTable[111] + " " + socket + " " + reason},
+        {"no folder for the pipe", "", Folder.File("list.pdf"), Folder.File("gone"),
+         SprTable[111] + " " + Folder.File("gone") + " " + reason},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Dialogs.clear();
+        TEnvironmentVariable tmpdir("TMPDIR", c.TempDir);
+        Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+            APrinter.setOutputFormat(QPrinter::PdfFormat);
+            // What the dialog leaves: a queue, a file or, when the print
+            // system refused its printer, neither.
+            APrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString::fromStdString(c.Target));
+            APrinter.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QString::fromStdString(c.Queue));
+            return true;
+        };
+        EXPECT_FALSE(Flows.PrintList());
+        const std::vector<TRecordedDialog> errors = Errors();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_EQ(errors[0].Text, c.Expected);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+        EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
+    }
+}
+
+// Where /proc is not mounted (a mount namespace without it), a print to a
+// PDF file works as Save does: no box, and the file holds the list
+// (pdftotext). Run in a child with a mount namespace of its own, which
+// takes root (CI is root).
+TEST_F(TOutputFlowTest, APrintNeedsNoProc)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a mount namespace without /proc needs root";
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    // The child runs this test again from its start: it prints into the
+    // folder of this one, which it finds in the environment.
+    const char* parentFolder = std::getenv("DORVANE_TEST_PRINT_FOLDER");
+    const std::string pdf = (parentFolder ? std::string(parentFolder) : Folder.Path()) + "printed.pdf";
+    const TEnvironmentVariable childFolder("DORVANE_TEST_PRINT_FOLDER", parentFolder ? parentFolder : Folder.Path());
+    Flows.NewPictureProgress = nullptr;
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0 || ::access("/proc/self", F_OK) == 0) {
+                std::fprintf(stderr, "no namespace without /proc\n");
+                ::_exit(2);
+            }
+            const bool printed = Flows.PrintList();
+            for (const TRecordedDialog& d : Recorder.Dialogs)
+                std::fprintf(stderr, "box: %s\n", d.Text.c_str());
+            ::_exit(printed && Recorder.Dialogs.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_NE(PrintedText(pdf).find("entry 3.txt"), std::string::npos);
+}
+
+namespace {
+
+// The current folder for a scope.
+class TCurrentFolder {
+public:
+    explicit TCurrentFolder(const std::string& APath) : FOld(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(APath);
+    }
+    ~TCurrentFolder()
+    {
+        std::error_code ec;
+        std::filesystem::current_path(FOld, ec);
+    }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+private:
+    std::filesystem::path FOld;
+};
+
+std::vector<std::string> NamesIn(const std::string& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// The print dialog prints a relative name in the home folder but checked it
+// in the current folder: a link to nothing there gave way to an empty file,
+// and an old print in the home folder was replaced without the question.
+// The check sees the file printed to; the current folder is left alone.
+// What each folder holds is read back with lstat and readlink, the print
+// with pdftotext.
+TEST_F(TOutputFlowTest, ARelativeNameIsCheckedWhereItIsPrinted)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    namespace fs = std::filesystem;
+    Flows.NewPictureProgress = nullptr;
+    TTempFolder home;
+    TTempFolder current;
+    const TEnvironmentVariable homeVariable("HOME", home.Path());
+    const TCurrentFolder inCurrent(current.Path());
+    struct TCase {
+        const char* Name;
+        bool LinkInCurrent; // out.pdf -> missing.pdf in the current folder
+        bool OldPrintAtHome;
+    };
+    for (const TCase& c : {TCase{"a link to nothing in the current folder", true, false},
+                           TCase{"an old print in the home folder", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.LinkInCurrent)
+            fs::create_symlink("missing.pdf", current.File("out.pdf"));
+        if (c.OldPrintAtHome)
+            WriteBytes(home.File("out.pdf"), "old print");
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QStringLiteral("out.pdf"));
+        TPrintDialogUser user;
+        EXPECT_TRUE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+        if (c.OldPrintAtHome) {
+            EXPECT_EQ(user.Boxes.size(), 1U);
+            for (const std::string& box : user.Boxes)
+                EXPECT_NE(box.find(home.File("out.pdf")), std::string::npos) << box;
+        } else {
+            EXPECT_TRUE(user.Boxes.empty());
+        }
+        EXPECT_NE(PrintedText(home.File("out.pdf")).find("entry 3.txt"), std::string::npos);
+        if (c.LinkInCurrent) {
+            EXPECT_EQ(NamesIn(current.Path()), std::vector<std::string>{"out.pdf"});
+            EXPECT_TRUE(fs::is_symlink(current.File("out.pdf")));
+        } else {
+            EXPECT_TRUE(fs::is_empty(current.Path()));
+        }
+        for (const TTempFolder* folder : {&home, &current})
+            for (const std::string& name : NamesIn(folder->Path()))
+                fs::remove(folder->File(name));
+    }
+}
+
+// Qt's check of the name opens the file for appending: a FIFO without a
+// reader held it, and the window, for ever. A FIFO, named or at the end of a
+// link, is not opened: the print refuses it as no regular file, and its box
+// says so. A reader of the test's own keeps a check that does open it from
+// hanging; inotify tells whether anything opened the FIFO.
+TEST_F(TOutputFlowTest, AFifoAsTheFilePrintedToIsNeverOpened)
+{
+    namespace fs = std::filesystem;
+    Flows.NewPictureProgress = nullptr;
+    const std::string fifo = Folder.File("pages.pdf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    fs::create_symlink("pages.pdf", Folder.File("link.pdf"));
+    for (const char* name : {"pages.pdf", "link.pdf"}) {
+        SCOPED_TRACE(name);
+        Recorder.Dialogs.clear();
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+        Flows.Printer().setOutputFormat(QPrinter::PdfFormat);
+        Flows.Printer().setOutputFileName(QString::fromStdString(Folder.File(name)));
+        TPrintDialogUser user;
+        EXPECT_FALSE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+        EXPECT_TRUE(user.Boxes.empty());
+        alignas(inotify_event) char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the FIFO was opened";
+        const std::vector<TRecordedDialog> errors = Errors();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_NE(errors[0].Text.find(SprTable[712]), std::string::npos) << errors[0].Text;
+        EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+        EXPECT_TRUE(fs::is_symlink(Folder.File("link.pdf")));
+    }
+}
+
+// The pipe's FIFO cannot be made in a temporary folder with no room for it
+// (a tmpfs of two inodes: its root and the pipe's folder): the box names the
+// temporary folder and the system's reason, not the pipe's own folder, which
+// is gone by then. The folder is left empty. Run in a child with a mount
+// namespace of its own, which takes root (CI is root).
+TEST_F(TOutputFlowTest, APipeThatCannotBeMadeNamesTheTemporaryFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a full temporary folder needs root";
+    Flows.NewPictureProgress = nullptr;
+    const std::string full = Folder.File("full");
+    std::filesystem::create_directory(full);
+    Flows.RunPrintDialog = [&](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(QString::fromStdString(Folder.File("list.pdf")));
+        return true;
+    };
+    const std::string expected = SprTable[111] + " " + full + " " + std::generic_category().message(ENOSPC);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("none", full.c_str(), "tmpfs", 0, "size=64k,nr_inodes=2") != 0) {
+                std::fprintf(stderr, "no namespace with a full tmpfs\n");
+                ::_exit(2);
+            }
+            ::setenv("TMPDIR", full.c_str(), 1);
+            const bool printed = Flows.PrintList();
+            const std::vector<TRecordedDialog> errors = Errors();
+            for (const TRecordedDialog& d : errors)
+                std::fprintf(stderr, "box: %s\n", d.Text.c_str());
+            const bool named = errors.size() == 1 && errors[0].Text == expected;
+            ::_exit(!printed && named && std::filesystem::is_empty(full) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
 }

@@ -28,6 +28,7 @@
 #include "tests/filelist_gui/ListPictureTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/MemoryTestSupport.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -55,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 
 #include <cerrno>
 #include <cmath>
@@ -669,6 +671,45 @@ TEST_F(TMainWindowTest, ALanguageSwitchBuildsThePreviewOnce)
     EXPECT_EQ(prog.memo_preview->Text().rfind("File", 0), 0u);
     EXPECT_NE(prog.memo_preview->Text().find("2 Dateien"), std::string::npos) << prog.memo_preview->Text();
     SwitchProgramLanguage(prog, 0);
+}
+
+// A switch that fails halfway (a step after the texts changed throws)
+// still leaves a preview of the list as the steps done left it, and the
+// error goes on to the caller; the next switch builds it as usual.
+TEST_F(TMainWindowTest, ALanguageSwitchThatFailsShowsThePreviewOfWhatChanged)
+{
+    for (const char* name : {"a.txt", "b.txt"})
+        WriteBytes(Data.File(name), "x");
+    Tprog prog;
+    prog.SPOpenFiles({Data.File("a.txt"), Data.File("b.txt")}, {});
+    prog.cb_storageformat->SetSelectedIntId(sfTXT);
+    prog.RefreshStorageFormat(sfTXT);
+    prog.CreatePreview();
+    const auto shownText = [&prog] {
+        std::string text;
+        prog.lv_files->ExportAsTXT(text);
+        return text;
+    };
+    const auto changed = prog.SP->OnLanguageChange;
+    prog.SP->OnLanguageChange = [&changed](std::int32_t ALanguage) {
+        changed(ALanguage);
+        throw std::runtime_error("failed after the texts changed");
+    };
+    // The lines shown, not the text made when asked for.
+    const auto shownLines = [&prog] {
+        std::string lines;
+        for (std::size_t i = 0; i < prog.memo_preview->Lines().LineCount(); ++i)
+            lines += (i > 0 ? "\r\n" : "") + prog.memo_preview->LineText(i).toStdString();
+        return lines;
+    };
+    EXPECT_THROW(SwitchProgramLanguage(prog, 1), std::runtime_error);
+    EXPECT_EQ(shownText().rfind(SprTable[189], 0), 0u);
+    EXPECT_EQ(shownLines(), shownText());
+    prog.SP->OnLanguageChange = changed;
+    const std::int32_t builds = prog.PreviewBuildCount();
+    SwitchProgramLanguage(prog, 0);
+    EXPECT_EQ(prog.PreviewBuildCount(), builds + 1);
+    EXPECT_EQ(shownLines(), shownText());
 }
 
 // Column captions and the overall heading the user has not typed follow
@@ -1961,6 +2002,36 @@ TEST_F(TMainWindowTest, ThePreviewMakesWhatIsOnScreenOfRowsPaddedToMegabytes)
             EXPECT_LT(down->value(), top) << what;
         }
     }
+}
+
+// Copying rows padded to megabytes makes each row whole once, for the copy:
+// the rows the view keeps for the screen do not hold on to them afterwards.
+// Measured as the bytes the heap holds before and after the copy.
+TEST_F(TMainWindowTest, CopyingPaddedRowsLeavesNoRowMadeWholeBehind)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer's heap gives no figures";
+#endif
+    constexpr std::size_t kTitle = std::size_t(2) << 20;
+    TFileListViewCore list;
+    FillTitledList(list, 30, 3, kTitle);
+    TPreviewTextView view;
+    ShowPreviewView(view);
+    view.SetSource(MakeListPreviewSource(list, 0));
+    view.viewport()->repaint();
+    const auto held = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+    };
+    const std::int64_t before = held();
+    view.Select({2, 3}, {12, 5});
+    EXPECT_GT(static_cast<std::size_t>(view.SelectedText().size()), 10 * kTitle);
+    // Double clicks on the rows: a word of each.
+    for (std::size_t line = 2; line < 12; ++line) {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+                           view.PointOf({line, 1}) + QPoint(2, view.LineHeight() / 2));
+    }
+    EXPECT_LT(held() - before, static_cast<std::int64_t>(4 * kTitle));
 }
 
 // What the lines told in parts show is what the whole text shows: the same

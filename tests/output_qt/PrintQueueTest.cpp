@@ -13,16 +13,21 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <system_error>
 
 namespace {
 
@@ -35,19 +40,24 @@ public:
 
     std::vector<int> SentPages; // what the engine itself sent, per job
     int FilePages = -1;         // what it wrote to its file, when given one
+    QStringList CupsOptions{"page-ranges", "2-3"};
 
     bool begin(QPaintDevice*) override
     {
         FPages = 1;
         FState = QPrinter::Active;
+        // Its file is opened when the job begins, as Qt's engines do.
+        if (!FOutputFileName.isEmpty())
+            FOut.open(FOutputFileName.toStdString());
         return true;
     }
     bool end() override
     {
-        if (FOutputFileName.isEmpty())
+        if (!FOut.is_open())
             SentPages.push_back(FPages);
         else {
-            std::ofstream(FOutputFileName.toStdString()) << "%PDF pages " << FPages;
+            FOut << "%PDF pages " << FPages;
+            FOut.close();
             FilePages = FPages;
         }
         FState = QPrinter::Idle;
@@ -69,6 +79,8 @@ public:
             FOutputFileName = AValue.toString();
         else if (AKey == PPK_DocumentName)
             FTitle = AValue.toString();
+        else if (int(AKey) == 0xfe00)
+            CupsOptions = AValue.toStringList();
     }
     QVariant property(PrintEnginePropertyKey AKey) const override
     {
@@ -84,7 +96,7 @@ public:
         default: break;
         }
         if (int(AKey) == 0xfe00) // the print dialog's CUPS options
-            return QStringList{"page-ranges", "2-3"};
+            return CupsOptions;
         return {};
     }
     bool newPage() override
@@ -121,6 +133,7 @@ private:
         return QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(5, 5, 5, 5));
     }
     QString FOutputFileName, FTitle;
+    std::ofstream FOut;
     QPrinter::PrinterState FState = QPrinter::Idle;
     int FPages = 0;
 };
@@ -138,7 +151,7 @@ public:
         PrintQueueSubmitter() = [this](const TPrintQueueJob& AJob) {
             Jobs.push_back(AJob);
             Contents.push_back(ReadBytes(AJob.File));
-            return Answer;
+            return TPrintSystemError{std::string(), Answer};
         };
     }
     ~TRecordedQueue() { PrintQueueSubmitter() = FSaved; }
@@ -169,6 +182,15 @@ public:
 
 private:
     std::optional<std::string> FOld;
+};
+
+// Points CUPS on this thread at a server of the test's choosing.
+class TCupsServer {
+public:
+    explicit TCupsServer(const std::string& AServer) { cupsSetServer(AServer.c_str()); }
+    ~TCupsServer() { cupsSetServer(nullptr); }
+    TCupsServer(const TCupsServer&) = delete;
+    TCupsServer& operator=(const TCupsServer&) = delete;
 };
 
 TStrArray Lines(int ACount)
@@ -263,7 +285,7 @@ TEST(PrintQueue, AJobWhoseHandOverThrowsLeavesNothingBehind)
     TTempFolder temp;
     TTempDirVariable tmpdir(temp.Path());
     TRecordedQueue queue;
-    PrintQueueSubmitter() = [](const TPrintQueueJob&) -> std::string { throw std::runtime_error("print system"); };
+    PrintQueueSubmitter() = [](const TPrintQueueJob&) -> TPrintSystemError { throw std::runtime_error("print system"); };
     TQueueLikeEngine engine;
     TQueuePrinter printer(engine);
     EXPECT_THROW(PrintLines(printer, 0), std::runtime_error);
@@ -327,6 +349,19 @@ TEST(PrintQueue, AJobTheQueueRefusesIsNotDone)
     EXPECT_EQ(FilesIn(temp.Path()), 0U);
 }
 
+// A print dialog starts from all pages: the page range and page set that
+// an earlier dialog handed to the print system go, the other choices stay.
+TEST(PrintQueue, ResetPageSelectionDropsTheQueuesPageChoice)
+{
+    TQueueLikeEngine engine;
+    engine.CupsOptions = {"page-ranges", "2-3", "number-up", "2", "page-set", "odd", "job-priority", "50"};
+    TQueuePrinter printer(engine);
+    ResetPageSelection(printer);
+    EXPECT_EQ(engine.CupsOptions, (QStringList{"number-up", "2", "job-priority", "50"}));
+    EXPECT_EQ(printer.printRange(), QPrinter::AllPages);
+    EXPECT_TRUE(printer.pageRanges().isEmpty());
+}
+
 // The job's PDF in a full temporary folder (RLIMIT_FSIZE: writes past 5
 // bytes fail with EFBIG; the engine's whole file is longer): nothing
 // incomplete is sent, nothing stays in the folder, and the job tells the queue, the
@@ -383,6 +418,70 @@ TEST(PrintQueue, AJobWithoutATemporaryFolderTellsWhy)
     EXPECT_TRUE(queue.Jobs.empty());
     EXPECT_TRUE(engine.SentPages.empty());
     EXPECT_TRUE(printer.outputFileName().isEmpty());
+}
+
+// A print system that cannot be reached (no socket at its path, nothing
+// listening at its port): the job is not done, nothing stays behind, and
+// the failure names the queue, the server and the system's reason for the
+// failed connection, which CUPS gives as its words.
+TEST(PrintQueue, AQueueWhoseServerCannotBeReachedNamesTheServer)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    struct TCase {
+        std::string Server;
+        int ErrorCode;
+    };
+    // A socket whose server went without removing it, as after a crash.
+    const std::string stale = temp.File("stale.sock");
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, stale.c_str());
+        const int handle = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(handle);
+    }
+    const TCase cases[] = {
+        {temp.File("cups.sock"), ENOENT}, {stale, ECONNREFUSED}, {"127.0.0.1:1", ECONNREFUSED}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Server);
+        TCupsServer server(c.Server);
+        TQueueLikeEngine engine;
+        TQueuePrinter printer(engine);
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+        obj->WriteLines(taLeftJustify, true, Lines(30));
+        EXPECT_FALSE(obj->EndJob());
+        ASSERT_TRUE(obj->JobError());
+        const EPrintJobError& error = *obj->JobError();
+        EXPECT_EQ(error.Printer, "office");
+        EXPECT_EQ(error.FileName, c.Server);
+        EXPECT_EQ(error.Reason, std::generic_category().message(c.ErrorCode));
+        EXPECT_FALSE(error.ToFile());
+        EXPECT_TRUE(engine.SentPages.empty());
+        EXPECT_EQ(FilesIn(temp.Path()), 1U) << "only the stale socket stays";
+    }
+}
+
+// A printer with neither a file nor a queue (the dialog's printer could not
+// be taken, as when the print system went away while the dialog was open):
+// the job does not start and tells the print system's reason.
+TEST(PrintQueue, APrinterWithoutAQueueOrAFileTellsWhy)
+{
+    TTempFolder temp;
+    TCupsServer server(temp.File("cups.sock"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    ASSERT_TRUE(printer.outputFileName().isEmpty());
+    try {
+        TImageAndPrintObj::CreateForPrinter(false, "List", "", &printer);
+        ADD_FAILURE() << "the job started";
+    } catch (const EPrintJobError& e) {
+        EXPECT_EQ(e.FileName, temp.File("cups.sock"));
+        EXPECT_EQ(e.Reason, std::generic_category().message(ENOENT));
+        EXPECT_TRUE(e.Printer.empty());
+        EXPECT_FALSE(e.ToFile());
+    }
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take

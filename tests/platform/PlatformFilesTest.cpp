@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -148,6 +149,56 @@ TEST_F(PlatformTemp, LabelsFromTheUdevLinks)
 
     EXPECT_EQ(PlatformVolumeLabel("/proc/self/status"), "proc");
     EXPECT_EQ(PlatformVolumeLabel(FRoot + "/missing"), "");
+}
+
+// Where a write through a link lands, also where nothing is there yet; the
+// expected ends are the targets the links were made with.
+TEST_F(PlatformTemp, LinkChainEnd)
+{
+    fs::create_directory(FRoot + "/sub");
+    std::ofstream(FRoot + "/file.pdf") << "x";
+    fs::create_symlink("missing.pdf", FRoot + "/relative.pdf");
+    fs::create_symlink(FRoot + "/sub/missing.pdf", FRoot + "/absolute.pdf");
+    fs::create_symlink("sub/next.pdf", FRoot + "/chain.pdf");
+    fs::create_symlink("../file.pdf", FRoot + "/sub/next.pdf");
+    fs::create_symlink("loop-b", FRoot + "/loop-a");
+    fs::create_symlink("loop-a", FRoot + "/loop-b");
+    struct TCase {
+        const char* Name;
+        bool Followed;
+        std::string End;
+    };
+    const TCase cases[] = {
+        {"file.pdf", true, FRoot + "/file.pdf"},
+        {"none.pdf", true, FRoot + "/none.pdf"},
+        {"relative.pdf", true, FRoot + "/missing.pdf"},
+        {"absolute.pdf", true, FRoot + "/sub/missing.pdf"},
+        {"chain.pdf", true, FRoot + "/sub/../file.pdf"},
+        {"loop-a", false, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string end;
+        EXPECT_EQ(PlatformLinkChainEnd(FRoot + "/" + c.Name, end), c.Followed);
+        if (c.Followed) {
+            EXPECT_EQ(end, c.End);
+        }
+    }
+
+    // A stranger's link in a sticky folder all may write to (as /tmp) is
+    // not followed; giving a link to another user takes root (CI is root).
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root";
+    const std::string shared = FRoot + "/shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    fs::create_symlink("missing.pdf", shared + "/stranger.pdf");
+    ASSERT_EQ(::lchown((shared + "/stranger.pdf").c_str(), 65534, 65534), 0);
+    std::string end;
+    EXPECT_FALSE(PlatformLinkChainEnd(shared + "/stranger.pdf", end));
+    fs::create_symlink("missing.pdf", shared + "/own.pdf");
+    EXPECT_TRUE(PlatformLinkChainEnd(shared + "/own.pdf", end));
+    EXPECT_EQ(end, shared + "/missing.pdf");
 }
 
 TEST(PlatformUserFolders, UserDirsFile)

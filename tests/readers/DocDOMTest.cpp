@@ -312,6 +312,10 @@ TEST(DocDOM, XmlTextsAsXmlGivesThem)
         {"<t>line\r\nbreak\rend</t>", "line\nbreak\nend"},
         {"<?xml version=\"1.0\"?><!-- <t>no</t> --><t>yes</t>", "yes"},
         {"<r><![CDATA[<t>no</t>]]><t>yes</t></r>", "yes"},
+        // A processing instruction in the internal subset is passed over
+        // whole, a quote or "]>" inside it included.
+        {"<!DOCTYPE t [<?pi don't?>]><t>x</t>", "x"},
+        {"<!DOCTYPE t [<?pi ]><t>no</t>?>]><t>yes</t>", "yes"},
         // xml.etree refuses these parts; the references stay as written.
         {"<t>&#0;&#xD800;&#12;&#x110000;&#65&nbsp;&unknown;&amp &</t>",
          "&#0;&#xD800;&#12;&#x110000;&#65&nbsp;&unknown;&amp &"},
@@ -493,6 +497,107 @@ TEST(DocDOM, StopEndsAParseAndALookupWithinAFewThousandSteps)
     EXPECT_THROW(dom.FindNodes("a", true, nodes), EReadCanceled);
     EXPECT_EQ(progress, std::vector<std::uint64_t>(3, kDOMStopCheckSteps));
     SetDocDOMStopCheckForTest({});
+}
+
+TEST(DocDOM, StopEndsTheWorkOnATagReadWhole)
+{
+    // One tag with 100,000 class names or 100,000 attributes, read whole:
+    // taking its id and class names from them tests the flag as well. It is
+    // set at the first test once the scan has passed the tag's ">". The
+    // whole tree takes them for its node, a filtered parse for the element
+    // it keeps and for the one it visits.
+    std::string classes = "<p class=\"";
+    std::string attributes = "<p";
+    for (int k = 0; k < 100000; ++k) {
+        classes += "c ";
+        attributes += " a";
+    }
+    for (const std::string& page : {classes + "\">", attributes + ">"}) {
+        for (const bool html : {false, true}) {
+            for (const char* filter : {"whole", "wanted", "visited"}) {
+                SCOPED_TRACE(std::string(filter) + (html ? " html" : " xml"));
+                std::atomic<bool> stop{false};
+                SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+                    if (AProgress >= page.size())
+                        stop = true;
+                });
+                TDocDOM dom;
+                dom.HTMLSyntax = html;
+                dom.Stop = &stop;
+                if (filter == std::string_view("wanted"))
+                    dom.WantNode("p");
+                else if (filter == std::string_view("visited"))
+                    dom.VisitNodes("p", [](const TDOMNode&) {});
+                EXPECT_THROW(dom.Parse(page), EReadCanceled);
+                SetDocDOMStopCheckForTest({});
+            }
+        }
+    }
+    // Unset, the names are all there: the first id and class in any case,
+    // the class split at blanks only.
+    TDocDOM dom;
+    dom.HTMLSyntax = true;
+    dom.Parse("<p ID=x Class=\" a  b\tc \" class=d id=y>");
+    const TDOMNode* p = dom.FindNode("p");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ID(), "x");
+    EXPECT_EQ(p->ClassNames.Items, (std::vector<std::string>{"a", "b\tc"}));
+    dom.Parse(classes + "\">");
+    ASSERT_NE(dom.FindNode("p"), nullptr);
+    EXPECT_EQ(dom.FindNode("p")->ClassNames.Items.size(), 100000u);
+}
+
+TEST(DocDOM, StopEndsTheTextOfWhatALookupFound)
+{
+    // The element is found at once, but holds 100,000 others: building its
+    // text walks them all, and tests the flag as a lookup's walk does. A
+    // PDF's XMP values are the subtree's texts, GetAllText.
+    const std::string dc = "http://purl.org/dc/elements/1.1/";
+    std::string xml = "<r xmlns:dc=\"" + dc + "\"><dc:title><n>";
+    for (int k = 0; k < 100000; ++k)
+        xml += "<a>x</a>";
+    TDocDOM dom;
+    std::atomic<bool> stop{false};
+    dom.Stop = &stop;
+    dom.Parse(xml + "</n></dc:title></r>");
+    const TDOMNode* title = dom.FindNode("dc:title");
+    ASSERT_NE(title, nullptr);
+    std::vector<std::uint64_t> progress;
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        stop = true;
+    });
+    EXPECT_THROW(dom.GetNodeText("dc:title", true, ""), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeTextNS("dc:title", dc), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeInt("dc:title", 0), EReadCanceled);
+    EXPECT_THROW(dom.GetNodeIntNS("dc:title", dc, 0), EReadCanceled);
+    EXPECT_THROW(title->GetInnerXML(&stop), EReadCanceled);
+    EXPECT_THROW(title->GetAllText(" ", &stop), EReadCanceled);
+    EXPECT_EQ(progress, std::vector<std::uint64_t>(6, kDOMStopCheckSteps));
+    SetDocDOMStopCheckForTest({});
+    stop = false;
+    EXPECT_EQ(dom.GetNodeText("dc:title", true, "").size(), 100000u * 8 + 7);
+
+    // Filtered, the kept title's inner markup is one slice of text, copied
+    // as the lookup returns it; its texts are still taken one by one, and
+    // GetAllText tests the flag among them as among text nodes.
+    TDocDOM filtered;
+    filtered.WantNode("dc:title");
+    filtered.Stop = &stop;
+    filtered.Parse(xml + "</n></dc:title></r>");
+    const TDOMNode* kept = filtered.FindNode("dc:title");
+    ASSERT_NE(kept, nullptr);
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        stop = true;
+    });
+    EXPECT_THROW(kept->GetAllText(" ", &stop), EReadCanceled);
+    EXPECT_EQ(progress, std::vector<std::uint64_t>{kDOMStopCheckSteps});
+    SetDocDOMStopCheckForTest({});
+    stop = false;
+    EXPECT_EQ(kept->GetAllText(" ", &stop), title->GetAllText(" ", &stop));
+    EXPECT_EQ(filtered.GetNodeText("dc:title", true, ""), dom.GetNodeText("dc:title", true, ""));
 }
 
 TEST(DocDOM, OuterMarkup)
