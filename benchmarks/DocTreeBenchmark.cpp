@@ -3,6 +3,10 @@
 // "-->", and a core.xml whose root carries N namespace declarations beside
 // one whose root carries N plain attributes. Each pair must cost about the
 // same: a slow shape that grows faster than its peer is a quadratic scan.
+// Also an HTML page and a core.xml of N bytes made of elements (unclosed
+// "<a>", "<a/>") beside the same size of text: the elements may cost a
+// little more per byte, but are not kept (peak memory: run with
+// /usr/bin/time -v and --benchmark_filter).
 #include "readers/KelDocumentInfo.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +64,41 @@ void BM_CoreXmlRootAttributes(benchmark::State& AState, bool ADeclarations)
     AState.counters["bytes"] = double(core.size());
 }
 
+// ABytes of AUnit between AHead and ATail.
+std::string Filled(const std::string& AHead, const char* AUnit, const std::string& ATail, std::int64_t ABytes)
+{
+    std::string text = AHead;
+    while (text.size() + ATail.size() < static_cast<std::size_t>(ABytes))
+        text += AUnit;
+    return text + ATail;
+}
+
+void BM_HtmlOfElements(benchmark::State& AState, const char* AUnit)
+{
+    const std::string page = Filled("<html><head>", AUnit, "<title>T</title><meta name=author content=A>",
+                                    AState.range(0));
+    for (auto _ : AState) {
+        TDocumentInfo info;
+        info.ReadHTMLText(page);
+        benchmark::DoNotOptimize(info.MetaTitle);
+    }
+    AState.counters["bytes"] = double(page.size());
+}
+
+void BM_CoreXmlOfElements(benchmark::State& AState, const char* AUnit)
+{
+    const std::string head = "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                             "<dc:title>T</dc:title><x>";
+    const std::string core =
+        Filled(head, AUnit, "</x><dc:creator>A</dc:creator></cp:coreProperties>", AState.range(0));
+    for (auto _ : AState) {
+        TDocumentInfo info;
+        info.ReadDOCXMembers(core, "");
+        benchmark::DoNotOptimize(info.MetaTitle);
+    }
+    AState.counters["bytes"] = double(core.size());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_HtmlComments, dash_dash_bang_gt, "--!>")
@@ -70,5 +109,14 @@ BENCHMARK_CAPTURE(BM_CoreXmlRootAttributes, xmlns_declarations, true)
     ->Arg(55000)->Arg(550000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_CoreXmlRootAttributes, plain_attributes_peer, false)
     ->Arg(55000)->Arg(550000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_CAPTURE(BM_HtmlOfElements, unclosed_a, "<a>")
+    ->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_HtmlOfElements, text_peer, "abc")
+    ->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CoreXmlOfElements, empty_elements, "<a/>")
+    ->Arg(16 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_CoreXmlOfElements, text_peer, "abcd")
+    ->Arg(16 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -24,6 +24,12 @@ std::function<void(std::uint64_t)>& StopCheckSeam()
     return seam;
 }
 
+std::size_t& OpenElementLimitSeam()
+{
+    static std::size_t limit = 0;
+    return limit;
+}
+
 void TestStop(const std::atomic<bool>* AStop, std::uint64_t AProgress)
 {
     if (StopCheckSeam())
@@ -56,60 +62,27 @@ void VisitPreOrder(const TDOMNode* ANode, TVisit&& AVisit)
     }
 }
 
-std::string AttributePart(const TDOMNode& ANode)
+// "<", the name, the attributes as name="value" after a blank each, AClose.
+void AppendStartTag(std::string& AOut, std::string_view AName, const TKeyValueArrayObjItems& AAttributes,
+                    std::string_view AClose)
 {
-    if (ANode.Attributes.GetCount() == 0)
-        return {};
-    return " " + ANode.Attributes.ToAttributes();
+    AOut += '<';
+    AOut += AName;
+    for (const TKeyValueArrayObjItem& item : AAttributes) {
+        AOut += ' ';
+        AOut += item.Key;
+        AOut += "=\"";
+        AOut += item.Value;
+        AOut += '"';
+    }
+    AOut += AClose;
 }
 
-// Outer markup of ANode appended to AOut, walked with an explicit stack;
-// AStop tested as the walk of ASteps nodes goes.
-void AppendOuterXML(const TDOMNode* ANode, std::string& AOut, const std::atomic<bool>* AStop,
-                    std::uint64_t& ASteps)
+void AppendEndTag(std::string& AOut, std::string_view AName)
 {
-    struct TFrame {
-        const TDOMNode* Node;
-        std::size_t Next;
-    };
-    auto open = [&](const TDOMNode* ANodeToOpen, std::vector<TFrame>& AStack) {
-        StepWalkOf(AStop, ASteps);
-        if (ANodeToOpen->NodeType == TDOMNodeType::dntText) {
-            AOut += ANodeToOpen->Text;
-            return;
-        }
-        if (ANodeToOpen->ClosingType != TDOMNodeClosingType::dncDefault && ANodeToOpen->Children.empty()) {
-            AOut += '<';
-            AOut += ANodeToOpen->TagName;
-            AOut += AttributePart(*ANodeToOpen);
-            AOut += ANodeToOpen->ClosingType == TDOMNodeClosingType::dncSelfClosing ? "/>" : ">";
-            return;
-        }
-        if (ANodeToOpen->NodeType != TDOMNodeType::dntRoot) {
-            AOut += '<';
-            AOut += ANodeToOpen->TagName;
-            AOut += AttributePart(*ANodeToOpen);
-            AOut += '>';
-        }
-        AStack.push_back({ANodeToOpen, 0});
-    };
-    std::vector<TFrame> stack;
-    open(ANode, stack);
-    while (!stack.empty()) {
-        TFrame& top = stack.back();
-        if (top.Next < top.Node->Children.size()) {
-            const TDOMNode* child = top.Node->Children[top.Next++];
-            open(child, stack);
-            continue;
-        }
-        const TDOMNode* done = top.Node;
-        stack.pop_back();
-        if (done->NodeType != TDOMNodeType::dntRoot && done->ClosingType != TDOMNodeClosingType::dncNone) {
-            AOut += "</";
-            AOut += done->TagName;
-            AOut += '>';
-        }
-    }
+    AOut += "</";
+    AOut += AName;
+    AOut += '>';
 }
 
 // The trimmed inner markup of ANode as a number; ADefault without node or number.
@@ -155,6 +128,18 @@ bool DeclaredPrefix(std::string_view AKey, std::string_view& APrefix)
 }
 
 // --- Characters ---------------------------------------------------------------------
+
+// Whether AText holds AWord at APos. A loop of its own: the compiler keeps
+// it inline in the scans that call it once per character.
+bool HasAt(std::string_view AText, std::size_t APos, std::string_view AWord)
+{
+    if (APos > AText.size() || AText.size() - APos < AWord.size())
+        return false;
+    for (std::size_t k = 0; k < AWord.size(); ++k)
+        if (AText[APos + k] != AWord[k])
+            return false;
+    return true;
+}
 
 bool IsSpace(char C)
 {
@@ -411,18 +396,18 @@ std::size_t FindScriptEnd(std::string_view AText, std::size_t AFrom)
     constexpr std::string_view name = "script";
     enum class TState { Data, Escaped, DoubleEscaped } state = TState::Data;
     for (std::size_t p = AFrom; p < AText.size(); ++p) {
-        if (AText[p] == '-' && state != TState::Data && AText.substr(p, 3) == "-->") {
+        if (AText[p] == '-' && state != TState::Data && HasAt(AText, p, "-->")) {
             state = TState::Data;
             p += 2;
             continue;
         }
         if (AText[p] != '<')
             continue;
-        if (state == TState::Data && AText.substr(p, 4) == "<!--") {
+        if (state == TState::Data && HasAt(AText, p, "<!--")) {
             // Its dashes may already close it ("<!-->"): go on from the first.
             state = TState::Escaped;
             ++p;
-        } else if (AText.substr(p, 2) == "</" && NameWithDelimiterAt(AText, p + 2, name)) {
+        } else if (HasAt(AText, p, "</") && NameWithDelimiterAt(AText, p + 2, name)) {
             if (state != TState::DoubleEscaped)
                 return p;
             state = TState::Escaped;
@@ -442,14 +427,14 @@ std::size_t FindScriptEnd(std::string_view AText, std::size_t AFrom)
 std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
 {
     const std::size_t body = APos + 4;
-    if (AText.substr(body, 1) == ">")
+    if (HasAt(AText, body, ">"))
         return body + 1;
-    if (AText.substr(body, 2) == "->")
+    if (HasAt(AText, body, "->"))
         return body + 2;
     for (std::size_t gt = AText.find('>', body); gt != std::string_view::npos; gt = AText.find('>', gt + 1)) {
-        if (gt >= body + 2 && AText.substr(gt - 2, 2) == "--")
+        if (gt >= body + 2 && HasAt(AText, gt - 2, "--"))
             return gt + 1;
-        if (gt >= body + 3 && AText.substr(gt - 3, 3) == "--!")
+        if (gt >= body + 3 && HasAt(AText, gt - 3, "--!"))
             return gt + 1;
     }
     return AText.size();
@@ -462,15 +447,47 @@ void SetDocDOMStopCheckForTest(std::function<void(std::uint64_t)> ACheck)
     StopCheckSeam() = std::move(ACheck);
 }
 
+void SetDocDOMOpenElementLimitForTest(std::size_t ALimit)
+{
+    OpenElementLimitSeam() = ALimit;
+}
+
+// --- Kept markup ---------------------------------------------------------------------
+
+// What a filtered parse keeps of its kept elements' subtrees: their inner
+// markup, written as GetOuterXML writes nodes, one kept element after
+// another (one kept inside another lies within the outer one's markup),
+// and where each text node of it lies.
+struct TDOMKeptMarkup {
+    std::string Markup;
+    std::vector<std::pair<std::size_t, std::size_t>> Texts;
+};
+
+// One kept element's inner markup and texts in its tree's TDOMKeptMarkup.
+struct TDOMKeptRange {
+    const TDOMKeptMarkup* Kept = nullptr;
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::size_t FirstText = 0;
+    std::size_t EndText = 0;
+};
+
 // --- Parser --------------------------------------------------------------------------
 
 // One parse of a text into a TDocDOM's tree: a scanner that only moves
-// forward, the open elements by name, and the namespace declarations in
-// scope. Used by TDocDOM::Parse only.
+// forward, the open elements, and the namespace declarations in scope.
+// Unfiltered, every element becomes a node and the open ones are those on
+// the path from the root. Filtered, only wanted elements become nodes; what
+// lies inside them is written out as markup while it is parsed, and the
+// other open elements are kept by name, those outside kept elements deeper
+// than kDOMOpenElementLimit by number only, in runs. Used by TDocDOM::Parse
+// only.
 class TDOMParser {
 public:
     TDOMParser(TDocDOM& ADom, std::string_view AText)
-        : FDom(ADom), FText(AText), FHtml(ADom.HTMLSyntax), FCurrent(ADom.FDocument)
+        : FDom(ADom), FText(AText), FHtml(ADom.HTMLSyntax), FFiltered(ADom.Filtered()), FKept(ADom.FKept.get()),
+          FLimit(OpenElementLimitSeam() != 0 ? OpenElementLimitSeam() : kDOMOpenElementLimit),
+          FFound(ADom.FWanted.size(), false), FUnfound(ADom.FWanted.size())
     {
     }
 
@@ -484,12 +501,64 @@ private:
         // One past its ">".
         std::size_t End = 0;
     };
+    // What ReadAttributes keeps of a tag's attributes.
+    enum class TKeep { kpAll, kpDeclarations, kpNothing };
+    // How an element ends: by its own end tag (or the text's end), by an
+    // ancestor's end tag, or written as "<x/>".
+    enum class TClose { clEndTag, clAncestor, clSelfClosing };
+
+    struct TStringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view AText) const noexcept
+        {
+            return std::hash<std::string_view>{}(AText);
+        }
+    };
+    template <typename TValue>
+    using TStringMap = std::unordered_map<std::string, TValue, TStringHash, std::equal_to<>>;
+    // A namespace name bound by some open element: by how many bindings,
+    // and its copy in the tree once a node needs it.
+    struct TNamespaceUse {
+        std::uint64_t Bindings = 0;
+        const std::string* Interned = nullptr;
+    };
+    using TNamespaceEntry = TStringMap<TNamespaceUse>::value_type;
+    // A declaration of an open element; it knows the binding of its prefix
+    // that it hides (-1: none). The prefix points into FInScope's key.
+    struct TBinding {
+        std::string_view Prefix;
+        TNamespaceEntry* Name;
+        std::int64_t Hidden;
+    };
+    // An open element, or a run of counted ones; small, as a kept
+    // element's subtree may nest deep. Neither count wraps: a declaration
+    // takes 8 bytes of text at least, an element 3, and a run that fills up
+    // is followed by another.
+    struct TOpen {
+        // The name as written (a kept node's, else FNames' key); nullptr:
+        // a run of counted elements.
+        const std::string* Name = nullptr;
+        // Bindings its declarations made.
+        std::uint32_t Bindings = 0;
+        // Elements of a run.
+        std::uint32_t Count = 0;
+    };
+    // A kept element open, by its place in FOpen.
+    struct TKeptOpen {
+        std::size_t Index;
+        TDOMNode* Node;
+    };
 
     void Step();
-    // The tag whose name begins at APos read into ATag; false when the text
-    // ends inside it (the tag is then no tag, and nothing follows).
-    bool ReadTag(std::size_t APos, TTag& ATag);
-    bool ReadAttributes(std::size_t APos, TTag& ATag);
+    // Whether nothing later in the text can change what the lookups find.
+    bool Done() const;
+    // The tag name that begins at APos read into ATag; the position after it.
+    std::size_t ReadName(std::size_t APos, TTag& ATag) const;
+    // The attributes from APos to the tag's end read into ATag; false when
+    // the text ends inside the tag (the tag is then no tag, and nothing
+    // follows).
+    bool ReadAttributes(std::size_t APos, TTag& ATag, TKeep AKeep);
+    TKeep AttributesToKeep(std::string_view AName) const;
     std::size_t MarkupDeclaration(std::size_t APos);
     std::size_t XmlDeclarationEnd(std::size_t APos) const;
     std::size_t StartTag(std::size_t APos);
@@ -499,16 +568,34 @@ private:
     std::size_t SkipEndTag(std::size_t APos, std::size_t ANameLength);
     void AddText(std::string_view ARaw, TTextKind AKind, bool ASkipLeadingBlanks);
     void FlushText();
-    TDOMNode* AddElement(TTag& ATag);
-    void Open(TDOMNode* ANode);
-    void Close(TDOMNode* ANode);
-    void CloseByName(std::string_view AName);
     void FirstElementAt(std::size_t APos);
+    // The node new nodes go below (unfiltered).
+    TDOMNode* Current() const;
+    void OpenNode(TTag& ATag, bool ASelfClosing);
+    void OpenFiltered(TTag& ATag, bool ASelfClosing);
+    // Marks the wanted names AName is the first element of; true when there
+    // is one.
+    bool TakeWanted(std::string_view AName);
+    bool IsVisited(std::string_view AName) const;
+    void Visit(const TDOMNode& ANode) const;
+    // Binds the declarations among AItems; the number of bindings made.
+    std::uint32_t Bind(const TKeyValueArrayObjItems& AItems);
+    void Unbind(std::size_t ACount);
+    TNamespaceEntry* Bound(std::string_view APrefix) const;
+    // Sets the namespaces of ANode's name and attributes; AIntern: as
+    // copies in the tree, else as the parse's own (for a visit).
+    void ResolveNamespaces(TDOMNode& ANode, bool AIntern);
+    void CloseInnermost(TClose AHow);
+    void Close(const TOpen& AOpen, TClose AHow);
+    void CloseByName(std::string_view AName);
 
     TDocDOM& FDom;
     std::string_view FText;
     bool FHtml;
-    TDOMNode* FCurrent;
+    bool FFiltered;
+    TDOMKeptMarkup* FKept;
+    // Open elements stacked outside kept ones.
+    std::size_t FLimit;
     std::uint64_t FSteps = 0;
     // How far the scan has come, for the stop checks.
     std::size_t FPos = 0;
@@ -517,27 +604,38 @@ private:
     std::string FPending;
     bool FSeenElement = false;
     bool FHasDeclarations = false;
-    // Open elements on the path from the root to the current node, by name:
-    // an end tag without an open element of its name is dropped at once, and
-    // closing never walks more nodes than it closes.
+    // The open elements, outermost first; unfiltered, their nodes; filtered,
+    // the kept ones, whose inner markup is being written while they are open.
+    std::vector<TOpen> FOpen;
+    std::vector<TDOMNode*> FNodes;
+    std::vector<TKeptOpen> FKeptOpen;
+    // Open elements by name: an end tag without an open element of its
+    // name is dropped at once, and closing never walks more elements than
+    // it closes.
     std::unordered_map<std::string, std::int32_t> FOpenByName;
-    // The bindings of the open elements' declarations, innermost last; each
-    // knows the binding of its prefix that it hides (-1: none). FInScope
-    // holds per prefix ("" the default namespace) its innermost binding;
-    // prefixes point into the attributes.
-    struct TBinding {
-        std::string_view Prefix;
-        const std::string* Name;
-        std::int64_t Hidden;
-    };
+    // Filtered: the names of open elements that have no node, each once.
+    TStringMap<std::uint64_t> FNames;
+    // The bindings of the open elements' declarations, innermost last;
+    // FInScope holds per prefix ("" the default namespace) its innermost
+    // binding.
     std::vector<TBinding> FBindings;
-    std::unordered_map<std::string_view, std::int64_t> FInScope;
+    TStringMap<std::int64_t> FInScope;
+    TStringMap<TNamespaceUse> FNamespaceUses;
+    // Filtered: the wanted names whose first element has come, and how
+    // many have not.
+    std::vector<bool> FFound;
+    std::size_t FUnfound;
 };
 
 void TDOMParser::Step()
 {
     if (++FSteps % kDOMStopCheckSteps == 0)
         TestStop(FDom.Stop, FPos);
+}
+
+bool TDOMParser::Done() const
+{
+    return FFiltered && FUnfound == 0 && FKeptOpen.empty() && FDom.FVisited.empty();
 }
 
 void TDOMParser::Run()
@@ -550,7 +648,7 @@ void TDOMParser::Run()
         FText.find("<!") != std::string_view::npos || FText.find("<?") != std::string_view::npos;
     const std::size_t n = FText.size();
     std::size_t i = 0;
-    while (i < n) {
+    while (i < n && !Done()) {
         FPos = i;
         Step();
         const std::size_t lt = FText.find('<', i);
@@ -578,8 +676,12 @@ void TDOMParser::Run()
             ++i;
         }
     }
-    if (!FSeenElement && FHasDeclarations)
+    if (!FFiltered && !FSeenElement && FHasDeclarations)
         FDom.Prolog = std::string(FText);
+    // Kept elements still open: their markup ends as the tree writes an
+    // element the text left open, with its end tag.
+    while (!FKeptOpen.empty())
+        CloseInnermost(TClose::clEndTag);
 }
 
 void TDOMParser::FirstElementAt(std::size_t APos)
@@ -588,7 +690,8 @@ void TDOMParser::FirstElementAt(std::size_t APos)
         return;
     FSeenElement = true;
     if (FHasDeclarations) {
-        FDom.Prolog = std::string(FText.substr(0, APos));
+        if (!FFiltered)
+            FDom.Prolog = std::string(FText.substr(0, APos));
         FPending.clear();
     }
 }
@@ -596,6 +699,9 @@ void TDOMParser::FirstElementAt(std::size_t APos)
 void TDOMParser::AddText(std::string_view ARaw, TTextKind AKind, bool ASkipLeadingBlanks)
 {
     if (!FSeenElement && FHasDeclarations)
+        return;
+    // Filtered, a text outside kept elements is nobody's.
+    if (FFiltered && FKeptOpen.empty())
         return;
     // A text never starts with blanks.
     if (ASkipLeadingBlanks && FPending.empty()) {
@@ -611,21 +717,26 @@ void TDOMParser::FlushText()
 {
     if (FPending.empty())
         return;
-    FCurrent->AddChild("", TDOMNodeType::dntText, "")->Text = std::move(FPending);
+    if (FFiltered) {
+        const std::size_t begin = FKept->Markup.size();
+        FKept->Markup += FPending;
+        FKept->Texts.emplace_back(begin, FKept->Markup.size());
+    } else {
+        Current()->AddChild("", TDOMNodeType::dntText, "")->Text = std::move(FPending);
+    }
     FPending.clear();
 }
 
 std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
 {
     const std::size_t n = FText.size();
-    const std::string_view rest = FText.substr(APos);
-    if (rest.starts_with("<!--")) {
+    if (HasAt(FText, APos, "<!--")) {
         if (FHtml)
             return HTMLCommentEnd(FText, APos);
         const std::size_t end = FText.find("-->", APos + 4);
         return end == std::string_view::npos ? n : end + 3;
     }
-    if (!FHtml && rest.starts_with("<![CDATA[")) {
+    if (!FHtml && HasAt(FText, APos, "<![CDATA[")) {
         const std::size_t end = FText.find("]]>", APos + 9);
         const std::size_t stop = end == std::string_view::npos ? n : end;
         AddText(FText.substr(APos + 9, stop - APos - 9), TTextKind::tkXmlRaw, false);
@@ -659,7 +770,7 @@ std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
         } else if (c == ']') {
             if (depth > 0)
                 --depth;
-        } else if (c == '<' && depth > 0 && FText.substr(p, 4) == "<!--") {
+        } else if (c == '<' && depth > 0 && HasAt(FText, p, "<!--")) {
             const std::size_t end = FText.find("-->", p + 4);
             if (end == std::string_view::npos)
                 return n;
@@ -676,16 +787,16 @@ std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
     return n;
 }
 
-bool TDOMParser::ReadTag(std::size_t APos, TTag& ATag)
+std::size_t TDOMParser::ReadName(std::size_t APos, TTag& ATag) const
 {
     std::size_t p = APos;
     while (p < FText.size() && !IsSpace(FText[p]) && FText[p] != '/' && FText[p] != '>')
         ++p;
     ATag.Name = std::string(FText.substr(APos, p - APos));
-    return ReadAttributes(p, ATag);
+    return p;
 }
 
-bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag)
+bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag, TKeep AKeep)
 {
     const std::size_t n = FText.size();
     const TTextKind kind = FHtml ? TTextKind::tkHtmlAttribute : TTextKind::tkXmlAttribute;
@@ -714,8 +825,11 @@ bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag)
         const std::size_t nameStart = p++;
         while (p < n && !IsSpace(FText[p]) && FText[p] != '/' && FText[p] != '>' && FText[p] != '=')
             ++p;
-        TKeyValueArrayObjItem item;
-        item.Key = std::string(FText.substr(nameStart, p - nameStart));
+        const std::string_view key = FText.substr(nameStart, p - nameStart);
+        std::string_view declared;
+        const bool keep =
+            AKeep == TKeep::kpAll || (AKeep == TKeep::kpDeclarations && DeclaredPrefix(key, declared));
+        std::string value;
         std::size_t q = p;
         while (q < n && IsSpace(FText[q]))
             ++q;
@@ -730,39 +844,58 @@ bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag)
                 const std::size_t close = FText.find(quote, p + 1);
                 if (close == std::string_view::npos)
                     return false;
-                AppendText(item.Value, FText.substr(p + 1, close - p - 1), kind);
+                if (keep)
+                    AppendText(value, FText.substr(p + 1, close - p - 1), kind);
                 p = close + 1;
             } else if (quote != '>') {
                 const std::size_t valueStart = p;
                 while (p < n && !IsSpace(FText[p]) && FText[p] != '>')
                     ++p;
-                AppendText(item.Value, FText.substr(valueStart, p - valueStart), kind);
+                if (keep)
+                    AppendText(value, FText.substr(valueStart, p - valueStart), kind);
             }
         }
-        ATag.Attributes.push_back(std::move(item));
+        if (keep)
+            ATag.Attributes.push_back({std::string(key), std::move(value)});
     }
+}
+
+TDOMParser::TKeep TDOMParser::AttributesToKeep(std::string_view AName) const
+{
+    // Outside kept elements only an element that may be kept or visited
+    // needs its attributes; any other needs its declarations.
+    if (!FFiltered || !FKeptOpen.empty() || IsVisited(AName))
+        return TKeep::kpAll;
+    const std::string_view local = SplitQName(AName).second;
+    for (std::size_t k = 0; k < FDom.FWanted.size(); ++k) {
+        const TDocDOM::TWanted& wanted = FDom.FWanted[k];
+        if (!FFound[k] &&
+            (wanted.ByNamespace ? wanted.LocalName == local : FDom.SameTagName(wanted.Name, AName)))
+            return TKeep::kpAll;
+    }
+    return TKeep::kpDeclarations;
 }
 
 std::size_t TDOMParser::StartTag(std::size_t APos)
 {
     TTag tag;
-    if (!ReadTag(APos + 1, tag))
+    const std::size_t afterName = ReadName(APos + 1, tag);
+    if (!ReadAttributes(afterName, tag, AttributesToKeep(tag.Name)))
         return FText.size();
     FPos = tag.End;
     FirstElementAt(APos);
     FlushText();
     const TTextElement textKind =
         FHtml ? TextElementKind(AsciiLowerCase(tag.Name)) : TTextElement::teNone;
-    if (tag.SelfClosing && textKind == TTextElement::teNone) {
-        TDOMNode* node = AddElement(tag);
-        node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
-        Open(node);
-        Close(node);
+    const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
+    if (FFiltered)
+        OpenFiltered(tag, selfClosing);
+    else
+        OpenNode(tag, selfClosing);
+    if (selfClosing) {
+        CloseInnermost(TClose::clSelfClosing);
         return tag.End;
     }
-    TDOMNode* node = AddElement(tag);
-    Open(node);
-    FCurrent = node;
     if (textKind == TTextElement::teNone)
         return tag.End;
     // HTML's text elements: their text runs to their own end tag, which
@@ -774,18 +907,19 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
         end = FindScriptEnd(FText, tag.End);
     else if (textKind != TTextElement::tePlainText)
         end = FindTextElementEnd(FText, tag.End, lowerName);
-    const TTextKind kind = textKind == TTextElement::teRCData ? TTextKind::tkHtmlText : TTextKind::tkHtmlRaw;
-    AppendText(FPending, FText.substr(tag.End, end - tag.End), kind);
-    FlushText();
-    Close(node);
-    FCurrent = node->Parent;
+    if (!FFiltered || !FKeptOpen.empty()) {
+        const TTextKind kind = textKind == TTextElement::teRCData ? TTextKind::tkHtmlText : TTextKind::tkHtmlRaw;
+        AppendText(FPending, FText.substr(tag.End, end - tag.End), kind);
+        FlushText();
+    }
+    CloseInnermost(TClose::clEndTag);
     return end >= n ? n : SkipEndTag(end, lowerName.size());
 }
 
 std::size_t TDOMParser::SkipEndTag(std::size_t APos, std::size_t ANameLength)
 {
     TTag tag;
-    return ReadAttributes(APos + 2 + ANameLength, tag) ? tag.End : FText.size();
+    return ReadAttributes(APos + 2 + ANameLength, tag, TKeep::kpNothing) ? tag.End : FText.size();
 }
 
 std::size_t TDOMParser::EndTag(std::size_t APos)
@@ -799,7 +933,7 @@ std::size_t TDOMParser::EndTag(std::size_t APos)
         return end == std::string_view::npos ? n : end + 1;
     }
     TTag tag;
-    if (!ReadTag(APos + 2, tag))
+    if (!ReadAttributes(ReadName(APos + 2, tag), tag, TKeep::kpNothing))
         return n;
     FirstElementAt(APos);
     FlushText();
@@ -808,25 +942,125 @@ std::size_t TDOMParser::EndTag(std::size_t APos)
     return tag.End;
 }
 
-TDOMNode* TDOMParser::AddElement(TTag& ATag)
+TDOMNode* TDOMParser::Current() const
 {
-    TDOMNode* node = FCurrent->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-    node->Attributes.Items = std::move(ATag.Attributes);
-    node->TakeIDAndClasses([this] { Step(); });
-    return node;
+    return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
-void TDOMParser::Open(TDOMNode* ANode)
+void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
 {
-    ++FOpenByName[FDom.TagNameKey(ANode->TagName)];
-    // The element's own declarations count for its name and attributes; of
-    // two for one prefix on one element the first, so they go in backwards.
-    const auto& items = ANode->Attributes.Items;
+    TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
+    node->Attributes.Items = std::move(ATag.Attributes);
+    node->TakeIDAndClasses([this] { Step(); });
+    if (ASelfClosing)
+        node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
+    TOpen open;
+    open.Name = &node->TagName;
+    open.Bindings = Bind(node->Attributes.Items);
+    ResolveNamespaces(*node, true);
+    ++FOpenByName[FDom.TagNameKey(node->TagName)];
+    FOpen.push_back(open);
+    FNodes.push_back(node);
+}
+
+void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
+{
+    TOpen open;
+    // The element's own declarations count for its name and attributes.
+    open.Bindings = Bind(ATag.Attributes);
+    const bool keep = TakeWanted(ATag.Name);
+    if (!FKeptOpen.empty())
+        AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
+    if (keep) {
+        TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
+        node->Attributes.Items = std::move(ATag.Attributes);
+        node->TakeIDAndClasses([this] { Step(); });
+        if (ASelfClosing)
+            node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
+        ResolveNamespaces(*node, true);
+        const std::size_t here = FKept->Markup.size();
+        const std::size_t text = FKept->Texts.size();
+        node->FKept = std::make_unique<TDOMKeptRange>(TDOMKeptRange{FKept, here, here, text, text});
+        FKeptOpen.push_back({FOpen.size(), node});
+        open.Name = &node->TagName;
+        if (IsVisited(node->TagName))
+            Visit(*node);
+    } else {
+        if (IsVisited(ATag.Name)) {
+            TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
+            node.Attributes.Items = std::move(ATag.Attributes);
+            node.TakeIDAndClasses([this] { Step(); });
+            ResolveNamespaces(node, false);
+            Visit(node);
+        }
+        // Outside kept elements, past the limit: counted, and its
+        // declarations bind nothing further.
+        if (FKeptOpen.empty() && FOpen.size() >= FLimit) {
+            Unbind(open.Bindings);
+            if (FOpen.back().Name == nullptr && FOpen.back().Count < UINT32_MAX)
+                ++FOpen.back().Count;
+            else
+                FOpen.push_back(TOpen{nullptr, 0, 1});
+            return;
+        }
+        const auto name = FNames.try_emplace(ATag.Name, 0).first;
+        ++name->second;
+        open.Name = &name->first;
+    }
+    ++FOpenByName[FDom.TagNameKey(*open.Name)];
+    FOpen.push_back(open);
+}
+
+bool TDOMParser::TakeWanted(std::string_view AName)
+{
+    if (FUnfound == 0)
+        return false;
+    const auto [prefix, local] = SplitQName(AName);
+    bool first = false;
+    for (std::size_t k = 0; k < FDom.FWanted.size(); ++k) {
+        if (FFound[k])
+            continue;
+        const TDocDOM::TWanted& wanted = FDom.FWanted[k];
+        bool matches = false;
+        if (!wanted.ByNamespace) {
+            matches = FDom.SameTagName(wanted.Name, AName);
+        } else if (wanted.LocalName == local) {
+            const TNamespaceEntry* bound = Bound(prefix);
+            matches = InNamespace(bound == nullptr ? nullptr : &bound->first, prefix, wanted.Namespace, wanted.Prefix);
+        }
+        if (matches) {
+            FFound[k] = true;
+            --FUnfound;
+            first = true;
+        }
+    }
+    return first;
+}
+
+bool TDOMParser::IsVisited(std::string_view AName) const
+{
+    for (const TDocDOM::TVisited& visited : FDom.FVisited)
+        if (FDom.SameTagName(visited.Name, AName))
+            return true;
+    return false;
+}
+
+void TDOMParser::Visit(const TDOMNode& ANode) const
+{
+    for (const TDocDOM::TVisited& visited : FDom.FVisited)
+        if (FDom.SameTagName(visited.Name, ANode.TagName))
+            visited.Visit(ANode);
+}
+
+std::uint32_t TDOMParser::Bind(const TKeyValueArrayObjItems& AItems)
+{
     std::size_t declarations = 0;
-    for (const TKeyValueArrayObjItem& item : items) {
+    for (const TKeyValueArrayObjItem& item : AItems) {
         std::string_view prefix;
         declarations += DeclaredPrefix(item.Key, prefix) ? 1 : 0;
     }
+    if (declarations == 0)
+        return 0;
     // Room made ahead for a run of declarations, and twice what was there,
     // so that the table grows a few times at most, whatever the nesting.
     if (const std::size_t needed = FBindings.size() + declarations; needed > FBindings.capacity()) {
@@ -834,77 +1068,152 @@ void TDOMParser::Open(TDOMNode* ANode)
         FBindings.reserve(room);
         FInScope.reserve(room);
     }
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    // Of two declarations of one prefix on one element the first counts,
+    // so they go in backwards. One that binds its prefix to the name it has
+    // already changes nothing and is passed over: a declaration repeated on
+    // every level costs nothing.
+    std::uint32_t made = 0;
+    for (auto it = AItems.rbegin(); it != AItems.rend(); ++it) {
         std::string_view prefix;
         if (!DeclaredPrefix(it->Key, prefix))
             continue;
         Step();
-        const std::string* name = &*FDom.FNamespaces.insert(it->Value).first;
-        const auto [slot, added] = FInScope.try_emplace(prefix, -1);
-        FBindings.push_back({prefix, name, added ? -1 : slot->second});
-        slot->second = static_cast<std::int64_t>(FBindings.size()) - 1;
-        ANode->FDeclares = true;
+        auto scope = FInScope.find(prefix);
+        if (scope != FInScope.end() && FBindings[static_cast<std::size_t>(scope->second)].Name->first == it->Value)
+            continue;
+        TNamespaceEntry& name = *FNamespaceUses.try_emplace(it->Value).first;
+        ++name.second.Bindings;
+        std::int64_t hidden = -1;
+        if (scope == FInScope.end())
+            scope = FInScope.emplace(std::string(prefix), -1).first;
+        else
+            hidden = scope->second;
+        FBindings.push_back({scope->first, &name, hidden});
+        scope->second = static_cast<std::int64_t>(FBindings.size()) - 1;
+        ++made;
     }
-    const auto bound = [this](std::string_view APrefix) -> const std::string* {
-        const auto it = FInScope.find(APrefix);
-        return it == FInScope.end() ? nullptr : FBindings[static_cast<std::size_t>(it->second)].Name;
+    return made;
+}
+
+void TDOMParser::Unbind(std::size_t ACount)
+{
+    // An element's bindings are the innermost ones: undone in reverse.
+    for (; ACount > 0 && !FBindings.empty(); --ACount) {
+        const TBinding binding = FBindings.back();
+        FBindings.pop_back();
+        const auto scope = FInScope.find(binding.Prefix);
+        if (binding.Hidden < 0)
+            FInScope.erase(scope);
+        else
+            scope->second = binding.Hidden;
+        if (--binding.Name->second.Bindings == 0)
+            FNamespaceUses.erase(FNamespaceUses.find(binding.Name->first));
+    }
+}
+
+TDOMParser::TNamespaceEntry* TDOMParser::Bound(std::string_view APrefix) const
+{
+    const auto it = FInScope.find(APrefix);
+    return it == FInScope.end() ? nullptr : FBindings[static_cast<std::size_t>(it->second)].Name;
+}
+
+void TDOMParser::ResolveNamespaces(TDOMNode& ANode, bool AIntern)
+{
+    const auto bound = [this, AIntern](std::string_view APrefix) -> const std::string* {
+        TNamespaceEntry* entry = Bound(APrefix);
+        if (entry == nullptr)
+            return nullptr;
+        if (!AIntern)
+            return &entry->first;
+        if (entry->second.Interned == nullptr)
+            entry->second.Interned = &*FDom.FNamespaces.insert(entry->first).first;
+        return entry->second.Interned;
     };
-    ANode->FNamespace = bound(SplitQName(ANode->TagName).first);
+    ANode.FNamespace = bound(SplitQName(ANode.TagName).first);
+    const auto& items = ANode.Attributes.Items;
     for (std::size_t k = 0; k < items.size(); ++k) {
         std::string_view declared;
         const std::string_view prefix = SplitQName(items[k].Key).first;
         // Unprefixed attributes and declarations are in no namespace.
         if (prefix.empty() || DeclaredPrefix(items[k].Key, declared))
             continue;
-        if (ANode->FAttributeNamespaces.empty())
-            ANode->FAttributeNamespaces.resize(items.size(), nullptr);
-        ANode->FAttributeNamespaces[k] = bound(prefix);
+        if (ANode.FAttributeNamespaces.empty())
+            ANode.FAttributeNamespaces.resize(items.size(), nullptr);
+        ANode.FAttributeNamespaces[k] = bound(prefix);
     }
 }
 
-void TDOMParser::Close(TDOMNode* ANode)
+void TDOMParser::CloseInnermost(TClose AHow)
+{
+    TOpen& top = FOpen.back();
+    if (top.Name == nullptr) {
+        Step();
+        if (--top.Count == 0)
+            FOpen.pop_back();
+        return;
+    }
+    const TOpen open = top;
+    FOpen.pop_back();
+    Close(open, AHow);
+}
+
+void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
 {
     Step();
-    const auto it = FOpenByName.find(FDom.TagNameKey(ANode->TagName));
+    const auto it = FOpenByName.find(FDom.TagNameKey(*AOpen.Name));
     if (it != FOpenByName.end() && --it->second == 0)
         FOpenByName.erase(it);
-    if (!ANode->FDeclares)
-        return;
-    // Its bindings are the innermost ones: undone in reverse.
-    for (const TKeyValueArrayObjItem& item : ANode->Attributes.Items) {
-        std::string_view prefix;
-        if (!DeclaredPrefix(item.Key, prefix) || FBindings.empty())
-            continue;
-        const TBinding binding = FBindings.back();
-        FBindings.pop_back();
-        if (binding.Hidden < 0)
-            FInScope.erase(binding.Prefix);
-        else
-            FInScope[binding.Prefix] = binding.Hidden;
+    Unbind(AOpen.Bindings);
+    TDOMNode* node = nullptr;
+    bool kept = false;
+    if (!FFiltered) {
+        node = FNodes.back();
+        FNodes.pop_back();
+    } else if (!FKeptOpen.empty() && FKeptOpen.back().Index == FOpen.size()) {
+        node = FKeptOpen.back().Node;
+        FKeptOpen.pop_back();
+        kept = true;
+        node->FKept->End = FKept->Markup.size();
+        node->FKept->EndText = FKept->Texts.size();
+    }
+    if (node != nullptr && AHow == TClose::clAncestor)
+        node->ClosingType = TDOMNodeClosingType::dncNone;
+    // Inside a kept element: written as GetOuterXML writes the node.
+    if (FFiltered && !FKeptOpen.empty() && AHow == TClose::clEndTag)
+        AppendEndTag(FKept->Markup, *AOpen.Name);
+    if (FFiltered && !kept) {
+        const auto name = FNames.find(*AOpen.Name);
+        if (--name->second == 0)
+            FNames.erase(name);
     }
 }
 
 void TDOMParser::CloseByName(std::string_view AName)
 {
-    if (FDom.SameTagName(FCurrent->TagName, AName) && FCurrent->Parent != nullptr) {
-        Close(FCurrent);
-        FCurrent = FCurrent->Parent;
+    if (FOpen.empty())
+        return;
+    // Counted elements have no names: an end tag closes the innermost.
+    const TOpen& top = FOpen.back();
+    if (top.Name == nullptr || FDom.SameTagName(*top.Name, AName)) {
+        CloseInnermost(TClose::clEndTag);
         return;
     }
     if (FOpenByName.count(FDom.TagNameKey(AName)) == 0)
         return;
-    TDOMNode* ancestor = FCurrent->Parent;
-    while (ancestor != nullptr && !FDom.SameTagName(ancestor->TagName, AName))
-        ancestor = ancestor->Parent;
-    if (ancestor == nullptr || ancestor->Parent == nullptr)
-        return;
-    for (TDOMNode* node = FCurrent; node != ancestor; node = node->Parent) {
-        if (!FDom.SameTagName(node->TagName, AName))
-            node->ClosingType = TDOMNodeClosingType::dncNone;
-        Close(node);
+    // The nearest open element of that name closes, and every element
+    // inside it without its end tag.
+    for (;;) {
+        TOpen& open = FOpen.back();
+        if (open.Name == nullptr) {
+            Step();
+            FOpen.pop_back();
+        } else if (FDom.SameTagName(*open.Name, AName)) {
+            CloseInnermost(TClose::clEndTag);
+            return;
+        } else {
+            CloseInnermost(TClose::clAncestor);
+        }
     }
-    Close(ancestor);
-    FCurrent = ancestor->Parent;
 }
 
 // --- TDOMNode -------------------------------------------------------------------
@@ -1058,11 +1367,62 @@ std::int32_t TDOMNode::GetAttributeIntNS(std::string_view AUsualName, std::strin
     return TryStrToInt32(Trim(GetAttributeNS(AUsualName, ANamespace)), value) ? value : ADefault;
 }
 
+std::string_view TDOMNode::KeptInner() const
+{
+    return std::string_view(FKept->Kept->Markup).substr(FKept->Begin, FKept->End - FKept->Begin);
+}
+
+void TDOMNode::AppendOuterXML(std::string& AOut, const std::atomic<bool>* AStop, std::uint64_t& ASteps) const
+{
+    // Walked with an explicit stack.
+    struct TFrame {
+        const TDOMNode* Node;
+        std::size_t Next;
+    };
+    auto open = [&](const TDOMNode* ANode, std::vector<TFrame>& AStack) {
+        StepWalkOf(AStop, ASteps);
+        if (ANode->NodeType == TDOMNodeType::dntText) {
+            AOut += ANode->Text;
+            return;
+        }
+        const std::string_view kept = ANode->FKept ? ANode->KeptInner() : std::string_view();
+        const bool empty = ANode->FKept ? kept.empty() : ANode->Children.empty();
+        if (ANode->ClosingType != TDOMNodeClosingType::dncDefault && empty) {
+            AppendStartTag(AOut, ANode->TagName, ANode->Attributes.Items,
+                           ANode->ClosingType == TDOMNodeClosingType::dncSelfClosing ? "/>" : ">");
+            return;
+        }
+        if (ANode->NodeType != TDOMNodeType::dntRoot)
+            AppendStartTag(AOut, ANode->TagName, ANode->Attributes.Items, ">");
+        if (ANode->FKept) {
+            AOut += kept;
+            if (ANode->ClosingType != TDOMNodeClosingType::dncNone)
+                AppendEndTag(AOut, ANode->TagName);
+            return;
+        }
+        AStack.push_back({ANode, 0});
+    };
+    std::vector<TFrame> stack;
+    open(this, stack);
+    while (!stack.empty()) {
+        TFrame& top = stack.back();
+        if (top.Next < top.Node->Children.size()) {
+            const TDOMNode* child = top.Node->Children[top.Next++];
+            open(child, stack);
+            continue;
+        }
+        const TDOMNode* done = top.Node;
+        stack.pop_back();
+        if (done->NodeType != TDOMNodeType::dntRoot && done->ClosingType != TDOMNodeClosingType::dncNone)
+            AppendEndTag(AOut, done->TagName);
+    }
+}
+
 std::string TDOMNode::GetOuterXML() const
 {
     std::string result;
     std::uint64_t steps = 0;
-    AppendOuterXML(this, result, nullptr, steps);
+    AppendOuterXML(result, nullptr, steps);
     return result;
 }
 
@@ -1070,10 +1430,12 @@ std::string TDOMNode::GetInnerXML(const std::atomic<bool>* AStop) const
 {
     if (NodeType == TDOMNodeType::dntText)
         return Text;
+    if (FKept)
+        return std::string(KeptInner());
     std::string result;
     std::uint64_t steps = 0;
     for (const TDOMNode* child : Children)
-        AppendOuterXML(child, result, AStop, steps);
+        child->AppendOuterXML(result, AStop, steps);
     return result;
 }
 
@@ -1081,12 +1443,25 @@ std::string TDOMNode::GetAllText(std::string_view ASeparator, const std::atomic<
 {
     std::string result;
     std::uint64_t steps = 0;
+    const auto add = [&](std::string_view AText) {
+        if (AText.empty())
+            return;
+        if (!result.empty())
+            result += ASeparator;
+        result += AText;
+    };
     VisitPreOrder(this, [&](const TDOMNode* ANode) {
         StepWalkOf(AStop, steps);
-        if (ANode->NodeType == TDOMNodeType::dntText && !ANode->Text.empty()) {
-            if (!result.empty())
-                result += ASeparator;
-            result += ANode->Text;
+        if (ANode->NodeType == TDOMNodeType::dntText)
+            add(ANode->Text);
+        if (ANode->FKept) {
+            // A kept element's texts stand for its text nodes: each is a step.
+            const std::string_view markup = ANode->FKept->Kept->Markup;
+            for (std::size_t k = ANode->FKept->FirstText; k < ANode->FKept->EndText; ++k) {
+                StepWalkOf(AStop, steps);
+                const auto [begin, end] = ANode->FKept->Kept->Texts[k];
+                add(markup.substr(begin, end - begin));
+            }
         }
         return true;
     });
@@ -1115,10 +1490,54 @@ bool TDocDOM::LoadFromFile(const std::string& AFileName)
     return Parse(ReadTextFile(AFileName));
 }
 
+void TDocDOM::WantNode(std::string_view ATagName)
+{
+    TWanted wanted;
+    wanted.Name = std::string(ATagName);
+    FWanted.push_back(std::move(wanted));
+}
+
+void TDocDOM::WantNodeNS(std::string_view AUsualName, std::string_view ANamespace)
+{
+    const auto [prefix, local] = SplitQName(AUsualName);
+    FWanted.push_back(
+        {std::string(AUsualName), true, std::string(prefix), std::string(local), std::string(ANamespace)});
+}
+
+void TDocDOM::VisitNodes(std::string_view ATagName, std::function<void(const TDOMNode&)> AVisit)
+{
+    FVisited.push_back({std::string(ATagName), std::move(AVisit)});
+}
+
+bool TDocDOM::Answers(std::string_view ATagName) const
+{
+    if (!Filtered())
+        return true;
+    for (const TWanted& wanted : FWanted)
+        if (!wanted.ByNamespace && SameTagName(wanted.Name, ATagName))
+            return true;
+    return false;
+}
+
+bool TDocDOM::AnswersNS(std::string_view AUsualName, std::string_view ANamespace) const
+{
+    if (!Filtered())
+        return true;
+    const auto [prefix, local] = SplitQName(AUsualName);
+    for (const TWanted& wanted : FWanted)
+        if (wanted.ByNamespace && wanted.Prefix == prefix && wanted.LocalName == local &&
+            wanted.Namespace == ANamespace)
+            return true;
+    return false;
+}
+
 bool TDocDOM::Parse(std::string_view AText)
 {
     FDocument->ClearChildren();
     FNamespaces.clear();
+    FKept.reset();
+    if (Filtered())
+        FKept = std::make_unique<TDOMKeptMarkup>();
     TDOMParser parser(*this, AText);
     parser.Run();
     return true;
@@ -1148,6 +1567,8 @@ void TDocDOM::StepWalk(std::uint64_t& ASteps) const
 
 TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 {
+    if (!Answers(ATagName))
+        return nullptr;
     const TDOMNode* found = nullptr;
     std::uint64_t steps = 0;
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
@@ -1166,6 +1587,8 @@ TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNodeArray& ANodes) const
 {
     ANodes.clear();
+    if (!Answers(ATagName))
+        return;
     std::uint64_t steps = 0;
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
         StepWalk(steps);
@@ -1192,6 +1615,8 @@ std::int32_t TDocDOM::GetNodeInt(std::string_view ATagName, std::int32_t ADefaul
 
 TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANamespace) const
 {
+    if (!AnswersNS(AUsualName, ANamespace))
+        return nullptr;
     // No structured binding: the lambda below captures them.
     const auto usualName = SplitQName(AUsualName);
     const std::string_view usualPrefix = usualName.first;

@@ -9,6 +9,12 @@
 // arrives. The property readers ask it for the first element of a name, all
 // elements of a name, texts and attributes.
 //
+// A reader that says before the parse which names its lookups will ask for
+// gets a filtered tree: the parse keeps the first element of each of those
+// names and no other, and hands the elements of a visited name to a
+// function as they are read, so that what a read keeps grows with what its
+// lookups can return, never with the elements of the text.
+//
 // Input comes from outside, so nothing here recurses: building, walking and
 // freeing the tree use explicit stacks, and a million nested tags parse on a
 // reader thread's small stack. Every scan moves forward only, so the cost of
@@ -22,6 +28,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -35,6 +42,8 @@ enum class TDOMNodeClosingType { dncDefault, dncSelfClosing, dncNone };
 class TDOMNode;
 class TDOMParser;
 class TDocDOM;
+struct TDOMKeptMarkup;
+struct TDOMKeptRange;
 using TDOMNodeArray = std::vector<TDOMNode*>;
 
 class TDOMNode {
@@ -80,12 +89,16 @@ public:
     std::string GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const;
     std::int32_t GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
                                    std::int32_t ADefault) const;
+    // An element a filtered parse kept has no child nodes: these give its
+    // inner markup and texts all the same.
     std::string GetOuterXML() const;
     // A subtree's markup can be as large as the text: with AStop, tested
-    // every kDOMStopCheckSteps nodes (EReadCanceled once it is set).
+    // every kDOMStopCheckSteps nodes walked (EReadCanceled once it is set).
+    // A kept element's inner markup is one slice, copied without a walk.
     std::string GetInnerXML(const std::atomic<bool>* AStop = nullptr) const;
     // The non-empty texts of the subtree in document order, joined by
-    // ASeparator; AStop as for GetInnerXML.
+    // ASeparator; AStop as for GetInnerXML, a kept element's texts counted
+    // as nodes.
     std::string GetAllText(std::string_view ASeparator, const std::atomic<bool>* AStop = nullptr) const;
 
 private:
@@ -95,6 +108,10 @@ private:
     // attribute and class name looked at (a tag may hold millions; a parse
     // tests its stop flag there).
     void TakeIDAndClasses(const std::function<void()>& AStep = {});
+    // AStop tested as the walk of ASteps nodes goes; a kept element's inner
+    // markup is one slice of text, no walk.
+    void AppendOuterXML(std::string& AOut, const std::atomic<bool>* AStop, std::uint64_t& ASteps) const;
+    std::string_view KeptInner() const;
 
     std::string FID;
     bool FCaseSensitive = false;
@@ -104,8 +121,9 @@ private:
     // They point into the owning TDocDOM's table.
     const std::string* FNamespace = nullptr;
     std::vector<const std::string*> FAttributeNamespaces;
-    // Carries xmlns declarations.
-    bool FDeclares = false;
+    // A filtered parse's kept element: where its inner markup and texts lie
+    // in the tree's kept markup. Null for every other node.
+    std::unique_ptr<TDOMKeptRange> FKept;
 };
 
 class TDocDOM {
@@ -141,6 +159,28 @@ public:
     // thread), they raise EReadCanceled.
     const std::atomic<bool>* Stop = nullptr;
 
+    // What the lookups after a parse will ask for, told before it. A tree
+    // told any of these is filtered: its parse keeps, of each wanted name,
+    // the first element in document order with its attributes, inner markup
+    // and texts (as text: no nodes below it), calls the function of a
+    // visited name with each element of that name as its start tag is read
+    // (name, attributes and namespaces; no parent, no children; valid during
+    // the call), and keeps nothing else: no other element, no text, no
+    // prolog. Its lookups answer for the wanted names what they answer on
+    // the whole tree (FindNodes gives the kept element), and find nothing
+    // for any other name. Outside kept elements the parse stacks at most
+    // kDOMOpenElementLimit open elements and counts those nested deeper: an
+    // end tag there closes the innermost of them, whatever its name, as in
+    // well-formed markup, and their namespace declarations reach no further
+    // than their own names and attributes. Held for every later parse.
+    // For FindNode, FindNodes, GetNodeText and GetNodeInt.
+    void WantNode(std::string_view ATagName);
+    // For FindNodeNS, GetNodeTextNS and GetNodeIntNS.
+    void WantNodeNS(std::string_view AUsualName, std::string_view ANamespace);
+    // Names as FindNode compares them; visits come in document order.
+    void VisitNodes(std::string_view ATagName, std::function<void(const TDOMNode&)> AVisit);
+    bool Filtered() const { return !FWanted.empty() || !FVisited.empty(); }
+
     // Reads the file as text (code page detected) and parses it; a missing
     // file gives an empty tree.
     bool LoadFromFile(const std::string& AFileName);
@@ -168,6 +208,22 @@ public:
 
 private:
     friend class TDOMParser;
+    // A wanted name as given; for the namespace lookups also its prefix,
+    // local name and namespace.
+    struct TWanted {
+        std::string Name;
+        bool ByNamespace = false;
+        std::string Prefix;
+        std::string LocalName;
+        std::string Namespace;
+    };
+    struct TVisited {
+        std::string Name;
+        std::function<void(const TDOMNode&)> Visit;
+    };
+    // Whether a filtered tree answers a lookup of that name.
+    bool Answers(std::string_view ATagName) const;
+    bool AnswersNS(std::string_view AUsualName, std::string_view ANamespace) const;
     bool SameTagName(std::string_view A, std::string_view B) const;
     std::string TagNameKey(std::string_view AName) const;
     // One step of a walk of ASteps so far: every kDOMStopCheckSteps steps
@@ -176,13 +232,28 @@ private:
 
     TDOMNode* FDocument;
     bool FCaseSensitive = false;
-    // The namespace names of the last parse, each once; nodes point here.
+    // The namespace names of the last parse's nodes, each once; nodes point here.
     std::unordered_set<std::string> FNamespaces;
+    std::vector<TWanted> FWanted;
+    std::vector<TVisited> FVisited;
+    // The inner markup and texts of a filtered parse's kept elements.
+    std::unique_ptr<TDOMKeptMarkup> FKept;
 };
 
 // Steps (tokens, attributes, closed elements, nodes walked) between two
 // tests of the stop flag; a parse also tests it before it starts.
 inline constexpr std::uint64_t kDOMStopCheckSteps = 1024;
+
+// Open elements a filtered parse stacks outside kept elements; deeper ones
+// are counted. Metadata nests a few levels; an HTML page's unclosed void
+// elements nest deeper, but a page's title and meta elements are read
+// whatever the nesting.
+inline constexpr std::size_t kDOMOpenElementLimit = 4096;
+
+// Test seam: the open element limit of the parses that follow, so that a
+// small text reaches the counting (0: kDOMOpenElementLimit). On the thread
+// that parses.
+void SetDocDOMOpenElementLimitForTest(std::size_t ALimit);
 
 // Test seam: called at every test of a stop flag by a parse (with the bytes
 // of the text passed so far) or a lookup (with the nodes walked), before the

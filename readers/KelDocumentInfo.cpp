@@ -13,6 +13,9 @@
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfoPDF.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -560,6 +563,14 @@ std::string TrimRtfPiece(std::string_view APiece)
     return std::string(APiece.substr(b, e - b));
 }
 
+// Tells ADom before its parse the elements the lookups after it ask for:
+// the parse keeps those and nothing else.
+void WantNS(TDocDOM& ADom, std::initializer_list<std::pair<std::string_view, std::string_view>> ANames)
+{
+    for (const auto& [name, ns] : ANames)
+        ADom.WantNodeNS(name, ns);
+}
+
 std::int32_t TimesSixty(std::int32_t AMinutes)
 {
     const std::int64_t seconds = std::int64_t(AMinutes) * 60;
@@ -778,16 +789,14 @@ void TDocumentInfo::ReadHTMLText(const std::string& AText)
     dom.IgnoreTagCase = true;
     dom.HTMLSyntax = true;
     dom.Stop = Stop;
-    dom.Parse(AText);
-    PageCount = 1;
-    MetaTitle = dom.GetNodeText("title", true, "");
-    TDOMNodeArray metas;
-    dom.FindNodes("meta", true, metas);
-    for (const TDOMNode* meta : metas) {
-        const std::string name = AsciiLowerCase(meta->GetAttribute("name"));
-        const std::string content = meta->GetAttribute("content");
+    // The first title is kept; every meta element, nested ones included, is
+    // read as the parse meets it, in document order, and not kept.
+    dom.WantNode("title");
+    dom.VisitNodes("meta", [this](const TDOMNode& AMeta) {
+        const std::string name = AsciiLowerCase(AMeta.GetAttribute("name"));
+        const std::string content = AMeta.GetAttribute("content");
         if (name.empty() || content.empty())
-            continue;
+            return;
         if (name == "last-modified")
             MetaModified = content;
         else if (name == "keywords")
@@ -800,7 +809,10 @@ void TDocumentInfo::ReadHTMLText(const std::string& AText)
             MetaAuthor = content;
         else if (name == "application-name")
             MetaApplication = content;
-    }
+    });
+    dom.Parse(AText);
+    PageCount = 1;
+    MetaTitle = dom.GetNodeText("title", true, "");
 }
 
 bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string& AApp)
@@ -811,6 +823,15 @@ bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string&
     if (!ACore.empty()) {
         TDocDOM dom;
         dom.Stop = Stop;
+        WantNS(dom, {{"dc:title", kDublinCoreNamespace},
+                     {"dc:creator", kDublinCoreNamespace},
+                     {"dc:subject", kDublinCoreNamespace},
+                     {"dc:description", kDublinCoreNamespace},
+                     {"dcterms:created", kDublinCoreTermsNamespace},
+                     {"dcterms:modified", kDublinCoreTermsNamespace},
+                     {"cp:lastPrinted", kOOXMLCoreNamespace},
+                     {"cp:keywords", kOOXMLCoreNamespace},
+                     {"cp:revision", kOOXMLCoreNamespace}});
         dom.Parse(ACore);
         MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
         MetaAuthor = dom.GetNodeTextNS("dc:creator", kDublinCoreNamespace);
@@ -826,6 +847,13 @@ bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string&
     if (!AApp.empty()) {
         TDocDOM dom;
         dom.Stop = Stop;
+        WantNS(dom, {{"Application", kOOXMLAppNamespace},
+                     {"Pages", kOOXMLAppNamespace},
+                     {"Paragraphs", kOOXMLAppNamespace},
+                     {"Words", kOOXMLAppNamespace},
+                     {"CharactersWithSpaces", kOOXMLAppNamespace},
+                     {"Characters", kOOXMLAppNamespace},
+                     {"TotalTime", kOOXMLAppNamespace}});
         dom.Parse(AApp);
         MetaCreatedWith = dom.GetNodeTextNS("Application", kOOXMLAppNamespace);
         MetaApplication = MetaCreatedWith;
@@ -846,6 +874,17 @@ bool TDocumentInfo::ReadODTMeta(const std::string& AMeta)
         return false;
     TDocDOM dom;
     dom.Stop = Stop;
+    WantNS(dom, {{"dc:title", kDublinCoreNamespace},
+                 {"meta:keyword", kODFMetaNamespace},
+                 {"meta:creation-date", kODFMetaNamespace},
+                 {"dc:date", kDublinCoreNamespace},
+                 {"meta:print-date", kODFMetaNamespace},
+                 {"dc:subject", kDublinCoreNamespace},
+                 {"dc:description", kDublinCoreNamespace},
+                 {"dc:creator", kDublinCoreNamespace},
+                 {"meta:generator", kODFMetaNamespace},
+                 {"meta:editing-cycles", kODFMetaNamespace},
+                 {"meta:document-statistic", kODFMetaNamespace}});
     dom.Parse(AMeta);
     MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
     MetaKeywords = dom.GetNodeTextNS("meta:keyword", kODFMetaNamespace);

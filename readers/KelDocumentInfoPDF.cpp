@@ -1025,24 +1025,32 @@ void TDocumentInfoPDF::ReadMetadata(std::int32_t AObjectNumber)
     std::string packet;
     if (e != std::string::npos && e > s + 6)
         packet = Trim(std::string_view(text).substr(s + 6, e - s - 6));
+    const std::string kNoDate = "0000-00-00 00:00:00";
+    // What the information dictionary left empty, from the packet.
+    struct TField {
+        std::string_view Name;
+        std::string* Value;
+        bool AsDate;
+    };
+    const TField fields[] = {
+        {"dc:title", &MetaTitle, false},          {"dc:creator", &MetaAuthor, false},
+        {"dc:subject", &MetaSubject, false},      {"pdf:Keywords", &MetaKeywords, false},
+        {"xmp:CreateDate", &MetaCreated, true},   {"xmp:ModifyDate", &MetaModified, true},
+        {"xmp:CreatorTool", &MetaApplication, false}, {"pdf:Producer", &MetaCreatedWith, false},
+    };
+    const auto wanted = [&kNoDate](const TField& AField) {
+        return AField.Value->empty() || (AField.AsDate && *AField.Value == kNoDate);
+    };
+    // The tree keeps the elements asked for and nothing else.
     TDocDOM tree;
     tree.Stop = Stop;
+    for (const TField& field : fields)
+        if (wanted(field))
+            tree.WantNode(field.Name);
+    if (!tree.Filtered())
+        return;
     tree.Parse(packet);
-    const std::string kNoDate = "0000-00-00 00:00:00";
-    if (MetaTitle.empty())
-        MetaTitle = GetXMPValue(tree, "dc:title", false);
-    if (MetaAuthor.empty())
-        MetaAuthor = GetXMPValue(tree, "dc:creator", false);
-    if (MetaSubject.empty())
-        MetaSubject = GetXMPValue(tree, "dc:subject", false);
-    if (MetaKeywords.empty())
-        MetaKeywords = GetXMPValue(tree, "pdf:Keywords", false);
-    if (MetaCreated.empty() || MetaCreated == kNoDate)
-        MetaCreated = GetXMPValue(tree, "xmp:CreateDate", true);
-    if (MetaModified.empty() || MetaModified == kNoDate)
-        MetaModified = GetXMPValue(tree, "xmp:ModifyDate", true);
-    if (MetaApplication.empty())
-        MetaApplication = GetXMPValue(tree, "xmp:CreatorTool", false);
-    if (MetaCreatedWith.empty())
-        MetaCreatedWith = GetXMPValue(tree, "pdf:Producer", false);
+    for (const TField& field : fields)
+        if (wanted(field))
+            *field.Value = GetXMPValue(tree, field.Name, field.AsDate);
 }

@@ -1,15 +1,86 @@
-// The tolerant tree parser on arbitrary text, as XML and as HTML, stopped
-// part-way once; and the HTML properties on arbitrary bytes decoded as the
-// page declares.
+// The tolerant tree parser on arbitrary text, as XML and as HTML, whole and
+// told the names its lookups ask for, stopped part-way once; and the HTML
+// properties on arbitrary bytes decoded as the page declares. A parse told
+// the names answers as the whole tree does where no element nests deeper
+// than the parse stacks, and the HTML properties, read from such a parse,
+// are those of the whole tree at any depth. Both again with a limit of a
+// few open elements, so that small texts reach the counting past it.
 #include "foundation/KelErrors.h"
+#include "foundation/KelUnicode.h"
 #include "readers/KelDocDOM.h"
 #include "readers/KelDocumentInfo.h"
 
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/readers/DocDOMAnswers.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+
+namespace {
+
+const TDOMLookups kXmlLookups = {
+    {"a", "b", "dc:title", "title"},
+    {{"dc:title", "http://purl.org/dc/elements/1.1/"}, {"a", ""}, {"x:a", "urn:x"}},
+    {"b", "meta"}};
+const TDOMLookups kHtmlLookups = {{"title", "a", "b"}, {}, {"meta", "a"}};
+
+// The document reader's HTML properties, taken from the whole tree.
+void CheckHtmlProperties(const std::string& AText)
+{
+    TDocumentInfo info;
+    info.ReadHTMLText(AText);
+    TDocDOM dom;
+    dom.IgnoreTagCase = true;
+    dom.HTMLSyntax = true;
+    dom.Parse(AText);
+    Check(info.MetaTitle == dom.GetNodeText("title", true, ""));
+    TDocumentInfo whole;
+    TDOMNodeArray metas;
+    dom.FindNodes("meta", true, metas);
+    for (const TDOMNode* meta : metas) {
+        const std::string name = AsciiLowerCase(meta->GetAttribute("name"));
+        const std::string content = meta->GetAttribute("content");
+        if (name.empty() || content.empty())
+            continue;
+        if (name == "last-modified")
+            whole.MetaModified = content;
+        else if (name == "keywords")
+            whole.MetaKeywords = content;
+        else if (name == "description")
+            whole.MetaDescription = content;
+        else if (name == "author")
+            whole.MetaAuthor = content;
+        else if (name == "dc.creator" && whole.MetaAuthor.empty())
+            whole.MetaAuthor = content;
+        else if (name == "application-name")
+            whole.MetaApplication = content;
+    }
+    Check(info.MetaModified == whole.MetaModified && info.MetaKeywords == whole.MetaKeywords &&
+          info.MetaDescription == whole.MetaDescription && info.MetaAuthor == whole.MetaAuthor &&
+          info.MetaApplication == whole.MetaApplication);
+}
+
+// A parse of AText told the names, with the open element limit ALimit,
+// beside the whole tree's answers; where the whole tree nests no deeper,
+// they agree.
+void CheckFiltered(const std::string& AText, bool AHtml, const std::string& AWhole, std::size_t ADepth,
+                   std::size_t ALimit)
+{
+    SetDocDOMOpenElementLimitForTest(ALimit);
+    const TDOMLookups& lookups = AHtml ? kHtmlLookups : kXmlLookups;
+    TDocDOM filtered;
+    filtered.HTMLSyntax = AHtml;
+    filtered.IgnoreTagCase = AHtml;
+    const std::string answers = FilteredAnswers(filtered, AText, lookups);
+    filtered.Document()->GetOuterXML();
+    Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
+    if (ADepth <= ALimit)
+        Check(answers == AWhole);
+    SetDocDOMOpenElementLimitForTest(0);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize)
 {
@@ -33,6 +104,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         dom.GetNodeIntNS("a", "", 0);
         dom.GetNodeText("title", true, "");
     }
+    // Told the names, with the parser's limit and with one of a few open
+    // elements, that small texts pass.
+    constexpr std::size_t smallLimit = 3;
+    std::size_t htmlDepth = 0;
+    for (const bool html : {false, true}) {
+        TDocDOM whole;
+        whole.HTMLSyntax = html;
+        whole.IgnoreTagCase = html;
+        const std::string answers = WholeTreeAnswers(whole, text, html ? kHtmlLookups : kXmlLookups);
+        const std::size_t depth = TreeDepth(whole.Document());
+        CheckFiltered(text, html, answers, depth, kDOMOpenElementLimit);
+        if (depth > smallLimit)
+            CheckFiltered(text, html, answers, depth, smallLimit);
+        if (html)
+            htmlDepth = depth;
+    }
+    const std::string page = DecodeHTMLBytes(text, false);
+    CheckHtmlProperties(page);
+    if (htmlDepth > smallLimit || page != text) {
+        SetDocDOMOpenElementLimitForTest(smallLimit);
+        CheckHtmlProperties(page);
+        SetDocDOMOpenElementLimitForTest(0);
+    }
     // Stopped at the parse's second test of the flag: what was built so far
     // is freed whole, and a parse of the same object afterwards starts anew.
     {
@@ -44,17 +138,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         });
         TDocDOM dom;
         dom.HTMLSyntax = ASize % 2 == 0;
+        if (ASize % 3 == 0) {
+            dom.WantNode("title");
+            dom.WantNodeNS("a", "");
+            dom.VisitNodes("meta", [](const TDOMNode& ANode) { ANode.GetAttribute("name"); });
+        }
         dom.Stop = &stop;
         try {
             dom.Parse(text);
         } catch (const EReadCanceled&) {
             Check(stop.load());
         }
+        dom.GetNodeText("title", true, "");
         SetDocDOMStopCheckForTest({});
         stop = false;
         dom.Parse(text);
     }
-    TDocumentInfo info;
-    info.ReadHTMLText(DecodeHTMLBytes(text, false));
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "readers/KelDocDOM.h"
 
 #include "tests/MemoryTestSupport.h"
+#include "tests/readers/DocDOMAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -502,7 +503,9 @@ TEST(DocDOM, StopEndsTheWorkOnATagReadWhole)
 {
     // One tag with 100,000 class names or 100,000 attributes, read whole:
     // taking its id and class names from them tests the flag as well. It is
-    // set at the first test once the scan has passed the tag's ">".
+    // set at the first test once the scan has passed the tag's ">". The
+    // whole tree takes them for its node, a filtered parse for the element
+    // it keeps and for the one it visits.
     std::string classes = "<p class=\"";
     std::string attributes = "<p";
     for (int k = 0; k < 100000; ++k) {
@@ -511,17 +514,23 @@ TEST(DocDOM, StopEndsTheWorkOnATagReadWhole)
     }
     for (const std::string& page : {classes + "\">", attributes + ">"}) {
         for (const bool html : {false, true}) {
-            SCOPED_TRACE(html);
-            std::atomic<bool> stop{false};
-            SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
-                if (AProgress >= page.size())
-                    stop = true;
-            });
-            TDocDOM dom;
-            dom.HTMLSyntax = html;
-            dom.Stop = &stop;
-            EXPECT_THROW(dom.Parse(page), EReadCanceled);
-            SetDocDOMStopCheckForTest({});
+            for (const char* filter : {"whole", "wanted", "visited"}) {
+                SCOPED_TRACE(std::string(filter) + (html ? " html" : " xml"));
+                std::atomic<bool> stop{false};
+                SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+                    if (AProgress >= page.size())
+                        stop = true;
+                });
+                TDocDOM dom;
+                dom.HTMLSyntax = html;
+                dom.Stop = &stop;
+                if (filter == std::string_view("wanted"))
+                    dom.WantNode("p");
+                else if (filter == std::string_view("visited"))
+                    dom.VisitNodes("p", [](const TDOMNode&) {});
+                EXPECT_THROW(dom.Parse(page), EReadCanceled);
+                SetDocDOMStopCheckForTest({});
+            }
         }
     }
     // Unset, the names are all there: the first id and class in any case,
@@ -568,6 +577,27 @@ TEST(DocDOM, StopEndsTheTextOfWhatALookupFound)
     SetDocDOMStopCheckForTest({});
     stop = false;
     EXPECT_EQ(dom.GetNodeText("dc:title", true, "").size(), 100000u * 8 + 7);
+
+    // Filtered, the kept title's inner markup is one slice of text, copied
+    // as the lookup returns it; its texts are still taken one by one, and
+    // GetAllText tests the flag among them as among text nodes.
+    TDocDOM filtered;
+    filtered.WantNode("dc:title");
+    filtered.Stop = &stop;
+    filtered.Parse(xml + "</n></dc:title></r>");
+    const TDOMNode* kept = filtered.FindNode("dc:title");
+    ASSERT_NE(kept, nullptr);
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        stop = true;
+    });
+    EXPECT_THROW(kept->GetAllText(" ", &stop), EReadCanceled);
+    EXPECT_EQ(progress, std::vector<std::uint64_t>{kDOMStopCheckSteps});
+    SetDocDOMStopCheckForTest({});
+    stop = false;
+    EXPECT_EQ(kept->GetAllText(" ", &stop), title->GetAllText(" ", &stop));
+    EXPECT_EQ(filtered.GetNodeText("dc:title", true, ""), dom.GetNodeText("dc:title", true, ""));
 }
 
 TEST(DocDOM, OuterMarkup)
@@ -631,6 +661,243 @@ TEST(DocDOM, AMillionNestedTagsOnASmallStack)
     // Seconds, tens of them under the sanitizers on a loaded machine; a
     // quadratic walk of a million nodes would take hours.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(300));
+}
+
+// Lookups of names that the texts below use in every role: wanted and
+// visited, kept inside each other, closed by ancestors, namespaced.
+const TDOMLookups kXmlLookups = {
+    {"a", "b", "t", "dc:title", "missing"},
+    {{"dc:title", "urn:dc"}, {"dc:creator", "urn:dc"}, {"t", ""}, {"m:stat", "urn:m"}},
+    {"b", "meta"}};
+const TDOMLookups kHtmlLookups = {{"title", "a", "p", "TEXTAREA"}, {}, {"meta", "b"}};
+
+TEST(DocDOM, FilteredParseAnswersAsTheWholeTree)
+{
+    // Each text parsed whole and parsed told the names: every lookup of a
+    // wanted name gives the same element, attributes, namespaces, closing,
+    // markup and texts, and the visits give the elements FindNodes gives.
+    struct TCase {
+        bool Html;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {false, "<r><a>1<b>2</b><c/>3</a><a>second</a><b>later</b></r>"},
+        // Kept inside a kept one; one of the same name inside the first.
+        {false, "<r><t>x<a k=\"1\">y<t>in</t></a>z</t><a>no</a></r>"},
+        // Closed by an ancestor's end tag inside and around a kept one.
+        {false, "<r><t>x<br>y<i>z</t>tail</r>"},
+        {false, "<r><t>x<b>y</r><t>second</t>"},
+        {false, "<r><s><t>x<u>y</s>z</r>"},
+        // The text ends inside kept ones.
+        {false, "<r><t>x<b>y<c>"},
+        {false, "<t>"},
+        // Stray end tags, self-closing ones, attributes with references.
+        {false, "<r><t>a</x>b</t><a k=\"&amp;&#65;\" j='&lt;'/><a>no</a></r>"},
+        {false, "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"x\">]><!-- c --><r>lead<t><![CDATA[<a>]]>"
+                "<!--c--><?pi x?>&amp;</t></r>"},
+        // Namespaces: own declarations, shadowing, out of scope, repeated
+        // declarations, undeclared usual prefix, attributes.
+        {false, "<r xmlns:dc=\"urn:dc\"><x:title xmlns:x=\"urn:dc\">A</x:title><dc:title>B</dc:title></r>"},
+        {false, "<r xmlns:dc=\"urn:dc\"><a xmlns:dc=\"urn:e\"><dc:title>no</dc:title></a><dc:title>yes</dc:title>"
+                "</r>"},
+        {false, "<r xmlns:dc=\"urn:dc\"><a xmlns:dc=\"urn:dc\" xmlns:dc=\"urn:e\"><dc:creator>1</dc:creator></a>"
+                "<dc:creator xmlns:dc=\"urn:e\" xmlns:dc=\"urn:dc\">2</dc:creator></r>"},
+        {false, "<r xmlns=\"urn:dc\"><a xmlns=\"\"><t>plain</t><title>no</title></a><title>C</title></r>"},
+        {false, "<dc:title>undeclared</dc:title><dc:creator xmlns:dc=\"urn:x\">no</dc:creator>"},
+        {false, "<r xmlns:m=\"urn:m\" xmlns:o=\"urn:o\"><m:stat m:n=\"3\" o:n=\"2\" n=\"1\" p:n=\"0\"/>"
+                "<meta m:x=\"1\" xmlns:m=\"urn:o\"/><meta/></r>"},
+        // Visited elements nested in each other and in kept ones.
+        {false, "<r><meta name=\"a\"><meta name=\"b\"/><b><b k=\"2\"/></b></meta><t><meta name=\"c\"/></t></r>"},
+        // The XMP shape: texts below the kept element.
+        {false, "<x:xmpmeta><rdf:RDF><rdf:Description><dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">T"
+                "</rdf:li></rdf:Alt></dc:title><dc:creator><rdf:Seq><rdf:li>Ann</rdf:li><rdf:li>Bob</rdf:li>"
+                "</rdf:Seq></dc:creator></rdf:Description></rdf:RDF></x:xmpmeta>"},
+        {true, "<html><head><TITLE>A &amp; B</TITLE><title>second</title><meta name=author content=Jane>"
+               "<META NAME=keywords CONTENT='k'></head></html>"},
+        {true, "<p>one<br>two<a href=x>link<b>bold</p><p>again</p><meta name=x content=y><b/>"},
+        {true, "<script><title>no</title><meta name=no></script><title>yes</title>"},
+        {true, "<textarea>a<title>no</title></textarea><title>x<meta name=in></title><meta name=out>"},
+        {true, "<!doctype html><title/>&lt;x&gt;</title/><a>1<a>2</a></a><p>x"},
+        {true, "<title>open to the end <b>"},
+        {true, "<plaintext><title>no</title>"},
+        {true, "<a><p><title>t</title></a></p>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TDOMLookups& lookups = c.Html ? kHtmlLookups : kXmlLookups;
+        TDocDOM whole;
+        TDocDOM filtered;
+        for (TDocDOM* dom : {&whole, &filtered}) {
+            dom->HTMLSyntax = c.Html;
+            dom->IgnoreTagCase = c.Html;
+        }
+        EXPECT_EQ(FilteredAnswers(filtered, c.Text, lookups), WholeTreeAnswers(whole, c.Text, lookups));
+        // It keeps no more than one element per wanted name, no prolog, and
+        // finds nothing for another name.
+        EXPECT_LE(filtered.Document()->Count(), std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
+        EXPECT_EQ(filtered.Prolog, "");
+        EXPECT_EQ(filtered.FindNode("r"), nullptr);
+        EXPECT_EQ(filtered.FindNodeNS("dc:subject", "urn:dc"), nullptr);
+    }
+}
+
+TEST(DocDOM, FilteredParseKeepsOneElementPerWantedName)
+{
+    // Repeated wanted elements, unkept ones by the million, flat and nested:
+    // the tree keeps the first element of each wanted name, its markup as
+    // text, and visits the others without keeping them.
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::size_t Markup; // kept bytes: the inner markup of the kept elements
+    };
+    std::string titles;
+    for (int k = 0; k < 1000000; ++k)
+        titles += "<title>x" + std::to_string(k) + "</title>";
+    std::string nested;
+    for (int k = 0; k < 1000000; ++k)
+        nested += k % 2 == 0 ? "<a>" : "<b>";
+    std::string flat;
+    for (int k = 0; k < 1000000; ++k)
+        flat += "<a>x</a>";
+    std::string metas;
+    for (int k = 0; k < 1000000; ++k)
+        metas += "<meta name=author content=a" + std::to_string(k) + ">";
+    const TCase cases[] = {
+        {"a million titles", titles, 2},
+        {"a million nested elements", nested + "<title>T</title>", 1},
+        {"a million elements", flat + "<title>T</title>", 1},
+        {"a million metas", metas + "<title>T</title>", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocDOM dom;
+        dom.HTMLSyntax = true;
+        dom.IgnoreTagCase = true;
+        dom.WantNode("title");
+        std::size_t visits = 0;
+        std::string last;
+        dom.VisitNodes("meta", [&](const TDOMNode& AMeta) {
+            ++visits;
+            last = AMeta.GetAttribute("content");
+        });
+        dom.Parse(c.Text);
+        EXPECT_EQ(dom.Document()->Count(), 1);
+        EXPECT_EQ(dom.Document()->GetOuterXML().size(), c.Markup + 15);
+        EXPECT_EQ(visits, c.Text == metas + "<title>T</title>" ? 1000000u : 0u);
+        EXPECT_EQ(last, visits > 0 ? "a999999" : "");
+    }
+}
+
+TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
+{
+    // Nested deeper than the limit outside kept elements: counted, not
+    // stacked. Well-formed markup gives what the whole tree gives; so do
+    // HTML's title and meta elements, whatever the nesting.
+    const std::size_t deep = kDOMOpenElementLimit + 3000;
+    std::string open;
+    std::string close;
+    for (std::size_t k = 0; k < deep; ++k) {
+        open += k % 2 == 0 ? "<a>" : "<b k=\"1\">";
+        close.insert(0, k % 2 == 0 ? "</a>" : "</b>");
+    }
+    const TDOMLookups lookups = {{"t", "a"}, {{"dc:title", "urn:dc"}}, {"meta"}};
+    const std::string texts[] = {
+        "<r xmlns:dc=\"urn:dc\">" + open + "<dc:title>deep<i>x</i></dc:title><t>in</t><meta n=\"1\"/>" + close +
+            "<t>out</t></r>",
+        // A kept element nested deeper than the limit, with a subtree deeper
+        // than the limit again, closed by the end of the text.
+        "<r xmlns:dc=\"urn:dc\">" + open + "<dc:title>deep" + open + "<t>x</t>",
+    };
+    for (const std::string& text : texts) {
+        TDocDOM whole;
+        TDocDOM filtered;
+        EXPECT_EQ(FilteredAnswers(filtered, text, lookups), WholeTreeAnswers(whole, text, lookups));
+        EXPECT_GT(TreeDepth(whole.Document()), kDOMOpenElementLimit);
+    }
+
+    std::string page = "<html><head>";
+    for (std::size_t k = 0; k < deep; ++k)
+        page += k % 3 == 0 ? "<br>" : k % 3 == 1 ? "<img src=x>" : "<p></div>";
+    page += "<meta name=author content=A><title>T</title></p><meta name=keywords content=K>";
+    const TDOMLookups html = {{"title"}, {}, {"meta"}};
+    TDocDOM whole;
+    TDocDOM filtered;
+    for (TDocDOM* dom : {&whole, &filtered}) {
+        dom->HTMLSyntax = true;
+        dom->IgnoreTagCase = true;
+    }
+    EXPECT_EQ(FilteredAnswers(filtered, page, html), WholeTreeAnswers(whole, page, html));
+    EXPECT_GT(TreeDepth(whole.Document()), kDOMOpenElementLimit);
+
+    // Past the limit an end tag closes the innermost element whatever its
+    // name: a stray "</r>" there closes one element, not all up to "r", so
+    // the "a" elements are still open and "</a>" ends the kept "t" early.
+    // Declarations there bind their own element's name only.
+    std::string plain;
+    for (std::size_t k = 1; k < kDOMOpenElementLimit; ++k)
+        plain += "<a>";
+    const std::string strayEnd = "<r>" + plain + "<c></r><t>x</a>y</t>";
+    const std::string deepDeclaration =
+        "<r>" + plain + "<a xmlns:x=\"urn:p\"><x:title>counted</x:title><x:title xmlns:x=\"urn:p\">own</x:title></a>";
+    TDocDOM all;
+    all.Parse(strayEnd);
+    EXPECT_EQ(all.GetNodeText("t", true, "-"), "xy");
+    all.Parse(deepDeclaration);
+    EXPECT_EQ(all.GetNodeTextNS("p:title", "urn:p"), "counted");
+    TDocDOM dom;
+    dom.WantNode("t");
+    dom.WantNodeNS("p:title", "urn:p");
+    dom.Parse(strayEnd);
+    EXPECT_EQ(dom.GetNodeText("t", true, "-"), "x");
+    dom.Parse(deepDeclaration);
+    EXPECT_EQ(dom.GetNodeTextNS("p:title", "urn:p"), "own");
+}
+
+TEST(DocDOM, FilteredParseStopsAndEndsWhenNothingIsLeftToFind)
+{
+    // Elements by the million past the limit: the flag is tested all the
+    // way, at least every kDOMStopCheckSteps tags, and ends the parse.
+    std::string page;
+    for (int k = 0; k < 1000000; ++k)
+        page += "<a>";
+    page += "<title>T</title>";
+    std::atomic<bool> stop{false};
+    std::vector<std::uint64_t> progress;
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) { progress.push_back(AProgress); });
+    TDocDOM html;
+    html.HTMLSyntax = true;
+    html.WantNode("title");
+    html.VisitNodes("meta", [](const TDOMNode&) {});
+    html.Stop = &stop;
+    html.Parse(page);
+    EXPECT_EQ(html.GetNodeText("title", true, "-"), "T");
+    progress.push_back(page.size());
+    for (std::size_t k = 1; k < progress.size(); ++k)
+        EXPECT_LE(progress[k] - progress[k - 1], kDOMStopCheckSteps * 3) << k;
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) {
+        progress.push_back(AProgress);
+        if (progress.size() == 3)
+            stop = true;
+    });
+    EXPECT_THROW(html.Parse(page), EReadCanceled);
+    EXPECT_EQ(progress.size(), 3u);
+    EXPECT_EQ(html.FindNode("title"), nullptr);
+
+    // Once every wanted element has come and closed, and no name is
+    // visited, nothing later can change an answer: the parse ends there.
+    stop = false;
+    progress.clear();
+    SetDocDOMStopCheckForTest([&](std::uint64_t AProgress) { progress.push_back(AProgress); });
+    const std::string head = "<r><t>found</t><u/>";
+    TDocDOM dom;
+    dom.WantNode("t");
+    dom.WantNode("u");
+    dom.Parse(head + page + "<t>later</t></r>");
+    EXPECT_EQ(dom.GetNodeText("t", true, "-"), "found");
+    EXPECT_EQ(progress, std::vector<std::uint64_t>{0});
+    SetDocDOMStopCheckForTest({});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "readers/KelByteReader.h"
 #include "readers/KelDocumentInfoPDF.h"
 
+#include "tests/MemoryTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -517,6 +519,40 @@ TEST(DocumentInfoPDF, XMPFillsWhatInfoLeavesEmpty)
     EXPECT_EQ(pdf.MetaAuthor, "Ann Bob");
     EXPECT_EQ(pdf.MetaCreated, "2020-05-01 10:20:30");
     EXPECT_EQ(pdf.MetaModified, ""); // the packet has no xmp:ModifyDate
+}
+
+TEST(DocumentInfoPDF, XMPPacketOfElementsByTheMillionKeepsWhatItReads)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
+    // A 16 MiB packet: 5 million unclosed elements, then the title, then the
+    // creator repeated. The read keeps the title's and the first creator's
+    // markup (the whole tree took 1.5 GB); the values are those of the whole
+    // tree, and follow from the shape.
+    std::string xmp = "<x:xmpmeta><rdf:RDF><rdf:Description>";
+    while (xmp.size() < 15u * 1024u * 1024u)
+        xmp += "<a>";
+    xmp += "<dc:title><rdf:Alt><rdf:li>XMP title</rdf:li></rdf:Alt></dc:title>";
+    while (xmp.size() < 16u * 1024u * 1024u)
+        xmp += "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>";
+    TPdfWriter w;
+    w.Object(1, "<</Type /Catalog /Pages 3 0 R /Metadata 6 0 R>>");
+    w.Object(2, "<</Producer (P)>>");
+    w.Object(3, "<</Type /Pages /Count 0>>");
+    w.StreamObject(6, "/Type /Metadata /Subtype /XML", xmp);
+    w.End(w.Table({1, 2, 3, 6}, "/Size 7 /Root 1 0 R /Info 2 0 R"));
+    xmp.clear();
+    xmp.shrink_to_fit();
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&w] {
+            const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+            return pdf.MetaTitle == "XMP title" && pdf.MetaAuthor == "Ann" && pdf.MetaCreatedWith == "P";
+        },
+        std::int64_t(1) << 30);
+    EXPECT_TRUE(growth.Completed);
+    // The packet's text and a copy of it, and little more.
+    EXPECT_LT(growth.Bytes, std::int64_t(64) << 20);
 }
 
 // --- Hostile files: no result, and no crash, hang or large allocation. -----------

@@ -1,0 +1,112 @@
+// What a tree's lookups answer for some names, written out as one text, so
+// that a filtered parse can be held against the whole tree of the same text:
+// for each wanted name the element found (name, attributes and their
+// namespaces, closing, inner and outer markup, texts), for each visited
+// name every element of it in document order.
+#pragma once
+
+#include "readers/KelDocDOM.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct TDOMLookups {
+    std::vector<std::string> Names;
+    // Usual name and namespace.
+    std::vector<std::pair<std::string, std::string>> NamesNS;
+    std::vector<std::string> Visited;
+};
+
+namespace dom_answers {
+
+// The element's name and attributes, each attribute also as the namespace
+// lookups of ALookups find it.
+inline void WriteStartTag(const TDOMNode& ANode, const TDOMLookups& ALookups, std::string& AOut)
+{
+    AOut += "<" + ANode.TagName;
+    for (const TKeyValueArrayObjItem& item : ANode.Attributes.Items) {
+        AOut += " " + item.Key + "=[" + item.Value + "]";
+        for (const auto& [name, ns] : ALookups.NamesNS)
+            AOut += "{" + ANode.GetAttributeNS(item.Key, ns) + "}";
+    }
+    AOut += ">";
+}
+
+inline void WriteNode(const TDOMNode* ANode, const TDOMLookups& ALookups, std::string& AOut)
+{
+    if (ANode == nullptr) {
+        AOut += "none\n";
+        return;
+    }
+    WriteStartTag(*ANode, ALookups, AOut);
+    AOut += " closing " + std::to_string(static_cast<int>(ANode->ClosingType));
+    AOut += "\n inner [" + ANode->GetInnerXML() + "]";
+    AOut += "\n outer [" + ANode->GetOuterXML() + "]";
+    AOut += "\n texts [" + ANode->GetAllText("|") + "]\n";
+}
+
+} // namespace dom_answers
+
+// The answers of the whole tree of AText; ADom holds the syntax settings
+// and no wanted names.
+inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+{
+    ADom.Parse(AText);
+    std::string out;
+    for (const std::string& name : ALookups.Names)
+        dom_answers::WriteNode(ADom.FindNode(name), ALookups, out);
+    for (const auto& [name, ns] : ALookups.NamesNS)
+        dom_answers::WriteNode(ADom.FindNodeNS(name, ns), ALookups, out);
+    for (const std::string& name : ALookups.Visited) {
+        TDOMNodeArray nodes;
+        ADom.FindNodes(name, true, nodes);
+        out += "visited " + name + ":";
+        for (const TDOMNode* node : nodes)
+            dom_answers::WriteStartTag(*node, ALookups, out);
+        out += "\n";
+    }
+    return out;
+}
+
+// The same from a parse told the names first; ADom holds the syntax
+// settings and no wanted names.
+inline std::string FilteredAnswers(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+{
+    for (const std::string& name : ALookups.Names)
+        ADom.WantNode(name);
+    for (const auto& [name, ns] : ALookups.NamesNS)
+        ADom.WantNodeNS(name, ns);
+    std::vector<std::string> visits(ALookups.Visited.size());
+    for (std::size_t k = 0; k < ALookups.Visited.size(); ++k)
+        ADom.VisitNodes(ALookups.Visited[k], [&visits, &ALookups, k](const TDOMNode& ANode) {
+            dom_answers::WriteStartTag(ANode, ALookups, visits[k]);
+        });
+    ADom.Parse(AText);
+    std::string out;
+    for (const std::string& name : ALookups.Names)
+        dom_answers::WriteNode(ADom.FindNode(name), ALookups, out);
+    for (const auto& [name, ns] : ALookups.NamesNS)
+        dom_answers::WriteNode(ADom.FindNodeNS(name, ns), ALookups, out);
+    for (std::size_t k = 0; k < ALookups.Visited.size(); ++k)
+        out += "visited " + ALookups.Visited[k] + ":" + visits[k] + "\n";
+    return out;
+}
+
+// Open elements on the deepest path of the whole tree.
+inline std::size_t TreeDepth(const TDOMNode* ARoot)
+{
+    std::size_t deepest = 0;
+    std::vector<std::pair<const TDOMNode*, std::size_t>> stack{{ARoot, 0}};
+    while (!stack.empty()) {
+        const auto [node, depth] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const TDOMNode* child : node->Children)
+            if (child->NodeType == TDOMNodeType::dntNode)
+                stack.emplace_back(child, depth + 1);
+    }
+    return deepest;
+}

@@ -1,0 +1,154 @@
+// A document read keeps what its lookups can return, not the elements of the
+// markup: pages and members at the read limits made of elements by the
+// million, flat, nested and repeated, each read beside the values it must
+// still give. The values are those the whole tree gives (the parse told no
+// names, compared once by hand on these shapes) and follow from the shapes:
+// the first title, the last meta author.
+#include "output/KelZIPObjects.h"
+#include "readers/KelDocumentInfo.h"
+
+#include "tests/MemoryTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace document_memory_test {
+
+constexpr std::size_t kMiB = 1024 * 1024;
+// What a read may grow by beyond the text it is given: a few copies of the
+// values it returns, the open elements up to the parser's limit, a tag.
+constexpr std::int64_t kReadGrowth = 24 * std::int64_t(kMiB);
+// The whole tree of these shapes took 300 MB to 1.7 GB.
+constexpr std::int64_t kCap = std::int64_t(1) << 30;
+
+// AHead, then AUnit as often as fits in ASize bytes with ATail after it.
+std::string Fill(const std::string& AHead, const std::string& AUnit, const std::string& ATail, std::size_t ASize)
+{
+    std::string text = AHead;
+    const std::size_t count = (ASize - AHead.size() - ATail.size()) / AUnit.size();
+    text.reserve(ASize);
+    for (std::size_t k = 0; k < count; ++k)
+        text += AUnit;
+    return text + ATail;
+}
+
+std::string Repeat(const std::string& AUnit, std::size_t ACount)
+{
+    std::string text;
+    text.reserve(AUnit.size() * ACount);
+    for (std::size_t k = 0; k < ACount; ++k)
+        text += AUnit;
+    return text;
+}
+
+struct TCase {
+    const char* Name;
+    std::string Text;
+    const char* Title;
+    const char* Author;
+};
+
+enum class TFormat { fmHtml, fmDocx, fmOdt };
+
+void ExpectSmallReads(const TCase* ACases, std::size_t ACount, TFormat AFormat)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
+    for (std::size_t k = 0; k < ACount; ++k) {
+        const TCase& c = ACases[k];
+        SCOPED_TRACE(c.Name);
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&c, AFormat] {
+                TDocumentInfo info;
+                if (AFormat == TFormat::fmHtml)
+                    info.ReadHTMLText(c.Text);
+                else if (AFormat == TFormat::fmDocx)
+                    info.ReadDOCXMembers(c.Text, "");
+                else
+                    info.ReadODTMeta(c.Text);
+                return info.MetaTitle == c.Title && info.MetaAuthor == c.Author;
+            },
+            kCap);
+        EXPECT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, kReadGrowth);
+    }
+}
+
+TEST(DocumentMemory, HtmlPagesOfElementsByTheMillion)
+{
+    const std::size_t size = TDocumentInfo::kTextReadLimit;
+    const std::string tail = "<title>T</title><meta name=author content=A>";
+    const TCase cases[] = {
+        // The parser closes no "a": 2.8 million nested elements.
+        {"8 MiB of <a>", Fill("<html><head>", "<a>", tail, size), "T", "A"},
+        {"8 MiB of <a></a>", Fill("<html><head>", "<a></a>", tail, size), "T", "A"},
+        {"8 MiB of nested <b><i>", Fill("<html>", "<b><i>", tail, size), "T", "A"},
+        {"a title repeated to 8 MiB", Fill("", "<title>x</title>", "", size), "x", ""},
+        {"a meta repeated to 8 MiB", Fill("<title>T</title>", "<meta name=author content=x>", "", size), "T", "x"},
+    };
+    ExpectSmallReads(cases, std::size(cases), TFormat::fmHtml);
+}
+
+TEST(DocumentMemory, CoreXmlOfElementsByTheMillion)
+{
+    // Members up to the size the ZIP extractor gives.
+    const std::size_t size = TZipFileExtractor::kZipMemberLimit;
+    const std::string head = "<?xml version=\"1.0\"?><cp:coreProperties"
+                             " xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
+                             " xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
+    const std::string tail = "<dc:creator>A</dc:creator></cp:coreProperties>";
+    const TCase cases[] = {
+        {"16 MiB of <a/>", Fill(head + "<dc:title>T</dc:title>", "<a/>", tail, size), "T", "A"},
+        {"a million nested elements", head + Repeat("<a>", 1000000) + "<dc:title>T</dc:title>" +
+                                          Repeat("</a>", 1000000) + tail,
+         "T", "A"},
+        {"a title repeated to 16 MiB", Fill(head, "<dc:title>T</dc:title>", tail, size), "T", "A"},
+        {"a namespace declared on every level",
+         head + Repeat("<a xmlns:dc=\"http://purl.org/dc/elements/1.1/\">", 200000) + "<dc:title>T</dc:title>" + tail,
+         "T", "A"},
+    };
+    ExpectSmallReads(cases, std::size(cases), TFormat::fmDocx);
+}
+
+TEST(DocumentMemory, OdtMetaOfElementsByTheMillion)
+{
+    const std::size_t size = TZipFileExtractor::kZipMemberLimit;
+    const std::string head = "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+                             " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
+                             " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><office:meta>";
+    const std::string tail = "<dc:creator>A</dc:creator></office:meta></office:document-meta>";
+    const TCase cases[] = {
+        {"16 MiB of statistics",
+         Fill(head + "<dc:title>T</dc:title>", "<meta:document-statistic meta:page-count=\"2\"/>", tail, size), "T",
+         "A"},
+        {"16 MiB of nested <p>", Fill(head + "<dc:title>T</dc:title>", "<p>", tail, size), "T", "A"},
+    };
+    ExpectSmallReads(cases, std::size(cases), TFormat::fmOdt);
+}
+
+TEST(DocumentMemory, AKeptElementCostsWhatItsMarkupDoes)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
+    // A title holding 2 MiB of nested elements: its text is that markup (the
+    // elements closed by the title's end tag, so without end tags); the
+    // read keeps it, a stack entry per element inside and some copies.
+    const std::string inner = Repeat("<a><b>", 2 * kMiB / 6);
+    const std::string core = "<cp:coreProperties xmlns:cp=\"urn:cp\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+                             "<dc:title>" +
+                             inner + "</dc:title></cp:coreProperties>";
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&] {
+            TDocumentInfo info;
+            info.ReadDOCXMembers(core, "");
+            return info.MetaTitle == inner;
+        },
+        kCap);
+    EXPECT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, std::int64_t(24 * inner.size()));
+}
+
+} // namespace document_memory_test
