@@ -585,6 +585,55 @@ TEST_F(FileListTextLines, WholeRowsAreMeasuredAgainOnlyWhenTheirTextsChange)
     }
 }
 
+// A CSV or HTML row holds its entry's number, which a sort or a drag
+// changes: the widest row moved from number 1 to number 12 is a column
+// wider. With a numbering column the rows are measured again after the
+// entries moved, so that no line is wider than the columns the lines give;
+// without one the measure is kept.
+TEST_F(FileListTextLines, WholeRowsWithNumbersAreMeasuredAgainAfterAMove)
+{
+    constexpr std::int32_t kEntries = 12;
+    struct TMove {
+        const char* What;
+        std::function<void(TFileListViewCore&)> Apply;
+    };
+    const TMove moves[] = {
+        {"sorted", [](TFileListViewCore& AList) { AList.SortItems(flvColName, 0, true); }},
+        {"dragged",
+         [](TFileListViewCore& AList) {
+             TBooleanArray rows(static_cast<std::size_t>(AList.GetItemCount()), false);
+             rows[0] = true;
+             AList.MoveSelectedItems(rows, kEntries);
+         }},
+    };
+    for (const std::int32_t format : {1, 3}) {
+        for (const TMove& move : moves) {
+            for (const bool numbered : {true, false}) {
+                const std::string what = std::string(move.What) + " format " + std::to_string(format) +
+                                         (numbered ? " numbered" : "");
+                TFileListViewCore list;
+                for (std::int32_t i = 0; i < kEntries; ++i) {
+                    TFileListViewItem item;
+                    // The widest row first, the last after either move.
+                    item.FileName = i == 0 ? "z" + std::string(200, 'x') + ".txt" : "a" + std::to_string(i) + ".txt";
+                    item.FilePath = "/d/" + item.FileName;
+                    item.FileExt = "TXT";
+                    list.Items().push_back(item);
+                }
+                list.ExportColumns = {{flvColName, 0}};
+                if (numbered)
+                    list.ExportColumns.insert(list.ExportColumns.begin(), {flvColNumbering, 0});
+                list.ExportToTextLines(format);
+                move.Apply(list);
+                const std::uint64_t rows = list.ExportRowsMade();
+                list.ExportToTextLines(format);
+                EXPECT_EQ(list.ExportRowsMade() - rows, numbered ? static_cast<std::uint64_t>(kEntries) : 0u) << what;
+                EXPECT_TRUE(ExpectTheWholeTextsLines(list, format, false, what));
+            }
+        }
+    }
+}
+
 namespace {
 
 // Entries of FillMixedList with records of every reader: record 0 of each
