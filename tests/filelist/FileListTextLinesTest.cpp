@@ -18,6 +18,17 @@
 #include <new>
 #include <random>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define DORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef DORVANE_ADDRESS_SANITIZER
+#define DORVANE_ADDRESS_SANITIZER 0
+#endif
+
 // Allocations of this test program, counted while a test asks: a measure
 // that copies each cell it looks at allocates for every long one.
 namespace {
@@ -27,12 +38,30 @@ std::atomic<std::uint64_t> GAllocatedBytes{0};
 } // namespace
 
 namespace {
-void* CountedAllocation(std::size_t ASize) noexcept
+void CountAllocation(std::size_t ASize) noexcept
 {
     if (GCountAllocations.load(std::memory_order_relaxed)) {
         GAllocations.fetch_add(1, std::memory_order_relaxed);
         GAllocatedBytes.fetch_add(ASize, std::memory_order_relaxed);
     }
+}
+} // namespace
+
+#if DORVANE_ADDRESS_SANITIZER
+// AddressSanitizer keeps its own new and delete, which tell a delete that
+// does not match its new: its allocation hook counts instead (every
+// allocation, malloc's too).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*AMallocHook)(const volatile void*, std::size_t),
+                                                         void (*AFreeHook)(const volatile void*));
+namespace {
+const bool GCountingHooked = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, std::size_t ASize) { CountAllocation(ASize); }, [](const volatile void*) {}) != 0;
+} // namespace
+#else
+namespace {
+void* CountedAllocation(std::size_t ASize) noexcept
+{
+    CountAllocation(ASize);
     return std::malloc(ASize == 0 ? 1 : ASize);
 }
 } // namespace
@@ -82,6 +111,7 @@ void operator delete[](void* ABlock, const std::nothrow_t&) noexcept
 {
     std::free(ABlock);
 }
+#endif
 
 namespace {
 
@@ -939,6 +969,9 @@ TEST_F(FileListTextLines, ALongCellIsNotCopiedAtTheHandOver)
 // cost no allocation per cell; only texts that are made (sizes) are.
 TEST_F(FileListTextLines, TheMeasureCopiesNoCellTheListHolds)
 {
+#if DORVANE_ADDRESS_SANITIZER
+    ASSERT_TRUE(GCountingHooked);
+#endif
     constexpr std::int32_t kEntries = 2000;
     constexpr std::size_t kTitle = std::size_t(1) << 20;
     TFileListViewCore list;
@@ -981,6 +1014,23 @@ TEST_F(FileListTextLines, TheMeasureCopiesNoCellTheListHolds)
     list.ExportColumns = cases[0].Columns;
     ExpectTheWholeTextsLines(list, 0, false, cases[0].What);
 }
+
+#if DORVANE_ADDRESS_SANITIZER
+// Counting the allocations leaves AddressSanitizer its own new and delete
+// (scripts/asan.sh runs these tests under it): a block freed by a delete
+// that does not match its new is still told.
+TEST_F(FileListTextLines, AddressSanitizerStillTellsADeleteNotMatchingItsNew)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            // Through a volatile, so that the compiler does not see the pair.
+            void* volatile block = ::operator new[](16);
+            ::operator delete(block);
+        },
+        "alloc-dealloc-mismatch");
+}
+#endif
 
 namespace {
 
