@@ -8,13 +8,17 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelUnicode.h"
+#include "output/KelOutputText.h"
 #include "tests/filelist/FileListTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <random>
 
@@ -1013,6 +1017,105 @@ TEST_F(FileListTextLines, TheMeasureCopiesNoCellTheListHolds)
     // checked without the titles.
     list.ExportColumns = cases[0].Columns;
     ExpectTheWholeTextsLines(list, 0, false, cases[0].What);
+}
+
+namespace {
+
+// What the scans look for, each a shape of bytes: control characters,
+// quotes, CR, LF, a line separator, C1 controls, bytes from 0x80 up (wide,
+// combining and four-byte characters, invalid and cut sequences).
+const std::string_view kCellShapes[] = {
+    "\x01", "\t", "\x1F", "\x7F", "\"", "\r", "\n", "\r\n", "\xE2\x80\xA8", "\xC2\x85", "\xC3\xA9",
+    "\xE6\x97\xA5", "e\xCC\x81", "\xF0\x9F\x98\x80", "\x80", "\xFF", "\xE6\x97",
+};
+
+// The parts of AText, a view into a buffer exactly as long as the text
+// around it (a read past its end shows under AddressSanitizer), are those a
+// byte-by-byte walk finds: the text, every plain run long enough to be told
+// (and nothing else as plain), a cell with its control characters as blanks.
+void ExpectThePartsOf(std::string_view AText, const std::string& AWhat)
+{
+    TTextLineParts parts;
+    parts.AddTextView(AText);
+    EXPECT_EQ(parts.Text(), AText) << AWhat;
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
+    const std::vector<TTextLineParts::TRun> runs = parts.PlainRuns();
+    for (const auto& [begin, end] : runs) {
+        ASSERT_LE(end, AText.size()) << AWhat;
+        EXPECT_TRUE(std::all_of(AText.begin() + static_cast<std::ptrdiff_t>(begin),
+                                AText.begin() + static_cast<std::ptrdiff_t>(end), plain))
+            << AWhat;
+    }
+    for (std::size_t i = 0; i < AText.size();) {
+        std::size_t end = i;
+        while (end < AText.size() && plain(AText[end]))
+            ++end;
+        if (end - i >= 32) {
+            EXPECT_TRUE(std::any_of(runs.begin(), runs.end(),
+                                    [&](const auto& ARun) { return ARun.first <= i && ARun.second >= end; }))
+                << AWhat << " at " << i;
+        }
+        i = std::max(end, i + 1);
+    }
+    TTextLineParts cell;
+    cell.AddCell(std::string(AText));
+    std::string blanks;
+    AppendControlsAsBlanks(blanks, AText);
+    EXPECT_EQ(cell.Text(), blanks) << AWhat;
+    EXPECT_EQ(cell.Columns(), Utf8DisplayWidth(AText)) << AWhat;
+}
+
+} // namespace
+
+// Cells and line parts are scanned eight bytes at a time. Each shape the
+// scans look for, at every place among the eight and in the bytes after the
+// last eight, in texts of several lengths and in views starting anywhere in
+// a buffer: the parts are the byte-by-byte walk's, and the preview of a
+// column whose widest cell holds the shape is the whole text in TXT, CSV and
+// DIF (the cell's width, its line break and its quotes measured).
+TEST_F(FileListTextLines, ScansEightBytesAtATimeSeeEveryByte)
+{
+    for (const std::string_view shape : kCellShapes) {
+        for (std::size_t place = 0; place < 18; ++place) {
+            const std::string text = std::string(place, 'x') + std::string(shape) + std::string(place * 5 % 11, 'y');
+            const std::string what = HexJson(text);
+            const auto buffer = std::make_unique<char[]>(text.size() + 2);
+            std::copy(text.begin(), text.end(), buffer.get() + 1);
+            buffer[0] = buffer[text.size() + 1] = 'z';
+            const std::string_view whole(buffer.get(), text.size() + 2);
+            for (std::size_t from = 0; from < whole.size(); ++from)
+                ExpectThePartsOf(whole.substr(from), what + " from " + std::to_string(from));
+
+            TFileListViewCore list;
+            for (std::int32_t i = 0; i < 3; ++i) {
+                TFileListViewItem item;
+                item.FileName = "doc " + std::to_string(i) + ".rtf";
+                item.FilePath = "/docs/" + item.FileName;
+                item.FileExt = "RTF";
+                item.TypeCategory = ftcDocument;
+                item.DocumentInfoIndex = i;
+                list.Items().push_back(item);
+                list.DocumentInfos.push_back({true, 1, "", i == 1 ? text : "t", ""});
+            }
+            list.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}};
+            for (const std::int32_t format : {0, 1, 4})
+                ExpectTheWholeTextsLines(list, format, false, what + " format " + std::to_string(format));
+        }
+    }
+
+    // Random texts of every length with many shapes.
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = random() % 80;
+        while (text.size() < length)
+            text += random() % 4 == 0 ? std::string(kCellShapes[random() % std::size(kCellShapes)])
+                                      : std::string(1, static_cast<char>('A' + random() % 26));
+        const auto buffer = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), buffer.get());
+        ExpectThePartsOf(std::string_view(buffer.get(), text.size()).substr(random() % (text.size() + 1)),
+                         HexJson(text));
+    }
 }
 
 #if DORVANE_ADDRESS_SANITIZER
