@@ -72,9 +72,10 @@ struct TRowTextKey {
 
 // The measure of every entry, kept with the list for the format and the
 // columns it was made for. Widths do not depend on the entries' order, so a
-// sort keeps it; a column's measure is kept while the entries, the records
-// it reads and its cell text key stay as they were. Captions are not
-// measured: a caption row is measured when it is laid out.
+// sort keeps it (whole rows with a numbering column excepted); a column's
+// measure is kept while the entries, the records it reads and its cell text
+// key stay as they were. Captions are not measured: a caption row is
+// measured when it is laid out.
 struct TFileListExportMeasure : TEntryMeasure {
     std::int32_t Format = -1;
     std::uint64_t Generation = 0;
@@ -82,8 +83,10 @@ struct TFileListExportMeasure : TEntryMeasure {
     TFileListViewColumnTypeArr Columns;
     // Dates and numbers of every column read them.
     TFormatSettings Numbers;
-    // CSV and HTML only.
+    // CSV and HTML only: a row holds its entry's number, so with a
+    // numbering column the order the rows were measured in.
     TRowTextKey RowKey;
+    std::uint64_t Order = 0;
     // The readers' stamps: all of them (a whole row's measure), the text
     // records (the summary's totals).
     std::uint64_t ValuesStamp = 0;
@@ -1224,16 +1227,19 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
     const bool sameEntries = kept && kept->Generation == FEntriesGeneration && kept->Count == count &&
                              kept->Numbers == FormatSettings;
 
-    // CSV and HTML measure whole rows: kept only while nothing they read changed.
+    // CSV and HTML measure whole rows: kept only while nothing they read
+    // changed, a row's number included.
     if (AFormat == 1 || AFormat == 3) {
         TRowTextKey key = RowTextKey(*this, AFormat, ACSV);
+        const bool numbered = std::find(kinds.begin(), kinds.end(), flvColNumbering) != kinds.end();
         if (sameEntries && kept->Format == AFormat && kept->Columns == kinds && kept->ValuesStamp == allValues &&
-            kept->RowKey == key)
+            kept->RowKey == key && (!numbered || kept->Order == FOrderGeneration))
             return FExportMeasure;
         auto measure = MeasureEntries(*this, AFormat, ACSV);
         measure->Generation = FEntriesGeneration;
         measure->Numbers = FormatSettings;
         measure->RowKey = std::move(key);
+        measure->Order = FOrderGeneration;
         measure->ValuesStamp = allValues;
         measure->TotalsStamp = totalsStamp;
         FExportMeasure = measure;

@@ -402,6 +402,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
                           });
     else
         ApplyOrderInPlace(FItems, order);
+    ++FOrderGeneration;
     RebuildDuplicateIndex();
 
     if (FilterOn) {
@@ -491,6 +492,7 @@ void TFileListViewCore::MoveSelectedItems(const TBooleanArray& ASelectedRows, st
     packed.insert(packed.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(block.begin()),
                   std::make_move_iterator(block.end()));
     FItems.swap(packed);
+    ++FOrderGeneration;
     RebuildDuplicateIndex();
     LastSelectedIndex = -1;
 

@@ -819,6 +819,8 @@ private:
     // Changes other than a reader kind's records, and those per kind.
     std::uint64_t FEntriesGeneration = 0;
     std::array<std::uint64_t, flvReaderKindCount> FReaderValuesGeneration{};
+    // Sorts and drags: the entries' numbers changed, nothing else.
+    std::uint64_t FOrderGeneration = 0;
 public:
     // Counts changes of the entries, their values or their records; a sort
     // only moves them and leaves it.

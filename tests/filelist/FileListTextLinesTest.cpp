@@ -8,15 +8,30 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelUnicode.h"
+#include "output/KelOutputText.h"
 #include "tests/filelist/FileListTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <new>
 #include <random>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DORVANE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DORVANE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef DORVANE_ADDRESS_SANITIZER
+#define DORVANE_ADDRESS_SANITIZER 0
+#endif
 
 // Allocations of this test program, counted while a test asks: a measure
 // that copies each cell it looks at allocates for every long one.
@@ -27,12 +42,30 @@ std::atomic<std::uint64_t> GAllocatedBytes{0};
 } // namespace
 
 namespace {
-void* CountedAllocation(std::size_t ASize) noexcept
+void CountAllocation(std::size_t ASize) noexcept
 {
     if (GCountAllocations.load(std::memory_order_relaxed)) {
         GAllocations.fetch_add(1, std::memory_order_relaxed);
         GAllocatedBytes.fetch_add(ASize, std::memory_order_relaxed);
     }
+}
+} // namespace
+
+#if DORVANE_ADDRESS_SANITIZER
+// AddressSanitizer keeps its own new and delete, which tell a delete that
+// does not match its new: its allocation hook counts instead (every
+// allocation, malloc's too).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*AMallocHook)(const volatile void*, std::size_t),
+                                                         void (*AFreeHook)(const volatile void*));
+namespace {
+const bool GCountingHooked = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, std::size_t ASize) { CountAllocation(ASize); }, [](const volatile void*) {}) != 0;
+} // namespace
+#else
+namespace {
+void* CountedAllocation(std::size_t ASize) noexcept
+{
+    CountAllocation(ASize);
     return std::malloc(ASize == 0 ? 1 : ASize);
 }
 } // namespace
@@ -82,6 +115,7 @@ void operator delete[](void* ABlock, const std::nothrow_t&) noexcept
 {
     std::free(ABlock);
 }
+#endif
 
 namespace {
 
@@ -585,6 +619,55 @@ TEST_F(FileListTextLines, WholeRowsAreMeasuredAgainOnlyWhenTheirTextsChange)
     }
 }
 
+// A CSV or HTML row holds its entry's number, which a sort or a drag
+// changes: the widest row moved from number 1 to number 12 is a column
+// wider. With a numbering column the rows are measured again after the
+// entries moved, so that no line is wider than the columns the lines give;
+// without one the measure is kept.
+TEST_F(FileListTextLines, WholeRowsWithNumbersAreMeasuredAgainAfterAMove)
+{
+    constexpr std::int32_t kEntries = 12;
+    struct TMove {
+        const char* What;
+        std::function<void(TFileListViewCore&)> Apply;
+    };
+    const TMove moves[] = {
+        {"sorted", [](TFileListViewCore& AList) { AList.SortItems(flvColName, 0, true); }},
+        {"dragged",
+         [](TFileListViewCore& AList) {
+             TBooleanArray rows(static_cast<std::size_t>(AList.GetItemCount()), false);
+             rows[0] = true;
+             AList.MoveSelectedItems(rows, kEntries);
+         }},
+    };
+    for (const std::int32_t format : {1, 3}) {
+        for (const TMove& move : moves) {
+            for (const bool numbered : {true, false}) {
+                const std::string what = std::string(move.What) + " format " + std::to_string(format) +
+                                         (numbered ? " numbered" : "");
+                TFileListViewCore list;
+                for (std::int32_t i = 0; i < kEntries; ++i) {
+                    TFileListViewItem item;
+                    // The widest row first, the last after either move.
+                    item.FileName = i == 0 ? "z" + std::string(200, 'x') + ".txt" : "a" + std::to_string(i) + ".txt";
+                    item.FilePath = "/d/" + item.FileName;
+                    item.FileExt = "TXT";
+                    list.Items().push_back(item);
+                }
+                list.ExportColumns = {{flvColName, 0}};
+                if (numbered)
+                    list.ExportColumns.insert(list.ExportColumns.begin(), {flvColNumbering, 0});
+                list.ExportToTextLines(format);
+                move.Apply(list);
+                const std::uint64_t rows = list.ExportRowsMade();
+                list.ExportToTextLines(format);
+                EXPECT_EQ(list.ExportRowsMade() - rows, numbered ? static_cast<std::uint64_t>(kEntries) : 0u) << what;
+                EXPECT_TRUE(ExpectTheWholeTextsLines(list, format, false, what));
+            }
+        }
+    }
+}
+
 namespace {
 
 // Entries of FillMixedList with records of every reader: record 0 of each
@@ -890,6 +973,9 @@ TEST_F(FileListTextLines, ALongCellIsNotCopiedAtTheHandOver)
 // cost no allocation per cell; only texts that are made (sizes) are.
 TEST_F(FileListTextLines, TheMeasureCopiesNoCellTheListHolds)
 {
+#if DORVANE_ADDRESS_SANITIZER
+    ASSERT_TRUE(GCountingHooked);
+#endif
     constexpr std::int32_t kEntries = 2000;
     constexpr std::size_t kTitle = std::size_t(1) << 20;
     TFileListViewCore list;
@@ -932,6 +1018,122 @@ TEST_F(FileListTextLines, TheMeasureCopiesNoCellTheListHolds)
     list.ExportColumns = cases[0].Columns;
     ExpectTheWholeTextsLines(list, 0, false, cases[0].What);
 }
+
+namespace {
+
+// What the scans look for, each a shape of bytes: control characters,
+// quotes, CR, LF, a line separator, C1 controls, bytes from 0x80 up (wide,
+// combining and four-byte characters, invalid and cut sequences).
+const std::string_view kCellShapes[] = {
+    "\x01", "\t", "\x1F", "\x7F", "\"", "\r", "\n", "\r\n", "\xE2\x80\xA8", "\xC2\x85", "\xC3\xA9",
+    "\xE6\x97\xA5", "e\xCC\x81", "\xF0\x9F\x98\x80", "\x80", "\xFF", "\xE6\x97",
+};
+
+// The parts of AText, a view into a buffer exactly as long as the text
+// around it (a read past its end shows under AddressSanitizer), are those a
+// byte-by-byte walk finds: the text, every plain run long enough to be told
+// (and nothing else as plain), a cell with its control characters as blanks.
+void ExpectThePartsOf(std::string_view AText, const std::string& AWhat)
+{
+    TTextLineParts parts;
+    parts.AddTextView(AText);
+    EXPECT_EQ(parts.Text(), AText) << AWhat;
+    const auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
+    const std::vector<TTextLineParts::TRun> runs = parts.PlainRuns();
+    for (const auto& [begin, end] : runs) {
+        ASSERT_LE(end, AText.size()) << AWhat;
+        EXPECT_TRUE(std::all_of(AText.begin() + static_cast<std::ptrdiff_t>(begin),
+                                AText.begin() + static_cast<std::ptrdiff_t>(end), plain))
+            << AWhat;
+    }
+    for (std::size_t i = 0; i < AText.size();) {
+        std::size_t end = i;
+        while (end < AText.size() && plain(AText[end]))
+            ++end;
+        if (end - i >= 32) {
+            EXPECT_TRUE(std::any_of(runs.begin(), runs.end(),
+                                    [&](const auto& ARun) { return ARun.first <= i && ARun.second >= end; }))
+                << AWhat << " at " << i;
+        }
+        i = std::max(end, i + 1);
+    }
+    TTextLineParts cell;
+    cell.AddCell(std::string(AText));
+    std::string blanks;
+    AppendControlsAsBlanks(blanks, AText);
+    EXPECT_EQ(cell.Text(), blanks) << AWhat;
+    EXPECT_EQ(cell.Columns(), Utf8DisplayWidth(AText)) << AWhat;
+}
+
+} // namespace
+
+// Cells and line parts are scanned eight bytes at a time. Each shape the
+// scans look for, at every place among the eight and in the bytes after the
+// last eight, in texts of several lengths and in views starting anywhere in
+// a buffer: the parts are the byte-by-byte walk's, and the preview of a
+// column whose widest cell holds the shape is the whole text in TXT, CSV and
+// DIF (the cell's width, its line break and its quotes measured).
+TEST_F(FileListTextLines, ScansEightBytesAtATimeSeeEveryByte)
+{
+    for (const std::string_view shape : kCellShapes) {
+        for (std::size_t place = 0; place < 18; ++place) {
+            const std::string text = std::string(place, 'x') + std::string(shape) + std::string(place * 5 % 11, 'y');
+            const std::string what = HexJson(text);
+            const auto buffer = std::make_unique<char[]>(text.size() + 2);
+            std::copy(text.begin(), text.end(), buffer.get() + 1);
+            buffer[0] = buffer[text.size() + 1] = 'z';
+            const std::string_view whole(buffer.get(), text.size() + 2);
+            for (std::size_t from = 0; from < whole.size(); ++from)
+                ExpectThePartsOf(whole.substr(from), what + " from " + std::to_string(from));
+
+            TFileListViewCore list;
+            for (std::int32_t i = 0; i < 3; ++i) {
+                TFileListViewItem item;
+                item.FileName = "doc " + std::to_string(i) + ".rtf";
+                item.FilePath = "/docs/" + item.FileName;
+                item.FileExt = "RTF";
+                item.TypeCategory = ftcDocument;
+                item.DocumentInfoIndex = i;
+                list.Items().push_back(item);
+                list.DocumentInfos.push_back({true, 1, "", i == 1 ? text : "t", ""});
+            }
+            list.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}};
+            for (const std::int32_t format : {0, 1, 4})
+                ExpectTheWholeTextsLines(list, format, false, what + " format " + std::to_string(format));
+        }
+    }
+
+    // Random texts of every length with many shapes.
+    std::mt19937 random(20261216);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const std::size_t length = random() % 80;
+        while (text.size() < length)
+            text += random() % 4 == 0 ? std::string(kCellShapes[random() % std::size(kCellShapes)])
+                                      : std::string(1, static_cast<char>('A' + random() % 26));
+        const auto buffer = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), buffer.get());
+        ExpectThePartsOf(std::string_view(buffer.get(), text.size()).substr(random() % (text.size() + 1)),
+                         HexJson(text));
+    }
+}
+
+#if DORVANE_ADDRESS_SANITIZER
+// Counting the allocations leaves AddressSanitizer its own new and delete
+// (scripts/asan.sh runs these tests under it): a block freed by a delete
+// that does not match its new is still told.
+TEST_F(FileListTextLines, AddressSanitizerStillTellsADeleteNotMatchingItsNew)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            // Through a volatile, so that the compiler does not see the pair.
+            void* volatile block = ::operator new[](16);
+            ::operator delete(block);
+        },
+        "alloc-dealloc-mismatch");
+}
+#endif
 
 namespace {
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <random>
+
 // Expected values from Python 3's str.upper()/str.lower(), which implement the
 // same default full case mapping.
 TEST(KelUnicode, CaseMappingTable)
@@ -111,6 +116,59 @@ TEST(KelUnicode, DisplayWidthOfTexts)
         const std::string text = std::string(lead, 'x') + "\xE6\x97\xA5" + "e\xCC\x81" + "\t\x01" + "\xFF" +
                                  std::string(lead % 11, 'y') + "\xC3\xA9" + std::string(9, 'z');
         EXPECT_EQ(Utf8DisplayWidth(text), lead + 2 + 1 + 2 + 1 + lead % 11 + 1 + 9) << lead;
+    }
+}
+
+namespace {
+
+// The display width a character at a time, as it was counted before runs
+// of ASCII were taken eight bytes at a time.
+std::size_t DisplayWidthByteByByte(std::string_view AText)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < AText.size();) {
+        if (static_cast<unsigned char>(AText[i]) < 0x80) {
+            ++width;
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        const char32_t cp = Utf8DecodeAt(AText, i, len);
+        width += len == 1 ? 1 : static_cast<std::size_t>(CodePointDisplayWidth(cp));
+        i += len;
+    }
+    return width;
+}
+
+} // namespace
+
+// Random texts of every length from ASCII (control characters too), wide,
+// combining, zero-width and four-byte characters, invalid and cut sequences,
+// seen whole and through views starting anywhere in a buffer exactly as long
+// as the text: the width is the one counted a character at a time.
+TEST(KelUnicode, DisplayWidthIsTheWidthCountedACharacterAtATime)
+{
+    const std::string_view pieces[] = {
+        "a", "Z", " ", "\x01", "\t", "\x7F", "\r\n", "\xC3\xA9", "\xE6\x97\xA5", "\xCC\x81", "\xE2\x80\x8B",
+        "\xF0\x9F\x98\x80", "\x80", "\xFF", "\xE6\x97", "\xF0\x9F", "\xC2\x85", "\xED\xA0\x80", "\xEF\xBF\xBD",
+    };
+    std::mt19937 random(20261216);
+    const auto pick = [&random](std::size_t ACount) {
+        return std::uniform_int_distribution<std::size_t>(0, ACount - 1)(random);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const std::size_t length = pick(40);
+        // Mostly ASCII, so that runs of eight and more come up.
+        while (text.size() < length)
+            text += pick(3) == 0 ? pieces[pick(std::size(pieces))] : std::string_view(pieces[pick(2)]);
+        const auto buffer = std::make_unique<char[]>(text.size());
+        std::copy(text.begin(), text.end(), buffer.get());
+        const std::string_view whole(buffer.get(), text.size());
+        const std::size_t from = pick(text.size() + 1);
+        const std::string_view view = whole.substr(from, pick(text.size() - from + 1));
+        ASSERT_EQ(Utf8DisplayWidth(whole), DisplayWidthByteByByte(whole)) << round;
+        ASSERT_EQ(Utf8DisplayWidth(view), DisplayWidthByteByByte(view)) << round;
     }
 }
 
