@@ -17,17 +17,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -143,24 +149,37 @@ public:
     explicit TQueuePrinter(TQueueLikeEngine& AEngine) { setEngines(&AEngine, &AEngine); }
 };
 
-// Puts a recorder in place of the print system for one test.
+// Puts a recorder in place of the print system for one test: a job is
+// made unless Answer tells why not, and its document is read whole.
 class TRecordedQueue {
 public:
-    TRecordedQueue() : FSaved(PrintQueueSubmitter())
+    TRecordedQueue() : FSaved(PrintSystemSteps())
     {
-        PrintQueueSubmitter() = [this](const TPrintQueueJob& AJob) {
+        PrintSystemSteps().CreateJob = [this](const TPrintQueueJob& AJob, TPrintSystemError& AError) {
             Jobs.push_back(AJob);
-            Contents.push_back(ReadBytes(AJob.File));
-            return TPrintSystemError{std::string(), Answer};
+            AError.Reason = Answer;
+            return Answer.empty() ? int(Jobs.size()) : 0;
         };
+        PrintSystemSteps().SendDocument = [this](const TPrintQueueJob&, int, int AHandle,
+                                                 const std::function<bool()>&) {
+            std::string bytes;
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(AHandle, buffer, sizeof buffer)) > 0)
+                bytes.append(buffer, std::size_t(n));
+            Contents.push_back(bytes);
+            return TPrintSystemError();
+        };
+        PrintSystemSteps().CancelJob = [this](const TPrintQueueJob&, int AJobId) { Canceled.push_back(AJobId); };
     }
-    ~TRecordedQueue() { PrintQueueSubmitter() = FSaved; }
+    ~TRecordedQueue() { PrintSystemSteps() = FSaved; }
     std::vector<TPrintQueueJob> Jobs;
     std::vector<std::string> Contents;
+    std::vector<int> Canceled;
     std::string Answer;
 
 private:
-    TPrintQueueSubmit FSaved;
+    TPrintSystemSteps FSaved;
 };
 
 // Points TMPDIR at a folder of the test, so that left-over job files show.
@@ -285,7 +304,9 @@ TEST(PrintQueue, AJobWhoseHandOverThrowsLeavesNothingBehind)
     TTempFolder temp;
     TTempDirVariable tmpdir(temp.Path());
     TRecordedQueue queue;
-    PrintQueueSubmitter() = [](const TPrintQueueJob&) -> TPrintSystemError { throw std::runtime_error("print system"); };
+    PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) -> int {
+        throw std::runtime_error("print system");
+    };
     TQueueLikeEngine engine;
     TQueuePrinter printer(engine);
     EXPECT_THROW(PrintLines(printer, 0), std::runtime_error);
