@@ -290,13 +290,14 @@ bool TImageAndPrintObj::EndJob()
         // file's name goes now: nothing stays behind, however late the
         // print system answers.
         const std::string queueFile = FQueueFile;
+        const std::function<bool()> goOn = ProgressWhileWaiting();
         const int handle = ::open(queueFile.c_str(), O_RDONLY | O_CLOEXEC);
         const int openError = errno;
         DropQueueFile();
         if (handle < 0) {
             FJobError.emplace("PRINT FILE NOT WRITTEN", queueFile, openError, FQueueName);
         } else {
-            const TPrintSystemAnswer answer = HandOverToPrintQueue(std::move(job), handle, ProgressWhileWaiting());
+            const TPrintSystemAnswer answer = HandOverToPrintQueue(std::move(job), handle, goOn);
             if (answer.Stopped) {
                 FJobError.emplace("PRINT JOB CANCELED", std::string(), 0, FQueueName);
                 throw EOutputCanceled("PRINT JOB CANCELED");

@@ -283,9 +283,14 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
     const int id = ASteps.CreateJob(AJob, error);
     if (id <= 0)
         return error;
-    if (!AStopped)
-        error = ASteps.SendDocument(AJob, id, AHandle, [&AStopped] { return AStopped.load(); });
     // A job sent in part, or one nobody waits for any more, is not printed.
+    try {
+        if (!AStopped)
+            error = ASteps.SendDocument(AJob, id, AHandle, [&AStopped] { return AStopped.load(); });
+    } catch (...) {
+        ASteps.CancelJob(AJob, id);
+        throw;
+    }
     if (AStopped || !error.Reason.empty())
         ASteps.CancelJob(AJob, id);
     return error;
@@ -360,22 +365,26 @@ TPrintSystemSteps& PrintSystemSteps()
 TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::function<bool()>& AGoOn)
 {
     auto call = std::make_shared<TPrintSystemCall>();
+    TCupsSettings settings = CupsSettingsOfThisThread();
     TRunningQuestions& running = RunningQuestions();
-    {
-        const std::lock_guard lock(running.Lock);
-        ++running.Count;
-    }
+    const auto countIn = [&](int AChange) {
+        {
+            const std::lock_guard lock(running.Lock);
+            running.Count += AChange;
+        }
+        running.Changed.notify_all();
+    };
+    countIn(1);
     try {
         // Detached: the thread owns what it needs; the program does not wait
         // for a server that does not answer (see WaitForPrintSystemQuestions).
-        std::thread(RunQuestion, call, CupsSettingsOfThisThread(), std::move(AQuestion)).detach();
+        std::thread(RunQuestion, call, std::move(settings), std::move(AQuestion)).detach();
     } catch (const std::system_error& e) {
-        {
-            const std::lock_guard lock(running.Lock);
-            --running.Count;
-        }
-        running.Changed.notify_all();
+        countIn(-1);
         return {false, {std::string(), SystemReason(e.code().value())}};
+    } catch (...) {
+        countIn(-1);
+        throw;
     }
     const auto waiting = [&] { return call->Finished || (call->PasswordAsked && !call->PasswordAnswered); };
     // Gives the question up, also when AGoOn throws.
