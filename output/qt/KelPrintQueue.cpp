@@ -351,14 +351,9 @@ void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
 
 } // namespace
 
-TPrintSystemSteps CupsPrintSystemSteps()
-{
-    return {CupsCreateJob, CupsSendDocument, CupsCancelJob};
-}
-
 TPrintSystemSteps& PrintSystemSteps()
 {
-    static TPrintSystemSteps steps = CupsPrintSystemSteps();
+    static TPrintSystemSteps steps{CupsCreateJob, CupsSendDocument, CupsCancelJob};
     return steps;
 }
 

@@ -43,9 +43,9 @@ TPrintSystemError PrintServerUnreachable();
 
 // Why the print system has no printer to offer now (its server cannot be
 // reached, it has no default printer); no Reason when it has one.
-// These three may wait for the server for long: the GUI thread asks them
-// through AskPrintSystem.
 TPrintSystemError PrintSystemProblem();
+// (These three may wait for the server for long: the GUI thread asks them
+// through AskPrintSystem.)
 
 // The print system's steps of handing a job over, run on the hand-over's
 // thread; tests put steps of their own in place.
@@ -63,10 +63,7 @@ struct TPrintSystemSteps {
     std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
 };
 
-// CUPS's steps.
-TPrintSystemSteps CupsPrintSystemSteps();
-
-// The steps every hand-over takes (a copy, made when it starts).
+// The steps every hand-over takes (CUPS's; a copy is made when it starts).
 TPrintSystemSteps& PrintSystemSteps();
 
 // How a question to the print system ended.

@@ -606,6 +606,8 @@ TEST(PrintQueue, AStopWhileThePrintSystemWaitsEndsTheWaitAndLeavesNoJob)
                 EXPECT_THROW(obj->EndJob(), EOutputCanceled);
                 EXPECT_TRUE(gate.Inside()) << "the wait ended only when the print system answered";
                 EXPECT_EQ(FilesIn(temp.Path()), 0U) << "the job's PDF stays while the print system waits";
+                EXPECT_FALSE(WaitForPrintSystemQuestions(std::chrono::milliseconds(0)))
+                    << "the waiting thread is not counted, so the program's end would not wait for it";
                 gate.Open();
             } else {
                 EXPECT_FALSE(obj->EndJob());
