@@ -7,6 +7,7 @@
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
 #include "mainwindow/MainWindow.h"
+#include "output/qt/KelPrintQueue.h"
 #include "settings/gui/SettingsDialog.h"
 #include "shell/KelSystemIntegrationDialogsSpr.h"
 #include "shell/KelSplashScreen.h"
@@ -35,5 +36,10 @@ int main(int argc, char* argv[])
     // Window managers keep the splash above; without one it must be raised.
     if (TSplashScreen* splash = CurrentSplashScreen())
         splash->raise();
-    return app.exec();
+    const int result = app.exec();
+    // A print job whose wait was canceled may still be ending on its thread
+    // (its job canceled there): it gets a second at most, then is left to
+    // end with the program.
+    WaitForPrintSystemQuestions(std::chrono::seconds(1));
+    return result;
 }

@@ -125,8 +125,9 @@ public:
     // Layouts LayOutPicture made, refused ones included.
     std::int64_t PictureLayoutCount() const { return FPictureLayouts; }
     // Asked while a picture for a file or the clipboard, or a print job, is
-    // measured, drawn and encoded (see TImageAndPrintObj::OnProgress); false
-    // stops it with EOutputCanceled. Empty: nothing is asked.
+    // measured, drawn and encoded, and while a print job waits for the print
+    // system (see TImageAndPrintObj::OnProgress); false stops it with
+    // EOutputCanceled. Empty: nothing is asked.
     std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> PictureProgress;
     // Prints on Printer (a printer name found among the installed ones
     // selects that one). True when the job reached its file or queue whole;

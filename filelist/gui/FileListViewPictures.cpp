@@ -237,14 +237,16 @@ QPrinter& TFileListView::CurrentPrinter()
 
 bool TFileListView::Print(const std::string& AJobTitle, const std::string& APrinterName)
 {
-    const std::unique_ptr<TImageAndPrintObj> obj =
-        TImageAndPrintObj::CreateForPrinter(false, AJobTitle, APrinterName, &CurrentPrinter());
-    // Thousands of pages take long: asked as a picture is, and a Cancel
-    // (EOutputCanceled) leaves the drawing object, which aborts the job.
+    // Thousands of pages take long, and the print system may answer late:
+    // asked as a picture is, and a Cancel (EOutputCanceled) leaves the
+    // drawing object, which aborts the job.
+    TIPOProgress progress;
     if (PictureProgress)
-        obj->OnProgress = [this](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) {
+        progress = [this](TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal) {
             return PictureProgress(AStep, ADone, ATotal);
         };
+    const std::unique_ptr<TImageAndPrintObj> obj =
+        TImageAndPrintObj::CreateForPrinter(false, AJobTitle, APrinterName, &CurrentPrinter(), std::move(progress));
     // Copies the printer does not make are drawn again, one after the other.
     const std::int32_t copies = obj->JobCopyCount();
     for (std::int32_t copy = 0; copy < copies; ++copy) {

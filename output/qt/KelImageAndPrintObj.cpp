@@ -18,8 +18,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,11 +152,12 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::Create(std::int32_t AWidth
 
 std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
                                                                        const std::string& APrinterName,
-                                                                       QPrinter* APrinter)
+                                                                       QPrinter* APrinter, TIPOProgress AOnProgress)
 {
     if (!AAsImage && !APrinter)
         throw EPrintJobError("NO PRINTER GIVEN");
     std::unique_ptr<TImageAndPrintObj> obj(new TImageAndPrintObj(AAsImage ? ipoTargetPrintLayout : ipoTargetPrinter));
+    obj->OnProgress = std::move(AOnProgress);
     if (AAsImage) {
         obj->ResizeBitmap(1, 1);
         obj->AutoSize = true;
@@ -187,9 +190,13 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
         } else {
             // Neither a file nor a queue: the printer of the dialog could not
             // be taken, as when the print system went away meanwhile.
-            const TPrintSystemError problem = PrintSystemProblem();
+            const TPrintSystemAnswer problem =
+                AskPrintSystem([](const std::atomic<bool>&) { return PrintSystemProblem(); }, obj->ProgressWhileWaiting());
             obj->FEnded = true;
-            throw EPrintJobError("NO PRINTER TO PRINT TO", problem.Server, 0, std::string(), problem.Reason, true);
+            if (problem.Stopped)
+                throw EOutputCanceled("PRINT JOB CANCELED");
+            throw EPrintJobError("NO PRINTER TO PRINT TO", problem.Error.Server, 0, std::string(), problem.Error.Reason,
+                                 true);
         }
         if (!obj->FPainter.begin(APrinter)) {
             const std::string fileName = obj->FOutputFileName;
@@ -278,10 +285,27 @@ bool TImageAndPrintObj::EndJob()
     else if (!ok)
         FJobError.emplace("PRINT JOB FAILED", fileName, 0, FQueueName);
     else if (!FQueueFile.empty()) {
-        const TPrintQueueJob job = PrintQueueJobOf(*FPrinter, FQueueFile);
-        const TPrintSystemError answer = PrintQueueSubmitter()(job);
-        if (!answer.Reason.empty())
-            FJobError.emplace("PRINT JOB NOT ACCEPTED", answer.Server, 0, FQueueName, answer.Reason, true);
+        TPrintQueueJob job = PrintQueueJobOf(*FPrinter, FQueueFile);
+        // The hand-over reads the pages through a handle of its own, and the
+        // file's name goes now: nothing stays behind, however late the
+        // print system answers.
+        const std::string queueFile = FQueueFile;
+        const std::function<bool()> goOn = ProgressWhileWaiting();
+        const int handle = ::open(queueFile.c_str(), O_RDONLY | O_CLOEXEC);
+        const int openError = errno;
+        DropQueueFile();
+        if (handle < 0) {
+            FJobError.emplace("PRINT FILE NOT WRITTEN", queueFile, openError, FQueueName);
+        } else {
+            const TPrintSystemAnswer answer = HandOverToPrintQueue(std::move(job), handle, goOn);
+            if (answer.Stopped) {
+                FJobError.emplace("PRINT JOB CANCELED", std::string(), 0, FQueueName);
+                throw EOutputCanceled("PRINT JOB CANCELED");
+            }
+            if (!answer.Error.Reason.empty())
+                FJobError.emplace("PRINT JOB NOT ACCEPTED", answer.Error.Server, 0, FQueueName, answer.Error.Reason,
+                                  true);
+        }
     }
     // A failed job leaves the old file; the temporary one goes (closeOutput).
     return !FJobError;
@@ -380,6 +404,13 @@ void TImageAndPrintObj::DropQueueFile()
     FPrinter->printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
     std::remove(FQueueFile.c_str());
     FQueueFile.clear();
+}
+
+std::function<bool()> TImageAndPrintObj::ProgressWhileWaiting()
+{
+    if (!OnProgress)
+        return nullptr;
+    return [this] { return OnProgress(ipoStepHandOver, 0, 0); };
 }
 
 void TImageAndPrintObj::RestoreOutputFileName()

@@ -55,7 +55,11 @@ enum TIPOProgressStep : std::int32_t {
     ipoStepMeasure = 0, // the table's cells
     ipoStepDraw = 1,    // the table's rows
     ipoStepEncode = 2,  // the picture's pixel rows, when saved
+    ipoStepHandOver = 3, // a whole print job with the print system (nothing counted)
 };
+
+// Asked with the step, what is done and how much there is in all; false stops.
+using TIPOProgress = std::function<bool(TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal)>;
 
 // The widths one drawing measured (each table's columns, the widest line of
 // each block of lines), in the order measured. Another drawing of the same
@@ -91,9 +95,12 @@ public:
     // only when it ends whole.
     // The job puts out only the pages of APrinter's page range (numbered as
     // printed, page after page of every band); see JobCopyCount for copies.
+    // AOnProgress becomes OnProgress at once: asking the print system why
+    // there is no printer waits with it (a stop raises EOutputCanceled).
     static std::unique_ptr<TImageAndPrintObj> CreateForPrinter(bool AAsImage, const std::string& AJobTitle,
                                                                const std::string& APrinterName,
-                                                               QPrinter* APrinter = nullptr);
+                                                               QPrinter* APrinter = nullptr,
+                                                               TIPOProgress AOnProgress = nullptr);
     // Draws a pending footer and header and ends a print job; gone because
     // of an exception (a Cancel, a failure while drawing) it aborts the job.
     ~TImageAndPrintObj();
@@ -103,7 +110,10 @@ public:
     // What the destructor does, with the answer: False when the printer
     // reports an error at the end of the job, or the job did not reach its
     // file or queue whole; JobError then tells why. Later calls do nothing
-    // but give the same answer.
+    // but give the same answer. A job for a queue is handed to the print
+    // system on a thread of its own while OnProgress is asked
+    // (ipoStepHandOver); a stop there raises EOutputCanceled at once, the
+    // job is not sent, or canceled once the print system made it.
     bool EndJob();
     const std::optional<EPrintJobError>& JobError() const { return FJobError; }
     // Ends a print job unfinished: the printer is asked to abort it (Qt's
@@ -141,10 +151,10 @@ public:
     // AWithHeader); a refusal names the width of the captions alone,
     // measured in bold, as the table's least.
     void CheckTableFits(std::int64_t ARowCount, bool AWithHeader, const TIPOColumnInfoRecArr& AColumns);
-    // Asked while a table is measured and drawn and while a picture is
-    // encoded for a file: the step, what is done and how much there is in
-    // all. False stops: EOutputCanceled is raised and no file is written.
-    std::function<bool(TIPOProgressStep AStep, std::int64_t ADone, std::int64_t ATotal)> OnProgress;
+    // Asked while a table is measured and drawn, while a picture is encoded
+    // for a file and while the print system is waited for. False stops:
+    // EOutputCanceled is raised and no file is written, no job printed.
+    TIPOProgress OnProgress;
     // Work done so far: texts measured, and table rows and lines of text drawn.
     std::int64_t MeasuredTextCount() const { return FMeasuredTexts; }
     std::int64_t DrawnRowCount() const { return FDrawnRows; }
@@ -296,6 +306,8 @@ private:
     void CloseOutput();
     // Gives the printer back the file name it had before the job.
     void RestoreOutputFileName();
+    // What a wait for the print system asks (nothing without OnProgress).
+    std::function<bool()> ProgressWhileWaiting();
     void DropQueueFile();
     // Header and footer texts: no line spacing above their first line.
     template <typename TDraw>

@@ -8,13 +8,19 @@
 #include <cups/cups.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <netdb.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -145,23 +151,316 @@ TPrintSystemError PrintSystemProblem()
     return PrintSystemLastError();
 }
 
-TPrintSystemError SubmitToPrintQueue(const TPrintQueueJob& AJob)
+namespace {
+
+// CUPS keeps its server, port, user and encryption per thread: a question's
+// thread takes those of the thread that asks.
+struct TCupsSettings {
+    std::string Server;
+    int Port = 0;
+    std::string User;
+    http_encryption_t Encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+};
+
+TCupsSettings CupsSettingsOfThisThread()
+{
+    TCupsSettings settings;
+    if (const char* server = cupsServer())
+        settings.Server = server;
+    settings.Port = ippPort();
+    if (const char* user = cupsUser())
+        settings.User = user;
+    settings.Encryption = cupsEncryption();
+    return settings;
+}
+
+// One question, shared by the thread that asks and the question's thread;
+// whichever ends last frees it.
+struct TPrintSystemCall {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::atomic<bool> Stopped{false};
+    bool Finished = false;
+    TPrintSystemError Answer;
+    std::exception_ptr Thrown;
+    // A password CUPS wants on the question's thread, asked by the waiting thread.
+    bool PasswordAsked = false;
+    bool PasswordAnswered = false;
+    std::string Prompt, Method, Resource;
+    http_t* Http = nullptr;
+    std::optional<std::string> Password;
+    std::string User;
+};
+
+// The questions still running. Never destroyed: a thread left running at
+// exit still counts itself out.
+struct TRunningQuestions {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    int Count = 0;
+};
+
+TRunningQuestions& RunningQuestions()
+{
+    static auto* running = new TRunningQuestions;
+    return *running;
+}
+
+// CUPS's password callback on a question's thread. The waiting thread asks
+// through its own callback (Qt's asks the user in a dialog); a question
+// whose wait was given up gets none.
+const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char* AMethod, const char* AResource,
+                                 void* ACall)
+{
+    auto& call = *static_cast<TPrintSystemCall*>(ACall);
+    std::unique_lock lock(call.Lock);
+    if (call.Stopped)
+        return nullptr;
+    call.Prompt = APrompt ? APrompt : "";
+    call.Method = AMethod ? AMethod : "";
+    call.Resource = AResource ? AResource : "";
+    call.Http = AHttp;
+    call.PasswordAnswered = false;
+    call.PasswordAsked = true;
+    call.Changed.notify_all();
+    call.Changed.wait(lock, [&] { return call.PasswordAnswered || call.Stopped.load(); });
+    call.PasswordAsked = false;
+    if (!call.PasswordAnswered || !call.Password)
+        return nullptr;
+    // The user may have been changed along with the password.
+    if (!call.User.empty())
+        cupsSetUser(call.User.c_str());
+    return call.Password->c_str();
+}
+
+void RunQuestion(const std::shared_ptr<TPrintSystemCall>& ACall, const TCupsSettings& ASettings,
+                 TPrintSystemQuestion AQuestion)
+{
+    cupsSetServer(ASettings.Server.empty() ? nullptr : ASettings.Server.c_str());
+    ippSetPort(ASettings.Port);
+    cupsSetUser(ASettings.User.empty() ? nullptr : ASettings.User.c_str());
+    cupsSetEncryption(ASettings.Encryption);
+    cupsSetPasswordCB2(PasswordFromTheAsker, ACall.get());
+    TPrintSystemError answer;
+    std::exception_ptr thrown;
+    try {
+        answer = AQuestion(ACall->Stopped);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    // What the question owns (a job's file) goes before anyone hears of the end.
+    AQuestion = nullptr;
+    {
+        const std::lock_guard lock(ACall->Lock);
+        ACall->Answer = std::move(answer);
+        ACall->Thrown = thrown;
+        ACall->Finished = true;
+    }
+    ACall->Changed.notify_all();
+    TRunningQuestions& running = RunningQuestions();
+    {
+        const std::lock_guard lock(running.Lock);
+        --running.Count;
+    }
+    running.Changed.notify_all();
+}
+
+// A file handle a hand-over owns; closed when the last copy of its question goes.
+struct TOwnedHandle {
+    explicit TOwnedHandle(int AHandle) : Value(AHandle) {}
+    ~TOwnedHandle() { ::close(Value); }
+    TOwnedHandle(const TOwnedHandle&) = delete;
+    TOwnedHandle& operator=(const TOwnedHandle&) = delete;
+    int Value;
+};
+
+TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob& AJob, int AHandle,
+                           const std::atomic<bool>& AStopped)
+{
+    if (AStopped)
+        return {};
+    TPrintSystemError error;
+    const int id = ASteps.CreateJob(AJob, error);
+    if (id <= 0)
+        return error;
+    // A job sent in part, or one nobody waits for any more, is not printed.
+    try {
+        if (!AStopped)
+            error = ASteps.SendDocument(AJob, id, AHandle, [&AStopped] { return AStopped.load(); });
+    } catch (...) {
+        ASteps.CancelJob(AJob, id);
+        throw;
+    }
+    if (AStopped || !error.Reason.empty())
+        ASteps.CancelJob(AJob, id);
+    return error;
+}
+
+int CupsCreateJob(const TPrintQueueJob& AJob, TPrintSystemError& AError)
 {
     std::vector<cups_option_t> options;
     options.reserve(AJob.Options.size());
     for (const auto& [name, value] : AJob.Options)
         options.push_back(cups_option_t{const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str())});
-    const int job = cupsPrintFile(AJob.Printer.c_str(), AJob.File.c_str(), AJob.Title.c_str(),
+    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, AJob.Printer.c_str(), AJob.Title.c_str(),
                                   static_cast<int>(options.size()), options.empty() ? nullptr : options.data());
-    if (job > 0)
-        return {};
-    return PrintSystemLastError();
+    if (job <= 0)
+        AError = PrintSystemLastError();
+    return job;
 }
 
-TPrintQueueSubmit& PrintQueueSubmitter()
+TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int AHandle,
+                                   const std::function<bool()>& AStopped)
 {
-    static TPrintQueueSubmit submitter = SubmitToPrintQueue;
-    return submitter;
+    // Named as cupsPrintFile names a file's document: without its folder.
+    const std::size_t slash = AJob.File.rfind('/');
+    const std::string name = slash == std::string::npos ? AJob.File : AJob.File.substr(slash + 1);
+    if (cupsStartDocument(CUPS_HTTP_DEFAULT, AJob.Printer.c_str(), AJobId, name.c_str(), CUPS_FORMAT_AUTO, 1) !=
+        HTTP_STATUS_CONTINUE)
+        return PrintSystemLastError();
+    std::vector<char> buffer(1 << 16);
+    int readError = 0;
+    for (;;) {
+        if (AStopped())
+            break;
+        const ssize_t n = ::read(AHandle, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            readError = errno;
+            break;
+        }
+        if (n == 0 ||
+            cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
+            break;
+    }
+    // Ended in every case: the connection then serves the cancel that
+    // follows a stop or a failure. Its status tells a failed write too.
+    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, AJob.Printer.c_str());
+    if (readError != 0)
+        return {std::string(), SystemReason(readError)};
+    if (finished != IPP_STATUS_OK && !AStopped())
+        return PrintSystemLastError();
+    return {};
+}
+
+void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
+{
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, AJob.Printer.c_str(), AJobId, 0);
+}
+
+} // namespace
+
+TPrintSystemSteps& PrintSystemSteps()
+{
+    static TPrintSystemSteps steps{CupsCreateJob, CupsSendDocument, CupsCancelJob};
+    return steps;
+}
+
+TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::function<bool()>& AGoOn)
+{
+    auto call = std::make_shared<TPrintSystemCall>();
+    TCupsSettings settings = CupsSettingsOfThisThread();
+    TRunningQuestions& running = RunningQuestions();
+    const auto countIn = [&](int AChange) {
+        {
+            const std::lock_guard lock(running.Lock);
+            running.Count += AChange;
+        }
+        running.Changed.notify_all();
+    };
+    countIn(1);
+    try {
+        // Detached: the thread owns what it needs; the program does not wait
+        // for a server that does not answer (see WaitForPrintSystemQuestions).
+        std::thread(RunQuestion, call, std::move(settings), std::move(AQuestion)).detach();
+    } catch (const std::system_error& e) {
+        countIn(-1);
+        return {false, {std::string(), SystemReason(e.code().value())}};
+    } catch (...) {
+        countIn(-1);
+        throw;
+    }
+    const auto waiting = [&] { return call->Finished || (call->PasswordAsked && !call->PasswordAnswered); };
+    // Gives the question up, also when AGoOn throws.
+    const auto stop = [&] {
+        const std::lock_guard lock(call->Lock);
+        call->Stopped = true;
+        call->Changed.notify_all();
+    };
+    std::unique_lock lock(call->Lock);
+    while (!call->Finished) {
+        if (call->PasswordAsked && !call->PasswordAnswered) {
+            const std::string prompt = call->Prompt;
+            const std::string method = call->Method;
+            const std::string resource = call->Resource;
+            http_t* const http = call->Http;
+            lock.unlock();
+            // The question's thread waits meanwhile, its connection unused.
+            std::optional<std::string> password;
+            std::string user;
+            try {
+                if (const char* answer = cupsGetPassword2(prompt.c_str(), http, method.c_str(), resource.c_str()))
+                    password = answer;
+                if (const char* name = cupsUser())
+                    user = name;
+            } catch (...) {
+                stop();
+                throw;
+            }
+            lock.lock();
+            call->Password = std::move(password);
+            call->User = std::move(user);
+            call->PasswordAnswered = true;
+            call->Changed.notify_all();
+            continue;
+        }
+        if (!AGoOn) {
+            call->Changed.wait(lock, waiting);
+            continue;
+        }
+        if (call->Changed.wait_for(lock, std::chrono::milliseconds(20), waiting))
+            continue;
+        lock.unlock();
+        bool goOn = false;
+        try {
+            goOn = AGoOn();
+        } catch (...) {
+            stop();
+            throw;
+        }
+        if (!goOn) {
+            stop();
+            return {true, {}};
+        }
+        lock.lock();
+    }
+    if (call->Thrown)
+        std::rethrow_exception(call->Thrown);
+    return {false, call->Answer};
+}
+
+TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn)
+{
+    std::shared_ptr<const TOwnedHandle> handle;
+    try {
+        handle = std::make_shared<const TOwnedHandle>(AHandle);
+    } catch (...) {
+        ::close(AHandle);
+        throw;
+    }
+    return AskPrintSystem(
+        [steps = PrintSystemSteps(), job = std::move(AJob), handle](const std::atomic<bool>& AStopped) {
+            return HandOver(steps, job, handle->Value, AStopped);
+        },
+        AGoOn);
+}
+
+bool WaitForPrintSystemQuestions(std::chrono::milliseconds ABound)
+{
+    TRunningQuestions& running = RunningQuestions();
+    std::unique_lock lock(running.Lock);
+    return running.Changed.wait_for(lock, ABound, [&] { return running.Count == 0; });
 }
 
 std::string PrintQueueOf(QPrinter& APrinter)

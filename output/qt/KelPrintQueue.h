@@ -2,9 +2,15 @@
 // engine cannot abort: ending its painter sends what was drawn so far. A
 // job to a printer is therefore drawn into a PDF file of ours and handed
 // over here only when it is whole; a canceled or failed job is never sent.
-// GUI thread.
+// The print system may take long to answer (a server that is stopped, a
+// remote one that drops packets, a slow name lookup): every question to it
+// runs on a thread of its own, which owns what it needs and touches no
+// widget, while the GUI thread waits with its progress window. The job
+// and job-building functions run on the GUI thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -38,14 +44,57 @@ TPrintSystemError PrintServerUnreachable();
 // Why the print system has no printer to offer now (its server cannot be
 // reached, it has no default printer); no Reason when it has one.
 TPrintSystemError PrintSystemProblem();
+// (These three may wait for the server for long: the GUI thread asks them
+// through AskPrintSystem.)
 
-// No Reason when the print system took the job.
-using TPrintQueueSubmit = std::function<TPrintSystemError(const TPrintQueueJob&)>;
+// The print system's steps of handing a job over, run on the hand-over's
+// thread; tests put steps of their own in place.
+struct TPrintSystemSteps {
+    // AJob's job made on its queue, nothing sent yet: its id (> 0), or 0
+    // and why in AError.
+    std::function<int(const TPrintQueueJob& AJob, TPrintSystemError& AError)> CreateJob;
+    // The PDF read from AHandle sent as job AJobId's only document; AStopped
+    // is asked between pieces. Why it failed; nothing when it was sent whole
+    // or stopped.
+    std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle,
+                                    const std::function<bool()>& AStopped)>
+        SendDocument;
+    // Job AJobId, half sent or no longer wanted, is canceled.
+    std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
+};
 
-TPrintSystemError SubmitToPrintQueue(const TPrintQueueJob& AJob);
+// The steps every hand-over takes (CUPS's; a copy is made when it starts).
+TPrintSystemSteps& PrintSystemSteps();
 
-// What every print job is handed to; tests put a recorder in its place.
-TPrintQueueSubmit& PrintQueueSubmitter();
+// How a question to the print system ended.
+struct TPrintSystemAnswer {
+    // The wait was given up: the answer, whatever it is, goes to nobody.
+    bool Stopped = false;
+    TPrintSystemError Error;
+};
+
+// A question to the print system, asked on the question's thread; it may
+// give up early once AStopped is set.
+using TPrintSystemQuestion = std::function<TPrintSystemError(const std::atomic<bool>& AStopped)>;
+
+// Asks AQuestion on a thread of its own, which talks to the CUPS server
+// with this thread's server, port, user and encryption, and waits for the
+// answer. While waiting, AGoOn (if any) is asked about every 20 ms; once it
+// answers false the wait ends at once, Stopped, and the thread finishes on
+// its own. A password CUPS asks for on that thread is asked here, through
+// this thread's password callback, while waiting. An exception of AQuestion
+// is thrown here (unless the wait was given up).
+TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::function<bool()>& AGoOn);
+
+// Hands AJob over through PrintSystemSteps, reading the PDF from AHandle,
+// which the hand-over owns and closes (the file's name may already be
+// gone). The job is not made once the wait was given up; a job made or
+// sent after that, or sent only in part, is canceled.
+TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
+
+// Waits up to ABound for the questions still running (a wait given up
+// leaves its thread behind); true when none is left.
+bool WaitForPrintSystemQuestions(std::chrono::milliseconds ABound);
 
 // The printer's queue when it prints to one (no output file, a printer name).
 std::string PrintQueueOf(QPrinter& APrinter);

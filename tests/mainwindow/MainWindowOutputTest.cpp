@@ -9,10 +9,12 @@
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "output/KelDocBaseSpreadsheetMinimal.h"
 #include "output/qt/KelImageAndPrintObj.h"
+#include "output/qt/KelPrintQueue.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/foundation/FileSizeLimit.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/output_qt/SilentPrintServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1070,6 +1072,66 @@ TEST_F(TOutputFlowTest, APrintThePrintSystemCannotTakeSaysWhy)
         EXPECT_EQ(errors[0].Text, c.Expected);
         EXPECT_TRUE(std::filesystem::is_empty(temporary));
         EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
+    }
+}
+
+// Printing to a queue whose server takes the connection and never answers
+// (stopped behind a firewall, a name that takes long to look up): while
+// the job waits for it, the print's progress window goes on answering (a
+// timer of the test ticks), and its Cancel or its close box gives the
+// window back at once, the server still silent, with no box and the job's
+// PDF gone. Once the server goes, the print system's thread ends.
+TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
+{
+    TTempFolder sockets;
+    const std::string temporary = Folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    TEnvironmentVariable tmpdir("TMPDIR", temporary);
+    // Made first: a QPrinter asks the print system for its default printer.
+    Flows.Printer();
+    Flows.RunPrintDialog = [](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
+        APrinter.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("office"));
+        return true;
+    };
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        TSilentPrintServer server(sockets.File(closeBox ? "box.sock" : "cancel.sock"));
+        ASSERT_TRUE(server.Started());
+        TCupsServerOfTheTest cups(server.Path());
+        // The window shows at the first report and lets events through at every one.
+        TOutputProgressObj* shown = nullptr;
+        Flows.NewPictureProgress = [&shown] {
+            auto progress = std::make_unique<TOutputProgressObj>(3);
+            progress->Clock = [reports = std::int64_t(0)]() mutable { return reports += 1000; };
+            progress->ShowAfter = 0;
+            progress->RefreshGUIInterval = 0;
+            shown = progress.get();
+            return progress;
+        };
+        int ticks = 0; // while the server holds the job's request
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (!server.Asked() || !shown || !shown->Window() || !shown->Window()->isVisible())
+                return;
+            if (++ticks != 5)
+                return;
+            if (closeBox)
+                shown->Window()->close();
+            else
+                shown->CancelButton->click();
+        });
+        ticker.start(0);
+        EXPECT_FALSE(Flows.PrintList());
+        ticker.stop();
+        shown = nullptr;
+        EXPECT_GE(ticks, 5);
+        EXPECT_FALSE(server.Released()) << (server.ReleasedBySafety() ? "the wait held the window" : "");
+        EXPECT_TRUE(Recorder.Dialogs.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
+        server.Release();
+        EXPECT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/foundation/FileSizeLimit.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output_qt/PictureTestSupport.h"
+#include "tests/output_qt/SilentPrintServer.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,22 +13,29 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -143,24 +151,37 @@ public:
     explicit TQueuePrinter(TQueueLikeEngine& AEngine) { setEngines(&AEngine, &AEngine); }
 };
 
-// Puts a recorder in place of the print system for one test.
+// Puts a recorder in place of the print system for one test: a job is
+// made unless Answer tells why not, and its document is read whole.
 class TRecordedQueue {
 public:
-    TRecordedQueue() : FSaved(PrintQueueSubmitter())
+    TRecordedQueue() : FSaved(PrintSystemSteps())
     {
-        PrintQueueSubmitter() = [this](const TPrintQueueJob& AJob) {
+        PrintSystemSteps().CreateJob = [this](const TPrintQueueJob& AJob, TPrintSystemError& AError) {
             Jobs.push_back(AJob);
-            Contents.push_back(ReadBytes(AJob.File));
-            return TPrintSystemError{std::string(), Answer};
+            AError.Reason = Answer;
+            return Answer.empty() ? int(Jobs.size()) : 0;
         };
+        PrintSystemSteps().SendDocument = [this](const TPrintQueueJob&, int, int AHandle,
+                                                 const std::function<bool()>&) {
+            std::string bytes;
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(AHandle, buffer, sizeof buffer)) > 0)
+                bytes.append(buffer, std::size_t(n));
+            Contents.push_back(bytes);
+            return TPrintSystemError();
+        };
+        PrintSystemSteps().CancelJob = [this](const TPrintQueueJob&, int AJobId) { Canceled.push_back(AJobId); };
     }
-    ~TRecordedQueue() { PrintQueueSubmitter() = FSaved; }
+    ~TRecordedQueue() { PrintSystemSteps() = FSaved; }
     std::vector<TPrintQueueJob> Jobs;
     std::vector<std::string> Contents;
+    std::vector<int> Canceled;
     std::string Answer;
 
 private:
-    TPrintQueueSubmit FSaved;
+    TPrintSystemSteps FSaved;
 };
 
 // Points TMPDIR at a folder of the test, so that left-over job files show.
@@ -285,7 +306,9 @@ TEST(PrintQueue, AJobWhoseHandOverThrowsLeavesNothingBehind)
     TTempFolder temp;
     TTempDirVariable tmpdir(temp.Path());
     TRecordedQueue queue;
-    PrintQueueSubmitter() = [](const TPrintQueueJob&) -> TPrintSystemError { throw std::runtime_error("print system"); };
+    PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) -> int {
+        throw std::runtime_error("print system");
+    };
     TQueueLikeEngine engine;
     TQueuePrinter printer(engine);
     EXPECT_THROW(PrintLines(printer, 0), std::runtime_error);
@@ -482,6 +505,218 @@ TEST(PrintQueue, APrinterWithoutAQueueOrAFileTellsWhy)
         EXPECT_TRUE(e.Printer.empty());
         EXPECT_FALSE(e.ToFile());
     }
+}
+
+namespace {
+
+// A place in a step of the print system where its thread stops until the
+// test opens the gate, as CUPS waits for a server that does not answer.
+class TGate {
+public:
+    void Pass()
+    {
+        std::unique_lock lock(FLock);
+        FInside = true;
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return FOpen; });
+        FInside = false;
+    }
+    bool Inside()
+    {
+        const std::lock_guard lock(FLock);
+        return FInside;
+    }
+    void Open()
+    {
+        const std::lock_guard lock(FLock);
+        FOpen = true;
+        FChanged.notify_all();
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FInside = false;
+    bool FOpen = false;
+};
+
+// No test may leave a hand-over running into the next; the bound only
+// keeps a broken one from hanging the run.
+constexpr std::chrono::seconds kHandOverBound(30);
+
+} // namespace
+
+// The print system waits (its server does not answer) while the job is
+// made or while its document is sent: the progress is asked all along
+// (the window answers), a stop there ends the wait at once with the print
+// system's thread still waiting, and the job's PDF is gone already. Once
+// the print system answers, a job it made meanwhile is canceled, and one
+// made before is canceled too, whole or not. A failure while sending
+// cancels the half job and tells why.
+TEST(PrintQueue, AStopWhileThePrintSystemWaitsEndsTheWaitAndLeavesNoJob)
+{
+    struct TCase {
+        const char* Name;
+        bool WaitInCreate;  // else in SendDocument
+        bool Stop;          // else the document fails
+    };
+    for (const TCase& c : {TCase{"waits to make the job", true, true}, TCase{"waits while sending", false, true},
+                           TCase{"fails while sending", false, false}}) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder temp;
+        TTempDirVariable tmpdir(temp.Path());
+        TRecordedQueue queue;
+        TGate gate;
+        std::atomic<bool> sent{false};
+        PrintSystemSteps().CreateJob = [&](const TPrintQueueJob& AJob, TPrintSystemError&) {
+            queue.Jobs.push_back(AJob);
+            if (c.WaitInCreate)
+                gate.Pass();
+            return 7;
+        };
+        PrintSystemSteps().SendDocument = [&](const TPrintQueueJob&, int, int,
+                                              const std::function<bool()>&) -> TPrintSystemError {
+            if (!c.WaitInCreate)
+                gate.Pass();
+            sent = true;
+            if (!c.Stop)
+                return {"", "Broken pipe"};
+            return {};
+        };
+        TQueueLikeEngine engine;
+        TQueuePrinter printer(engine);
+        int askedWhileWaiting = 0;
+        bool stillWaitingAtTheStop = false;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+            obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t, std::int64_t) {
+                if (AStep != ipoStepHandOver || !gate.Inside())
+                    return true;
+                if (++askedWhileWaiting < 5)
+                    return true;
+                if (!c.Stop) {
+                    gate.Open();
+                    return true;
+                }
+                stillWaitingAtTheStop = gate.Inside();
+                return false;
+            };
+            obj->WriteLines(taLeftJustify, true, Lines(30));
+            if (c.Stop) {
+                EXPECT_THROW(obj->EndJob(), EOutputCanceled);
+                EXPECT_TRUE(gate.Inside()) << "the wait ended only when the print system answered";
+                EXPECT_EQ(FilesIn(temp.Path()), 0U) << "the job's PDF stays while the print system waits";
+                EXPECT_FALSE(WaitForPrintSystemQuestions(std::chrono::milliseconds(0)))
+                    << "the waiting thread is not counted, so the program's end would not wait for it";
+                gate.Open();
+            } else {
+                EXPECT_FALSE(obj->EndJob());
+                ASSERT_TRUE(obj->JobError());
+                EXPECT_EQ(obj->JobError()->Reason, "Broken pipe");
+                EXPECT_EQ(obj->JobError()->Printer, "office");
+            }
+        }
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_GE(askedWhileWaiting, 5);
+        EXPECT_EQ(stillWaitingAtTheStop, c.Stop);
+        EXPECT_EQ(queue.Jobs.size(), 1U);
+        EXPECT_EQ(sent, !c.WaitInCreate) << "a job made after the stop gets no document";
+        EXPECT_EQ(queue.Canceled, std::vector<int>{7}) << "the job is left in the queue";
+        EXPECT_TRUE(engine.SentPages.empty());
+        EXPECT_EQ(FilesIn(temp.Path()), 0U);
+        EXPECT_TRUE(printer.outputFileName().isEmpty());
+    }
+}
+
+// CUPS's own path with a server that takes the connection and never
+// answers (a stopped server behind a firewall, a slow name lookup): while
+// CUPS waits for it, to hand over a job or to tell why there is no printer,
+// the progress is asked all along, and a stop there ends the wait at once,
+// the server still silent, the job's PDF gone. Once the server goes, the
+// print system's thread ends.
+TEST(PrintQueue, AServerThatNeverAnswersDoesNotHoldTheProgress)
+{
+    for (const bool toQueue : {true, false}) {
+        SCOPED_TRACE(toQueue ? "hand-over" : "why there is no printer");
+        TTempFolder temp;
+        TTempFolder sockets;
+        TTempDirVariable tmpdir(temp.Path());
+        // Made first: a QPrinter asks the print system for its default printer.
+        TQueueLikeEngine engine;
+        TQueuePrinter queuePrinter(engine);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        TSilentPrintServer server(sockets.File("cups.sock"));
+        ASSERT_TRUE(server.Started());
+        TCupsServer cups(server.Path());
+        int askedWhileWaiting = 0;
+        const TIPOProgress progress = [&](TIPOProgressStep AStep, std::int64_t, std::int64_t) {
+            if (AStep != ipoStepHandOver || !server.Asked())
+                return true;
+            return ++askedWhileWaiting < 5;
+        };
+        if (toQueue) {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &queuePrinter);
+            obj->OnProgress = progress;
+            obj->WriteLines(taLeftJustify, true, Lines(30));
+            EXPECT_THROW(obj->EndJob(), EOutputCanceled);
+            EXPECT_TRUE(engine.SentPages.empty());
+        } else {
+            EXPECT_THROW(TImageAndPrintObj::CreateForPrinter(false, "List", "", &printer, progress), EOutputCanceled);
+        }
+        EXPECT_EQ(askedWhileWaiting, 5);
+        EXPECT_FALSE(server.Released()) << (server.ReleasedBySafety() ? "the wait held the test's thread" : "");
+        EXPECT_EQ(FilesIn(temp.Path()), 0U);
+        server.Release();
+        EXPECT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    }
+}
+
+// A password CUPS wants while handing a job over (a queue that asks who
+// prints) is asked on the waiting thread, through its own password
+// callback (Qt's shows a dialog there), and the user given with it is the
+// one the print system's thread goes on with.
+TEST(PrintQueue, APasswordThePrintSystemWantsIsAskedOnTheWaitingThread)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    // Nothing listens there: CUPS's own connection for the question fails at once.
+    TCupsServer server(temp.File("cups.sock"));
+    TRecordedQueue queue;
+    struct TAsked {
+        std::thread::id Thread;
+        std::string Prompt;
+        std::string Resource;
+    } asked;
+    std::string password;
+    std::string userAfter;
+    PrintSystemSteps().CreateJob = [&](const TPrintQueueJob&, TPrintSystemError&) {
+        const char* answer = cupsGetPassword2("Password for office?", nullptr, "POST", "/printers/office");
+        password = answer ? answer : "(none)";
+        userAfter = cupsUser();
+        return 1;
+    };
+    cupsSetPasswordCB2(
+        [](const char* APrompt, http_t*, const char*, const char* AResource, void* AData) -> const char* {
+            auto& record = *static_cast<TAsked*>(AData);
+            record = {std::this_thread::get_id(), APrompt, AResource};
+            cupsSetUser("print-user");
+            return "secret";
+        },
+        &asked);
+    const auto restore = qScopeGuard([] {
+        cupsSetPasswordCB2(nullptr, nullptr);
+        cupsSetUser(nullptr);
+    });
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    EXPECT_TRUE(PrintLines(printer, 0));
+    EXPECT_EQ(asked.Thread, std::this_thread::get_id());
+    EXPECT_EQ(asked.Prompt, "Password for office?");
+    EXPECT_EQ(asked.Resource, "/printers/office");
+    EXPECT_EQ(password, "secret");
+    EXPECT_EQ(userAfter, "print-user");
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take
