@@ -4,9 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <vector>
+
+#include <stdlib.h>
 
 // Removed here, not from atexit: the paths live in statics that may already
 // be gone by then.
@@ -22,4 +27,32 @@ inline int RunBenchmarksThenRemove(int argc, char** argv, const std::vector<std:
         std::filesystem::remove_all(path, error);
     }
     return 0;
+}
+
+// 100 folders of 1,000 empty files each in a new temporary folder, made at
+// the first call and removed at exit.
+inline const std::string& TreeOf100kEmptyFiles()
+{
+    struct TTree {
+        std::string Root;
+        TTree()
+        {
+            Root = (std::filesystem::temp_directory_path() / "dorvane-bench-XXXXXX").string();
+            if (!::mkdtemp(Root.data()))
+                std::abort();
+            for (int d = 0; d < 100; ++d) {
+                const std::string dir = Root + "/folder" + std::to_string(d);
+                std::filesystem::create_directory(dir);
+                for (int f = 0; f < 1000; ++f)
+                    std::ofstream(dir + "/file" + std::to_string(f) + ".txt");
+            }
+        }
+        ~TTree()
+        {
+            std::error_code error;
+            std::filesystem::remove_all(Root, error);
+        }
+    };
+    static const TTree tree;
+    return tree.Root;
 }

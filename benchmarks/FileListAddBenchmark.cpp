@@ -14,6 +14,7 @@
 // std::unordered_set and looks each new one up with stat(2): the least a
 // reader does that keeps the first of each path in order. Their PeakGrowthMB
 // holds when one benchmark runs per process (--benchmark_filter).
+#include "benchmarks/BenchmarkFiles.h"
 #include "filelist/FileListViewCore.h"
 
 #include <benchmark/benchmark.h>
@@ -28,41 +29,12 @@
 #include <unordered_set>
 #include <vector>
 
-namespace fs = std::filesystem;
 
 namespace {
 
-// 100 folders of 1,000 empty files each, made once per run and removed at exit.
-struct TTree {
-    std::string Root;
-    TTree()
-    {
-        Root = (fs::temp_directory_path() / "dorvane-bench-XXXXXX").string();
-        if (!::mkdtemp(Root.data()))
-            std::abort();
-        for (int d = 0; d < 100; ++d) {
-            const std::string dir = Root + "/folder" + std::to_string(d);
-            fs::create_directory(dir);
-            for (int f = 0; f < 1000; ++f)
-                std::ofstream(dir + "/file" + std::to_string(f) + ".txt");
-        }
-    }
-    ~TTree()
-    {
-        std::error_code ec;
-        fs::remove_all(Root, ec);
-    }
-};
-
-const std::string& Tree()
-{
-    static const TTree tree;
-    return tree.Root;
-}
-
 void AddTree(benchmark::State& AState, bool ANoDuplicates)
 {
-    const std::string& root = Tree();
+    const std::string& root = TreeOf100kEmptyFiles();
     for (auto _ : AState) {
         TFileListViewCore list;
         list.ShowFileSearchProgressDialog = false;
@@ -112,7 +84,7 @@ struct TPathList {
     std::string File;
     explicit TPathList(const std::string& ALine)
     {
-        File = Tree() + "/names-" + std::to_string(ALine.size()) + ".filelist";
+        File = TreeOf100kEmptyFiles() + "/names-" + std::to_string(ALine.size()) + ".filelist";
         std::ofstream out(File, std::ios::binary);
         for (int n = 0; n < kPathListLines; ++n)
             out << ALine << '\n';
@@ -163,7 +135,7 @@ struct TRepeatList {
     std::string File;
     TRepeatList(const std::string& AName, const std::string& ALine)
     {
-        File = Tree() + "/" + AName;
+        File = TreeOf100kEmptyFiles() + "/" + AName;
         std::ofstream out(File, std::ios::binary);
         for (int n = 0; n < kRepeatLines; ++n)
             out << ALine << '\n';
@@ -173,8 +145,8 @@ struct TRepeatList {
 // Lines naming one file of the tree, or (same length) none.
 const std::string& RepeatList(bool AMissing)
 {
-    static const TRepeatList repeats("repeats.filelist", Tree() + "/folder0/file0.txt");
-    static const TRepeatList missing("missing.filelist", Tree() + "/folder0/nope0.txt");
+    static const TRepeatList repeats("repeats.filelist", TreeOf100kEmptyFiles() + "/folder0/file0.txt");
+    static const TRepeatList missing("missing.filelist", TreeOf100kEmptyFiles() + "/folder0/nope0.txt");
     return AMissing ? missing.File : repeats.File;
 }
 

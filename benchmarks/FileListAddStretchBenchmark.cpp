@@ -8,6 +8,7 @@
 // added too. Run on one core and on all:
 //   taskset -c 0 build/benchmarks/bench_filelist_add_stretch
 //   build/benchmarks/bench_filelist_add_stretch
+#include "benchmarks/BenchmarkFiles.h"
 #include "filelist/FileListViewCore.h"
 #include "filelist/gui/KelProgressDialogs.h"
 
@@ -22,39 +23,10 @@
 #include <fstream>
 #include <string>
 
-namespace fs = std::filesystem;
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// 100 folders of 1,000 empty files each, made once per run and removed at exit.
-struct TShortTree {
-    std::string Root;
-    TShortTree()
-    {
-        Root = (fs::temp_directory_path() / "dorvane-bench-XXXXXX").string();
-        if (!::mkdtemp(Root.data()))
-            std::abort();
-        for (int d = 0; d < 100; ++d) {
-            const std::string dir = Root + "/folder" + std::to_string(d);
-            fs::create_directory(dir);
-            for (int f = 0; f < 1000; ++f)
-                std::ofstream(dir + "/file" + std::to_string(f) + ".txt");
-        }
-    }
-    ~TShortTree()
-    {
-        std::error_code ec;
-        fs::remove_all(Root, ec);
-    }
-};
-
-const std::string& ShortTree()
-{
-    static const TShortTree tree;
-    return tree.Root;
-}
 
 void AddWatched(benchmark::State& AState, const std::string& ARoot)
 {
@@ -95,7 +67,7 @@ void AddWatched(benchmark::State& AState, const std::string& ARoot)
     AState.counters["walk_s"] = total / static_cast<double>(AState.iterations());
 }
 
-void BM_AddTreeStretch100k(benchmark::State& AState) { AddWatched(AState, ShortTree()); }
+void BM_AddTreeStretch100k(benchmark::State& AState) { AddWatched(AState, TreeOf100kEmptyFiles()); }
 BENCHMARK(BM_AddTreeStretch100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddTreeStretch1M(benchmark::State& AState)

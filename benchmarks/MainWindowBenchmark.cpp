@@ -165,25 +165,30 @@ const char* BenchTree()
     return tree && *tree ? tree : nullptr;
 }
 
-// The window on the tree, or on made-up entries, shown; left to the end of the process.
+// A window on the folder ATree names, or on ACount made-up entries, shown;
+// left to the end of the process.
+Tprog* NewShownWindow(std::int32_t ACount, const char* ATree)
+{
+    InstallProgramTexts();
+    SwitchLanguage(0);
+    if (ATree)
+        SetCmdLineParams(TStrArray{ATree});
+    auto* window = new Tprog;
+    SetCmdLineParams(TStrArray{});
+    if (!ATree) {
+        FillBenchmarkList(*window->lv_files, ACount);
+        window->lv_files->RefreshItems();
+    }
+    window->resize(1079, 792);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// The window on the tree, or on made-up entries.
 Tprog& LargeWindow()
 {
-    static Tprog* prog = [] {
-        InstallProgramTexts();
-        SwitchLanguage(0);
-        if (BenchTree())
-            SetCmdLineParams(TStrArray{BenchTree()});
-        auto* window = new Tprog;
-        SetCmdLineParams(TStrArray{});
-        if (!BenchTree()) {
-            FillBenchmarkList(*window->lv_files, kLargeEntries);
-            window->lv_files->RefreshItems();
-        }
-        window->resize(1079, 792);
-        window->show();
-        QApplication::processEvents();
-        return window;
-    }();
+    static Tprog* prog = NewShownWindow(kLargeEntries, BenchTree());
     return *prog;
 }
 
@@ -307,20 +312,10 @@ void BM_TickMD5(benchmark::State& AState)
     AState.counters["rows_measured"] = perClick(static_cast<double>(list.ExportRowsMade() - rows));
 }
 
-// The window on ACount made-up entries, shown; left to the end of the process.
+// The window on ACount made-up entries (the count of the first call).
 Tprog& ShortWindow(std::int32_t ACount)
 {
-    static Tprog* prog = [ACount] {
-        InstallProgramTexts();
-        SwitchLanguage(0);
-        auto* window = new Tprog;
-        FillBenchmarkList(*window->lv_files, ACount);
-        window->lv_files->RefreshItems();
-        window->resize(1079, 792);
-        window->show();
-        QApplication::processEvents();
-        return window;
-    }();
+    static Tprog* prog = NewShownWindow(ACount, nullptr);
     return *prog;
 }
 

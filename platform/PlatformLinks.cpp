@@ -49,17 +49,6 @@ std::string ReadLinkAt(int ADir, const char* AName)
     }
 }
 
-// The folder a link sits in.
-std::string FolderOf(const std::string& APath)
-{
-    const auto slash = APath.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return APath.substr(0, slash);
-}
-
 // Links of the user's own and of the folder's owner are followed; another
 // user's in a sticky folder everyone may write to is not (EACCES).
 bool MayFollowLink(const std::string& ALink, const struct stat& ALinkStat, int& AErrorCode)
@@ -67,7 +56,7 @@ bool MayFollowLink(const std::string& ALink, const struct stat& ALinkStat, int& 
     if (ALinkStat.st_uid == ::geteuid())
         return true;
     struct stat folder {};
-    if (::stat(FolderOf(ALink).c_str(), &folder) != 0) {
+    if (::stat(PlatformFolderOf(ALink).c_str(), &folder) != 0) {
         AErrorCode = errno;
         return false;
     }
@@ -138,6 +127,16 @@ std::string LongRealPath(const std::string& APath)
 }
 
 } // namespace
+
+std::string PlatformFolderOf(const std::string& APath)
+{
+    const auto slash = APath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return APath.substr(0, slash);
+}
 
 std::string PlatformRealPath(const std::string& APath)
 {

@@ -9,6 +9,9 @@
 // APath does not exist.
 std::string PlatformRealPath(const std::string& APath);
 
+// The folder APath names a file in: "." for a bare name, "/" for one at the root.
+std::string PlatformFolderOf(const std::string& APath);
+
 // True when APath itself is a symbolic link (not followed).
 bool PlatformIsSymlink(const std::string& APath);
 

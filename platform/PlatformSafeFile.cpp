@@ -103,16 +103,6 @@ TPlatformFileResult Recorded(TPlatformFileResult AResult)
     return AResult;
 }
 
-std::string FolderOf(const std::string& APath)
-{
-    const auto slash = APath.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return APath.substr(0, slash);
-}
-
 // Creates AFolder and its missing parents; true when it is a folder afterwards.
 bool MakeFolders(const std::string& AFolder)
 {
@@ -226,7 +216,7 @@ bool ResolveTarget(const std::string& APath, std::string& ATarget, int& AErrorCo
         return false;
     }
     struct stat folder {};
-    if (::stat(FolderOf(ATarget).c_str(), &folder) != 0) {
+    if (::stat(PlatformFolderOf(ATarget).c_str(), &folder) != 0) {
         AErrorCode = errno;
         return false;
     }
@@ -296,7 +286,7 @@ TPlatformFileResult OpenTarget(const std::string& APath, bool ACreateFolders, TT
     int reason = 0;
     if (!ResolveTarget(APath, APlace.Path, reason))
         return Failed(pfsOpenFailed, reason);
-    const std::string folder = FolderOf(APlace.Path);
+    const std::string folder = PlatformFolderOf(APlace.Path);
     if (ACreateFolders && !MakeFolders(folder))
         return Failed(pfsOpenFailed, errno);
     {
@@ -979,7 +969,7 @@ static TPlatformFileResult AppendToFile(const std::string& APath, std::string_vi
 
 static TPlatformFileResult WriteNewFile(const std::string& APath, std::string_view AData, bool ACreateFolders)
 {
-    if (ACreateFolders && !MakeFolders(FolderOf(APath)))
+    if (ACreateFolders && !MakeFolders(PlatformFolderOf(APath)))
         return Failed(pfsOpenFailed, errno);
     const int handle = CallOpen(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (handle < 0)

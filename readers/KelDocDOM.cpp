@@ -62,6 +62,26 @@ void VisitPreOrder(const TDOMNode* ANode, TVisit&& AVisit)
     }
 }
 
+// The first node in document order that AMatch takes, AStop tested as the
+// walk goes; nullptr when none.
+template <class TMatch>
+TDOMNode* FirstNodeWhere(const TDOMNode* ARoot, const std::atomic<bool>* AStop, TMatch&& AMatch)
+{
+    const TDOMNode* found = nullptr;
+    std::uint64_t steps = 0;
+    VisitPreOrder(ARoot, [&](const TDOMNode* ANode) {
+        if (found != nullptr)
+            return false;
+        StepWalkOf(AStop, steps);
+        if (AMatch(ANode)) {
+            found = ANode;
+            return false;
+        }
+        return true;
+    });
+    return const_cast<TDOMNode*>(found);
+}
+
 // "<", the name, the attributes as name="value" after a blank each, AClose.
 void AppendStartTag(std::string& AOut, std::string_view AName, const TKeyValueArrayObjItems& AAttributes,
                     std::string_view AClose)
@@ -1569,19 +1589,9 @@ TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 {
     if (!Answers(ATagName))
         return nullptr;
-    const TDOMNode* found = nullptr;
-    std::uint64_t steps = 0;
-    VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
-        if (found != nullptr)
-            return false;
-        StepWalk(steps);
-        if (ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName)) {
-            found = ANode;
-            return false;
-        }
-        return true;
+    return FirstNodeWhere(FDocument, Stop, [&](const TDOMNode* ANode) {
+        return ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName);
     });
-    return const_cast<TDOMNode*>(found);
 }
 
 void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNodeArray& ANodes) const
@@ -1621,22 +1631,12 @@ TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANam
     const auto usualName = SplitQName(AUsualName);
     const std::string_view usualPrefix = usualName.first;
     const std::string_view localName = usualName.second;
-    const TDOMNode* found = nullptr;
-    std::uint64_t steps = 0;
-    VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
-        if (found != nullptr)
+    return FirstNodeWhere(FDocument, Stop, [&](const TDOMNode* ANode) {
+        if (ANode->NodeType != TDOMNodeType::dntNode)
             return false;
-        StepWalk(steps);
-        if (ANode->NodeType == TDOMNodeType::dntNode) {
-            const auto [prefix, local] = SplitQName(ANode->TagName);
-            if (local == localName && InNamespace(ANode->FNamespace, prefix, ANamespace, usualPrefix)) {
-                found = ANode;
-                return false;
-            }
-        }
-        return true;
+        const auto [prefix, local] = SplitQName(ANode->TagName);
+        return local == localName && InNamespace(ANode->FNamespace, prefix, ANamespace, usualPrefix);
     });
-    return const_cast<TDOMNode*>(found);
 }
 
 std::string TDocDOM::GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const

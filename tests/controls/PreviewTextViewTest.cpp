@@ -56,6 +56,17 @@ QFont PreviewFont()
     return font;
 }
 
+// Two views to compare, in AFont and of one size, shown on screen.
+void ShowBoth(TPreviewTextView (&AViews)[2], const QFont& AFont, int AWidth, int AHeight)
+{
+    for (TPreviewTextView& view : AViews) {
+        view.setFont(AFont);
+        view.resize(AWidth, AHeight);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+}
+
 std::string ManyLines(int ACount, int AWidth = 20)
 {
     std::string text;
@@ -581,12 +592,7 @@ TEST(PreviewTextView, TheFarEndOfALongLinePaintsAsAShortLine)
     // Two tabs end the head and start the short line: the tail starts at a tab stop in both.
     const std::string lines[] = {head + "\t\t" + tail, "\t\t" + tail};
     TPreviewTextView views[2];
-    for (TPreviewTextView& view : views) {
-        view.setFont(PreviewFont());
-        view.resize(400, 120);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowBoth(views, PreviewFont(), 400, 120));
     views[0].SetText(lines[0]);
     views[1].SetText(lines[1]);
     const auto tabs = static_cast<std::int32_t>(head.size());
@@ -669,12 +675,7 @@ TEST(PreviewTextView, LinesChangedSinceTheLastPaintAreShownAsTheyAreNow)
     source->Lines = lines;
     TChangingSource& changing = *source;
     TPreviewTextView views[2];
-    for (TPreviewTextView& view : views) {
-        view.setFont(PreviewFont());
-        view.resize(300, 200);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowBoth(views, PreviewFont(), 300, 200));
     views[0].SetSource(std::move(source));
     views[0].Select({1, 2}, {3, 9});
     views[0].viewport()->repaint();
@@ -721,12 +722,7 @@ TEST(PreviewTextView, ALineThatFailedToBeMadeIsMadeAgain)
     source->Lines = lines;
     source->FailingLine = 2;
     TPreviewTextView views[2];
-    for (TPreviewTextView& view : views) {
-        view.setFont(PreviewFont());
-        view.resize(300, 200);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    }
+    ASSERT_NO_FATAL_FAILURE(ShowBoth(views, PreviewFont(), 300, 200));
     views[0].SetSource(std::move(source));
     auto plain = std::make_unique<TChangingSource>();
     plain->Lines = lines;
@@ -776,12 +772,7 @@ TEST(PreviewTextView, WherePiecesAreCutChangesNoPlaceNorPixel)
             const std::string head = MixedLine(headBytes).substr(0, headBytes);
             const std::string lines[] = {head + "\t\t" + tail + "\r\nnext", "\t\t" + tail + "\r\nnext"};
             TPreviewTextView views[2];
-            for (TPreviewTextView& view : views) {
-                view.setFont(font);
-                view.resize(400, 120);
-                view.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-            }
+            ASSERT_NO_FATAL_FAILURE(ShowBoth(views, font, 400, 120));
             views[0].SetText(lines[0]);
             views[1].SetText(lines[1]);
             QApplication::processEvents();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/PlatformSafeFile.h"
+#include "tests/platform/TextSaversForTests.h"
 
 namespace {
 
@@ -164,42 +165,6 @@ std::size_t WorkFilesIn(const std::string& AFolder)
     return count;
 }
 
-// The ways a file is replaced: in one call, in pieces, and as a finished
-// file from a work folder beside it (the spreadsheet writers).
-using TSaver = std::function<TPlatformFileResult(const std::string&, const std::string&)>;
-
-TPlatformFileResult SaveInPieces(const std::string& APath, const std::string& AText)
-{
-    TPlatformReplacingFile file;
-    TPlatformFileResult result = file.Open(APath, false);
-    if (result.Status == pfsOk)
-        result = file.Write(AText.substr(0, 2));
-    if (result.Status == pfsOk)
-        result = file.Write(AText.substr(2));
-    if (result.Status == pfsOk)
-        result = file.Commit();
-    return result;
-}
-
-TPlatformFileResult SaveFromWorkFolder(const std::string& APath, const std::string& AText)
-{
-    std::string work;
-    if (!PlatformMakeWorkFolder(APath, work))
-        return TPlatformFileResult{pfsOpenFailed, errno};
-    TPlatformFileResult result = PlatformWriteNewFile(work + "/package", AText, false);
-    if (result.Status == pfsOk)
-        result = PlatformReplaceFileWith(work + "/package", APath);
-    PlatformRemoveFolderTree(work);
-    return result;
-}
-
-const std::pair<const char*, TSaver> kSavers[] = {
-    {"in one call", [](const std::string& APath,
-                       const std::string& AText) { return PlatformWriteFileReplacing(APath, AText, false); }},
-    {"in pieces", SaveInPieces},
-    {"from a work folder", SaveFromWorkFolder},
-};
-
 class PlatformReplacedFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -280,7 +245,7 @@ TEST_F(PlatformReplacedFile, AReplacedFileKeepsItsOwnerGroupAclAndAttributes)
          "0:65534 640\n",
          false},
     };
-    for (const auto& [saverName, save] : kSavers) {
+    for (const auto& [saverName, save] : kTextSavers) {
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(saverName) + ": " + c.What);
             const std::string path = FFolder + "list.txt";
@@ -362,7 +327,7 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
     // the saver's group, and someone else.
     const std::pair<uid_t, gid_t> people[] = {{1, 1}, {2, 2}, {3, 0}, {4, kNoGroup}, {5, 5}};
     const std::string shared = FFolder + "shared/";
-    for (const auto& [saverName, save] : kSavers) {
+    for (const auto& [saverName, save] : kTextSavers) {
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(saverName) + ": " + c.What);
             std::filesystem::create_directory(shared);
@@ -428,7 +393,7 @@ TEST_F(PlatformReplacedFile, AFoldersDefaultAclGrantsNothingTheOldFileDidNot)
 // write; getfattr shows them on the old file.
 TEST_F(PlatformReplacedFile, AttributesOfTheOldContentsStayBehind)
 {
-    for (const auto& [saverName, save] : kSavers) {
+    for (const auto& [saverName, save] : kTextSavers) {
         SCOPED_TRACE(saverName);
         const std::string path = FFolder + "tool";
         WriteOld(path, "old bytes");
@@ -453,7 +418,7 @@ TEST_F(PlatformReplacedFile, AttributesOfTheOldContentsStayBehind)
 // ACL without copying them, for a saver that may write it.
 TEST_F(PlatformReplacedFile, AFileOfSeveralNamesKeepsItsOwnerAndAcl)
 {
-    for (const auto& [saverName, save] : kSavers) {
+    for (const auto& [saverName, save] : kTextSavers) {
         SCOPED_TRACE(saverName);
         const std::string path = FFolder + "list.txt";
         WriteOld(path, "old text");
@@ -498,7 +463,7 @@ TEST_F(PlatformReplacedFile, AnAclTheSaverCannotCarryGrantsNoOneMore)
     const std::pair<uid_t, gid_t> people[] = {{1, 1}, {2, 2}, {5, 5}, {6, 6}};
     const std::string shared = FFolder + "shared/";
     std::string unmade; // the cases whose sandbox could not be made here
-    for (const auto& [saverName, save] : kSavers) {
+    for (const auto& [saverName, save] : kTextSavers) {
         for (const TCase& c : cases) {
             SCOPED_TRACE(std::string(saverName) + ": " + c.What);
             std::filesystem::create_directory(shared);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/PlatformSafeFile.h"
+#include "tests/platform/TextSaversForTests.h"
 
 namespace {
 
@@ -533,33 +534,6 @@ TEST_F(PlatformSafeFile, TheTemporaryFileIsAsPrivateAsTheFileItReplaces)
 }
 
 namespace {
-
-// The ways a file is replaced, each writing AText over APath.
-using TTextSaver = std::function<TPlatformFileResult(const std::string&, const std::string&)>;
-
-const std::pair<const char*, TTextSaver> kTextSavers[] = {
-    {"in one call",
-     [](const std::string& APath, const std::string& AText) { return PlatformWriteFileReplacing(APath, AText, false); }},
-    {"in pieces",
-     [](const std::string& APath, const std::string& AText) {
-         TPlatformReplacingFile file;
-         TPlatformFileResult result = file.Open(APath, false);
-         for (std::size_t at = 0; result.Status == pfsOk && at < AText.size(); at += 3)
-             result = file.Write(std::string_view(AText).substr(at, 3));
-         return result.Status == pfsOk ? file.Commit() : result;
-     }},
-    {"from a work folder",
-     [](const std::string& APath, const std::string& AText) {
-         std::string work;
-         if (!PlatformMakeWorkFolder(APath, work))
-             return TPlatformFileResult{pfsOpenFailed, errno};
-         TPlatformFileResult result = PlatformWriteNewFile(work + "/package", AText, false);
-         if (result.Status == pfsOk)
-             result = PlatformReplaceFileWith(work + "/package", APath);
-         PlatformRemoveFolderTree(work);
-         return result;
-     }},
-};
 
 std::string TextOf(const std::string& APath)
 {

@@ -48,6 +48,15 @@ inline void WriteNode(const TDOMNode* ANode, const TDOMLookups& ALookups, std::s
     AOut += "\n texts [" + ANode->GetAllText("|") + "]\n";
 }
 
+// The first node of every name looked up, plain and with its namespace.
+inline void WriteFoundNodes(const TDocDOM& ADom, const TDOMLookups& ALookups, std::string& AOut)
+{
+    for (const std::string& name : ALookups.Names)
+        WriteNode(ADom.FindNode(name), ALookups, AOut);
+    for (const auto& [name, ns] : ALookups.NamesNS)
+        WriteNode(ADom.FindNodeNS(name, ns), ALookups, AOut);
+}
+
 } // namespace dom_answers
 
 // The answers of the whole tree of AText; ADom holds the syntax settings
@@ -56,10 +65,7 @@ inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const
 {
     ADom.Parse(AText);
     std::string out;
-    for (const std::string& name : ALookups.Names)
-        dom_answers::WriteNode(ADom.FindNode(name), ALookups, out);
-    for (const auto& [name, ns] : ALookups.NamesNS)
-        dom_answers::WriteNode(ADom.FindNodeNS(name, ns), ALookups, out);
+    dom_answers::WriteFoundNodes(ADom, ALookups, out);
     for (const std::string& name : ALookups.Visited) {
         TDOMNodeArray nodes;
         ADom.FindNodes(name, true, nodes);
@@ -86,10 +92,7 @@ inline std::string FilteredAnswers(TDocDOM& ADom, std::string_view AText, const 
         });
     ADom.Parse(AText);
     std::string out;
-    for (const std::string& name : ALookups.Names)
-        dom_answers::WriteNode(ADom.FindNode(name), ALookups, out);
-    for (const auto& [name, ns] : ALookups.NamesNS)
-        dom_answers::WriteNode(ADom.FindNodeNS(name, ns), ALookups, out);
+    dom_answers::WriteFoundNodes(ADom, ALookups, out);
     for (std::size_t k = 0; k < ALookups.Visited.size(); ++k)
         out += "visited " + ALookups.Visited[k] + ":" + visits[k] + "\n";
     return out;
