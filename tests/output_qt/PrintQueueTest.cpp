@@ -696,6 +696,10 @@ TEST(PrintQueue, APasswordThePrintSystemWantsIsAskedOnTheWaitingThread)
         userAfter = cupsUser();
         return 1;
     };
+    // Made first: the first printer loads Qt's CUPS plugin, which puts its
+    // own password callback (a dialog) in place.
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
     cupsSetPasswordCB2(
         [](const char* APrompt, http_t*, const char*, const char* AResource, void* AData) -> const char* {
             auto& record = *static_cast<TAsked*>(AData);
@@ -708,8 +712,6 @@ TEST(PrintQueue, APasswordThePrintSystemWantsIsAskedOnTheWaitingThread)
         cupsSetPasswordCB2(nullptr, nullptr);
         cupsSetUser(nullptr);
     });
-    TQueueLikeEngine engine;
-    TQueuePrinter printer(engine);
     EXPECT_TRUE(PrintLines(printer, 0));
     EXPECT_EQ(asked.Thread, std::this_thread::get_id());
     EXPECT_EQ(asked.Prompt, "Password for office?");
