@@ -9,4 +9,5 @@ dorvane_build
 scripts/asan.sh
 # Readers of other programs' files under libFuzzer, briefly and all at once.
 scripts/fuzz.sh
-ctest --test-dir build --output-on-failure --parallel "${DORVANE_JOBS:-$(nproc)}"
+# A test that hangs fails after ten minutes instead of holding the run.
+ctest --test-dir build --output-on-failure --timeout 600 --parallel "${DORVANE_JOBS:-$(nproc)}"
