@@ -128,6 +128,29 @@ bool MayOpen(uid_t AUid, gid_t AGid, const std::string& APath, int AFlags)
     });
 }
 
+// Whether each of APeople (uid, gid) may read and may write APath.
+template <std::size_t N>
+std::vector<std::pair<bool, bool>> AccessOf(const std::pair<uid_t, gid_t> (&APeople)[N], const std::string& APath)
+{
+    std::vector<std::pair<bool, bool>> access;
+    for (const auto& [uid, gid] : APeople)
+        access.emplace_back(MayOpen(uid, gid, APath, O_RDONLY), MayOpen(uid, gid, APath, O_WRONLY));
+    return access;
+}
+
+// No one of APeople may do with APath what ABefore denied them.
+template <std::size_t N>
+void ExpectNoOneGained(const std::pair<uid_t, gid_t> (&APeople)[N], const std::vector<std::pair<bool, bool>>& ABefore,
+                       const std::string& APath)
+{
+    const std::vector<std::pair<bool, bool>> after = AccessOf(APeople, APath);
+    for (std::size_t i = 0; i < N; ++i) {
+        SCOPED_TRACE("uid " + std::to_string(APeople[i].first) + ", gid " + std::to_string(APeople[i].second));
+        EXPECT_LE(after[i].first, ABefore[i].first);
+        EXPECT_LE(after[i].second, ABefore[i].second);
+    }
+}
+
 // What the tools show of a file: the ACL with numeric ids (owner and group
 // lines included), every extended attribute in every namespace, and
 // "uid:gid mode".
@@ -337,9 +360,7 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
             ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
             for (const auto& tool : c.Tools)
                 Apply(tool, path);
-            std::vector<std::pair<bool, bool>> before;
-            for (const auto& [uid, gid] : people)
-                before.emplace_back(MayOpen(uid, gid, path, O_RDONLY), MayOpen(uid, gid, path, O_WRONLY));
+            const std::vector<std::pair<bool, bool>> before = AccessOf(people, path);
 
             ASSERT_TRUE(AsUser(kNobody, kNoGroup, [&] { return save(path, "new text").Status == pfsOk; }));
             EXPECT_EQ(ReadAll(path), "new text");
@@ -349,12 +370,7 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
                 EXPECT_NE(after.Acl.find(line), std::string::npos) << line << after.Acl;
             const std::size_t firstLine = after.Attributes.find('\n');
             EXPECT_EQ(after.Attributes.substr(firstLine == std::string::npos ? 0 : firstLine + 1), c.Attributes);
-            for (std::size_t i = 0; i < std::size(people); ++i) {
-                const auto [uid, gid] = people[i];
-                SCOPED_TRACE("uid " + std::to_string(uid) + ", gid " + std::to_string(gid));
-                EXPECT_LE(MayOpen(uid, gid, path, O_RDONLY), before[i].first);
-                EXPECT_LE(MayOpen(uid, gid, path, O_WRONLY), before[i].second);
-            }
+            ExpectNoOneGained(people, before, path);
             EXPECT_EQ(WorkFilesIn(shared), 0u);
             std::filesystem::remove_all(shared);
         }
@@ -472,9 +488,7 @@ TEST_F(PlatformReplacedFile, AnAclTheSaverCannotCarryGrantsNoOneMore)
             WriteOld(path, "old text");
             ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
             Apply({kSetfacl, "-m", c.Acl}, path);
-            std::vector<std::pair<bool, bool>> before;
-            for (const auto& [uid, gid] : people)
-                before.emplace_back(MayOpen(uid, gid, path, O_RDONLY), MayOpen(uid, gid, path, O_WRONLY));
+            const std::vector<std::pair<bool, bool>> before = AccessOf(people, path);
             ASSERT_FALSE(before[2].first);
 
             const pid_t pid = ::fork();
@@ -498,12 +512,7 @@ TEST_F(PlatformReplacedFile, AnAclTheSaverCannotCarryGrantsNoOneMore)
             }
             EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
             EXPECT_EQ(ReadAll(path), "new text");
-            for (std::size_t i = 0; i < std::size(people); ++i) {
-                const auto [uid, gid] = people[i];
-                SCOPED_TRACE("uid " + std::to_string(uid) + ", gid " + std::to_string(gid));
-                EXPECT_LE(MayOpen(uid, gid, path, O_RDONLY), before[i].first);
-                EXPECT_LE(MayOpen(uid, gid, path, O_WRONLY), before[i].second);
-            }
+            ExpectNoOneGained(people, before, path);
             EXPECT_EQ(WorkFilesIn(shared), 0u);
             std::filesystem::remove_all(shared);
         }

@@ -15,6 +15,7 @@
 #                 file's duration (general_duration) (mediainfo)
 set -euo pipefail
 cd "$(dirname "$0")"
+. ./video_answers.sh
 out=short-video
 mkdir -p "$out"
 enc() { # file [options...]
@@ -29,12 +30,4 @@ enc mov-0.4s.mov -frames:v 10 -c:v mjpeg -q:v 10 -pix_fmt yuvj420p
 enc avi-0.4s.avi -frames:v 10 -c:v mjpeg -q:v 10 -pix_fmt yuvj420p
 enc flv-0.4s.flv -frames:v 10 -c:v flv1
 
-for f in "$out"/*; do
-  case "$f" in *.ffprobe | *.mediainfo) continue ;; esac
-  {
-    ffprobe -v error -select_streams v:0 -show_entries stream=width,height,avg_frame_rate,nb_frames -of default=nw=1 "$f"
-    ffprobe -v error -show_entries format=duration -of default=nw=1 "$f"
-  } >"$f.ffprobe"
-  mediainfo --Output='Video;duration=%Duration%\nframerate=%FrameRate%\n' "$f" >"$f.mediainfo"
-  mediainfo --Output='General;general_duration=%Duration%\n' "$f" >>"$f.mediainfo"
-done
+video_answers "$out"

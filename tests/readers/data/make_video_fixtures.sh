@@ -11,6 +11,7 @@
 #                 file's duration (general_duration) (mediainfo)
 set -euo pipefail
 cd "$(dirname "$0")"
+. ./video_answers.sh
 out=video
 rm -rf "$out" && mkdir -p "$out"
 enc() { # size rate seconds out [options...]
@@ -62,12 +63,4 @@ enc 176x144 10 3 flv-flv1.flv -c:v flv1
 enc 160x90 25 2 mkv-mjpeg.mkv -c:v mjpeg -q:v 10
 enc 160x90 25 1 webm-vp8.webm -c:v libvpx -b:v 50k
 
-for f in "$out"/*; do
-  case "$f" in *.ffprobe | *.mediainfo) continue ;; esac
-  {
-    ffprobe -v error -select_streams v:0 -show_entries stream=width,height,avg_frame_rate,nb_frames -of default=nw=1 "$f"
-    ffprobe -v error -show_entries format=duration -of default=nw=1 "$f"
-  } >"$f.ffprobe"
-  mediainfo --Output='Video;duration=%Duration%\nframerate=%FrameRate%\n' "$f" >"$f.mediainfo"
-  mediainfo --Output='General;general_duration=%Duration%\n' "$f" >>"$f.mediainfo"
-done
+video_answers "$out"
