@@ -296,14 +296,49 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
     return error;
 }
 
+// The hand-over's own connection (one hand-over per thread): the job is
+// made, its document sent and the job canceled on it, so that a password
+// CUPS asked for once serves all three, and a stop can cut the document
+// off (see CupsSendDocument). Closed when the thread ends.
+struct THandOverConnection {
+    http_t* Http = nullptr;
+    ~THandOverConnection()
+    {
+        if (Http)
+            httpClose(Http);
+    }
+};
+thread_local THandOverConnection tHandOverConnection;
+
+// Made as CUPS makes its own, which waits up to 30 s; null when the
+// server cannot be reached, AError then tells why.
+http_t* HandOverConnection(TPrintSystemError& AError)
+{
+    if (!tHandOverConnection.Http) {
+        errno = 0;
+        tHandOverConnection.Http =
+            httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+        if (!tHandOverConnection.Http) {
+            const int code = errno != 0 ? errno : ECONNREFUSED;
+            AError = PrintServerUnreachable();
+            if (AError.Reason.empty())
+                AError = {std::string(), SystemReason(code)};
+        }
+    }
+    return tHandOverConnection.Http;
+}
+
 int CupsCreateJob(const TPrintQueueJob& AJob, TPrintSystemError& AError)
 {
+    http_t* const http = HandOverConnection(AError);
+    if (!http)
+        return 0;
     std::vector<cups_option_t> options;
     options.reserve(AJob.Options.size());
     for (const auto& [name, value] : AJob.Options)
         options.push_back(cups_option_t{const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str())});
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, AJob.Printer.c_str(), AJob.Title.c_str(),
-                                  static_cast<int>(options.size()), options.empty() ? nullptr : options.data());
+    const int job = cupsCreateJob(http, AJob.Printer.c_str(), AJob.Title.c_str(), static_cast<int>(options.size()),
+                                  options.empty() ? nullptr : options.data());
     if (job <= 0)
         AError = PrintSystemLastError();
     return job;
@@ -312,33 +347,40 @@ int CupsCreateJob(const TPrintQueueJob& AJob, TPrintSystemError& AError)
 TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int AHandle,
                                    const std::function<bool()>& AStopped)
 {
+    TPrintSystemError error;
+    http_t* const http = HandOverConnection(error);
+    if (!http)
+        return error;
     // Named as cupsPrintFile names a file's document: without its folder.
     const std::size_t slash = AJob.File.rfind('/');
     const std::string name = slash == std::string::npos ? AJob.File : AJob.File.substr(slash + 1);
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, AJob.Printer.c_str(), AJobId, name.c_str(), CUPS_FORMAT_AUTO, 1) !=
+    if (cupsStartDocument(http, AJob.Printer.c_str(), AJobId, name.c_str(), CUPS_FORMAT_AUTO, 1) !=
         HTTP_STATUS_CONTINUE)
         return PrintSystemLastError();
+    // A stop or a file that cannot be read cuts the document off (both
+    // ways: CUPS's httpShutdown ends only the reading): ended, the half
+    // document would make the job one the queue may print before the
+    // cancel that follows reaches it.
+    const auto cutOff = [http] { ::shutdown(httpGetFd(http), SHUT_RDWR); };
     std::vector<char> buffer(1 << 16);
-    int readError = 0;
     for (;;) {
-        if (AStopped())
-            break;
+        if (AStopped()) {
+            cutOff();
+            return {};
+        }
         const ssize_t n = ::read(AHandle, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            readError = errno;
-            break;
+            const int code = errno;
+            cutOff();
+            return {std::string(), SystemReason(code)};
         }
-        if (n == 0 ||
-            cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
+        if (n == 0 || cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
             break;
     }
-    // Ended in every case: the connection then serves the cancel that
-    // follows a stop or a failure. Its status tells a failed write too.
-    const ipp_status_t finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, AJob.Printer.c_str());
-    if (readError != 0)
-        return {std::string(), SystemReason(readError)};
+    // A failed write is ended too: its status tells why.
+    const ipp_status_t finished = cupsFinishDocument(http, AJob.Printer.c_str());
     if (finished != IPP_STATUS_OK && !AStopped())
         return PrintSystemLastError();
     return {};
@@ -346,7 +388,14 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
 
 void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
 {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, AJob.Printer.c_str(), AJobId, 0);
+    TPrintSystemError error;
+    http_t* const http = HandOverConnection(error);
+    if (!http)
+        return;
+    // A document cut off left the connection mid-request; its password stays.
+    if (httpGetState(http) != HTTP_STATE_WAITING && httpReconnect2(http, 30000, nullptr) != 0)
+        return;
+    cupsCancelJob2(http, AJob.Printer.c_str(), AJobId, 0);
 }
 
 } // namespace

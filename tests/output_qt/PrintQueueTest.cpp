@@ -5,6 +5,7 @@
 #include "tests/foundation/FileSizeLimit.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output_qt/PictureTestSupport.h"
+#include "tests/output_qt/RecordingPrintServer.h"
 #include "tests/output_qt/SilentPrintServer.h"
 
 #include <QPageLayout>
@@ -24,6 +25,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -719,6 +721,64 @@ TEST(PrintQueue, APasswordThePrintSystemWantsIsAskedOnTheWaitingThread)
     EXPECT_EQ(password, "secret");
     EXPECT_EQ(userAfter, "print-user");
     EXPECT_EQ(FilesIn(temp.Path()), 0U);
+}
+
+// A stop while CUPS sends a big job's document (a slow network) must not
+// end the document: a document ended is a job the queue may print, half as
+// it is, before the cancel that follows reaches it. The document is cut
+// off instead, and the job, which has no document then, is canceled. A
+// read failure of the job's file is the same. A queue that wants a
+// password gets it asked once for the whole hand-over. CUPS's own steps
+// talk to a recording server.
+TEST(PrintQueue, AStopWhileTheDocumentIsSentNeverEndsTheDocument)
+{
+    struct TCase {
+        const char* Name;
+        bool Stop;         // else the job's file cannot be read
+        bool WantPassword;
+    };
+    for (const TCase& c : {TCase{"a stop mid-document", true, false}, TCase{"an unreadable file", false, false},
+                           TCase{"a stop, with a password", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder temp;
+        TTempFolder sockets;
+        TTempDirVariable tmpdir(temp.Path());
+        TRecordingPrintServer server(sockets.File("cups.sock"));
+        ASSERT_TRUE(server.Started());
+        server.WantPassword = c.WantPassword;
+        TCupsServer cups(server.Path());
+        int passwordsAsked = 0;
+        cupsSetPasswordCB2(
+            [](const char*, http_t*, const char*, const char*, void* AData) -> const char* {
+                ++*static_cast<int*>(AData);
+                return "secret";
+            },
+            &passwordsAsked);
+        const auto restore = qScopeGuard([] { cupsSetPasswordCB2(nullptr, nullptr); });
+        // Far more than the socket holds: the sending thread is mid-document
+        // at the stop. A folder's handle fails its first read (EISDIR).
+        const std::string path = temp.File("job.pdf");
+        if (c.Stop)
+            std::ofstream(path, std::ios::binary) << std::string(8 << 20, 'x');
+        else
+            std::filesystem::create_directory(path);
+        const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(handle, 0);
+        std::filesystem::remove(path);
+        const TPrintSystemAnswer answer = HandOverToPrintQueue(TPrintQueueJob{"office", path, "Queue job", {}}, handle,
+                                                               [&] { return !c.Stop || !server.Holding(); });
+        EXPECT_EQ(answer.Stopped, c.Stop);
+        EXPECT_EQ(answer.Error.Reason, c.Stop ? std::string() : std::generic_category().message(EISDIR));
+        server.OpenGate();
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30));
+        server.Release();
+        std::vector<std::string> expected{"Create-Job", "send-document 5 cut", "Cancel-Job 5"};
+        if (c.WantPassword)
+            expected.insert(expected.begin(), "unauthorized");
+        EXPECT_EQ(server.Events(), expected);
+        EXPECT_EQ(passwordsAsked, c.WantPassword ? 1 : 0);
+    }
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take

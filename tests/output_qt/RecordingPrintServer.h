@@ -1,0 +1,240 @@
+// A print server on a local socket of the test's with one queue, "office",
+// that speaks just enough IPP for CUPS to make a job (always job 5), send
+// its document and cancel it, and records what reached it: "Create-Job",
+// "send-document 5 whole" once the document's last piece came,
+// "send-document 5 cut" when its connection ended before, "Cancel-Job 5",
+// "unauthorized" for a request refused for want of a password. Once a document's
+// first piece is in, it reads no more until the test opens the gate, as a
+// slow network holds a big job: the test can stop the job mid-document.
+// With WantPassword every request needs a user and password (Basic), as a
+// remote queue may. Built on CUPS's own HTTP and IPP routines (as its
+// sample server is).
+#pragma once
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class TRecordingPrintServer {
+public:
+    explicit TRecordingPrintServer(std::string APath) : FPath(std::move(APath))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, FPath.c_str(), FPath.size() + 1);
+        FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (FListener < 0 || ::bind(FListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(FListener, 16) != 0 || ::pipe2(FWake, O_CLOEXEC) != 0)
+            return;
+        FThread = std::thread([this] { Accept(); });
+        FStarted = true;
+    }
+    ~TRecordingPrintServer()
+    {
+        OpenGate();
+        Release();
+        if (FListener >= 0)
+            ::close(FListener);
+        for (const int handle : FWake)
+            if (handle >= 0)
+                ::close(handle);
+    }
+    TRecordingPrintServer(const TRecordingPrintServer&) = delete;
+    TRecordingPrintServer& operator=(const TRecordingPrintServer&) = delete;
+
+    bool Started() const { return FStarted; }
+    const std::string& Path() const { return FPath; }
+    // Set before the first connection.
+    bool WantPassword = false;
+
+    // A document's first piece came and the server holds the rest back.
+    bool Holding()
+    {
+        const std::lock_guard lock(FLock);
+        return FHolding;
+    }
+    void OpenGate()
+    {
+        const std::lock_guard lock(FLock);
+        FOpen = true;
+        FChanged.notify_all();
+    }
+    std::vector<std::string> Events()
+    {
+        const std::lock_guard lock(FLock);
+        return FEvents;
+    }
+    // Waits up to ASeconds for an event AEvent.
+    bool WaitFor(const std::string& AEvent, int ASeconds)
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, std::chrono::seconds(ASeconds), [&] {
+            return std::find(FEvents.begin(), FEvents.end(), AEvent) != FEvents.end();
+        });
+    }
+    // Ends every connection and the server.
+    void Release()
+    {
+        if (!FThread.joinable())
+            return;
+        const char wake = 1;
+        (void)::write(FWake[1], &wake, 1);
+        FThread.join();
+        {
+            const std::lock_guard lock(FLock);
+            for (http_t* client : FClients)
+                ::shutdown(httpGetFd(client), SHUT_RDWR);
+        }
+        for (std::thread& serving : FServing)
+            serving.join();
+        for (http_t* client : FClients)
+            httpClose(client);
+        FClients.clear();
+        ::unlink(FPath.c_str());
+    }
+
+private:
+    void Accept()
+    {
+        for (;;) {
+            pollfd waits[2] = {{FWake[0], POLLIN, 0}, {FListener, POLLIN, 0}};
+            if (::poll(waits, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (waits[0].revents)
+                return;
+            if (!(waits[1].revents & POLLIN))
+                continue;
+            if (http_t* client = httpAcceptConnection(FListener, 1)) {
+                const std::lock_guard lock(FLock);
+                FClients.push_back(client);
+                FServing.emplace_back([this, client] { Serve(client); });
+            }
+        }
+    }
+
+    void Record(std::string AEvent)
+    {
+        const std::lock_guard lock(FLock);
+        FEvents.push_back(std::move(AEvent));
+        FChanged.notify_all();
+    }
+
+    // The queue "office" as CUPS's job making asks about it, and job 5.
+    static void Answer(ipp_op_t AOperation, ipp_t* AResponse)
+    {
+        if (AOperation == IPP_OP_GET_PRINTER_ATTRIBUTES) {
+            ippAddString(AResponse, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "office");
+            ippAddString(AResponse, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
+                         "ipp://localhost/printers/office");
+            ippAddInteger(AResponse, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+            ippAddBoolean(AResponse, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+        } else if (AOperation == IPP_OP_CREATE_JOB) {
+            ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
+            ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
+        }
+    }
+
+    void Serve(http_t* AClient)
+    {
+        char resource[1024];
+        char buffer[65536];
+        while (httpReadRequest(AClient, resource, sizeof resource) == HTTP_STATE_POST) {
+            http_status_t status;
+            while ((status = httpUpdate(AClient)) == HTTP_STATUS_CONTINUE) {
+            }
+            if (status != HTTP_STATUS_OK)
+                break;
+            const char* authorization = httpGetField(AClient, HTTP_FIELD_AUTHORIZATION);
+            if (WantPassword && std::strncmp(authorization ? authorization : "", "Basic ", 6) != 0) {
+                // Refused, the request read or not sent (the client waits
+                // for "continue"), and the connection closed, as CUPS's
+                // client connects again with the password.
+                if (httpGetExpect(AClient) != HTTP_STATUS_CONTINUE)
+                    while (httpRead2(AClient, buffer, sizeof buffer) > 0) {
+                    }
+                Record("unauthorized");
+                httpClearFields(AClient);
+                httpSetField(AClient, HTTP_FIELD_WWW_AUTHENTICATE, "Basic realm=\"CUPS\"");
+                // (A length of 0 is a chunked body: its empty last piece ends it.)
+                httpSetLength(AClient, 0);
+                if (httpWriteResponse(AClient, HTTP_STATUS_UNAUTHORIZED) >= 0)
+                    httpWrite2(AClient, "", 0);
+                break;
+            }
+            if (httpGetExpect(AClient) == HTTP_STATUS_CONTINUE && httpWriteResponse(AClient, HTTP_STATUS_CONTINUE) < 0)
+                break;
+            ipp_t* request = ippNew();
+            ipp_state_t read;
+            while ((read = ippRead(AClient, request)) != IPP_STATE_DATA && read != IPP_STATE_ERROR) {
+            }
+            const ipp_op_t operation = ippGetOperation(request);
+            ipp_attribute_t* jobId = ippFindAttribute(request, "job-id", IPP_TAG_INTEGER);
+            const std::string id = jobId ? " " + std::to_string(ippGetInteger(jobId, 0)) : "";
+            if (read != IPP_STATE_DATA) {
+                ippDelete(request);
+                break;
+            }
+            bool whole = true;
+            if (operation == IPP_OP_SEND_DOCUMENT) {
+                bool first = true;
+                ssize_t n;
+                while ((n = httpRead2(AClient, buffer, sizeof buffer)) > 0) {
+                    if (first) {
+                        first = false;
+                        std::unique_lock lock(FLock);
+                        FHolding = true;
+                        FChanged.wait(lock, [this] { return FOpen; });
+                    }
+                }
+                // CUPS ends a chunked body with an empty piece; a connection
+                // that closes before leaves its error instead.
+                whole = n == 0 && httpError(AClient) == 0;
+                Record("send-document" + id + (whole ? " whole" : " cut"));
+            } else if (operation != IPP_OP_GET_PRINTER_ATTRIBUTES) {
+                Record(ippOpString(operation) + id);
+            }
+            ipp_t* response = ippNewResponse(request);
+            ippDelete(request);
+            if (!whole) {
+                ippDelete(response);
+                break;
+            }
+            Answer(operation, response);
+            httpClearFields(AClient);
+            httpSetField(AClient, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+            httpSetLength(AClient, ippLength(response));
+            const bool answered =
+                httpWriteResponse(AClient, HTTP_STATUS_OK) >= 0 && ippWrite(AClient, response) == IPP_STATE_DATA;
+            ippDelete(response);
+            if (!answered)
+                break;
+        }
+        // Ended both ways (CUPS's httpShutdown ends only the reading); the
+        // handle is closed when the server ends.
+        ::shutdown(httpGetFd(AClient), SHUT_RDWR);
+    }
+
+    std::string FPath;
+    int FListener = -1;
+    int FWake[2] = {-1, -1};
+    bool FStarted = false;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    bool FHolding = false;
+    bool FOpen = false;
+    std::vector<std::string> FEvents;
+    std::vector<http_t*> FClients;
+    std::vector<std::thread> FServing;
+    std::thread FThread;
+};
