@@ -11,6 +11,8 @@
 // sample server is).
 #pragma once
 
+#include "tests/output_qt/LocalServerSocket.h"
+
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -30,12 +32,7 @@ class TRecordingPrintServer {
 public:
     explicit TRecordingPrintServer(std::string APath) : FPath(std::move(APath))
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, FPath.c_str(), FPath.size() + 1);
-        FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (FListener < 0 || ::bind(FListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(FListener, 16) != 0 || ::pipe2(FWake, O_CLOEXEC) != 0)
+        if (!ListenWithWakePipe(FPath, FListener, FWake))
             return;
         FThread = std::thread([this] { Accept(); });
         FStarted = true;
@@ -46,9 +43,7 @@ public:
         Release();
         if (FListener >= 0)
             ::close(FListener);
-        for (const int handle : FWake)
-            if (handle >= 0)
-                ::close(handle);
+        CloseWakePipe(FWake);
     }
     TRecordingPrintServer(const TRecordingPrintServer&) = delete;
     TRecordingPrintServer& operator=(const TRecordingPrintServer&) = delete;
@@ -86,11 +81,8 @@ public:
     // Ends every connection and the server.
     void Release()
     {
-        if (!FThread.joinable())
+        if (!WakeAndJoin(FWake, FThread))
             return;
-        const char wake = 1;
-        (void)::write(FWake[1], &wake, 1);
-        FThread.join();
         {
             const std::lock_guard lock(FLock);
             for (http_t* client : FClients)

@@ -8,6 +8,8 @@
 // of hanging.
 #pragma once
 
+#include "tests/output_qt/LocalServerSocket.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -27,12 +29,7 @@ public:
 
     explicit TSilentPrintServer(std::string APath) : FPath(std::move(APath))
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, FPath.c_str(), FPath.size() + 1);
-        FListener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (FListener < 0 || ::bind(FListener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(FListener, 16) != 0 || ::pipe2(FWake, O_CLOEXEC) != 0)
+        if (!ListenWithWakePipe(FPath, FListener, FWake))
             return;
         FThread = std::thread([this] { Serve(); });
         FStarted = true;
@@ -42,9 +39,7 @@ public:
         Release();
         if (!FStarted && FListener >= 0)
             ::close(FListener);
-        for (const int handle : FWake)
-            if (handle >= 0)
-                ::close(handle);
+        CloseWakePipe(FWake);
     }
     TSilentPrintServer(const TSilentPrintServer&) = delete;
     TSilentPrintServer& operator=(const TSilentPrintServer&) = delete;
@@ -58,11 +53,7 @@ public:
 
     void Release()
     {
-        if (!FThread.joinable())
-            return;
-        const char wake = 1;
-        (void)::write(FWake[1], &wake, 1);
-        FThread.join();
+        WakeAndJoin(FWake, FThread);
     }
 
 private:
