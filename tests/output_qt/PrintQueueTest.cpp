@@ -773,10 +773,18 @@ TEST(PrintQueue, AStopWhileTheDocumentIsSentNeverEndsTheDocument)
         ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
         EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30));
         server.Release();
-        std::vector<std::string> expected{"Create-Job", "send-document 5 cut", "Cancel-Job 5"};
+        // The document's end is seen on its connection's own thread of the
+        // server, which may note it after another one served the cancel: the
+        // cut is looked for apart from the order of the requests.
+        std::vector<std::string> events = server.Events();
+        const auto cut = std::find(events.begin(), events.end(), "send-document 5 cut");
+        EXPECT_NE(cut, events.end());
+        if (cut != events.end())
+            events.erase(cut);
+        std::vector<std::string> expected{"Create-Job", "Cancel-Job 5"};
         if (c.WantPassword)
             expected.insert(expected.begin(), "unauthorized");
-        EXPECT_EQ(server.Events(), expected);
+        EXPECT_EQ(events, expected);
         EXPECT_EQ(passwordsAsked, c.WantPassword ? 1 : 0);
     }
 }
