@@ -8,6 +8,7 @@
 #include "localization/SprConsts.h"
 #include "mainwindow/MainWindow.h"
 #include "output/qt/KelPrintQueue.h"
+#include "platform/PlatformLargeArrays.h"
 #include "settings/gui/SettingsDialog.h"
 #include "shell/KelSystemIntegrationDialogsSpr.h"
 #include "shell/KelSplashScreen.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char* argv[])
 {
+    PlatformGiveBackLargeFrees();
     SetCmdLineParams(argc, argv);
     TDorvaneApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvane"));

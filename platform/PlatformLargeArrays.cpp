@@ -1,5 +1,6 @@
 #include "platform/PlatformLargeArrays.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace {
@@ -27,4 +28,12 @@ void PlatformFreeLargeBlock(void* ABlock, std::size_t ASize) noexcept
 {
     if (ABlock)
         ::munmap(ABlock, Rounded(ASize));
+}
+
+void PlatformGiveBackLargeFrees()
+{
+    // Setting either fixes both: the thresholds no longer follow the
+    // largest block freed so far.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(PlatformLargeBlockThreshold));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(PlatformLargeBlockThreshold));
 }

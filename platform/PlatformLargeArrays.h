@@ -18,6 +18,15 @@ void PlatformFreeLargeBlock(void* ABlock, std::size_t ASize) noexcept;
 // Blocks from this size up take the mapped path.
 inline constexpr std::size_t PlatformLargeBlockThreshold = std::size_t{4} << 20;
 
+// The C library's allocator keeps what is freed for reuse, and after a
+// large block its thresholds rise with it (up to 32 MiB for mapping, twice
+// that for giving memory back), so a list emptied of cells of megabytes
+// kept that much per reader thread. From here on every block of
+// PlatformLargeBlockThreshold and up is mapped on its own and given back
+// when freed, and a heap keeps at most that much free at its end. Called
+// once at start, before any thread.
+void PlatformGiveBackLargeFrees();
+
 template <typename T>
 struct TLargeArrayAllocator {
     using value_type = T;
