@@ -145,6 +145,13 @@ TEST_F(PlatformSafeFile, WritesAppendsAndCreatesFolders)
     // An empty file replaces a full one.
     ASSERT_EQ(PlatformWriteFileReplacing(path, "", false).Status, pfsOk);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
+
+    // A file where a folder was to be made says so, whatever reason an
+    // earlier call left behind.
+    errno = EAGAIN;
+    const TPlatformFileResult result = PlatformWriteNewFile(path + "/part.xml", "x", true);
+    EXPECT_EQ(result.Status, pfsOpenFailed);
+    EXPECT_EQ(result.ErrorCode, ENOTDIR) << std::strerror(result.ErrorCode);
 }
 
 TEST_F(PlatformSafeFile, FailuresReportTheCallAndKeepTheOldFile)
