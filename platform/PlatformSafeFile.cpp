@@ -103,12 +103,17 @@ TPlatformFileResult Recorded(TPlatformFileResult AResult)
     return AResult;
 }
 
-// Creates AFolder and its missing parents; true when it is a folder afterwards.
+// Creates AFolder and its missing parents; true when it is a folder
+// afterwards, else false with errno (ENOTDIR for a file in its place).
 bool MakeFolders(const std::string& AFolder)
 {
     struct stat st {};
-    if (::stat(AFolder.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (::stat(AFolder.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
     const auto slash = AFolder.find_last_not_of('/');
     if (slash == std::string::npos)
         return false;

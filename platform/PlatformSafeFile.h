@@ -124,8 +124,9 @@ TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::st
 // pieces: Open makes the temporary file, every Write is checked, Commit
 // flushes, closes and renames it over the target (or copies it into a file
 // of several names). A failed step, or an object destroyed before Commit,
-// removes the temporary file and leaves the old file as it was. Failures are
-// also recorded for PlatformLastWriteFailure. One thread.
+// removes the temporary file and leaves the old file as it was (but see
+// there for a file of several names). Failures are also recorded for
+// PlatformLastWriteFailure. One thread.
 class TPlatformReplacingFile {
 public:
     TPlatformReplacingFile() = default;

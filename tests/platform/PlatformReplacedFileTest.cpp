@@ -173,21 +173,6 @@ void WriteOld(const std::string& APath, const std::string& AText)
     std::ofstream(APath, std::ios::binary | std::ios::trunc) << AText;
 }
 
-std::string ReadAll(const std::string& APath)
-{
-    std::string data;
-    PlatformReadFile(APath, data);
-    return data;
-}
-
-std::size_t WorkFilesIn(const std::string& AFolder)
-{
-    std::size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
-        count += entry.path().filename().string().rfind(".dorvane-", 0) == 0 ? 1 : 0;
-    return count;
-}
-
 class PlatformReplacedFile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -286,14 +271,14 @@ TEST_F(PlatformReplacedFile, AReplacedFileKeepsItsOwnerGroupAclAndAttributes)
 
             const TPlatformFileResult result = save(path, "new text");
             ASSERT_EQ(result.Status, pfsOk) << std::strerror(result.ErrorCode);
-            EXPECT_EQ(ReadAll(path), "new text");
+            EXPECT_EQ(TextOf(path), "new text");
             const TFileFacts after = FactsOf(path);
             EXPECT_EQ(after.Acl, before.Acl);
             EXPECT_EQ(after.Attributes, before.Attributes);
             EXPECT_EQ(after.Owner, before.Owner);
             EXPECT_EQ(MayOpen(kNobody, kNoGroup, path, O_RDONLY), c.NobodyReads);
             EXPECT_EQ(MayOpen(3, c.Group, path, O_RDONLY), groupReads);
-            EXPECT_EQ(WorkFilesIn(FFolder), 0u);
+            EXPECT_EQ(WorkFilesOf(FFolder).size(), 0u);
             std::filesystem::remove(path);
         }
     }
@@ -363,7 +348,7 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
             const std::vector<std::pair<bool, bool>> before = AccessOf(people, path);
 
             ASSERT_TRUE(AsUser(kNobody, kNoGroup, [&] { return save(path, "new text").Status == pfsOk; }));
-            EXPECT_EQ(ReadAll(path), "new text");
+            EXPECT_EQ(TextOf(path), "new text");
             const TFileFacts after = FactsOf(path);
             EXPECT_EQ(after.Owner, c.OwnerLine);
             for (const std::string& line : c.AclLines)
@@ -371,7 +356,7 @@ TEST_F(PlatformReplacedFile, ASaverWhoMayNotSetTheOwnerGrantsNoOneMore)
             const std::size_t firstLine = after.Attributes.find('\n');
             EXPECT_EQ(after.Attributes.substr(firstLine == std::string::npos ? 0 : firstLine + 1), c.Attributes);
             ExpectNoOneGained(people, before, path);
-            EXPECT_EQ(WorkFilesIn(shared), 0u);
+            EXPECT_EQ(WorkFilesOf(shared).size(), 0u);
             std::filesystem::remove_all(shared);
         }
     }
@@ -398,7 +383,7 @@ TEST_F(PlatformReplacedFile, AFoldersDefaultAclGrantsNothingTheOldFileDidNot)
     ASSERT_EQ(file.Write("new text").Status, pfsOk);
     EXPECT_FALSE(MayOpen(kNobody, kNoGroup, file.TemporaryPath(), O_RDONLY));
     ASSERT_EQ(file.Commit().Status, pfsOk);
-    EXPECT_EQ(ReadAll(path), "new text");
+    EXPECT_EQ(TextOf(path), "new text");
     EXPECT_FALSE(MayOpen(kNobody, kNoGroup, path, O_RDONLY));
     EXPECT_EQ(FactsOf(path), before);
 }
@@ -421,7 +406,7 @@ TEST_F(PlatformReplacedFile, AttributesOfTheOldContentsStayBehind)
         ASSERT_NE(before.find("security.ima=0x0401"), std::string::npos) << before;
 
         ASSERT_EQ(save(path, "new bytes").Status, pfsOk);
-        EXPECT_EQ(ReadAll(path), "new bytes");
+        EXPECT_EQ(TextOf(path), "new bytes");
         const std::string after = FactsOf(path).Attributes;
         EXPECT_NE(after.find("user.kept=0x31"), std::string::npos) << after;
         for (const char* gone : {"security.ima", "security.evm", "security.capability"})
@@ -447,8 +432,8 @@ TEST_F(PlatformReplacedFile, AFileOfSeveralNamesKeepsItsOwnerAndAcl)
 
         ASSERT_EQ(save(path, "new text").Status, pfsOk);
         EXPECT_EQ(FactsOf(path), before);
-        EXPECT_EQ(ReadAll(FFolder + "other name.txt"), "new text");
-        EXPECT_EQ(WorkFilesIn(FFolder), 0u);
+        EXPECT_EQ(TextOf(FFolder + "other name.txt"), "new text");
+        EXPECT_EQ(WorkFilesOf(FFolder).size(), 0u);
         std::filesystem::remove(path);
         std::filesystem::remove(FFolder + "other name.txt");
     }
@@ -511,9 +496,9 @@ TEST_F(PlatformReplacedFile, AnAclTheSaverCannotCarryGrantsNoOneMore)
                 continue;
             }
             EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
-            EXPECT_EQ(ReadAll(path), "new text");
+            EXPECT_EQ(TextOf(path), "new text");
             ExpectNoOneGained(people, before, path);
-            EXPECT_EQ(WorkFilesIn(shared), 0u);
+            EXPECT_EQ(WorkFilesOf(shared).size(), 0u);
             std::filesystem::remove_all(shared);
         }
     }

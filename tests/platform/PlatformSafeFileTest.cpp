@@ -40,18 +40,10 @@ protected:
     std::string FFolder;
 };
 
-// Writes "new" as the spreadsheet writers do: a finished file from a work
-// folder beside the target takes its place.
+// Writes "new" as the spreadsheet writers do.
 TPlatformFileResult WriteThroughWorkFolder(const std::string& APath)
 {
-    std::string work;
-    if (!PlatformMakeWorkFolder(APath, work))
-        return TPlatformFileResult{pfsOpenFailed, errno};
-    TPlatformFileResult result = PlatformWriteNewFile(work + "/package", "new", false);
-    if (result.Status == pfsOk)
-        result = PlatformReplaceFileWith(work + "/package", APath);
-    PlatformRemoveFolderTree(work);
-    return result;
+    return SaveFromWorkFolder(APath, "new");
 }
 
 } // namespace
@@ -145,6 +137,13 @@ TEST_F(PlatformSafeFile, WritesAppendsAndCreatesFolders)
     // An empty file replaces a full one.
     ASSERT_EQ(PlatformWriteFileReplacing(path, "", false).Status, pfsOk);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
+
+    // A file where a folder was to be made says so, whatever reason an
+    // earlier call left behind.
+    errno = EAGAIN;
+    const TPlatformFileResult result = PlatformWriteNewFile(path + "/part.xml", "x", true);
+    EXPECT_EQ(result.Status, pfsOpenFailed);
+    EXPECT_EQ(result.ErrorCode, ENOTDIR) << std::strerror(result.ErrorCode);
 }
 
 TEST_F(PlatformSafeFile, FailuresReportTheCallAndKeepTheOldFile)
@@ -532,27 +531,6 @@ TEST_F(PlatformSafeFile, TheTemporaryFileIsAsPrivateAsTheFileItReplaces)
     }
     ::umask(oldMask);
 }
-
-namespace {
-
-std::string TextOf(const std::string& APath)
-{
-    std::string data;
-    PlatformReadFile(APath, data);
-    return data;
-}
-
-// The names of work files (".dorvane-...") in AFolder.
-std::vector<std::string> WorkFilesOf(const std::string& AFolder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
-        if (entry.path().filename().string().rfind(".dorvane-", 0) == 0)
-            names.push_back(entry.path().string());
-    return names;
-}
-
-} // namespace
 
 // A file with a second name (a hard link) keeps both, and both show the new
 // text: it is written into the old file, not renamed over one of its names.

@@ -1,15 +1,47 @@
 // The ways a file is replaced, each writing AText over APath: in one call,
 // in pieces of three bytes, and as a finished file from a work folder beside
-// it (the spreadsheet writers).
+// it (the spreadsheet writers); and what a save leaves to look at.
 #pragma once
 
 #include "platform/PlatformSafeFile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+// A finished file from a work folder beside APath takes its place.
+inline TPlatformFileResult SaveFromWorkFolder(const std::string& APath, const std::string& AText)
+{
+    std::string work;
+    if (!PlatformMakeWorkFolder(APath, work))
+        return TPlatformFileResult{pfsOpenFailed, errno};
+    TPlatformFileResult result = PlatformWriteNewFile(work + "/package", AText, false);
+    if (result.Status == pfsOk)
+        result = PlatformReplaceFileWith(work + "/package", APath);
+    PlatformRemoveFolderTree(work);
+    return result;
+}
+
+inline std::string TextOf(const std::string& APath)
+{
+    std::string data;
+    PlatformReadFile(APath, data);
+    return data;
+}
+
+// The names of work files (".dorvane-...") in AFolder.
+inline std::vector<std::string> WorkFilesOf(const std::string& AFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        if (entry.path().filename().string().rfind(".dorvane-", 0) == 0)
+            names.push_back(entry.path().string());
+    return names;
+}
 
 using TTextSaver = std::function<TPlatformFileResult(const std::string&, const std::string&)>;
 
@@ -24,15 +56,5 @@ inline const std::pair<const char*, TTextSaver> kTextSavers[] = {
              result = file.Write(std::string_view(AText).substr(at, 3));
          return result.Status == pfsOk ? file.Commit() : result;
      }},
-    {"from a work folder",
-     [](const std::string& APath, const std::string& AText) {
-         std::string work;
-         if (!PlatformMakeWorkFolder(APath, work))
-             return TPlatformFileResult{pfsOpenFailed, errno};
-         TPlatformFileResult result = PlatformWriteNewFile(work + "/package", AText, false);
-         if (result.Status == pfsOk)
-             result = PlatformReplaceFileWith(work + "/package", APath);
-         PlatformRemoveFolderTree(work);
-         return result;
-     }},
+    {"from a work folder", SaveFromWorkFolder},
 };
