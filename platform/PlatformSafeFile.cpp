@@ -398,6 +398,11 @@ private:
             }
             if (size < 0)
                 return false;
+            // A call with no room only asks the size again: an empty value is read.
+            if (size == 0) {
+                AOut.clear();
+                return true;
+            }
             AOut.resize(static_cast<std::size_t>(size));
             const ssize_t got = ACall(AOut.data(), AOut.size());
             if (got >= 0) {
