@@ -344,6 +344,25 @@ int CupsCreateJob(const TPrintQueueJob& AJob, TPrintSystemError& AError)
     return job;
 }
 
+// While it lives, a write of CUPS on AHttp that a stop could not otherwise
+// end (a server that reads no more holds it for ever) is given up once
+// AStopped answers true: CUPS asks it every tenth of a second it waits.
+// Then CUPS waits a minute again, without asking.
+class TStoppableWrites {
+public:
+    TStoppableWrites(http_t* AHttp, const std::function<bool()>& AStopped) : FHttp(AHttp)
+    {
+        httpSetTimeout(FHttp, 0.1, GoOn, const_cast<std::function<bool()>*>(&AStopped));
+    }
+    ~TStoppableWrites() { httpSetTimeout(FHttp, 60.0, nullptr, nullptr); }
+    TStoppableWrites(const TStoppableWrites&) = delete;
+    TStoppableWrites& operator=(const TStoppableWrites&) = delete;
+
+private:
+    static int GoOn(http_t*, void* AStopped) { return (*static_cast<std::function<bool()>*>(AStopped))() ? 0 : 1; }
+    http_t* FHttp;
+};
+
 TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int AHandle,
                                    const std::function<bool()>& AStopped)
 {
@@ -363,7 +382,7 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     // cancel that follows reaches it.
     const auto cutOff = [http] { ::shutdown(httpGetFd(http), SHUT_RDWR); };
     std::vector<char> buffer(1 << 16);
-    for (;;) {
+    for (const TStoppableWrites waits(http, AStopped);;) {
         if (AStopped()) {
             cutOff();
             return {};
@@ -376,7 +395,11 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
             cutOff();
             return {std::string(), SystemReason(code)};
         }
-        if (n == 0 || cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
+        if (n == 0)
+            break;
+        // A write a stop gave up is cut off at the top of the loop.
+        if (cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE &&
+            !AStopped())
             break;
     }
     // A failed write is ended too: its status tells why.
