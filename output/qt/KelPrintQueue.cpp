@@ -533,13 +533,22 @@ bool WaitForPrintSystemQuestions(std::chrono::milliseconds ABound)
     return running.Changed.wait_for(lock, ABound, [&] { return running.Count == 0; });
 }
 
+namespace {
+
+// An instance ("queue/instance") only chose the settings; the job goes to the queue.
+std::string QueueNameOf(const QPrintEngine& AEngine)
+{
+    return Local8(AEngine.property(QPrintEngine::PPK_PrinterName).toString().section(u'/', 0, 0));
+}
+
+} // namespace
+
 std::string PrintQueueOf(QPrinter& APrinter)
 {
     QPrintEngine* engine = APrinter.printEngine();
     if (!engine || !engine->property(QPrintEngine::PPK_OutputFileName).toString().isEmpty())
         return {};
-    // An instance ("queue/instance") only chose the settings; the job goes to the queue.
-    return Local8(engine->property(QPrintEngine::PPK_PrinterName).toString().section(u'/', 0, 0));
+    return QueueNameOf(*engine);
 }
 
 TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile)
@@ -547,7 +556,7 @@ TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile)
     QPrintEngine* engine = APrinter.printEngine();
     TPrintQueueJob job;
     job.File = AFile;
-    job.Printer = Local8(engine->property(QPrintEngine::PPK_PrinterName).toString().section(u'/', 0, 0));
+    job.Printer = QueueNameOf(*engine);
     job.Title = Local8(engine->property(QPrintEngine::PPK_DocumentName).toString());
     // The options Qt's CUPS engine sends with a job, in its order.
     const QPageLayout layout = engine->property(QPrintEngine::PPK_QPageLayout).value<QPageLayout>();
