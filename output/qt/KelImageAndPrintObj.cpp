@@ -335,7 +335,7 @@ void TImageAndPrintObj::OpenOutput(std::string AFileName)
     bool aside = false;
     if (result.Status == pfsOk && !pipe->Start()) {
         result = {pfsOpenFailed, errno};
-        failedIn = pipe->FailedIn();
+        failedIn = PrintQueueFolder();
         aside = true;
     }
     if (result.Status != pfsOk) {

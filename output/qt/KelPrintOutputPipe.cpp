@@ -19,18 +19,17 @@ TPrintOutputPipe::~TPrintOutputPipe()
 
 bool TPrintOutputPipe::Start()
 {
-    FFailedIn = PrintQueueFolder();
     // The folder is the user's alone (mkdtemp makes it 0700): no one else
     // can open the name or put another file in its place.
-    std::string folder = FFailedIn + "/dorvane-pipe-XXXXXX";
+    std::string folder = PrintQueueFolder() + "/dorvane-pipe-XXXXXX";
     if (!::mkdtemp(folder.data()))
         return false;
     FFolder = folder;
     FPath = folder + "/pages";
     int readHandle = -1;
     int writeHandle = -1;
-    // A failure names the temporary folder: the folder of our own is gone
-    // with it, and what failed (room, FIFOs) is the temporary folder's.
+    // The folder of our own goes with a failure, which is then the
+    // temporary folder's (room, FIFOs).
     const auto fail = [&] {
         const int code = errno;
         if (readHandle >= 0)
@@ -66,7 +65,6 @@ bool TPrintOutputPipe::Start()
     // Our write side stays open until Finish: the copy ends only when we
     // close it, whether or not the engine ever opened the name.
     FWriteHandle = writeHandle;
-    FFailedIn.clear();
     return true;
 }
 

@@ -22,10 +22,9 @@ public:
     TPrintOutputPipe(const TPrintOutputPipe&) = delete;
     TPrintOutputPipe& operator=(const TPrintOutputPipe&) = delete;
 
-    // False (errno set) when no pipe or thread could be made; FailedIn then
-    // names the temporary folder it was to be made in.
+    // False (errno set) when no pipe or thread could be made in the
+    // temporary folder (PrintQueueFolder).
     bool Start();
-    const std::string& FailedIn() const { return FFailedIn; }
     // The name the engine opens for writing; valid until Finish or DropName.
     const std::string& Path() const { return FPath; }
     // Once the engine has opened the name: it goes, so that nothing else can
@@ -42,7 +41,6 @@ private:
     int FWriteHandle = -1;
     std::string FFolder;
     std::string FPath;
-    std::string FFailedIn;
     std::thread FThread;
     TPlatformFileResult FResult; // the thread's, read after the join
 };

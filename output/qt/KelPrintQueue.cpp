@@ -183,9 +183,9 @@ struct TPrintSystemCall {
     bool Finished = false;
     TPrintSystemError Answer;
     std::exception_ptr Thrown;
-    // A password CUPS wants on the question's thread, asked by the waiting thread.
-    bool PasswordAsked = false;
-    bool PasswordAnswered = false;
+    // A password CUPS wants on the question's thread, asked by the waiting
+    // thread: set until it answered.
+    bool PasswordWanted = false;
     std::string Prompt, Method, Resource;
     http_t* Http = nullptr;
     std::optional<std::string> Password;
@@ -206,6 +206,17 @@ TRunningQuestions& RunningQuestions()
     return *running;
 }
 
+// A question starts (+1) or ends (-1).
+void CountQuestion(int AChange)
+{
+    TRunningQuestions& running = RunningQuestions();
+    {
+        const std::lock_guard lock(running.Lock);
+        running.Count += AChange;
+    }
+    running.Changed.notify_all();
+}
+
 // CUPS's password callback on a question's thread. The waiting thread asks
 // through its own callback (Qt's asks the user in a dialog); a question
 // whose wait was given up gets none.
@@ -220,12 +231,12 @@ const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char*
     call.Method = AMethod ? AMethod : "";
     call.Resource = AResource ? AResource : "";
     call.Http = AHttp;
-    call.PasswordAnswered = false;
-    call.PasswordAsked = true;
+    call.PasswordWanted = true;
     call.Changed.notify_all();
-    call.Changed.wait(lock, [&] { return call.PasswordAnswered || call.Stopped.load(); });
-    call.PasswordAsked = false;
-    if (!call.PasswordAnswered || !call.Password)
+    call.Changed.wait(lock, [&] { return !call.PasswordWanted || call.Stopped.load(); });
+    const bool answered = !call.PasswordWanted;
+    call.PasswordWanted = false;
+    if (!answered || !call.Password)
         return nullptr;
     // The user may have been changed along with the password.
     if (!call.User.empty())
@@ -257,12 +268,7 @@ void RunQuestion(const std::shared_ptr<TPrintSystemCall>& ACall, const TCupsSett
         ACall->Finished = true;
     }
     ACall->Changed.notify_all();
-    TRunningQuestions& running = RunningQuestions();
-    {
-        const std::lock_guard lock(running.Lock);
-        --running.Count;
-    }
-    running.Changed.notify_all();
+    CountQuestion(-1);
 }
 
 // A file handle a hand-over owns; closed when the last copy of its question goes.
@@ -344,6 +350,25 @@ int CupsCreateJob(const TPrintQueueJob& AJob, TPrintSystemError& AError)
     return job;
 }
 
+// While it lives, a write of CUPS on AHttp that a stop could not otherwise
+// end (a server that reads no more holds it for ever) is given up once
+// AStopped answers true: CUPS asks it every tenth of a second it waits.
+// Then CUPS waits a minute again, without asking.
+class TStoppableWrites {
+public:
+    TStoppableWrites(http_t* AHttp, const std::function<bool()>& AStopped) : FHttp(AHttp)
+    {
+        httpSetTimeout(FHttp, 0.1, GoOn, const_cast<std::function<bool()>*>(&AStopped));
+    }
+    ~TStoppableWrites() { httpSetTimeout(FHttp, 60.0, nullptr, nullptr); }
+    TStoppableWrites(const TStoppableWrites&) = delete;
+    TStoppableWrites& operator=(const TStoppableWrites&) = delete;
+
+private:
+    static int GoOn(http_t*, void* AStopped) { return (*static_cast<std::function<bool()>*>(AStopped))() ? 0 : 1; }
+    http_t* FHttp;
+};
+
 TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int AHandle,
                                    const std::function<bool()>& AStopped)
 {
@@ -363,7 +388,7 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     // cancel that follows reaches it.
     const auto cutOff = [http] { ::shutdown(httpGetFd(http), SHUT_RDWR); };
     std::vector<char> buffer(1 << 16);
-    for (;;) {
+    for (const TStoppableWrites waits(http, AStopped);;) {
         if (AStopped()) {
             cutOff();
             return {};
@@ -376,7 +401,11 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
             cutOff();
             return {std::string(), SystemReason(code)};
         }
-        if (n == 0 || cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
+        if (n == 0)
+            break;
+        // A write a stop gave up is cut off at the top of the loop.
+        if (cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE &&
+            !AStopped())
             break;
     }
     // A failed write is ended too: its status tells why.
@@ -410,27 +439,19 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
 {
     auto call = std::make_shared<TPrintSystemCall>();
     TCupsSettings settings = CupsSettingsOfThisThread();
-    TRunningQuestions& running = RunningQuestions();
-    const auto countIn = [&](int AChange) {
-        {
-            const std::lock_guard lock(running.Lock);
-            running.Count += AChange;
-        }
-        running.Changed.notify_all();
-    };
-    countIn(1);
+    CountQuestion(1);
     try {
         // Detached: the thread owns what it needs; the program does not wait
         // for a server that does not answer (see WaitForPrintSystemQuestions).
         std::thread(RunQuestion, call, std::move(settings), std::move(AQuestion)).detach();
     } catch (const std::system_error& e) {
-        countIn(-1);
+        CountQuestion(-1);
         return {false, {std::string(), SystemReason(e.code().value())}};
     } catch (...) {
-        countIn(-1);
+        CountQuestion(-1);
         throw;
     }
-    const auto waiting = [&] { return call->Finished || (call->PasswordAsked && !call->PasswordAnswered); };
+    const auto waiting = [&] { return call->Finished || call->PasswordWanted; };
     // Gives the question up, also when AGoOn throws.
     const auto stop = [&] {
         const std::lock_guard lock(call->Lock);
@@ -439,7 +460,7 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
     };
     std::unique_lock lock(call->Lock);
     while (!call->Finished) {
-        if (call->PasswordAsked && !call->PasswordAnswered) {
+        if (call->PasswordWanted) {
             const std::string prompt = call->Prompt;
             const std::string method = call->Method;
             const std::string resource = call->Resource;
@@ -460,7 +481,7 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
             lock.lock();
             call->Password = std::move(password);
             call->User = std::move(user);
-            call->PasswordAnswered = true;
+            call->PasswordWanted = false;
             call->Changed.notify_all();
             continue;
         }
@@ -512,13 +533,22 @@ bool WaitForPrintSystemQuestions(std::chrono::milliseconds ABound)
     return running.Changed.wait_for(lock, ABound, [&] { return running.Count == 0; });
 }
 
+namespace {
+
+// An instance ("queue/instance") only chose the settings; the job goes to the queue.
+std::string QueueNameOf(const QPrintEngine& AEngine)
+{
+    return Local8(AEngine.property(QPrintEngine::PPK_PrinterName).toString().section(u'/', 0, 0));
+}
+
+} // namespace
+
 std::string PrintQueueOf(QPrinter& APrinter)
 {
     QPrintEngine* engine = APrinter.printEngine();
     if (!engine || !engine->property(QPrintEngine::PPK_OutputFileName).toString().isEmpty())
         return {};
-    // An instance ("queue/instance") only chose the settings; the job goes to the queue.
-    return Local8(engine->property(QPrintEngine::PPK_PrinterName).toString().section(u'/', 0, 0));
+    return QueueNameOf(*engine);
 }
 
 TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile)
@@ -526,7 +556,7 @@ TPrintQueueJob PrintQueueJobOf(QPrinter& APrinter, const std::string& AFile)
     QPrintEngine* engine = APrinter.printEngine();
     TPrintQueueJob job;
     job.File = AFile;
-    job.Printer = Local8(engine->property(QPrintEngine::PPK_PrinterName).toString().section(u'/', 0, 0));
+    job.Printer = QueueNameOf(*engine);
     job.Title = Local8(engine->property(QPrintEngine::PPK_DocumentName).toString());
     // The options Qt's CUPS engine sends with a job, in its order.
     const QPageLayout layout = engine->property(QPrintEngine::PPK_QPageLayout).value<QPageLayout>();

@@ -789,6 +789,35 @@ TEST(PrintQueue, AStopWhileTheDocumentIsSentNeverEndsTheDocument)
     }
 }
 
+// A server that stops reading mid-document and never goes on (a hung
+// server, a network that drops every packet) must not hold the print
+// system's thread, the job's PDF and its connection for ever after a stop:
+// the document is cut off all the same and the job canceled, while the
+// server still holds the document back.
+TEST(PrintQueue, AStopEndsTheHandOverThoughTheServerNeverReadsOn)
+{
+    TTempFolder temp;
+    TTempFolder sockets;
+    TRecordingPrintServer server(sockets.File("cups.sock"));
+    ASSERT_TRUE(server.Started());
+    TCupsServer cups(server.Path());
+    // Far more than the socket holds: the sending thread waits to write.
+    const std::string path = temp.File("job.pdf");
+    std::ofstream(path, std::ios::binary) << std::string(8 << 20, 'x');
+    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(handle, 0);
+    std::filesystem::remove(path);
+    const TPrintSystemAnswer answer = HandOverToPrintQueue(TPrintQueueJob{"office", path, "Queue job", {}}, handle,
+                                                           [&] { return !server.Holding(); });
+    EXPECT_TRUE(answer.Stopped);
+    EXPECT_TRUE(WaitForPrintSystemQuestions(kHandOverBound)) << "the print system's thread still writes the document";
+    EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 0));
+    EXPECT_TRUE(server.Holding());
+    server.OpenGate();
+    EXPECT_TRUE(server.WaitFor("send-document 5 cut", 30));
+    server.Release();
+}
+
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take
 // test jobs (a file: or cups-pdf device); lpstat counts its jobs.
 TEST(PrintQueue, ARealQueueGetsNothingOrAWholeJob)
