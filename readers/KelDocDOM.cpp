@@ -147,6 +147,14 @@ bool DeclaredPrefix(std::string_view AKey, std::string_view& APrefix)
     return false;
 }
 
+// One past the first AClose at or after AFrom; the text's size when there
+// is none (an unclosed comment, instruction or tag runs to the end).
+std::size_t PastNext(std::string_view AText, std::size_t AFrom, std::string_view AClose)
+{
+    const std::size_t at = AText.find(AClose, AFrom);
+    return at == std::string_view::npos ? AText.size() : at + AClose.size();
+}
+
 // --- Characters ---------------------------------------------------------------------
 
 // Whether AText holds AWord at APos. A loop of its own: the compiler keeps
@@ -684,8 +692,7 @@ void TDOMParser::Run()
             i = MarkupDeclaration(i);
         } else if (c == '?') {
             // A processing instruction; in HTML a comment up to its ">".
-            const std::size_t end = FHtml ? FText.find('>', i + 2) : FText.find("?>", i + 2);
-            i = end == std::string_view::npos ? n : end + (FHtml ? 1 : 2);
+            i = PastNext(FText, i + 2, FHtml ? ">" : "?>");
         } else if (c == '/') {
             i = EndTag(i);
         } else if (IsAsciiAlpha(c) || (!FHtml && (c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80))) {
@@ -751,10 +758,7 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
 {
     const std::size_t n = FText.size();
     if (HasAt(FText, APos, "<!--")) {
-        if (FHtml)
-            return HTMLCommentEnd(FText, APos);
-        const std::size_t end = FText.find("-->", APos + 4);
-        return end == std::string_view::npos ? n : end + 3;
+        return FHtml ? HTMLCommentEnd(FText, APos) : PastNext(FText, APos + 4, "-->");
     }
     if (!FHtml && HasAt(FText, APos, "<![CDATA[")) {
         const std::size_t end = FText.find("]]>", APos + 9);
@@ -766,8 +770,7 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
         return XmlDeclarationEnd(APos);
     // A document type, a CDATA section outside foreign content, anything
     // else: a comment up to the next ">".
-    const std::size_t end = FText.find('>', APos + 2);
-    return end == std::string_view::npos ? n : end + 1;
+    return PastNext(FText, APos + 2, ">");
 }
 
 std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
@@ -791,15 +794,9 @@ std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
             if (depth > 0)
                 --depth;
         } else if (c == '<' && depth > 0 && HasAt(FText, p, "<!--")) {
-            const std::size_t end = FText.find("-->", p + 4);
-            if (end == std::string_view::npos)
-                return n;
-            p = end + 2;
-        } else if (c == '<' && depth > 0 && FText.substr(p, 2) == "<?") {
-            const std::size_t end = FText.find("?>", p + 2);
-            if (end == std::string_view::npos)
-                return n;
-            p = end + 1;
+            p = PastNext(FText, p + 4, "-->") - 1;
+        } else if (c == '<' && depth > 0 && HasAt(FText, p, "<?")) {
+            p = PastNext(FText, p + 2, "?>") - 1;
         } else if (c == '>' && depth == 0) {
             return p + 1;
         }
@@ -947,10 +944,7 @@ std::size_t TDOMParser::EndTag(std::size_t APos)
     const std::size_t n = FText.size();
     if (FHtml && (APos + 2 >= n || !IsAsciiAlpha(FText[APos + 2]))) {
         // "</>" is nothing, "</" and anything else a comment up to ">".
-        if (APos + 2 >= n)
-            return n;
-        const std::size_t end = FText.find('>', APos + 2);
-        return end == std::string_view::npos ? n : end + 1;
+        return PastNext(FText, APos + 2, ">");
     }
     TTag tag;
     if (!ReadAttributes(ReadName(APos + 2, tag), tag, TKeep::kpNothing))
