@@ -613,6 +613,9 @@ private:
     // Sets the namespaces of ANode's name and attributes; AIntern: as
     // copies in the tree, else as the parse's own (for a visit).
     void ResolveNamespaces(TDOMNode& ANode, bool AIntern);
+    // ATag's attributes moved into ANode, its id, class names and
+    // namespaces set from them; AIntern as for ResolveNamespaces.
+    void TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern);
     void CloseInnermost(TClose AHow);
     void Close(const TOpen& AOpen, TClose AHow);
     void CloseByName(std::string_view AName);
@@ -961,17 +964,22 @@ TDOMNode* TDOMParser::Current() const
     return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
+void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern)
+{
+    ANode.Attributes.Items = std::move(ATag.Attributes);
+    ANode.TakeIDAndClasses([this] { Step(); });
+    ResolveNamespaces(ANode, AIntern);
+}
+
 void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
 {
+    TOpen open;
+    open.Bindings = Bind(ATag.Attributes);
     TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-    node->Attributes.Items = std::move(ATag.Attributes);
-    node->TakeIDAndClasses([this] { Step(); });
+    TakeAttributes(*node, ATag, true);
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
-    TOpen open;
     open.Name = &node->TagName;
-    open.Bindings = Bind(node->Attributes.Items);
-    ResolveNamespaces(*node, true);
     ++FOpenByName[FDom.TagNameKey(node->TagName)];
     FOpen.push_back(open);
     FNodes.push_back(node);
@@ -987,24 +995,19 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-        node->Attributes.Items = std::move(ATag.Attributes);
-        node->TakeIDAndClasses([this] { Step(); });
+        TakeAttributes(*node, ATag, true);
         if (ASelfClosing)
             node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
-        ResolveNamespaces(*node, true);
         const std::size_t here = FKept->Markup.size();
         const std::size_t text = FKept->Texts.size();
         node->FKept = std::make_unique<TDOMKeptRange>(TDOMKeptRange{FKept, here, here, text, text});
         FKeptOpen.push_back({FOpen.size(), node});
         open.Name = &node->TagName;
-        if (IsVisited(node->TagName))
-            Visit(*node);
+        Visit(*node);
     } else {
         if (IsVisited(ATag.Name)) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
-            node.Attributes.Items = std::move(ATag.Attributes);
-            node.TakeIDAndClasses([this] { Step(); });
-            ResolveNamespaces(node, false);
+            TakeAttributes(node, ATag, false);
             Visit(node);
         }
         // Outside kept elements, past the limit: counted, and its
