@@ -905,8 +905,8 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     FPos = tag.End;
     FirstElementAt(APos);
     FlushText();
-    const TTextElement textKind =
-        FHtml ? TextElementKind(AsciiLowerCase(tag.Name)) : TTextElement::teNone;
+    const std::string lowerName = FHtml ? AsciiLowerCase(tag.Name) : std::string();
+    const TTextElement textKind = FHtml ? TextElementKind(lowerName) : TTextElement::teNone;
     const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
     if (FFiltered)
         OpenFiltered(tag, selfClosing);
@@ -921,7 +921,6 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     // HTML's text elements: their text runs to their own end tag, which
     // closes them ("/>" does not).
     const std::size_t n = FText.size();
-    const std::string lowerName = AsciiLowerCase(tag.Name);
     std::size_t end = n;
     if (textKind == TTextElement::teScript)
         end = FindScriptEnd(FText, tag.End);
