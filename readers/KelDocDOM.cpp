@@ -1576,11 +1576,6 @@ std::string TDocDOM::TagNameKey(std::string_view AName) const
     return IgnoreTagCase ? AsciiLowerCase(AName) : std::string(AName);
 }
 
-void TDocDOM::StepWalk(std::uint64_t& ASteps) const
-{
-    StepWalkOf(Stop, ASteps);
-}
-
 TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 {
     if (!Answers(ATagName))
@@ -1597,7 +1592,7 @@ void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNode
         return;
     std::uint64_t steps = 0;
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
-        StepWalk(steps);
+        StepWalkOf(Stop, steps);
         if (ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName)) {
             ANodes.push_back(const_cast<TDOMNode*>(ANode));
             return AIncludeNested;
