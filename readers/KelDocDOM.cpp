@@ -1550,6 +1550,7 @@ bool TDocDOM::AnswersNS(std::string_view AUsualName, std::string_view ANamespace
 bool TDocDOM::Parse(std::string_view AText)
 {
     FDocument->ClearChildren();
+    Prolog.clear();
     FNamespaces.clear();
     FKept.reset();
     if (Filtered())
