@@ -147,6 +147,14 @@ bool DeclaredPrefix(std::string_view AKey, std::string_view& APrefix)
     return false;
 }
 
+// One past the first AClose at or after AFrom; the text's size when there
+// is none (an unclosed comment, instruction or tag runs to the end).
+std::size_t PastNext(std::string_view AText, std::size_t AFrom, std::string_view AClose)
+{
+    const std::size_t at = AText.find(AClose, AFrom);
+    return at == std::string_view::npos ? AText.size() : at + AClose.size();
+}
+
 // --- Characters ---------------------------------------------------------------------
 
 // Whether AText holds AWord at APos. A loop of its own: the compiler keeps
@@ -605,6 +613,9 @@ private:
     // Sets the namespaces of ANode's name and attributes; AIntern: as
     // copies in the tree, else as the parse's own (for a visit).
     void ResolveNamespaces(TDOMNode& ANode, bool AIntern);
+    // ATag's attributes moved into ANode, its id, class names and
+    // namespaces set from them; AIntern as for ResolveNamespaces.
+    void TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern);
     void CloseInnermost(TClose AHow);
     void Close(const TOpen& AOpen, TClose AHow);
     void CloseByName(std::string_view AName);
@@ -684,8 +695,7 @@ void TDOMParser::Run()
             i = MarkupDeclaration(i);
         } else if (c == '?') {
             // A processing instruction; in HTML a comment up to its ">".
-            const std::size_t end = FHtml ? FText.find('>', i + 2) : FText.find("?>", i + 2);
-            i = end == std::string_view::npos ? n : end + (FHtml ? 1 : 2);
+            i = PastNext(FText, i + 2, FHtml ? ">" : "?>");
         } else if (c == '/') {
             i = EndTag(i);
         } else if (IsAsciiAlpha(c) || (!FHtml && (c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80))) {
@@ -751,10 +761,7 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
 {
     const std::size_t n = FText.size();
     if (HasAt(FText, APos, "<!--")) {
-        if (FHtml)
-            return HTMLCommentEnd(FText, APos);
-        const std::size_t end = FText.find("-->", APos + 4);
-        return end == std::string_view::npos ? n : end + 3;
+        return FHtml ? HTMLCommentEnd(FText, APos) : PastNext(FText, APos + 4, "-->");
     }
     if (!FHtml && HasAt(FText, APos, "<![CDATA[")) {
         const std::size_t end = FText.find("]]>", APos + 9);
@@ -766,8 +773,7 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
         return XmlDeclarationEnd(APos);
     // A document type, a CDATA section outside foreign content, anything
     // else: a comment up to the next ">".
-    const std::size_t end = FText.find('>', APos + 2);
-    return end == std::string_view::npos ? n : end + 1;
+    return PastNext(FText, APos + 2, ">");
 }
 
 std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
@@ -791,15 +797,9 @@ std::size_t TDOMParser::XmlDeclarationEnd(std::size_t APos) const
             if (depth > 0)
                 --depth;
         } else if (c == '<' && depth > 0 && HasAt(FText, p, "<!--")) {
-            const std::size_t end = FText.find("-->", p + 4);
-            if (end == std::string_view::npos)
-                return n;
-            p = end + 2;
-        } else if (c == '<' && depth > 0 && FText.substr(p, 2) == "<?") {
-            const std::size_t end = FText.find("?>", p + 2);
-            if (end == std::string_view::npos)
-                return n;
-            p = end + 1;
+            p = PastNext(FText, p + 4, "-->") - 1;
+        } else if (c == '<' && depth > 0 && HasAt(FText, p, "<?")) {
+            p = PastNext(FText, p + 2, "?>") - 1;
         } else if (c == '>' && depth == 0) {
             return p + 1;
         }
@@ -905,8 +905,8 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     FPos = tag.End;
     FirstElementAt(APos);
     FlushText();
-    const TTextElement textKind =
-        FHtml ? TextElementKind(AsciiLowerCase(tag.Name)) : TTextElement::teNone;
+    const std::string lowerName = FHtml ? AsciiLowerCase(tag.Name) : std::string();
+    const TTextElement textKind = FHtml ? TextElementKind(lowerName) : TTextElement::teNone;
     const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
     if (FFiltered)
         OpenFiltered(tag, selfClosing);
@@ -921,7 +921,6 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     // HTML's text elements: their text runs to their own end tag, which
     // closes them ("/>" does not).
     const std::size_t n = FText.size();
-    const std::string lowerName = AsciiLowerCase(tag.Name);
     std::size_t end = n;
     if (textKind == TTextElement::teScript)
         end = FindScriptEnd(FText, tag.End);
@@ -947,10 +946,7 @@ std::size_t TDOMParser::EndTag(std::size_t APos)
     const std::size_t n = FText.size();
     if (FHtml && (APos + 2 >= n || !IsAsciiAlpha(FText[APos + 2]))) {
         // "</>" is nothing, "</" and anything else a comment up to ">".
-        if (APos + 2 >= n)
-            return n;
-        const std::size_t end = FText.find('>', APos + 2);
-        return end == std::string_view::npos ? n : end + 1;
+        return PastNext(FText, APos + 2, ">");
     }
     TTag tag;
     if (!ReadAttributes(ReadName(APos + 2, tag), tag, TKeep::kpNothing))
@@ -967,17 +963,22 @@ TDOMNode* TDOMParser::Current() const
     return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
+void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern)
+{
+    ANode.Attributes.Items = std::move(ATag.Attributes);
+    ANode.TakeIDAndClasses([this] { Step(); });
+    ResolveNamespaces(ANode, AIntern);
+}
+
 void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
 {
+    TOpen open;
+    open.Bindings = Bind(ATag.Attributes);
     TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-    node->Attributes.Items = std::move(ATag.Attributes);
-    node->TakeIDAndClasses([this] { Step(); });
+    TakeAttributes(*node, ATag, true);
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
-    TOpen open;
     open.Name = &node->TagName;
-    open.Bindings = Bind(node->Attributes.Items);
-    ResolveNamespaces(*node, true);
     ++FOpenByName[FDom.TagNameKey(node->TagName)];
     FOpen.push_back(open);
     FNodes.push_back(node);
@@ -993,24 +994,19 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-        node->Attributes.Items = std::move(ATag.Attributes);
-        node->TakeIDAndClasses([this] { Step(); });
+        TakeAttributes(*node, ATag, true);
         if (ASelfClosing)
             node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
-        ResolveNamespaces(*node, true);
         const std::size_t here = FKept->Markup.size();
         const std::size_t text = FKept->Texts.size();
         node->FKept = std::make_unique<TDOMKeptRange>(TDOMKeptRange{FKept, here, here, text, text});
         FKeptOpen.push_back({FOpen.size(), node});
         open.Name = &node->TagName;
-        if (IsVisited(node->TagName))
-            Visit(*node);
+        Visit(*node);
     } else {
         if (IsVisited(ATag.Name)) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
-            node.Attributes.Items = std::move(ATag.Attributes);
-            node.TakeIDAndClasses([this] { Step(); });
-            ResolveNamespaces(node, false);
+            TakeAttributes(node, ATag, false);
             Visit(node);
         }
         // Outside kept elements, past the limit: counted, and its
@@ -1554,6 +1550,7 @@ bool TDocDOM::AnswersNS(std::string_view AUsualName, std::string_view ANamespace
 bool TDocDOM::Parse(std::string_view AText)
 {
     FDocument->ClearChildren();
+    Prolog.clear();
     FNamespaces.clear();
     FKept.reset();
     if (Filtered())
@@ -1580,11 +1577,6 @@ std::string TDocDOM::TagNameKey(std::string_view AName) const
     return IgnoreTagCase ? AsciiLowerCase(AName) : std::string(AName);
 }
 
-void TDocDOM::StepWalk(std::uint64_t& ASteps) const
-{
-    StepWalkOf(Stop, ASteps);
-}
-
 TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 {
     if (!Answers(ATagName))
@@ -1601,7 +1593,7 @@ void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNode
         return;
     std::uint64_t steps = 0;
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
-        StepWalk(steps);
+        StepWalkOf(Stop, steps);
         if (ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName)) {
             ANodes.push_back(const_cast<TDOMNode*>(ANode));
             return AIncludeNested;

@@ -226,9 +226,6 @@ private:
     bool AnswersNS(std::string_view AUsualName, std::string_view ANamespace) const;
     bool SameTagName(std::string_view A, std::string_view B) const;
     std::string TagNameKey(std::string_view AName) const;
-    // One step of a walk of ASteps so far: every kDOMStopCheckSteps steps
-    // the stop flag is tested.
-    void StepWalk(std::uint64_t& ASteps) const;
 
     TDOMNode* FDocument;
     bool FCaseSensitive = false;

@@ -76,6 +76,12 @@ TEST(DocDOM, TreeDumps)
     std::string prolog;
     DumpOf("<?xml version=\"1.0\"?><a/>", &prolog);
     EXPECT_EQ(prolog, "<?xml version=\"1.0\"?>");
+
+    // A second parse into the same tree keeps nothing of the first's prolog.
+    TDocDOM dom;
+    dom.Parse("<?xml version=\"1.0\"?><a/>");
+    dom.Parse("<a/>");
+    EXPECT_EQ(dom.Prolog, "");
 }
 
 TEST(DocDOM, LookupsAndTexts)
