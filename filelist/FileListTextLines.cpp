@@ -107,33 +107,30 @@ void TTextLineParts::Scan(std::size_t ABegin, std::string_view AText)
     }
 }
 
+// ASegment placed at the end of the line, ASize bytes of AColumns columns.
+void TTextLineParts::AddSegment(TSegment ASegment, std::size_t ASize, std::size_t AColumns)
+{
+    ASegment.Begin = FSize;
+    ASegment.Size = ASize;
+    const std::string_view text = TextOf(ASegment);
+    if (!ASegment.Repeated)
+        Scan(FSize, text);
+    else if (std::all_of(text.begin(), text.end(), IsPlain))
+        AddRun(FSize, FSize + ASize);
+    FSize += ASize;
+    FColumns += AColumns;
+    FSegments.push_back(ASegment);
+}
+
 void TTextLineParts::Push(std::string&& AText, std::size_t AColumns)
 {
     if (AText.empty())
         return;
     TSegment segment;
-    segment.Begin = FSize;
-    segment.Size = AText.size();
     segment.Held = static_cast<std::int32_t>(FHeld.size());
+    const std::size_t size = AText.size();
     FHeld.push_back(std::move(AText));
-    Scan(segment.Begin, FHeld.back());
-    FSize += segment.Size;
-    FColumns += AColumns;
-    FSegments.push_back(segment);
-}
-
-void TTextLineParts::PushView(std::string_view AText, std::size_t AColumns)
-{
-    if (AText.empty())
-        return;
-    TSegment segment;
-    segment.Begin = FSize;
-    segment.Size = AText.size();
-    segment.Outside = AText;
-    Scan(segment.Begin, AText);
-    FSize += segment.Size;
-    FColumns += AColumns;
-    FSegments.push_back(segment);
+    AddSegment(segment, size, AColumns);
 }
 
 void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize)
@@ -141,15 +138,10 @@ void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize)
     if (ASize == 0 || ACycle.empty())
         return;
     TSegment segment;
-    segment.Begin = FSize;
-    segment.Size = ASize;
     segment.Held = static_cast<std::int32_t>(FHeld.size());
     segment.Repeated = true;
     FHeld.emplace_back(ACycle);
-    if (std::all_of(ACycle.begin(), ACycle.end(), IsPlain))
-        AddRun(FSize, FSize + ASize);
-    FSize += ASize;
-    FSegments.push_back(segment);
+    AddSegment(segment, ASize, 0);
 }
 
 void TTextLineParts::AddText(std::string AText)
@@ -160,7 +152,11 @@ void TTextLineParts::AddText(std::string AText)
 
 void TTextLineParts::AddTextView(std::string_view AText)
 {
-    PushView(AText, Utf8DisplayWidth(AText));
+    if (AText.empty())
+        return;
+    TSegment segment;
+    segment.Outside = AText;
+    AddSegment(segment, AText.size(), Utf8DisplayWidth(AText));
 }
 
 void TTextLineParts::AddCell(std::string AText)
