@@ -153,6 +153,12 @@ public:
 
 private:
     void Pass(bool ALast);
+    // Laying out lines: the text written so far goes to the lines.
+    void TextToLines()
+    {
+        FLines->AddText(std::move(Text));
+        Text.clear();
+    }
     const TFileListViewCore& FList;
     const TExportPieceWriter* FWrite = nullptr;
     TFileListTextLines* FLines = nullptr;
@@ -168,8 +174,7 @@ void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJo
 {
     const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
     if (FLines) {
-        FLines->AddText(std::move(Text));
-        Text.clear();
+        TextToLines();
         FLines->AddRows(AEntries ? *AEntries : TIntArray(), AEntries == nullptr, count, AMaker, AJoined,
                         ALinesPerRow, AColumns);
         return;
@@ -185,16 +190,14 @@ void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJo
 
 void TTextOut::RowParts(const TIntArray* AEntries, const TRowPartsMaker& AMaker, bool AJoined, std::size_t AColumns)
 {
-    FLines->AddText(std::move(Text));
-    Text.clear();
+    TextToLines();
     FLines->AddRowParts(AEntries ? *AEntries : TIntArray(), AEntries == nullptr,
                         static_cast<std::size_t>(std::max(0, FList.GetItemCount())), AMaker, AJoined, AColumns);
 }
 
 void TTextOut::PartsLine(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated)
 {
-    FLines->AddText(std::move(Text));
-    Text.clear();
+    TextToLines();
     FLines->AddLineParts(std::move(ALine), ATerminated);
 }
 
@@ -204,8 +207,7 @@ void TTextOut::Finish()
         Pass(true);
         return;
     }
-    FLines->AddText(std::move(Text));
-    Text.clear();
+    TextToLines();
     FLines->Finish(TrimBlanks);
 }
 

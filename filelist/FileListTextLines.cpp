@@ -107,33 +107,30 @@ void TTextLineParts::Scan(std::size_t ABegin, std::string_view AText)
     }
 }
 
+// ASegment placed at the end of the line, ASize bytes of AColumns columns.
+void TTextLineParts::AddSegment(TSegment ASegment, std::size_t ASize, std::size_t AColumns)
+{
+    ASegment.Begin = FSize;
+    ASegment.Size = ASize;
+    const std::string_view text = TextOf(ASegment);
+    if (!ASegment.Repeated)
+        Scan(FSize, text);
+    else if (std::all_of(text.begin(), text.end(), IsPlain))
+        AddRun(FSize, FSize + ASize);
+    FSize += ASize;
+    FColumns += AColumns;
+    FSegments.push_back(ASegment);
+}
+
 void TTextLineParts::Push(std::string&& AText, std::size_t AColumns)
 {
     if (AText.empty())
         return;
     TSegment segment;
-    segment.Begin = FSize;
-    segment.Size = AText.size();
     segment.Held = static_cast<std::int32_t>(FHeld.size());
+    const std::size_t size = AText.size();
     FHeld.push_back(std::move(AText));
-    Scan(segment.Begin, FHeld.back());
-    FSize += segment.Size;
-    FColumns += AColumns;
-    FSegments.push_back(segment);
-}
-
-void TTextLineParts::PushView(std::string_view AText, std::size_t AColumns)
-{
-    if (AText.empty())
-        return;
-    TSegment segment;
-    segment.Begin = FSize;
-    segment.Size = AText.size();
-    segment.Outside = AText;
-    Scan(segment.Begin, AText);
-    FSize += segment.Size;
-    FColumns += AColumns;
-    FSegments.push_back(segment);
+    AddSegment(segment, size, AColumns);
 }
 
 void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize)
@@ -141,15 +138,10 @@ void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize)
     if (ASize == 0 || ACycle.empty())
         return;
     TSegment segment;
-    segment.Begin = FSize;
-    segment.Size = ASize;
     segment.Held = static_cast<std::int32_t>(FHeld.size());
     segment.Repeated = true;
     FHeld.emplace_back(ACycle);
-    if (std::all_of(ACycle.begin(), ACycle.end(), IsPlain))
-        AddRun(FSize, FSize + ASize);
-    FSize += ASize;
-    FSegments.push_back(segment);
+    AddSegment(segment, ASize, 0);
 }
 
 void TTextLineParts::AddText(std::string AText)
@@ -160,7 +152,11 @@ void TTextLineParts::AddText(std::string AText)
 
 void TTextLineParts::AddTextView(std::string_view AText)
 {
-    PushView(AText, Utf8DisplayWidth(AText));
+    if (AText.empty())
+        return;
+    TSegment segment;
+    segment.Outside = AText;
+    AddSegment(segment, AText.size(), Utf8DisplayWidth(AText));
 }
 
 void TTextLineParts::AddCell(std::string AText)
@@ -172,77 +168,32 @@ void TTextLineParts::AddCell(std::string AText)
 void TTextLineParts::AddCell(std::string&& AText, std::size_t AColumns)
 {
     // A blank for every control character leaves the columns as they were.
-    const std::size_t columns = AColumns;
     if (HasControl(AText)) {
         std::string cleaned;
         AppendControlsAsBlanks(cleaned, AText);
         AText = std::move(cleaned);
     }
-    Push(std::move(AText), columns);
+    Push(std::move(AText), AColumns);
 }
 
-// As the table's padding: whole cycles of the fill, then the characters of
-// one more that fit, then blanks.
+// As the table's padding (RepeatedFill): the whole cycles are repeated, not made.
 void TTextLineParts::AddRepeated(std::string_view AFill, std::int64_t AColumns)
 {
-    if (AColumns <= 0 || AFill.empty())
+    TRepeatedFill fill = RepeatedFill(AFill, AColumns);
+    if (fill.Cycles == 0 && fill.Tail.empty())
         return;
-    if (AFill.size() == 1) {
-        PushRepeated(AFill, static_cast<std::size_t>(AColumns));
-        FColumns += static_cast<std::size_t>(AColumns);
-        return;
-    }
-    std::vector<std::string_view> chars;
-    std::vector<std::int64_t> widths;
-    std::int64_t cycle = 0;
-    for (std::size_t i = 0; i < AFill.size();) {
-        const std::size_t length = Utf8SeqLen(AFill, i);
-        chars.push_back(AFill.substr(i, length));
-        widths.push_back(static_cast<std::int64_t>(Utf8DisplayWidth(chars.back())));
-        cycle += widths.back();
-        i += length;
-    }
-    if (cycle == 0)
-        return;
-    // Every character of these cycles ends before the last column.
-    const std::int64_t whole = (AColumns - 1) / cycle;
-    PushRepeated(AFill, static_cast<std::size_t>(whole) * AFill.size());
-    std::int64_t filled = whole * cycle;
-    std::string rest;
-    for (std::size_t i = 0; filled < AColumns; i = (i + 1) % chars.size()) {
-        if (filled + widths[i] > AColumns)
-            break;
-        rest.append(chars[i]);
-        filled += widths[i];
-    }
-    rest.append(static_cast<std::size_t>(AColumns - filled), ' ');
-    Push(std::move(rest), 0);
+    PushRepeated(AFill, fill.Cycles * AFill.size());
+    Push(std::move(fill.Tail), 0);
     FColumns += static_cast<std::size_t>(AColumns);
 }
 
 void TTextLineParts::AddPadded(std::string ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill)
 {
     const std::size_t columns = Utf8DisplayWidth(ACell);
-    const std::int64_t missing = static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(columns);
-    if (missing <= 0 || AFill.empty()) {
-        AddCell(std::move(ACell), columns);
-        return;
-    }
-    switch (AAlignment) {
-    case taRightJustify:
-        AddRepeated(AFill, missing);
-        AddCell(std::move(ACell), columns);
-        break;
-    case taCenter:
-        AddRepeated(AFill, missing / 2);
-        AddCell(std::move(ACell), columns);
-        AddRepeated(AFill, missing - missing / 2);
-        break;
-    default:
-        AddCell(std::move(ACell), columns);
-        AddRepeated(AFill, missing);
-        break;
-    }
+    const TPadding padding = PaddingOf(columns, AWidth, AAlignment, AFill);
+    AddRepeated(AFill, padding.Before);
+    AddCell(std::move(ACell), columns);
+    AddRepeated(AFill, padding.After);
 }
 
 void TTextLineParts::Cut(std::size_t AFront, std::size_t ABack)

@@ -74,8 +74,8 @@ private:
     };
     std::string_view TextOf(const TSegment& ASegment) const;
     void AddCell(std::string&& AText, std::size_t AColumns);
+    void AddSegment(TSegment ASegment, std::size_t ASize, std::size_t AColumns);
     void Push(std::string&& AText, std::size_t AColumns);
-    void PushView(std::string_view AText, std::size_t AColumns);
     void PushRepeated(std::string_view ACycle, std::size_t ASize);
     void Scan(std::size_t ABegin, std::string_view AText);
     void AddRun(std::size_t ABegin, std::size_t AEnd);

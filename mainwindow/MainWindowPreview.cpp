@@ -41,7 +41,6 @@ public:
     // Rows are made of the list's current values: a hand-over changes those
     // of the entries whose records it brought. The text around the rows was
     // laid out once.
-    std::uint64_t Stamp() const override { return FList.ContentGeneration(); }
     std::uint64_t LineStamp(std::size_t AIndex) const override
     {
         const std::int32_t entry = FLines->EntryOfLine(AIndex);

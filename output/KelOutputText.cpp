@@ -7,37 +7,16 @@
 
 namespace {
 
-// AColumns columns of AText repeated from its first character. A wide
-// character that would pass the last column is left out and blanks fill the
-// rest; a text without width gives nothing.
+// AColumns columns of AText repeated, as RepeatedFill lays them out.
 void AppendRepeated(std::string& AOut, std::string_view AText, std::int64_t AColumns)
 {
-    if (AColumns <= 0 || AText.empty())
-        return;
-    if (AText.size() == 1) {
-        AOut.append(static_cast<std::size_t>(AColumns), AText[0]);
-        return;
-    }
-    std::vector<std::string_view> chars;
-    std::vector<std::int64_t> widths;
-    std::int64_t cycle = 0;
-    for (std::size_t i = 0; i < AText.size();) {
-        const std::size_t len = Utf8SeqLen(AText, i);
-        chars.push_back(AText.substr(i, len));
-        widths.push_back(static_cast<std::int64_t>(Utf8DisplayWidth(chars.back())));
-        cycle += widths.back();
-        i += len;
-    }
-    if (cycle == 0)
-        return;
-    std::int64_t filled = 0;
-    for (std::size_t i = 0; filled < AColumns; i = (i + 1) % chars.size()) {
-        if (filled + widths[i] > AColumns)
-            break;
-        AOut.append(chars[i]);
-        filled += widths[i];
-    }
-    AOut.append(static_cast<std::size_t>(AColumns - filled), ' ');
+    const TRepeatedFill fill = RepeatedFill(AText, AColumns);
+    if (AText.size() == 1)
+        AOut.append(fill.Cycles, AText[0]);
+    else
+        for (std::size_t i = 0; i < fill.Cycles; ++i)
+            AOut.append(AText);
+    AOut.append(fill.Tail);
 }
 
 bool ContainsAny(std::string_view AText, std::string_view ANeedle)
@@ -111,30 +90,63 @@ void AppendWithoutControls(std::string& AOut, std::string_view AText)
     AppendControlsReplaced(AOut, AText, true, {});
 }
 
+TRepeatedFill RepeatedFill(std::string_view AFill, std::int64_t AColumns)
+{
+    TRepeatedFill fill;
+    if (AColumns <= 0 || AFill.empty())
+        return fill;
+    if (AFill.size() == 1) {
+        fill.Cycles = static_cast<std::size_t>(AColumns);
+        return fill;
+    }
+    std::vector<std::string_view> chars;
+    std::vector<std::int64_t> widths;
+    std::int64_t cycle = 0;
+    for (std::size_t i = 0; i < AFill.size();) {
+        const std::size_t len = Utf8SeqLen(AFill, i);
+        chars.push_back(AFill.substr(i, len));
+        widths.push_back(static_cast<std::int64_t>(Utf8DisplayWidth(chars.back())));
+        cycle += widths.back();
+        i += len;
+    }
+    // A fill without width gives nothing.
+    if (cycle == 0)
+        return fill;
+    // Every character of these cycles ends before the last column.
+    const std::int64_t whole = (AColumns - 1) / cycle;
+    fill.Cycles = static_cast<std::size_t>(whole);
+    // A wide character that would pass the last column is left out and
+    // blanks fill the rest.
+    std::int64_t filled = whole * cycle;
+    for (std::size_t i = 0; filled < AColumns; i = (i + 1) % chars.size()) {
+        if (filled + widths[i] > AColumns)
+            break;
+        fill.Tail.append(chars[i]);
+        filled += widths[i];
+    }
+    fill.Tail.append(static_cast<std::size_t>(AColumns - filled), ' ');
+    return fill;
+}
+
+TPadding PaddingOf(std::size_t ATextColumns, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill)
+{
+    const std::int64_t missing = static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(ATextColumns);
+    if (missing <= 0 || AFill.empty())
+        return {};
+    switch (AAlignment) {
+    case taRightJustify: return {missing, 0};
+    case taCenter: return {missing / 2, missing - missing / 2};
+    default: return {0, missing};
+    }
+}
+
 void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
                   std::string_view AFill)
 {
-    const std::int64_t missing =
-        static_cast<std::int64_t>(AWidth) - static_cast<std::int64_t>(Utf8DisplayWidth(AText));
-    if (missing <= 0 || AFill.empty()) {
-        AppendControlsAsBlanks(AOut, AText);
-        return;
-    }
-    switch (AAlignment) {
-    case taRightJustify:
-        AppendRepeated(AOut, AFill, missing);
-        AppendControlsAsBlanks(AOut, AText);
-        break;
-    case taCenter:
-        AppendRepeated(AOut, AFill, missing / 2);
-        AppendControlsAsBlanks(AOut, AText);
-        AppendRepeated(AOut, AFill, missing - missing / 2);
-        break;
-    default:
-        AppendControlsAsBlanks(AOut, AText);
-        AppendRepeated(AOut, AFill, missing);
-        break;
-    }
+    const TPadding padding = PaddingOf(Utf8DisplayWidth(AText), AWidth, AAlignment, AFill);
+    AppendRepeated(AOut, AFill, padding.Before);
+    AppendControlsAsBlanks(AOut, AText);
+    AppendRepeated(AOut, AFill, padding.After);
 }
 
 std::string PadText(std::string_view AText, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill)

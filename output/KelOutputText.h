@@ -6,6 +6,7 @@
 
 #include "foundation/KelBasic.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,21 @@ std::string PadText(std::string_view AText, std::int32_t AWidth, TAlignment AAli
 // Appends the padded text to AOut (the same rule, without a temporary).
 void AppendPadded(std::string& AOut, std::string_view AText, std::int32_t AWidth, TAlignment AAlignment,
                   std::string_view AFill);
+// The fill columns that rule puts before and after a text of ATextColumns.
+struct TPadding {
+    std::int64_t Before = 0;
+    std::int64_t After = 0;
+};
+TPadding PaddingOf(std::size_t ATextColumns, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
+// AColumns columns of AFill repeated from its first character, as the
+// padding writes them: Cycles whole copies of AFill, then Tail (the
+// characters of one more cycle that fit, then blanks). Both empty when
+// nothing is written.
+struct TRepeatedFill {
+    std::size_t Cycles = 0;
+    std::string Tail;
+};
+TRepeatedFill RepeatedFill(std::string_view AFill, std::int64_t AColumns);
 
 // A rule line of AWidth columns made of ARule repeated (ARule itself when
 // it is at least that wide), followed by CR LF.
