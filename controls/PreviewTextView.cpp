@@ -493,7 +493,8 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
         }
     }
     grid.Scratch = std::string();
-    grid.Held = grid.Text->HeldBytes() + sizeof(TLineGrid) + grid.Plain.capacity() * sizeof(TPreviewLine::TRun);
+    grid.Held = grid.Text->HeldBytes() + sizeof(TLineGrid) + grid.Plain.capacity() * sizeof(TPreviewLine::TRun) +
+                grid.Pieces.capacity() * sizeof(TLinePiece);
     FGridOf[AIndex] = FGrids.begin();
     unmade.Made = true;
     FGridBytes += grid.Held;
@@ -614,7 +615,12 @@ TPreviewTextView::TLinePiece TPreviewTextView::NextPiece(TLineGrid& ALine, std::
     }
     if (next.Byte < ALine.Size) {
         next.Plain = NextPlain(ALine, start.Byte) == next.Byte;
+        // The pieces of a line walked far grow with it: kept lines count them.
+        const std::size_t before = ALine.Pieces.capacity();
         ALine.Pieces.push_back(next);
+        const std::size_t grown = (ALine.Pieces.capacity() - before) * sizeof(TLinePiece);
+        ALine.Held += grown;
+        FGridBytes += grown;
     } else {
         ALine.Complete = true;
         ALine.Units = next.Unit;

@@ -581,6 +581,27 @@ TEST(PreviewTextView, APaintCostsWhatIsOnScreen)
     }
 }
 
+// The pieces a line of 4 MiB not plain ASCII is walked in, to reach its far
+// end, are counted among the kept lines' bytes, which bound what lines off
+// screen may keep.
+TEST(PreviewTextView, PiecesOfALineWalkedFarCountAmongTheKeptBytes)
+{
+    TPreviewTextView view;
+    view.setFont(PreviewFont());
+    view.resize(400, 200);
+    view.SetSource(std::make_unique<TCountingSource>(std::vector<std::string>{MixedLine(k4MiB), "end"}));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.viewport()->repaint();
+    QApplication::processEvents();
+    const std::size_t kept = view.KeptBytes();
+    QScrollBar* bar = view.horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    view.viewport()->repaint();
+    // At least one piece of a few words for every 4 KiB walked.
+    EXPECT_GE(view.KeptBytes(), kept + k4MiB / 4096 * 3 * sizeof(double));
+}
+
 // Scrolled to the far end of a line of 4 MiB, the view shows the same
 // pixels as a short line holding the same end does at its start: the
 // tabs, wide and control characters and a selection in the part shown
