@@ -14,9 +14,12 @@
 #include <endian.h>
 #include <fcntl.h>
 #include <limits>
+#include <linux/magic.h>
 #include <linux/posix_acl.h>
 #include <linux/posix_acl_xattr.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
@@ -575,33 +578,17 @@ int CarryOver(int ANew, int AOld)
     return 0;
 }
 
-// Copies the finished file ANew into AOld, the old file of several names,
-// which keeps its names, owner, ACL and attributes. Room is asked for first,
-// and the set-ID bits go, before the first new byte; ATouched tells whether
-// the old file's bytes changed when it fails. 0, or the errno.
-int CopyIntoOldFile(int ANew, int AOld, bool& ATouched)
+// Writes the bytes [AFrom, ATo) of ANew at the same place in AOld. AWrote,
+// when given, is set once a byte reached AOld. 0, or the errno.
+int CopyRange(int ANew, int AOld, std::uint64_t AFrom, std::uint64_t ATo, bool* AWrote = nullptr)
 {
-    ATouched = false;
-    struct stat made {};
-    struct stat old {};
-    if (::fstat(ANew, &made) != 0 || ::fstat(AOld, &old) != 0)
+    if (AFrom >= ATo)
+        return 0;
+    if (::lseek(AOld, static_cast<off_t>(AFrom), SEEK_SET) < 0)
         return errno;
-    const auto size = static_cast<std::uint64_t>(made.st_size);
-    // A full disk or quota stops the save here, while the old text is whole;
-    // where the file system cannot promise room, the writes below tell.
-    if (size > 0 && ::fallocate(AOld, FALLOC_FL_KEEP_SIZE, 0, made.st_size) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO))
-        return errno;
-    // Whoever may not change the mode is not the owner: the kernel drops the
-    // bits at that writer's first write.
-    if ((old.st_mode & (S_ISUID | S_ISGID)) != 0 && ::fchmod(AOld, old.st_mode & (0777 | S_ISVTX)) != 0 &&
-        errno != EPERM)
-        return errno;
-    if (::lseek(AOld, 0, SEEK_SET) != 0)
-        return errno;
-    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 20)), '\0');
-    for (std::uint64_t at = 0; at < size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - at));
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(ATo - AFrom, 1 << 20)), '\0');
+    for (std::uint64_t at = AFrom; at < ATo;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), ATo - at));
         const ssize_t n = ::pread(ANew, buffer.data(), want, static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)
             continue;
@@ -612,10 +599,116 @@ int CopyIntoOldFile(int ANew, int AOld, bool& ATouched)
         int error = 0;
         std::size_t done = 0;
         const bool ok = WriteAll(AOld, std::string_view(buffer.data(), static_cast<std::size_t>(n)), error, &done);
-        ATouched = ATouched || done > 0;
+        if (AWrote != nullptr && done > 0)
+            *AWrote = true;
         if (!ok)
             return error;
         at += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+}
+
+// Writes zeros into the holes of AOld before AEnd. They read the same, and
+// the new text written there later needs no room the file system has not
+// given yet. A file system that cannot tell its holes is taken to have none.
+// 0, or the errno.
+int FillHoles(int AOld, std::uint64_t AEnd)
+{
+    const std::string zeros(static_cast<std::size_t>(std::min<std::uint64_t>(AEnd, 1 << 16)), '\0');
+    for (std::uint64_t at = 0; at < AEnd;) {
+        const off_t hole = ::lseek(AOld, static_cast<off_t>(at), SEEK_HOLE);
+        if (hole < 0)
+            return errno == ENXIO || errno == EINVAL || errno == EOPNOTSUPP ? 0 : errno;
+        if (static_cast<std::uint64_t>(hole) >= AEnd)
+            return 0;
+        off_t data = ::lseek(AOld, hole, SEEK_DATA);
+        if (data < 0 && errno != ENXIO)
+            return errno;
+        const std::uint64_t end = data < 0 ? AEnd : std::min(static_cast<std::uint64_t>(data), AEnd);
+        if (::lseek(AOld, hole, SEEK_SET) < 0)
+            return errno;
+        for (std::uint64_t p = static_cast<std::uint64_t>(hole); p < end;) {
+            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), end - p));
+            int error = 0;
+            if (!WriteAll(AOld, std::string_view(zeros.data(), count), error))
+                return error;
+            p += count;
+        }
+        at = end;
+    }
+    return 0;
+}
+
+// Whether overwriting the bytes of the file AHandle needs free room as
+// writing new ones does: file systems that write changed bytes to new places
+// (Btrfs, ZFS, bcachefs, NILFS) keep the old ones until the new are written.
+bool OverwritingTakesRoom(int AHandle)
+{
+    struct statfs fs {};
+    if (::fstatfs(AHandle, &fs) != 0)
+        return false;
+    constexpr std::uint32_t kWritingAnew[] = {BTRFS_SUPER_MAGIC, 0x2FC12FC1, 0xCA451A4E, NILFS_SUPER_MAGIC};
+    return std::find(std::begin(kWritingAnew), std::end(kWritingAnew), static_cast<std::uint32_t>(fs.f_type)) !=
+           std::end(kWritingAnew);
+}
+
+// Copies the finished file ANew into AOld, the old file of several names,
+// which keeps its names, owner, ACL and attributes. The room the new text
+// needs is taken before the first old byte changes: asked for where the file
+// system can promise it, else taken with bytes that leave the old text as it
+// reads (zeros in its holes, the new text past its end) and flushed, so that
+// a network file system tells of a full disk or quota now; where overwriting
+// takes room too, the free room must hold the bytes overwritten, and more.
+// A failure before the first old byte changes cuts the file back to its old
+// length. The set-ID bits go before the first new byte (and come back when
+// the old text stays). ATouched tells whether the old text changed when it
+// fails. 0, or the errno.
+int CopyIntoOldFile(int ANew, int AOld, bool& ATouched)
+{
+    ATouched = false;
+    struct stat made {};
+    struct stat old {};
+    if (::fstat(ANew, &made) != 0 || ::fstat(AOld, &old) != 0)
+        return errno;
+    const auto size = static_cast<std::uint64_t>(made.st_size);
+    const auto oldSize = static_cast<std::uint64_t>(old.st_size);
+    const std::uint64_t head = std::min(size, oldSize);
+    const bool promised = size == 0 || ::fallocate(AOld, FALLOC_FL_KEEP_SIZE, 0, made.st_size) == 0;
+    int error = 0;
+    if (!promised && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EIO))
+        error = errno;
+    // Whoever may not change the mode is not the owner: the kernel drops the
+    // bits at that writer's first write.
+    const bool setId = (old.st_mode & (S_ISUID | S_ISGID)) != 0;
+    if (error == 0 && setId && ::fchmod(AOld, old.st_mode & (0777 | S_ISVTX)) != 0 && errno != EPERM)
+        error = errno;
+    if (error == 0 && !promised)
+        error = FillHoles(AOld, head);
+    if (error == 0)
+        error = CopyRange(ANew, AOld, oldSize, size);
+    if (error == 0 && !promised && CallSync(AOld) != 0)
+        error = errno;
+    if (error == 0 && head > 0 && OverwritingTakesRoom(AOld)) {
+        // Such a file system counts its free room once what was written is
+        // committed, and needs room for what it notes of the new bytes too:
+        // an eighth more and a MiB.
+        struct statvfs room {};
+        if (::syncfs(AOld) != 0 || ::fstatvfs(AOld, &room) != 0)
+            error = errno;
+        else if (static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < head + head / 8 + (1 << 20))
+            error = ENOSPC;
+    }
+    if (error == 0)
+        error = CopyRange(ANew, AOld, 0, head, &ATouched);
+    if (error != 0) {
+        if (!ATouched) {
+            // What was taken past the old end goes again.
+            if (::ftruncate(AOld, old.st_size) != 0)
+                ATouched = true;
+            if (setId)
+                (void)::fchmod(AOld, old.st_mode & 07777);
+        }
+        return error;
     }
     ATouched = true;
     if (::ftruncate(AOld, made.st_size) != 0)
@@ -623,12 +716,36 @@ int CopyIntoOldFile(int ANew, int AOld, bool& ATouched)
     return CallSync(AOld) != 0 ? errno : 0;
 }
 
+// Whether the saved name AName in AFolder still names AOld, the old file of
+// several names as opened when the save began. Should another program have
+// removed the name or put another file there meanwhile, rewriting AOld would
+// leave the name without the new text: it goes to the name as for a file of
+// one name then, ANew, the finished work file, taking what AOld carries and
+// flushed again, and AInPlace turns false. 0, or the errno.
+int CheckTheNameStillNamesTheOldFile(int AFolder, const std::string& AName, int ANew, int AOld, bool& AInPlace)
+{
+    struct stat old {};
+    struct stat named {};
+    if (::fstat(AOld, &old) != 0)
+        return errno;
+    if (::fstatat(AFolder, AName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (named.st_dev == old.st_dev && named.st_ino == old.st_ino)
+            return 0;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    AInPlace = false;
+    if (const int error = CarryOver(ANew, AOld); error != 0)
+        return error;
+    return CallSync(ANew) != 0 ? errno : 0;
+}
+
 // Puts the finished, flushed work file ATemporaryName in AFolder, read
 // through ASource (its own descriptor: what is put at its name meanwhile is
 // never copied), into the old file AOld of several names, then removes it.
-// Closes ASource. Until the old file's first byte changes a failure removes
-// it and leaves the old text; after that it stays, the whole new text beside
-// the partly rewritten old file.
+// Closes ASource. A failure before the first old byte changes (a full disk or
+// quota among them) removes it and leaves the old text; after that it stays,
+// the whole new text beside the partly rewritten old file.
 TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, int ASource, int AOld)
 {
     // Its name is made durable too: from here a crash leaves the new text.
@@ -894,6 +1011,12 @@ TPlatformFileResult TPlatformReplacingFile::Commit()
     }
     if (CallSync(FHandle) != 0)
         return Fail(errno);
+    // Looked at once the new text is flushed, as late as can be.
+    if (FOldInPlace) {
+        if (const int error = CheckTheNameStillNamesTheOldFile(FFolder, FName, FHandle, FOld, FOldInPlace);
+            error != 0)
+            return Fail(error);
+    }
     const int handle = FHandle;
     FHandle = -1;
     int error = 0;
@@ -1048,6 +1171,8 @@ static TPlatformFileResult ReplaceFileWith(const std::string& ASource, const std
         error = errno;
     if (error == 0 && CallSync(handle) != 0)
         error = errno;
+    if (error == 0 && place.InPlace)
+        error = CheckTheNameStillNamesTheOldFile(place.Folder, place.Name, handle, place.Old, place.InPlace);
     if (error != 0 || !place.InPlace)
         ::close(handle);
     if (error != 0)

@@ -113,10 +113,17 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // copied into the old file, which is truncated to it and flushed; the
 // temporary file goes last. The saver must be allowed to write the old file
 // (pfsOpenFailed otherwise); another program's lease on it (a file server's)
-// is waited for, as by every writer of the file. A failure before the first
-// byte reaches the old file leaves the old text and removes the temporary
-// file; a failure (or a crash) after that leaves the old file partly
-// rewritten and the whole new text in the temporary file beside it.
+// is waited for, as by every writer of the file. The room the new text needs
+// in the old file is taken before the first old byte changes (fallocate, or
+// where that cannot promise it, the new text's end written past the old end
+// and zeros into the old file's holes, flushed), so a full disk or quota
+// fails the save with the old text under every name (cut back to its old
+// length) and the temporary file removed, as does any failure before then.
+// A failure (or a crash) after that leaves the old file partly rewritten and
+// the whole new text in the temporary file beside it. Should another program
+// have removed the saved name or put another file there since the save
+// began, the new text is put at the name as for a file of one name (the old
+// file keeps its old text under its other names), or the save fails.
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
 

@@ -24,6 +24,7 @@
 
 #include "platform/PlatformSafeFile.h"
 #include "tests/platform/TextSaversForTests.h"
+#include "tests/platform/ToolRunForTests.h"
 
 namespace {
 
@@ -34,49 +35,6 @@ const char kGetfacl[] = "/usr/bin/getfacl";
 const char kSetfattr[] = "/usr/bin/setfattr";
 const char kGetfattr[] = "/usr/bin/getfattr";
 const char kStat[] = "/usr/bin/stat";
-
-struct TToolRun {
-    int ExitCode = -1;
-    std::string Output;
-};
-
-// Runs the program AArguments[0] (an absolute path) with the rest as its
-// arguments, without a shell; its exit code and standard output.
-TToolRun RunTool(const std::vector<std::string>& AArguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : AArguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0)
-            ::dup2(null, STDERR_FILENO);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    TToolRun run;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        run.Output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.ExitCode = WEXITSTATUS(status);
-    return run;
-}
 
 // AWork's answer, run in a child process as the user AUid with the group
 // AGid and no other groups.

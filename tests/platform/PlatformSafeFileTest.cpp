@@ -561,26 +561,32 @@ TEST_F(PlatformSafeFile, AFileOfSeveralNamesShowsTheNewTextUnderAll)
     }
 }
 
-// The new text is whole before the old file is touched: a failure while it is
-// written leaves the old text under both names and nothing beside them. Once
-// the copy into the old file has begun, a failure (as a crash would) leaves
-// that file partly rewritten and the whole new text in the work file beside
-// it, and says why.
+// The new text is whole before the old file is touched, and a longer one
+// takes the room past the old end before any old byte changes: a failure
+// while it is written, or while its end is written past the old end, leaves
+// the old text under both names (the file cut back to its old length) and
+// nothing beside them. Once the old bytes are being overwritten, a failure
+// (as a crash would) leaves that file partly rewritten and the whole new text
+// in the work file beside it, and says why.
 TEST_F(PlatformSafeFile, AFailureRewritingAFileOfSeveralNamesLeavesTheNewTextBesideIt)
 {
     const std::string path = FFolder + "list.txt";
     const std::string other = FFolder + "other name.txt";
     struct TCase {
         const char* What;
+        const char* Text;
         // The first write that fails; each before it writes 3 bytes at most
-        // (the work file takes three: "new", "-ne", "w").
+        // (the work file takes three for "new-new", five for "new-new-new-new").
         int FailingWrite;
         const char* Expected;
         bool NewTextBeside;
     };
     const TCase cases[] = {
-        {"while the new text is written", 2, "OLD-OLD-OLD", false},
-        {"while it is copied into the old file", 5, "new-OLD-OLD", true},
+        {"while the new text is written", "new-new", 2, "OLD-OLD-OLD", false},
+        {"while it is copied into the old file", "new-new", 5, "new-OLD-OLD", true},
+        {"while its end takes the room past the old end", "new-new-new-new", 7, "OLD-OLD-OLD", false},
+        {"while the old bytes are overwritten after its end was written", "new-new-new-new", 9, "new-OLD-OLD-new",
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -597,7 +603,7 @@ TEST_F(PlatformSafeFile, AFailureRewritingAFileOfSeveralNamesLeavesTheNewTextBes
             return ::write(AHandle, AData, std::min<std::size_t>(ACount, 3));
         };
         SetPlatformWriteCallsForTest(calls);
-        const TPlatformFileResult result = PlatformWriteFileReplacing(path, "new-new", false);
+        const TPlatformFileResult result = PlatformWriteFileReplacing(path, c.Text, false);
         ResetPlatformWriteCallsForTest();
         EXPECT_EQ(result.Status, pfsIOFailed);
         EXPECT_EQ(result.ErrorCode, ENOSPC);
@@ -606,12 +612,115 @@ TEST_F(PlatformSafeFile, AFailureRewritingAFileOfSeveralNamesLeavesTheNewTextBes
         const std::vector<std::string> left = WorkFilesOf(FFolder);
         if (c.NewTextBeside) {
             ASSERT_EQ(left.size(), 1u);
-            EXPECT_EQ(TextOf(left[0]), "new-new");
+            EXPECT_EQ(TextOf(left[0]), c.Text);
         } else {
             EXPECT_TRUE(left.empty());
         }
         for (const auto& entry : std::filesystem::directory_iterator(FFolder))
             std::filesystem::remove(entry.path());
+    }
+}
+
+// Another program removes or replaces the saved name of a file of two names
+// while the save is open (between Open and Commit; for the one-call savers at
+// the flush of the finished text, the last moment before it goes into the old
+// file). A save that says it worked leaves the new text at the saved name,
+// as it makes a file of one name again, with the old file's permissions; the
+// old file, no longer at that name, keeps its old text under its other name.
+// Where nothing can be put at the name the save fails with the reason.
+TEST_F(PlatformSafeFile, ANameRemovedOrReplacedWhileTheSaveIsOpenGetsTheNewTextOrTheSaveFails)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+        const char* OtherHolds; // nullptr: the other name is gone too
+        int ErrorCode;
+    };
+    const TCase cases[] = {
+        {"both names removed",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::remove(other);
+         },
+         nullptr, 0},
+        {"the saved name alone removed", [&] { std::filesystem::remove(path); }, "old text", 0},
+        {"the saved name replaced by another file",
+         [&] {
+             std::ofstream(FFolder + "stranger") << "a stranger's text";
+             std::filesystem::rename(FFolder + "stranger", path);
+         },
+         "old text", 0},
+        {"a folder made at the saved name",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         "old text", EISDIR},
+    };
+    using TChangingSaver = std::function<TPlatformFileResult(const std::string&, const std::function<void()>&)>;
+    // The one-call savers meet the change at their first flush.
+    const auto changedAtTheFirstFlush = [](const TTextSaver& ASave) -> TChangingSaver {
+        return [ASave](const std::string& APath, const std::function<void()>& AChange) {
+            bool changed = false;
+            TPlatformWriteCalls calls;
+            calls.Sync = [&](int AHandle) {
+                if (!changed)
+                    AChange();
+                changed = true;
+                return ::fsync(AHandle);
+            };
+            SetPlatformWriteCallsForTest(calls);
+            const TPlatformFileResult result = ASave(APath, "new text");
+            ResetPlatformWriteCallsForTest();
+            return result;
+        };
+    };
+    const std::pair<const char*, TChangingSaver> savers[] = {
+        {"in pieces, changed between Open and Commit",
+         [](const std::string& APath, const std::function<void()>& AChange) {
+             TPlatformReplacingFile file;
+             TPlatformFileResult result = file.Open(APath, false);
+             if (result.Status == pfsOk)
+                 result = file.Write("new text");
+             if (result.Status != pfsOk)
+                 return result;
+             AChange();
+             return file.Commit();
+         }},
+        {"in one call", changedAtTheFirstFlush([](const std::string& APath, const std::string& AText) {
+             return PlatformWriteFileReplacing(APath, AText, false);
+         })},
+        {"from a work folder", changedAtTheFirstFlush(SaveFromWorkFolder)},
+    };
+    for (const auto& [saverName, save] : savers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(saverName) + ": " + c.What);
+            ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+
+            const TPlatformFileResult result = save(path, c.Change);
+            if (c.ErrorCode == 0) {
+                EXPECT_EQ(result.Status, pfsOk) << PlatformErrorText(result.ErrorCode);
+                EXPECT_EQ(TextOf(path), "new text");
+                struct stat st {};
+                EXPECT_EQ(::stat(path.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0640u);
+            } else {
+                EXPECT_EQ(result.Status, pfsIOFailed);
+                EXPECT_EQ(result.ErrorCode, c.ErrorCode) << PlatformErrorText(result.ErrorCode);
+            }
+            if (c.OtherHolds != nullptr) {
+                EXPECT_EQ(TextOf(other), c.OtherHolds);
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(other));
+            }
+            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
+            for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+                std::filesystem::remove_all(entry.path());
+        }
     }
 }
 

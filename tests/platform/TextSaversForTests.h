@@ -26,6 +26,16 @@ inline TPlatformFileResult SaveFromWorkFolder(const std::string& APath, const st
     return result;
 }
 
+// The replacing file fed APieceSize bytes a call.
+inline TPlatformFileResult SaveInPieces(const std::string& APath, const std::string& AText, std::size_t APieceSize)
+{
+    TPlatformReplacingFile file;
+    TPlatformFileResult result = file.Open(APath, false);
+    for (std::size_t at = 0; result.Status == pfsOk && at < AText.size(); at += APieceSize)
+        result = file.Write(std::string_view(AText).substr(at, APieceSize));
+    return result.Status == pfsOk ? file.Commit() : result;
+}
+
 inline std::string TextOf(const std::string& APath)
 {
     std::string data;
@@ -48,13 +58,6 @@ using TTextSaver = std::function<TPlatformFileResult(const std::string&, const s
 inline const std::pair<const char*, TTextSaver> kTextSavers[] = {
     {"in one call",
      [](const std::string& APath, const std::string& AText) { return PlatformWriteFileReplacing(APath, AText, false); }},
-    {"in pieces",
-     [](const std::string& APath, const std::string& AText) {
-         TPlatformReplacingFile file;
-         TPlatformFileResult result = file.Open(APath, false);
-         for (std::size_t at = 0; result.Status == pfsOk && at < AText.size(); at += 3)
-             result = file.Write(std::string_view(AText).substr(at, 3));
-         return result.Status == pfsOk ? file.Commit() : result;
-     }},
+    {"in pieces", [](const std::string& APath, const std::string& AText) { return SaveInPieces(APath, AText, 3); }},
     {"from a work folder", SaveFromWorkFolder},
 };
