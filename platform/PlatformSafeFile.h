@@ -116,7 +116,8 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // is waited for, as by every writer of the file. The room the new text needs
 // in the old file is taken before the first old byte changes (fallocate, or
 // where that cannot promise it, the new text's end written past the old end
-// and zeros into the old file's holes, flushed), so a full disk or quota
+// and zeros into the old file's holes, flushed; where overwriting takes room
+// too, as on Btrfs, the free room is looked at), so a full disk or quota
 // fails the save with the old text under every name (cut back to its old
 // length) and the temporary file removed, as does any failure before then.
 // A failure (or a crash) after that leaves the old file partly rewritten and
