@@ -15,12 +15,17 @@ TWrappingLabel::TWrappingLabel(const QString& ACaption, QWidget* AParent) : QLab
 
 QSize TWrappingLabel::sizeHint() const
 {
-    // Laid out with fractional advances: the rounded-up width keeps a line whole.
+    // The width at which the label lays its text out without a break: the
+    // rounded-up fractional advances, or more where a glyph's bearing reaches
+    // past its advance (bold "Exportar como CSV" needs 131 pixels, not 130).
     const QFontMetricsF metrics(font());
     qreal widest = 0;
     for (const QString& line : text().split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QRect laidOut =
+        fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::TextWordWrap, text());
     const QMargins margins = contentsMargins();
-    const int width = static_cast<int>(std::ceil(widest)) + 2 * margin() + margins.left() + margins.right();
+    const int width = std::max(static_cast<int>(std::ceil(widest)), laidOut.width()) + 2 * margin() + margins.left() +
+                      margins.right();
     return QSize(width, heightForWidth(width));
 }

@@ -113,6 +113,23 @@ void ExpectTheShownSettingsPageWhole(TSOWindow& AWindow, const std::string& ASte
         EXPECT_EQ(CaptionCut(control), "");
     }
     EXPECT_GE(shown.size(), 4u);
+    // A caption takes a second line only where on one it would come nearer
+    // the right edge than the page's left margin.
+    int margin = surface->width();
+    for (const QWidget* control : shown)
+        margin = std::min(margin, control->x());
+    for (const QWidget* control : shown) {
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (!label || !label->wordWrap())
+            continue;
+        const QRect line =
+            QFontMetrics(label->font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, label->text());
+        if (label->x() + line.width() + margin <= surface->width()) {
+            EXPECT_EQ(label->height(), line.height())
+                << label->text().toStdString() << ": " << line.width() << " px from " << label->x() << " in "
+                << surface->width();
+        }
+    }
     for (std::size_t a = 0; a < shown.size(); ++a)
         for (std::size_t b = a + 1; b < shown.size(); ++b)
             EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
