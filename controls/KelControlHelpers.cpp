@@ -4,6 +4,7 @@
 #include "foundation/KelUnicode.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextDocument>
 
@@ -146,6 +148,11 @@ void SetMonospaceFont(QWidget* AControl)
     QFont font = AControl->font();
     font.setFamily(ToQ(name));
     AControl->setFont(font);
+}
+
+int ScrollAreaWidthFor(const QAbstractScrollArea& AArea, int AContentWidth)
+{
+    return AContentWidth + AArea.verticalScrollBar()->sizeHint().width() + 2 * AArea.frameWidth();
 }
 
 void SetCheckedSilently(QWidget* AControl, bool AChecked)

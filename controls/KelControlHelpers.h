@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+class QAbstractScrollArea;
 class QFont;
 class QString;
 class QWidget;
@@ -76,6 +77,11 @@ void GetMonospaceFont(const QWidget* AControl, std::string& AFontName, std::int3
 
 // Gives the control the first monospace family found; unchanged when none is.
 void SetMonospaceFont(QWidget* AControl);
+
+// The width a scroll area that scrolls up and down only needs to show content
+// AContentWidth wide whole: the vertical scroll bar stands beside it, whether
+// it shows or not, and the frame around both.
+int ScrollAreaWidthFor(const QAbstractScrollArea& AArea, int AContentWidth);
 
 // Sets a check box or radio button without firing its signals; other
 // controls are left alone.

@@ -398,13 +398,10 @@ void Tprog::BuildComponents()
     cb_storageformat->setObjectName(QStringLiteral("cb_storageformat"));
     cb_storageformat->SetStyle(csDropDownList);
     cb_storageformat->SetDropDownCount(12);
-    // The column may be narrower than the longest format name. A minimum
-    // width from the names would be one the column cannot honour, and the
-    // layouts would then wrap the check boxes below at that width, not at
-    // the one they get, cutting off their last lines.
-    QSizePolicy storageFormatPolicy = cb_storageformat->sizePolicy();
-    storageFormatPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
-    cb_storageformat->setSizePolicy(storageFormatPolicy);
+    // As wide as its longest format name in the language shown (see
+    // RefreshLanguage): the right-hand column and the window take their
+    // minimum width from their layouts.
+    cb_storageformat->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cb_openfileaftercreation = new TCheckBoxML;
     cb_openfileaftercreation->setObjectName(QStringLiteral("cb_openfileaftercreation"));
     cb_openfileaftercreation->setChecked(true);
@@ -649,6 +646,9 @@ void Tprog::RefreshLanguage(std::int32_t ALanguage)
     bt_clipbrd->setText(Q(SprTable[449]));
     SC->SetLanguage(ALanguage);
     cb_storageformat->RefreshItemTexts();
+    // Qt measures the changed items again for the box's size hint only; its
+    // minimum, which the column and the window honour, is set from that.
+    cb_storageformat->setMinimumWidth(cb_storageformat->sizeHint().width());
     lv_files->SetLanguage();
     // The yes/no texts and the column captions follow what the panel shows
     // after the switch.

@@ -15,7 +15,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
 
 #include "controls/AlignmentComboBox.h"
 #include "controls/CheckBoxML.h"
@@ -39,6 +38,7 @@
 #include "controls/SizeTypeComboBox.h"
 #include "controls/VirtualListBox.h"
 #include "controls/VirtualListView.h"
+#include "controls/WrappingLabel.h"
 #include "settings/gui/SettingsContainerDialogs.h"
 
 namespace {
@@ -53,29 +53,6 @@ constexpr std::int32_t kSpacingAbove = 13;
 constexpr std::int32_t kSpacingLastOfTab = 8;
 constexpr std::int32_t kSpacingRight = 8;
 constexpr int kComboMinimumCharacters = 6;
-
-// A tab's caption beside its option button or group arrow: it wraps where the
-// panel is narrower than the caption on one line, and only there (a wrapping
-// QLabel would otherwise ask for a narrower shape of several lines). Its
-// longest word is the narrowest it gets.
-class TTabCaptionLabel : public QLabel {
-public:
-    TTabCaptionLabel(const QString& ACaption, QWidget* AParent) : QLabel(ACaption, AParent)
-    {
-        setTextFormat(Qt::PlainText);
-        setWordWrap(true);
-    }
-
-    QSize sizeHint() const override
-    {
-        // Laid out with fractional advances: the rounded-up width keeps the
-        // caption on one line.
-        const QMargins margins = contentsMargins();
-        const int width = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text()))) +
-                          2 * margin() + margins.left() + margins.right();
-        return QSize(width, heightForWidth(width));
-    }
-};
 
 // A caption a narrow panel still cuts (a word longer than the room) shows its
 // whole text as a tool tip.
@@ -150,7 +127,7 @@ QSize TSettingsContainer::minimumSizeHint() const
     for (const TTabWidgets& w : FTabWidgets)
         if (w.Header && w.Outer && !w.Outer->isHidden())
             column = std::max(column, w.Header->minimumSizeHint().width());
-    hint.setWidth(std::max(hint.width(), column + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()));
+    hint.setWidth(std::max(hint.width(), ScrollAreaWidthFor(*this, column)));
     return hint;
 }
 
@@ -281,7 +258,9 @@ void TSettingsContainer::CreateTabWidgets(std::int32_t ATabID)
 
     const QString caption = ToQ(tab.Caption);
     if (hasLabel) {
-        w.Label = new TTabCaptionLabel(caption, w.Header);
+        // Beside its option button or group arrow it wraps only where the
+        // panel is narrower than it is on one line.
+        w.Label = new TWrappingLabel(caption, w.Header);
         if (tab.BoldCaption) {
             QFont bold = w.Label->font();
             bold.setBold(true);

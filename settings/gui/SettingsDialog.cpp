@@ -9,6 +9,7 @@
 #include "controls/KelControlArranger.h"
 #include "controls/KelControlHelpers.h"
 #include "controls/PaddingButton.h"
+#include "controls/WrappingLabel.h"
 #include "foundation/KelBasic.h"
 #include "foundation/KelCodePages.h"
 #include "foundation/KelColors.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -51,27 +53,6 @@ TAutostartEntry& AutostartEntry()
     return entry;
 }
 
-// Calls back whenever the watched widget is resized.
-class TResizeWatcher : public QObject {
-public:
-    TResizeWatcher(QWidget* AWatched, std::function<void()> AOnResize)
-        : QObject(AWatched), FOnResize(std::move(AOnResize))
-    {
-        AWatched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
-    {
-        if (AEvent->type() == QEvent::Resize && FOnResize)
-            FOnResize();
-        return QObject::eventFilter(AWatched, AEvent);
-    }
-
-private:
-    std::function<void()> FOnResize;
-};
-
 const char* TagProperty = "Tag";
 
 std::int32_t TagOf(const QWidget* AWidget)
@@ -91,7 +72,7 @@ T* Create(QWidget* APage, const QString& AName, std::int32_t ATag)
 
 QLabel* CreateLabel(QWidget* APage, const QString& AName, bool AHeading)
 {
-    auto* label = Create<QLabel>(APage, AName, -1);
+    auto* label = Create<TWrappingLabel>(APage, AName, -1);
     if (AHeading) {
         QFont font = label->font();
         font.setBold(true);
@@ -217,6 +198,93 @@ void TSOWindow::keyPressEvent(QKeyEvent* AEvent)
     QWidget::keyPressEvent(AEvent);
 }
 
+// What the page's controls need: Qt's scroll area makes the surface at least
+// this large and scrolls where the page is smaller.
+class TSOPage::TSurface : public QWidget {
+public:
+    QSize Needed;
+    QSize minimumSizeHint() const override { return Needed; }
+};
+
+TSOPage::TSOPage()
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    // The controls are Tab stops; the page is none.
+    setFocusPolicy(Qt::NoFocus);
+    FSurface = new TSurface;
+    setWidget(FSurface);
+    // The page shows the tab's face, as a page without a scroll area does.
+    viewport()->setAutoFillBackground(false);
+    FSurface->setAutoFillBackground(false);
+    FSurface->installEventFilter(this);
+}
+
+QWidget* TSOPage::Surface() const
+{
+    return FSurface;
+}
+
+void TSOPage::BeginLayout(std::int32_t ARightMargin)
+{
+    FRightMargin = ARightMargin;
+    FFollowing.clear();
+}
+
+void TSOPage::FitCaption(QWidget* AControl, std::int32_t ALeft)
+{
+    auto* label = qobject_cast<QLabel*>(AControl);
+    if (!label)
+        return;
+    // On one line where it has the room, never narrower than its longest word.
+    const int room = FSurface->width() - ALeft - FRightMargin;
+    const int width = std::max(std::min(label->sizeHint().width(), room), label->minimumSizeHint().width());
+    label->resize(width, label->heightForWidth(width));
+    FollowsWidth(label);
+}
+
+void TSOPage::FollowsWidth(QWidget* AControl)
+{
+    FFollowing.emplace_back(AControl);
+}
+
+void TSOPage::EndLayout(std::int32_t ANextTop)
+{
+    QSize needed(0, ANextTop);
+    for (QWidget* child : FSurface->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        const bool follows = std::find(FFollowing.begin(), FFollowing.end(), child) != FFollowing.end();
+        const int width = follows ? child->minimumSizeHint().width() : child->width();
+        needed.setWidth(std::max(needed.width(), child->x() + width + FRightMargin));
+        needed.setHeight(std::max(needed.height(), child->y() + child->height()));
+    }
+    if (needed == FSurface->Needed)
+        return;
+    FSurface->Needed = needed;
+    FSurface->updateGeometry();
+    updateGeometry();
+    // The scroll area takes the surface's new least size on its next layout.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+QSize TSOPage::minimumSizeHint() const
+{
+    QSize hint = QScrollArea::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), ScrollAreaWidthFor(*this, FSurface->Needed.width())));
+    return hint;
+}
+
+bool TSOPage::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FSurface && AEvent->type() == QEvent::Resize && OnWidthChange) {
+        const auto* resize = static_cast<QResizeEvent*>(AEvent);
+        if (resize->size().width() != resize->oldSize().width())
+            OnWidthChange();
+    }
+    return QScrollArea::eventFilter(AWatched, AEvent);
+}
+
 TFileAssociationsEntry SetFileAssociationsEntry(TFileAssociationsEntry AEntry)
 {
     return std::exchange(FileAssociationsEntry(), std::move(AEntry));
@@ -302,7 +370,11 @@ void TSettingsObjDialog::Build()
 {
     FWindow = new TSOWindow(FParentWindow);
     FWindow->resize(720, 480);
-    FWindow->setMinimumSize(500, 300);
+    // At least 500 wide, and as wide as the widest page needs (its layout's
+    // minimum); lower pages scroll.
+    FWindow->setMinimumHeight(300);
+    if (auto* layout = qobject_cast<QBoxLayout*>(FWindow->layout()))
+        layout->addStrut(500);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         FWindow->move(area.center() - QPoint(360, 240));
@@ -315,22 +387,29 @@ void TSettingsObjDialog::Build()
                      [this](int) { FObject.SetLanguage(FObject.Language()); });
 }
 
+TSOPage* TSettingsObjDialog::AddPage(const QString& AName, std::int32_t ATag, const QString& ACaption)
+{
+    auto* page = new TSOPage;
+    page->setObjectName(AName);
+    page->setProperty(TagProperty, ATag);
+    page->OnWidthChange = [this, page] {
+        TControlArranger arranger;
+        ConfigureArranger(arranger);
+        LayoutPage(page, arranger);
+    };
+    FWindow->pc->addTab(page, ACaption);
+    return page;
+}
+
 void TSettingsObjDialog::BuildCustomPages(TControlArranger& AArranger)
 {
     auto& controls = FObject.CustomControlsForDialog();
     FControls.assign(controls.size(), nullptr);
     FLabels.assign(controls.size(), nullptr);
-    FStretched.assign(static_cast<std::size_t>(FObject.GetCustomTabCount()), {});
     for (std::int32_t tab = 0; tab < FObject.GetCustomTabCount(); ++tab) {
-        auto* page = new QWidget();
-        page->setObjectName(QStringLiteral("tab") + QString::number(tab));
-        page->setProperty(TagProperty, tab);
-        FWindow->pc->addTab(page, ToQ(SprTable[FObject.CustomTabs()[static_cast<std::size_t>(tab)].TabCaptionSprId]));
-        new TResizeWatcher(page, [this, tab] {
-            for (const auto& stretched : FStretched[static_cast<std::size_t>(tab)])
-                if (QWidget* control = stretched.Control; control && control->parentWidget())
-                    ResizeWidth(control, control->parentWidget()->width() - control->x() - stretched.RightMargin);
-        });
+        QWidget* page = AddPage(QStringLiteral("tab") + QString::number(tab), tab,
+                                ToQ(SprTable[FObject.CustomTabs()[static_cast<std::size_t>(tab)].TabCaptionSprId]))
+                            ->Surface();
         AArranger.Restart();
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const auto& record = controls[i];
@@ -482,13 +561,8 @@ void TSettingsObjDialog::BuildCustomPages(TControlArranger& AArranger)
 
 void TSettingsObjDialog::BuildStandardPages()
 {
-    QTabWidget* pc = FWindow->pc;
-    auto addPage = [pc](const char* AName, std::int32_t ATag) {
-        auto* page = new QWidget();
-        page->setObjectName(QString::fromLatin1(AName));
-        page->setProperty(TagProperty, ATag);
-        pc->addTab(page, QString());
-        return page;
+    auto addPage = [this](const char* AName, std::int32_t ATag) {
+        return AddPage(QString::fromLatin1(AName), ATag, QString())->Surface();
     };
     auto heading = [](QWidget* APage, const char* AName) { CreateLabel(APage, QString::fromLatin1(AName), true); };
     auto text = [](QWidget* APage, const char* AName) { CreateLabel(APage, QString::fromLatin1(AName), false); };
@@ -609,8 +683,6 @@ void TSettingsObjDialog::Recaption()
     if (!FWindow || !FWindow->pc)
         return;
     QTabWidget* pc = FWindow->pc;
-    QWidget* active = pc->currentWidget();
-    const std::int32_t activeTag = active ? TagOf(active) : -1;
     FWindow->setWindowTitle(ToQ(SprTable[11]));
     TControlArranger arranger;
     ConfigureArranger(arranger);
@@ -621,23 +693,45 @@ void TSettingsObjDialog::Recaption()
             if (pc->widget(i)->objectName() == QLatin1String(name))
                 pc->setTabText(i, ToQ(SprTable[textId]));
     }
-    if (active && activeTag >= PageCodePage && activeTag <= PageSystemIntegration)
-        LayoutStandardPage(active, arranger);
     for (int i = 0; i < pc->count(); ++i) {
-        QWidget* page = pc->widget(i);
-        const std::int32_t tag = TagOf(page);
-        if (tag < 0 || tag >= FObject.GetCustomTabCount() || page->objectName() != QStringLiteral("tab") + QString::number(tag))
-            continue;
-        pc->setTabText(i, ToQ(SprTable[FObject.CustomTabs()[static_cast<std::size_t>(tag)].TabCaptionSprId]));
-        if (page == active)
-            LayoutCustomPage(tag, page, arranger);
+        const std::int32_t tag = TagOf(pc->widget(i));
+        if (tag >= 0 && tag < FObject.GetCustomTabCount() &&
+            pc->widget(i)->objectName() == QStringLiteral("tab") + QString::number(tag))
+            pc->setTabText(i, ToQ(SprTable[FObject.CustomTabs()[static_cast<std::size_t>(tag)].TabCaptionSprId]));
     }
+    // Every page, not only the one shown: the window is as wide as the widest
+    // page needs in this language, and showing another page does not widen it.
+    std::int32_t activeNextTop = 0;
+    for (int i = 0; i < pc->count(); ++i) {
+        auto* page = dynamic_cast<TSOPage*>(pc->widget(i));
+        if (!page)
+            continue;
+        const std::int32_t nextTop = LayoutPage(page, arranger);
+        if (page == pc->currentWidget())
+            activeNextTop = nextTop;
+    }
+    pc->updateGeometry();
     // The window grows to show the laid-out page but never shrinks here.
-    if (FWindow->height() < arranger.GetNextTop() + 45)
-        FWindow->resize(FWindow->width(), arranger.GetNextTop() + arranger.SpaceVertical + 45);
+    if (FWindow->height() < activeNextTop + 45)
+        FWindow->resize(FWindow->width(), activeNextTop + arranger.SpaceVertical + 45);
 }
 
-void TSettingsObjDialog::LayoutStandardPage(QWidget* APage, TControlArranger& AArranger)
+std::int32_t TSettingsObjDialog::LayoutPage(TSOPage* APage, TControlArranger& AArranger)
+{
+    const std::int32_t tag = TagOf(APage);
+    APage->BeginLayout(AArranger.StartPositionLeft);
+    if (tag >= PageCodePage && tag <= PageSystemIntegration)
+        LayoutStandardPage(APage, AArranger);
+    else if (tag >= 0 && tag < FObject.GetCustomTabCount())
+        LayoutCustomPage(tag, APage, AArranger);
+    else
+        return 0;
+    const std::int32_t nextTop = AArranger.GetNextTop();
+    APage->EndLayout(nextTop);
+    return nextTop;
+}
+
+void TSettingsObjDialog::LayoutStandardPage(TSOPage* APage, TControlArranger& AArranger)
 {
     AArranger.Restart();
     auto find = [APage](const char* AName) { return APage->findChild<QWidget*>(QString::fromLatin1(AName)); };
@@ -647,6 +741,7 @@ void TSettingsObjDialog::LayoutStandardPage(QWidget* APage, TControlArranger& AA
         if (!control || !(qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control)))
             return nullptr;
         SetCaption(control, SprTable[ATextId] + (ADots ? "..." : ""));
+        APage->FitCaption(control, AArranger.CurrentLeft);
         AArranger.AddControl(control);
         return control;
     };
@@ -743,21 +838,24 @@ void TSettingsObjDialog::LayoutStandardPage(QWidget* APage, TControlArranger& AA
 }
 
 void TSettingsObjDialog::ApplyWidthRule(const TSettingsObjCustomControl& AControl, QWidget* AWidget,
-                                        QWidget* APage, TControlArranger& AArranger)
+                                        TSOPage* APage, TControlArranger& AArranger)
 {
     const std::int32_t startLeft = AArranger.StartPositionLeft;
     if (AControl.Width > 0) {
         ResizeWidth(AWidget, AControl.Width);
     } else if (AControl.Width == -1) {
+        const std::int32_t margin = AArranger.CurrentLeft;
         AArranger.StretchControl(AWidget, true);
         if (AControl.Indent != 0) {
             MoveLeft(AWidget, startLeft + AControl.Indent);
             ResizeWidth(AWidget, AWidget->width() - AControl.Indent);
         }
-        const std::int32_t tab = AControl.TabIndex;
-        if (tab >= 0 && tab < static_cast<std::int32_t>(FStretched.size()))
-            FStretched[static_cast<std::size_t>(tab)].push_back(
-                {AWidget, APage->width() - AWidget->x() - AWidget->width()});
+        // StretchControl counts a vertical scroll bar that shows as room;
+        // the control ends at the page's visible width less the margin.
+        const std::int32_t right = APage->Surface()->width() - margin;
+        if (AWidget->x() + AWidget->width() > right)
+            ResizeWidth(AWidget, std::max(right - AWidget->x(), 0));
+        APage->FollowsWidth(AWidget);
         return;
     }
     if (AControl.Indent != 0)
@@ -765,7 +863,7 @@ void TSettingsObjDialog::ApplyWidthRule(const TSettingsObjCustomControl& AContro
 }
 
 void TSettingsObjDialog::PlaceCaptionAboveBeside(const TSettingsObjCustomControl& ARecord, QWidget* ALabel,
-                                                 QWidget* AControl, const QRect& APrevious, QWidget* APage,
+                                                 QWidget* AControl, const QRect& APrevious, TSOPage* APage,
                                                  TControlArranger& AArranger)
 {
     // Caption and control one below the other, right of the previous
@@ -776,17 +874,15 @@ void TSettingsObjDialog::PlaceCaptionAboveBeside(const TSettingsObjCustomControl
                                                   : APrevious.x() + APrevious.width() +
                                                         AArranger.SpaceHorizontalBetweenControls;
     const std::int32_t top = APrevious.y();
+    APage->FitCaption(ALabel, left);
     ALabel->move(left, top);
     AControl->move(left, top + ALabel->height() + AArranger.SpaceVerticalBetweenControls);
     if (ARecord.Width > 0) {
         ResizeWidth(AControl, ARecord.Width);
     } else if (ARecord.Width == -1) {
         // To the page's right edge less the start left, and along with it.
-        const std::int32_t margin = startLeft;
-        ResizeWidth(AControl, std::max(APage->width() - left - margin, 0));
-        const std::int32_t tab = ARecord.TabIndex;
-        if (tab >= 0 && tab < static_cast<std::int32_t>(FStretched.size()))
-            FStretched[static_cast<std::size_t>(tab)].push_back({AControl, margin});
+        ResizeWidth(AControl, std::max(APage->Surface()->width() - left - startLeft, 0));
+        APage->FollowsWidth(AControl);
     }
     // The row now reaches down to the lower of the two; the next record
     // without AddBeside starts below it, one with AddBeside right of this pair.
@@ -797,10 +893,9 @@ void TSettingsObjDialog::PlaceCaptionAboveBeside(const TSettingsObjCustomControl
     AArranger.LastHeight = bottom - top;
 }
 
-void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, QWidget* APage, TControlArranger& AArranger)
+void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, TSOPage* APage, TControlArranger& AArranger)
 {
     AArranger.Restart();
-    FStretched[static_cast<std::size_t>(ATab)].clear();
     const auto& controls = FObject.CustomControls();
     const std::int32_t startLeft = AArranger.StartPositionLeft;
     TControlArray row;
@@ -832,6 +927,9 @@ void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, QWidget* APage, TCo
             SetCaption(control, caption);
             if (type == ctLabelHeading && count > 0 && record.Indent == 0)
                 AArranger.AddSpace();
+            // On a row of its own it wraps where the page is narrower.
+            if (!record.AddBeside && record.Width == 0)
+                APage->FitCaption(control, startLeft + record.Indent);
             placeOne(record, control);
             if (record.Indent != 0)
                 MoveLeft(control, startLeft + record.Indent);
@@ -883,6 +981,7 @@ void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, QWidget* APage, TCo
                     break;
                 }
                 AArranger.ReturnToStartLeft();
+                APage->FitCaption(label, startLeft + record.Indent);
                 AArranger.AddControls(label, control);
                 if (record.Indent != 0)
                     MoveLeft(label, startLeft + record.Indent);

@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "controls/ComboBoxSpr.h"
+#include "controls/KelControlHelpers.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "settings/gui/SettingsDialog.h"
 #include "shell/KelInfoDialogObj.h"
@@ -17,6 +18,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QtTest/QTest>
 
@@ -63,6 +67,89 @@ const char* ValuePrefix(TMainPageControlKind AKind)
     case mpkColor: return "ce";
     case mpkCodePage: return "cp";
     default: return nullptr;
+    }
+}
+
+std::string RectText(const QRect& ARect)
+{
+    return std::to_string(ARect.x()) + "," + std::to_string(ARect.y()) + " " + std::to_string(ARect.width()) + " x " +
+           std::to_string(ARect.height());
+}
+
+// The shown page of the settings window at the window's least size: every
+// control on it (caption, field, button) stands whole within the page's
+// visible area, or the page scrolls up or down to show it whole (never
+// sideways); its caption is whole (a button as wide as its caption needs, a
+// wrapped label with room for all its lines); no two controls overlap.
+void ExpectTheShownSettingsPageWhole(TSOWindow& AWindow, const std::string& AStep)
+{
+    QWidget* page = AWindow.pc->currentWidget();
+    SCOPED_TRACE(AStep + ", page " + page->objectName().toStdString());
+    AWindow.resize(AWindow.minimumSize());
+    SettleLayouts();
+    ASSERT_EQ(AWindow.size(), AWindow.minimumSize());
+    auto* area = qobject_cast<QScrollArea*>(page);
+    QWidget* surface = area && area->widget() ? area->widget() : page;
+    QWidget* visible = area ? area->viewport() : page;
+    if (area) {
+        EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    }
+    const QRect seen(QPoint(0, 0), visible->size());
+
+    std::vector<QWidget*> shown;
+    for (QWidget* control : surface->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(page))
+            continue;
+        shown.push_back(control);
+        SCOPED_TRACE(control->objectName().toStdString() + " \"" + ControlCaption(control) + "\"");
+        // Scrolled to as a whole (ensureWidgetVisible would bring only an
+        // edit's cursor into view).
+        if (area) {
+            const QRect rect = control->geometry();
+            area->ensureVisible(rect.center().x(), rect.center().y(), rect.width() / 2 + 1, rect.height() / 2 + 1);
+        }
+        const QRect at(control->mapTo(visible, QPoint(0, 0)), control->size());
+        EXPECT_TRUE(seen.contains(at)) << RectText(at) << " in " << RectText(seen);
+        EXPECT_EQ(CaptionCut(control), "");
+    }
+    EXPECT_GE(shown.size(), 4u);
+    // A caption takes a second line only where on one it would come nearer
+    // the right edge than the page's left margin.
+    int margin = surface->width();
+    for (const QWidget* control : shown)
+        margin = std::min(margin, control->x());
+    for (const QWidget* control : shown) {
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (!label || !label->wordWrap())
+            continue;
+        const QRect line =
+            QFontMetrics(label->font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::TextWordWrap, label->text());
+        if (label->x() + line.width() + margin <= surface->width()) {
+            EXPECT_EQ(label->height(), line.height())
+                << label->text().toStdString() << ": " << line.width() << " px from " << label->x() << " in "
+                << surface->width();
+        }
+    }
+    for (std::size_t a = 0; a < shown.size(); ++a)
+        for (std::size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
+                << shown[a]->objectName().toStdString() << " overlaps " << shown[b]->objectName().toStdString();
+}
+
+// Every page of the settings window, each shown in turn at the window's least
+// size, which is the same for all pages of a language (showing another page
+// does not widen the window) and never below 500 x 300.
+void ExpectEverySettingsPageWhole(TSOWindow& AWindow, const std::string& AStep)
+{
+    SettleLayouts();
+    const QSize least = AWindow.minimumSize();
+    EXPECT_GE(least.width(), 500);
+    EXPECT_EQ(least.height(), 300);
+    for (int page = 0; page < AWindow.pc->count(); ++page) {
+        AWindow.pc->setCurrentIndex(page);
+        SettleLayouts();
+        EXPECT_EQ(AWindow.minimumSize(), least) << AStep << ", page " << page;
+        ExpectTheShownSettingsPageWhole(AWindow, AStep);
     }
 }
 
@@ -221,4 +308,45 @@ TEST_F(TMainWindowDialogsTest, ChooseOnlyBoxesAreDropDownLists)
     ASSERT_NE(SettingsWindow(), nullptr);
     for (QComboBox* box : SettingsWindow()->findChildren<QComboBox*>())
         EXPECT_FALSE(box->isEditable()) << box->objectName().toStdString();
+}
+
+// At the settings window's least size (500 x 300 whatever the pages needed)
+// captions and the fields on the right ran past the pages' right edge with no
+// scroll bar (the Save, HTML, Image, Print and System Integration pages in
+// every language, CSV in German) and the Save page's "Load File..." button was
+// cut to a sliver. In every language, started in it or picked on the language
+// page, every page is whole at the least size or scrolls up and down to show
+// what is lower.
+TEST_F(TMainWindowDialogsTest, EverySettingsPageIsWholeAtTheWindowsLeastSizeInEveryLanguage)
+{
+    const char* const codes[] = {"en", "de", "da", "ptbr", "es", "zhsimp", "fr", "ru", "nl", "it", "ja", "sr", "pl"};
+    const std::int32_t languages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12};
+    const std::string folder = Home.Path() + ".config/Pelgrave Works/Dorvane/";
+    std::filesystem::create_directories(folder);
+    for (const std::int32_t language : languages) {
+        WriteBytes(folder + "lang.cfg", std::string("lang=") + codes[language]);
+        Tprog prog;
+        ASSERT_EQ(prog.SP->Language(), language);
+        prog.show();
+        prog.SP->Settings().ShowSettingsDialog(0);
+        TSOWindow* window = SettingsWindow();
+        ASSERT_NE(window, nullptr);
+        ExpectEverySettingsPageWhole(*window, std::string("started in ") + codes[language]);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::filesystem::remove(folder + "lang.cfg");
+    Tprog prog;
+    prog.show();
+    prog.SP->Settings().ShowSettingsDialog(SettingsPageLanguage);
+    TSOWindow* window = SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    for (const std::int32_t language : {4, 1, 0, 2, 3, 5, 6, 7, 8, 9, 10, 12}) {
+        window->pc->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tab_lang")));
+        auto* radio = window->findChild<QRadioButton*>(QStringLiteral("rb_language_%1").arg(language));
+        ASSERT_NE(radio, nullptr);
+        radio->click();
+        ASSERT_EQ(prog.SP->Language(), language);
+        ExpectEverySettingsPageWhole(*window, std::string("picked ") + codes[language]);
+    }
 }

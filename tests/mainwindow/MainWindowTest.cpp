@@ -11,7 +11,6 @@
 #include "controls/ComboBoxSpr.h"
 #include "controls/StyleSplitter.h"
 #include "controls/PaddingButton.h"
-#include "controls/RadioButtonML.h"
 #include "controls/ImageScrollBox.h"
 #include "controls/KelControlHelpers.h"
 #include "filelist/gui/FileListPicture.h"
@@ -32,10 +31,13 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPointer>
@@ -959,14 +961,6 @@ TEST_F(TMainWindowTest, EveryColumnCaptionCanBeReadInEveryLanguage)
     SwitchProgramLanguage(prog, 0);
 }
 
-// Lets the layouts settle: a change travels up one level of widgets per
-// posted layout request.
-static void SettleLayouts()
-{
-    for (int i = 0; i < 20; ++i)
-        QApplication::processEvents();
-}
-
 // After Japanese, German captions and items are longer: the option panel's
 // column must still fit the panel, so that no "Optionen" button is cut and no
 // group arrow is pushed out of sight.
@@ -994,41 +988,6 @@ TEST_F(TMainWindowTest, TheOptionPanelFitsItsWidthAfterALanguageSwitch)
         }
     }
     SwitchProgramLanguage(prog, 0);
-}
-
-// Whether a caption shows whole in its widget: a one-line caption within the
-// widget's room; a wrapped label with no line wider than the room and all its
-// lines within the height (laid out as QLabel lays out plain text, by Qt's
-// line breaking, which breaks Chinese and Japanese between characters); a
-// wrapped check box or radio button as it wraps itself, at blanks. Empty when
-// it shows whole, else what is cut.
-static std::string CaptionCut(const QWidget* AWidget)
-{
-    const auto size = [](const QSize& ASize) {
-        return std::to_string(ASize.width()) + " x " + std::to_string(ASize.height());
-    };
-    if (const auto* label = qobject_cast<const QLabel*>(AWidget)) {
-        const QRect room = label->contentsRect();
-        const QFontMetrics metrics(label->font());
-        if (!label->wordWrap()) {
-            const int wide = metrics.horizontalAdvance(label->text());
-            return wide <= room.width() ? "" : std::to_string(wide) + " px wide in " + size(room.size());
-        }
-        const QRect needs =
-            metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text());
-        return needs.width() <= room.width() && needs.height() <= room.height()
-                   ? ""
-                   : "needs " + size(needs.size()) + " in " + size(room.size());
-    }
-    if (const auto* box = dynamic_cast<const TCheckBoxML*>(AWidget))
-        return box->CaptionFits() ? "" : "cut in " + size(box->size());
-    if (const auto* radio = dynamic_cast<const TRadioButtonML*>(AWidget))
-        return radio->CaptionFits() ? "" : "cut in " + size(radio->size());
-    if (const auto* button = qobject_cast<const QAbstractButton*>(AWidget))
-        return button->sizeHint().width() <= button->width() ? ""
-                                                             : "needs " + size(button->sizeHint()) + " in " +
-                                                                   size(button->size());
-    return "";
 }
 
 // Every caption of the option panel (group headers, tab captions, labels,
@@ -1084,7 +1043,8 @@ static void ExpectWholeCaptionsAtTheSmallestSize(Tprog& AProg, const std::string
 // width left out the buttons and the scroll bar. In every language, started in
 // it or switched to, the captions are whole at the smallest window, which is
 // as wide as the layout needs and never narrower than 700 pixels (English
-// needs no more); opening the groups does not change it.
+// needs 722, for the storage-format box's longest item); opening the groups
+// does not change it.
 TEST_F(TMainWindowTest, EveryCaptionOfTheOptionPanelIsWholeAtTheSmallestWindow)
 {
     const char* const codes[] = {"en", "de", "da", "ptbr", "es", "zhsimp", "fr", "ru", "nl", "it", "ja", "sr", "pl"};
@@ -1105,7 +1065,7 @@ TEST_F(TMainWindowTest, EveryCaptionOfTheOptionPanelIsWholeAtTheSmallestWindow)
         const int closedGroups = prog.minimumWidth();
         EXPECT_GE(closedGroups, 700);
         if (language == 0) {
-            EXPECT_EQ(closedGroups, 700);
+            EXPECT_EQ(closedGroups, 722);
         }
         openEveryTab(prog);
         EXPECT_EQ(prog.minimumWidth(), closedGroups) << codes[language];
@@ -1120,6 +1080,62 @@ TEST_F(TMainWindowTest, EveryCaptionOfTheOptionPanelIsWholeAtTheSmallestWindow)
         SettleLayouts();
         ExpectWholeCaptionsAtTheSmallestSize(prog, std::string("switched to ") + codes[language]);
     }
+}
+
+// The widest item of the storage-format box, measured in the box's font.
+static std::pair<QString, int> LongestStorageFormat(const QComboBox& ABox)
+{
+    std::pair<QString, int> longest;
+    for (int i = 0; i < ABox.count(); ++i) {
+        const int width = ABox.fontMetrics().horizontalAdvance(ABox.itemText(i));
+        if (width > longest.second)
+            longest = {ABox.itemText(i), width};
+    }
+    return longest;
+}
+
+// The storage-format box at the window's least size: the text field the style
+// gives it (less the pixel the label keeps free on each side) holds its
+// longest item, and the box stands whole within the right-hand column.
+static void ExpectTheLongestStorageFormatWhole(Tprog& AProg, const std::string& AStep)
+{
+    SCOPED_TRACE(AStep);
+    SettleLayouts();
+    AProg.resize(AProg.minimumSize());
+    SettleLayouts();
+    ASSERT_EQ(AProg.size(), AProg.minimumSize());
+    const QComboBox* box = AProg.cb_storageformat;
+    ASSERT_EQ(box->count(), 10);
+    const auto [text, width] = LongestStorageFormat(*box);
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(field.width() - 2, width) << text.toStdString() << " in a box " << box->width() << " wide";
+    const int right = box->mapTo(AProg.pa_right, QPoint(box->width(), 0)).x();
+    EXPECT_LE(right, AProg.pa_right->width());
+}
+
+// Spanish cut "Open Document Hoja de cálculo (ODS)" after its parenthesis:
+// the box took the right-hand column's width whatever its items needed. In
+// every language, started in Spanish or switched to at run time, the box at
+// the window's least size shows its longest item whole.
+TEST_F(TMainWindowTest, TheStorageFormatBoxShowsItsLongestItemInEveryLanguage)
+{
+    const char* const codes[] = {"en", "de", "da", "ptbr", "es", "zhsimp", "fr", "ru", "nl", "it", "ja", "sr", "pl"};
+    const std::string folder = Home.Path() + ".config/Pelgrave Works/Dorvane/";
+    std::filesystem::create_directories(folder);
+    WriteBytes(folder + "lang.cfg", "lang=es");
+    Tprog prog;
+    ASSERT_EQ(prog.SP->Language(), 4);
+    prog.showNormal();
+    ExpectTheLongestStorageFormatWhole(prog, "started in es");
+    std::filesystem::remove(folder + "lang.cfg");
+    for (const std::int32_t language : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 12, 4}) {
+        SwitchProgramLanguage(prog, language);
+        ExpectTheLongestStorageFormatWhole(prog, std::string("switched to ") + codes[language]);
+    }
+    SwitchProgramLanguage(prog, 0);
 }
 
 // At the window's narrowest width the export panel's check boxes wrap their
