@@ -2,6 +2,7 @@
 
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelVideoInfo.h"
+#include "readers/KelXMP.h"
 
 #include "foundation/KelBasic.h"
 #include "foundation/KelBasicPaths.h"
@@ -11,7 +12,6 @@
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformLinks.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,36 +27,6 @@ std::string ReadHead(const std::string& AFileName)
     if (!reader.OpenFile(AFileName))
         return {};
     return reader.ReadBytes(std::min(reader.Size(), kMaxPacket));
-}
-
-// The value of an XMP property written as attribute (name="v") or element
-// (<name>v</name>); false when the packet does not hold it.
-bool XMPValue(std::string_view APacket, std::string_view AName, std::string& AValue)
-{
-    for (std::size_t at = APacket.find(AName); at != std::string_view::npos; at = APacket.find(AName, at + 1)) {
-        std::size_t p = at + AName.size();
-        // The name must end here (xmp:RatingPercent is another property).
-        if (p < APacket.size() && (std::isalnum(static_cast<unsigned char>(APacket[p])) || APacket[p] == '_'))
-            continue;
-        while (p < APacket.size() && (APacket[p] == ' ' || APacket[p] == '\t' || APacket[p] == '\r' || APacket[p] == '\n'))
-            ++p;
-        if (p >= APacket.size())
-            return false;
-        std::size_t end;
-        if (APacket[p] == '=' && p + 1 < APacket.size() && (APacket[p + 1] == '"' || APacket[p + 1] == '\'')) {
-            end = APacket.find(APacket[p + 1], p + 2);
-            p += 2;
-        } else if (APacket[p] == '>') {
-            end = APacket.find('<', ++p);
-        } else {
-            continue;
-        }
-        if (end == std::string_view::npos)
-            return false;
-        AValue = Trim(APacket.substr(p, end - p));
-        return true;
-    }
-    return false;
 }
 
 bool WholeNumber(const std::string& AText, std::int64_t& AValue)
@@ -96,7 +66,7 @@ std::int32_t JPEGRating(TByteReader& R)
         if (m == 0xE1 && length - 2u >= sizeof kXMPSignature) {
             const std::string head = R.ReadBytes(sizeof kXMPSignature);
             if (std::memcmp(head.data(), kXMPSignature, sizeof kXMPSignature) == 0)
-                return XMPRating(R.ReadBytes(length - 2u - sizeof kXMPSignature));
+                return XMPRating(R.ReadBytes(length - 2u - sizeof kXMPSignature), R.Stop());
         }
         R.Seek(next);
     }
@@ -126,9 +96,9 @@ std::int32_t TIFFRating(TByteReader& R)
             continue;
         const std::uint32_t count = u32(e + 4);
         if (count <= 4)
-            return XMPRating(std::string_view(reinterpret_cast<const char*>(e + 8), count));
+            return XMPRating(std::string_view(reinterpret_cast<const char*>(e + 8), count), R.Stop());
         R.Seek(u32(e + 8));
-        return XMPRating(R.ReadBytes(std::min<std::uint64_t>(count, kMaxPacket)));
+        return XMPRating(R.ReadBytes(std::min<std::uint64_t>(count, kMaxPacket)), R.Stop());
     }
     return -1;
 }
@@ -156,11 +126,11 @@ std::int32_t MP4Rating(TByteReader& R)
             if (ADepth == 0 && c.ID == "uuid") {
                 unsigned char id[16];
                 if (R.PeekAt(R.Pos(), id, 16) && std::memcmp(id, kXMPUuid, 16) == 0)
-                    found = XMPRating(packet(c, R.Pos() + 16));
+                    found = XMPRating(packet(c, R.Pos() + 16), R.Stop());
             } else if ((ADepth == 0 && c.ID == "moov") || (ADepth == 1 && c.ID == "udta")) {
                 self(self, end, ADepth + 1);
             } else if (ADepth == 2 && c.ID == "XMP_") {
-                found = XMPRating(packet(c, R.Pos()));
+                found = XMPRating(packet(c, R.Pos()), R.Stop());
             }
             if (end >= ALimit || end > R.Size())
                 return;
@@ -262,14 +232,18 @@ std::int32_t DesktopRatingToStars(std::int64_t AValue)
     return AValue < 0 || AValue > 10 ? 0 : std::int32_t((AValue + 1) / 2);
 }
 
-std::int32_t XMPRating(std::string_view APacket)
+std::int32_t XMPRating(std::string_view APacket, const std::atomic<bool>* AStop)
 {
-    std::string text;
+    const auto values = ReadXMPValues(APacket,
+                                      {{"xmp:Rating", kXMPNamespaceXMP},
+                                       {"MicrosoftPhoto:Rating", kXMPNamespaceMicrosoftPhoto},
+                                       {"MicrosoftPhoto:Rating", kXMPNamespaceMicrosoftPhotoSlash}},
+                                      AStop);
     std::int64_t value = 0;
-    if (XMPValue(APacket, "xmp:Rating", text))
-        return WholeNumber(text, value) && value >= 1 && value <= 5 ? std::int32_t(value) : 0;
-    if (XMPValue(APacket, "MicrosoftPhoto:Rating", text))
-        return WholeNumber(text, value) ? PercentToStars(value) : 0;
+    if (values[0])
+        return WholeNumber(*values[0], value) && value >= 1 && value <= 5 ? std::int32_t(value) : 0;
+    if (const auto& percent = values[1] ? values[1] : values[2])
+        return WholeNumber(*percent, value) ? PercentToStars(value) : 0;
     return -1;
 }
 

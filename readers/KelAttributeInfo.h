@@ -54,8 +54,8 @@ std::string DesktopEntryTarget(std::string_view AText);
 // The URL key of an internet shortcut's text.
 std::string InternetShortcutURL(std::string_view AText);
 // The rating of an XMP packet: xmp:Rating (1-5), else MicrosoftPhoto:Rating
-// (0-99); -1 when it names neither.
-std::int32_t XMPRating(std::string_view APacket);
+// (0-99); -1 when it holds neither. AStop as the packet's parse tests it.
+std::int32_t XMPRating(std::string_view APacket, const std::atomic<bool>* AStop = nullptr);
 
 // The scales in stars: a shell percentage (0-99), an ID3v2 POPM byte
 // (1-255), a desktop attribute (0-10). Out of range gives 0.

@@ -134,6 +134,8 @@ public:
 
     // EReadCanceled when the stop flag is set.
     void CheckStop() const;
+    // For the parsers a reader hands its bytes to.
+    const std::atomic<bool>* Stop() const { return FStop; }
 
 private:
     // Fills the window from APos (file mode).

@@ -751,6 +751,8 @@ void TDOMParser::FlushText()
         const std::size_t begin = FKept->Markup.size();
         FKept->Markup += FPending;
         FKept->Texts.emplace_back(begin, FKept->Markup.size());
+        if (FDom.FKeptContent.Text)
+            FDom.FKeptContent.Text(std::string_view(FKept->Markup).substr(begin));
     } else {
         Current()->AddChild("", TDOMNodeType::dntText, "")->Text = std::move(FPending);
     }
@@ -990,7 +992,8 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
     // The element's own declarations count for its name and attributes.
     open.Bindings = Bind(ATag.Attributes);
     const bool keep = TakeWanted(ATag.Name);
-    if (!FKeptOpen.empty())
+    const bool inKept = !FKeptOpen.empty();
+    if (inKept)
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
@@ -1003,11 +1006,18 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         FKeptOpen.push_back({FOpen.size(), node});
         open.Name = &node->TagName;
         Visit(*node);
+        if (FDom.FKeptContent.Start)
+            FDom.FKeptContent.Start(*node, true);
     } else {
-        if (IsVisited(ATag.Name)) {
+        const bool visited = IsVisited(ATag.Name);
+        const bool content = inKept && FDom.FKeptContent.Start;
+        if (visited || content) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
             TakeAttributes(node, ATag, false);
-            Visit(node);
+            if (visited)
+                Visit(node);
+            if (content)
+                FDom.FKeptContent.Start(node, false);
         }
         // Outside kept elements, past the limit: counted, and its
         // declarations bind nothing further.
@@ -1055,8 +1065,10 @@ bool TDOMParser::TakeWanted(std::string_view AName)
 
 bool TDOMParser::IsVisited(std::string_view AName) const
 {
+    // By namespace the local name decides here; Visit tests the binding.
+    const std::string_view local = SplitQName(AName).second;
     for (const TDocDOM::TVisited& visited : FDom.FVisited)
-        if (FDom.SameTagName(visited.Name, AName))
+        if (visited.ByNamespace ? visited.LocalName == local : FDom.SameTagName(visited.Name, AName))
             return true;
     return false;
 }
@@ -1064,7 +1076,8 @@ bool TDOMParser::IsVisited(std::string_view AName) const
 void TDOMParser::Visit(const TDOMNode& ANode) const
 {
     for (const TDocDOM::TVisited& visited : FDom.FVisited)
-        if (FDom.SameTagName(visited.Name, ANode.TagName))
+        if (visited.ByNamespace ? ANode.HasNameNS(visited.Name, visited.Namespace)
+                                : FDom.SameTagName(visited.Name, ANode.TagName))
             visited.Visit(ANode);
 }
 
@@ -1176,6 +1189,8 @@ void TDOMParser::CloseInnermost(TClose AHow)
 void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
 {
     Step();
+    // A kept element, or one inside a kept element: they are the innermost.
+    const bool content = FFiltered && !FKeptOpen.empty();
     const auto it = FOpenByName.find(FDom.TagNameKey(*AOpen.Name));
     if (it != FOpenByName.end() && --it->second == 0)
         FOpenByName.erase(it);
@@ -1202,6 +1217,8 @@ void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
         if (--name->second == 0)
             FNames.erase(name);
     }
+    if (content && FDom.FKeptContent.End)
+        FDom.FKeptContent.End();
 }
 
 void TDOMParser::CloseByName(std::string_view AName)
@@ -1361,6 +1378,13 @@ std::int32_t TDOMNode::GetAttributeInt(std::string_view AName, std::int32_t ADef
 
 std::string TDOMNode::GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const
 {
+    std::string value;
+    TryGetAttributeNS(AUsualName, ANamespace, value);
+    return value;
+}
+
+bool TDOMNode::TryGetAttributeNS(std::string_view AUsualName, std::string_view ANamespace, std::string& AValue) const
+{
     const auto [usualPrefix, localName] = SplitQName(AUsualName);
     const auto& items = Attributes.Items;
     for (std::size_t k = 0; k < items.size(); ++k) {
@@ -1370,10 +1394,21 @@ std::string TDOMNode::GetAttributeNS(std::string_view AUsualName, std::string_vi
         if (local != localName || prefix.empty() || DeclaredPrefix(items[k].Key, declared))
             continue;
         const std::string* bound = k < FAttributeNamespaces.size() ? FAttributeNamespaces[k] : nullptr;
-        if (InNamespace(bound, prefix, ANamespace, usualPrefix))
-            return items[k].Value;
+        if (InNamespace(bound, prefix, ANamespace, usualPrefix)) {
+            AValue = items[k].Value;
+            return true;
+        }
     }
-    return "";
+    return false;
+}
+
+bool TDOMNode::HasNameNS(std::string_view AUsualName, std::string_view ANamespace) const
+{
+    if (NodeType != TDOMNodeType::dntNode)
+        return false;
+    const auto [usualPrefix, localName] = SplitQName(AUsualName);
+    const auto [prefix, local] = SplitQName(TagName);
+    return local == localName && InNamespace(FNamespace, prefix, ANamespace, usualPrefix);
 }
 
 std::int32_t TDOMNode::GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
@@ -1522,7 +1557,17 @@ void TDocDOM::WantNodeNS(std::string_view AUsualName, std::string_view ANamespac
 
 void TDocDOM::VisitNodes(std::string_view ATagName, std::function<void(const TDOMNode&)> AVisit)
 {
-    FVisited.push_back({std::string(ATagName), std::move(AVisit)});
+    TVisited visited;
+    visited.Name = std::string(ATagName);
+    visited.Visit = std::move(AVisit);
+    FVisited.push_back(std::move(visited));
+}
+
+void TDocDOM::VisitNodesNS(std::string_view AUsualName, std::string_view ANamespace,
+                           std::function<void(const TDOMNode&)> AVisit)
+{
+    FVisited.push_back({std::string(AUsualName), std::move(AVisit), true, std::string(SplitQName(AUsualName).second),
+                        std::string(ANamespace)});
 }
 
 bool TDocDOM::Answers(std::string_view ATagName) const
@@ -1619,16 +1664,8 @@ TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANam
 {
     if (!AnswersNS(AUsualName, ANamespace))
         return nullptr;
-    // No structured binding: the lambda below captures them.
-    const auto usualName = SplitQName(AUsualName);
-    const std::string_view usualPrefix = usualName.first;
-    const std::string_view localName = usualName.second;
-    return FirstNodeWhere(FDocument, Stop, [&](const TDOMNode* ANode) {
-        if (ANode->NodeType != TDOMNodeType::dntNode)
-            return false;
-        const auto [prefix, local] = SplitQName(ANode->TagName);
-        return local == localName && InNamespace(ANode->FNamespace, prefix, ANamespace, usualPrefix);
-    });
+    return FirstNodeWhere(FDocument, Stop,
+                          [&](const TDOMNode* ANode) { return ANode->HasNameNS(AUsualName, ANamespace); });
 }
 
 std::string TDocDOM::GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const

@@ -87,6 +87,12 @@ public:
     // attributes are in no namespace. Costs this element's attributes, not
     // the declarations in scope.
     std::string GetAttributeNS(std::string_view AUsualName, std::string_view ANamespace) const;
+    // The same, false when the element has no such attribute (an empty
+    // value is there all the same).
+    bool TryGetAttributeNS(std::string_view AUsualName, std::string_view ANamespace, std::string& AValue) const;
+    // Whether the element's name is AUsualName's local name in ANamespace,
+    // as FindNodeNS matches names.
+    bool HasNameNS(std::string_view AUsualName, std::string_view ANamespace) const;
     std::int32_t GetAttributeIntNS(std::string_view AUsualName, std::string_view ANamespace,
                                    std::int32_t ADefault) const;
     // An element a filtered parse kept has no child nodes: these give its
@@ -179,6 +185,22 @@ public:
     void WantNodeNS(std::string_view AUsualName, std::string_view ANamespace);
     // Names as FindNode compares them; visits come in document order.
     void VisitNodes(std::string_view ATagName, std::function<void(const TDOMNode&)> AVisit);
+    // The same by namespace, names as FindNodeNS matches them.
+    void VisitNodesNS(std::string_view AUsualName, std::string_view ANamespace,
+                      std::function<void(const TDOMNode&)> AVisit);
+    // For a reader that needs the structure inside kept elements, not only
+    // their texts: the parse hands it over as it reads it, in document order
+    // among the visits. Start comes with each kept element (AKept: the node
+    // the lookups give) and each element inside one (as a visit gets it),
+    // Text with each of their texts (those GetAllText joins), End as each of
+    // those elements ends (by its end tag, an ancestor's, "/>" or the end of
+    // the text). What it keeps is its own.
+    struct TKeptContentVisitor {
+        std::function<void(const TDOMNode& ANode, bool AKept)> Start;
+        std::function<void(std::string_view AText)> Text;
+        std::function<void()> End;
+    };
+    void VisitKeptContent(TKeptContentVisitor AVisitor) { FKeptContent = std::move(AVisitor); }
     bool Filtered() const { return !FWanted.empty() || !FVisited.empty(); }
 
     // Reads the file as text (code page detected) and parses it; a missing
@@ -220,6 +242,9 @@ private:
     struct TVisited {
         std::string Name;
         std::function<void(const TDOMNode&)> Visit;
+        bool ByNamespace = false;
+        std::string LocalName;
+        std::string Namespace;
     };
     // Whether a filtered tree answers a lookup of that name.
     bool Answers(std::string_view ATagName) const;
@@ -233,6 +258,7 @@ private:
     std::unordered_set<std::string> FNamespaces;
     std::vector<TWanted> FWanted;
     std::vector<TVisited> FVisited;
+    TKeptContentVisitor FKeptContent;
     // The inner markup and texts of a filtered parse's kept elements.
     std::unique_ptr<TDOMKeptMarkup> FKept;
 };

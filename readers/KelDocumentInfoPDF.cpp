@@ -5,7 +5,7 @@
 #include "foundation/KelUnicode.h"
 #include "readers/KelByteArrays.h"
 #include "readers/KelByteReader.h"
-#include "readers/KelDocDOM.h"
+#include "readers/KelXMP.h"
 
 #include <zlib.h>
 
@@ -999,12 +999,10 @@ bool TDocumentInfoPDF::ReadPagesCount(std::int32_t AObjectNumber)
 
 namespace {
 
-std::string GetXMPValue(const TDocDOM& ATree, std::string_view AName, bool AAsDate)
+// A packet's value as the property shows it; dates as yyyy-mm-dd hh:nn:ss.
+std::string GetXMPValue(const std::optional<std::string>& AValue, bool AAsDate)
 {
-    const TDOMNode* node = ATree.FindNode(AName);
-    if (node == nullptr)
-        return {};
-    std::string value = Trim(node->GetAllText(" ", ATree.Stop));
+    std::string value = AValue.value_or("");
     if (AAsDate) {
         if (value.size() > 19)
             value.resize(19);
@@ -1028,29 +1026,30 @@ void TDocumentInfoPDF::ReadMetadata(std::int32_t AObjectNumber)
     const std::string kNoDate = "0000-00-00 00:00:00";
     // What the information dictionary left empty, from the packet.
     struct TField {
-        std::string_view Name;
+        TXMPName Name;
         std::string* Value;
         bool AsDate;
     };
     const TField fields[] = {
-        {"dc:title", &MetaTitle, false},          {"dc:creator", &MetaAuthor, false},
-        {"dc:subject", &MetaSubject, false},      {"pdf:Keywords", &MetaKeywords, false},
-        {"xmp:CreateDate", &MetaCreated, true},   {"xmp:ModifyDate", &MetaModified, true},
-        {"xmp:CreatorTool", &MetaApplication, false}, {"pdf:Producer", &MetaCreatedWith, false},
+        {{"dc:title", kXMPNamespaceDC}, &MetaTitle, false},
+        {{"dc:creator", kXMPNamespaceDC}, &MetaAuthor, false},
+        {{"dc:subject", kXMPNamespaceDC}, &MetaSubject, false},
+        {{"pdf:Keywords", kXMPNamespacePDF}, &MetaKeywords, false},
+        {{"xmp:CreateDate", kXMPNamespaceXMP}, &MetaCreated, true},
+        {{"xmp:ModifyDate", kXMPNamespaceXMP}, &MetaModified, true},
+        {{"xmp:CreatorTool", kXMPNamespaceXMP}, &MetaApplication, false},
+        {{"pdf:Producer", kXMPNamespacePDF}, &MetaCreatedWith, false},
     };
-    const auto wanted = [&kNoDate](const TField& AField) {
-        return AField.Value->empty() || (AField.AsDate && *AField.Value == kNoDate);
-    };
-    // The tree keeps the elements asked for and nothing else.
-    TDocDOM tree;
-    tree.Stop = Stop;
+    std::vector<TXMPName> names;
+    std::vector<const TField*> asked;
     for (const TField& field : fields)
-        if (wanted(field))
-            tree.WantNode(field.Name);
-    if (!tree.Filtered())
+        if (field.Value->empty() || (field.AsDate && *field.Value == kNoDate)) {
+            names.push_back(field.Name);
+            asked.push_back(&field);
+        }
+    if (names.empty())
         return;
-    tree.Parse(packet);
-    for (const TField& field : fields)
-        if (wanted(field))
-            *field.Value = GetXMPValue(tree, field.Name, field.AsDate);
+    const auto values = ReadXMPValues(packet, names, Stop);
+    for (std::size_t k = 0; k < asked.size(); ++k)
+        *asked[k]->Value = GetXMPValue(values[k], asked[k]->AsDate);
 }

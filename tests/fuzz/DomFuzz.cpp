@@ -4,7 +4,9 @@
 // the names answers as the whole tree does where no element nests deeper
 // than the parse stacks, and the HTML properties, read from such a parse,
 // are those of the whole tree at any depth. Both again with a limit of a
-// few open elements, so that small texts reach the counting past it.
+// few open elements, so that small texts reach the counting past it. What
+// a parse told the names hands over from inside its kept elements is the
+// whole tree's content of them.
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "readers/KelDocDOM.h"
@@ -75,8 +77,17 @@ void CheckFiltered(const std::string& AText, bool AHtml, const std::string& AWho
     const std::string answers = FilteredAnswers(filtered, AText, lookups);
     filtered.Document()->GetOuterXML();
     Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
-    if (ADepth <= ALimit)
+    if (ADepth <= ALimit) {
         Check(answers == AWhole);
+        // What lies inside kept elements comes as the whole tree holds it.
+        TDocDOM events;
+        events.HTMLSyntax = AHtml;
+        events.IgnoreTagCase = AHtml;
+        TDocDOM whole;
+        whole.HTMLSyntax = AHtml;
+        whole.IgnoreTagCase = AHtml;
+        Check(KeptContentEvents(events, AText, lookups) == WholeTreeContentEvents(whole, AText, lookups));
+    }
     SetDocDOMOpenElementLimitForTest(0);
 }
 

@@ -90,9 +90,9 @@ TEST(AttributeInfo, Scales)
         {"<xmp:Rating>-1</xmp:Rating>", 0},
         {"<xmp:Rating>7</xmp:Rating>", 0},
         {"<xmp:RatingPercent>80</xmp:RatingPercent>", -1},
-        {"MicrosoftPhoto:Rating='99'", 5},
+        {"<rdf:Description MicrosoftPhoto:Rating='99'/>", 5},
         {"<MicrosoftPhoto:Rating>abc</MicrosoftPhoto:Rating>", 0},
-        {"xmp:Rating=\"4\" MicrosoftPhoto:Rating=\"1\"", 4},
+        {"<rdf:Description xmp:Rating=\"4\" MicrosoftPhoto:Rating=\"1\"/>", 4},
         {"xmp:Rating=\"4", -1},
         {"", -1},
     };

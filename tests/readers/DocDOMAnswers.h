@@ -113,3 +113,73 @@ inline std::size_t TreeDepth(const TDOMNode* ARoot)
     }
     return deepest;
 }
+
+// What a parse told ALookups' names hands a kept content visitor, one line
+// an event: each kept element ("kept") and element inside one ("start")
+// with its start tag, their texts, their ends. ADom holds the syntax
+// settings and no wanted names.
+inline std::string KeptContentEvents(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+{
+    for (const std::string& name : ALookups.Names)
+        ADom.WantNode(name);
+    for (const auto& [name, ns] : ALookups.NamesNS)
+        ADom.WantNodeNS(name, ns);
+    std::string out;
+    TDocDOM::TKeptContentVisitor visitor;
+    visitor.Start = [&](const TDOMNode& ANode, bool AKept) {
+        out += AKept ? "kept " : "start ";
+        dom_answers::WriteStartTag(ANode, ALookups, out);
+        out += "\n";
+    };
+    visitor.Text = [&](std::string_view AText) { out += "text [" + std::string(AText) + "]\n"; };
+    visitor.End = [&] { out += "end\n"; };
+    ADom.VisitKeptContent(std::move(visitor));
+    ADom.Parse(AText);
+    return out;
+}
+
+// The same events from the whole tree of AText: a walk in document order
+// through the elements the lookups find and everything inside them.
+inline std::string WholeTreeContentEvents(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+{
+    ADom.Parse(AText);
+    std::vector<const TDOMNode*> kept;
+    for (const std::string& name : ALookups.Names)
+        kept.push_back(ADom.FindNode(name));
+    for (const auto& [name, ns] : ALookups.NamesNS)
+        kept.push_back(ADom.FindNodeNS(name, ns));
+    const auto isKept = [&kept](const TDOMNode* ANode) {
+        return std::find(kept.begin(), kept.end(), ANode) != kept.end();
+    };
+    struct TFrame {
+        const TDOMNode* Node;
+        std::size_t Next;
+        bool Inside;
+    };
+    std::string out;
+    std::vector<TFrame> stack{{ADom.Document(), 0, false}};
+    while (!stack.empty()) {
+        TFrame& top = stack.back();
+        if (top.Next == top.Node->Children.size()) {
+            if (top.Inside)
+                out += "end\n";
+            stack.pop_back();
+            continue;
+        }
+        const TDOMNode* child = top.Node->Children[top.Next++];
+        const bool inside = top.Inside;
+        if (child->NodeType == TDOMNodeType::dntText) {
+            if (inside)
+                out += "text [" + child->Text + "]\n";
+            continue;
+        }
+        const bool keptChild = isKept(child);
+        if (inside || keptChild) {
+            out += keptChild ? "kept " : "start ";
+            dom_answers::WriteStartTag(*child, ALookups, out);
+            out += "\n";
+        }
+        stack.push_back({child, 0, inside || keptChild});
+    }
+    return out;
+}

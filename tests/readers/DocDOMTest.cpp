@@ -747,6 +747,71 @@ TEST(DocDOM, FilteredParseAnswersAsTheWholeTree)
     }
 }
 
+TEST(DocDOM, KeptContentComesAsTheWholeTreeHoldsIt)
+{
+    // The elements inside kept ones, their texts and their ends, handed
+    // over as the parse reads them, are those of the whole tree's walk:
+    // closed by their own end tags, by an ancestor's, by "/>" or by the end
+    // of the text, kept ones inside kept ones included.
+    struct TCase {
+        bool Html;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {false, "<r><a>1<b>2</b><c/>3</a><a>second</a><b>later</b></r>"},
+        {false, "<r><t>x<a k=\"1\">y<t>in</t></a>z</t><a>no</a></r>"},
+        {false, "<r><t>x<br>y<i>z</t>tail</r>"},
+        {false, "<r><s><t>x<u>y</s>z</r>"},
+        {false, "<r><t>x<b>y<c>"},
+        {false, "<r><t>a</x>b<!--c--><![CDATA[<d>]]>&amp;</t></r>"},
+        {false, "<r xmlns:dc=\"urn:dc\"><dc:title><x:Alt xmlns:x=\"urn:x\"><x:li x:lang=\"de\">A</x:li>"
+                "<x:li>\n B \n</x:li></x:Alt></dc:title></r>"},
+        {true, "<p>one<br>two<a href=x>link<b>bold</p><p>again</p>"},
+        {true, "<title>x<b>y</title><textarea>a<b>b</textarea>"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TDOMLookups& lookups = c.Html ? kHtmlLookups : kXmlLookups;
+        TDocDOM whole;
+        TDocDOM filtered;
+        for (TDocDOM* dom : {&whole, &filtered}) {
+            dom->HTMLSyntax = c.Html;
+            dom->IgnoreTagCase = c.Html;
+        }
+        const std::string events = KeptContentEvents(filtered, c.Text, lookups);
+        EXPECT_EQ(events, WholeTreeContentEvents(whole, c.Text, lookups));
+        EXPECT_NE(events, "");
+    }
+}
+
+TEST(DocDOM, VisitsAndNamesByNamespace)
+{
+    // Visits by namespace, whatever the prefix; the element's own name and
+    // an attribute that is there with an empty value.
+    const std::string rdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+    TDocDOM dom;
+    dom.WantNodeNS("dc:title", "urn:dc");
+    std::string visited;
+    dom.VisitNodesNS("rdf:Description", rdf, [&](const TDOMNode& ANode) {
+        std::string value = "-";
+        visited += ANode.TagName + "(" + (ANode.TryGetAttributeNS("x:a", "urn:x", value) ? value : "-") + ")";
+        EXPECT_TRUE(ANode.HasNameNS("rdf:Description", rdf));
+    });
+    dom.Parse("<r xmlns:rdf=\"" + rdf + "\" xmlns:x=\"urn:x\"><rdf:Description x:a=\"\"/>"
+              "<Description xmlns=\"" + rdf + "\" x:a=\"1\"/><o:Description xmlns:o=\"urn:o\" x:a=\"2\"/>"
+              "<r2 xmlns:R=\"" + rdf + "\"><R:Description><dc:title xmlns:dc=\"urn:dc\">"
+              "<R:Description x:a=\"3\"/></dc:title></R:Description></r2><rdf:description/></r>");
+    EXPECT_EQ(visited, "rdf:Description()Description(1)R:Description(-)R:Description(3)");
+    const TDOMNode* title = dom.FindNodeNS("dc:title", "urn:dc");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->HasNameNS("dc:title", "urn:dc"));
+    EXPECT_FALSE(title->HasNameNS("dc:title", "urn:other"));
+    EXPECT_FALSE(title->HasNameNS("dc:creator", "urn:dc"));
+    std::string value = "unchanged";
+    EXPECT_FALSE(title->TryGetAttributeNS("x:a", "urn:x", value));
+    EXPECT_EQ(value, "unchanged");
+}
+
 TEST(DocDOM, FilteredParseKeepsOneElementPerWantedName)
 {
     // Repeated wanted elements, unkept ones by the million, flat and nested:

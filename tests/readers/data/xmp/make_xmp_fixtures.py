@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""Makes the XMP fixtures of test_readers, each with exiftool's reading of it.
+
+  compact-properties.pdf     PDF 2.0 without /Info; exiftool wrote the packet
+                             in its shorthand form (-api Compact=Shorthand):
+                             xmp:CreateDate, xmp:ModifyDate, xmp:CreatorTool,
+                             pdf:Producer and pdf:Keywords as attributes of
+                             rdf:Description
+  language-alternatives.pdf  PDF 2.0 without /Info; exiftool wrote dc:title
+                             as an rdf:Alt ("x-default" and "de-DE") and
+                             dc:creator as an rdf:Seq of two, indented
+  xap-prefix-rating.jpg      a packet written by hand that binds the basic
+                             schema to the prefix "xap" (rating 2), put into
+                             a JPEG by exiftool as it is
+  rating-in-comment.jpg      a packet written by hand whose comment holds an
+                             older rating before xmp:Rating (1)
+  xmp-shapes.jsonl           packets written by hand in the shapes RDF
+                             allows, one property asked of each, with
+                             exiftool's value
+
+Answers: <f>.exiftool.json (exiftool -j -G1 -XMP:all) beside each file. In
+xmp-shapes.jsonl "expected" is exiftool's value of the tag named, trimmed; a
+list's items trimmed and joined by blanks, empty items left out; null where
+exiftool finds no such tag.
+
+Run by hand (needs libimage-exiftool-perl); the outputs are committed.
+"""
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+
+ROOT = os.path.dirname(os.path.abspath(__file__))
+JPEG = os.path.join(ROOT, '..', 'image', 'jpeg-gray.jpg')
+
+BEGIN = '<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>\n'
+END = '\n<?xpacket end="w"?>'
+RDF = 'http://www.w3.org/1999/02/22-rdf-syntax-ns#'
+
+
+def exiftool(*args, cwd=ROOT):
+    return subprocess.run(['exiftool'] + list(args), cwd=cwd, check=True, capture_output=True).stdout
+
+
+def answers(name):
+    with open(os.path.join(ROOT, name + '.exiftool.json'), 'wb') as out:
+        out.write(exiftool('-j', '-G1', '-XMP:all', name))
+
+
+def pdf20(packet):
+    # One page, the packet uncompressed as the catalog's /Metadata, no /Info.
+    objects = [b'<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>', b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+               b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
+               b'<< /Type /Metadata /Subtype /XML /Length %d >>\nstream\n' % len(packet) + packet + b'\nendstream']
+    data = b'%PDF-2.0\n%\xe2\xe3\xcf\xd3\n'
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(data))
+        data += b'%d 0 obj\n' % number + body + b'\nendobj\n'
+    xref = len(data)
+    data += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1)
+    data += b''.join(b'%010d 00000 n \n' % offset for offset in offsets)
+    data += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
+    return data
+
+
+def exiftool_packet(work, compact, *tags):
+    # exiftool's own packet for the tags, without its padding.
+    path = os.path.join(work, 'packet.xmp')
+    if os.path.exists(path):
+        os.remove(path)
+    exiftool('-q', '-api', 'Compact=' + compact, '-o', 'packet.xmp', *tags, cwd=work)
+    with open(path, 'rb') as f:
+        return f.read().strip()
+
+
+def pdfs(work):
+    compact = exiftool_packet(work, 'Shorthand,NoPadding',
+                              '-XMP-xmp:CreateDate=2024:03:01 10:20:30+01:00',
+                              '-XMP-xmp:ModifyDate=2024:03:02 11:00:00Z', '-XMP-xmp:CreatorTool=Writer 7',
+                              '-XMP-pdf:Producer=Maker & Co', '-XMP-pdf:Keywords=alpha; beta')
+    with open(os.path.join(ROOT, 'compact-properties.pdf'), 'wb') as out:
+        out.write(pdf20(compact))
+    answers('compact-properties.pdf')
+    languages = exiftool_packet(work, 'NoPadding', '-XMP-dc:Title=R&D <Plan> 2024', '-XMP-dc:Title-de-DE=F&E Plan',
+                                '-XMP-dc:Creator=Ann Smith', '-XMP-dc:Creator=Bob Jones')
+    with open(os.path.join(ROOT, 'language-alternatives.pdf'), 'wb') as out:
+        out.write(pdf20(languages))
+    answers('language-alternatives.pdf')
+
+
+def jpeg(name, description):
+    packet = (BEGIN + '<x:xmpmeta xmlns:x="adobe:ns:meta/">\n <rdf:RDF xmlns:rdf="%s">\n' % RDF + description +
+              '\n </rdf:RDF>\n</x:xmpmeta>' + END)
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, 'packet.xmp'), 'w', encoding='utf-8') as f:
+            f.write(packet)
+        target = os.path.join(ROOT, name)
+        shutil.copyfile(JPEG, target)
+        exiftool('-q', '-overwrite_original', '-xmp<=' + os.path.join(work, 'packet.xmp'), name)
+    answers(name)
+
+
+def jpegs():
+    jpeg('xap-prefix-rating.jpg',
+         '  <rdf:Description rdf:about="" xmlns:xap="http://ns.adobe.com/xap/1.0/">\n'
+         '   <xap:Rating>2</xap:Rating>\n'
+         '  </rdf:Description>')
+    jpeg('rating-in-comment.jpg',
+         '  <rdf:Description rdf:about="" xmlns:xmp="http://ns.adobe.com/xap/1.0/">\n'
+         '   <!-- xmp:Rating="5" was the old value -->\n'
+         '   <xmp:Rating>1</xmp:Rating>\n'
+         '  </rdf:Description>')
+
+
+DECLARATIONS = ('xmlns:rdf="%s" xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:xmp="http://ns.adobe.com/xap/1.0/"'
+                ' xmlns:pdf="http://ns.adobe.com/pdf/1.3/" xmlns:q="urn:example:qualifiers"' % RDF)
+
+# (name, the rdf:Description's attributes and content, property, namespace,
+# exiftool's tag); {decl} stands for the usual declarations.
+SHAPES = [
+    ('element', '', '<dc:format>text/plain</dc:format>', 'dc:format', 'http://purl.org/dc/elements/1.1/',
+     'XMP-dc:Format'),
+    ('attribute', ' xmp:CreatorTool="Tool &amp; Co"', '', 'xmp:CreatorTool', 'http://ns.adobe.com/xap/1.0/',
+     'XMP-xmp:CreatorTool'),
+    ('alt-default-second', '',
+     '<dc:title><rdf:Alt><rdf:li xml:lang="de-DE">F&amp;E Plan</rdf:li>'
+     '<rdf:li xml:lang="x-default">R&amp;D &lt;Plan&gt; 2024</rdf:li></rdf:Alt></dc:title>',
+     'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('alt-default-capitals', '',
+     '<dc:title><rdf:Alt><rdf:li xml:lang="de">Erst</rdf:li><rdf:li xml:lang="X-Default">Def</rdf:li></rdf:Alt>'
+     '</dc:title>', 'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('alt-item-with-qualifier', '',
+     '<dc:title><rdf:Alt><rdf:li xml:lang="x-default" rdf:parseType="Resource"><rdf:value>Qualified</rdf:value>'
+     '<q:note>not the title</q:note></rdf:li></rdf:Alt></dc:title>',
+     'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('alt-cdata', '',
+     '<dc:title><rdf:Alt><rdf:li xml:lang="x-default"><![CDATA[A <b> & c]]></rdf:li></rdf:Alt></dc:title>',
+     'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('seq-indented', '',
+     '\n   <dc:creator>\n    <rdf:Seq>\n     <rdf:li>Ann</rdf:li>\n     <rdf:li> Bob </rdf:li>\n'
+     '     <rdf:li></rdf:li>\n     <rdf:li>Cy</rdf:li>\n    </rdf:Seq>\n   </dc:creator>\n  ',
+     'dc:creator', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Creator'),
+    ('bag-of-qualified-items', '',
+     '<dc:subject><rdf:Bag><rdf:li rdf:parseType="Resource"><rdf:value>red</rdf:value><q:note>no</q:note>'
+     '</rdf:li><rdf:li>green</rdf:li></rdf:Bag></dc:subject>',
+     'dc:subject', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Subject'),
+    ('value-in-parse-type-resource', '',
+     '<xmp:Rating rdf:parseType="Resource"><rdf:value>3</rdf:value><q:note>old 5</q:note></xmp:Rating>',
+     'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('value-in-description', '',
+     '<xmp:Rating><rdf:Description><q:note>old 5</q:note><rdf:value>4</rdf:value></rdf:Description></xmp:Rating>',
+     'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('value-as-attribute', '', '<xmp:Rating rdf:value="2" q:note="5"/>', 'xmp:Rating',
+     'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('value-as-description-attribute', '', '<xmp:Rating><rdf:Description rdf:value="1" q:note="5"/></xmp:Rating>',
+     'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('structure-without-value', '',
+     '<xmp:Rating rdf:parseType="Resource"><q:stars>4</q:stars></xmp:Rating>',
+     'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('resource', '', '<xmp:BaseURL rdf:resource="http://example.org/base/"/>', 'xmp:BaseURL',
+     'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:BaseURL'),
+    ('xap-prefix', ' xmlns:xap="http://ns.adobe.com/xap/1.0/"', '<xap:Rating>2</xap:Rating>', 'xmp:Rating',
+     'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('prefix-bound-elsewhere', ' xmlns:xmp="urn:example:other"', '<xmp:Rating>4</xmp:Rating>', 'xmp:Rating',
+     'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('comment-before-element', '', '<!-- xmp:Rating="5" was the old value --><xmp:Rating>1</xmp:Rating>',
+     'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('microsoft-slash', ' xmlns:MicrosoftPhoto="http://ns.microsoft.com/photo/1.0/"',
+     '<MicrosoftPhoto:Rating>75</MicrosoftPhoto:Rating>', 'MicrosoftPhoto:Rating',
+     'http://ns.microsoft.com/photo/1.0/', 'XMP-microsoft:RatingPercent'),
+    ('attribute-with-references', ' pdf:Producer="Maker &amp; &#x41F;o"', '', 'pdf:Producer',
+     'http://ns.adobe.com/pdf/1.3/', 'XMP-pdf:Producer'),
+]
+
+
+def shapes():
+    with tempfile.TemporaryDirectory() as work, open(os.path.join(ROOT, 'xmp-shapes.jsonl'), 'w',
+                                                     encoding='utf-8') as out:
+        for name, attributes, content, prop, namespace, tag in SHAPES:
+            packet = ('<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF %s><rdf:Description rdf:about=""%s>%s'
+                      '</rdf:Description></rdf:RDF></x:xmpmeta>' % (DECLARATIONS, attributes, content))
+            path = os.path.join(work, name + '.xmp')
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write(packet)
+            found = json.loads(exiftool('-j', '-G1', '-' + tag, path))[0]
+            value = found.get(tag)
+            if isinstance(value, list):
+                value = ' '.join(str(item).strip() for item in value if str(item).strip())
+            elif value is not None:
+                value = str(value).strip()
+            out.write(json.dumps({'name': name, 'packet': packet, 'property': prop, 'namespace': namespace,
+                                  'tag': tag, 'expected': value}, ensure_ascii=False) + '\n')
+
+
+def main():
+    with tempfile.TemporaryDirectory() as work:
+        pdfs(work)
+    jpegs()
+    shapes()
+
+
+if __name__ == '__main__':
+    main()
