@@ -110,8 +110,9 @@ using TPrintSystemQuestion = std::function<TPrintSystemError(TPrintSystemStop& A
 // answer. While waiting, AGoOn (if any) is asked about every 20 ms; once it
 // answers false the wait ends at once, Stopped, and the thread finishes on
 // its own; unless the question finished meanwhile or kept its work, whose
-// answer is then waited for and given. A password CUPS asks for on that thread is asked here, through
-// this thread's password callback, while waiting. An exception of AQuestion
+// answer is then waited for (AGoOn still asked) and given. A password CUPS
+// asks for on that thread is asked here, through this thread's password
+// callback, while waiting. An exception of AQuestion
 // is thrown here (unless the wait was given up).
 TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::function<bool()>& AGoOn);
 
