@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
@@ -109,6 +110,30 @@ void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
             ALinkName = printed;
     });
 }
+
+// Qt's print dialog opens on the printer's queue, or on the default queue
+// when the printer prints to a file: its file item comes into the list only
+// as the dialog shows, last. The file, with its name, is chosen again then.
+class TPrintListDialog : public QPrintDialog {
+public:
+    TPrintListDialog(QPrinter* APrinter, QWidget* AParent)
+        : QPrintDialog(APrinter, AParent), FToFile(!APrinter->outputFileName().isEmpty())
+    {
+    }
+
+protected:
+    void showEvent(QShowEvent* AEvent) override
+    {
+        QPrintDialog::showEvent(AEvent);
+        auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
+        if (FToFile && printers && testOption(PrintToFile))
+            printers->setCurrentIndex(printers->count() - 1);
+        FToFile = false;
+    }
+
+private:
+    bool FToFile;
+};
 
 bool FileExists(const std::string& AFileName)
 {
@@ -285,15 +310,16 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
                                   [AFileName](const std::string& AReason) { ShowOpenFailure(AFileName, AReason); });
     };
     RunPrintDialog = [](QPrinter& APrinter) {
-        // Every print starts from all pages and one copy; the printer, its
-        // paper and orientation stay as last chosen.
+        // Every print starts from all pages and one copy; the printer (a
+        // queue, or a file and its name), its paper and orientation stay as
+        // last chosen.
         ResetPageSelection(APrinter);
         // The dialog offers what the printing honours: a page range and
         // copies, always collated (a PDF file repeats the whole range), in
         // the order printed; no collate or reverse choice.
         APrinter.setCollateCopies(true);
         APrinter.setPageOrder(QPrinter::FirstPageFirst);
-        QPrintDialog dialog(&APrinter, QApplication::activeWindow());
+        TPrintListDialog dialog(&APrinter, QApplication::activeWindow());
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                           QAbstractPrintDialog::PrintShowPageSize);
         // Qt has no option for its "Reverse" box: it is found by its name.

@@ -179,7 +179,7 @@ TCupsSettings CupsSettingsOfThisThread()
 struct TPrintSystemCall {
     std::mutex Lock;
     std::condition_variable Changed;
-    std::atomic<bool> Stopped{false};
+    TPrintSystemStop Stop;
     bool Finished = false;
     TPrintSystemError Answer;
     std::exception_ptr Thrown;
@@ -225,7 +225,7 @@ const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char*
 {
     auto& call = *static_cast<TPrintSystemCall*>(ACall);
     std::unique_lock lock(call.Lock);
-    if (call.Stopped)
+    if (call.Stop.Stopped())
         return nullptr;
     call.Prompt = APrompt ? APrompt : "";
     call.Method = AMethod ? AMethod : "";
@@ -233,7 +233,7 @@ const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char*
     call.Http = AHttp;
     call.PasswordWanted = true;
     call.Changed.notify_all();
-    call.Changed.wait(lock, [&] { return !call.PasswordWanted || call.Stopped.load(); });
+    call.Changed.wait(lock, [&] { return !call.PasswordWanted || call.Stop.Stopped(); });
     const bool answered = !call.PasswordWanted;
     call.PasswordWanted = false;
     if (!answered || !call.Password)
@@ -255,7 +255,7 @@ void RunQuestion(const std::shared_ptr<TPrintSystemCall>& ACall, const TCupsSett
     TPrintSystemError answer;
     std::exception_ptr thrown;
     try {
-        answer = AQuestion(ACall->Stopped);
+        answer = AQuestion(ACall->Stop);
     } catch (...) {
         thrown = std::current_exception();
     }
@@ -281,23 +281,25 @@ struct TOwnedHandle {
 };
 
 TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob& AJob, int AHandle,
-                           const std::atomic<bool>& AStopped)
+                           TPrintSystemStop& AStop)
 {
-    if (AStopped)
+    if (AStop.Stopped())
         return {};
     TPrintSystemError error;
     const int id = ASteps.CreateJob(AJob, error);
     if (id <= 0)
         return error;
-    // A job sent in part, or one nobody waits for any more, is not printed.
+    // A job sent in part, or one nobody waits for any more, is not printed;
+    // one sent whole is, whatever stop comes after: the waiting thread is
+    // told so (Keep), not that it was canceled.
     try {
-        if (!AStopped)
-            error = ASteps.SendDocument(AJob, id, AHandle, [&AStopped] { return AStopped.load(); });
+        if (!AStop.Stopped())
+            error = ASteps.SendDocument(AJob, id, AHandle, AStop);
     } catch (...) {
         ASteps.CancelJob(AJob, id);
         throw;
     }
-    if (AStopped || !error.Reason.empty())
+    if (!error.Reason.empty() || !AStop.Keep())
         ASteps.CancelJob(AJob, id);
     return error;
 }
@@ -369,9 +371,9 @@ private:
     http_t* FHttp;
 };
 
-TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int AHandle,
-                                   const std::function<bool()>& AStopped)
+TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)
 {
+    const std::function<bool()> stopped = [&AStop] { return AStop.Stopped(); };
     TPrintSystemError error;
     http_t* const http = HandOverConnection(error);
     if (!http)
@@ -388,8 +390,8 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     // cancel that follows reaches it.
     const auto cutOff = [http] { ::shutdown(httpGetFd(http), SHUT_RDWR); };
     std::vector<char> buffer(1 << 16);
-    for (const TStoppableWrites waits(http, AStopped);;) {
-        if (AStopped()) {
+    for (const TStoppableWrites waits(http, stopped);;) {
+        if (stopped()) {
             cutOff();
             return {};
         }
@@ -405,12 +407,17 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
             break;
         // A write a stop gave up is cut off at the top of the loop.
         if (cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE &&
-            !AStopped())
+            !stopped())
             break;
     }
+    // Once its end goes out the document may be whole at the server, which
+    // may print it before any cancel: a stop from here on is too late.
+    if (!AStop.Keep()) {
+        cutOff();
+        return {};
+    }
     // A failed write is ended too: its status tells why.
-    const ipp_status_t finished = cupsFinishDocument(http, AJob.Printer.c_str());
-    if (finished != IPP_STATUS_OK && !AStopped())
+    if (cupsFinishDocument(http, AJob.Printer.c_str()) != IPP_STATUS_OK)
         return PrintSystemLastError();
     return {};
 }
@@ -455,7 +462,7 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
     // Gives the question up, also when AGoOn throws.
     const auto stop = [&] {
         const std::lock_guard lock(call->Lock);
-        call->Stopped = true;
+        call->Stop.Stop();
         call->Changed.notify_all();
     };
     std::unique_lock lock(call->Lock);
@@ -499,11 +506,13 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
             stop();
             throw;
         }
-        if (!goOn) {
-            stop();
+        lock.lock();
+        // A question that finished meanwhile, or kept its work (a job sent
+        // whole), was not stopped: its answer is the one that holds.
+        if (!goOn && !call->Finished && call->Stop.Stop()) {
+            call->Changed.notify_all();
             return {true, {}};
         }
-        lock.lock();
     }
     if (call->Thrown)
         std::rethrow_exception(call->Thrown);
@@ -520,8 +529,8 @@ TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const 
         throw;
     }
     return AskPrintSystem(
-        [steps = PrintSystemSteps(), job = std::move(AJob), handle](const std::atomic<bool>& AStopped) {
-            return HandOver(steps, job, handle->Value, AStopped);
+        [steps = PrintSystemSteps(), job = std::move(AJob), handle](TPrintSystemStop& AStop) {
+            return HandOver(steps, job, handle->Value, AStop);
         },
         AGoOn);
 }

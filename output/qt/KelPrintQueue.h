@@ -47,17 +47,45 @@ TPrintSystemError PrintSystemProblem();
 // (These three may wait for the server for long: the GUI thread asks them
 // through AskPrintSystem.)
 
+// The stop of a question to the print system, shared by the thread that
+// waits and the question's thread. A stop counts until the question keeps
+// what it did (a job whose document may be whole at the print system once
+// its end goes out, and may print): from then on the waiting thread waits
+// for the answer, its stop too late.
+class TPrintSystemStop {
+public:
+    // The wait was given up before the question kept its work.
+    bool Stopped() const { return FState.load() == kStopped; }
+    // What the question did stands: true unless a stop came first, which
+    // then counts. Asked again, the same answer.
+    bool Keep()
+    {
+        int state = kRunning;
+        return FState.compare_exchange_strong(state, kKept) || state == kKept;
+    }
+    // The waiting thread gives up: true unless the question kept its work first.
+    bool Stop()
+    {
+        int state = kRunning;
+        return FState.compare_exchange_strong(state, kStopped) || state == kStopped;
+    }
+
+private:
+    enum : int { kRunning, kStopped, kKept };
+    std::atomic<int> FState{kRunning};
+};
+
 // The print system's steps of handing a job over, run on the hand-over's
 // thread; tests put steps of their own in place.
 struct TPrintSystemSteps {
     // AJob's job made on its queue, nothing sent yet: its id (> 0), or 0
     // and why in AError.
     std::function<int(const TPrintQueueJob& AJob, TPrintSystemError& AError)> CreateJob;
-    // The PDF read from AHandle sent as job AJobId's only document; AStopped
-    // is asked between pieces. Why it failed; nothing when it was sent whole
-    // or stopped.
-    std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle,
-                                    const std::function<bool()>& AStopped)>
+    // The PDF read from AHandle sent as job AJobId's only document; AStop is
+    // asked between pieces and kept before the document's end goes out
+    // (else the job is kept once this returns). Why it failed; nothing when
+    // it was sent whole or stopped.
+    std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)>
         SendDocument;
     // Job AJobId, half sent or no longer wanted, is canceled.
     std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
@@ -74,22 +102,25 @@ struct TPrintSystemAnswer {
 };
 
 // A question to the print system, asked on the question's thread; it may
-// give up early once AStopped is set.
-using TPrintSystemQuestion = std::function<TPrintSystemError(const std::atomic<bool>& AStopped)>;
+// give up early once AStop is stopped.
+using TPrintSystemQuestion = std::function<TPrintSystemError(TPrintSystemStop& AStop)>;
 
 // Asks AQuestion on a thread of its own, which talks to the CUPS server
 // with this thread's server, port, user and encryption, and waits for the
 // answer. While waiting, AGoOn (if any) is asked about every 20 ms; once it
 // answers false the wait ends at once, Stopped, and the thread finishes on
-// its own. A password CUPS asks for on that thread is asked here, through
-// this thread's password callback, while waiting. An exception of AQuestion
+// its own; unless the question finished meanwhile or kept its work, whose
+// answer is then waited for (AGoOn still asked) and given. A password CUPS
+// asks for on that thread is asked here, through this thread's password
+// callback, while waiting. An exception of AQuestion
 // is thrown here (unless the wait was given up).
 TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::function<bool()>& AGoOn);
 
 // Hands AJob over through PrintSystemSteps, reading the PDF from AHandle,
 // which the hand-over owns and closes (the file's name may already be
 // gone). The job is not made once the wait was given up; a job made or
-// sent after that, or sent only in part, is canceled.
+// sent after that, or sent only in part, is canceled. A job whose
+// document went out whole is printed: a stop after that is too late.
 TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
 
 // Waits up to ABound for the questions still running (a wait given up

@@ -14,10 +14,12 @@
 #include "tests/foundation/FileSizeLimit.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
+#include "tests/output_qt/RecordingPrintServer.h"
 #include "tests/output_qt/SilentPrintServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -1133,6 +1135,106 @@ TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
         server.Release();
         EXPECT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
     }
+}
+
+// The print dialog opens where the last print went, as a user sees it in
+// the dialog's own widgets: a file with its name (after two prints to a file
+// in a row, too, and Print as it opens prints there again), or a queue that
+// is not the default; copies start from one every time. The print system
+// is a server of the test's with two queues, "backroom" its default, which
+// takes the jobs; what reached each file is read back with pdftotext.
+TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    Flows.NewPictureProgress = nullptr;
+    TTempFolder sockets;
+    TRecordingPrintServer server(sockets.File("cups.sock"));
+    ASSERT_TRUE(server.Started());
+    server.Queues = {"backroom", "office"};
+    server.OpenGate();
+    TCupsServerOfTheTest cups(server.Path());
+    // No lpoptions of the user's choose another default.
+    const TEnvironmentVariable home("HOME", Folder.Path());
+    const std::string temporary = Folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    const TEnvironmentVariable tmpdir("TMPDIR", temporary);
+    // What a dialog shows: the chosen printer's item, and the file's name
+    // where it can be edited (empty where it is greyed).
+    struct TShown {
+        std::string Printer;
+        std::string File;
+    };
+    const std::string fileItem = QPrintDialog::tr("Print to File (PDF)").toStdString();
+    enum TChoice { chFile, chQueue, chAsItOpens, chLookOnly };
+    struct TStep {
+        const char* Name;
+        TShown Shown;       // what the dialog opens on
+        TChoice Choice;
+        std::string Target; // the queue or the file chosen, or printed to as the dialog opened
+    };
+    const std::string first = Folder.File("first.pdf");
+    const std::string second = Folder.File("second.pdf");
+    const std::string third = Folder.File("third.pdf");
+    const TStep steps[] = {
+        {"the first dialog", {"backroom", ""}, chFile, first},
+        {"after a print to a file", {fileItem, first}, chFile, second},
+        {"after two prints to a file", {fileItem, second}, chAsItOpens, second},
+        {"after a print as the dialog opened", {fileItem, second}, chQueue, "office"},
+        {"after a print to a queue", {"office", ""}, chFile, third},
+        {"after a queue, then a file", {fileItem, third}, chQueue, "backroom"},
+        {"after the default queue", {"backroom", ""}, chLookOnly, ""},
+    };
+    std::vector<TShown> shown;
+    std::vector<int> copies;
+    std::vector<std::string> queues;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        // One for each dialog: a dialog may take the place of the last.
+        TPrintDialogUser user;
+        user.Choose = [&](QPrintDialog& ADialog) {
+            auto* printers = DialogChild<QComboBox>(ADialog, "printers");
+            auto* file = DialogChild<QLineEdit>(ADialog, "filename");
+            auto* copyCount = DialogChild<QSpinBox>(ADialog, "copies");
+            shown.push_back(
+                {printers->currentText().toStdString(), file->isEnabled() ? file->text().toStdString() : ""});
+            copies.push_back(copyCount->value());
+            switch (step.Choice) {
+            case chFile:
+                printers->setCurrentIndex(printers->count() - 1);
+                file->setText(QString::fromStdString(step.Target));
+                break;
+            case chQueue: printers->setCurrentIndex(printers->findText(QString::fromStdString(step.Target))); break;
+            case chAsItOpens: break;
+            case chLookOnly: ADialog.reject(); return;
+            }
+            // Two copies each time: the next dialog starts from one.
+            copyCount->setValue(2);
+        };
+        if (step.Choice == chLookOnly) {
+            EXPECT_FALSE(Flows.PrintList());
+            continue;
+        }
+        if (step.Choice != chQueue)
+            std::filesystem::remove(step.Target);
+        ASSERT_TRUE(Flows.PrintList());
+        EXPECT_EQ(user.Dialogs, 1);
+        if (step.Choice == chQueue)
+            queues.push_back(step.Target);
+        else
+            EXPECT_NE(PrintedText(step.Target).find("entry 3.txt"), std::string::npos);
+    }
+    ASSERT_EQ(shown.size(), std::size(steps));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(steps[i].Name);
+        EXPECT_EQ(shown[i].Printer, steps[i].Shown.Printer);
+        EXPECT_EQ(shown[i].File, steps[i].Shown.File);
+    }
+    EXPECT_EQ(copies, std::vector<int>(copies.size(), 1));
+    ASSERT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
+    EXPECT_EQ(server.JobQueues(), queues) << "a print went to a queue it was not sent to";
+    EXPECT_TRUE(Recorder.Dialogs.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 // Where /proc is not mounted (a mount namespace without it), a print to a

@@ -164,8 +164,7 @@ public:
             AError.Reason = Answer;
             return Answer.empty() ? int(Jobs.size()) : 0;
         };
-        PrintSystemSteps().SendDocument = [this](const TPrintQueueJob&, int, int AHandle,
-                                                 const std::function<bool()>&) {
+        PrintSystemSteps().SendDocument = [this](const TPrintQueueJob&, int, int AHandle, TPrintSystemStop&) {
             std::string bytes;
             char buffer[4096];
             ssize_t n;
@@ -577,7 +576,7 @@ TEST(PrintQueue, AStopWhileThePrintSystemWaitsEndsTheWaitAndLeavesNoJob)
             return 7;
         };
         PrintSystemSteps().SendDocument = [&](const TPrintQueueJob&, int, int,
-                                              const std::function<bool()>&) -> TPrintSystemError {
+                                              TPrintSystemStop&) -> TPrintSystemError {
             if (!c.WaitInCreate)
                 gate.Pass();
             sent = true;
@@ -816,6 +815,83 @@ TEST(PrintQueue, AStopEndsTheHandOverThoughTheServerNeverReadsOn)
     server.OpenGate();
     EXPECT_TRUE(server.WaitFor("send-document 5 cut", 30));
     server.Release();
+}
+
+// A Cancel that meets the end of the hand-over: the progress is asked
+// (the window answers a click) while the print system's thread ends. Here
+// that thread ends while the progress is asked: its document step waits
+// until the progress is asked, which waits until the thread has finished
+// and then says stop. The job, sent whole and not canceled, is printed,
+// and the print says so: no "canceled".
+TEST(PrintQueue, ACancelAfterTheJobWasSentWholeIsTooLate)
+{
+    TTempFolder temp;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordedQueue queue;
+    TGate gate;
+    const auto send = PrintSystemSteps().SendDocument;
+    PrintSystemSteps().SendDocument = [&](const TPrintQueueJob& AJob, int AJobId, int AHandle,
+                                          TPrintSystemStop& AStop) {
+        gate.Pass();
+        return send(AJob, AJobId, AHandle, AStop);
+    };
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    bool finishedAtTheStop = false;
+    {
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+        obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t, std::int64_t) {
+            if (AStep != ipoStepHandOver || !gate.Inside())
+                return true;
+            gate.Open();
+            finishedAtTheStop = WaitForPrintSystemQuestions(kHandOverBound);
+            return false;
+        };
+        obj->WriteLines(taLeftJustify, true, Lines(30));
+        bool printed = false;
+        EXPECT_NO_THROW(printed = obj->EndJob());
+        EXPECT_TRUE(printed);
+        EXPECT_FALSE(obj->JobError());
+    }
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    EXPECT_TRUE(finishedAtTheStop);
+    ASSERT_EQ(queue.Contents.size(), 1U);
+    EXPECT_EQ(queue.Contents[0], "%PDF pages " + std::to_string(engine.FilePages));
+    EXPECT_TRUE(queue.Canceled.empty());
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+}
+
+// CUPS's own steps: a stop that comes once the server has the document
+// whole (its end came) is too late for the job, which the server may print
+// at once. The hand-over is not stopped and no cancel follows; a stop while
+// the server still reads the document cuts it off (see above).
+TEST(PrintQueue, AStopOnceTheServerHasTheDocumentWholeIsTooLate)
+{
+    TTempFolder temp;
+    TTempFolder sockets;
+    TRecordingPrintServer server(sockets.File("cups.sock"));
+    ASSERT_TRUE(server.Started());
+    TCupsServer cups(server.Path());
+    const std::string path = temp.File("job.pdf");
+    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x');
+    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(handle, 0);
+    std::filesystem::remove(path);
+    bool wholeAtTheStop = false;
+    const TPrintSystemAnswer answer =
+        HandOverToPrintQueue(TPrintQueueJob{"office", path, "Queue job", {}}, handle, [&] {
+            if (!server.Holding())
+                return true;
+            server.OpenGate();
+            wholeAtTheStop = server.WaitFor("send-document 5 whole", 30);
+            return false;
+        });
+    EXPECT_TRUE(wholeAtTheStop);
+    EXPECT_FALSE(answer.Stopped) << "told canceled, while the server holds the job whole";
+    EXPECT_EQ(answer.Error.Reason, "");
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    server.Release();
+    EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take

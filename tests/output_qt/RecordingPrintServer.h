@@ -1,5 +1,6 @@
-// A print server on a local socket of the test's with one queue, "office",
-// that speaks just enough IPP for CUPS to make a job (always job 5), send
+// A print server on a local socket of the test's with one queue, "office"
+// (or the queues of Queues), that speaks just enough IPP for CUPS to list
+// its queues (as Qt's print dialog does), make a job (always job 5), send
 // its document and cancel it, and records what reached it: "Create-Job",
 // "send-document 5 whole" once the document's last piece came,
 // "send-document 5 cut" when its connection ended before, "Cancel-Job 5",
@@ -52,6 +53,8 @@ public:
     const std::string& Path() const { return FPath; }
     // Set before the first connection.
     bool WantPassword = false;
+    // The queues listed, the first the default; a job may go to any.
+    std::vector<std::string> Queues{"office"};
 
     // A document's first piece came and the server holds the rest back.
     bool Holding()
@@ -69,6 +72,12 @@ public:
     {
         const std::lock_guard lock(FLock);
         return FEvents;
+    }
+    // The queue of each job made.
+    std::vector<std::string> JobQueues()
+    {
+        const std::lock_guard lock(FLock);
+        return FJobQueues;
     }
     // Waits up to ASeconds for an event AEvent.
     bool WaitFor(const std::string& AEvent, int ASeconds)
@@ -122,15 +131,31 @@ private:
         FChanged.notify_all();
     }
 
-    // The queue "office" as CUPS's job making asks about it, and job 5.
-    static void Answer(ipp_op_t AOperation, ipp_t* AResponse)
+    // A queue as CUPS's listing and its job making ask about it.
+    static void AddQueue(ipp_t* AResponse, const std::string& AName)
     {
-        if (AOperation == IPP_OP_GET_PRINTER_ATTRIBUTES) {
-            ippAddString(AResponse, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "office");
-            ippAddString(AResponse, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
-                         "ipp://localhost/printers/office");
-            ippAddInteger(AResponse, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-            ippAddBoolean(AResponse, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+        ippAddString(AResponse, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, AName.c_str());
+        ippAddString(AResponse, IPP_TAG_PRINTER, IPP_TAG_URI, "printer-uri-supported", nullptr,
+                     ("ipp://localhost/printers/" + AName).c_str());
+        ippAddInteger(AResponse, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+        ippAddBoolean(AResponse, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+        ippAddInteger(AResponse, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
+        ippAddString(AResponse, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr, AName.c_str());
+    }
+
+    // The queues (the one a request names, else the first), and job 5.
+    void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse) const
+    {
+        if (AOperation == IPP_OP_CUPS_GET_PRINTERS) {
+            for (std::size_t i = 0; i < Queues.size(); ++i) {
+                if (i > 0)
+                    ippAddSeparator(AResponse);
+                AddQueue(AResponse, Queues[i]);
+            }
+        } else if (AOperation == IPP_OP_CUPS_GET_DEFAULT || AOperation == IPP_OP_GET_PRINTER_ATTRIBUTES) {
+            const bool listed = std::find(Queues.begin(), Queues.end(), AQueue) != Queues.end();
+            if (!Queues.empty())
+                AddQueue(AResponse, listed && AOperation != IPP_OP_CUPS_GET_DEFAULT ? AQueue : Queues.front());
         } else if (AOperation == IPP_OP_CREATE_JOB) {
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
@@ -141,7 +166,21 @@ private:
     {
         char resource[1024];
         char buffer[65536];
-        while (httpReadRequest(AClient, resource, sizeof resource) == HTTP_STATE_POST) {
+        for (;;) {
+            const http_state_t state = httpReadRequest(AClient, resource, sizeof resource);
+            // A queue's PPD (raw queues have none) or any other file.
+            if (state == HTTP_STATE_GET || state == HTTP_STATE_HEAD) {
+                while (httpUpdate(AClient) == HTTP_STATUS_CONTINUE) {
+                }
+                httpClearFields(AClient);
+                httpSetLength(AClient, 0);
+                if (httpWriteResponse(AClient, HTTP_STATUS_NOT_FOUND) < 0 ||
+                    (state == HTTP_STATE_GET && httpWrite2(AClient, "", 0) < 0))
+                    break;
+                continue;
+            }
+            if (state != HTTP_STATE_POST)
+                break;
             http_status_t status;
             while ((status = httpUpdate(AClient)) == HTTP_STATUS_CONTINUE) {
             }
@@ -171,6 +210,11 @@ private:
             while ((read = ippRead(AClient, request)) != IPP_STATE_DATA && read != IPP_STATE_ERROR) {
             }
             const ipp_op_t operation = ippGetOperation(request);
+            std::string queue;
+            if (ipp_attribute_t* uri = ippFindAttribute(request, "printer-uri", IPP_TAG_URI)) {
+                queue = ippGetString(uri, 0, nullptr);
+                queue = queue.substr(queue.rfind('/') + 1);
+            }
             ipp_attribute_t* jobId = ippFindAttribute(request, "job-id", IPP_TAG_INTEGER);
             const std::string id = jobId ? " " + std::to_string(ippGetInteger(jobId, 0)) : "";
             if (read != IPP_STATE_DATA) {
@@ -193,8 +237,13 @@ private:
                 // that closes before leaves its error instead.
                 whole = n == 0 && httpError(AClient) == 0;
                 Record("send-document" + id + (whole ? " whole" : " cut"));
-            } else if (operation != IPP_OP_GET_PRINTER_ATTRIBUTES) {
+            } else if (operation != IPP_OP_GET_PRINTER_ATTRIBUTES && operation != IPP_OP_CUPS_GET_PRINTERS &&
+                       operation != IPP_OP_CUPS_GET_DEFAULT) {
                 Record(ippOpString(operation) + id);
+            }
+            if (operation == IPP_OP_CREATE_JOB) {
+                const std::lock_guard lock(FLock);
+                FJobQueues.push_back(queue);
             }
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
@@ -202,7 +251,7 @@ private:
                 ippDelete(response);
                 break;
             }
-            Answer(operation, response);
+            Answer(operation, queue, response);
             httpClearFields(AClient);
             httpSetField(AClient, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
             httpSetLength(AClient, ippLength(response));
@@ -226,6 +275,7 @@ private:
     bool FHolding = false;
     bool FOpen = false;
     std::vector<std::string> FEvents;
+    std::vector<std::string> FJobQueues;
     std::vector<http_t*> FClients;
     std::vector<std::thread> FServing;
     std::thread FThread;
