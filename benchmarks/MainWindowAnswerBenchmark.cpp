@@ -15,6 +15,14 @@
 // and the window painted; the files are made by the benchmark. Counters:
 // the longest stretch, the hand-overs and previews built per tick.
 //
+// The long-cell list: those ten MP3 files and an RTF whose title holds
+// 4 MiB, beside the same files with short titles, in the TXT, CSV, HTML and
+// DIF previews. BM_TickLongCellTitles: ticking Audio > Title and Documents >
+// Title together, until the read is done and the window painted.
+// BM_HeaderClickLongCells: with both ticked and read, a click on the name
+// header (the list sorted, the preview built anew) until the window is
+// painted.
+//
 // Run on one core and on all:
 //   taskset -c 0 build/benchmarks/bench_mainwindow_answer
 //   build/benchmarks/bench_mainwindow_answer
@@ -298,6 +306,128 @@ void BM_TickAudioTitle(benchmark::State& AState)
 BENCHMARK(BM_TickAudioTitle)
     ->ArgsProduct({{1, 0}, {1, 0}})
     ->ArgNames({"long", "preview"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The long-cell list's files: the songs and an RTF document whose title
+// holds 4 MiB (ALong) or a short one.
+const TStrArray& LongCellFiles(bool ALong)
+{
+    static const TScratch folder;
+    static TStrArray files[2];
+    TStrArray& made = files[ALong ? 1 : 0];
+    if (made.empty()) {
+        made = Songs(ALong);
+        std::string title = "Report";
+        while (ALong && title.size() < (std::size_t(4) << 20))
+            title += " Title-0123456789";
+        made.push_back(folder.Root + (ALong ? "/long" : "/short") + ".rtf");
+        std::ofstream(made.back(), std::ios::binary) << "{\\rtf1\\ansi{\\info{\\title " << title << "}}Body\\par}";
+    }
+    return made;
+}
+
+constexpr std::int32_t kAudioTitleTab = 24;
+constexpr std::int32_t kDocumentTitleTab = 57;
+
+// Watches the list's read-outs: done when the last one ends.
+class TReadWatch {
+public:
+    explicit TReadWatch(TFileListView& AList) : FList(AList), FDone(AList.OnReadingOutDone)
+    {
+        FList.OnReadingOutDone = [this](TFileListViewCore& ACore) {
+            FDone(ACore);
+            Finished = true;
+        };
+    }
+    ~TReadWatch() { FList.OnReadingOutDone = FDone; }
+    void Wait()
+    {
+        while (!Finished || !FList.IsReadingOutDone())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents();
+    }
+    bool Finished = false;
+
+private:
+    TFileListView& FList;
+    std::function<void(TFileListViewCore&)> FDone;
+};
+
+// The long-cell list in the window, read, with the titles ticked or not,
+// the preview in AFormat.
+void ShowLongCellList(Tprog& AProg, bool ALong, bool ATicked, std::int32_t AFormat)
+{
+    AProg.cb_showpreview->setChecked(true);
+    AProg.RefreshStorageFormat(AFormat);
+    AProg.SC->SetTabActive(kAudioTitleTab, false);
+    AProg.SC->SetTabActive(kDocumentTitleTab, false);
+    TFileListView& list = *AProg.lv_files;
+    list.RemoveAll();
+    TReadWatch watch(list);
+    AProg.SPOpenFiles(LongCellFiles(ALong), {});
+    while (!list.IsReadingOutDone())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (ATicked) {
+        watch.Finished = false;
+        AProg.SC->SetTabActive(kAudioTitleTab, true);
+        AProg.SC->SetTabActive(kDocumentTitleTab, true);
+        watch.Wait();
+    }
+    QApplication::processEvents();
+    AProg.repaint();
+}
+
+// Args: titles (1 long, 0 short), storage format. Untimed between ticks:
+// the titles unticked and the files added anew, so that each tick reads them.
+void BM_TickLongCellTitles(benchmark::State& AState)
+{
+    Tprog& prog = Window();
+    const auto format = static_cast<std::int32_t>(AState.range(1));
+    double longest = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        ShowLongCellList(prog, AState.range(0) == 1, false, format);
+        TReadWatch read(*prog.lv_files);
+        AState.ResumeTiming();
+        TStretchWatch watch;
+        prog.SC->SetTabActive(kAudioTitleTab, true);
+        prog.SC->SetTabActive(kDocumentTitleTab, true);
+        read.Wait();
+        prog.repaint();
+        longest = std::max(longest, watch.Longest());
+    }
+    prog.RefreshStorageFormat(sfTXT);
+    AState.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_TickLongCellTitles)
+    ->ArgsProduct({{1, 0}, {sfTXT, sfCSV, sfHTML, sfDIF}})
+    ->ArgNames({"long", "format"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Args: titles (1 long, 0 short), storage format. Each click turns the order.
+void BM_HeaderClickLongCells(benchmark::State& AState)
+{
+    Tprog& prog = Window();
+    ShowLongCellList(prog, AState.range(0) == 1, true, static_cast<std::int32_t>(AState.range(1)));
+    double longest = 0;
+    const std::int32_t builds = prog.PreviewBuildCount();
+    for (auto _ : AState) {
+        TStretchWatch watch;
+        prog.lv_files->SortByHeaderClick(0);
+        QApplication::processEvents();
+        prog.repaint();
+        longest = std::max(longest, watch.Longest());
+    }
+    prog.RefreshStorageFormat(sfTXT);
+    AState.counters["longest_ms"] = longest;
+    AState.counters["previews"] =
+        static_cast<double>(prog.PreviewBuildCount() - builds) / static_cast<double>(AState.iterations());
+}
+BENCHMARK(BM_HeaderClickLongCells)
+    ->ArgsProduct({{1, 0}, {sfTXT, sfCSV, sfHTML, sfDIF}})
+    ->ArgNames({"long", "format"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -350,7 +350,9 @@ bool CSVCellEnclosed(std::string_view ACell, const TCSVFormat& AFormat)
         return text.find(ANeedle) != std::string_view::npos;
     };
     // A lone CR or LF splits the record for every reader, so either encloses.
-    return holds(AFormat.Enclosure) || holds(AFormat.Separator) || text.find_first_of("\r\n") != std::string_view::npos;
+    // One byte at a time: a cell can be megabytes.
+    return holds(AFormat.Enclosure) || holds(AFormat.Separator) || text.find('\r') != std::string_view::npos ||
+           text.find('\n') != std::string_view::npos;
 }
 
 bool CSVEnclosedRewrite(const TCSVFormat& AFormat, TTextRewrite& ARewrite)
