@@ -17,11 +17,12 @@
 //
 // The long-cell list: those ten MP3 files and an RTF whose title holds
 // 4 MiB, beside the same files with short titles, in the TXT, CSV, HTML and
-// DIF previews. BM_TickLongCellTitles: ticking Audio > Title and Documents >
-// Title together, until the read is done and the window painted.
-// BM_HeaderClickLongCells: with both ticked and read, a click on the name
-// header (the list sorted, the preview built anew) until the window is
-// painted.
+// DIF previews; a third set has song titles of 1 MiB of characters of two,
+// three and four bytes. BM_TickLongCellTitles: ticking Audio > Title and
+// Documents > Title together, until the read is done and the window
+// painted. BM_HeaderClickLongCells: with both ticked and read, a click on
+// the name header (the list sorted, the preview built anew) until the
+// window is painted.
 //
 // Run on one core and on all:
 //   taskset -c 0 build/benchmarks/bench_mainwindow_answer
@@ -309,21 +310,35 @@ BENCHMARK(BM_TickAudioTitle)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// The titles of the long-cell list.
+enum TLongCellTitles : std::int64_t { kShortCellTitles = 0, kLongCellTitles = 1, kLongMultiByteTitles = 2 };
+
 // The long-cell list's files: the songs and an RTF document whose title
-// holds 4 MiB (ALong) or a short one.
-const TStrArray& LongCellFiles(bool ALong)
+// holds 4 MiB of ASCII (long titles) or a short one.
+const TStrArray& LongCellFiles(TLongCellTitles ATitles)
 {
     static const TScratch folder;
-    static TStrArray files[2];
-    TStrArray& made = files[ALong ? 1 : 0];
-    if (made.empty()) {
-        made = Songs(ALong);
-        std::string title = "Report";
-        while (ALong && title.size() < (std::size_t(4) << 20))
-            title += " Title-0123456789";
-        made.push_back(folder.Root + (ALong ? "/long" : "/short") + ".rtf");
-        std::ofstream(made.back(), std::ios::binary) << "{\\rtf1\\ansi{\\info{\\title " << title << "}}Body\\par}";
+    static TStrArray files[3];
+    TStrArray& made = files[ATitles];
+    if (!made.empty())
+        return made;
+    const std::string kind = std::to_string(ATitles);
+    if (ATitles == kLongMultiByteTitles) {
+        std::string title;
+        while (title.size() < (std::size_t(1) << 20))
+            title += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ";
+        for (int i = 0; i < 10; ++i) {
+            made.push_back(folder.Root + "/song" + kind + "-" + std::to_string(i) + ".mp3");
+            WriteMP3(made.back(), std::to_string(i) + title);
+        }
+    } else {
+        made = Songs(ATitles == kLongCellTitles);
     }
+    std::string title = "Report";
+    while (ATitles != kShortCellTitles && title.size() < (std::size_t(4) << 20))
+        title += " Title-0123456789";
+    made.push_back(folder.Root + "/report" + kind + ".rtf");
+    std::ofstream(made.back(), std::ios::binary) << "{\\rtf1\\ansi{\\info{\\title " << title << "}}Body\\par}";
     return made;
 }
 
@@ -356,7 +371,7 @@ private:
 
 // The long-cell list in the window, read, with the titles ticked or not,
 // the preview in AFormat.
-void ShowLongCellList(Tprog& AProg, bool ALong, bool ATicked, std::int32_t AFormat)
+void ShowLongCellList(Tprog& AProg, TLongCellTitles ATitles, bool ATicked, std::int32_t AFormat)
 {
     AProg.cb_showpreview->setChecked(true);
     AProg.RefreshStorageFormat(AFormat);
@@ -365,7 +380,7 @@ void ShowLongCellList(Tprog& AProg, bool ALong, bool ATicked, std::int32_t AForm
     TFileListView& list = *AProg.lv_files;
     list.RemoveAll();
     TReadWatch watch(list);
-    AProg.SPOpenFiles(LongCellFiles(ALong), {});
+    AProg.SPOpenFiles(LongCellFiles(ATitles), {});
     while (!list.IsReadingOutDone())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     if (ATicked) {
@@ -378,7 +393,7 @@ void ShowLongCellList(Tprog& AProg, bool ALong, bool ATicked, std::int32_t AForm
     AProg.repaint();
 }
 
-// Args: titles (1 long, 0 short), storage format. Untimed between ticks:
+// Args: titles (TLongCellTitles), storage format. Untimed between ticks:
 // the titles unticked and the files added anew, so that each tick reads them.
 void BM_TickLongCellTitles(benchmark::State& AState)
 {
@@ -387,7 +402,7 @@ void BM_TickLongCellTitles(benchmark::State& AState)
     double longest = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
-        ShowLongCellList(prog, AState.range(0) == 1, false, format);
+        ShowLongCellList(prog, static_cast<TLongCellTitles>(AState.range(0)), false, format);
         TReadWatch read(*prog.lv_files);
         AState.ResumeTiming();
         TStretchWatch watch;
@@ -401,16 +416,17 @@ void BM_TickLongCellTitles(benchmark::State& AState)
     AState.counters["longest_ms"] = longest;
 }
 BENCHMARK(BM_TickLongCellTitles)
-    ->ArgsProduct({{1, 0}, {sfTXT, sfCSV, sfHTML, sfDIF}})
-    ->ArgNames({"long", "format"})
+    ->ArgsProduct({{kLongCellTitles, kLongMultiByteTitles, kShortCellTitles}, {sfTXT, sfCSV, sfHTML, sfDIF}})
+    ->ArgNames({"titles", "format"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// Args: titles (1 long, 0 short), storage format. Each click turns the order.
+// Args: titles (TLongCellTitles), storage format. Each click turns the order.
 void BM_HeaderClickLongCells(benchmark::State& AState)
 {
     Tprog& prog = Window();
-    ShowLongCellList(prog, AState.range(0) == 1, true, static_cast<std::int32_t>(AState.range(1)));
+    ShowLongCellList(prog, static_cast<TLongCellTitles>(AState.range(0)), true,
+                     static_cast<std::int32_t>(AState.range(1)));
     double longest = 0;
     const std::int32_t builds = prog.PreviewBuildCount();
     for (auto _ : AState) {
@@ -426,8 +442,8 @@ void BM_HeaderClickLongCells(benchmark::State& AState)
         static_cast<double>(prog.PreviewBuildCount() - builds) / static_cast<double>(AState.iterations());
 }
 BENCHMARK(BM_HeaderClickLongCells)
-    ->ArgsProduct({{1, 0}, {sfTXT, sfCSV, sfHTML, sfDIF}})
-    ->ArgNames({"long", "format"})
+    ->ArgsProduct({{kLongCellTitles, kLongMultiByteTitles, kShortCellTitles}, {sfTXT, sfCSV, sfHTML, sfDIF}})
+    ->ArgNames({"titles", "format"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -69,46 +69,47 @@ bool IsDoubled(const TTextRewrite& ARewrite, unsigned char AByte)
     return ARewrite.Doubled >= 0 && ARewrite.Doubled < 0x80 && static_cast<std::int32_t>(AByte) == ARewrite.Doubled;
 }
 
-// Printable ASCII that ARewrite writes otherwise.
-bool IsSpecial(const TTextRewrite& ARewrite, unsigned char AByte)
+// Bytes a rule may write otherwise, looked at one by one: controls, DEL,
+// the lead byte of C1 controls, the bytes doubled, HTML's markup and the
+// lead bytes of noncharacters. Every other byte is written as it is, a
+// character or a part of one.
+bool IsLookedAt(const TTextRewrite& ARewrite, unsigned char AByte)
 {
-    return IsDoubled(ARewrite, AByte) ||
-           (ARewrite.Kind == trEscapedHTML && (AByte == '&' || AByte == '<' || AByte == '>' || AByte == '"'));
+    if (AByte < 0x20 || AByte == 0x7F || AByte == 0xC2 || IsDoubled(ARewrite, AByte))
+        return true;
+    return ARewrite.Kind == trEscapedHTML &&
+           (AByte == '&' || AByte == '<' || AByte == '>' || AByte == '"' || AByte == 0xEF || AByte >= 0xF0);
 }
 
-// Where the printable ASCII from APos on that ARewrite writes as it is ends,
-// looked at eight bytes at a time (a cell can be megabytes); it stops soon
-// after ALimit.
-std::size_t PlainEnd(const TTextRewrite& ARewrite, std::string_view AText, std::size_t APos, std::size_t ALimit)
+// Where the bytes from APos on that ARewrite writes as they are end, looked
+// at eight at a time (a cell can be megabytes); it stops soon after ALimit.
+std::size_t UntouchedEnd(const TTextRewrite& ARewrite, std::string_view AText, std::size_t APos, std::size_t ALimit)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    // Some byte of AWord is ABYte (or one before it is: looked at one by one then).
+    // Some byte of AWord is AByte (or one before it is: looked at one by one then).
     const auto holds = [](std::uint64_t AWord, unsigned char AByte) {
         const std::uint64_t word = AWord ^ (kOnes * AByte);
         return ((word - kOnes) & ~word & kHighs) != 0;
     };
     const bool html = ARewrite.Kind == trEscapedHTML;
-    const bool doubled = ARewrite.Doubled >= 0x20 && ARewrite.Doubled < 0x7F;
+    const bool doubled = ARewrite.Doubled >= 0x20 && ARewrite.Doubled < 0x80;
     std::size_t i = APos;
     for (; i + 8 <= AText.size() && i < ALimit; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, AText.data() + i, 8);
-        // Some byte below 0x20, or some byte above 0x7E.
-        const std::uint64_t below = (word - kOnes * 0x20) & ~word;
-        const std::uint64_t above = (word + kOnes) | word;
-        if (((below | above) & kHighs) != 0)
+        // Some byte below 0x20.
+        if (((word - kOnes * 0x20) & ~word & kHighs) != 0 || holds(word, 0x7F) || holds(word, 0xC2))
             break;
         if (doubled && holds(word, static_cast<unsigned char>(ARewrite.Doubled)))
             break;
-        if (html && (holds(word, '&') || holds(word, '<') || holds(word, '>') || holds(word, '"')))
+        // The lead bytes from F0 up have their high four bits set.
+        if (html && (holds(word, '&') || holds(word, '<') || holds(word, '>') || holds(word, '"') ||
+                     holds(word, 0xEF) || holds(word & 0xF0F0F0F0F0F0F0F0ULL, 0xF0)))
             break;
     }
-    for (; i < AText.size() && i < ALimit; ++i) {
-        const auto c = static_cast<unsigned char>(AText[i]);
-        if (c < 0x20 || c >= 0x7F || IsSpecial(ARewrite, c))
-            break;
-    }
+    while (i < AText.size() && i < ALimit && !IsLookedAt(ARewrite, static_cast<unsigned char>(AText[i])))
+        ++i;
     return i;
 }
 
@@ -183,7 +184,7 @@ TRewriteStep RewriteStepAt(const TTextRewrite& ARewrite, std::string_view AText,
 {
     std::size_t end = APos;
     while (end < AText.size()) {
-        end = PlainEnd(ARewrite, AText, end, ALimit);
+        end = UntouchedEnd(ARewrite, AText, end, ALimit);
         // At least one character is a step.
         if (end >= AText.size() || (end >= ALimit && end > APos))
             break;
