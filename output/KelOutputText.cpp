@@ -203,7 +203,10 @@ TRewriteStep RewriteStepAt(const TTextRewrite& ARewrite, std::string_view AText,
 
 void AppendRewritten(std::string& AOut, std::string_view AText, const TTextRewrite& ARewrite)
 {
-    for (std::size_t pos = 0; pos < AText.size();) {
+    // Most texts hold nothing a rule looks at: appended at once.
+    std::size_t pos = UntouchedEnd(ARewrite, AText, 0, std::string_view::npos);
+    AOut.append(AText.substr(0, pos));
+    while (pos < AText.size()) {
         const TRewriteStep step = RewriteStepAt(ARewrite, AText, pos);
         AOut.append(step.Text);
         pos = step.End;
