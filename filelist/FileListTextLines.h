@@ -6,9 +6,10 @@
 // asked for. Made by TFileListViewCore::ExportToTextLines; GUI thread. It
 // reads the list when lines are asked for, so it must not outlive the list;
 // a list changed since gives lines of its current entries (never an entry
-// out of range). The text table's rows, caption rows and rule lines are told
-// in parts (TTextLineParts): a part of such a line is made without the rest,
-// so a line padded to megabytes costs what is read of it.
+// out of range). The rows of every format and the text table's caption rows
+// and rule lines are told in parts (TTextLineParts): a part of such a line is
+// made without the rest and its cells are read where the list holds them, so
+// a line of cells or padding of megabytes costs what is read of it.
 #pragma once
 
 #include "foundation/KelBasic.h"
