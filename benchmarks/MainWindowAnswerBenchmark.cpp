@@ -15,6 +15,15 @@
 // and the window painted; the files are made by the benchmark. Counters:
 // the longest stretch, the hand-overs and previews built per tick.
 //
+// The long-cell list: those ten MP3 files and an RTF whose title holds
+// 4 MiB, beside the same files with short titles, in the TXT, CSV, HTML and
+// DIF previews; a third set has song titles of 1 MiB of characters of two,
+// three and four bytes. BM_TickLongCellTitles: ticking Audio > Title and
+// Documents > Title together, until the read is done and the window
+// painted. BM_HeaderClickLongCells: with both ticked and read, a click on
+// the name header (the list sorted, the preview built anew) until the
+// window is painted.
+//
 // Run on one core and on all:
 //   taskset -c 0 build/benchmarks/bench_mainwindow_answer
 //   build/benchmarks/bench_mainwindow_answer
@@ -298,6 +307,143 @@ void BM_TickAudioTitle(benchmark::State& AState)
 BENCHMARK(BM_TickAudioTitle)
     ->ArgsProduct({{1, 0}, {1, 0}})
     ->ArgNames({"long", "preview"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The titles of the long-cell list.
+enum TLongCellTitles : std::int64_t { kShortCellTitles = 0, kLongCellTitles = 1, kLongMultiByteTitles = 2 };
+
+// The long-cell list's files: the songs and an RTF document whose title
+// holds 4 MiB of ASCII (long titles) or a short one.
+const TStrArray& LongCellFiles(TLongCellTitles ATitles)
+{
+    static const TScratch folder;
+    static TStrArray files[3];
+    TStrArray& made = files[ATitles];
+    if (!made.empty())
+        return made;
+    const std::string kind = std::to_string(ATitles);
+    if (ATitles == kLongMultiByteTitles) {
+        std::string title;
+        while (title.size() < (std::size_t(1) << 20))
+            title += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 ";
+        for (int i = 0; i < 10; ++i) {
+            made.push_back(folder.Root + "/song" + kind + "-" + std::to_string(i) + ".mp3");
+            WriteMP3(made.back(), std::to_string(i) + title);
+        }
+    } else {
+        made = Songs(ATitles == kLongCellTitles);
+    }
+    std::string title = "Report";
+    while (ATitles != kShortCellTitles && title.size() < (std::size_t(4) << 20))
+        title += " Title-0123456789";
+    made.push_back(folder.Root + "/report" + kind + ".rtf");
+    std::ofstream(made.back(), std::ios::binary) << "{\\rtf1\\ansi{\\info{\\title " << title << "}}Body\\par}";
+    return made;
+}
+
+constexpr std::int32_t kAudioTitleTab = 24;
+constexpr std::int32_t kDocumentTitleTab = 57;
+
+// Watches the list's read-outs: done when the last one ends.
+class TReadWatch {
+public:
+    explicit TReadWatch(TFileListView& AList) : FList(AList), FDone(AList.OnReadingOutDone)
+    {
+        FList.OnReadingOutDone = [this](TFileListViewCore& ACore) {
+            FDone(ACore);
+            Finished = true;
+        };
+    }
+    ~TReadWatch() { FList.OnReadingOutDone = FDone; }
+    void Wait()
+    {
+        while (!Finished || !FList.IsReadingOutDone())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents();
+    }
+    bool Finished = false;
+
+private:
+    TFileListView& FList;
+    std::function<void(TFileListViewCore&)> FDone;
+};
+
+// The long-cell list in the window, read, with the titles ticked or not,
+// the preview in AFormat.
+void ShowLongCellList(Tprog& AProg, TLongCellTitles ATitles, bool ATicked, std::int32_t AFormat)
+{
+    AProg.cb_showpreview->setChecked(true);
+    AProg.RefreshStorageFormat(AFormat);
+    AProg.SC->SetTabActive(kAudioTitleTab, false);
+    AProg.SC->SetTabActive(kDocumentTitleTab, false);
+    TFileListView& list = *AProg.lv_files;
+    list.RemoveAll();
+    TReadWatch watch(list);
+    AProg.SPOpenFiles(LongCellFiles(ATitles), {});
+    while (!list.IsReadingOutDone())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (ATicked) {
+        watch.Finished = false;
+        AProg.SC->SetTabActive(kAudioTitleTab, true);
+        AProg.SC->SetTabActive(kDocumentTitleTab, true);
+        watch.Wait();
+    }
+    QApplication::processEvents();
+    AProg.repaint();
+}
+
+// Args: titles (TLongCellTitles), storage format. Untimed between ticks:
+// the titles unticked and the files added anew, so that each tick reads them.
+void BM_TickLongCellTitles(benchmark::State& AState)
+{
+    Tprog& prog = Window();
+    const auto format = static_cast<std::int32_t>(AState.range(1));
+    double longest = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        ShowLongCellList(prog, static_cast<TLongCellTitles>(AState.range(0)), false, format);
+        TReadWatch read(*prog.lv_files);
+        AState.ResumeTiming();
+        TStretchWatch watch;
+        prog.SC->SetTabActive(kAudioTitleTab, true);
+        prog.SC->SetTabActive(kDocumentTitleTab, true);
+        read.Wait();
+        prog.repaint();
+        longest = std::max(longest, watch.Longest());
+    }
+    prog.RefreshStorageFormat(sfTXT);
+    AState.counters["longest_ms"] = longest;
+}
+BENCHMARK(BM_TickLongCellTitles)
+    ->ArgsProduct({{kLongCellTitles, kLongMultiByteTitles, kShortCellTitles}, {sfTXT, sfCSV, sfHTML, sfDIF}})
+    ->ArgNames({"titles", "format"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Args: titles (TLongCellTitles), storage format. Each click turns the order.
+void BM_HeaderClickLongCells(benchmark::State& AState)
+{
+    Tprog& prog = Window();
+    ShowLongCellList(prog, static_cast<TLongCellTitles>(AState.range(0)), true,
+                     static_cast<std::int32_t>(AState.range(1)));
+    double longest = 0;
+    const std::int32_t builds = prog.PreviewBuildCount();
+    for (auto _ : AState) {
+        TStretchWatch watch;
+        prog.lv_files->SortByHeaderClick(0);
+        QApplication::processEvents();
+        prog.repaint();
+        longest = std::max(longest, watch.Longest());
+    }
+    prog.RefreshStorageFormat(sfTXT);
+    AState.counters["longest_ms"] = longest;
+    AState.counters["previews"] =
+        static_cast<double>(prog.PreviewBuildCount() - builds) / static_cast<double>(AState.iterations());
+}
+BENCHMARK(BM_HeaderClickLongCells)
+    ->ArgsProduct({{kLongCellTitles, kLongMultiByteTitles, kShortCellTitles}, {sfTXT, sfCSV, sfHTML, sfDIF}})
+    ->ArgNames({"titles", "format"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -99,7 +100,8 @@ namespace {
 
 constexpr const char* kCRLF = "\r\n";
 
-using TRowMaker = TFileListTextLines::TRowMaker;
+// Appends an entry's row to AOut, as the writer writes it.
+using TRowMaker = std::function<void(std::int32_t AEntry, std::string& AOut)>;
 using TRowPartsMaker = TFileListTextLines::TRowPartsMaker;
 
 // Where a writer puts its text: the caller's string, kept whole, a buffer
@@ -143,12 +145,12 @@ public:
     // The rows of AEntries (every entry when null), each made by AMaker.
     // AJoined: a CR LF between rows and none after the last; else the maker
     // ends every row with its own. Laying out lines, the rows are only
-    // referred to: ALinesPerRow lines each, none wider than AColumns.
-    void Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJoined, std::size_t ALinesPerRow = 1,
-              std::size_t AColumns = 0);
-    // Laying out lines: rows of the text table told in parts by AMaker, and
-    // a line told in parts (a caption row or rule; ATerminated: with its break).
-    void RowParts(const TIntArray* AEntries, const TRowPartsMaker& AMaker, bool AJoined, std::size_t AColumns);
+    // referred to: ALinesPerRow lines each, none wider than AColumns, told
+    // in parts by AParts when they are read.
+    void Rows(const TIntArray* AEntries, const TRowMaker& AMaker, const TRowPartsMaker& AParts, bool AJoined,
+              std::size_t ALinesPerRow, std::size_t AColumns);
+    // Laying out lines: a line told in parts (a caption row or rule;
+    // ATerminated: with its break).
     void PartsLine(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated);
 
 private:
@@ -169,14 +171,14 @@ private:
     std::size_t FHeld = 0;
 };
 
-void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJoined, std::size_t ALinesPerRow,
-                    std::size_t AColumns)
+void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, const TRowPartsMaker& AParts, bool AJoined,
+                    std::size_t ALinesPerRow, std::size_t AColumns)
 {
     const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
     if (FLines) {
         TextToLines();
-        FLines->AddRows(AEntries ? *AEntries : TIntArray(), AEntries == nullptr, count, AMaker, AJoined,
-                        ALinesPerRow, AColumns);
+        FLines->AddRowParts(AEntries ? *AEntries : TIntArray(), AEntries == nullptr, count, AParts, AJoined,
+                            ALinesPerRow, AColumns);
         return;
     }
     const std::size_t rows = AEntries ? AEntries->size() : count;
@@ -186,13 +188,6 @@ void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, bool AJo
         AMaker(AEntries ? (*AEntries)[r] : static_cast<std::int32_t>(r), Text);
         RowDone();
     }
-}
-
-void TTextOut::RowParts(const TIntArray* AEntries, const TRowPartsMaker& AMaker, bool AJoined, std::size_t AColumns)
-{
-    TextToLines();
-    FLines->AddRowParts(AEntries ? *AEntries : TIntArray(), AEntries == nullptr,
-                        static_cast<std::size_t>(std::max(0, FList.GetItemCount())), AMaker, AJoined, AColumns);
 }
 
 void TTextOut::PartsLine(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated)
@@ -306,8 +301,21 @@ public:
     TEntryRows(const TFileListViewCore& AList, bool AKeep = false)
         : FList(AList), FPatterns(AList.GetExportDatePatterns()), FKeep(AKeep)
     {
+        for (const auto& column : AList.ExportColumns)
+            FKinds.push_back(column.ColumnType);
         if (FKeep)
             FKept.resize(static_cast<std::size_t>(std::max(0, AList.GetItemCount())));
+    }
+    const TFileListViewCore& List() const { return FList; }
+    // The output columns when the rows were made.
+    std::size_t ColumnCount() const { return FKinds.size(); }
+    // Cell AColumn of entry AIndex, not copied where the list holds it (a
+    // view), else made into AMade. Any thread: it only reads the list.
+    std::string_view CellView(std::int32_t AIndex, std::size_t AColumn, std::string& AMade) const
+    {
+        if (AColumn >= FKinds.size())
+            return {};
+        return FList.GetExportCellView(AIndex, FKinds[AColumn], FPatterns[AColumn], AMade);
     }
     // A kept row is only read here, so parts on several threads may call it
     // for rows WidenAll made.
@@ -319,12 +327,6 @@ public:
             return FRow;
         }
         return Kept(static_cast<std::size_t>(AIndex));
-    }
-    // The row of AIndex into ARow, not kept.
-    void RowInto(std::int32_t AIndex, TStrArray& ARow) const
-    {
-        FList.CountExportRows(1);
-        FList.GetExportRow(AIndex, FPatterns, ARow);
     }
     // A row written for the last time; dropped by the thread that wrote it.
     void Drop(std::int32_t AIndex)
@@ -378,9 +380,106 @@ private:
 
     const TFileListViewCore& FList;
     TStrArray FPatterns;
+    TFileListViewColumnTypeArr FKinds;
     TStrArray FRow;
     bool FKeep;
     std::vector<std::optional<TStrArray>> FKept;
+};
+
+// The cells of an entry's row that a preview line reads, columns AFirst on:
+// texts the list holds are looked up where they lie whenever they are read
+// (a title can be megabytes, and a kept line outlives changes of the list),
+// texts made for the row (sizes, dates) are held. GUI thread, or a part of
+// the measure.
+class TEntryCells final : public TTextLineCells {
+public:
+    TEntryCells(std::shared_ptr<const TEntryRows> ARows, std::int32_t AEntry, std::size_t AFirst, std::size_t ACount)
+        : FRows(std::move(ARows)), FEntry(AEntry), FFirst(AFirst), FMade(ACount)
+    {
+        for (std::size_t i = 0; i < ACount; ++i) {
+            std::string made;
+            const std::string_view text = FRows->CellView(FEntry, FFirst + i, made);
+            if (!made.empty() && text.data() == made.data())
+                FMade[i] = std::move(made);
+        }
+    }
+    std::string_view Cell(std::size_t AIndex) const override
+    {
+        if (AIndex >= FMade.size())
+            return {};
+        if (FMade[AIndex])
+            return *FMade[AIndex];
+        return FRows->CellView(FEntry, FFirst + AIndex, FScratch);
+    }
+
+private:
+    std::shared_ptr<const TEntryRows> FRows;
+    std::int32_t FEntry;
+    std::size_t FFirst;
+    std::vector<std::optional<std::string>> FMade;
+    // A text the list makes now where it held one when the line was made.
+    mutable std::string FScratch;
+};
+
+// ACount cells of AEntry from column AFirst on, for a line made of them (a row made).
+std::shared_ptr<const TTextLineCells> EntryCells(const std::shared_ptr<const TEntryRows>& ARows, std::int32_t AEntry,
+                                                 std::size_t AFirst, std::size_t ACount)
+{
+    ARows->List().CountExportRows(1);
+    return std::make_shared<const TEntryCells>(ARows, AEntry, AFirst, ACount);
+}
+
+// Where the pieces of a CSV or HTML row go: appended to a text, told as the
+// parts of a preview line (the cells read where they lie), or counted in
+// display columns (the preview's measure). Each reads cell ACell of the
+// row (CellText) and writes it as ARewrite does (Cell).
+class TTextRow {
+public:
+    TTextRow(std::string& AOut, const TStrArray& ACells) : FOut(AOut), FCells(ACells) {}
+    std::string_view CellText(std::size_t ACell) const { return FCells[ACell]; }
+    void Literal(std::string_view AText) { FOut.append(AText); }
+    void Text(std::string AText) { FOut.append(AText); }
+    void Cell(std::size_t ACell, const TTextRewrite& ARewrite) { AppendRewritten(FOut, FCells[ACell], ARewrite); }
+
+private:
+    std::string& FOut;
+    const TStrArray& FCells;
+};
+
+class TPartsRow {
+public:
+    TPartsRow(TTextLineParts& AOut, std::shared_ptr<const TTextLineCells> ACells) : FOut(AOut), FCells(*ACells)
+    {
+        AOut.SetCells(std::move(ACells));
+    }
+    std::string_view CellText(std::size_t ACell) const { return FCells.Cell(ACell); }
+    // A text of static storage.
+    void Literal(std::string_view AText) { FOut.AddTextView(AText); }
+    void Text(std::string AText) { FOut.AddText(std::move(AText)); }
+    void Cell(std::size_t ACell, const TTextRewrite& ARewrite) { FOut.AddCellOf(ACell, ARewrite); }
+
+private:
+    TTextLineParts& FOut;
+    const TTextLineCells& FCells;
+};
+
+class TWidthRow {
+public:
+    // The row of AEntry; AMade holds its cells made (one string a column, reused).
+    TWidthRow(const TEntryRows& ARows, std::int32_t AEntry, TStrArray& AMade)
+    {
+        AMade.resize(ARows.ColumnCount());
+        for (std::size_t c = 0; c < AMade.size(); ++c)
+            FCells.push_back(ARows.CellView(AEntry, c, AMade[c]));
+    }
+    std::string_view CellText(std::size_t ACell) const { return FCells[ACell]; }
+    void Literal(std::string_view AText) { Columns += Utf8DisplayWidth(AText); }
+    void Text(const std::string& AText) { Columns += Utf8DisplayWidth(AText); }
+    void Cell(std::size_t ACell, const TTextRewrite& ARewrite) { Columns += RewrittenWidth(ARewrite, FCells[ACell]); }
+    std::size_t Columns = 0;
+
+private:
+    std::vector<std::string_view> FCells;
 };
 
 // Captions, alignments and widths of the output columns.
@@ -498,27 +597,31 @@ TRowMaker TXTRowMaker(std::shared_ptr<TEntryRows> ARows, std::shared_ptr<const T
     };
 }
 
-// A text-table row told in parts: cells padded without writing the padding.
-void AddTXTRowParts(TTextLineParts& AOut, TStrArray&& ACells, const TColumnLayout& ALayout,
-                    std::string_view ASeparator, std::string_view AFill)
+// A text-table row of ACount cells told in parts, each added by
+// AAddCell(column, width, alignment) padded without writing the padding.
+template <typename TAddCell>
+void AddTXTRowParts(TTextLineParts& AOut, std::size_t ACount, const TColumnLayout& ALayout,
+                    std::string_view ASeparator, const TAddCell& AAddCell)
 {
-    for (std::size_t c = 0; c < ACells.size(); ++c) {
+    for (std::size_t c = 0; c < ACount; ++c) {
         if (c > 0)
             AOut.AddText(std::string(ASeparator));
         const bool known = c < ALayout.Infos.size();
-        AOut.AddPadded(std::move(ACells[c]), known ? ALayout.Widths[c] : 0,
-                       known ? ALayout.Infos[c].Alignment : taLeftJustify, AFill);
+        AAddCell(c, known ? ALayout.Widths[c] : 0, known ? ALayout.Infos[c].Alignment : taLeftJustify);
     }
 }
 
-TRowPartsMaker TXTRowPartsMaker(std::shared_ptr<TEntryRows> ARows, std::shared_ptr<const TColumnLayout> ALayout,
+// An entry's text-table row told in parts, its cells read where they lie.
+TRowPartsMaker TXTRowPartsMaker(std::shared_ptr<const TEntryRows> ARows, std::shared_ptr<const TColumnLayout> ALayout,
                                 const TFileListViewExportFormatInfo& AInfo)
 {
     return [rows = std::move(ARows), layout = std::move(ALayout), separator = AInfo.TXTColumnSeparator,
-            fill = AInfo.TXTFillText](std::int32_t AEntry, TTextLineParts& AOut) {
-        TStrArray cells;
-        rows->RowInto(AEntry, cells);
-        AddTXTRowParts(AOut, std::move(cells), *layout, separator, fill);
+            fill = AInfo.TXTFillText](std::int32_t AEntry, std::size_t, TTextLineParts& AOut) {
+        const std::size_t count = rows->ColumnCount();
+        AOut.SetCells(EntryCells(rows, AEntry, 0, count));
+        AddTXTRowParts(AOut, count, *layout, separator, [&](std::size_t AColumn, std::int32_t AWidth, TAlignment AAlignment) {
+            AOut.AddPaddedCellOf(AColumn, AWidth, AAlignment, fill);
+        });
     };
 }
 
@@ -550,8 +653,13 @@ struct TTXTFrame {
             rule->AddText(AInfo.TXTUnderlineText);
         RuleParts = std::move(rule);
         auto caption = std::make_shared<TTextLineParts>();
-        if (AWithCaption)
-            AddTXTRowParts(*caption, Captions(ALayout.Infos), ALayout, AInfo.TXTColumnSeparator, AInfo.TXTFillText);
+        if (AWithCaption) {
+            TStrArray captions = Captions(ALayout.Infos);
+            AddTXTRowParts(*caption, captions.size(), ALayout, AInfo.TXTColumnSeparator,
+                           [&](std::size_t AColumn, std::int32_t AWidth, TAlignment AAlignment) {
+                               caption->AddPadded(std::move(captions[AColumn]), AWidth, AAlignment, AInfo.TXTFillText);
+                           });
+        }
         CaptionParts = std::move(caption);
     }
     // The caption row, without its break.
@@ -605,9 +713,9 @@ void WriteTXTFlat(TFileListViewCore& AList, TTextOut& AOut)
     if (AOut.Whole())
         AppendTXTRowsInParts(out, *rows, AList, *layout);
     else if (AOut.Lines())
-        AOut.RowParts(nullptr, TXTRowPartsMaker(rows, layout, f), true, TXTRowColumns(*layout));
+        AOut.Rows(nullptr, TRowMaker(), TXTRowPartsMaker(rows, layout, f), true, 1, TXTRowColumns(*layout));
     else
-        AOut.Rows(nullptr, TXTRowMaker(rows, layout, f, ""), true, 1, TXTRowColumns(*layout));
+        AOut.Rows(nullptr, TXTRowMaker(rows, layout, f, ""), TRowPartsMaker(), true, 1, TXTRowColumns(*layout));
     if (AList.HasSummary()) {
         out += kCRLF;
         if (f.TXTUnderline)
@@ -670,10 +778,7 @@ void WriteTXTGrouped(TFileListViewCore& AList, const TFileListViewExportGroupArr
             if (f.TXTUnderline)
                 frame.WriteRule(AOut);
         }
-        if (AOut.Lines())
-            AOut.RowParts(&group.ItemIndexes, partsMaker, false, TXTRowColumns(*layout));
-        else
-            AOut.Rows(&group.ItemIndexes, maker, false, 1, TXTRowColumns(*layout));
+        AOut.Rows(&group.ItemIndexes, maker, partsMaker, false, 1, TXTRowColumns(*layout));
         if (summaries) {
             if (f.TXTUnderline)
                 frame.WriteRule(AOut);
@@ -709,6 +814,41 @@ TRowMaker CSVRowMaker(const TFileListViewCore& AList, const TCSVFormat& ACSV)
     };
 }
 
+// A CSV row of ACount cells, as AppendCSVRow writes it (without its CR LF),
+// into ARow (TPartsRow, TWidthRow).
+template <typename TRow>
+void TellCSVRow(TRow& ARow, std::size_t ACount, const TCSVFormat& ACSV)
+{
+    for (std::size_t c = 0; c < ACount; ++c) {
+        if (c > 0)
+            ARow.Text(ACSV.Separator);
+        const std::string_view cell = ARow.CellText(c);
+        TTextRewrite inside{trWithoutControls};
+        if (!CSVCellEnclosed(cell, ACSV)) {
+            ARow.Cell(c, inside);
+        } else if (CSVEnclosedRewrite(ACSV, inside)) {
+            ARow.Text(ACSV.Enclosure);
+            ARow.Cell(c, inside);
+            ARow.Text(ACSV.Enclosure);
+        } else {
+            // A longer enclosure is doubled in the cleaned cell: written whole.
+            std::string written;
+            AppendCSVCell(written, cell, ACSV);
+            ARow.Text(std::move(written));
+        }
+    }
+}
+
+// An entry's CSV row told in parts.
+TRowPartsMaker CSVRowPartsMaker(const TFileListViewCore& AList, const TCSVFormat& ACSV)
+{
+    return [rows = std::make_shared<const TEntryRows>(AList), csv = ACSV](std::int32_t AEntry, std::size_t,
+                                                                         TTextLineParts& AOut) {
+        TPartsRow row(AOut, EntryCells(rows, AEntry, 0, rows->ColumnCount()));
+        TellCSVRow(row, rows->ColumnCount(), csv);
+    };
+}
+
 std::size_t MeasuredRowColumns(const TTextOut& AOut)
 {
     return AOut.Measure() ? AOut.Measure()->RowColumns : 0;
@@ -725,7 +865,9 @@ void WriteCSVFlat(const TFileListViewCore& AList, const TCSVFormat& ACSV, TTextO
 {
     CheckCSVOptions(ACSV, AOut);
     WriteCSVCaptions(AList, ACSV, AOut.Text);
-    AOut.Rows(nullptr, CSVRowMaker(AList, ACSV), false, 1, MeasuredRowColumns(AOut));
+    const bool lines = AOut.Lines() != nullptr;
+    AOut.Rows(nullptr, lines ? TRowMaker() : CSVRowMaker(AList, ACSV),
+              lines ? CSVRowPartsMaker(AList, ACSV) : TRowPartsMaker(), false, 1, MeasuredRowColumns(AOut));
 }
 
 void WriteCSVGrouped(const TFileListViewCore& AList, const TFileListViewExportGroupArray& AGroups,
@@ -734,13 +876,14 @@ void WriteCSVGrouped(const TFileListViewCore& AList, const TFileListViewExportGr
     CheckCSVOptions(ACSV, AOut);
     std::string& out = AOut.Text;
     WriteCSVCaptions(AList, ACSV, out);
-    const TRowMaker maker = CSVRowMaker(AList, ACSV);
+    const TRowMaker maker = AOut.Lines() ? TRowMaker() : CSVRowMaker(AList, ACSV);
+    const TRowPartsMaker parts = AOut.Lines() ? CSVRowPartsMaker(AList, ACSV) : TRowPartsMaker();
     for (const auto& group : AGroups) {
         out += kCRLF;
         // By the cell rule: a caption holding the enclosure would swallow the rows after it.
         AppendCSVCell(out, group.Caption, ACSV);
         out += kCRLF;
-        AOut.Rows(&group.ItemIndexes, maker, false, 1, MeasuredRowColumns(AOut));
+        AOut.Rows(&group.ItemIndexes, maker, parts, false, 1, MeasuredRowColumns(AOut));
     }
 }
 
@@ -794,29 +937,42 @@ const char* CaptionOpen(TAlignment AAlignment)
     }
 }
 
-// A data row; cells of Name columns become links to the entry's file when asked.
-void AppendHTMLRow(std::string& AOut, const TFileListViewCore& AList, const TStrArray& ACells,
-                   const TFileListViewExportColumnFormatInfoArray& AInfos, std::int32_t AEntry)
+// A data row of ACount cells, without its CR LF, into ARow (TTextRow,
+// TPartsRow, TWidthRow); cells of Name columns become links to the entry's
+// file when asked.
+template <typename TRow>
+void TellHTMLRow(TRow& ARow, const TFileListViewCore& AList, std::size_t ACount,
+                 const TFileListViewExportColumnFormatInfoArray& AInfos, std::int32_t AEntry)
 {
+    constexpr TTextRewrite kEscaped{trEscapedHTML};
     const TFileListViewExportFormatInfo& f = AList.ExportFormatInfo;
-    AOut += "<tr>";
-    for (std::size_t c = 0; c < ACells.size(); ++c) {
-        AOut += CellOpen(f.HTMLFormattingLevel, c < AInfos.size() ? AInfos[c].Alignment : taLeftJustify);
+    ARow.Literal("<tr>");
+    for (std::size_t c = 0; c < ACount; ++c) {
+        ARow.Literal(CellOpen(f.HTMLFormattingLevel, c < AInfos.size() ? AInfos[c].Alignment : taLeftJustify));
         const bool link = f.NameAsLink && c < AList.ExportColumns.size() &&
                           AList.ExportColumns[c].ColumnType == flvColName && AEntry >= 0 &&
                           AEntry < AList.GetItemCount();
         if (link) {
-            AOut += "<a href=\"";
-            AppendEscapedHTML(AOut, FilePathToURL(AList.Items()[static_cast<std::size_t>(AEntry)].FilePath));
-            AOut += "\">";
-            AppendEscapedHTML(AOut, ACells[c]);
-            AOut += "</a>";
+            std::string open = "<a href=\"";
+            AppendEscapedHTML(open, FilePathToURL(AList.Items()[static_cast<std::size_t>(AEntry)].FilePath));
+            open += "\">";
+            ARow.Text(std::move(open));
+            ARow.Cell(c, kEscaped);
+            ARow.Literal("</a>");
         } else {
-            AppendEscapedHTML(AOut, ACells[c]);
+            ARow.Cell(c, kEscaped);
         }
-        AOut += "</td>";
+        ARow.Literal("</td>");
     }
-    AOut += "</tr>\r\n";
+    ARow.Literal("</tr>");
+}
+
+void AppendHTMLRow(std::string& AOut, const TFileListViewCore& AList, const TStrArray& ACells,
+                   const TFileListViewExportColumnFormatInfoArray& AInfos, std::int32_t AEntry)
+{
+    TTextRow row(AOut, ACells);
+    TellHTMLRow(row, AList, ACells.size(), AInfos, AEntry);
+    AOut += kCRLF;
 }
 
 // An HTML table row of an entry, its CR LF included.
@@ -827,6 +983,18 @@ TRowMaker HTMLRowMaker(const TFileListViewCore& AList, std::shared_ptr<TEntryRow
     return [&AList, rows = std::move(ARows), infos = std::move(infos)](std::int32_t AEntry, std::string& AOut) {
         AppendHTMLRow(AOut, AList, rows->Row(AEntry), infos, AEntry);
         rows->Drop(AEntry);
+    };
+}
+
+// An entry's HTML table row told in parts.
+TRowPartsMaker HTMLRowPartsMaker(const TFileListViewCore& AList)
+{
+    TFileListViewExportColumnFormatInfoArray infos;
+    AList.GetExportColumnFormatInfos(infos);
+    return [&AList, rows = std::make_shared<const TEntryRows>(AList),
+            infos = std::move(infos)](std::int32_t AEntry, std::size_t, TTextLineParts& AOut) {
+        TPartsRow row(AOut, EntryCells(rows, AEntry, 0, rows->ColumnCount()));
+        TellHTMLRow(row, AList, rows->ColumnCount(), infos, AEntry);
     };
 }
 
@@ -860,7 +1028,9 @@ void WriteHTMLFlat(TFileListViewCore& AList, TTextOut& AOut)
         }
         out += "</tr>\r\n";
     }
-    AOut.Rows(nullptr, HTMLRowMaker(AList, std::make_shared<TEntryRows>(AList)), false, 1, MeasuredRowColumns(AOut));
+    const bool lines = AOut.Lines() != nullptr;
+    AOut.Rows(nullptr, lines ? TRowMaker() : HTMLRowMaker(AList, std::make_shared<TEntryRows>(AList)),
+              lines ? HTMLRowPartsMaker(AList) : TRowPartsMaker(), false, 1, MeasuredRowColumns(AOut));
     out += "</table>\r\n";
     if (AList.HasSummary())
         AppendSummaryParagraph(out, level, SummaryText(AList, AOut));
@@ -902,7 +1072,8 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
     std::string& out = AOut.Text;
     out += HTMLHead(AList);
     const bool summaries = AList.HasSummary() && f.GroupSummaries;
-    const TRowMaker maker = HTMLRowMaker(AList, rows);
+    const TRowMaker maker = AOut.Lines() ? TRowMaker() : HTMLRowMaker(AList, rows);
+    const TRowPartsMaker parts = AOut.Lines() ? HTMLRowPartsMaker(AList) : TRowPartsMaker();
     for (const auto& group : AGroups) {
         if (f.GroupTitles) {
             out += "<h2>";
@@ -912,7 +1083,7 @@ void WriteHTMLGrouped(TFileListViewCore& AList, const TFileListViewExportGroupAr
         out += TableOpen(level);
         if (f.GroupHeaderRows)
             out += captionRow;
-        AOut.Rows(&group.ItemIndexes, maker, false, 1, MeasuredRowColumns(AOut));
+        AOut.Rows(&group.ItemIndexes, maker, parts, false, 1, MeasuredRowColumns(AOut));
         out += "</table>\r\n";
         if (summaries) {
             const std::string summary = GroupSummary(AList, group);
@@ -945,12 +1116,34 @@ TRowMaker DIFRowMaker(const TFileListViewCore& AList)
     };
 }
 
+// Line ALine of an entry's DIF row told in parts: a cell's line reads that cell only.
+TRowPartsMaker DIFRowPartsMaker(const TFileListViewCore& AList)
+{
+    return [rows = std::make_shared<const TEntryRows>(AList)](std::int32_t AEntry, std::size_t ALine,
+                                                             TTextLineParts& AOut) {
+        if (ALine == 0) {
+            AOut.AddTextView(TDocDIF::kRowStart);
+        } else if (ALine > 2 * rows->ColumnCount()) {
+            AOut.AddTextView(TDocDIF::kRowEnd);
+        } else if (ALine % 2 == 1) {
+            AOut.AddTextView(TDocDIF::kCellStart);
+        } else {
+            AOut.SetCells(EntryCells(rows, AEntry, ALine / 2 - 1, 1));
+            AOut.AddTextView("\"");
+            AOut.AddCellOf(0, TDocDIF::kCellText);
+            AOut.AddTextView("\"");
+        }
+    };
+}
+
 // The data rows; no caption row.
 void WriteDIFFlat(const TFileListViewCore& AList, TTextOut& AOut)
 {
     const std::size_t columns = AList.ExportColumns.size();
     TDocDIF::AppendHead(AOut.Text, AList.Texts.FileList, columns, static_cast<std::size_t>(AList.GetItemCount()));
-    AOut.Rows(nullptr, DIFRowMaker(AList), false, DIFLinesPerRow(AList), MeasuredRowColumns(AOut));
+    const bool lines = AOut.Lines() != nullptr;
+    AOut.Rows(nullptr, lines ? TRowMaker() : DIFRowMaker(AList), lines ? DIFRowPartsMaker(AList) : TRowPartsMaker(),
+              false, DIFLinesPerRow(AList), MeasuredRowColumns(AOut));
     TDocDIF::AppendEnd(AOut.Text);
 }
 
@@ -969,7 +1162,8 @@ void WriteDIFGrouped(const TFileListViewCore& AList, const TFileListViewExportGr
                     AGroups[g].ItemIndexes.size();
     std::string& out = AOut.Text;
     TDocDIF::AppendHead(out, AList.Texts.FileList, columns, rowCount);
-    const TRowMaker maker = DIFRowMaker(AList);
+    const TRowMaker maker = AOut.Lines() ? TRowMaker() : DIFRowMaker(AList);
+    const TRowPartsMaker parts = AOut.Lines() ? DIFRowPartsMaker(AList) : TRowPartsMaker();
     for (std::size_t g = 0; g < AGroups.size(); ++g) {
         if (g > 0)
             TDocDIF::AppendRow(out, TStrArray(columns));
@@ -981,7 +1175,7 @@ void WriteDIFGrouped(const TFileListViewCore& AList, const TFileListViewExportGr
         }
         if (f.GroupHeaderRows)
             TDocDIF::AppendRow(out, captions);
-        AOut.Rows(&AGroups[g].ItemIndexes, maker, false, DIFLinesPerRow(AList), MeasuredRowColumns(AOut));
+        AOut.Rows(&AGroups[g].ItemIndexes, maker, parts, false, DIFLinesPerRow(AList), MeasuredRowColumns(AOut));
     }
     TDocDIF::AppendEnd(out);
 }
@@ -1017,8 +1211,9 @@ void WriteGrouped(TFileListViewCore& AList, std::int32_t AFormat, const TCSVForm
     }
 }
 
-// Over every entry: the cells' widths, whether a cell breaks a line, and
-// the widest line of a row as the format writes it.
+// Over every entry, for CSV or HTML: the cells' widths, whether a cell
+// breaks a line, and the widest row as the format writes it, counted from
+// the cells where they lie (a title can be megabytes).
 std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList, std::int32_t AFormat,
                                                        const TCSVFormat& ACSV)
 {
@@ -1029,47 +1224,43 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
         measure->Columns.push_back(column.ColumnType);
     TFileListViewExportColumnFormatInfoArray infos;
     AList.GetExportColumnFormatInfos(infos);
-    struct TPart {
-        TEntryMeasure Measure;
-        std::string Text;
-    };
     const TFileListViewCore& list = AList;
-    TEntryRows rows(AList);
-    TPart empty;
-    empty.Measure.Widths.assign(infos.size(), 0);
-    std::vector<TPart> parts(rows.Parts(), empty);
-    rows.VisitAll(parts.size(), [&](std::size_t AIndex, const TStrArray& ARow, std::size_t APart) {
-        TEntryMeasure& part = parts[APart].Measure;
-        std::string& text = parts[APart].Text;
-        WidenBy(part.Widths, ARow);
-        const TFileListViewItem& item = list.Items()[AIndex];
-        part.TotalSize += item.Size;
-        if (const auto* record = RecordAt(list.TextInfos, item.TextInfoIndex)) {
-            part.LineCount += record->Lines;
-            part.WordCount += record->Words;
-            part.CharCount += record->Chars;
+    const TEntryRows rows(AList);
+    const std::size_t columns = rows.ColumnCount();
+    const auto count = static_cast<std::size_t>(std::max(0, AList.GetItemCount()));
+    TEntryMeasure empty;
+    empty.Widths.assign(infos.size(), 0);
+    std::vector<TEntryMeasure> parts(PartsFor(count, AList.RowsPerThread), empty);
+    RunInParts(count, parts.size(), [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        TEntryMeasure& part = parts[APart];
+        TStrArray made;
+        for (std::size_t i = ABegin; i < AEnd; ++i) {
+            const auto entry = static_cast<std::int32_t>(i);
+            TWidthRow row(rows, entry, made);
+            for (std::size_t c = 0; c < columns; ++c) {
+                const TCellFacts facts = CellFacts(row.CellText(c));
+                part.Breaks = part.Breaks || facts.Breaks;
+                if (c < part.Widths.size())
+                    part.Widths[c] = std::max(part.Widths[c], static_cast<std::int32_t>(facts.Width));
+            }
+            if (AFormat == 1)
+                TellCSVRow(row, columns, ACSV);
+            else
+                TellHTMLRow(row, list, columns, infos, entry);
+            part.RowColumns = std::max(part.RowColumns, row.Columns);
+            const TFileListViewItem& item = list.Items()[i];
+            part.TotalSize += item.Size;
+            if (const auto* record = RecordAt(list.TextInfos, item.TextInfoIndex)) {
+                part.LineCount += record->Lines;
+                part.WordCount += record->Words;
+                part.CharCount += record->Chars;
+            }
         }
-        std::size_t cellColumns = 0;
-        for (const std::string& cell : ARow) {
-            const TCellFacts facts = CellFacts(cell);
-            part.Breaks = part.Breaks || facts.Breaks;
-            cellColumns = std::max(cellColumns, facts.Width + 2 * facts.Quotes);
-        }
-        text.clear();
-        switch (AFormat) {
-        case 1: AppendCSVRow(text, ARow, ACSV); break;
-        case 3: AppendHTMLRow(text, list, ARow, infos, static_cast<std::int32_t>(AIndex)); break;
-        // A DIF line holds one cell in quotes (its quotes doubled).
-        case 4: part.RowColumns = std::max(part.RowColumns, cellColumns + 2); break;
-        default: break;
-        }
-        // Less the CR LF at the end.
-        if (!text.empty())
-            part.RowColumns = std::max(part.RowColumns, Utf8DisplayWidth(text) - 2);
+        list.CountExportRows(AEnd - ABegin);
     });
     measure->Widths.assign(infos.size(), 0);
-    for (const TPart& part : parts)
-        measure->Add(part.Measure);
+    for (const TEntryMeasure& part : parts)
+        measure->Add(part);
     return measure;
 }
 

@@ -68,8 +68,10 @@ bool HasControl(std::string_view AText)
 }
 
 // Plain stretches shorter than this inside a text are not told: walking
-// them costs no more than telling them.
+// them costs no more than telling them. Inside a cell read where it lies
+// only long ones are: the stretches told are held, a cell of megabytes is not.
 constexpr std::size_t kShortestRun = 32;
+constexpr std::size_t kShortestCellRun = 256;
 
 } // namespace
 
@@ -90,9 +92,9 @@ void TTextLineParts::AddRun(std::size_t ABegin, std::size_t AEnd)
         FPlain.emplace_back(ABegin, AEnd);
 }
 
-// The plain stretches of AText standing at ABegin of the line; short ones
-// are told only where they may join a neighbour's.
-void TTextLineParts::Scan(std::size_t ABegin, std::string_view AText)
+// The plain stretches of AText standing at ABegin of the line; those
+// shorter than AShortest are told only where they may join a neighbour's.
+void TTextLineParts::Scan(std::size_t ABegin, std::string_view AText, std::size_t AShortest)
 {
     std::size_t i = 0;
     while (i < AText.size()) {
@@ -101,7 +103,7 @@ void TTextLineParts::Scan(std::size_t ABegin, std::string_view AText)
             continue;
         }
         const std::size_t end = PlainEnd(AText, i);
-        if (end - i >= kShortestRun || i == 0 || end == AText.size())
+        if (end - i >= AShortest || i == 0 || end == AText.size())
             AddRun(ABegin + i, ABegin + end);
         i = end;
     }
@@ -114,7 +116,7 @@ void TTextLineParts::AddSegment(TSegment ASegment, std::size_t ASize, std::size_
     ASegment.Size = ASize;
     const std::string_view text = TextOf(ASegment);
     if (!ASegment.Repeated)
-        Scan(FSize, text);
+        Scan(FSize, text, kShortestRun);
     else if (std::all_of(text.begin(), text.end(), IsPlain))
         AddRun(FSize, FSize + ASize);
     FSize += ASize;
@@ -196,6 +198,157 @@ void TTextLineParts::AddPadded(std::string ACell, std::int32_t AWidth, TAlignmen
     AddRepeated(AFill, padding.After);
 }
 
+void TTextLineParts::AddCellOf(std::size_t ACell, const TTextRewrite& ARewrite)
+{
+    const std::string_view text = FCells ? FCells->Cell(ACell) : std::string_view();
+    AddCellPart(ACell, ARewrite, text, Utf8DisplayWidth(text));
+}
+
+void TTextLineParts::AddPaddedCellOf(std::size_t ACell, std::int32_t AWidth, TAlignment AAlignment,
+                                     std::string_view AFill)
+{
+    const std::string_view text = FCells ? FCells->Cell(ACell) : std::string_view();
+    const std::size_t columns = Utf8DisplayWidth(text);
+    const TPadding padding = PaddingOf(columns, AWidth, AAlignment, AFill);
+    AddRepeated(AFill, padding.Before);
+    AddCellPart(ACell, {trControlsAsBlanks}, text, columns);
+    AddRepeated(AFill, padding.After);
+}
+
+// AText, cell ACell now, of AColumns columns: walked once for what it writes
+// (its size, columns and plain stretches) and where a later walk may start.
+void TTextLineParts::AddCellPart(std::size_t ACell, const TTextRewrite& ARewrite, std::string_view AText,
+                                 std::size_t AColumns)
+{
+    if (AText.empty())
+        return;
+    TCellPart part;
+    part.Cell = ACell;
+    part.Rewrite = ARewrite;
+    part.SourceSize = AText.size();
+    std::size_t size = 0;
+    auto columns = static_cast<std::int64_t>(AColumns);
+    const TRewriteStep whole = RewriteStepAt(ARewrite, AText, 0);
+    if (whole.Same && whole.End == AText.size()) {
+        Scan(FSize, AText, kShortestCellRun);
+        size = AText.size();
+    } else {
+        // Plain stretches run on over the steps (a blank or an entity written
+        // joins the text around it); short ones are told at the cell's ends only.
+        constexpr std::size_t kNone = std::string_view::npos;
+        std::size_t open = kNone;
+        const auto close = [&](std::size_t AEnd) {
+            if (open != kNone && (AEnd - open >= kShortestCellRun || open == FSize))
+                AddRun(open, AEnd);
+            open = kNone;
+        };
+        part.Marks.emplace_back(0, 0);
+        for (std::size_t pos = 0, mark = kMarkBytes; pos < AText.size();) {
+            if (pos >= mark) {
+                part.Marks.emplace_back(pos, size);
+                mark = pos + kMarkBytes;
+            }
+            const TRewriteStep step = RewriteStepAt(ARewrite, AText, pos, mark);
+            if (!step.Same)
+                columns += static_cast<std::int64_t>(Utf8DisplayWidth(step.Text)) -
+                           static_cast<std::int64_t>(Utf8DisplayWidth(AText.substr(pos, step.End - pos)));
+            for (std::size_t i = 0; i < step.Text.size();) {
+                if (!IsPlain(step.Text[i])) {
+                    close(FSize + size + i);
+                    ++i;
+                    continue;
+                }
+                if (open == kNone)
+                    open = FSize + size + i;
+                i = PlainEnd(step.Text, i);
+            }
+            size += step.Text.size();
+            pos = step.End;
+        }
+        if (open != kNone)
+            AddRun(open, FSize + size);
+    }
+    if (size == 0)
+        return;
+    TSegment segment;
+    segment.Begin = FSize;
+    segment.Size = size;
+    segment.Cell = static_cast<std::int32_t>(FCellParts.size());
+    FCellParts.push_back(std::move(part));
+    FSegments.push_back(segment);
+    FSize += size;
+    FColumns += static_cast<std::size_t>(std::max<std::int64_t>(0, columns));
+}
+
+template <typename TVisit>
+void TTextLineParts::VisitCell(const TSegment& ASegment, std::size_t AFrom, TVisit&& AVisit) const
+{
+    static constexpr std::string_view kBlanks = "                                                                ";
+    const TCellPart& part = FCellParts[static_cast<std::size_t>(ASegment.Cell)];
+    const std::string_view text = FCells ? FCells->Cell(part.Cell) : std::string_view();
+    std::size_t at = AFrom;
+    if (text.size() == part.SourceSize && part.Marks.empty()) {
+        if (at < ASegment.Size && !AVisit(at, text.substr(at, ASegment.Size - at)))
+            return;
+        at = std::max(at, ASegment.Size);
+    } else if (text.size() == part.SourceSize) {
+        // From the last mark before AFrom, a few KiB at a time.
+        const auto mark = std::prev(std::upper_bound(
+            part.Marks.begin(), part.Marks.end(), AFrom,
+            [](std::size_t AValue, const std::pair<std::size_t, std::size_t>& AMark) { return AValue < AMark.second; }));
+        std::size_t pos = mark->first;
+        std::size_t out = mark->second;
+        while (pos < text.size() && out < ASegment.Size) {
+            const TRewriteStep step = RewriteStepAt(part.Rewrite, text, pos, pos + kMarkBytes);
+            const std::size_t end = std::min(out + step.Text.size(), ASegment.Size);
+            if (end > at) {
+                if (!AVisit(at, step.Text.substr(at - out, end - at)))
+                    return;
+                at = end;
+            }
+            out += step.Text.size();
+            pos = step.End;
+        }
+    }
+    // A cell that changed since it was laid out: blanks in its place.
+    for (; at < ASegment.Size; at += kBlanks.size()) {
+        if (!AVisit(at, kBlanks.substr(0, std::min(kBlanks.size(), ASegment.Size - at))))
+            return;
+    }
+}
+
+std::size_t TTextLineParts::CellTextEnd(const TSegment& ASegment, std::size_t AFrom, std::size_t ATo) const
+{
+    const TCellPart& part = FCellParts[static_cast<std::size_t>(ASegment.Cell)];
+    const std::string_view text = FCells ? FCells->Cell(part.Cell) : std::string_view();
+    if (text.size() != part.SourceSize)
+        return 0;
+    if (part.Marks.empty()) {
+        for (std::size_t i = ATo; i > AFrom; --i)
+            if (!IsBlank(text[i - 1]))
+                return i;
+        return 0;
+    }
+    // The stretches between marks from the last on, each walked forward.
+    for (std::size_t k = part.Marks.size(); k > 0; --k) {
+        const std::size_t begin = std::max(AFrom, part.Marks[k - 1].second);
+        const std::size_t end = std::min(ATo, k < part.Marks.size() ? part.Marks[k].second : ASegment.Size);
+        std::size_t found = 0;
+        if (begin < end) {
+            VisitCell(ASegment, begin, [&](std::size_t AAt, std::string_view ABytes) {
+                const std::size_t count = std::min(ABytes.size(), end - AAt);
+                for (std::size_t i = 0; i < count; ++i)
+                    if (!IsBlank(ABytes[i]))
+                        found = AAt + i + 1;
+                return AAt + count < end;
+            });
+        }
+        if (found > 0)
+            return found;
+    }
+    return 0;
+}
+
 void TTextLineParts::Cut(std::size_t AFront, std::size_t ABack)
 {
     // Only blanks are cut: a byte a column each.
@@ -219,6 +372,14 @@ void TTextLineParts::Append(std::size_t ABegin, std::size_t AEnd, std::string& A
     for (--segment; segment != FSegments.end() && segment->Begin < end; ++segment) {
         const std::size_t from = std::max(begin, segment->Begin) - segment->Begin;
         const std::size_t to = std::min(end, segment->Begin + segment->Size) - segment->Begin;
+        if (segment->Cell >= 0) {
+            VisitCell(*segment, from, [&](std::size_t AAt, std::string_view ABytes) {
+                const std::size_t count = std::min(ABytes.size(), to - AAt);
+                AOut.append(ABytes.substr(0, count));
+                return AAt + count < to;
+            });
+            continue;
+        }
         const std::string_view text = TextOf(*segment);
         if (!segment->Repeated) {
             AOut.append(text.substr(from, to - from));
@@ -266,9 +427,25 @@ std::size_t TTextLineParts::LeadingBlanks() const
             continue;
         if (segment.Begin >= end)
             break;
-        const std::string_view text = TextOf(segment);
         const std::size_t from = std::max(FFront, segment.Begin) - segment.Begin;
         const std::size_t to = std::min(end, segment.Begin + segment.Size) - segment.Begin;
+        if (segment.Cell >= 0) {
+            std::size_t found = to;
+            VisitCell(segment, from, [&](std::size_t AAt, std::string_view ABytes) {
+                const std::size_t count = std::min(ABytes.size(), to - AAt);
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (!IsBlank(ABytes[i])) {
+                        found = AAt + i;
+                        return false;
+                    }
+                }
+                return AAt + count < to;
+            });
+            if (found < to)
+                return segment.Begin + found - FFront;
+            continue;
+        }
+        const std::string_view text = TextOf(segment);
         if (!segment.Repeated) {
             for (std::size_t i = from; i < to; ++i)
                 if (!IsBlank(text[i]))
@@ -291,9 +468,14 @@ std::size_t TTextLineParts::TrailingBlanks() const
             continue;
         if (segment->Begin + segment->Size <= FFront)
             break;
-        const std::string_view text = TextOf(*segment);
         const std::size_t from = std::max(FFront, segment->Begin) - segment->Begin;
         const std::size_t to = std::min(end, segment->Begin + segment->Size) - segment->Begin;
+        if (segment->Cell >= 0) {
+            if (const std::size_t found = CellTextEnd(*segment, from, to); found > 0)
+                return end - (segment->Begin + found);
+            continue;
+        }
+        const std::string_view text = TextOf(*segment);
         const std::size_t cycle = segment->Repeated ? text.size() : to;
         for (std::size_t i = to; i > from && to - i < cycle; --i)
             if (!IsBlank(text[(i - 1) % text.size()]))
@@ -307,6 +489,9 @@ std::size_t TTextLineParts::HeldBytes() const
     std::size_t bytes = FSegments.capacity() * sizeof(TSegment) + FPlain.capacity() * sizeof(TRun);
     for (const std::string& text : FHeld)
         bytes += text.capacity();
+    bytes += FCellParts.capacity() * sizeof(TCellPart);
+    for (const TCellPart& part : FCellParts)
+        bytes += part.Marks.capacity() * sizeof(part.Marks[0]);
     return bytes;
 }
 
@@ -396,45 +581,27 @@ void TFileListTextLines::FlushText(bool ABeforeRows)
     }
 }
 
-void TFileListTextLines::AddRows(TIntArray AEntries, bool AAll, std::size_t ACount, TRowMaker AMaker,
-                                 bool AJoined, std::size_t ALinesPerRow, std::size_t AColumns)
-{
-    if ((AAll ? ACount : AEntries.size()) == 0 || FGivenUp)
-        return;
-    TPiece piece;
-    piece.LinesPerRow = std::max<std::size_t>(1, ALinesPerRow);
-    piece.Maker = FMakers.size();
-    FMakers.push_back(std::move(AMaker));
-    AddRowPiece(std::move(piece), std::move(AEntries), AAll, ACount, AJoined, AColumns);
-}
-
 void TFileListTextLines::AddRowParts(TIntArray AEntries, bool AAll, std::size_t ACount, TRowPartsMaker AMaker,
-                                     bool AJoined, std::size_t AColumns)
-{
-    if ((AAll ? ACount : AEntries.size()) == 0 || FGivenUp)
-        return;
-    TPiece piece;
-    piece.Parts = true;
-    piece.Maker = FPartsMakers.size();
-    FPartsMakers.push_back(std::move(AMaker));
-    AddRowPiece(std::move(piece), std::move(AEntries), AAll, ACount, AJoined, AColumns);
-}
-
-void TFileListTextLines::AddRowPiece(TPiece APiece, TIntArray AEntries, bool AAll, std::size_t ACount,
-                                     bool AJoined, std::size_t AColumns)
+                                     bool AJoined, std::size_t ALinesPerRow, std::size_t AColumns)
 {
     const std::size_t count = AAll ? ACount : AEntries.size();
+    if (count == 0 || FGivenUp)
+        return;
     FlushText(true);
-    APiece.FirstLine = FTotalLines;
-    APiece.Rows = true;
-    APiece.AllEntries = AAll;
-    APiece.EntryCount = count;
+    TPiece piece;
+    piece.FirstLine = FTotalLines;
+    piece.Rows = true;
+    piece.AllEntries = AAll;
+    piece.EntryCount = count;
     if (!AAll)
-        APiece.Entries = std::move(AEntries);
-    APiece.LineCount = count * APiece.LinesPerRow;
-    APiece.Terminated = !AJoined;
-    FTotalLines += APiece.LineCount;
-    FPieces.push_back(std::move(APiece));
+        piece.Entries = std::move(AEntries);
+    piece.Maker = FPartsMakers.size();
+    FPartsMakers.push_back(std::move(AMaker));
+    piece.LinesPerRow = std::max<std::size_t>(1, ALinesPerRow);
+    piece.LineCount = count * piece.LinesPerRow;
+    piece.Terminated = !AJoined;
+    FTotalLines += piece.LineCount;
+    FPieces.push_back(std::move(piece));
     FColumns = std::max(FColumns, AColumns);
     FAtLineStart = !AJoined;
 }
@@ -450,7 +617,6 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
         AddLine({});
     if (FGivenUp) {
         FPieces.clear();
-        FMakers.clear();
         FPartsMakers.clear();
         FParts.clear();
         FBlocks.clear();
@@ -509,42 +675,21 @@ TTextLineParts TFileListTextLines::RawLineParts(std::size_t ALine) const
             parts.AddTextView(std::string_view(FBlocks[line.Block]).substr(line.Begin, line.Size));
         return parts;
     }
-    if (!piece.Parts) {
-        parts.AddText(RawLine(ALine));
-        return parts;
-    }
     const std::size_t row = offset / piece.LinesPerRow;
     FPartsMakers[piece.Maker](
-        static_cast<std::int32_t>(piece.AllEntries ? row : static_cast<std::size_t>(piece.Entries[row])), parts);
+        static_cast<std::int32_t>(piece.AllEntries ? row : static_cast<std::size_t>(piece.Entries[row])),
+        offset % piece.LinesPerRow, parts);
     return parts;
 }
 
 std::string TFileListTextLines::RawLine(std::size_t ALine) const
 {
-    const auto piece = &PieceOf(ALine);
-    const std::size_t offset = ALine - piece->FirstLine;
-    if (piece->Parts || (!piece->Rows && piece->Lines[offset].Parts >= 0))
+    const TPiece& piece = PieceOf(ALine);
+    const std::size_t offset = ALine - piece.FirstLine;
+    if (piece.Rows || piece.Lines[offset].Parts >= 0)
         return RawLineParts(ALine).Text();
-    if (!piece->Rows) {
-        const TTextLine& line = piece->Lines[offset];
-        return line.Size == 0 ? std::string() : FBlocks[line.Block].substr(line.Begin, line.Size);
-    }
-    const std::size_t row = offset / piece->LinesPerRow;
-    const auto entry = static_cast<std::int32_t>(piece->AllEntries ? row : static_cast<std::size_t>(piece->Entries[row]));
-    std::string text;
-    FMakers[piece->Maker](entry, text);
-    if (piece->Terminated && text.size() >= kCRLF.size() &&
-        std::string_view(text).substr(text.size() - kCRLF.size()) == kCRLF)
-        text.resize(text.size() - kCRLF.size());
-    if (piece->LinesPerRow == 1)
-        return text;
-    std::vector<std::size_t> starts;
-    FindTextLineStarts(text, starts);
-    const std::size_t sub = offset % piece->LinesPerRow;
-    if (sub >= starts.size())
-        return std::string();
-    const std::size_t end = sub + 1 < starts.size() ? TextLineEndBefore(text, starts[sub + 1]) : text.size();
-    return text.substr(starts[sub], end - starts[sub]);
+    const TTextLine& line = piece.Lines[offset];
+    return line.Size == 0 ? std::string() : FBlocks[line.Block].substr(line.Begin, line.Size);
 }
 
 std::string TFileListTextLines::Line(std::size_t AIndex) const

@@ -6,12 +6,14 @@
 // asked for. Made by TFileListViewCore::ExportToTextLines; GUI thread. It
 // reads the list when lines are asked for, so it must not outlive the list;
 // a list changed since gives lines of its current entries (never an entry
-// out of range). The text table's rows, caption rows and rule lines are told
-// in parts (TTextLineParts): a part of such a line is made without the rest,
-// so a line padded to megabytes costs what is read of it.
+// out of range). The rows of every format and the text table's caption rows
+// and rule lines are told in parts (TTextLineParts): a part of such a line is
+// made without the rest and its cells are read where the list holds them, so
+// a line of cells or padding of megabytes costs what is read of it.
 #pragma once
 
 #include "foundation/KelBasic.h"
+#include "output/KelOutputText.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +24,23 @@
 #include <utility>
 #include <vector>
 
-// A line of the text table told in parts: texts (cells, captions, the column
-// separator) and fills repeated over a number of columns, as the table pads.
-// Its bytes between two places are made without the rest; its stretches of
-// printable ASCII and its width are known without making it. Not shared
-// between threads.
+// The cells of a row that a line reads where they lie, in a list that may
+// change while the line is kept (a record moved, a value handed over): a
+// cell is looked up again whenever the line reads it, never held.
+class TTextLineCells {
+public:
+    virtual ~TTextLineCells() = default;
+    // Cell AIndex as it is now; its bytes last until the next call.
+    virtual std::string_view Cell(std::size_t AIndex) const = 0;
+};
+
+// A line of a text output told in parts: texts (cells, captions, the column
+// separator, markup) and fills repeated over a number of columns, as the
+// text table pads. Its bytes between two places are made without the rest;
+// its stretches of printable ASCII and its width are known without making
+// it. A cell of the line's cells is read where it lies and written as its
+// format writes it (TTextRewrite) only as far as it is read: a line of a
+// cell of megabytes copies what is read of it. Not shared between threads.
 class TTextLineParts {
 public:
     using TRun = std::pair<std::size_t, std::size_t>;
@@ -43,11 +57,18 @@ public:
     void AddRepeated(std::string_view AFill, std::int64_t AColumns);
     // ACell padded to AWidth columns with AFill, as the table pads a cell.
     void AddPadded(std::string ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
+    // The cells the line reads (kept with it); set before a cell is added.
+    void SetCells(std::shared_ptr<const TTextLineCells> ACells) { FCells = std::move(ACells); }
+    // Cell ACell of the line's cells as ARewrite writes it.
+    void AddCellOf(std::size_t ACell, const TTextRewrite& ARewrite);
+    // Cell ACell padded as AddPadded pads, its controls as blanks.
+    void AddPaddedCellOf(std::size_t ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
     // The first AFront and the last ABack bytes are no part of the line.
     void Cut(std::size_t AFront, std::size_t ABack);
 
     std::size_t Size() const { return FSize - FFront - FBack; }
-    // Display columns (Utf8DisplayWidth) of the line.
+    // Display columns (Utf8DisplayWidth) of the line (a rewritten cell's as
+    // RewrittenWidth counts them).
     std::size_t Columns() const { return FColumns; }
     // Bytes ABegin to AEnd (clamped to the line) appended to AOut.
     void Append(std::size_t ABegin, std::size_t AEnd, std::string& AOut) const;
@@ -58,7 +79,8 @@ public:
     // Blanks (bytes below 33) at the line's start and at its end.
     std::size_t LeadingBlanks() const;
     std::size_t TrailingBlanks() const;
-    // Bytes held by the parts themselves (texts held elsewhere not counted).
+    // Bytes held by the parts themselves (texts held elsewhere and the
+    // cells' texts not counted).
     std::size_t HeldBytes() const;
 
 private:
@@ -66,22 +88,48 @@ private:
         // Where it starts in the uncut line, and its bytes.
         std::size_t Begin = 0;
         std::size_t Size = 0;
-        // The text: one held here (index), else one held elsewhere.
+        // The text: one held here (index), a cell (index of FCellParts), else
+        // one held elsewhere.
         std::int32_t Held = -1;
+        std::int32_t Cell = -1;
         std::string_view Outside;
         // The text repeated to Size bytes.
         bool Repeated = false;
     };
+    // A cell as a segment writes it.
+    struct TCellPart {
+        std::size_t Cell = 0;
+        TTextRewrite Rewrite;
+        // The cell's bytes when it was laid out: a cell of another size now
+        // (the list changed and the line is not made again yet) is shown as
+        // blanks, never read past its end.
+        std::size_t SourceSize = 0;
+        // Where a walk of the rewritten cell stood every kMarkBytes or so, the
+        // first at its start: (byte of the cell, byte written). None when the
+        // cell is written as it is.
+        std::vector<std::pair<std::size_t, std::size_t>> Marks;
+    };
+    static constexpr std::size_t kMarkBytes = 4096;
     std::string_view TextOf(const TSegment& ASegment) const;
     void AddCell(std::string&& AText, std::size_t AColumns);
+    void AddCellPart(std::size_t ACell, const TTextRewrite& ARewrite, std::string_view AText, std::size_t AColumns);
     void AddSegment(TSegment ASegment, std::size_t ASize, std::size_t AColumns);
     void Push(std::string&& AText, std::size_t AColumns);
     void PushRepeated(std::string_view ACycle, std::size_t ASize);
-    void Scan(std::size_t ABegin, std::string_view AText);
+    void Scan(std::size_t ABegin, std::string_view AText, std::size_t AShortest);
     void AddRun(std::size_t ABegin, std::size_t AEnd);
+    // Calls AVisit(place in the segment, bytes) for the bytes cell segment
+    // ASegment writes from AFrom on, in order, while it returns true.
+    template <typename TVisit>
+    void VisitCell(const TSegment& ASegment, std::size_t AFrom, TVisit&& AVisit) const;
+    // The place after the last byte above 32 among bytes AFrom to ATo of
+    // a cell segment, else 0.
+    std::size_t CellTextEnd(const TSegment& ASegment, std::size_t AFrom, std::size_t ATo) const;
 
     std::vector<TSegment> FSegments;
     std::vector<std::string> FHeld;
+    std::shared_ptr<const TTextLineCells> FCells;
+    std::vector<TCellPart> FCellParts;
     std::vector<TRun> FPlain;
     std::size_t FSize = 0;
     std::size_t FColumns = 0;
@@ -91,10 +139,8 @@ private:
 
 class TFileListTextLines {
 public:
-    // Appends an entry's row to AOut, as the writer writes it.
-    using TRowMaker = std::function<void(std::int32_t AEntry, std::string& AOut)>;
-    // Tells an entry's row of the text table in parts (without its break).
-    using TRowPartsMaker = std::function<void(std::int32_t AEntry, TTextLineParts& AOut)>;
+    // Tells line ALine of an entry's row in parts (without its break).
+    using TRowPartsMaker = std::function<void(std::int32_t AEntry, std::size_t ALine, TTextLineParts& AOut)>;
     // Gives the whole text as the writer makes it at once.
     using TWholeText = std::function<std::string()>;
 
@@ -104,15 +150,13 @@ public:
     // Text written around the rows: taken over, not copied, where it comes
     // whole (a caption row as wide as a cell of megabytes).
     void AddText(std::string&& AText);
-    // The rows of AEntries (of entries 0 to ACount - 1 when AAll), each made
-    // by AMaker. Every row is ALinesPerRow lines; AJoined: a CR LF goes
-    // between rows and none after the last, else every row ends with its own
-    // CR LF. AColumns: the widest line of a row, in display columns, or more.
-    void AddRows(TIntArray AEntries, bool AAll, std::size_t ACount, TRowMaker AMaker, bool AJoined,
-                 std::size_t ALinesPerRow, std::size_t AColumns);
-    // Rows of one line each, told in parts by AMaker (the text table's).
+    // The rows of AEntries (of entries 0 to ACount - 1 when AAll), each line
+    // told in parts by AMaker when it is read. Every row is ALinesPerRow
+    // lines; AJoined: a CR LF goes between rows and none after the last, else
+    // every row ends with its own CR LF. AColumns: the widest line of a row,
+    // in display columns, or more.
     void AddRowParts(TIntArray AEntries, bool AAll, std::size_t ACount, TRowPartsMaker AMaker, bool AJoined,
-                     std::size_t AColumns);
+                     std::size_t ALinesPerRow, std::size_t AColumns);
     // A line told in parts (a caption row, a rule); with ATerminated its
     // break is written with it, else the text after it starts with CR LF.
     void AddLineParts(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated);
@@ -159,22 +203,19 @@ private:
         std::size_t LineCount = 0;
         // Lines of text around the rows.
         std::vector<TTextLine> Lines;
-        // Rows: entries (AAll: the first EntryCount), the maker and its lines.
+        // Rows: entries (AAll: the first EntryCount), told in parts by
+        // FPartsMakers[Maker], and their lines.
         bool Rows = false;
         bool AllEntries = false;
         std::size_t EntryCount = 0;
         TIntArray Entries;
         std::size_t Maker = 0;
-        // The rows are told in parts by FPartsMakers[Maker].
-        bool Parts = false;
         bool Terminated = true;
         std::size_t LinesPerRow = 1;
     };
 
     void FlushText(bool ABeforeRows);
     void AddLine(TTextLine ALine);
-    void AddRowPiece(TPiece APiece, TIntArray AEntries, bool AAll, std::size_t ACount, bool AJoined,
-                     std::size_t AColumns);
     const TPiece& PieceOf(std::size_t ALine) const;
     std::string RawLine(std::size_t ALine) const;
     TTextLineParts RawLineParts(std::size_t ALine) const;
@@ -185,7 +226,6 @@ private:
     std::vector<std::string> FBlocks;
     std::size_t FCopiedBytes = 0;
     std::vector<TPiece> FPieces;
-    std::vector<TRowMaker> FMakers;
     std::vector<TRowPartsMaker> FPartsMakers;
     std::vector<std::shared_ptr<const TTextLineParts>> FParts;
     std::size_t FTotalLines = 0;

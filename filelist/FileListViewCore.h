@@ -694,6 +694,11 @@ public:
 
     // The output text of an entry in a column kind.
     std::string GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind) const;
+    // The same text with the kind's date pattern, without a copy where the
+    // entry or a record holds it: the view lasts while the list and AMade,
+    // which holds a text made, stay as they are.
+    std::string_view GetExportCellView(std::int32_t AIndex, TFileListViewColumnType AKind,
+                                       const std::string& ADatePattern, std::string& AMade) const;
     // What the output texts of AKind read beyond the entries, their records
     // and the number and date settings.
     TExportCellTextKey GetExportCellTextKey(TFileListViewColumnType AKind) const;
@@ -766,11 +771,6 @@ private:
                           TFileListViewColumnType AKind) const;
     std::string GetExportCellText(std::int32_t AIndex, TFileListViewColumnType AKind,
                                   const std::string& ADatePattern) const;
-    // The same text, without a copy where the entry or a record holds it:
-    // the view lasts while the list and AMade, which holds a text made, stay
-    // as they are.
-    std::string_view GetExportCellView(std::int32_t AIndex, TFileListViewColumnType AKind,
-                                       const std::string& ADatePattern, std::string& AMade) const;
     std::string GetExportDatePattern(TFileListViewColumnType AKind) const;
     void ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText,
                         const TExportPieceWriter* AWrite);

@@ -12,14 +12,7 @@ namespace {
 // blank; other control characters but TAB are dropped.
 void AppendDIFText(std::string& AOut, std::string_view AText)
 {
-    for (std::size_t start = 0; start <= AText.size();) {
-        const std::size_t brk = std::min(AText.find_first_of("\r\n", start), AText.size());
-        AppendWithoutControls(AOut, AText.substr(start, brk - start));
-        if (brk == AText.size())
-            break;
-        AOut += ' ';
-        start = brk + (AText.compare(brk, 2, "\r\n") == 0 ? 2 : 1);
-    }
+    AppendRewritten(AOut, AText, {trDIF});
 }
 
 } // namespace
@@ -54,19 +47,14 @@ void TDocDIF::AppendHead(std::string& AOut, std::string_view ASheetName, std::si
 
 void TDocDIF::AppendRow(std::string& AOut, const TStrArray& ARow)
 {
-    AOut += "BOT\r\n";
+    AOut.append(kRowStart).append("\r\n");
     for (const std::string& cell : ARow) {
-        AOut += "1,0\r\n\"";
-        for (std::size_t start = 0; start <= cell.size();) {
-            const std::size_t quote = std::min(cell.find('"', start), cell.size());
-            AppendDIFText(AOut, std::string_view(cell).substr(start, quote - start));
-            if (quote < cell.size())
-                AOut += "\"\"";
-            start = quote + 1;
-        }
+        AOut.append(kCellStart).append("\r\n\"");
+        // Its quotes doubled.
+        AppendRewritten(AOut, cell, kCellText);
         AOut += "\"\r\n";
     }
-    AOut += "-1,0\r\n";
+    AOut.append(kRowEnd).append("\r\n");
 }
 
 void TDocDIF::Write(const std::function<void(std::string_view)>& AWrite) const

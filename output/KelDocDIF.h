@@ -4,6 +4,7 @@
 
 #include "foundation/KelBasic.h"
 #include "output/KelColumnSpecificationObj.h"
+#include "output/KelOutputText.h"
 #include "output/KelTableRows.h"
 
 #include <cstdint>
@@ -44,6 +45,12 @@ public:
     // for ARows rows of AColumns cells, one row, the end.
     static void AppendHead(std::string& AOut, std::string_view ASheetName, std::size_t AColumns, std::size_t ARows);
     static void AppendRow(std::string& AOut, const TStrArray& ARow);
+    // A row's lines: its start, then two a cell (the cell's start, then its
+    // text in quotes, written by kCellText), then its end.
+    static constexpr std::string_view kRowStart = "BOT";
+    static constexpr std::string_view kCellStart = "1,0";
+    static constexpr std::string_view kRowEnd = "-1,0";
+    static constexpr TTextRewrite kCellText{trDIF, '"'};
     static void AppendEnd(std::string& AOut) { AOut += "EOD"; }
     // Writes GetText in Encoding without byte-order mark (65002 always has
     // one), replacing the file safely. False when the file cannot be

@@ -3,6 +3,9 @@
 #include "foundation/KelUnicode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -17,11 +20,6 @@ void AppendRepeated(std::string& AOut, std::string_view AText, std::int64_t ACol
         for (std::size_t i = 0; i < fill.Cycles; ++i)
             AOut.append(AText);
     AOut.append(fill.Tail);
-}
-
-bool ContainsAny(std::string_view AText, std::string_view ANeedle)
-{
-    return !ANeedle.empty() && AText.find(ANeedle) != std::string_view::npos;
 }
 
 std::string ReplaceTabMarker(std::string_view AText)
@@ -58,36 +56,187 @@ std::size_t ControlCharLength(std::string_view AText, std::size_t APos)
     return 0;
 }
 
-// AText with each control character replaced by AReplacement, or dropped
-// when it is empty; TAB, CR and LF stay when AKeepLineBreaks is set.
-void AppendControlsReplaced(std::string& AOut, std::string_view AText, bool AKeepLineBreaks,
-                            std::string_view AReplacement)
+// The bytes written twice, two of each ASCII byte, for views of them.
+constexpr std::array<char, 256> kDoubledBytes = [] {
+    std::array<char, 256> bytes{};
+    for (std::size_t i = 0; i < 128; ++i)
+        bytes[2 * i] = bytes[2 * i + 1] = static_cast<char>(i);
+    return bytes;
+}();
+
+bool IsDoubled(const TTextRewrite& ARewrite, unsigned char AByte)
 {
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < AText.size();) {
-        const std::size_t len = ControlCharLength(AText, i);
-        if (len == 0 || (AKeepLineBreaks && IsLineOrTab(AText[i]))) {
-            i += len == 0 ? 1 : len;
-            continue;
-        }
-        AOut.append(AText.substr(plain, i - plain));
-        AOut.append(AReplacement);
-        i += len;
-        plain = i;
-    }
-    AOut.append(AText.substr(plain));
+    return ARewrite.Doubled >= 0 && ARewrite.Doubled < 0x80 && static_cast<std::int32_t>(AByte) == ARewrite.Doubled;
 }
+
+// Bytes a rule may write otherwise, looked at one by one: controls, DEL,
+// the lead byte of C1 controls, the bytes doubled, HTML's markup and the
+// lead bytes of noncharacters. Every other byte is written as it is, a
+// character or a part of one.
+bool IsLookedAt(const TTextRewrite& ARewrite, unsigned char AByte)
+{
+    if (AByte < 0x20 || AByte == 0x7F || AByte == 0xC2 || IsDoubled(ARewrite, AByte))
+        return true;
+    return ARewrite.Kind == trEscapedHTML &&
+           (AByte == '&' || AByte == '<' || AByte == '>' || AByte == '"' || AByte == 0xEF || AByte >= 0xF0);
+}
+
+// Where the bytes from APos on that ARewrite writes as they are end, looked
+// at eight at a time (a cell can be megabytes); it stops soon after ALimit.
+std::size_t UntouchedEnd(const TTextRewrite& ARewrite, std::string_view AText, std::size_t APos, std::size_t ALimit)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    // Some byte of AWord is AByte (or one before it is: looked at one by one then).
+    const auto holds = [](std::uint64_t AWord, unsigned char AByte) {
+        const std::uint64_t word = AWord ^ (kOnes * AByte);
+        return ((word - kOnes) & ~word & kHighs) != 0;
+    };
+    const bool html = ARewrite.Kind == trEscapedHTML;
+    const bool doubled = ARewrite.Doubled >= 0x20 && ARewrite.Doubled < 0x80;
+    std::size_t i = APos;
+    for (; i + 8 <= AText.size() && i < ALimit; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, AText.data() + i, 8);
+        // Some byte below 0x20.
+        if (((word - kOnes * 0x20) & ~word & kHighs) != 0 || holds(word, 0x7F) || holds(word, 0xC2))
+            break;
+        if (doubled && holds(word, static_cast<unsigned char>(ARewrite.Doubled)))
+            break;
+        // The lead bytes from F0 up have their high four bits set.
+        if (html && (holds(word, '&') || holds(word, '<') || holds(word, '>') || holds(word, '"') ||
+                     holds(word, 0xEF) || holds(word & 0xF0F0F0F0F0F0F0F0ULL, 0xF0)))
+            break;
+    }
+    while (i < AText.size() && i < ALimit && !IsLookedAt(ARewrite, static_cast<unsigned char>(AText[i])))
+        ++i;
+    return i;
+}
+
+// The character at APos: its bytes, and what ARewrite writes for it (ASame:
+// those bytes as they are).
+std::size_t RewriteCharAt(const TTextRewrite& ARewrite, std::string_view AText, std::size_t APos,
+                          std::string_view& AOut, bool& ASame)
+{
+    static constexpr std::string_view kBlank = " ";
+    const auto c = static_cast<unsigned char>(AText[APos]);
+    std::size_t len = 1;
+    ASame = false;
+    switch (ARewrite.Kind) {
+    case trControlsAsBlanks:
+        if (const std::size_t control = ControlCharLength(AText, APos)) {
+            AOut = kBlank;
+            return control;
+        }
+        break;
+    case trWithoutControls:
+        if (const std::size_t control = ControlCharLength(AText, APos); control != 0 && !IsLineOrTab(AText[APos])) {
+            AOut = {};
+            return control;
+        }
+        break;
+    case trDIF:
+        // A DIF string ends at its line.
+        if (c == '\r' || c == '\n') {
+            AOut = kBlank;
+            return c == '\r' && APos + 1 < AText.size() && AText[APos + 1] == '\n' ? 2 : 1;
+        }
+        if (const std::size_t control = ControlCharLength(AText, APos); control != 0 && c != '\t') {
+            AOut = {};
+            return control;
+        }
+        break;
+    case trEscapedHTML:
+        switch (c) {
+        case '&': AOut = "&amp;"; return 1;
+        case '<': AOut = "&lt;"; return 1;
+        case '>': AOut = "&gt;"; return 1;
+        case '"': AOut = "&quot;"; return 1;
+        default: break;
+        }
+        if (c >= 0x80) {
+            // Control characters U+0080-U+009F and noncharacters are dropped.
+            const char32_t code = Utf8DecodeAt(AText, APos, len);
+            if (len > 1 && (code <= 0x9F || IsNonCharacter(code))) {
+                AOut = {};
+                return len;
+            }
+        } else if (ControlCharLength(AText, APos) != 0 && !IsLineOrTab(AText[APos])) {
+            AOut = {};
+            return 1;
+        }
+        break;
+    }
+    if (IsDoubled(ARewrite, c)) {
+        AOut = std::string_view(kDoubledBytes.data() + 2 * c, 2);
+        return 1;
+    }
+    AOut = AText.substr(APos, len);
+    ASame = true;
+    return len;
+}
+
+constexpr TTextRewrite kWithoutControls{trWithoutControls};
 
 } // namespace
 
+TRewriteStep RewriteStepAt(const TTextRewrite& ARewrite, std::string_view AText, std::size_t APos, std::size_t ALimit)
+{
+    std::size_t end = APos;
+    while (end < AText.size()) {
+        end = UntouchedEnd(ARewrite, AText, end, ALimit);
+        // At least one character is a step.
+        if (end >= AText.size() || (end >= ALimit && end > APos))
+            break;
+        std::string_view out;
+        bool same = false;
+        const std::size_t len = RewriteCharAt(ARewrite, AText, end, out, same);
+        if (!same) {
+            if (end > APos)
+                break;
+            return {APos + len, out, false};
+        }
+        end += len;
+    }
+    return {end, AText.substr(APos, end - APos), true};
+}
+
+void AppendRewritten(std::string& AOut, std::string_view AText, const TTextRewrite& ARewrite)
+{
+    // Most texts hold nothing a rule looks at: appended at once.
+    std::size_t pos = UntouchedEnd(ARewrite, AText, 0, std::string_view::npos);
+    AOut.append(AText.substr(0, pos));
+    while (pos < AText.size()) {
+        const TRewriteStep step = RewriteStepAt(ARewrite, AText, pos);
+        AOut.append(step.Text);
+        pos = step.End;
+    }
+}
+
+std::size_t RewrittenWidth(const TTextRewrite& ARewrite, std::string_view AText)
+{
+    // Every character rewritten is a whole one of the text's walk (an ASCII
+    // byte, a C1 control, a character HTML decodes), so its columns are its
+    // share of the text's.
+    auto width = static_cast<std::int64_t>(Utf8DisplayWidth(AText));
+    for (std::size_t pos = 0; pos < AText.size();) {
+        const TRewriteStep step = RewriteStepAt(ARewrite, AText, pos);
+        if (!step.Same)
+            width += static_cast<std::int64_t>(Utf8DisplayWidth(step.Text)) -
+                     static_cast<std::int64_t>(Utf8DisplayWidth(AText.substr(pos, step.End - pos)));
+        pos = step.End;
+    }
+    return static_cast<std::size_t>(std::max<std::int64_t>(0, width));
+}
+
 void AppendControlsAsBlanks(std::string& AOut, std::string_view AText)
 {
-    AppendControlsReplaced(AOut, AText, false, " ");
+    AppendRewritten(AOut, AText, {trControlsAsBlanks});
 }
 
 void AppendWithoutControls(std::string& AOut, std::string_view AText)
 {
-    AppendControlsReplaced(AOut, AText, true, {});
+    AppendRewritten(AOut, AText, kWithoutControls);
 }
 
 TRepeatedFill RepeatedFill(std::string_view AFill, std::int64_t AColumns)
@@ -180,33 +329,68 @@ TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosur
     return format;
 }
 
+bool CSVCellEnclosed(std::string_view ACell, const TCSVFormat& AFormat)
+{
+    if (AFormat.AlwaysEnclose)
+        return true;
+    // The rule looks at the cell without its controls. Dropping one can join
+    // the bytes around it into a longer enclosure or separator: for those
+    // the cleaned cell is made; an ASCII byte is looked for in the cell.
+    const auto oneAscii = [](std::string_view ANeedle) {
+        return ANeedle.empty() || (ANeedle.size() == 1 && static_cast<unsigned char>(ANeedle[0]) < 0x80);
+    };
+    std::string cleaned;
+    std::string_view text = ACell;
+    if (!oneAscii(AFormat.Enclosure) || !oneAscii(AFormat.Separator)) {
+        AppendRewritten(cleaned, ACell, kWithoutControls);
+        text = cleaned;
+    }
+    const auto holds = [&](std::string_view ANeedle) {
+        if (ANeedle.empty())
+            return false;
+        // A control byte is never left in the cleaned cell.
+        if (ANeedle.size() == 1 && !RewriteStepAt(kWithoutControls, ANeedle, 0).Same)
+            return false;
+        return text.find(ANeedle) != std::string_view::npos;
+    };
+    // A lone CR or LF splits the record for every reader, so either encloses.
+    // One byte at a time: a cell can be megabytes.
+    return holds(AFormat.Enclosure) || holds(AFormat.Separator) || text.find('\r') != std::string_view::npos ||
+           text.find('\n') != std::string_view::npos;
+}
+
+bool CSVEnclosedRewrite(const TCSVFormat& AFormat, TTextRewrite& ARewrite)
+{
+    if (AFormat.Enclosure.size() != 1 || static_cast<unsigned char>(AFormat.Enclosure[0]) >= 0x80)
+        return false;
+    ARewrite = {trWithoutControls, static_cast<unsigned char>(AFormat.Enclosure[0])};
+    return true;
+}
+
 void AppendCSVCell(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat)
 {
-    std::string cleaned;
-    if (std::any_of(ACell.begin(), ACell.end(), [](char c) {
-            const auto b = static_cast<unsigned char>(c);
-            return b < 0x20 || b == 0x7F || b == 0xC2;
-        })) {
-        AppendWithoutControls(cleaned, ACell);
-        ACell = cleaned;
-    }
-    // A lone CR or LF splits the record for every reader, so either encloses.
-    const bool enclose = AFormat.AlwaysEnclose || ContainsAny(ACell, AFormat.Enclosure) ||
-                         ContainsAny(ACell, AFormat.Separator) ||
-                         ACell.find_first_of("\r\n") != std::string_view::npos;
-    if (!enclose) {
-        AOut.append(ACell);
+    if (!CSVCellEnclosed(ACell, AFormat)) {
+        AppendRewritten(AOut, ACell, kWithoutControls);
         return;
     }
     AOut.append(AFormat.Enclosure);
-    const std::string_view e = AFormat.Enclosure;
-    std::size_t start = 0;
-    for (std::size_t hit = ACell.find(e); hit != std::string_view::npos; hit = ACell.find(e, start)) {
-        AOut.append(ACell.substr(start, hit - start + e.size()));
-        AOut.append(e);
-        start = hit + e.size();
+    TTextRewrite inside;
+    if (CSVEnclosedRewrite(AFormat, inside)) {
+        AppendRewritten(AOut, ACell, inside);
+    } else {
+        std::string cleaned;
+        AppendRewritten(cleaned, ACell, kWithoutControls);
+        const std::string_view text = cleaned;
+        const std::string_view e = AFormat.Enclosure;
+        std::size_t start = 0;
+        for (std::size_t hit = e.empty() ? std::string_view::npos : text.find(e); hit != std::string_view::npos;
+             hit = text.find(e, start)) {
+            AOut.append(text.substr(start, hit - start + e.size()));
+            AOut.append(e);
+            start = hit + e.size();
+        }
+        AOut.append(text.substr(start));
     }
-    AOut.append(ACell.substr(start));
     AOut.append(AFormat.Enclosure);
 }
 
@@ -222,38 +406,7 @@ void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& 
 
 void AppendEscapedHTML(std::string& AOut, std::string_view AText)
 {
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < AText.size();) {
-        const unsigned char c = static_cast<unsigned char>(AText[i]);
-        const char* entity = nullptr;
-        std::size_t len = 1;
-        switch (c) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        default:
-            if (c >= 0x80) {
-                // Control characters U+0080-U+009F and noncharacters are dropped.
-                const char32_t code = Utf8DecodeAt(AText, i, len);
-                if (len > 1 && (code <= 0x9F || IsNonCharacter(code)))
-                    break;
-                i += len;
-                continue;
-            }
-            if (ControlCharLength(AText, i) == 0 || IsLineOrTab(AText[i])) {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        AOut.append(AText.substr(plain, i - plain));
-        if (entity)
-            AOut.append(entity);
-        i += len;
-        plain = i;
-    }
-    AOut.append(AText.substr(plain));
+    AppendRewritten(AOut, AText, {trEscapedHTML});
 }
 
 std::string EscapeHTML(std::string_view AText)

@@ -21,6 +21,39 @@ void AppendControlsAsBlanks(std::string& AOut, std::string_view AText);
 // that carry line breaks inside a value (CSV, DIF).
 void AppendWithoutControls(std::string& AOut, std::string_view AText);
 
+// How a format writes a cell's text, character by character. The writers
+// write a cell whole; a preview line makes only the part of a cell it shows
+// (a cell can be megabytes), walking the same characters by the same rule.
+enum TTextRewriteKind : std::int32_t {
+    trControlsAsBlanks, // AppendControlsAsBlanks
+    trWithoutControls,  // AppendWithoutControls
+    trEscapedHTML,      // AppendEscapedHTML
+    trDIF,              // a DIF string: CR, LF or CR LF as one blank, other controls but TAB dropped
+};
+struct TTextRewrite {
+    TTextRewriteKind Kind = trControlsAsBlanks;
+    // An ASCII byte written twice wherever it is kept (the CSV enclosure,
+    // the DIF quote); none when negative.
+    std::int32_t Doubled = -1;
+};
+// What ARewrite writes for the bytes of AText from APos to End: either
+// characters written as they are (Same; Text is their bytes in AText, ending
+// at the first character boundary at or after ALimit), or one character
+// written otherwise (Text: what is written, possibly nothing).
+struct TRewriteStep {
+    std::size_t End = 0;
+    std::string_view Text;
+    bool Same = false;
+};
+TRewriteStep RewriteStepAt(const TTextRewrite& ARewrite, std::string_view AText, std::size_t APos,
+                           std::size_t ALimit = std::string_view::npos);
+// AText as ARewrite writes it.
+void AppendRewritten(std::string& AOut, std::string_view AText, const TTextRewrite& ARewrite);
+// The display columns (Utf8DisplayWidth) of what ARewrite writes for AText,
+// found without writing it: exact, or more where a dropped control stood
+// inside a broken multi-byte character.
+std::size_t RewrittenWidth(const TTextRewrite& ARewrite, std::string_view AText);
+
 // AText padded to AWidth columns with AFill repeated from its first
 // character: left-aligned pads behind, right-aligned in front, centred
 // floor(d/2) in front and the rest behind. A text as wide or wider, and an
@@ -64,6 +97,12 @@ TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosur
 // always on or the cell holds the enclosure, the separator, a CR or an LF.
 // Control characters other than TAB, CR and LF are dropped.
 void AppendCSVCell(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat);
+// Whether AppendCSVCell encloses ACell.
+bool CSVCellEnclosed(std::string_view ACell, const TCSVFormat& AFormat);
+// How AppendCSVCell writes an enclosed cell's text between the enclosures,
+// when the enclosure is one ASCII byte (false for a longer one, whose
+// doubling is no matter of single characters).
+bool CSVEnclosedRewrite(const TCSVFormat& AFormat, TTextRewrite& ARewrite);
 // Cells joined by the separator, then CR LF.
 void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& AFormat);
 

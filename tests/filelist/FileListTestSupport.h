@@ -143,3 +143,43 @@ inline void FillMixedList(TFileListViewCore& AList, std::int32_t AEntries = 36, 
     AList.Texts.Files = "Files";
     AList.GroupingColumns = {flvColType};
 }
+
+// Ten songs whose titles hold 1 MiB each (one letter) and a document whose
+// title holds 4 MiB of a text every format writes otherwise (an ampersand,
+// quotes, angle brackets, a TAB, a bell), shown with the name, Audio > Title
+// and Documents > Title; with ALong false the same list with short titles.
+inline void FillLongTitleList(TFileListViewCore& AList, bool ALong)
+{
+    constexpr std::size_t kSong = std::size_t(1) << 20;
+    constexpr std::size_t kDocument = std::size_t(4) << 20;
+    for (std::int32_t i = 0; i < 10; ++i) {
+        TFileListViewItem item;
+        item.FileName = "song " + std::to_string(i) + ".mp3";
+        item.FilePath = "/home/user/music/" + item.FileName;
+        item.FileExt = ".mp3";
+        item.TypeCategory = ftcAudio;
+        item.AudioInfoIndex = i;
+        AList.Items().push_back(item);
+        TFileListViewAudioInfo audio;
+        audio.Done = true;
+        audio.Title = ALong ? std::string(kSong, static_cast<char>('A' + i)) : "Song " + std::to_string(i);
+        AList.AudioInfos.push_back(std::move(audio));
+    }
+    TFileListViewItem item;
+    item.FileName = "report.rtf";
+    item.FilePath = "/home/user/docs/report.rtf";
+    item.FileExt = ".rtf";
+    item.TypeCategory = ftcDocument;
+    item.DocumentInfoIndex = 0;
+    AList.Items().push_back(item);
+    TFileListViewDocumentInfo document;
+    document.Done = true;
+    const std::string_view pattern = "R&D <\"draft\">\t\x07 notes ";
+    while (ALong && document.Title.size() < kDocument)
+        document.Title += pattern;
+    if (!ALong)
+        document.Title = "R&D <\"draft\">";
+    AList.DocumentInfos.push_back(std::move(document));
+    AList.ExportColumns = {{flvColName, 0}, {flvColAudioTitle, 0}, {flvColDocumentTitle, 0}};
+    AList.ExportFormatInfo.HeaderRow = true;
+}

@@ -9,6 +9,7 @@
 
 #include "foundation/KelUnicode.h"
 #include "output/KelOutputText.h"
+#include "tests/AllocationCountTestSupport.h"
 #include "tests/filelist/FileListTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,100 +23,6 @@
 #include <new>
 #include <random>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DORVANE_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DORVANE_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef DORVANE_ADDRESS_SANITIZER
-#define DORVANE_ADDRESS_SANITIZER 0
-#endif
-
-// Allocations of this test program, counted while a test asks: a measure
-// that copies each cell it looks at allocates for every long one.
-namespace {
-std::atomic<bool> GCountAllocations{false};
-std::atomic<std::uint64_t> GAllocations{0};
-std::atomic<std::uint64_t> GAllocatedBytes{0};
-} // namespace
-
-namespace {
-void CountAllocation(std::size_t ASize) noexcept
-{
-    if (GCountAllocations.load(std::memory_order_relaxed)) {
-        GAllocations.fetch_add(1, std::memory_order_relaxed);
-        GAllocatedBytes.fetch_add(ASize, std::memory_order_relaxed);
-    }
-}
-} // namespace
-
-#if DORVANE_ADDRESS_SANITIZER
-// AddressSanitizer keeps its own new and delete, which tell a delete that
-// does not match its new: its allocation hook counts instead (every
-// allocation, malloc's too).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*AMallocHook)(const volatile void*, std::size_t),
-                                                         void (*AFreeHook)(const volatile void*));
-namespace {
-const bool GCountingHooked = __sanitizer_install_malloc_and_free_hooks(
-    [](const volatile void*, std::size_t ASize) { CountAllocation(ASize); }, [](const volatile void*) {}) != 0;
-} // namespace
-#else
-namespace {
-void* CountedAllocation(std::size_t ASize) noexcept
-{
-    CountAllocation(ASize);
-    return std::malloc(ASize == 0 ? 1 : ASize);
-}
-} // namespace
-
-// Every unaligned form, so that each block is freed by the form that made it.
-void* operator new(std::size_t ASize)
-{
-    if (void* block = CountedAllocation(ASize))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t ASize)
-{
-    if (void* block = CountedAllocation(ASize))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t ASize, const std::nothrow_t&) noexcept
-{
-    return CountedAllocation(ASize);
-}
-void* operator new[](std::size_t ASize, const std::nothrow_t&) noexcept
-{
-    return CountedAllocation(ASize);
-}
-void operator delete(void* ABlock) noexcept
-{
-    std::free(ABlock);
-}
-void operator delete[](void* ABlock) noexcept
-{
-    std::free(ABlock);
-}
-void operator delete(void* ABlock, std::size_t) noexcept
-{
-    std::free(ABlock);
-}
-void operator delete[](void* ABlock, std::size_t) noexcept
-{
-    std::free(ABlock);
-}
-void operator delete(void* ABlock, const std::nothrow_t&) noexcept
-{
-    std::free(ABlock);
-}
-void operator delete[](void* ABlock, const std::nothrow_t&) noexcept
-{
-    std::free(ABlock);
-}
-#endif
 
 namespace {
 
@@ -1162,6 +1069,50 @@ std::string PartOf(const TFileListTextLines& ALines, std::size_t AIndex, std::si
     return part;
 }
 
+// Every line of AList's text in AFormat told in parts is the whole text's
+// line: every part of it between two places, its width, its plain stretches
+// and the blanks at its ends. False when the text is held whole.
+bool ExpectEveryPartOfEveryLine(TFileListViewCore& AList, std::int32_t AFormat, const std::string& AWhat)
+{
+    std::string whole;
+    AList.ExportToText(AFormat, whole);
+    const std::unique_ptr<TFileListTextLines> lines = AList.ExportToTextLines(AFormat);
+    if (lines->IsWhole())
+        return false;
+    const std::vector<std::string> expected = EditorLines(whole);
+    EXPECT_EQ(lines->LineCount(), expected.size()) << AWhat;
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < expected.size() && i < lines->LineCount(); ++i) {
+        const std::string& line = expected[i];
+        const TTextLineParts parts = lines->LineParts(i);
+        if (parts.Size() != line.size() || parts.Text() != line) {
+            ADD_FAILURE() << AWhat << " line " << i << ": \"" << parts.Text() << "\" instead of \"" << line << "\"";
+            return true;
+        }
+        EXPECT_EQ(parts.Columns(), Utf8DisplayWidth(line)) << AWhat << " line " << i;
+        for (const auto& [begin, end] : parts.PlainRuns())
+            for (std::size_t b = begin; b < end; ++b)
+                EXPECT_TRUE(line[b] >= 0x20 && line[b] < 0x7F) << AWhat << " line " << i << " byte " << b;
+        const std::size_t leading =
+            std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > 32; }) -
+            line.begin();
+        EXPECT_EQ(parts.LeadingBlanks(), leading) << AWhat << " line " << i;
+        const std::size_t trailing = std::find_if(line.rbegin(), line.rend(), [](char c) {
+                                         return static_cast<unsigned char>(c) > 32;
+                                     }) - line.rbegin();
+        EXPECT_EQ(parts.TrailingBlanks(), trailing) << AWhat << " line " << i;
+        for (int k = 0; k < 6 && !line.empty(); ++k) {
+            std::size_t begin = random() % (line.size() + 1);
+            std::size_t end = random() % (line.size() + 1);
+            if (begin > end)
+                std::swap(begin, end);
+            EXPECT_EQ(PartOf(*lines, i, begin, end), line.substr(begin, end - begin))
+                << AWhat << " line " << i << " from " << begin << " to " << end;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // A line of the text table told in parts is the whole text's line: every
@@ -1169,7 +1120,7 @@ std::string PartOf(const TFileListTextLines& ALines, std::size_t AIndex, std::si
 // blanks at its ends, under fills, separators and rules of every kind, cells
 // aligned every way, headings, group titles and summaries, control
 // characters, wide and combining characters and invalid UTF-8 in the cells.
-// A row padded to megabytes holds its cells, not its padding.
+// A row padded to megabytes holds neither its cells nor its padding.
 TEST_F(FileListTextLines, APartOfALineIsThatPartOfTheWholeText)
 {
     std::size_t cases = 0;
@@ -1193,49 +1144,16 @@ TEST_F(FileListTextLines, APartOfALineIsThatPartOfTheWholeText)
                 list.GroupedOutput = grouped;
                 const std::string what =
                     std::string(table.Name) + " " + options.Name + (grouped ? " grouped" : " flat");
-                std::string whole;
-                list.ExportToText(0, whole);
-                const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
-                if (lines->IsWhole())
-                    continue;
-                ++cases;
-                const std::vector<std::string> expected = EditorLines(whole);
-                ASSERT_EQ(lines->LineCount(), expected.size()) << what;
-                std::mt19937 random(7);
-                for (std::size_t i = 0; i < expected.size(); ++i) {
-                    const std::string& line = expected[i];
-                    const TTextLineParts parts = lines->LineParts(i);
-                    ASSERT_EQ(parts.Size(), line.size()) << what << " line " << i;
-                    ASSERT_EQ(parts.Text(), line) << what << " line " << i;
-                    EXPECT_EQ(parts.Columns(), Utf8DisplayWidth(line)) << what << " line " << i;
-                    for (const auto& [begin, end] : parts.PlainRuns())
-                        for (std::size_t b = begin; b < end; ++b)
-                            ASSERT_TRUE(line[b] >= 0x20 && line[b] < 0x7F) << what << " line " << i << " byte " << b;
-                    const std::size_t leading =
-                        std::find_if(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > 32; }) -
-                        line.begin();
-                    EXPECT_EQ(parts.LeadingBlanks(), leading) << what << " line " << i;
-                    const std::size_t trailing = std::find_if(line.rbegin(), line.rend(), [](char c) {
-                                                     return static_cast<unsigned char>(c) > 32;
-                                                 }) - line.rbegin();
-                    EXPECT_EQ(parts.TrailingBlanks(), trailing) << what << " line " << i;
-                    for (int k = 0; k < 6 && !line.empty(); ++k) {
-                        std::size_t begin = random() % (line.size() + 1);
-                        std::size_t end = random() % (line.size() + 1);
-                        if (begin > end)
-                            std::swap(begin, end);
-                        ASSERT_EQ(PartOf(*lines, i, begin, end), line.substr(begin, end - begin))
-                            << what << " line " << i << " from " << begin << " to " << end;
-                    }
-                }
+                cases += ExpectEveryPartOfEveryLine(list, 0, what) ? 1 : 0;
             }
         }
     }
     // Only the grouped tables of nothing but blanks are held whole.
     EXPECT_GE(cases, std::size(kTableOptions) * std::size(kOptionSets) * 2 - 2);
 
-    // Rows, caption row and rules padded to 8 MiB by one title: each line holds
-    // its cells, and a part of it far out is the whole text's.
+    // Rows, caption row and rules padded to 8 MiB by one title: no line holds
+    // its cells (the title is read where its record holds it), and a part
+    // of it far out is the whole text's.
     TFileListViewCore list;
     for (std::int32_t i = 0; i < 5; ++i) {
         TFileListViewItem item;
@@ -1258,8 +1176,7 @@ TEST_F(FileListTextLines, APartOfALineIsThatPartOfTheWholeText)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const TTextLineParts parts = lines->LineParts(i);
         ASSERT_EQ(parts.Size(), expected[i].size()) << i;
-        const bool holdsTheTitle = i == 4;
-        EXPECT_LT(parts.HeldBytes(), holdsTheTitle ? expected[i].size() + 4096 : 4096u) << i;
+        EXPECT_LT(parts.HeldBytes(), 4096u) << i;
         const std::size_t far = expected[i].size() - std::min<std::size_t>(expected[i].size(), 300);
         EXPECT_EQ(PartOf(*lines, i, far, far + 200), expected[i].substr(far, 200)) << i;
     }
@@ -1283,6 +1200,219 @@ TEST_F(FileListTextLines, ACaptionOrRuleThatBreaksALineIsSeveralLines)
             else
                 f.TXTUnderlineText = "=\xE2\x80\xA9-";
             ExpectTheWholeTextsLines(list, 0, false, std::string(what) + (grouped ? " grouped" : " flat"));
+        }
+    }
+}
+
+// CSV, HTML and DIF rows are told in parts too: under every option set and
+// column set, flat and grouped, each of their lines is the whole text's in
+// every part, with its width, plain stretches and blanks.
+TEST_F(FileListTextLines, APartOfALineIsThatPartOfTheWholeTextInEveryFormat)
+{
+    std::size_t cases = 0;
+    for (const TOptionSet& options : kOptionSets) {
+        for (std::size_t c = 0; c < kColumnSets.size(); ++c) {
+            TFileListViewCore list;
+            FillMixedList(list, 30, false);
+            // A C1 control, a noncharacter, a combining mark, quotes and tags.
+            list.Items()[4].FileName = "c1\xC2\x85" "control \"q\".txt";
+            list.Items()[5].FileName = "e\xCC\x81" "combining\xEF\xBF\xBE<x>.txt";
+            options.Apply(list.ExportFormatInfo);
+            list.ExportColumns = kColumnSets[c];
+            for (const bool grouped : {false, true}) {
+                list.GroupedOutput = grouped;
+                for (const std::int32_t format : {1, 3, 4})
+                    cases += ExpectEveryPartOfEveryLine(list, format,
+                                                        std::string(options.Name) + " columns " + std::to_string(c) +
+                                                            (grouped ? " grouped" : " flat") + " format " +
+                                                            std::to_string(format))
+                                 ? 1
+                                 : 0;
+            }
+        }
+    }
+    EXPECT_EQ(cases, std::size(kOptionSets) * kColumnSets.size() * 2 * 3);
+}
+
+namespace {
+
+// One cell, as a list holds it, for lines that read it where it lies.
+class TOneCell : public TTextLineCells {
+public:
+    explicit TOneCell(std::string AText) : Text(std::move(AText)) {}
+    std::string_view Cell(std::size_t) const override { return Text; }
+    std::string Text;
+};
+
+} // namespace
+
+// A cell of a line is read where it lies and written as its format writes
+// it, only as far as it is read: with each shape a format writes otherwise
+// (a control character, a C1 control, a CR LF, a quote, an ampersand, a
+// noncharacter, invalid UTF-8), scattered through 20 KiB so that a read
+// starts from a mark in the middle, every part of the line is that part of
+// the writer's text, and its width, plain stretches and blanks are the
+// text's. A cell the list changed behind the line reads as blanks of its
+// old size, never past the new text's end.
+TEST_F(FileListTextLines, ACellReadWhereItLiesIsWrittenAsItsFormatWritesIt)
+{
+    const TTextRewrite rewrites[] = {{trControlsAsBlanks}, {trWithoutControls}, {trWithoutControls, '"'},
+                                     {trEscapedHTML},      {trDIF},             {trDIF, '"'}};
+    const std::string_view shapes[] = {"\x01", "\t", "\x7F", "\xC2\x85", "\r\n", "\r", "\"", "&", "<x>",
+                                       "\xEF\xBF\xBE", "\xE6\x97\xA5", "\xE6\x97", "\xFF", " ", "\t\x01 \r\n"};
+    std::mt19937 random(68);
+    for (const TTextRewrite& rewrite : rewrites) {
+        for (const std::string_view shape : shapes) {
+            for (const std::size_t every : {std::size_t(1), std::size_t(37), std::size_t(5000)}) {
+                std::string text;
+                while (text.size() < 20000)
+                    text.append(std::string(every, static_cast<char>('a' + text.size() % 26))).append(shape);
+                // A cell of nothing but the shape: blanks from end to end, or nothing at all.
+                for (const bool only : {false, true}) {
+                    const std::string cell = only ? std::string(shape) : text;
+                    const std::string what = "rewrite " + std::to_string(rewrite.Kind) + "/" +
+                                             std::to_string(rewrite.Doubled) + " shape " + HexJson(shape) +
+                                             " every " + std::to_string(every) + (only ? " only" : "");
+                    auto cells = std::make_shared<TOneCell>(cell);
+                    TTextLineParts parts;
+                    parts.SetCells(cells);
+                    parts.AddText(" [");
+                    parts.AddCellOf(0, rewrite);
+                    parts.AddText("] ");
+                    std::string line = " [";
+                    AppendRewritten(line, cell, rewrite);
+                    line += "] ";
+                    ASSERT_EQ(parts.Size(), line.size()) << what;
+                    ASSERT_EQ(parts.Text(), line) << what;
+                    EXPECT_EQ(parts.Columns(), 4 + RewrittenWidth(rewrite, cell)) << what;
+                    for (const auto& [begin, end] : parts.PlainRuns())
+                        for (std::size_t b = begin; b < end; ++b)
+                            ASSERT_TRUE(line[b] >= 0x20 && line[b] < 0x7F) << what << " byte " << b;
+                    for (const std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(2), std::size_t(3)}) {
+                        TTextLineParts cutParts = parts;
+                        cutParts.Cut(cut, cut);
+                        const std::size_t front = std::min(cut, line.size());
+                        const std::string inner =
+                            line.substr(front, line.size() - front - std::min(cut, line.size() - front));
+                        const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+                        const std::size_t leading = std::find_if_not(inner.begin(), inner.end(), blank) - inner.begin();
+                        const std::size_t trailing = std::find_if_not(inner.rbegin(), inner.rend(), blank) - inner.rbegin();
+                        EXPECT_EQ(cutParts.LeadingBlanks(), leading) << what << " cut " << cut;
+                        EXPECT_EQ(cutParts.TrailingBlanks(), trailing) << what << " cut " << cut;
+                    }
+                    for (int k = 0; k < 20; ++k) {
+                        std::size_t begin = random() % (line.size() + 1);
+                        std::size_t end = std::min(line.size(), begin + random() % 9000);
+                        std::string part = "kept";
+                        parts.Append(begin, end, part);
+                        ASSERT_EQ(part, "kept" + line.substr(begin, end - begin)) << what << " " << begin << "-" << end;
+                    }
+                    // Changed behind the line: shorter, then longer.
+                    for (const std::size_t size : {cell.size() / 2, cell.size() * 2 + 1}) {
+                        cells->Text.assign(size, 'z');
+                        cells->Text.shrink_to_fit();
+                        const std::string changed = parts.Text();
+                        ASSERT_EQ(changed.size(), line.size()) << what;
+                        EXPECT_EQ(changed.substr(2, changed.size() - 4), std::string(line.size() - 4, ' ')) << what;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The lines a preview keeps while the list changes (records moved as their
+// array grows, a title handed over, entries removed) read their cells anew
+// where they now lie: a short title moved with its record is read at its
+// new place, a changed one as blanks until its line is made again (its
+// entry's stamp tells the preview), a removed entry's as blanks; nothing is
+// read where a text was (AddressSanitizer tells, scripts/asan.sh).
+TEST_F(FileListTextLines, AKeptLineReadsItsCellsWhereTheyNowLie)
+{
+    TFileListViewCore list;
+    FillLongTitleList(list, false);
+    for (const std::int32_t format : {0, 1, 3, 4}) {
+        const std::string what = "format " + std::to_string(format);
+        std::string whole;
+        list.ExportToText(format, whole);
+        const std::vector<std::string> expected = EditorLines(whole);
+        const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(format);
+        ASSERT_FALSE(lines->IsWhole()) << what;
+        std::vector<TTextLineParts> kept;
+        for (std::size_t i = 0; i < lines->LineCount(); ++i)
+            kept.push_back(lines->LineParts(i));
+        // The records' array grows: every short title moves.
+        const TFileListViewAudioInfoArray before = list.AudioInfos;
+        list.AudioInfos.resize(list.AudioInfos.size() + 4000);
+        list.AudioInfos.shrink_to_fit();
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i].Text(), expected[i]) << what << " line " << i;
+        // A title handed over, longer than before.
+        list.AudioInfos[3].Title = "a much longer title than before";
+        std::size_t blanked = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const std::string text = kept[i].Text();
+            EXPECT_EQ(text.size(), expected[i].size()) << what << " line " << i;
+            blanked += text != expected[i] ? 1 : 0;
+        }
+        EXPECT_EQ(blanked, 1u) << what;
+        // Every entry removed.
+        TFileListViewCore emptied;
+        list.Items().swap(emptied.Items());
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_EQ(kept[i].Text().size(), expected[i].size()) << what << " line " << i;
+        list.Items().swap(emptied.Items());
+        list.AudioInfos = before;
+    }
+}
+
+// A paint after a sort, in every text format, of ten songs whose titles
+// hold 1 MiB and a document whose title holds 4 MiB written otherwise by
+// every format: the lines are laid out again (in CSV and HTML the rows
+// measured anew) and those on screen are read as far as the preview reads
+// them (its first characters measured, a stretch in the middle shown). The
+// cells are read where the records hold them: all that is allocated is less
+// than one title. (Each row read copied its cells whole, and CSV and HTML
+// copied every cell to measure the rows.)
+TEST_F(FileListTextLines, APaintAfterASortCopiesOfACellOnlyWhatItReads)
+{
+#if DORVANE_ADDRESS_SANITIZER
+    ASSERT_TRUE(GCountingHooked);
+#endif
+    constexpr std::size_t kTitle = std::size_t(1) << 20;
+    constexpr std::size_t kRead = 8192;
+    TFileListViewCore list;
+    FillLongTitleList(list, true);
+    for (const std::int32_t format : {0, 1, 3, 4}) {
+        const std::string what = "format " + std::to_string(format);
+        list.SortItems(flvColName, 0, format % 2 == 0);
+        std::string whole;
+        list.ExportToText(format, whole);
+        const std::vector<std::string> expected = EditorLines(whole);
+        whole = std::string();
+        std::vector<std::string> read(std::min<std::size_t>(expected.size(), 40));
+        for (std::string& part : read)
+            part.reserve(2 * kRead);
+        std::uint64_t bytes = 0;
+        std::size_t runs = 0;
+        {
+            const TAllocationCount count;
+            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(format);
+            for (std::size_t i = 0; i < read.size() && i < lines->LineCount(); ++i) {
+                const TTextLineParts line = lines->LineParts(i);
+                runs += line.PlainRuns().size();
+                line.Append(0, kRead, read[i]);
+                const std::size_t middle = line.Size() / 2;
+                line.Append(middle, middle + 400, read[i]);
+            }
+            bytes = count.Bytes();
+        }
+        EXPECT_LT(bytes, kTitle) << what;
+        EXPECT_GT(runs, 0u) << what;
+        for (std::size_t i = 0; i < read.size(); ++i) {
+            const std::string& line = expected[i];
+            const std::size_t middle = line.size() / 2;
+            EXPECT_TRUE(read[i] == line.substr(0, kRead) + line.substr(middle, 400)) << what << " line " << i;
         }
     }
 }

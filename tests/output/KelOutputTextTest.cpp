@@ -1,6 +1,9 @@
 #include "output/KelOutputText.h"
 
+#include "foundation/KelUnicode.h"
+
 #include <gtest/gtest.h>
+#include <string>
 
 TEST(OutputText, PaddingRepeatsTheFillFromItsFirstCharacter)
 {
@@ -149,4 +152,58 @@ TEST(OutputText, FileLinksKeepOnlyUnreservedBytesAndSlashes)
     EXPECT_EQ(FilePathToURL("/home/u/a b.txt"), "file:///home/u/a%20b.txt");
     EXPECT_EQ(FilePathToURL("/x/#1?%&\"<.txt"), "file:///x/%231%3F%25%26%22%3C.txt");
     EXPECT_EQ(FilePathToURL("/M\xC3\xBCsik/-._~"), "file:///M%C3%BCsik/-._~");
+}
+
+// A cell written in steps, as a preview line makes only the part it shows,
+// is the cell the writer writes whole, wherever the steps stop (each ends at
+// a character, never inside one a rule looks at), and its width counted
+// without writing it is the written text's (more only where a dropped
+// control stood inside a broken multi-byte character: "\xE6\x01\x97\xA5"
+// loses the control and joins into one wide character).
+TEST(OutputText, ACellWrittenInStepsIsTheCellWrittenWhole)
+{
+    const TTextRewrite rewrites[] = {{trControlsAsBlanks}, {trWithoutControls}, {trWithoutControls, '\''},
+                                     {trEscapedHTML},      {trDIF},             {trDIF, '"'}};
+    const std::string texts[] = {
+        "plain text of some length, more than eight bytes",
+        std::string("a\0b\x01" "c\x1F\x7F" "d\tq\r\nr\rs\nt", 17),
+        "say \"hi\" & <b>'it's'</b>",
+        "c1\xC2\x85" "x\xC2\x80\xC2\x9F" "y\xC2\xA0" "z\xC2",
+        "\xEF\xB7\x90\xEF\xBF\xBE\xF0\x9F\xBF\xBF\xEF\xBF\xBD nonchars",
+        "\xE6\x97\xA5\xE6\x9C\xAC e\xCC\x81 \xF0\x9F\x98\x80 \xFF\x80\xE6\x97",
+        "\xE6\x01\x97\xA5 broken around a control",
+    };
+    for (const TTextRewrite& rewrite : rewrites) {
+        for (const std::string& text : texts) {
+            std::string whole;
+            AppendRewritten(whole, text, rewrite);
+            const std::string what = std::to_string(rewrite.Kind) + "/" + std::to_string(rewrite.Doubled) + " " + text;
+            for (std::size_t limit = 0; limit < 12; ++limit) {
+                std::string steps;
+                for (std::size_t pos = 0; pos < text.size();) {
+                    const TRewriteStep step = RewriteStepAt(rewrite, text, pos, pos + limit);
+                    ASSERT_GT(step.End, pos) << what;
+                    if (step.Same) {
+                        EXPECT_EQ(step.Text, std::string_view(text).substr(pos, step.End - pos)) << what;
+                    }
+                    steps.append(step.Text);
+                    pos = step.End;
+                }
+                EXPECT_EQ(steps, whole) << what << " limit " << limit;
+            }
+            if (text.find("broken") == std::string::npos || rewrite.Kind == trControlsAsBlanks) {
+                EXPECT_EQ(RewrittenWidth(rewrite, text), Utf8DisplayWidth(whole)) << what;
+            } else {
+                EXPECT_GT(RewrittenWidth(rewrite, text), Utf8DisplayWidth(whole)) << what;
+            }
+        }
+    }
+    // The writers are these rules.
+    std::string written;
+    AppendControlsAsBlanks(written, texts[1]);
+    EXPECT_EQ(written, std::string("a b c  d q  r s t"));
+    EXPECT_EQ(EscapeHTML(texts[2]), "say &quot;hi&quot; &amp; &lt;b&gt;'it's'&lt;/b&gt;");
+    written.clear();
+    AppendRewritten(written, texts[1], {trDIF, '"'});
+    EXPECT_EQ(written, std::string("abcd\tq r s t"));
 }
