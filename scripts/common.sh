@@ -10,7 +10,7 @@ DORVANE_PACKAGES=(
   python3 python3-html5lib python3-pil poppler-utils imagemagick acl attr e2fsprogs btrfs-progs
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   clang libclang-rt-14-dev
-  python3-openpyxl python3-odf python3-pandas libreoffice-calc-nogui
+  python3-openpyxl python3-odf python3-pandas python3-mutagen libreoffice-calc-nogui
 )
 
 dorvane_as_root() {
