@@ -745,16 +745,35 @@ int CheckTheNameStillNamesTheOldFile(int AFolder, const std::string& AName, int 
 // never copied), into the old file AOld of several names, then removes it.
 // Closes ASource. A failure before the first old byte changes (a full disk or
 // quota among them) removes it and leaves the old text; after that it stays,
-// the whole new text beside the partly rewritten old file.
-TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, int ASource, int AOld)
+// the whole new text beside the partly rewritten old file. The saved name
+// AName (ATarget as a path) is looked at again once the old file holds the
+// new text: should another program have removed or replaced it during the
+// copy, the work file goes there as for a file of one name.
+TPlatformFileResult RewriteInPlace(int AFolder, const std::string& ATemporaryName, const std::string& AName,
+                                   const std::string& ATarget, int ASource, int AOld)
 {
     // Its name is made durable too: from here a crash leaves the new text.
     ::fsync(AFolder);
     bool touched = false;
-    const int error = CopyIntoOldFile(ASource, AOld, touched);
-    ::close(ASource);
-    if (error != 0 && touched)
+    int error = CopyIntoOldFile(ASource, AOld, touched);
+    if (error != 0) {
+        ::close(ASource);
+        if (!touched)
+            ::unlinkat(AFolder, ATemporaryName.c_str(), 0);
         return Failed(pfsIOFailed, error);
+    }
+    bool inPlace = true;
+    error = CheckTheNameStillNamesTheOldFile(AFolder, AName, ASource, AOld, inPlace);
+    ::close(ASource);
+    if (error == 0 && !inPlace) {
+        if (CallRenameAt(AFolder, ATemporaryName, AFolder, AName, FolderPartOf(ATarget) + ATemporaryName,
+                         ATarget) == 0) {
+            ::fsync(AFolder);
+            return {};
+        }
+        error = errno;
+    }
+    // The old file holds the whole new text: the work file is not needed.
     ::unlinkat(AFolder, ATemporaryName.c_str(), 0);
     if (error != 0)
         return Failed(pfsIOFailed, error);
@@ -1035,7 +1054,7 @@ TPlatformFileResult TPlatformReplacingFile::Commit()
     }
     TPlatformFileResult result;
     if (ok && FOldInPlace) {
-        result = RewriteInPlace(FFolder, FTemporaryName, source, FOld);
+        result = RewriteInPlace(FFolder, FTemporaryName, FName, FTarget, source, FOld);
     } else {
         if (source >= 0)
             ::close(source);
@@ -1184,7 +1203,7 @@ static TPlatformFileResult ReplaceFileWith(const std::string& ASource, const std
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string name = TemporaryName();
             if (::linkat(AT_FDCWD, ASource.c_str(), place.Folder, name.c_str(), 0) == 0)
-                return RewriteInPlace(place.Folder, name, handle, place.Old);
+                return RewriteInPlace(place.Folder, name, place.Name, place.Path, handle, place.Old);
             if (errno != EEXIST)
                 break;
         }

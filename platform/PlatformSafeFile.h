@@ -124,7 +124,8 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
 // the whole new text in the temporary file beside it. Should another program
 // have removed the saved name or put another file there since the save
 // began, the new text is put at the name as for a file of one name (the old
-// file keeps its old text under its other names), or the save fails.
+// file keeps its old text under its other names, or has the new text too when
+// that happened while it was being rewritten), or the save fails.
 TPlatformFileResult PlatformWriteFileReplacing(const std::string& APath, std::string_view AData,
                                                bool ACreateFolders);
 

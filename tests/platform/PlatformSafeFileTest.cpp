@@ -724,6 +724,91 @@ TEST_F(PlatformSafeFile, ANameRemovedOrReplacedWhileTheSaveIsOpenGetsTheNewTextO
     }
 }
 
+// The name is removed or replaced later, while the new text goes into the old
+// file (here at its flush, once every byte is in). Looked at only before the
+// copy, the save said it worked and left the saved name missing or holding
+// another file. Now the saved name holds the new text after a save that says
+// it worked; the old file's other name has it too, since it was rewritten. A
+// folder at the name fails the save with its reason, and no work file is left
+// as the other name holds the whole new text.
+TEST_F(PlatformSafeFile, ANameRemovedOrReplacedWhileTheNewTextGoesIntoTheOldFileGetsItToo)
+{
+    const std::string path = FFolder + "list.txt";
+    const std::string other = FFolder + "other name.txt";
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+        bool OtherStays;
+        int ErrorCode;
+    };
+    const TCase cases[] = {
+        {"both names removed",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::remove(other);
+         },
+         false, 0},
+        {"the saved name alone removed", [&] { std::filesystem::remove(path); }, true, 0},
+        {"the saved name replaced by another file",
+         [&] {
+             std::ofstream(FFolder + "stranger") << "a stranger's text";
+             std::filesystem::rename(FFolder + "stranger", path);
+         },
+         true, 0},
+        {"a folder made at the saved name",
+         [&] {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         true, EISDIR},
+    };
+    for (const auto& [saverName, save] : kTextSavers) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(saverName) + ": " + c.What);
+            ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
+            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            struct stat old {};
+            ASSERT_EQ(::stat(path.c_str(), &old), 0);
+
+            int changes = 0;
+            TPlatformWriteCalls calls;
+            calls.Sync = [&](int AHandle) {
+                struct stat st {};
+                const int result = ::fsync(AHandle);
+                if (changes == 0 && ::fstat(AHandle, &st) == 0 && st.st_ino == old.st_ino &&
+                    st.st_dev == old.st_dev) {
+                    ++changes;
+                    c.Change();
+                }
+                return result;
+            };
+            SetPlatformWriteCallsForTest(calls);
+            const TPlatformFileResult result = save(path, "new text");
+            ResetPlatformWriteCallsForTest();
+            EXPECT_EQ(changes, 1);
+            if (c.ErrorCode == 0) {
+                EXPECT_EQ(result.Status, pfsOk) << PlatformErrorText(result.ErrorCode);
+                EXPECT_EQ(TextOf(path), "new text");
+                struct stat st {};
+                EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0640u);
+            } else {
+                EXPECT_EQ(result.Status, pfsIOFailed);
+                EXPECT_EQ(result.ErrorCode, c.ErrorCode) << PlatformErrorText(result.ErrorCode);
+            }
+            if (c.OtherStays) {
+                EXPECT_EQ(TextOf(other), "new text");
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(other));
+            }
+            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
+            for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+                std::filesystem::remove_all(entry.path());
+        }
+    }
+}
+
 // New contents never carry the old file's set-user-ID or set-group-ID bit:
 // whatever they are, they are not the program the bit was set for. The rest
 // of the permissions stays, for one name and for several.
