@@ -608,13 +608,88 @@ int CopyRange(int ANew, int AOld, std::uint64_t AFrom, std::uint64_t ATo, bool* 
     return 0;
 }
 
+// Writes zeros over the bytes [AFrom, ATo) of AOld. 0, or the errno.
+int WriteZeros(int AOld, std::uint64_t AFrom, std::uint64_t ATo)
+{
+    static const std::string zeros(1 << 16, '\0');
+    if (AFrom < ATo && ::lseek(AOld, static_cast<off_t>(AFrom), SEEK_SET) < 0)
+        return errno;
+    for (std::uint64_t at = AFrom; at < ATo;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), ATo - at));
+        int error = 0;
+        if (!WriteAll(AOld, std::string_view(zeros.data(), count), error))
+            return error;
+        at += count;
+    }
+    return 0;
+}
+
+// The holes of AOld before AEnd where its file system tells none (NFS before
+// 4.2, CIFS, FUSE: SEEK_HOLE finds only the end) though the file takes fewer
+// blocks than its length: every run of zero bytes in whole units of 512, the
+// smallest block a hole can be, is written as zeros. A file the saver cannot
+// read is taken to have none. 0, or the errno.
+int FillZeroRuns(int AOld, std::uint64_t AEnd)
+{
+    constexpr std::size_t kUnit = 512;
+    static const char kZeroUnit[kUnit] = {};
+    const int reader =
+        ::open(("/proc/self/fd/" + std::to_string(AOld)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (reader < 0)
+        return 0;
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(AEnd, 1 << 20)), '\0');
+    constexpr std::uint64_t kNoRun = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t run = kNoRun;
+    std::uint64_t at = 0;
+    int error = 0;
+    while (at < AEnd && error == 0) {
+        // Read whole, so that the units stay on multiples of 512.
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), AEnd - at));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(reader, buffer.data() + got, want - got, static_cast<off_t>(at + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error = errno;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        for (std::size_t unit = 0; unit < got && error == 0; unit += kUnit) {
+            const std::size_t length = std::min(kUnit, got - unit);
+            const bool zero = std::memcmp(buffer.data() + unit, kZeroUnit, length) == 0;
+            if (zero && run == kNoRun) {
+                run = at + unit;
+            } else if (!zero && run != kNoRun) {
+                error = WriteZeros(AOld, run, at + unit);
+                run = kNoRun;
+            }
+        }
+        at += got;
+        if (got < want)
+            break;
+    }
+    if (error == 0 && run != kNoRun)
+        error = WriteZeros(AOld, run, at);
+    ::close(reader);
+    return error;
+}
+
 // Writes zeros into the holes of AOld before AEnd. They read the same, and
 // the new text written there later needs no room the file system has not
-// given yet. A file system that cannot tell its holes is taken to have none.
-// 0, or the errno.
+// given yet. 0, or the errno.
 int FillHoles(int AOld, std::uint64_t AEnd)
 {
-    const std::string zeros(static_cast<std::size_t>(std::min<std::uint64_t>(AEnd, 1 << 16)), '\0');
+    struct stat st {};
+    if (AEnd == 0)
+        return 0;
+    if (::fstat(AOld, &st) != 0)
+        return errno;
+    const off_t first = ::lseek(AOld, 0, SEEK_HOLE);
+    if ((first < 0 || first >= st.st_size) && static_cast<std::uint64_t>(st.st_blocks) * 512 <
+                                                   static_cast<std::uint64_t>(st.st_size))
+        return FillZeroRuns(AOld, AEnd);
     for (std::uint64_t at = 0; at < AEnd;) {
         const off_t hole = ::lseek(AOld, static_cast<off_t>(at), SEEK_HOLE);
         if (hole < 0)
@@ -625,15 +700,8 @@ int FillHoles(int AOld, std::uint64_t AEnd)
         if (data < 0 && errno != ENXIO)
             return errno;
         const std::uint64_t end = data < 0 ? AEnd : std::min(static_cast<std::uint64_t>(data), AEnd);
-        if (::lseek(AOld, hole, SEEK_SET) < 0)
-            return errno;
-        for (std::uint64_t p = static_cast<std::uint64_t>(hole); p < end;) {
-            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), end - p));
-            int error = 0;
-            if (!WriteAll(AOld, std::string_view(zeros.data(), count), error))
-                return error;
-            p += count;
-        }
+        if (const int error = WriteZeros(AOld, static_cast<std::uint64_t>(hole), end); error != 0)
+            return error;
         at = end;
     }
     return 0;

@@ -7,7 +7,7 @@ DORVANE_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libzip-dev libpcre2-dev libcups2-dev
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fontconfig tzdata dbus-daemon
-  python3 python3-html5lib python3-pil poppler-utils imagemagick acl attr e2fsprogs btrfs-progs
+  python3 python3-html5lib python3-pil poppler-utils imagemagick acl attr e2fsprogs btrfs-progs python3-fusepy
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
   clang libclang-rt-14-dev
   python3-openpyxl python3-odf python3-pandas python3-mutagen libreoffice-calc-nogui

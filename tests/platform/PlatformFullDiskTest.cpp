@@ -1,13 +1,15 @@
 // Saves over a file of several names on a nearly full file system, made in an
 // image file by mkfs and mounted on a loop device: ext4 without extents,
 // where fallocate cannot promise room (as on ext2, ext3 and many network file
-// systems), and Btrfs, where overwriting old bytes takes room too. The writer
-// must take or check the room itself before the old text changes. These need
-// root and loop devices; they skip with the reason otherwise. CI runs them as
-// root.
+// systems), the same seen through a FUSE layer that tells no holes either (as
+// NFS before 4.2 and CIFS), and Btrfs, where overwriting old bytes takes room
+// too. The writer must take or check the room itself before the old text
+// changes. These need root and loop devices (the layer FUSE and Debian's
+// python3-fusepy); they skip with the reason otherwise. CI runs them as root.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +22,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -66,6 +70,15 @@ struct TFileSystem {
     std::uint64_t ImageSize;
 };
 
+// No blocks are kept for root, so the free room is the same for every user.
+const TFileSystem kExtFourWithoutExtents{"ext4",
+                                         {"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"},
+                                         "e2fsprogs",
+                                         {"-q", "-F", "-O", "^extent,^flex_bg,^64bit", "-b", "1024", "-m", "0"},
+                                         24 * kMiB};
+
+constexpr long kFuseMagic = 0x65735546;
+
 // A save over a file of two names that finds too little room.
 struct TFullDiskCase {
     const char* What;
@@ -96,6 +109,12 @@ protected:
     void TearDown() override
     {
         ResetPlatformWriteCallsForTest();
+        if (FLayerProcess > 0) {
+            // Unmounted first: it holds files of the mount below open.
+            ::umount2(FLayer.c_str(), MNT_DETACH);
+            ::kill(FLayerProcess, SIGTERM);
+            ::waitpid(FLayerProcess, nullptr, 0);
+        }
         if (FMounted && ::umount2(FMount.c_str(), 0) != 0)
             ::umount2(FMount.c_str(), MNT_DETACH);
         if (!FDevice.empty())
@@ -129,6 +148,39 @@ protected:
         FMounted = true;
         return {};
     }
+    // Mounts FMount again at FLayer through the FUSE layer that tells no
+    // holes; "" when it is mounted, else why not.
+    std::string MountHolelessLayer()
+    {
+        FLayer = FFolder + "layer/";
+        std::filesystem::create_directory(FLayer);
+        const std::string script = std::string(DORVANE_TEST_DATA_DIR) + "/holeless_passthrough_fs.py";
+        const std::string log = FFolder + "layer.log";
+        FLayerProcess = ::fork();
+        if (FLayerProcess == 0) {
+            if (const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600); out >= 0) {
+                ::dup2(out, STDOUT_FILENO);
+                ::dup2(out, STDERR_FILENO);
+            }
+            ::execl("/usr/bin/python3", "python3", script.c_str(), FMount.c_str(), FLayer.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        if (FLayerProcess < 0)
+            return std::string("cannot start the FUSE layer: ") + std::strerror(errno);
+        // Up to 20 s for Python to start and mount.
+        for (int attempt = 0; attempt < 800; ++attempt) {
+            struct statfs st {};
+            if (::statfs(FLayer.c_str(), &st) == 0 && st.f_type == kFuseMagic)
+                return {};
+            if (::waitpid(FLayerProcess, nullptr, WNOHANG) == FLayerProcess) {
+                FLayerProcess = -1;
+                return "the FUSE layer did not mount (Debian package python3-fusepy, /dev/fuse): " + BytesOf(log);
+            }
+            ::usleep(25000);
+        }
+        return "the FUSE layer did not mount in 20 s";
+    }
     // The room left for new bytes, once what was written is on the disk.
     std::uint64_t FreeRoom() const
     {
@@ -155,14 +207,21 @@ protected:
     // and no work file is left; a save that fits still works there, under
     // both names. The pieces are large: megabytes in pieces of three bytes
     // take seconds.
+    // With AThroughHolelessLayer the files are saved through the FUSE layer.
     void ExpectFailedSavesKeepTheOldText(const TFileSystem& AFileSystem,
-                                         std::initializer_list<TFullDiskCase> ACases)
+                                         std::initializer_list<TFullDiskCase> ACases,
+                                         bool AThroughHolelessLayer = false)
     {
         if (const std::string whyNot = Mount(AFileSystem); !whyNot.empty())
             GTEST_SKIP() << whyNot;
+        if (AThroughHolelessLayer) {
+            if (const std::string whyNot = MountHolelessLayer(); !whyNot.empty())
+                GTEST_SKIP() << whyNot;
+        }
         ASSERT_EQ(PlatformErrorText(ENOSPC), "No space left on device");
         const std::string path = FMount + "a.txt";
         const std::string other = FMount + "b.txt";
+        const std::string saved = (AThroughHolelessLayer ? FLayer : FMount) + "a.txt";
         const std::pair<const char*, TTextSaver> savers[] = {
             {"in one call",
              [](const std::string& APath, const std::string& AText) {
@@ -194,7 +253,7 @@ protected:
                 const std::string before = BytesOf(path);
                 ASSERT_NO_FATAL_FAILURE(FillTo(c.Room));
 
-                const TPlatformFileResult result = save(path, PatternOf(c.NewSize, seed++));
+                const TPlatformFileResult result = save(saved, PatternOf(c.NewSize, seed++));
                 EXPECT_EQ(result.Status, pfsIOFailed);
                 EXPECT_EQ(result.ErrorCode, ENOSPC) << PlatformErrorText(result.ErrorCode);
                 EXPECT_TRUE(BytesOf(path) == before) << "the saved name's old bytes changed";
@@ -202,7 +261,7 @@ protected:
                 EXPECT_EQ(WorkFilesOf(FMount), std::vector<std::string>());
 
                 const std::string fitting = PatternOf(c.FittingSize, seed++);
-                const TPlatformFileResult fits = save(path, fitting);
+                const TPlatformFileResult fits = save(saved, fitting);
                 EXPECT_EQ(fits.Status, pfsOk) << PlatformErrorText(fits.ErrorCode);
                 EXPECT_TRUE(BytesOf(path) == fitting) << "the saved name lacks the new text";
                 EXPECT_TRUE(BytesOf(other) == fitting) << "the other name lacks the new text";
@@ -215,6 +274,8 @@ protected:
     std::string FDevice;
     std::string FLosetup;
     bool FMounted = false;
+    std::string FLayer;
+    pid_t FLayerProcess = -1;
 };
 
 } // namespace
@@ -222,16 +283,11 @@ protected:
 // fallocate cannot promise room here: a new text longer than the old one
 // needs room past the old end, one written over a sparse file room in its
 // holes. (Before, the writer began overwriting before the room was known:
-// both names held part of the new text.) No blocks are kept for root, so the
-// free room is the same for every user.
+// both names held part of the new text.)
 TEST_F(PlatformFullDisk, ExtFourWithoutExtents)
 {
     ExpectFailedSavesKeepTheOldText(
-        {"ext4",
-         {"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"},
-         "e2fsprogs",
-         {"-q", "-F", "-O", "^extent,^flex_bg,^64bit", "-b", "1024", "-m", "0"},
-         24 * kMiB},
+        kExtFourWithoutExtents,
         {
             {"a 2 MiB file, 8 MiB saved over it with 9 MiB free", 2 * kMiB, 0, 9 * kMiB, 8 * kMiB, 3 * kMiB},
             {"a sparse 6 MiB file with 128 KiB of data, 3 MiB saved over it with 4 MiB free", 6 * kMiB,
@@ -249,4 +305,20 @@ TEST_F(PlatformFullDisk, Btrfs)
         {
             {"an 8 MiB file, 6 MiB saved over it with 10 MiB free", 8 * kMiB, 0, 10 * kMiB, 6 * kMiB, 2 * kMiB},
         });
+}
+
+// Where the file system tells no holes either, the holes of a sparse old file
+// are found by reading it. (Before, such a file was taken to have none: the
+// overwrite met the full disk in a hole, and both names held part of the new
+// text with the whole new text in a work file beside them.)
+TEST_F(PlatformFullDisk, AFileSystemThatTellsNoHoles)
+{
+    ExpectFailedSavesKeepTheOldText(
+        kExtFourWithoutExtents,
+        {
+            {"a sparse 6 MiB file with 128 KiB of data, 3 MiB saved over it with 4 MiB free", 6 * kMiB,
+             64 * 1024, 4 * kMiB, 3 * kMiB, kMiB},
+            {"a 2 MiB file, 8 MiB saved over it with 9 MiB free", 2 * kMiB, 0, 9 * kMiB, 8 * kMiB, 3 * kMiB},
+        },
+        true);
 }
