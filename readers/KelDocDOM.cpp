@@ -6,6 +6,7 @@
 #include "foundation/KelUnicode.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -218,17 +219,19 @@ bool NameWithDelimiterAt(std::string_view AText, std::size_t APos, std::string_v
 
 // --- Character references -----------------------------------------------------------
 
+// In every kind U+0000 becomes U+FFFD: HTML reads it so, and XML has no
+// such character (a part that holds one anyway shows it as a browser would).
 enum class TTextKind {
     // XML's five entities and numeric references.
     tkXmlText,
     // The same; white space characters written as such become blanks.
     tkXmlAttribute,
-    // HTML's references; U+0000 becomes U+FFFD.
+    // HTML's references.
     tkHtmlText,
     // The same, but a reference without ";" followed by a letter, a digit or
     // "=" is text.
     tkHtmlAttribute,
-    // No references; U+0000 becomes U+FFFD (HTML's raw text).
+    // No references (HTML's raw text).
     tkHtmlRaw,
     // No references (XML's CDATA sections).
     tkXmlRaw,
@@ -352,8 +355,6 @@ bool DecodeReference(std::string_view AText, std::size_t& APos, TTextKind AKind,
 void AppendText(std::string& AOut, std::string_view ARaw, TTextKind AKind)
 {
     const bool references = AKind != TTextKind::tkHtmlRaw && AKind != TTextKind::tkXmlRaw;
-    const bool html = AKind == TTextKind::tkHtmlText || AKind == TTextKind::tkHtmlAttribute ||
-                      AKind == TTextKind::tkHtmlRaw;
     const bool blanks = AKind == TTextKind::tkXmlAttribute;
     std::size_t from = 0;
     std::size_t p = 0;
@@ -376,7 +377,7 @@ void AppendText(std::string& AOut, std::string_view ARaw, TTextKind AKind)
             flush();
             AOut += ' ';
             from = ++p;
-        } else if (c == '\0' && html) {
+        } else if (c == '\0') {
             flush();
             AOut += "\xEF\xBF\xBD";
             from = ++p;
@@ -466,6 +467,101 @@ std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
             return gt + 1;
     }
     return AText.size();
+}
+
+// --- XML encodings ------------------------------------------------------------------
+
+// The encoding an XML declaration at the start of the bytes names; nullopt
+// without a declaration or without an encoding in it.
+std::optional<std::string_view> DeclaredXmlEncoding(std::string_view ABytes)
+{
+    const std::size_t n = ABytes.size();
+    if (!HasAt(ABytes, 0, "<?xml") || n < 6 || !IsSpace(ABytes[5]))
+        return std::nullopt;
+    // Pseudo-attributes up to the first thing that is none ("?>").
+    for (std::size_t p = 5;;) {
+        while (p < n && IsSpace(ABytes[p]))
+            ++p;
+        const std::size_t name = p;
+        while (p < n && IsAsciiAlpha(ABytes[p]))
+            ++p;
+        const std::string_view key = ABytes.substr(name, p - name);
+        while (p < n && IsSpace(ABytes[p]))
+            ++p;
+        if (key.empty() || p >= n || ABytes[p] != '=')
+            return std::nullopt;
+        ++p;
+        while (p < n && IsSpace(ABytes[p]))
+            ++p;
+        if (p >= n || (ABytes[p] != '"' && ABytes[p] != '\''))
+            return std::nullopt;
+        const std::size_t close = ABytes.find(ABytes[p], p + 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        if (key == "encoding")
+            return ABytes.substr(p + 1, close - p - 1);
+        p = close + 1;
+    }
+}
+
+// The text files' code page of an XML encoding name, by the registered
+// names and aliases of the encodings they decode; -1 for any other.
+std::int32_t XmlEncodingCodePage(std::string_view AName)
+{
+    struct TName {
+        std::string_view Name;
+        std::int32_t CodePage;
+    };
+    static constexpr TName kNames[] = {
+        {"utf-8", 65001},           {"utf8", 65001},
+        {"utf-16", 1200},           {"utf-16le", 1200},        {"utf-16be", 1201},
+        {"iso-10646-ucs-2", 1200},  {"ucs-2", 1200},           {"csunicode", 1200},
+        {"us-ascii", 0},            {"ascii", 0},              {"ansi_x3.4-1968", 0},
+        {"iso646-us", 0},           {"iso-ir-6", 0},           {"us", 0},
+        {"cp367", 0},               {"ibm367", 0},             {"csascii", 0},
+        {"iso-8859-1", 88591},      {"iso_8859-1", 88591},     {"iso_8859-1:1987", 88591},
+        {"iso8859-1", 88591},       {"latin1", 88591},         {"l1", 88591},
+        {"iso-ir-100", 88591},      {"cp819", 88591},          {"ibm819", 88591},
+        {"csisolatin1", 88591},     {"iso-8859-2", 88592},     {"iso_8859-2", 88592},
+        {"iso_8859-2:1987", 88592}, {"iso8859-2", 88592},      {"latin2", 88592},
+        {"l2", 88592},              {"iso-ir-101", 88592},     {"csisolatin2", 88592},
+        {"windows-1250", 1250},     {"cp1250", 1250},          {"x-cp1250", 1250},
+        {"windows-1251", 1251},     {"cp1251", 1251},          {"x-cp1251", 1251},
+        {"windows-1252", 1252},     {"cp1252", 1252},          {"x-cp1252", 1252},
+        {"windows-1253", 1253},     {"cp1253", 1253},          {"x-cp1253", 1253},
+    };
+    const std::string name = AsciiLowerCase(Trim(AName));
+    for (const TName& known : kNames)
+        if (known.Name == name)
+            return known.CodePage;
+    return -1;
+}
+
+// The code page an XML text's bytes are read in, -1 when none of the text
+// files' code pages: the byte-order mark's (it wins over a declaration that
+// says otherwise), UTF-16 for a text that begins with "<" in two bytes, else
+// the declaration's, else UTF-8.
+std::int32_t XmlBytesCodePage(std::string_view ABytes)
+{
+    using namespace std::string_view_literals;
+    // UTF-32, by its mark or its first "<"; its little-endian mark begins
+    // as UTF-16's.
+    for (const std::string_view utf32 : {"\xFF\xFE\0\0"sv, "\0\0\xFE\xFF"sv, "<\0\0\0"sv, "\0\0\0<"sv})
+        if (ABytes.starts_with(utf32))
+            return -1;
+    if (ABytes.starts_with("\xEF\xBB\xBF"sv))
+        return 65001;
+    if (ABytes.starts_with("\xFF\xFE"sv) || ABytes.starts_with("<\0"sv))
+        return 1200;
+    if (ABytes.starts_with("\xFE\xFF"sv) || ABytes.starts_with("\0<"sv))
+        return 1201;
+    const std::optional<std::string_view> declared = DeclaredXmlEncoding(ABytes);
+    if (!declared)
+        return 65001;
+    const std::int32_t codePage = XmlEncodingCodePage(*declared);
+    // Single bytes are no UTF-16, whatever the declaration says: they are
+    // read as UTF-8, as libxml2 reads them.
+    return codePage == 1200 || codePage == 1201 ? 65001 : codePage;
 }
 
 } // namespace
@@ -1558,6 +1654,23 @@ bool TDocDOM::Parse(std::string_view AText)
     TDOMParser parser(*this, AText);
     parser.Run();
     return true;
+}
+
+bool TDocDOM::ParseXMLBytes(std::string_view ABytes)
+{
+    // A reader that must end does not decode another text.
+    TestStop(Stop, 0);
+    const std::int32_t codePage = XmlBytesCodePage(ABytes);
+    if (codePage < 0) {
+        Parse(std::string_view());
+        return false;
+    }
+    if (codePage != 65001)
+        return Parse(DecodeTextInCodePage(ABytes, codePage));
+    if (ABytes.starts_with("\xEF\xBB\xBF"))
+        ABytes.remove_prefix(3);
+    // Well-formed UTF-8 is parsed where it lies, without a copy.
+    return IsValidUtf8(ABytes) ? Parse(ABytes) : Parse(Utf8WithReplacements(ABytes));
 }
 
 bool TDocDOM::SameTagName(std::string_view A, std::string_view B) const

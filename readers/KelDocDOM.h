@@ -187,6 +187,16 @@ public:
     // Rebuilds the tree below the root; always true. The stop flag ends it
     // with EReadCanceled, the tree holding what was built so far.
     bool Parse(std::string_view AText);
+    // An XML document or part (a DOCX or ODT member, an XMP packet) as its
+    // bytes: read in the encoding its byte-order mark names (UTF-8, UTF-16
+    // LE or BE; a UTF-16 text without one by its first "<"), else the one
+    // its XML declaration names, else UTF-8, through the text files' code
+    // pages (UTF-8, UTF-16, ASCII, ISO-8859-1 and -2, Windows-1250 to
+    // -1253), then parsed as Parse does. Bytes that are no UTF-8 in a UTF-8
+    // text become U+FFFD, so every text the tree gives is UTF-8. False, and
+    // an empty tree, for a text in an encoding none of those is (UTF-32,
+    // Shift_JIS, KOI8-R ...).
+    bool ParseXMLBytes(std::string_view ABytes);
     // First element in document order whose tag name equals ATagName
     // (exactly unless IgnoreTagCase).
     TDOMNode* FindNode(std::string_view ATagName) const;

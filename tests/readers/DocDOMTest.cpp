@@ -347,6 +347,65 @@ TEST(DocDOM, XmlTextsAsXmlGivesThem)
     EXPECT_EQ(t->GetInnerXML(), "in");
 }
 
+TEST(DocDOM, XmlBytesInTheEncodingTheyDeclare)
+{
+    using namespace std::string_literals;
+    // The text of <t> as xml.etree reads each text (Python 3.11's expat);
+    // "-" where the parse gives up for an encoding the text files do not
+    // hold (xml.etree: "multi-byte encodings are not supported").
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"no declaration: UTF-8", "<t>caf\xC3\xA9</t>", "café"},
+        {"UTF-8 mark", "\xEF\xBB\xBF<t>\xC3\xA9</t>", "é"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t>\x80</t>", "€"},
+        {"ISO-8859-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><t>\xB1</t>", "ą"},
+        {"windows-1251", "<?xml version='1.0' encoding='windows-1251'?><t>\xCF\xF0\xE8\xE2\xE5\xF2</t>", "Привет"},
+        {"windows-1253", "<?xml version=\"1.0\" encoding=\"windows-1253\"?><t>\xE1</t>", "α"},
+        {"Latin1, any letter case", "<?xml version=\"1.0\" encoding=\"Latin1\"?><t>\xE9</t>", "é"},
+        {"UTF-16LE without a mark", "<\0t\0>\0\xE9\0<\0/\0t\0>\0"s, "é"},
+        {"UTF-16LE mark", "\xFF\xFE<\0t\0>\0\xE9\0<\0/\0t\0>\0"s, "é"},
+        {"UTF-16BE without a mark", "\0<\0t\0>\0\xE9\0<\0/\0t\0>"s, "é"},
+        {"UTF-16BE mark", "\xFE\xFF\0<\0t\0>\0\xE9\0<\0/\0t\0>"s, "é"},
+        {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t>x</t>", "-"},
+        {"UTF-32 mark", "\xFF\xFE\0\0<\0\0\0t\0\0\0>\0\0\0x\0\0\0<\0\0\0/\0\0\0t\0\0\0>\0\0\0"s, "-"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocDOM dom;
+        const bool known = dom.ParseXMLBytes(c.Bytes);
+        EXPECT_EQ(known, std::string_view(c.Text) != "-");
+        EXPECT_EQ(dom.GetNodeText("t", true, "-"), c.Text);
+    }
+    // Decided here, where xml.etree refuses the text: the byte-order mark
+    // wins over a declaration that names another encoding, and single bytes
+    // declared UTF-16 are read as UTF-8 (libxml2: "Document labelled UTF-16
+    // but has UTF-8 content"). Bytes that are no UTF-8 and NUL show as
+    // U+FFFD, one for each maximal part of a sequence, as Python's decoder
+    // with errors='replace' gives them.
+    const TCase decided[] = {
+        {"mark against declaration", "\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0\"\0U\0T\0F\0-\0008\0\"\0?\0>\0"
+                                     "<\0t\0>\0\xE9\0<\0/\0t\0>\0"s, "é"},
+        {"single bytes declared UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><t>\xC3\xA9</t>", "é"},
+        {"no UTF-8", "<t>a\xFF" "b\xF4\x90\x80\x80" "c\xF7\xBF\xBF\xBF" "d\xE2\x82" "e\0f</t>"s,
+         "a\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFDf"},
+    };
+    for (const TCase& c : decided) {
+        SCOPED_TRACE(c.Name);
+        TDocDOM dom;
+        EXPECT_TRUE(dom.ParseXMLBytes(c.Bytes));
+        EXPECT_EQ(dom.GetNodeText("t", true, "-"), c.Text);
+    }
+    // An unknown encoding leaves no tree of an earlier text behind.
+    TDocDOM dom;
+    dom.ParseXMLBytes("<t>old</t>");
+    EXPECT_FALSE(dom.ParseXMLBytes("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><t>new</t>"));
+    EXPECT_EQ(dom.Document()->Count(), 0);
+}
+
 TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
 {
     // Elements, attributes and texts as html5lib 1.1 builds them.
