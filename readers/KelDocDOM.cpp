@@ -6,6 +6,8 @@
 #include "foundation/KelUnicode.h"
 
 #include <algorithm>
+#include <bitset>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -138,7 +140,9 @@ bool InNamespace(const std::string* ABound, std::string_view APrefix, std::strin
 bool DeclaredPrefix(std::string_view AKey, std::string_view& APrefix)
 {
     if (AKey == "xmlns") {
-        APrefix = {};
+        // Empty, where a prefix would begin: the parse finds the
+        // declaration again from it.
+        APrefix = AKey.substr(AKey.size());
         return true;
     }
     if (AKey.size() > 6 && AKey.starts_with("xmlns:")) {
@@ -640,19 +644,13 @@ private:
     };
     template <typename TValue>
     using TStringMap = std::unordered_map<std::string, TValue, TStringHash, std::equal_to<>>;
-    // A namespace name bound by some open element: by how many bindings,
-    // and its copy in the tree once a node needs it.
-    struct TNamespaceUse {
-        std::uint64_t Bindings = 0;
-        const std::string* Interned = nullptr;
-    };
-    using TNamespaceEntry = TStringMap<TNamespaceUse>::value_type;
-    // A declaration of an open element; it knows the binding of its prefix
-    // that it hides (-1: none). The prefix points into FInScope's key.
-    struct TBinding {
-        std::string_view Prefix;
-        TNamespaceEntry* Name;
-        std::int64_t Hidden;
+    // An attribute as the text writes it; not Complete when the text ends
+    // inside it.
+    struct TRawAttribute {
+        std::string_view Key;
+        std::string_view Raw;
+        std::size_t End = 0;
+        bool Complete = true;
     };
     // An open element, or a run of counted ones; small, as a kept
     // element's subtree may nest deep. Neither count wraps: a declaration
@@ -695,23 +693,37 @@ private:
     void FirstElementAt(std::size_t APos);
     // The node new nodes go below (unfiltered).
     TDOMNode* Current() const;
-    void OpenNode(TTag& ATag, bool ASelfClosing);
-    void OpenFiltered(TTag& ATag, bool ASelfClosing);
+    // AFirstDeclaration: where the tag's declarations begin in FBindings.
+    void OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration);
+    void OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration);
     // Marks the wanted names AName is the first element of; true when there
     // is one.
     bool TakeWanted(std::string_view AName);
     bool IsVisited(std::string_view AName) const;
     void Visit(const TDOMNode& ANode) const;
-    // Binds the declarations among AItems; the number of bindings made.
-    std::uint32_t Bind(const TKeyValueArrayObjItems& AItems);
+    // The attribute whose name begins at APos.
+    TRawAttribute ReadRawAttribute(std::size_t APos) const;
+    // The namespace name of a binding, decoded into AScratch where the text
+    // writes it with references or white space.
+    std::string_view NameOf(std::size_t ABinding, std::string& AScratch) const;
+    // Binds the declarations read since AFirst (those of one tag); the
+    // number of bindings made.
+    std::uint32_t Bind(std::size_t AFirst);
     void Unbind(std::size_t ACount);
-    TNamespaceEntry* Bound(std::string_view APrefix) const;
-    // Sets the namespaces of ANode's name and attributes; AIntern: as
-    // copies in the tree, else as the parse's own (for a visit).
-    void ResolveNamespaces(TDOMNode& ANode, bool AIntern);
+    // The innermost binding of the prefix, -1 when none is in scope.
+    std::int64_t Bound(std::string_view APrefix);
+    // Whether a lookup may have asked for the prefix: no false "no".
+    bool MaybeAsked(std::string_view APrefix) const;
+    // Marks the prefix asked for, its bindings in scope linked; the
+    // innermost one, -1 when none.
+    std::int64_t Ask(std::string_view APrefix);
+    void AskAll();
+    // Sets the namespaces of ANode's name and attributes: as copies in the
+    // tree, or, with AScratch (for a visit), as copies there.
+    void ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch);
     // ATag's attributes moved into ANode, its id, class names and
-    // namespaces set from them; AIntern as for ResolveNamespaces.
-    void TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern);
+    // namespaces set from them; AScratch as for ResolveNamespaces.
+    void TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch);
     void CloseInnermost(TClose AHow);
     void Close(const TOpen& AOpen, TClose AHow);
     void CloseByName(std::string_view AName);
@@ -742,12 +754,25 @@ private:
     std::unordered_map<std::string, std::int32_t> FOpenByName;
     // Filtered: the names of open elements that have no node, each once.
     TStringMap<std::uint64_t> FNames;
-    // The bindings of the open elements' declarations, innermost last;
-    // FInScope holds per prefix ("" the default namespace) its innermost
-    // binding.
-    std::vector<TBinding> FBindings;
-    TStringMap<std::int64_t> FInScope;
-    TStringMap<TNamespaceUse> FNamespaceUses;
+    // The bindings of the open elements' declarations, innermost last, and
+    // of the tag being read after them, each as its prefix in the text. A
+    // declaration costs about what another attribute does: no index holds
+    // its prefix until a lookup asks for it. FAsked holds per prefix asked
+    // for ("" the default namespace) its innermost binding, -1 when none is
+    // in scope; FHidden links its bindings to the ones they hide. A prefix asked for the first time walks
+    // the bindings in scope; once such walks have cost more than a few times
+    // the declarations read, every prefix counts as asked for (FAllAsked)
+    // and each declaration is indexed as it is bound.
+    std::vector<std::string_view> FBindings;
+    TStringMap<std::int64_t> FAsked;
+    std::unordered_map<std::size_t, std::int64_t> FHidden;
+    // Lengths and first bytes of the prefixes asked for: most declarations
+    // pass without a lookup in FAsked.
+    std::bitset<64> FAskedLengths;
+    std::bitset<256> FAskedFirstBytes;
+    bool FAllAsked = false;
+    std::uint64_t FDeclarations = 0;
+    std::uint64_t FWalked = 0;
     // Filtered: the wanted names whose first element has come, and how
     // many have not.
     std::vector<bool> FFound;
@@ -912,6 +937,49 @@ std::size_t TDOMParser::ReadName(std::size_t APos, TTag& ATag) const
     return p;
 }
 
+TDOMParser::TRawAttribute TDOMParser::ReadRawAttribute(std::size_t APos) const
+{
+    const std::size_t n = FText.size();
+    TRawAttribute attribute;
+    // The name; a leading "=" belongs to it.
+    std::size_t p = APos + 1;
+    while (p < n && !IsSpace(FText[p]) && FText[p] != '/' && FText[p] != '>' && FText[p] != '=')
+        ++p;
+    attribute.Key = FText.substr(APos, p - APos);
+    attribute.End = p;
+    std::size_t q = p;
+    while (q < n && IsSpace(FText[q]))
+        ++q;
+    if (q >= n || FText[q] != '=')
+        return attribute;
+    p = q + 1;
+    while (p < n && IsSpace(FText[p]))
+        ++p;
+    if (p >= n) {
+        attribute.Complete = false;
+        return attribute;
+    }
+    const char quote = FText[p];
+    if (quote == '"' || quote == '\'') {
+        const std::size_t close = FText.find(quote, p + 1);
+        if (close == std::string_view::npos) {
+            attribute.Complete = false;
+            return attribute;
+        }
+        attribute.Raw = FText.substr(p + 1, close - p - 1);
+        attribute.End = close + 1;
+    } else if (quote != '>') {
+        const std::size_t valueStart = p;
+        while (p < n && !IsSpace(FText[p]) && FText[p] != '>')
+            ++p;
+        attribute.Raw = FText.substr(valueStart, p - valueStart);
+        attribute.End = p;
+    } else {
+        attribute.End = p;
+    }
+    return attribute;
+}
+
 bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag, TKeep AKeep)
 {
     const std::size_t n = FText.size();
@@ -937,42 +1005,20 @@ bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag, TKeep AKeep)
             }
             continue;
         }
-        // The name; a leading "=" belongs to it.
-        const std::size_t nameStart = p++;
-        while (p < n && !IsSpace(FText[p]) && FText[p] != '/' && FText[p] != '>' && FText[p] != '=')
-            ++p;
-        const std::string_view key = FText.substr(nameStart, p - nameStart);
+        const TRawAttribute attribute = ReadRawAttribute(p);
+        if (!attribute.Complete)
+            return false;
+        p = attribute.End;
         std::string_view declared;
-        const bool keep =
-            AKeep == TKeep::kpAll || (AKeep == TKeep::kpDeclarations && DeclaredPrefix(key, declared));
-        std::string value;
-        std::size_t q = p;
-        while (q < n && IsSpace(FText[q]))
-            ++q;
-        if (q < n && FText[q] == '=') {
-            p = q + 1;
-            while (p < n && IsSpace(FText[p]))
-                ++p;
-            if (p >= n)
-                return false;
-            const char quote = FText[p];
-            if (quote == '"' || quote == '\'') {
-                const std::size_t close = FText.find(quote, p + 1);
-                if (close == std::string_view::npos)
-                    return false;
-                if (keep)
-                    AppendText(value, FText.substr(p + 1, close - p - 1), kind);
-                p = close + 1;
-            } else if (quote != '>') {
-                const std::size_t valueStart = p;
-                while (p < n && !IsSpace(FText[p]) && FText[p] != '>')
-                    ++p;
-                if (keep)
-                    AppendText(value, FText.substr(valueStart, p - valueStart), kind);
-            }
+        if (AKeep != TKeep::kpNothing && DeclaredPrefix(attribute.Key, declared)) {
+            ++FDeclarations;
+            FBindings.push_back(declared);
         }
-        if (keep)
-            ATag.Attributes.push_back({std::string(key), std::move(value)});
+        if (AKeep == TKeep::kpAll) {
+            std::string value;
+            AppendText(value, attribute.Raw, kind);
+            ATag.Attributes.push_back({std::string(attribute.Key), std::move(value)});
+        }
     }
 }
 
@@ -996,8 +1042,11 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
 {
     TTag tag;
     const std::size_t afterName = ReadName(APos + 1, tag);
-    if (!ReadAttributes(afterName, tag, AttributesToKeep(tag.Name)))
+    const std::size_t firstDeclaration = FBindings.size();
+    if (!ReadAttributes(afterName, tag, AttributesToKeep(tag.Name))) {
+        FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(firstDeclaration), FBindings.end());
         return FText.size();
+    }
     FPos = tag.End;
     FirstElementAt(APos);
     FlushText();
@@ -1005,9 +1054,9 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     const TTextElement textKind = FHtml ? TextElementKind(lowerName) : TTextElement::teNone;
     const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
     if (FFiltered)
-        OpenFiltered(tag, selfClosing);
+        OpenFiltered(tag, selfClosing, firstDeclaration);
     else
-        OpenNode(tag, selfClosing);
+        OpenNode(tag, selfClosing, firstDeclaration);
     if (selfClosing) {
         CloseInnermost(TClose::clSelfClosing);
         return tag.End;
@@ -1059,19 +1108,19 @@ TDOMNode* TDOMParser::Current() const
     return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
-void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern)
+void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch)
 {
     ANode.Attributes.Items = std::move(ATag.Attributes);
     ANode.TakeIDAndClasses([this] { Step(); });
-    ResolveNamespaces(ANode, AIntern);
+    ResolveNamespaces(ANode, AScratch);
 }
 
-void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
+void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration)
 {
     TOpen open;
-    open.Bindings = Bind(ATag.Attributes);
+    open.Bindings = Bind(AFirstDeclaration);
     TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-    TakeAttributes(*node, ATag, true);
+    TakeAttributes(*node, ATag, nullptr);
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
     open.Name = &node->TagName;
@@ -1080,17 +1129,17 @@ void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
     FNodes.push_back(node);
 }
 
-void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
+void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration)
 {
     TOpen open;
     // The element's own declarations count for its name and attributes.
-    open.Bindings = Bind(ATag.Attributes);
+    open.Bindings = Bind(AFirstDeclaration);
     const bool keep = TakeWanted(ATag.Name);
     if (!FKeptOpen.empty())
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-        TakeAttributes(*node, ATag, true);
+        TakeAttributes(*node, ATag, nullptr);
         if (ASelfClosing)
             node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
         const std::size_t here = FKept->Markup.size();
@@ -1102,7 +1151,8 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
     } else {
         if (IsVisited(ATag.Name)) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
-            TakeAttributes(node, ATag, false);
+            std::deque<std::string> namespaces;
+            TakeAttributes(node, ATag, &namespaces);
             Visit(node);
         }
         // Outside kept elements, past the limit: counted, and its
@@ -1137,8 +1187,10 @@ bool TDOMParser::TakeWanted(std::string_view AName)
         if (!wanted.ByNamespace) {
             matches = FDom.SameTagName(wanted.Name, AName);
         } else if (wanted.LocalName == local) {
-            const TNamespaceEntry* bound = Bound(prefix);
-            matches = InNamespace(bound == nullptr ? nullptr : &bound->first, prefix, wanted.Namespace, wanted.Prefix);
+            const std::int64_t bound = Bound(prefix);
+            std::string decoded;
+            matches = bound >= 0 ? NameOf(static_cast<std::size_t>(bound), decoded) == wanted.Namespace
+                                 : prefix == wanted.Prefix;
         }
         if (matches) {
             FFound[k] = true;
@@ -1164,82 +1216,153 @@ void TDOMParser::Visit(const TDOMNode& ANode) const
             visited.Visit(ANode);
 }
 
-std::uint32_t TDOMParser::Bind(const TKeyValueArrayObjItems& AItems)
+std::string_view TDOMParser::NameOf(std::size_t ABinding, std::string& AScratch) const
 {
-    std::size_t declarations = 0;
-    for (const TKeyValueArrayObjItem& item : AItems) {
-        std::string_view prefix;
-        declarations += DeclaredPrefix(item.Key, prefix) ? 1 : 0;
-    }
-    if (declarations == 0)
-        return 0;
-    // Room made ahead for a run of declarations, and twice what was there,
-    // so that the table grows a few times at most, whatever the nesting.
-    if (const std::size_t needed = FBindings.size() + declarations; needed > FBindings.capacity()) {
-        const std::size_t room = std::max(needed, 2 * FBindings.capacity());
-        FBindings.reserve(room);
-        FInScope.reserve(room);
-    }
+    // The declaration is read again from its prefix, which lies in the
+    // text right after "xmlns:" ("xmlns" for the default namespace).
+    const std::string_view prefix = FBindings[ABinding];
+    const std::size_t at = static_cast<std::size_t>(prefix.data() - FText.data()) - (prefix.empty() ? 5 : 6);
+    const std::string_view raw = ReadRawAttribute(at).Raw;
+    // Most names are as written; the others are decoded for each lookup.
+    if (raw.find_first_of(std::string_view("&\r\n\t\0", 5)) == std::string_view::npos)
+        return raw;
+    AScratch.clear();
+    AppendText(AScratch, raw, FHtml ? TTextKind::tkHtmlAttribute : TTextKind::tkXmlAttribute);
+    return AScratch;
+}
+
+std::uint32_t TDOMParser::Bind(std::size_t AFirst)
+{
     // Of two declarations of one prefix on one element the first counts,
-    // so they go in backwards. One that binds its prefix to the name it has
-    // already changes nothing and is passed over: a declaration repeated on
-    // every level costs nothing.
-    std::uint32_t made = 0;
-    for (auto it = AItems.rbegin(); it != AItems.rend(); ++it) {
-        std::string_view prefix;
-        if (!DeclaredPrefix(it->Key, prefix))
-            continue;
-        Step();
-        auto scope = FInScope.find(prefix);
-        if (scope != FInScope.end() && FBindings[static_cast<std::size_t>(scope->second)].Name->first == it->Value)
-            continue;
-        TNamespaceEntry& name = *FNamespaceUses.try_emplace(it->Value).first;
-        ++name.second.Bindings;
-        std::int64_t hidden = -1;
-        if (scope == FInScope.end())
-            scope = FInScope.emplace(std::string(prefix), -1).first;
-        else
-            hidden = scope->second;
-        FBindings.push_back({scope->first, &name, hidden});
-        scope->second = static_cast<std::int64_t>(FBindings.size()) - 1;
-        ++made;
+    // so they are bound backwards: the tag's run is turned round.
+    std::reverse(FBindings.begin() + static_cast<std::ptrdiff_t>(AFirst), FBindings.end());
+    if (!FAllAsked && FAsked.empty())
+        return static_cast<std::uint32_t>(FBindings.size() - AFirst);
+    // A declaration of a prefix asked for is linked to the binding it
+    // hides; one that binds the prefix to the name it has already changes
+    // nothing and is dropped: a declaration repeated on every level costs
+    // nothing.
+    std::size_t kept = AFirst;
+    std::string scratch;
+    std::string innerScratch;
+    for (std::size_t k = AFirst; k < FBindings.size(); ++k) {
+        const std::string_view prefix = FBindings[k];
+        if (FAllAsked || MaybeAsked(prefix)) {
+            auto asked = FAsked.find(prefix);
+            if (asked == FAsked.end() && FAllAsked)
+                asked = FAsked.emplace(std::string(prefix), -1).first;
+            if (asked != FAsked.end()) {
+                Step();
+                const std::int64_t inner = asked->second;
+                if (inner >= 0 &&
+                    NameOf(static_cast<std::size_t>(inner), innerScratch) == NameOf(k, scratch))
+                    continue;
+                FHidden[kept] = inner;
+                asked->second = static_cast<std::int64_t>(kept);
+            }
+        }
+        FBindings[kept++] = prefix;
     }
-    return made;
+    FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(kept), FBindings.end());
+    return static_cast<std::uint32_t>(kept - AFirst);
 }
 
 void TDOMParser::Unbind(std::size_t ACount)
 {
     // An element's bindings are the innermost ones: undone in reverse.
     for (; ACount > 0 && !FBindings.empty(); --ACount) {
-        const TBinding binding = FBindings.back();
+        const std::string_view prefix = FBindings.back();
+        const std::size_t index = FBindings.size() - 1;
         FBindings.pop_back();
-        const auto scope = FInScope.find(binding.Prefix);
-        if (binding.Hidden < 0)
-            FInScope.erase(scope);
+        if (FHidden.empty() || !(FAllAsked || MaybeAsked(prefix)))
+            continue;
+        const auto link = FHidden.find(index);
+        if (link == FHidden.end())
+            continue;
+        const std::int64_t hidden = link->second;
+        FHidden.erase(link);
+        const auto asked = FAsked.find(prefix);
+        // Indexing all, a prefix no longer bound leaves the index.
+        if (FAllAsked && hidden < 0)
+            FAsked.erase(asked);
         else
-            scope->second = binding.Hidden;
-        if (--binding.Name->second.Bindings == 0)
-            FNamespaceUses.erase(FNamespaceUses.find(binding.Name->first));
+            asked->second = hidden;
     }
 }
 
-TDOMParser::TNamespaceEntry* TDOMParser::Bound(std::string_view APrefix) const
+bool TDOMParser::MaybeAsked(std::string_view APrefix) const
 {
-    const auto it = FInScope.find(APrefix);
-    return it == FInScope.end() ? nullptr : FBindings[static_cast<std::size_t>(it->second)].Name;
+    return FAskedLengths.test(std::min<std::size_t>(APrefix.size(), FAskedLengths.size() - 1)) &&
+           FAskedFirstBytes.test(APrefix.empty() ? 0 : static_cast<unsigned char>(APrefix[0]));
 }
 
-void TDOMParser::ResolveNamespaces(TDOMNode& ANode, bool AIntern)
+std::int64_t TDOMParser::Ask(std::string_view APrefix)
 {
-    const auto bound = [this, AIntern](std::string_view APrefix) -> const std::string* {
-        TNamespaceEntry* entry = Bound(APrefix);
-        if (entry == nullptr)
+    // The walks of prefixes asked for the first time may not cost more
+    // than a few times the declarations read: past that every prefix is
+    // indexed at once, which costs the declarations in scope.
+    FWalked += FBindings.size() + 1;
+    if (FWalked > 65536 + 4 * FDeclarations) {
+        AskAll();
+        const auto it = FAsked.find(APrefix);
+        return it == FAsked.end() ? -1 : it->second;
+    }
+    FAskedLengths.set(std::min<std::size_t>(APrefix.size(), FAskedLengths.size() - 1));
+    FAskedFirstBytes.set(APrefix.empty() ? 0 : static_cast<unsigned char>(APrefix[0]));
+    // Innermost first: each binding of the prefix is linked to the next
+    // one out.
+    std::int64_t innermost = -1;
+    std::int64_t linking = -1;
+    for (std::size_t k = FBindings.size(); k-- > 0;) {
+        Step();
+        if (FBindings[k] != APrefix)
+            continue;
+        if (linking < 0)
+            innermost = static_cast<std::int64_t>(k);
+        else
+            FHidden[static_cast<std::size_t>(linking)] = static_cast<std::int64_t>(k);
+        linking = static_cast<std::int64_t>(k);
+    }
+    if (linking >= 0)
+        FHidden[static_cast<std::size_t>(linking)] = -1;
+    FAsked.emplace(std::string(APrefix), innermost);
+    return innermost;
+}
+
+void TDOMParser::AskAll()
+{
+    FAllAsked = true;
+    FAsked.clear();
+    FHidden.clear();
+    for (std::size_t k = 0; k < FBindings.size(); ++k) {
+        Step();
+        auto& inner = FAsked.try_emplace(std::string(FBindings[k]), -1).first->second;
+        FHidden[k] = inner;
+        inner = static_cast<std::int64_t>(k);
+    }
+}
+
+std::int64_t TDOMParser::Bound(std::string_view APrefix)
+{
+    if (FBindings.empty())
+        return -1;
+    const auto it = FAllAsked || MaybeAsked(APrefix) ? FAsked.find(APrefix) : FAsked.end();
+    if (it != FAsked.end())
+        return it->second;
+    return FAllAsked ? -1 : Ask(APrefix);
+}
+
+void TDOMParser::ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch)
+{
+    std::string decoded;
+    const auto bound = [&](std::string_view APrefix) -> const std::string* {
+        const std::int64_t binding = Bound(APrefix);
+        if (binding < 0)
             return nullptr;
-        if (!AIntern)
-            return &entry->first;
-        if (entry->second.Interned == nullptr)
-            entry->second.Interned = &*FDom.FNamespaces.insert(entry->first).first;
-        return entry->second.Interned;
+        const std::string_view name = NameOf(static_cast<std::size_t>(binding), decoded);
+        if (AScratch != nullptr)
+            return &AScratch->emplace_back(name);
+        return &*FDom.FNamespaces.emplace(name).first;
     };
     ANode.FNamespace = bound(SplitQName(ANode.TagName).first);
     const auto& items = ANode.Attributes.Items;
