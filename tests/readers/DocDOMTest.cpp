@@ -299,6 +299,47 @@ TEST(DocDOM, NamespacedAttributeAmongManyPrefixes)
     EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), -1);
 }
 
+TEST(DocDOM, NamespacesAnswerAlikeBeforeAndAfterEveryPrefixIsIndexed)
+{
+    // A prefix is indexed once a lookup asks for it; once lookups of new
+    // prefixes have walked the declarations often enough, every prefix is.
+    // 40,000 elements of prefixes bound nowhere, each looked up by the
+    // whole tree's parse, get it there (the filtered parse asks for no such
+    // prefix); the same shadowing, scoping, first-of-two and repeated
+    // declarations answer as without them, whole and filtered.
+    std::string filler;
+    for (int k = 0; k < 40000; ++k)
+        filler += "<q" + std::to_string(k) + ":x/>";
+    const std::string head = "<r xmlns:dc=\"urn:dc\" xmlns:m=\"urn:m\">";
+    const std::string tail =
+        "<a xmlns:dc=\"urn:e\"><dc:title>no</dc:title><dc:creator xmlns:dc=\"urn:dc\">1</dc:creator></a>"
+        "<dc:title>yes</dc:title><b xmlns:dc=\"urn:dc\" xmlns:dc=\"urn:e\"><dc:subject>2</dc:subject></b>"
+        "<m:stat xmlns:m=\"urn:m\" xmlns:m=\"urn:x\" m:n=\"4\" xmlns=\"urn:dc\"/><c xmlns:dc=\"&#117;rn:dc\">"
+        "<dc:date>5</dc:date></c></r>";
+    const TDOMLookups lookups = {{"m:stat"},
+                                 {{"dc:title", "urn:dc"},
+                                  {"dc:creator", "urn:dc"},
+                                  {"dc:subject", "urn:dc"},
+                                  {"dc:date", "urn:dc"},
+                                  {"m:stat", "urn:m"},
+                                  {"m:n", "urn:m"}},
+                                 {"m:stat"}};
+    std::string answers[2];
+    for (int withFiller = 0; withFiller < 2; ++withFiller) {
+        const std::string text = head + (withFiller ? filler : "") + tail;
+        TDocDOM whole;
+        TDocDOM filtered;
+        answers[withFiller] = WholeTreeAnswers(whole, text, lookups);
+        EXPECT_EQ(FilteredAnswers(filtered, text, lookups), answers[withFiller]);
+        EXPECT_EQ(whole.GetNodeTextNS("dc:title", "urn:dc"), "yes");
+        EXPECT_EQ(whole.GetNodeTextNS("dc:creator", "urn:dc"), "1");
+        EXPECT_EQ(whole.GetNodeTextNS("dc:subject", "urn:dc"), "2");
+        EXPECT_EQ(whole.GetNodeTextNS("dc:date", "urn:dc"), "5");
+        EXPECT_EQ(whole.FindNode("m:stat")->GetAttributeIntNS("m:n", "urn:m", -1), 4);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+}
+
 TEST(DocDOM, XmlTextsAsXmlGivesThem)
 {
     // The element's text and attributes as xml.etree gives them: the five
