@@ -65,10 +65,11 @@ void VisitPreOrder(const TDOMNode* ANode, TVisit&& AVisit)
     }
 }
 
-// The first node in document order that AMatch takes, AStop tested as the
-// walk goes; nullptr when none.
-template <class TMatch>
-TDOMNode* FirstNodeWhere(const TDOMNode* ARoot, const std::atomic<bool>* AStop, TMatch&& AMatch)
+// The first node in document order that AMatch takes, below the nodes
+// ADescend takes, AStop tested as the walk goes; nullptr when none.
+template <class TMatch, class TDescend>
+TDOMNode* FirstNodeWhere(const TDOMNode* ARoot, const std::atomic<bool>* AStop, TMatch&& AMatch,
+                         TDescend&& ADescend)
 {
     const TDOMNode* found = nullptr;
     std::uint64_t steps = 0;
@@ -80,7 +81,7 @@ TDOMNode* FirstNodeWhere(const TDOMNode* ARoot, const std::atomic<bool>* AStop, 
             found = ANode;
             return false;
         }
-        return true;
+        return ADescend(ANode);
     });
     return const_cast<TDOMNode*>(found);
 }
@@ -473,6 +474,114 @@ std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
     return AText.size();
 }
 
+// --- HTML's tree construction ------------------------------------------------------
+
+// What an element is to HTML's tree construction (in XML every element is
+// ekHtml): where its start and end tags are read by HTML's rules or as
+// foreign content, and whether it is part of the page.
+enum TElementKind : std::uint8_t {
+    ekHtml,
+    // Its contents are no part of the page.
+    ekTemplate,
+    ekSvg,
+    // SVG's foreignObject, desc and title: HTML inside.
+    ekSvgIntegration,
+    ekMath,
+    // MathML's mi, mo, mn, ms and mtext: start tags inside are HTML.
+    ekMathText,
+    // MathML's annotation-xml: an "svg" start tag inside is SVG.
+    ekMathAnnotation,
+    // The same whose encoding is HTML: HTML inside.
+    ekMathAnnotationHtml,
+};
+
+bool IsForeign(TElementKind AKind)
+{
+    return AKind >= ekSvg;
+}
+
+bool IsHtmlIntegrationPoint(TElementKind AKind)
+{
+    return AKind == ekSvgIntegration || AKind == ekMathAnnotationHtml;
+}
+
+// An HTML end tag closes no element outside the innermost of these.
+bool IsScopeBoundary(TElementKind AKind)
+{
+    return AKind == ekTemplate || AKind == ekSvgIntegration || AKind >= ekMathText;
+}
+
+const std::string& KindNamespace(TElementKind AKind)
+{
+    static const std::string html = "http://www.w3.org/1999/xhtml";
+    static const std::string svg = "http://www.w3.org/2000/svg";
+    static const std::string math = "http://www.w3.org/1998/Math/MathML";
+    return !IsForeign(AKind) ? html : AKind <= ekSvgIntegration ? svg : math;
+}
+
+// ANames in ascending order.
+bool IsOneOf(std::string_view ALowerName, std::initializer_list<std::string_view> ANames)
+{
+    return std::binary_search(ANames.begin(), ANames.end(), ALowerName);
+}
+
+// HTML's elements of the special category that stay open (the void and
+// text elements close at once): an end tag read as HTML does not close the
+// integration point or MathML text element around one of them.
+bool IsSpecialElement(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"address", "applet", "article", "aside", "blockquote", "body", "button", "caption",
+                                "center", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "fieldset",
+                                "figcaption", "figure", "footer", "form", "frameset", "h1", "h2", "h3", "h4", "h5",
+                                "h6", "head", "header", "hgroup", "html", "li", "listing", "main", "marquee", "menu",
+                                "nav", "object", "ol", "p", "pre", "search", "section", "select", "summary", "table",
+                                "tbody", "td", "template", "tfoot", "th", "thead", "tr", "ul"});
+}
+
+// HTML's elements that have no contents and no end tag.
+bool IsVoidElement(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
+                                "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// A start tag that ends foreign content: the SVG or MathML elements open
+// around it close, and it is read as HTML.
+bool BreaksOutOfForeignContent(std::string_view ALowerName, const TKeyValueArrayObjItems& AAttributes)
+{
+    if (ALowerName == "font") {
+        for (const TKeyValueArrayObjItem& item : AAttributes) {
+            const std::string key = AsciiLowerCase(item.Key);
+            if (key == "color" || key == "face" || key == "size")
+                return true;
+        }
+        return false;
+    }
+    return IsOneOf(ALowerName, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
+                                "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
+                                "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
+                                "strike", "strong", "sub", "sup", "table", "tt", "u", "ul", "var"});
+}
+
+// The kind of an element that foreign content inside AParent makes.
+TElementKind ForeignKind(TElementKind AParent, std::string_view ALowerName,
+                         const TKeyValueArrayObjItems& AAttributes)
+{
+    if (AParent <= ekSvgIntegration)
+        return IsOneOf(ALowerName, {"desc", "foreignobject", "title"}) ? ekSvgIntegration : ekSvg;
+    if (IsOneOf(ALowerName, {"mi", "mn", "mo", "ms", "mtext"}))
+        return ekMathText;
+    if (ALowerName != "annotation-xml")
+        return ekMath;
+    for (const TKeyValueArrayObjItem& item : AAttributes)
+        if (AsciiLowerCase(item.Key) == "encoding") {
+            const std::string encoding = AsciiLowerCase(item.Value);
+            return encoding == "text/html" || encoding == "application/xhtml+xml" ? ekMathAnnotationHtml
+                                                                                   : ekMathAnnotation;
+        }
+    return ekMathAnnotation;
+}
+
 // --- XML encodings ------------------------------------------------------------------
 
 // The encoding an XML declaration at the start of the bytes names; nullopt
@@ -662,9 +771,11 @@ private:
         const std::string* Name = nullptr;
         // Bindings its declarations made.
         std::uint32_t Bindings = 0;
-        // Elements of a run.
-        std::uint32_t Count = 0;
+        // Elements of a run, all of one kind.
+        std::uint32_t Count : 24 = 0;
+        std::uint32_t Kind : 8 = ekHtml;
     };
+    static constexpr std::uint32_t kRunFull = (1u << 24) - 1;
     // A kept element open, by its place in FOpen.
     struct TKeptOpen {
         std::size_t Index;
@@ -698,8 +809,10 @@ private:
     void OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration);
     // Marks the wanted names AName is the first element of; true when there
     // is one.
-    bool TakeWanted(std::string_view AName);
+    bool TakeWanted(std::string_view AName, TElementKind AKind);
     bool IsVisited(std::string_view AName) const;
+    // HTML: only elements of the page are kept or visited by their names.
+    bool PageElement(TElementKind AKind) const;
     void Visit(const TDOMNode& ANode) const;
     // The attribute whose name begins at APos.
     TRawAttribute ReadRawAttribute(std::size_t APos) const;
@@ -724,9 +837,22 @@ private:
     // ATag's attributes moved into ANode, its id, class names and
     // namespaces set from them; AScratch as for ResolveNamespaces.
     void TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch);
+    TElementKind CurrentKind() const;
+    // Whether an element opened now is part of the page (outside templates).
+    bool InPage() const;
+    // The kind of the start tag ATag under HTML's rules; foreign elements
+    // that a tag breaks out of are closed first.
+    TElementKind OpenedKind(std::string_view ALowerName, const TTag& ATag);
+    // AOpen pushed as the innermost open element of its kind.
+    void Push(TOpen AOpen);
     void CloseInnermost(TClose AHow);
     void Close(const TOpen& AOpen, TClose AHow);
+    // Closes the open elements inside the one at APosition, then it.
+    void CloseTo(std::size_t APosition);
     void CloseByName(std::string_view AName);
+    void CloseByNameHtml(const std::string& ALowerName);
+    // HTML: closes SVG and MathML elements up to HTML or an integration point.
+    void CloseForeignContent();
 
     TDocDOM& FDom;
     std::string_view FText;
@@ -748,10 +874,22 @@ private:
     std::vector<TOpen> FOpen;
     std::vector<TDOMNode*> FNodes;
     std::vector<TKeptOpen> FKeptOpen;
-    // Open elements by name: an end tag without an open element of its
-    // name is dropped at once, and closing never walks more elements than
-    // it closes.
-    std::unordered_map<std::string, std::int32_t> FOpenByName;
+    // Where the open elements of each name are, HTML's (every element in
+    // XML) and SVG and MathML ones apart: an end tag without an open element
+    // of its name is dropped at once, and closing never walks more elements
+    // than it closes.
+    TStringMap<std::vector<std::size_t>> FOpenByName;
+    TStringMap<std::vector<std::size_t>> FForeignByName;
+    // HTML: where the open scope boundaries, special HTML elements,
+    // templates and runs of SVG and MathML elements (foreign content) begin;
+    // templates among the counted elements; the kind of the tag being
+    // opened.
+    std::vector<std::size_t> FBoundaries;
+    std::vector<std::size_t> FSpecials;
+    std::vector<std::size_t> FTemplates;
+    std::vector<std::size_t> FForeignRuns;
+    std::uint64_t FCountedTemplates = 0;
+    TElementKind FTagKind = ekHtml;
     // Filtered: the names of open elements that have no node, each once.
     TStringMap<std::uint64_t> FNames;
     // The bindings of the open elements' declarations, innermost last, and
@@ -884,10 +1022,11 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
     if (HasAt(FText, APos, "<!--")) {
         return FHtml ? HTMLCommentEnd(FText, APos) : PastNext(FText, APos + 4, "-->");
     }
-    if (!FHtml && HasAt(FText, APos, "<![CDATA[")) {
+    // In HTML a CDATA section is text in foreign content only.
+    if ((!FHtml || IsForeign(CurrentKind())) && HasAt(FText, APos, "<![CDATA[")) {
         const std::size_t end = FText.find("]]>", APos + 9);
         const std::size_t stop = end == std::string_view::npos ? n : end;
-        AddText(FText.substr(APos + 9, stop - APos - 9), TTextKind::tkXmlRaw, false);
+        AddText(FText.substr(APos + 9, stop - APos - 9), FHtml ? TTextKind::tkHtmlRaw : TTextKind::tkXmlRaw, false);
         return end == std::string_view::npos ? n : end + 3;
     }
     if (!FHtml)
@@ -1009,8 +1148,9 @@ bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag, TKeep AKeep)
         if (!attribute.Complete)
             return false;
         p = attribute.End;
+        // HTML binds no prefixes: an xmlns attribute there is an attribute.
         std::string_view declared;
-        if (AKeep != TKeep::kpNothing && DeclaredPrefix(attribute.Key, declared)) {
+        if (!FHtml && AKeep != TKeep::kpNothing && DeclaredPrefix(attribute.Key, declared)) {
             ++FDeclarations;
             FBindings.push_back(declared);
         }
@@ -1027,6 +1167,10 @@ TDOMParser::TKeep TDOMParser::AttributesToKeep(std::string_view AName) const
     // Outside kept elements only an element that may be kept or visited
     // needs its attributes; any other needs its declarations.
     if (!FFiltered || !FKeptOpen.empty() || IsVisited(AName))
+        return TKeep::kpAll;
+    // Foreign content asks for some attributes of these.
+    if (FHtml && IsForeign(CurrentKind()) &&
+        (FDom.SameTagName(AName, "font") || FDom.SameTagName(AName, "annotation-xml")))
         return TKeep::kpAll;
     const std::string_view local = SplitQName(AName).second;
     for (std::size_t k = 0; k < FDom.FWanted.size(); ++k) {
@@ -1051,14 +1195,25 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     FirstElementAt(APos);
     FlushText();
     const std::string lowerName = FHtml ? AsciiLowerCase(tag.Name) : std::string();
-    const TTextElement textKind = FHtml ? TextElementKind(lowerName) : TTextElement::teNone;
+    FTagKind = FHtml ? OpenedKind(lowerName, tag) : ekHtml;
+    // Inside a template, SVG or MathML a page's html, head and body start
+    // tags open nothing.
+    if (FTagKind == ekHtml && (!FBoundaries.empty() || IsForeign(CurrentKind()) || !InPage()) &&
+        (lowerName == "html" || lowerName == "head" || lowerName == "body")) {
+        FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(firstDeclaration), FBindings.end());
+        return tag.End;
+    }
+    // Foreign content holds no text elements: an SVG "title" or "style"
+    // holds markup.
+    const TTextElement textKind = FTagKind == ekHtml ? TextElementKind(lowerName) : TTextElement::teNone;
     const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
+    const bool isVoid = FTagKind == ekHtml && !selfClosing && IsVoidElement(lowerName);
     if (FFiltered)
         OpenFiltered(tag, selfClosing, firstDeclaration);
     else
         OpenNode(tag, selfClosing, firstDeclaration);
-    if (selfClosing) {
-        CloseInnermost(TClose::clSelfClosing);
+    if (selfClosing || isVoid) {
+        CloseInnermost(selfClosing ? TClose::clSelfClosing : TClose::clAncestor);
         return tag.End;
     }
     if (textKind == TTextElement::teNone)
@@ -1098,7 +1253,11 @@ std::size_t TDOMParser::EndTag(std::size_t APos)
         return n;
     FirstElementAt(APos);
     FlushText();
-    if (!tag.Name.empty())
+    if (tag.Name.empty())
+        return tag.End;
+    if (FHtml)
+        CloseByNameHtml(AsciiLowerCase(tag.Name));
+    else
         CloseByName(tag.Name);
     return tag.End;
 }
@@ -1124,8 +1283,8 @@ void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDecla
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
     open.Name = &node->TagName;
-    ++FOpenByName[FDom.TagNameKey(node->TagName)];
-    FOpen.push_back(open);
+    open.Kind = FTagKind;
+    Push(open);
     FNodes.push_back(node);
 }
 
@@ -1134,7 +1293,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
     TOpen open;
     // The element's own declarations count for its name and attributes.
     open.Bindings = Bind(AFirstDeclaration);
-    const bool keep = TakeWanted(ATag.Name);
+    const bool keep = TakeWanted(ATag.Name, FTagKind);
     if (!FKeptOpen.empty())
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
@@ -1147,9 +1306,10 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
         node->FKept = std::make_unique<TDOMKeptRange>(TDOMKeptRange{FKept, here, here, text, text});
         FKeptOpen.push_back({FOpen.size(), node});
         open.Name = &node->TagName;
-        Visit(*node);
+        if (PageElement(FTagKind))
+            Visit(*node);
     } else {
-        if (IsVisited(ATag.Name)) {
+        if (PageElement(FTagKind) && IsVisited(ATag.Name)) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
             std::deque<std::string> namespaces;
             TakeAttributes(node, ATag, &namespaces);
@@ -1159,23 +1319,87 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
         // declarations bind nothing further.
         if (FKeptOpen.empty() && FOpen.size() >= FLimit) {
             Unbind(open.Bindings);
-            if (FOpen.back().Name == nullptr && FOpen.back().Count < UINT32_MAX)
-                ++FOpen.back().Count;
-            else
-                FOpen.push_back(TOpen{nullptr, 0, 1});
+            FCountedTemplates += FTagKind == ekTemplate ? 1 : 0;
+            TOpen& top = FOpen.back();
+            if (top.Name == nullptr && top.Kind == FTagKind && top.Count < kRunFull) {
+                ++top.Count;
+            } else {
+                TOpen run;
+                run.Count = 1;
+                run.Kind = FTagKind;
+                FOpen.push_back(run);
+            }
             return;
         }
         const auto name = FNames.try_emplace(ATag.Name, 0).first;
         ++name->second;
         open.Name = &name->first;
     }
-    ++FOpenByName[FDom.TagNameKey(*open.Name)];
-    FOpen.push_back(open);
+    open.Kind = FTagKind;
+    Push(open);
 }
 
-bool TDOMParser::TakeWanted(std::string_view AName)
+TElementKind TDOMParser::CurrentKind() const
 {
-    if (FUnfound == 0)
+    return FOpen.empty() ? ekHtml : static_cast<TElementKind>(FOpen.back().Kind);
+}
+
+bool TDOMParser::InPage() const
+{
+    return FTemplates.empty() && FCountedTemplates == 0;
+}
+
+bool TDOMParser::PageElement(TElementKind AKind) const
+{
+    return !FHtml || (!IsForeign(AKind) && InPage());
+}
+
+TElementKind TDOMParser::OpenedKind(std::string_view ALowerName, const TTag& ATag)
+{
+    // Foreign content reads a start tag unless it stands where HTML is
+    // read: in an integration point, an HTML start tag in MathML's text
+    // elements, an "svg" in annotation-xml.
+    const TElementKind current = CurrentKind();
+    bool foreign = IsForeign(current) && !IsHtmlIntegrationPoint(current) &&
+                   !(current == ekMathText && ALowerName != "mglyph" && ALowerName != "malignmark") &&
+                   !((current == ekMathAnnotation || current == ekMathAnnotationHtml) && ALowerName == "svg");
+    if (foreign && BreaksOutOfForeignContent(ALowerName, ATag.Attributes)) {
+        CloseForeignContent();
+        foreign = false;
+    }
+    if (foreign)
+        return ForeignKind(CurrentKind(), ALowerName, ATag.Attributes);
+    if (ALowerName == "svg")
+        return ekSvg;
+    if (ALowerName == "math")
+        return ekMath;
+    return ALowerName == "template" ? ekTemplate : ekHtml;
+}
+
+void TDOMParser::Push(TOpen AOpen)
+{
+    const std::size_t position = FOpen.size();
+    const auto kind = static_cast<TElementKind>(AOpen.Kind);
+    auto& byName = IsForeign(kind) ? FForeignByName : FOpenByName;
+    const std::string key = FDom.TagNameKey(*AOpen.Name);
+    auto it = byName.find(key);
+    if (it == byName.end())
+        it = byName.emplace(key, std::vector<std::size_t>()).first;
+    it->second.push_back(position);
+    if (IsScopeBoundary(kind))
+        FBoundaries.push_back(position);
+    if (FHtml && kind == ekHtml && IsSpecialElement(key))
+        FSpecials.push_back(position);
+    if (kind == ekTemplate)
+        FTemplates.push_back(position);
+    if (IsForeign(kind) && !IsForeign(CurrentKind()))
+        FForeignRuns.push_back(position);
+    FOpen.push_back(AOpen);
+}
+
+bool TDOMParser::TakeWanted(std::string_view AName, TElementKind AKind)
+{
+    if (FUnfound == 0 || (FHtml && !InPage()))
         return false;
     const auto [prefix, local] = SplitQName(AName);
     bool first = false;
@@ -1185,7 +1409,10 @@ bool TDOMParser::TakeWanted(std::string_view AName)
         const TDocDOM::TWanted& wanted = FDom.FWanted[k];
         bool matches = false;
         if (!wanted.ByNamespace) {
-            matches = FDom.SameTagName(wanted.Name, AName);
+            matches = FDom.SameTagName(wanted.Name, AName) && !IsForeign(AKind);
+        } else if (FHtml) {
+            // HTML binds no prefixes: the element's kind names its namespace.
+            matches = wanted.LocalName == local && KindNamespace(AKind) == wanted.Namespace;
         } else if (wanted.LocalName == local) {
             const std::int64_t bound = Bound(prefix);
             std::string decoded;
@@ -1354,6 +1581,11 @@ std::int64_t TDOMParser::Bound(std::string_view APrefix)
 
 void TDOMParser::ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch)
 {
+    if (FHtml) {
+        // The element's kind names its namespace; attributes have none.
+        ANode.FNamespace = &KindNamespace(FTagKind);
+        return;
+    }
     std::string decoded;
     const auto bound = [&](std::string_view APrefix) -> const std::string* {
         const std::int64_t binding = Bound(APrefix);
@@ -1383,6 +1615,7 @@ void TDOMParser::CloseInnermost(TClose AHow)
     TOpen& top = FOpen.back();
     if (top.Name == nullptr) {
         Step();
+        FCountedTemplates -= top.Kind == ekTemplate ? 1 : 0;
         if (--top.Count == 0)
             FOpen.pop_back();
         return;
@@ -1395,9 +1628,16 @@ void TDOMParser::CloseInnermost(TClose AHow)
 void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
 {
     Step();
-    const auto it = FOpenByName.find(FDom.TagNameKey(*AOpen.Name));
-    if (it != FOpenByName.end() && --it->second == 0)
-        FOpenByName.erase(it);
+    const std::size_t position = FOpen.size();
+    const auto kind = static_cast<TElementKind>(AOpen.Kind);
+    auto& byName = IsForeign(kind) ? FForeignByName : FOpenByName;
+    const auto it = byName.find(FDom.TagNameKey(*AOpen.Name));
+    it->second.pop_back();
+    if (it->second.empty())
+        byName.erase(it);
+    for (std::vector<std::size_t>* positions : {&FBoundaries, &FSpecials, &FTemplates, &FForeignRuns})
+        if (!positions->empty() && positions->back() == position)
+            positions->pop_back();
     Unbind(AOpen.Bindings);
     TDOMNode* node = nullptr;
     bool kept = false;
@@ -1423,6 +1663,22 @@ void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
     }
 }
 
+void TDOMParser::CloseTo(std::size_t APosition)
+{
+    while (FOpen.size() > APosition + 1) {
+        TOpen& open = FOpen.back();
+        if (open.Name == nullptr) {
+            // A run closes whole.
+            Step();
+            FCountedTemplates -= open.Kind == ekTemplate ? open.Count : 0;
+            FOpen.pop_back();
+        } else {
+            CloseInnermost(TClose::clAncestor);
+        }
+    }
+    CloseInnermost(TClose::clEndTag);
+}
+
 void TDOMParser::CloseByName(std::string_view AName)
 {
     if (FOpen.empty())
@@ -1433,21 +1689,66 @@ void TDOMParser::CloseByName(std::string_view AName)
         CloseInnermost(TClose::clEndTag);
         return;
     }
-    if (FOpenByName.count(FDom.TagNameKey(AName)) == 0)
-        return;
     // The nearest open element of that name closes, and every element
     // inside it without its end tag.
+    const auto it = FOpenByName.find(FDom.TagNameKey(AName));
+    if (it != FOpenByName.end())
+        CloseTo(it->second.back());
+}
+
+void TDOMParser::CloseForeignContent()
+{
     for (;;) {
-        TOpen& open = FOpen.back();
-        if (open.Name == nullptr) {
-            Step();
-            FOpen.pop_back();
-        } else if (FDom.SameTagName(*open.Name, AName)) {
-            CloseInnermost(TClose::clEndTag);
+        const TElementKind kind = CurrentKind();
+        if (!IsForeign(kind) || IsHtmlIntegrationPoint(kind) || kind == ekMathText)
             return;
+        CloseInnermost(TClose::clAncestor);
+    }
+}
+
+void TDOMParser::CloseByNameHtml(const std::string& ALowerName)
+{
+    if (FOpen.empty())
+        return;
+    // Counted elements have no names: an end tag closes the innermost.
+    if (FOpen.back().Name == nullptr) {
+        CloseInnermost(TClose::clEndTag);
+        return;
+    }
+    if (IsForeign(CurrentKind())) {
+        if (ALowerName == "br" || ALowerName == "p") {
+            CloseForeignContent();
         } else {
-            CloseInnermost(TClose::clAncestor);
+            // In foreign content the nearest SVG or MathML element of the
+            // name closes; without one the tag is read as HTML.
+            const auto it = FForeignByName.find(ALowerName);
+            if (it != FForeignByName.end() && !FForeignRuns.empty() && it->second.back() >= FForeignRuns.back()) {
+                CloseTo(it->second.back());
+                return;
+            }
         }
+    }
+    // A template's end tag closes the innermost template; any other closes
+    // the nearest element of its name (of any namespace, as html5lib and
+    // parse5 compare them) that is no further out than the innermost
+    // template or integration point, or nothing.
+    if (ALowerName == "template") {
+        if (!FTemplates.empty())
+            CloseTo(FTemplates.back());
+        return;
+    }
+    // An SVG or MathML element so found is the boundary itself: a special
+    // HTML element open inside it keeps it open, and foreignObject (whose
+    // name is not lower case) is never found so.
+    const auto html = FOpenByName.find(ALowerName);
+    const auto foreign = FForeignByName.find(ALowerName);
+    const std::size_t boundary = FBoundaries.empty() ? 0 : FBoundaries.back();
+    if (html != FOpenByName.end() && html->second.back() >= boundary &&
+        (foreign == FForeignByName.end() || html->second.back() > foreign->second.back())) {
+        CloseTo(html->second.back());
+    } else if (foreign != FForeignByName.end() && !FBoundaries.empty() && foreign->second.back() == boundary &&
+               (FSpecials.empty() || FSpecials.back() < boundary) && ALowerName != "foreignobject") {
+        CloseTo(boundary);
     }
 }
 
@@ -1813,13 +2114,24 @@ std::string TDocDOM::TagNameKey(std::string_view AName) const
     return IgnoreTagCase ? AsciiLowerCase(AName) : std::string(AName);
 }
 
+bool TDocDOM::HoldsPage(const TDOMNode* ANode) const
+{
+    return !HTMLSyntax || ANode->FNamespace != &KindNamespace(ekHtml) || !SameTagName(ANode->TagName, "template");
+}
+
+bool TDocDOM::IsNamed(const TDOMNode* ANode, std::string_view ATagName) const
+{
+    return ANode->NodeType == TDOMNodeType::dntNode && SameTagName(ANode->TagName, ATagName) &&
+           (!HTMLSyntax || ANode->FNamespace == &KindNamespace(ekHtml));
+}
+
 TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 {
     if (!Answers(ATagName))
         return nullptr;
-    return FirstNodeWhere(FDocument, Stop, [&](const TDOMNode* ANode) {
-        return ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName);
-    });
+    return FirstNodeWhere(
+        FDocument, Stop, [&](const TDOMNode* ANode) { return IsNamed(ANode, ATagName); },
+        [this](const TDOMNode* ANode) { return HoldsPage(ANode); });
 }
 
 void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNodeArray& ANodes) const
@@ -1830,11 +2142,11 @@ void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNode
     std::uint64_t steps = 0;
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
         StepWalkOf(Stop, steps);
-        if (ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName)) {
+        if (IsNamed(ANode, ATagName)) {
             ANodes.push_back(const_cast<TDOMNode*>(ANode));
-            return AIncludeNested;
+            return AIncludeNested && HoldsPage(ANode);
         }
-        return true;
+        return HoldsPage(ANode);
     });
 }
 
@@ -1859,12 +2171,15 @@ TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANam
     const auto usualName = SplitQName(AUsualName);
     const std::string_view usualPrefix = usualName.first;
     const std::string_view localName = usualName.second;
-    return FirstNodeWhere(FDocument, Stop, [&](const TDOMNode* ANode) {
-        if (ANode->NodeType != TDOMNodeType::dntNode)
-            return false;
-        const auto [prefix, local] = SplitQName(ANode->TagName);
-        return local == localName && InNamespace(ANode->FNamespace, prefix, ANamespace, usualPrefix);
-    });
+    return FirstNodeWhere(
+        FDocument, Stop,
+        [&](const TDOMNode* ANode) {
+            if (ANode->NodeType != TDOMNodeType::dntNode)
+                return false;
+            const auto [prefix, local] = SplitQName(ANode->TagName);
+            return local == localName && InNamespace(ANode->FNamespace, prefix, ANamespace, usualPrefix);
+        },
+        [this](const TDOMNode* ANode) { return HoldsPage(ANode); });
 }
 
 std::string TDocDOM::GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const

@@ -404,7 +404,8 @@ TEST(DocDOM, XmlBytesInTheEncodingTheyDeclare)
         {"UTF-8 mark", "\xEF\xBB\xBF<t>\xC3\xA9</t>", "é"},
         {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t>\x80</t>", "€"},
         {"ISO-8859-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><t>\xB1</t>", "ą"},
-        {"windows-1251", "<?xml version='1.0' encoding='windows-1251'?><t>\xCF\xF0\xE8\xE2\xE5\xF2</t>", "Привет"},
+        {"windows-1251", "<?xml version='1.0' encoding='windows-1251'?><t>\xCF\xF0\xE8\xE2\xE5\xF2</t>",
+         "Привет"},
         {"windows-1253", "<?xml version=\"1.0\" encoding=\"windows-1253\"?><t>\xE1</t>", "α"},
         {"Latin1, any letter case", "<?xml version=\"1.0\" encoding=\"Latin1\"?><t>\xE9</t>", "é"},
         {"UTF-16LE without a mark", "<\0t\0>\0\xE9\0<\0/\0t\0>\0"s, "é"},
@@ -428,8 +429,10 @@ TEST(DocDOM, XmlBytesInTheEncodingTheyDeclare)
     // U+FFFD, one for each maximal part of a sequence, as Python's decoder
     // with errors='replace' gives them.
     const TCase decided[] = {
-        {"mark against declaration", "\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0\"\0U\0T\0F\0-\0008\0\"\0?\0>\0"
-                                     "<\0t\0>\0\xE9\0<\0/\0t\0>\0"s, "é"},
+        {"mark against declaration",
+         "\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0\"\0U\0T\0F\0-\0008\0\"\0?\0>\0"
+         "<\0t\0>\0\xE9\0<\0/\0t\0>\0"s,
+         "é"},
         {"single bytes declared UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><t>\xC3\xA9</t>", "é"},
         {"no UTF-8", "<t>a\xFF" "b\xF4\x90\x80\x80" "c\xF7\xBF\xBF\xBF" "d\xE2\x82" "e\0f</t>"s,
          "a\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFDf"},
@@ -464,12 +467,13 @@ TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
         {"<script/>a<b>c</script><style/>d<e>f</style>",
          "#root\n  script\n    \"a<b>c\"\n  style\n    \"d<e>f\"\n"},
         {"<plaintext><title>no</title>", "#root\n  plaintext\n    \"<title>no</title>\"\n"},
-        // Unquoted values; a "/" before ">" belongs to one.
-        {"<meta name=author content=Jane>", "#root\n  meta [name=\"author\" content=\"Jane\"]\n"},
-        {"<meta name=\"a\"content='b'x=c/>", "#root\n  meta [name=\"a\" content=\"b\" x=\"c/\"]\n"},
+        // Unquoted values; a "/" before ">" belongs to one. A void element
+        // such as meta has no end tag (written "unclosed" here).
+        {"<meta name=author content=Jane>", "#root\n  meta (unclosed) [name=\"author\" content=\"Jane\"]\n"},
+        {"<meta name=\"a\"content='b'x=c/>", "#root\n  meta (unclosed) [name=\"a\" content=\"b\" x=\"c/\"]\n"},
         {"<p \"q\"=1 <x=2 =y>", "#root\n  p [\"q\"=\"1\" <x=\"2\" =y=\"\"]\n"},
         // In a value a reference without ";" before "=" or a letter is text.
-        {"<meta content=a&copy=b&copy;c&copyd>", "#root\n  meta [content=\"a&copy=b©c&copyd\"]\n"},
+        {"<meta content=a&copy=b&copy;c&copyd>", "#root\n  meta (unclosed) [content=\"a&copy=b©c&copyd\"]\n"},
         // Comments and the like up to the next ">", "<" without a tag as text.
         {"<!x <title>no</title>><p>", "#root\n  \">\"\n  p\n"},
         {"</ x><?php <title>no</title> ?><p>a < b</p>", "#root\n  \"?>\"\n  p\n    \"a < b\"\n"},
@@ -485,6 +489,67 @@ TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
         Dump(html.Document(), 0, tree);
         EXPECT_EQ(tree, c.Tree);
     }
+}
+
+TEST(DocDOM, HtmlTemplatesSvgAndMathAreNoPartOfThePage)
+{
+    // As parse5 7.1 (node-parse5) builds these pages: a template's contents
+    // lie in a fragment of their own, SVG and MathML elements are in their
+    // namespaces (an SVG title is none of the page's), elements such as
+    // <p> and <meta> end foreign content, SVG's foreignObject, desc and
+    // title and MathML's text elements hold HTML, void elements close at
+    // once. "-": no title of the page.
+    struct TCase {
+        const char* Page;
+        const char* Title;
+        const char* Metas; // the names of the page's metas, in order
+    };
+    const TCase cases[] = {
+        {"<head><template><title>Template title</title></template><title>Real title</title>", "Real title", ""},
+        {"<meta name=a><template><meta name=b><template><meta name=c></template><meta name=d></template>"
+         "<meta name=e>",
+         "-", "a e "},
+        {"<body><svg><title>Icon</title></svg>", "-", ""},
+        {"<svg><meta name=breakout><title>after it</title></svg>", "after it", "breakout "},
+        {"<svg><title><meta name=integration></title></svg><title>Real</title>", "Real", "integration "},
+        {"<svg><foreignObject><title>FO</title></foreignObject></svg><title>Later</title>", "FO", ""},
+        {"<math><mtext><title>MT</title></mtext></math>", "MT", ""},
+        {"<math><annotation-xml encoding=\"text/html\"><title>AX</title></annotation-xml></math>", "AX", ""},
+        {"<math><annotation-xml><title>no</title></annotation-xml></math>", "-", ""},
+        {"<svg><style><title>no</title></style><![CDATA[<title>no</title>]]></svg><title>Real</title>", "Real",
+         ""},
+        {"<svg><title/><p>break</svg><title>Real</title>", "Real", ""},
+        {"<svg><desc><br></desc><title>no</title></svg>", "-", ""},
+        {"<svg><font color=red><title>Font</title>", "Font", ""},
+        {"<svg><font><title>no</title>", "-", ""},
+        {"<div><svg><g></div><title>After</title>", "After", ""},
+        {"<svg><template><title>no</title></template></svg><title>Real</title>", "Real", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDocDOM html;
+        html.IgnoreTagCase = true;
+        html.HTMLSyntax = true;
+        html.Parse(c.Page);
+        EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
+        TDOMNodeArray metas;
+        html.FindNodes("meta", true, metas);
+        std::string names;
+        for (const TDOMNode* meta : metas)
+            names += meta->GetAttribute("name") + " ";
+        EXPECT_EQ(names, c.Metas);
+    }
+    // The SVG title is there by its namespace; a template's contents are
+    // found by no lookup.
+    TDocDOM html;
+    html.IgnoreTagCase = true;
+    html.HTMLSyntax = true;
+    html.Parse("<svg><title>Icon</title></svg><template><b>in</b></template>");
+    EXPECT_EQ(html.GetNodeTextNS("svg:title", "http://www.w3.org/2000/svg"), "Icon");
+    EXPECT_EQ(html.FindNodeNS("xhtml:title", "http://www.w3.org/1999/xhtml"), nullptr);
+    EXPECT_NE(html.FindNode("template"), nullptr);
+    EXPECT_EQ(html.FindNode("b"), nullptr);
+    EXPECT_EQ(html.FindNode("template")->GetInnerXML(), "<b>in</b>");
 }
 
 TEST(DocDOM, HostileShapesParseWhole)
@@ -827,6 +892,14 @@ TEST(DocDOM, FilteredParseAnswersAsTheWholeTree)
         {true, "<title>open to the end <b>"},
         {true, "<plaintext><title>no</title>"},
         {true, "<a><p><title>t</title></a></p>"},
+        // Templates, SVG and MathML: their titles and metas are none of the
+        // page's; elements that end foreign content, integration points.
+        {true, "<template><title>no</title><meta name=a></template><title>yes</title><meta name=b>"},
+        {true, "<svg><title>no<p>x</p></title><meta name=out><a>in svg</a></svg><b><a>page</a></b>"},
+        {true, "<math><mi><title>yes</title><meta name=m></mi><mtext><b>t</b></mtext></math><p>after"},
+        {true, "<svg><foreignObject><p><title>yes</title></foreignObject></svg><title>later</title>"},
+        {true, "<template><svg><template><title>no</title></template></svg></template><a>1</a>"},
+        {true, "<div><svg><g><p>out<title>t</title></div><template><a>no</template></template><a>2</a>"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -924,7 +997,7 @@ TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
 
     std::string page = "<html><head>";
     for (std::size_t k = 0; k < deep; ++k)
-        page += k % 3 == 0 ? "<br>" : k % 3 == 1 ? "<img src=x>" : "<p></div>";
+        page += k % 3 == 0 ? "<b>" : k % 3 == 1 ? "<span class=x>" : "<p></div>";
     page += "<meta name=author content=A><title>T</title></p><meta name=keywords content=K>";
     const TDOMLookups html = {{"title"}, {}, {"meta"}};
     TDocDOM whole;

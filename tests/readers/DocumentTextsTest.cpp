@@ -36,9 +36,11 @@ std::vector<std::string> TableLines(const std::string& AName)
 TEST(DocumentTexts, HtmlPagesAgreeWithHtml5lib)
 {
     // Each line: a page, the first title element's text (trimmed) and the
-    // author meta's content as html5lib 1.1 parses the page.
+    // author meta's content as html5lib 1.1 parses the page; from line 65 on
+    // pages with templates, SVG and MathML, as parse5 7.1 parses them
+    // (html5lib has no template element, and agrees on SVG and MathML).
     const auto lines = TableLines("html-pages.jsonl");
-    ASSERT_GE(lines.size(), 60u);
+    ASSERT_GE(lines.size(), 120u);
     int withTitle = 0;
     int withAuthor = 0;
     for (const std::string& line : lines) {
@@ -58,6 +60,14 @@ TEST(DocumentTexts, HtmlPagesAgreeWithHtml5lib)
     EXPECT_EQ(JsonStringValue(lines[0], "author"), "Jane");
     EXPECT_EQ(JsonStringValue(lines[3], "title"), "Right");
     EXPECT_EQ(JsonStringValue(lines[7], "author"), "Jane");
+    // A template's contents are no part of the page; an SVG or MathML title
+    // is no title of the page.
+    EXPECT_EQ(JsonStringValue(lines[64], "title"), "Real title");
+    EXPECT_EQ(JsonStringValue(lines[65], "author"), "Head author");
+    EXPECT_EQ(JsonStringValue(lines[66], "page"),
+              "<body><svg><title>Icon</title></svg><p>Only an icon has a title</p>");
+    EXPECT_EQ(JsonStringValue(lines[66], "title"), "");
+    EXPECT_EQ(JsonStringValue(lines[68], "title"), "Real");
 }
 
 TEST(DocumentTexts, XmlPartsAgreeWithXmlEtree)
