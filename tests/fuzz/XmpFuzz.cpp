@@ -1,7 +1,8 @@
 // XMP packets from outside, asked for what the PDF reader and the rating
 // column ask for. One parse serves every property: each gets from it what a
 // parse for that property alone gives, whatever the others' elements hold
-// or how they nest.
+// or how they nest. Whatever the packet's encoding, the values are UTF-8.
+#include "foundation/KelUnicode.h"
 #include "readers/KelXMP.h"
 
 #include "tests/fuzz/FuzzCheck.h"
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     };
     const auto all = ReadXMPValues(packet, names);
     Check(all.size() == names.size());
-    for (std::size_t k = 0; k < names.size(); ++k)
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        Check(!all[k] || IsValidUtf8(*all[k]));
         Check(ReadXMPValues(packet, {names[k]})[0] == all[k]);
+    }
     return 0;
 }
