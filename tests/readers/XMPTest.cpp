@@ -187,7 +187,8 @@ TEST(XMP, PacketsInTheEncodingTheyDeclare)
     const std::string signature("http://ns.adobe.com/xap/1.0/\0", 29);
     const std::size_t at = jpeg.find(signature);
     ASSERT_NE(at, std::string::npos);
-    const std::size_t length = static_cast<unsigned char>(jpeg[at - 2]) * 256u + static_cast<unsigned char>(jpeg[at - 1]);
+    const std::size_t length =
+        static_cast<unsigned char>(jpeg[at - 2]) * 256u + static_cast<unsigned char>(jpeg[at - 1]);
     const std::string packet = jpeg.substr(at + signature.size(), length - 2 - signature.size());
     ASSERT_TRUE(packet.starts_with("\xFF\xFE<"));
     const auto values = ReadXMPValues(packet, {{"dc:title", kXMPNamespaceDC}, {"xmp:CreatorTool", kXMPNamespaceXMP}});
