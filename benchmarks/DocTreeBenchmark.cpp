@@ -1,19 +1,30 @@
 // The document reader on hostile shapes beside their plain peers, in one run:
 // an HTML page of N comments closed by "--!>" beside the same page closed by
 // "-->", and a core.xml whose root carries N namespace declarations beside
-// one whose root carries N plain attributes. Each pair must cost about the
-// same: a slow shape that grows faster than its peer is a quadratic scan.
+// one whose root carries N plain attributes, as members and as whole DOCX
+// files read from disk. Each pair must cost about the same: a slow shape
+// that grows faster than its peer is a quadratic scan (or, for the
+// declarations, an index of prefixes no lookup asks for).
 // Also an HTML page and a core.xml of N bytes made of elements (unclosed
 // "<a>", "<a/>") beside the same size of text: the elements may cost a
 // little more per byte, but are not kept (peak memory: run with
 // /usr/bin/time -v and --benchmark_filter).
+#include "output/KelZIPObjects.h"
 #include "readers/KelDocumentInfo.h"
+
+#include "benchmarks/BenchmarkFiles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+std::vector<std::filesystem::path> gMadeHere;
 
 std::string CommentPage(std::int64_t ACount, const char* AClose)
 {
@@ -64,6 +75,39 @@ void BM_CoreXmlRootAttributes(benchmark::State& AState, bool ADeclarations)
     AState.counters["bytes"] = double(core.size());
 }
 
+// A DOCX in the temporary folder whose core.xml is CoreXml(ACount,
+// ADeclarations), made at the first use.
+const std::string& CoreXmlDocx(std::int64_t ACount, bool ADeclarations)
+{
+    static std::map<std::pair<std::int64_t, bool>, std::string> made;
+    std::string& path = made[{ACount, ADeclarations}];
+    if (path.empty()) {
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("dorvane_bench_doctree_" + std::to_string(::getpid()) + "_" + std::to_string(ACount) +
+                           (ADeclarations ? "_xmlns.docx" : "_plain.docx"));
+        gMadeHere.push_back(file);
+        TZipperFilelist zipper(file.string(), {});
+        zipper.AddEntry("docProps/core.xml", CoreXml(ACount, ADeclarations));
+        if (!zipper.Zip())
+            std::abort();
+        path = file.string();
+    }
+    return path;
+}
+
+void BM_DocxRootAttributes(benchmark::State& AState, bool ADeclarations)
+{
+    const std::string& path = CoreXmlDocx(AState.range(0), ADeclarations);
+    for (auto _ : AState) {
+        TDocumentInfo info;
+        info.Read(path);
+        if (info.MetaTitle != "Title")
+            AState.SkipWithError("title not read");
+        benchmark::DoNotOptimize(info.MetaTitle);
+    }
+    AState.counters["file bytes"] = double(std::filesystem::file_size(path));
+}
+
 // ABytes of AUnit between AHead and ATail.
 std::string Filled(const std::string& AHead, const char* AUnit, const std::string& ATail, std::int64_t ABytes)
 {
@@ -110,6 +154,11 @@ BENCHMARK_CAPTURE(BM_CoreXmlRootAttributes, xmlns_declarations, true)
 BENCHMARK_CAPTURE(BM_CoreXmlRootAttributes, plain_attributes_peer, false)
     ->Arg(55000)->Arg(550000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+BENCHMARK_CAPTURE(BM_DocxRootAttributes, xmlns_declarations, true)
+    ->Arg(100000)->Arg(550000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_DocxRootAttributes, plain_attributes_peer, false)
+    ->Arg(100000)->Arg(550000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK_CAPTURE(BM_HtmlOfElements, unclosed_a, "<a>")
     ->Arg(8 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_HtmlOfElements, text_peer, "abc")
@@ -119,4 +168,7 @@ BENCHMARK_CAPTURE(BM_CoreXmlOfElements, empty_elements, "<a/>")
 BENCHMARK_CAPTURE(BM_CoreXmlOfElements, text_peer, "abcd")
     ->Arg(16 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenRemove(argc, argv, gMadeHere);
+}

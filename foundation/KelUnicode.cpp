@@ -204,6 +204,52 @@ bool IsValidUtf8(std::string_view AText)
     return true;
 }
 
+std::string Utf8WithReplacements(std::string_view AText)
+{
+    if (IsValidUtf8(AText))
+        return std::string(AText);
+    std::string out;
+    out.reserve(AText.size() + 16);
+    const auto byte = [AText](std::size_t k) { return static_cast<unsigned char>(AText[k]); };
+    for (std::size_t i = 0; i < AText.size();) {
+        const std::size_t len = Utf8SeqLen(AText, i);
+        if (len > 1 || byte(i) < 0x80) {
+            out.append(AText.substr(i, len));
+            i += len;
+            continue;
+        }
+        // The lead byte and the range its first continuation byte must
+        // fall in; the others take 80..BF.
+        const unsigned char lead = byte(i);
+        std::size_t need = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        // A well-formed beginning cut short is one replacement; the byte
+        // that cut it starts anew.
+        std::size_t k = i + 1;
+        for (std::size_t got = 0; got < need && k < AText.size(); ++got, ++k) {
+            if (byte(k) < low || byte(k) > high)
+                break;
+            low = 0x80;
+            high = 0xBF;
+        }
+        Utf8Append(out, 0xFFFD);
+        i = k;
+    }
+    return out;
+}
+
 std::size_t Utf8Length(std::string_view AText)
 {
     std::size_t n = 0;

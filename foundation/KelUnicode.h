@@ -23,6 +23,12 @@ void Utf8Append(std::string& AOut, char32_t ACodePoint);
 // True when every byte belongs to a well-formed UTF-8 sequence.
 bool IsValidUtf8(std::string_view AText);
 
+// AText with every ill-formed sequence replaced by U+FFFD, one for each
+// maximal part of a sequence that could begin a character, as the Unicode
+// Standard recommends and the decoders of browsers and of Python do: "F4 90
+// 80 80" (past U+10FFFF) gives four, "E2 82" before an ASCII byte one.
+std::string Utf8WithReplacements(std::string_view AText);
+
 // Number of characters (code points; invalid bytes count one each).
 std::size_t Utf8Length(std::string_view AText);
 

@@ -6,6 +6,9 @@
 #include "foundation/KelUnicode.h"
 
 #include <algorithm>
+#include <bitset>
+#include <deque>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -62,10 +65,11 @@ void VisitPreOrder(const TDOMNode* ANode, TVisit&& AVisit)
     }
 }
 
-// The first node in document order that AMatch takes, AStop tested as the
-// walk goes; nullptr when none.
-template <class TMatch>
-TDOMNode* FirstNodeWhere(const TDOMNode* ARoot, const std::atomic<bool>* AStop, TMatch&& AMatch)
+// The first node in document order that AMatch takes, below the nodes
+// ADescend takes, AStop tested as the walk goes; nullptr when none.
+template <class TMatch, class TDescend>
+TDOMNode* FirstNodeWhere(const TDOMNode* ARoot, const std::atomic<bool>* AStop, TMatch&& AMatch,
+                         TDescend&& ADescend)
 {
     const TDOMNode* found = nullptr;
     std::uint64_t steps = 0;
@@ -77,7 +81,7 @@ TDOMNode* FirstNodeWhere(const TDOMNode* ARoot, const std::atomic<bool>* AStop, 
             found = ANode;
             return false;
         }
-        return true;
+        return ADescend(ANode);
     });
     return const_cast<TDOMNode*>(found);
 }
@@ -137,7 +141,9 @@ bool InNamespace(const std::string* ABound, std::string_view APrefix, std::strin
 bool DeclaredPrefix(std::string_view AKey, std::string_view& APrefix)
 {
     if (AKey == "xmlns") {
-        APrefix = {};
+        // Empty, where a prefix would begin: the parse finds the
+        // declaration again from it.
+        APrefix = AKey.substr(AKey.size());
         return true;
     }
     if (AKey.size() > 6 && AKey.starts_with("xmlns:")) {
@@ -218,17 +224,19 @@ bool NameWithDelimiterAt(std::string_view AText, std::size_t APos, std::string_v
 
 // --- Character references -----------------------------------------------------------
 
+// In every kind U+0000 becomes U+FFFD: HTML reads it so, and XML has no
+// such character (a part that holds one anyway shows it as a browser would).
 enum class TTextKind {
     // XML's five entities and numeric references.
     tkXmlText,
     // The same; white space characters written as such become blanks.
     tkXmlAttribute,
-    // HTML's references; U+0000 becomes U+FFFD.
+    // HTML's references.
     tkHtmlText,
     // The same, but a reference without ";" followed by a letter, a digit or
     // "=" is text.
     tkHtmlAttribute,
-    // No references; U+0000 becomes U+FFFD (HTML's raw text).
+    // No references (HTML's raw text).
     tkHtmlRaw,
     // No references (XML's CDATA sections).
     tkXmlRaw,
@@ -352,8 +360,6 @@ bool DecodeReference(std::string_view AText, std::size_t& APos, TTextKind AKind,
 void AppendText(std::string& AOut, std::string_view ARaw, TTextKind AKind)
 {
     const bool references = AKind != TTextKind::tkHtmlRaw && AKind != TTextKind::tkXmlRaw;
-    const bool html = AKind == TTextKind::tkHtmlText || AKind == TTextKind::tkHtmlAttribute ||
-                      AKind == TTextKind::tkHtmlRaw;
     const bool blanks = AKind == TTextKind::tkXmlAttribute;
     std::size_t from = 0;
     std::size_t p = 0;
@@ -376,7 +382,7 @@ void AppendText(std::string& AOut, std::string_view ARaw, TTextKind AKind)
             flush();
             AOut += ' ';
             from = ++p;
-        } else if (c == '\0' && html) {
+        } else if (c == '\0') {
             flush();
             AOut += "\xEF\xBF\xBD";
             from = ++p;
@@ -468,6 +474,209 @@ std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
     return AText.size();
 }
 
+// --- HTML's tree construction ------------------------------------------------------
+
+// What an element is to HTML's tree construction (in XML every element is
+// ekHtml): where its start and end tags are read by HTML's rules or as
+// foreign content, and whether it is part of the page.
+enum TElementKind : std::uint8_t {
+    ekHtml,
+    // Its contents are no part of the page.
+    ekTemplate,
+    ekSvg,
+    // SVG's foreignObject, desc and title: HTML inside.
+    ekSvgIntegration,
+    ekMath,
+    // MathML's mi, mo, mn, ms and mtext: start tags inside are HTML.
+    ekMathText,
+    // MathML's annotation-xml: an "svg" start tag inside is SVG.
+    ekMathAnnotation,
+    // The same whose encoding is HTML: HTML inside.
+    ekMathAnnotationHtml,
+};
+
+bool IsForeign(TElementKind AKind)
+{
+    return AKind >= ekSvg;
+}
+
+bool IsHtmlIntegrationPoint(TElementKind AKind)
+{
+    return AKind == ekSvgIntegration || AKind == ekMathAnnotationHtml;
+}
+
+// An HTML end tag closes no element outside the innermost of these.
+bool IsScopeBoundary(TElementKind AKind)
+{
+    return AKind == ekTemplate || AKind == ekSvgIntegration || AKind >= ekMathText;
+}
+
+const std::string& KindNamespace(TElementKind AKind)
+{
+    static const std::string html = "http://www.w3.org/1999/xhtml";
+    static const std::string svg = "http://www.w3.org/2000/svg";
+    static const std::string math = "http://www.w3.org/1998/Math/MathML";
+    return !IsForeign(AKind) ? html : AKind <= ekSvgIntegration ? svg : math;
+}
+
+// ANames in ascending order.
+bool IsOneOf(std::string_view ALowerName, std::initializer_list<std::string_view> ANames)
+{
+    return std::binary_search(ANames.begin(), ANames.end(), ALowerName);
+}
+
+// HTML's elements of the special category that stay open (the void and
+// text elements close at once): an end tag read as HTML does not close the
+// integration point or MathML text element around one of them.
+bool IsSpecialElement(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"address", "applet", "article", "aside", "blockquote", "body", "button", "caption",
+                                "center", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "fieldset",
+                                "figcaption", "figure", "footer", "form", "frameset", "h1", "h2", "h3", "h4", "h5",
+                                "h6", "head", "header", "hgroup", "html", "li", "listing", "main", "marquee", "menu",
+                                "nav", "object", "ol", "p", "pre", "search", "section", "select", "summary", "table",
+                                "tbody", "td", "template", "tfoot", "th", "thead", "tr", "ul"});
+}
+
+// HTML's elements that have no contents and no end tag.
+bool IsVoidElement(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img",
+                                "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+// A start tag that ends foreign content: the SVG or MathML elements open
+// around it close, and it is read as HTML.
+bool BreaksOutOfForeignContent(std::string_view ALowerName, const TKeyValueArrayObjItems& AAttributes)
+{
+    if (ALowerName == "font") {
+        for (const TKeyValueArrayObjItem& item : AAttributes) {
+            const std::string key = AsciiLowerCase(item.Key);
+            if (key == "color" || key == "face" || key == "size")
+                return true;
+        }
+        return false;
+    }
+    return IsOneOf(ALowerName, {"b", "big", "blockquote", "body", "br", "center", "code", "dd", "div", "dl", "dt",
+                                "em", "embed", "h1", "h2", "h3", "h4", "h5", "h6", "head", "hr", "i", "img", "li",
+                                "listing", "menu", "meta", "nobr", "ol", "p", "pre", "ruby", "s", "small", "span",
+                                "strike", "strong", "sub", "sup", "table", "tt", "u", "ul", "var"});
+}
+
+// The kind of an element that foreign content inside AParent makes.
+TElementKind ForeignKind(TElementKind AParent, std::string_view ALowerName,
+                         const TKeyValueArrayObjItems& AAttributes)
+{
+    if (AParent <= ekSvgIntegration)
+        return IsOneOf(ALowerName, {"desc", "foreignobject", "title"}) ? ekSvgIntegration : ekSvg;
+    if (IsOneOf(ALowerName, {"mi", "mn", "mo", "ms", "mtext"}))
+        return ekMathText;
+    if (ALowerName != "annotation-xml")
+        return ekMath;
+    for (const TKeyValueArrayObjItem& item : AAttributes)
+        if (AsciiLowerCase(item.Key) == "encoding") {
+            const std::string encoding = AsciiLowerCase(item.Value);
+            return encoding == "text/html" || encoding == "application/xhtml+xml" ? ekMathAnnotationHtml
+                                                                                   : ekMathAnnotation;
+        }
+    return ekMathAnnotation;
+}
+
+// --- XML encodings ------------------------------------------------------------------
+
+// The encoding an XML declaration at the start of the bytes names; nullopt
+// without a declaration or without an encoding in it.
+std::optional<std::string_view> DeclaredXmlEncoding(std::string_view ABytes)
+{
+    const std::size_t n = ABytes.size();
+    if (!HasAt(ABytes, 0, "<?xml") || n < 6 || !IsSpace(ABytes[5]))
+        return std::nullopt;
+    // Pseudo-attributes up to the first thing that is none ("?>").
+    for (std::size_t p = 5;;) {
+        while (p < n && IsSpace(ABytes[p]))
+            ++p;
+        const std::size_t name = p;
+        while (p < n && IsAsciiAlpha(ABytes[p]))
+            ++p;
+        const std::string_view key = ABytes.substr(name, p - name);
+        while (p < n && IsSpace(ABytes[p]))
+            ++p;
+        if (key.empty() || p >= n || ABytes[p] != '=')
+            return std::nullopt;
+        ++p;
+        while (p < n && IsSpace(ABytes[p]))
+            ++p;
+        if (p >= n || (ABytes[p] != '"' && ABytes[p] != '\''))
+            return std::nullopt;
+        const std::size_t close = ABytes.find(ABytes[p], p + 1);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        if (key == "encoding")
+            return ABytes.substr(p + 1, close - p - 1);
+        p = close + 1;
+    }
+}
+
+// The text files' code page of an XML encoding name, by the registered
+// names and aliases of the encodings they decode; -1 for any other.
+std::int32_t XmlEncodingCodePage(std::string_view AName)
+{
+    struct TName {
+        std::string_view Name;
+        std::int32_t CodePage;
+    };
+    static constexpr TName kNames[] = {
+        {"utf-8", 65001},           {"utf8", 65001},
+        {"utf-16", 1200},           {"utf-16le", 1200},        {"utf-16be", 1201},
+        {"iso-10646-ucs-2", 1200},  {"ucs-2", 1200},           {"csunicode", 1200},
+        {"us-ascii", 0},            {"ascii", 0},              {"ansi_x3.4-1968", 0},
+        {"iso646-us", 0},           {"iso-ir-6", 0},           {"us", 0},
+        {"cp367", 0},               {"ibm367", 0},             {"csascii", 0},
+        {"iso-8859-1", 88591},      {"iso_8859-1", 88591},     {"iso_8859-1:1987", 88591},
+        {"iso8859-1", 88591},       {"latin1", 88591},         {"l1", 88591},
+        {"iso-ir-100", 88591},      {"cp819", 88591},          {"ibm819", 88591},
+        {"csisolatin1", 88591},     {"iso-8859-2", 88592},     {"iso_8859-2", 88592},
+        {"iso_8859-2:1987", 88592}, {"iso8859-2", 88592},      {"latin2", 88592},
+        {"l2", 88592},              {"iso-ir-101", 88592},     {"csisolatin2", 88592},
+        {"windows-1250", 1250},     {"cp1250", 1250},          {"x-cp1250", 1250},
+        {"windows-1251", 1251},     {"cp1251", 1251},          {"x-cp1251", 1251},
+        {"windows-1252", 1252},     {"cp1252", 1252},          {"x-cp1252", 1252},
+        {"windows-1253", 1253},     {"cp1253", 1253},          {"x-cp1253", 1253},
+    };
+    const std::string name = AsciiLowerCase(Trim(AName));
+    for (const TName& known : kNames)
+        if (known.Name == name)
+            return known.CodePage;
+    return -1;
+}
+
+// The code page an XML text's bytes are read in, -1 when none of the text
+// files' code pages: the byte-order mark's (it wins over a declaration that
+// says otherwise), UTF-16 for a text that begins with "<" in two bytes, else
+// the declaration's, else UTF-8.
+std::int32_t XmlBytesCodePage(std::string_view ABytes)
+{
+    using namespace std::string_view_literals;
+    // UTF-32, by its mark or its first "<"; its little-endian mark begins
+    // as UTF-16's.
+    for (const std::string_view utf32 : {"\xFF\xFE\0\0"sv, "\0\0\xFE\xFF"sv, "<\0\0\0"sv, "\0\0\0<"sv})
+        if (ABytes.starts_with(utf32))
+            return -1;
+    if (ABytes.starts_with("\xEF\xBB\xBF"sv))
+        return 65001;
+    if (ABytes.starts_with("\xFF\xFE"sv) || ABytes.starts_with("<\0"sv))
+        return 1200;
+    if (ABytes.starts_with("\xFE\xFF"sv) || ABytes.starts_with("\0<"sv))
+        return 1201;
+    const std::optional<std::string_view> declared = DeclaredXmlEncoding(ABytes);
+    if (!declared)
+        return 65001;
+    const std::int32_t codePage = XmlEncodingCodePage(*declared);
+    // Single bytes are no UTF-16, whatever the declaration says: they are
+    // read as UTF-8, as libxml2 reads them.
+    return codePage == 1200 || codePage == 1201 ? 65001 : codePage;
+}
+
 } // namespace
 
 void SetDocDOMStopCheckForTest(std::function<void(std::uint64_t)> ACheck)
@@ -544,19 +753,13 @@ private:
     };
     template <typename TValue>
     using TStringMap = std::unordered_map<std::string, TValue, TStringHash, std::equal_to<>>;
-    // A namespace name bound by some open element: by how many bindings,
-    // and its copy in the tree once a node needs it.
-    struct TNamespaceUse {
-        std::uint64_t Bindings = 0;
-        const std::string* Interned = nullptr;
-    };
-    using TNamespaceEntry = TStringMap<TNamespaceUse>::value_type;
-    // A declaration of an open element; it knows the binding of its prefix
-    // that it hides (-1: none). The prefix points into FInScope's key.
-    struct TBinding {
-        std::string_view Prefix;
-        TNamespaceEntry* Name;
-        std::int64_t Hidden;
+    // An attribute as the text writes it; not Complete when the text ends
+    // inside it.
+    struct TRawAttribute {
+        std::string_view Key;
+        std::string_view Raw;
+        std::size_t End = 0;
+        bool Complete = true;
     };
     // An open element, or a run of counted ones; small, as a kept
     // element's subtree may nest deep. Neither count wraps: a declaration
@@ -568,9 +771,11 @@ private:
         const std::string* Name = nullptr;
         // Bindings its declarations made.
         std::uint32_t Bindings = 0;
-        // Elements of a run.
-        std::uint32_t Count = 0;
+        // Elements of a run, all of one kind.
+        std::uint32_t Count : 24 = 0;
+        std::uint32_t Kind : 8 = ekHtml;
     };
+    static constexpr std::uint32_t kRunFull = (1u << 24) - 1;
     // A kept element open, by its place in FOpen.
     struct TKeptOpen {
         std::size_t Index;
@@ -599,26 +804,55 @@ private:
     void FirstElementAt(std::size_t APos);
     // The node new nodes go below (unfiltered).
     TDOMNode* Current() const;
-    void OpenNode(TTag& ATag, bool ASelfClosing);
-    void OpenFiltered(TTag& ATag, bool ASelfClosing);
+    // AFirstDeclaration: where the tag's declarations begin in FBindings.
+    void OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration);
+    void OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration);
     // Marks the wanted names AName is the first element of; true when there
     // is one.
-    bool TakeWanted(std::string_view AName);
+    bool TakeWanted(std::string_view AName, TElementKind AKind);
     bool IsVisited(std::string_view AName) const;
+    // HTML: only elements of the page are kept or visited by their names.
+    bool PageElement(TElementKind AKind) const;
     void Visit(const TDOMNode& ANode) const;
-    // Binds the declarations among AItems; the number of bindings made.
-    std::uint32_t Bind(const TKeyValueArrayObjItems& AItems);
+    // The attribute whose name begins at APos.
+    TRawAttribute ReadRawAttribute(std::size_t APos) const;
+    // The namespace name of a binding, decoded into AScratch where the text
+    // writes it with references or white space.
+    std::string_view NameOf(std::size_t ABinding, std::string& AScratch) const;
+    // Binds the declarations read since AFirst (those of one tag); the
+    // number of bindings made.
+    std::uint32_t Bind(std::size_t AFirst);
     void Unbind(std::size_t ACount);
-    TNamespaceEntry* Bound(std::string_view APrefix) const;
-    // Sets the namespaces of ANode's name and attributes; AIntern: as
-    // copies in the tree, else as the parse's own (for a visit).
-    void ResolveNamespaces(TDOMNode& ANode, bool AIntern);
+    // The innermost binding of the prefix, -1 when none is in scope.
+    std::int64_t Bound(std::string_view APrefix);
+    // Whether a lookup may have asked for the prefix: no false "no".
+    bool MaybeAsked(std::string_view APrefix) const;
+    // Marks the prefix asked for, its bindings in scope linked; the
+    // innermost one, -1 when none.
+    std::int64_t Ask(std::string_view APrefix);
+    void AskAll();
+    // Sets the namespaces of ANode's name and attributes: as copies in the
+    // tree, or, with AScratch (for a visit), as copies there.
+    void ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch);
     // ATag's attributes moved into ANode, its id, class names and
-    // namespaces set from them; AIntern as for ResolveNamespaces.
-    void TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern);
+    // namespaces set from them; AScratch as for ResolveNamespaces.
+    void TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch);
+    TElementKind CurrentKind() const;
+    // Whether an element opened now is part of the page (outside templates).
+    bool InPage() const;
+    // The kind of the start tag ATag under HTML's rules; foreign elements
+    // that a tag breaks out of are closed first.
+    TElementKind OpenedKind(std::string_view ALowerName, const TTag& ATag);
+    // AOpen pushed as the innermost open element of its kind.
+    void Push(TOpen AOpen);
     void CloseInnermost(TClose AHow);
     void Close(const TOpen& AOpen, TClose AHow);
+    // Closes the open elements inside the one at APosition, then it.
+    void CloseTo(std::size_t APosition);
     void CloseByName(std::string_view AName);
+    void CloseByNameHtml(const std::string& ALowerName);
+    // HTML: closes SVG and MathML elements up to HTML or an integration point.
+    void CloseForeignContent();
 
     TDocDOM& FDom;
     std::string_view FText;
@@ -640,18 +874,43 @@ private:
     std::vector<TOpen> FOpen;
     std::vector<TDOMNode*> FNodes;
     std::vector<TKeptOpen> FKeptOpen;
-    // Open elements by name: an end tag without an open element of its
-    // name is dropped at once, and closing never walks more elements than
-    // it closes.
-    std::unordered_map<std::string, std::int32_t> FOpenByName;
+    // Where the open elements of each name are, HTML's (every element in
+    // XML) and SVG and MathML ones apart: an end tag without an open element
+    // of its name is dropped at once, and closing never walks more elements
+    // than it closes.
+    TStringMap<std::vector<std::size_t>> FOpenByName;
+    TStringMap<std::vector<std::size_t>> FForeignByName;
+    // HTML: where the open scope boundaries, special HTML elements,
+    // templates and runs of SVG and MathML elements (foreign content) begin;
+    // templates among the counted elements; the kind of the tag being
+    // opened.
+    std::vector<std::size_t> FBoundaries;
+    std::vector<std::size_t> FSpecials;
+    std::vector<std::size_t> FTemplates;
+    std::vector<std::size_t> FForeignRuns;
+    std::uint64_t FCountedTemplates = 0;
+    TElementKind FTagKind = ekHtml;
     // Filtered: the names of open elements that have no node, each once.
     TStringMap<std::uint64_t> FNames;
-    // The bindings of the open elements' declarations, innermost last;
-    // FInScope holds per prefix ("" the default namespace) its innermost
-    // binding.
-    std::vector<TBinding> FBindings;
-    TStringMap<std::int64_t> FInScope;
-    TStringMap<TNamespaceUse> FNamespaceUses;
+    // The bindings of the open elements' declarations, innermost last, and
+    // of the tag being read after them, each as its prefix in the text. A
+    // declaration costs about what another attribute does: no index holds
+    // its prefix until a lookup asks for it. FAsked holds per prefix asked
+    // for ("" the default namespace) its innermost binding, -1 when none is
+    // in scope; FHidden links its bindings to the ones they hide. A prefix asked for the first time walks
+    // the bindings in scope; once such walks have cost more than a few times
+    // the declarations read, every prefix counts as asked for (FAllAsked)
+    // and each declaration is indexed as it is bound.
+    std::vector<std::string_view> FBindings;
+    TStringMap<std::int64_t> FAsked;
+    std::unordered_map<std::size_t, std::int64_t> FHidden;
+    // Lengths and first bytes of the prefixes asked for: most declarations
+    // pass without a lookup in FAsked.
+    std::bitset<64> FAskedLengths;
+    std::bitset<256> FAskedFirstBytes;
+    bool FAllAsked = false;
+    std::uint64_t FDeclarations = 0;
+    std::uint64_t FWalked = 0;
     // Filtered: the wanted names whose first element has come, and how
     // many have not.
     std::vector<bool> FFound;
@@ -765,10 +1024,11 @@ std::size_t TDOMParser::MarkupDeclaration(std::size_t APos)
     if (HasAt(FText, APos, "<!--")) {
         return FHtml ? HTMLCommentEnd(FText, APos) : PastNext(FText, APos + 4, "-->");
     }
-    if (!FHtml && HasAt(FText, APos, "<![CDATA[")) {
+    // In HTML a CDATA section is text in foreign content only.
+    if ((!FHtml || IsForeign(CurrentKind())) && HasAt(FText, APos, "<![CDATA[")) {
         const std::size_t end = FText.find("]]>", APos + 9);
         const std::size_t stop = end == std::string_view::npos ? n : end;
-        AddText(FText.substr(APos + 9, stop - APos - 9), TTextKind::tkXmlRaw, false);
+        AddText(FText.substr(APos + 9, stop - APos - 9), FHtml ? TTextKind::tkHtmlRaw : TTextKind::tkXmlRaw, false);
         return end == std::string_view::npos ? n : end + 3;
     }
     if (!FHtml)
@@ -818,6 +1078,49 @@ std::size_t TDOMParser::ReadName(std::size_t APos, TTag& ATag) const
     return p;
 }
 
+TDOMParser::TRawAttribute TDOMParser::ReadRawAttribute(std::size_t APos) const
+{
+    const std::size_t n = FText.size();
+    TRawAttribute attribute;
+    // The name; a leading "=" belongs to it.
+    std::size_t p = APos + 1;
+    while (p < n && !IsSpace(FText[p]) && FText[p] != '/' && FText[p] != '>' && FText[p] != '=')
+        ++p;
+    attribute.Key = FText.substr(APos, p - APos);
+    attribute.End = p;
+    std::size_t q = p;
+    while (q < n && IsSpace(FText[q]))
+        ++q;
+    if (q >= n || FText[q] != '=')
+        return attribute;
+    p = q + 1;
+    while (p < n && IsSpace(FText[p]))
+        ++p;
+    if (p >= n) {
+        attribute.Complete = false;
+        return attribute;
+    }
+    const char quote = FText[p];
+    if (quote == '"' || quote == '\'') {
+        const std::size_t close = FText.find(quote, p + 1);
+        if (close == std::string_view::npos) {
+            attribute.Complete = false;
+            return attribute;
+        }
+        attribute.Raw = FText.substr(p + 1, close - p - 1);
+        attribute.End = close + 1;
+    } else if (quote != '>') {
+        const std::size_t valueStart = p;
+        while (p < n && !IsSpace(FText[p]) && FText[p] != '>')
+            ++p;
+        attribute.Raw = FText.substr(valueStart, p - valueStart);
+        attribute.End = p;
+    } else {
+        attribute.End = p;
+    }
+    return attribute;
+}
+
 bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag, TKeep AKeep)
 {
     const std::size_t n = FText.size();
@@ -843,42 +1146,21 @@ bool TDOMParser::ReadAttributes(std::size_t APos, TTag& ATag, TKeep AKeep)
             }
             continue;
         }
-        // The name; a leading "=" belongs to it.
-        const std::size_t nameStart = p++;
-        while (p < n && !IsSpace(FText[p]) && FText[p] != '/' && FText[p] != '>' && FText[p] != '=')
-            ++p;
-        const std::string_view key = FText.substr(nameStart, p - nameStart);
+        const TRawAttribute attribute = ReadRawAttribute(p);
+        if (!attribute.Complete)
+            return false;
+        p = attribute.End;
+        // HTML binds no prefixes: an xmlns attribute there is an attribute.
         std::string_view declared;
-        const bool keep =
-            AKeep == TKeep::kpAll || (AKeep == TKeep::kpDeclarations && DeclaredPrefix(key, declared));
-        std::string value;
-        std::size_t q = p;
-        while (q < n && IsSpace(FText[q]))
-            ++q;
-        if (q < n && FText[q] == '=') {
-            p = q + 1;
-            while (p < n && IsSpace(FText[p]))
-                ++p;
-            if (p >= n)
-                return false;
-            const char quote = FText[p];
-            if (quote == '"' || quote == '\'') {
-                const std::size_t close = FText.find(quote, p + 1);
-                if (close == std::string_view::npos)
-                    return false;
-                if (keep)
-                    AppendText(value, FText.substr(p + 1, close - p - 1), kind);
-                p = close + 1;
-            } else if (quote != '>') {
-                const std::size_t valueStart = p;
-                while (p < n && !IsSpace(FText[p]) && FText[p] != '>')
-                    ++p;
-                if (keep)
-                    AppendText(value, FText.substr(valueStart, p - valueStart), kind);
-            }
+        if (!FHtml && AKeep != TKeep::kpNothing && DeclaredPrefix(attribute.Key, declared)) {
+            ++FDeclarations;
+            FBindings.push_back(declared);
         }
-        if (keep)
-            ATag.Attributes.push_back({std::string(key), std::move(value)});
+        if (AKeep == TKeep::kpAll) {
+            std::string value;
+            AppendText(value, attribute.Raw, kind);
+            ATag.Attributes.push_back({std::string(attribute.Key), std::move(value)});
+        }
     }
 }
 
@@ -887,6 +1169,10 @@ TDOMParser::TKeep TDOMParser::AttributesToKeep(std::string_view AName) const
     // Outside kept elements only an element that may be kept or visited
     // needs its attributes; any other needs its declarations.
     if (!FFiltered || !FKeptOpen.empty() || IsVisited(AName))
+        return TKeep::kpAll;
+    // Foreign content asks for some attributes of these.
+    if (FHtml && IsForeign(CurrentKind()) &&
+        (FDom.SameTagName(AName, "font") || FDom.SameTagName(AName, "annotation-xml")))
         return TKeep::kpAll;
     const std::string_view local = SplitQName(AName).second;
     for (std::size_t k = 0; k < FDom.FWanted.size(); ++k) {
@@ -902,20 +1188,34 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
 {
     TTag tag;
     const std::size_t afterName = ReadName(APos + 1, tag);
-    if (!ReadAttributes(afterName, tag, AttributesToKeep(tag.Name)))
+    const std::size_t firstDeclaration = FBindings.size();
+    if (!ReadAttributes(afterName, tag, AttributesToKeep(tag.Name))) {
+        FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(firstDeclaration), FBindings.end());
         return FText.size();
+    }
     FPos = tag.End;
     FirstElementAt(APos);
     FlushText();
     const std::string lowerName = FHtml ? AsciiLowerCase(tag.Name) : std::string();
-    const TTextElement textKind = FHtml ? TextElementKind(lowerName) : TTextElement::teNone;
+    FTagKind = FHtml ? OpenedKind(lowerName, tag) : ekHtml;
+    // Inside a template, SVG or MathML a page's html, head and body start
+    // tags open nothing.
+    if (FTagKind == ekHtml && (!FBoundaries.empty() || IsForeign(CurrentKind()) || !InPage()) &&
+        (lowerName == "html" || lowerName == "head" || lowerName == "body")) {
+        FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(firstDeclaration), FBindings.end());
+        return tag.End;
+    }
+    // Foreign content holds no text elements: an SVG "title" or "style"
+    // holds markup.
+    const TTextElement textKind = FTagKind == ekHtml ? TextElementKind(lowerName) : TTextElement::teNone;
     const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
+    const bool isVoid = FTagKind == ekHtml && !selfClosing && IsVoidElement(lowerName);
     if (FFiltered)
-        OpenFiltered(tag, selfClosing);
+        OpenFiltered(tag, selfClosing, firstDeclaration);
     else
-        OpenNode(tag, selfClosing);
-    if (selfClosing) {
-        CloseInnermost(TClose::clSelfClosing);
+        OpenNode(tag, selfClosing, firstDeclaration);
+    if (selfClosing || isVoid) {
+        CloseInnermost(selfClosing ? TClose::clSelfClosing : TClose::clAncestor);
         return tag.End;
     }
     if (textKind == TTextElement::teNone)
@@ -955,7 +1255,11 @@ std::size_t TDOMParser::EndTag(std::size_t APos)
         return n;
     FirstElementAt(APos);
     FlushText();
-    if (!tag.Name.empty())
+    if (tag.Name.empty())
+        return tag.End;
+    if (FHtml)
+        CloseByNameHtml(AsciiLowerCase(tag.Name));
+    else
         CloseByName(tag.Name);
     return tag.End;
 }
@@ -965,39 +1269,39 @@ TDOMNode* TDOMParser::Current() const
     return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
-void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AIntern)
+void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch)
 {
     ANode.Attributes.Items = std::move(ATag.Attributes);
     ANode.TakeIDAndClasses([this] { Step(); });
-    ResolveNamespaces(ANode, AIntern);
+    ResolveNamespaces(ANode, AScratch);
 }
 
-void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing)
+void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration)
 {
     TOpen open;
-    open.Bindings = Bind(ATag.Attributes);
+    open.Bindings = Bind(AFirstDeclaration);
     TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-    TakeAttributes(*node, ATag, true);
+    TakeAttributes(*node, ATag, nullptr);
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
     open.Name = &node->TagName;
-    ++FOpenByName[FDom.TagNameKey(node->TagName)];
-    FOpen.push_back(open);
+    open.Kind = FTagKind;
+    Push(open);
     FNodes.push_back(node);
 }
 
-void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
+void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration)
 {
     TOpen open;
     // The element's own declarations count for its name and attributes.
-    open.Bindings = Bind(ATag.Attributes);
-    const bool keep = TakeWanted(ATag.Name);
+    open.Bindings = Bind(AFirstDeclaration);
+    const bool keep = TakeWanted(ATag.Name, FTagKind);
     const bool inKept = !FKeptOpen.empty();
     if (inKept)
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-        TakeAttributes(*node, ATag, true);
+        TakeAttributes(*node, ATag, nullptr);
         if (ASelfClosing)
             node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
         const std::size_t here = FKept->Markup.size();
@@ -1013,7 +1317,8 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         const bool content = inKept && FDom.FKeptContent.Start;
         if (visited || content) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
-            TakeAttributes(node, ATag, false);
+            std::deque<std::string> namespaces;
+            TakeAttributes(node, ATag, &namespaces);
             if (visited)
                 Visit(node);
             if (content)
@@ -1023,23 +1328,87 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing)
         // declarations bind nothing further.
         if (FKeptOpen.empty() && FOpen.size() >= FLimit) {
             Unbind(open.Bindings);
-            if (FOpen.back().Name == nullptr && FOpen.back().Count < UINT32_MAX)
-                ++FOpen.back().Count;
-            else
-                FOpen.push_back(TOpen{nullptr, 0, 1});
+            FCountedTemplates += FTagKind == ekTemplate ? 1 : 0;
+            TOpen& top = FOpen.back();
+            if (top.Name == nullptr && top.Kind == FTagKind && top.Count < kRunFull) {
+                ++top.Count;
+            } else {
+                TOpen run;
+                run.Count = 1;
+                run.Kind = FTagKind;
+                FOpen.push_back(run);
+            }
             return;
         }
         const auto name = FNames.try_emplace(ATag.Name, 0).first;
         ++name->second;
         open.Name = &name->first;
     }
-    ++FOpenByName[FDom.TagNameKey(*open.Name)];
-    FOpen.push_back(open);
+    open.Kind = FTagKind;
+    Push(open);
 }
 
-bool TDOMParser::TakeWanted(std::string_view AName)
+TElementKind TDOMParser::CurrentKind() const
 {
-    if (FUnfound == 0)
+    return FOpen.empty() ? ekHtml : static_cast<TElementKind>(FOpen.back().Kind);
+}
+
+bool TDOMParser::InPage() const
+{
+    return FTemplates.empty() && FCountedTemplates == 0;
+}
+
+bool TDOMParser::PageElement(TElementKind AKind) const
+{
+    return !FHtml || (!IsForeign(AKind) && InPage());
+}
+
+TElementKind TDOMParser::OpenedKind(std::string_view ALowerName, const TTag& ATag)
+{
+    // Foreign content reads a start tag unless it stands where HTML is
+    // read: in an integration point, an HTML start tag in MathML's text
+    // elements, an "svg" in annotation-xml.
+    const TElementKind current = CurrentKind();
+    bool foreign = IsForeign(current) && !IsHtmlIntegrationPoint(current) &&
+                   !(current == ekMathText && ALowerName != "mglyph" && ALowerName != "malignmark") &&
+                   !((current == ekMathAnnotation || current == ekMathAnnotationHtml) && ALowerName == "svg");
+    if (foreign && BreaksOutOfForeignContent(ALowerName, ATag.Attributes)) {
+        CloseForeignContent();
+        foreign = false;
+    }
+    if (foreign)
+        return ForeignKind(CurrentKind(), ALowerName, ATag.Attributes);
+    if (ALowerName == "svg")
+        return ekSvg;
+    if (ALowerName == "math")
+        return ekMath;
+    return ALowerName == "template" ? ekTemplate : ekHtml;
+}
+
+void TDOMParser::Push(TOpen AOpen)
+{
+    const std::size_t position = FOpen.size();
+    const auto kind = static_cast<TElementKind>(AOpen.Kind);
+    auto& byName = IsForeign(kind) ? FForeignByName : FOpenByName;
+    const std::string key = FDom.TagNameKey(*AOpen.Name);
+    auto it = byName.find(key);
+    if (it == byName.end())
+        it = byName.emplace(key, std::vector<std::size_t>()).first;
+    it->second.push_back(position);
+    if (IsScopeBoundary(kind))
+        FBoundaries.push_back(position);
+    if (FHtml && kind == ekHtml && IsSpecialElement(key))
+        FSpecials.push_back(position);
+    if (kind == ekTemplate)
+        FTemplates.push_back(position);
+    if (IsForeign(kind) && !IsForeign(CurrentKind()))
+        FForeignRuns.push_back(position);
+    FOpen.push_back(AOpen);
+}
+
+bool TDOMParser::TakeWanted(std::string_view AName, TElementKind AKind)
+{
+    if (FUnfound == 0 || (FHtml && !InPage()))
         return false;
     const auto [prefix, local] = SplitQName(AName);
     bool first = false;
@@ -1049,10 +1418,15 @@ bool TDOMParser::TakeWanted(std::string_view AName)
         const TDocDOM::TWanted& wanted = FDom.FWanted[k];
         bool matches = false;
         if (!wanted.ByNamespace) {
-            matches = FDom.SameTagName(wanted.Name, AName);
+            matches = FDom.SameTagName(wanted.Name, AName) && !IsForeign(AKind);
+        } else if (FHtml) {
+            // HTML binds no prefixes: the element's kind names its namespace.
+            matches = wanted.LocalName == local && KindNamespace(AKind) == wanted.Namespace;
         } else if (wanted.LocalName == local) {
-            const TNamespaceEntry* bound = Bound(prefix);
-            matches = InNamespace(bound == nullptr ? nullptr : &bound->first, prefix, wanted.Namespace, wanted.Prefix);
+            const std::int64_t bound = Bound(prefix);
+            std::string decoded;
+            matches = bound >= 0 ? NameOf(static_cast<std::size_t>(bound), decoded) == wanted.Namespace
+                                 : prefix == wanted.Prefix;
         }
         if (matches) {
             FFound[k] = true;
@@ -1075,88 +1449,168 @@ bool TDOMParser::IsVisited(std::string_view AName) const
 
 void TDOMParser::Visit(const TDOMNode& ANode) const
 {
+    // As the lookups find elements: in HTML none inside a template, and by
+    // name HTML ones only (by namespace the kind's namespace decides).
+    if (FHtml && !InPage())
+        return;
     for (const TDocDOM::TVisited& visited : FDom.FVisited)
         if (visited.ByNamespace ? ANode.HasNameNS(visited.Name, visited.Namespace)
-                                : FDom.SameTagName(visited.Name, ANode.TagName))
+                                : PageElement(FTagKind) && FDom.SameTagName(visited.Name, ANode.TagName))
             visited.Visit(ANode);
 }
 
-std::uint32_t TDOMParser::Bind(const TKeyValueArrayObjItems& AItems)
+std::string_view TDOMParser::NameOf(std::size_t ABinding, std::string& AScratch) const
 {
-    std::size_t declarations = 0;
-    for (const TKeyValueArrayObjItem& item : AItems) {
-        std::string_view prefix;
-        declarations += DeclaredPrefix(item.Key, prefix) ? 1 : 0;
-    }
-    if (declarations == 0)
-        return 0;
-    // Room made ahead for a run of declarations, and twice what was there,
-    // so that the table grows a few times at most, whatever the nesting.
-    if (const std::size_t needed = FBindings.size() + declarations; needed > FBindings.capacity()) {
-        const std::size_t room = std::max(needed, 2 * FBindings.capacity());
-        FBindings.reserve(room);
-        FInScope.reserve(room);
-    }
+    // The declaration is read again from its prefix, which lies in the
+    // text right after "xmlns:" ("xmlns" for the default namespace).
+    const std::string_view prefix = FBindings[ABinding];
+    const std::size_t at = static_cast<std::size_t>(prefix.data() - FText.data()) - (prefix.empty() ? 5 : 6);
+    const std::string_view raw = ReadRawAttribute(at).Raw;
+    // Most names are as written; the others are decoded for each lookup.
+    if (raw.find_first_of(std::string_view("&\r\n\t\0", 5)) == std::string_view::npos)
+        return raw;
+    AScratch.clear();
+    AppendText(AScratch, raw, FHtml ? TTextKind::tkHtmlAttribute : TTextKind::tkXmlAttribute);
+    return AScratch;
+}
+
+std::uint32_t TDOMParser::Bind(std::size_t AFirst)
+{
     // Of two declarations of one prefix on one element the first counts,
-    // so they go in backwards. One that binds its prefix to the name it has
-    // already changes nothing and is passed over: a declaration repeated on
-    // every level costs nothing.
-    std::uint32_t made = 0;
-    for (auto it = AItems.rbegin(); it != AItems.rend(); ++it) {
-        std::string_view prefix;
-        if (!DeclaredPrefix(it->Key, prefix))
-            continue;
-        Step();
-        auto scope = FInScope.find(prefix);
-        if (scope != FInScope.end() && FBindings[static_cast<std::size_t>(scope->second)].Name->first == it->Value)
-            continue;
-        TNamespaceEntry& name = *FNamespaceUses.try_emplace(it->Value).first;
-        ++name.second.Bindings;
-        std::int64_t hidden = -1;
-        if (scope == FInScope.end())
-            scope = FInScope.emplace(std::string(prefix), -1).first;
-        else
-            hidden = scope->second;
-        FBindings.push_back({scope->first, &name, hidden});
-        scope->second = static_cast<std::int64_t>(FBindings.size()) - 1;
-        ++made;
+    // so they are bound backwards: the tag's run is turned round.
+    std::reverse(FBindings.begin() + static_cast<std::ptrdiff_t>(AFirst), FBindings.end());
+    if (!FAllAsked && FAsked.empty())
+        return static_cast<std::uint32_t>(FBindings.size() - AFirst);
+    // A declaration of a prefix asked for is linked to the binding it
+    // hides; one that binds the prefix to the name it has already changes
+    // nothing and is dropped: a declaration repeated on every level costs
+    // nothing.
+    std::size_t kept = AFirst;
+    std::string scratch;
+    std::string innerScratch;
+    for (std::size_t k = AFirst; k < FBindings.size(); ++k) {
+        const std::string_view prefix = FBindings[k];
+        if (FAllAsked || MaybeAsked(prefix)) {
+            auto asked = FAsked.find(prefix);
+            if (asked == FAsked.end() && FAllAsked)
+                asked = FAsked.emplace(std::string(prefix), -1).first;
+            if (asked != FAsked.end()) {
+                Step();
+                const std::int64_t inner = asked->second;
+                if (inner >= 0 &&
+                    NameOf(static_cast<std::size_t>(inner), innerScratch) == NameOf(k, scratch))
+                    continue;
+                FHidden[kept] = inner;
+                asked->second = static_cast<std::int64_t>(kept);
+            }
+        }
+        FBindings[kept++] = prefix;
     }
-    return made;
+    FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(kept), FBindings.end());
+    return static_cast<std::uint32_t>(kept - AFirst);
 }
 
 void TDOMParser::Unbind(std::size_t ACount)
 {
     // An element's bindings are the innermost ones: undone in reverse.
     for (; ACount > 0 && !FBindings.empty(); --ACount) {
-        const TBinding binding = FBindings.back();
+        const std::string_view prefix = FBindings.back();
+        const std::size_t index = FBindings.size() - 1;
         FBindings.pop_back();
-        const auto scope = FInScope.find(binding.Prefix);
-        if (binding.Hidden < 0)
-            FInScope.erase(scope);
+        if (FHidden.empty() || !(FAllAsked || MaybeAsked(prefix)))
+            continue;
+        const auto link = FHidden.find(index);
+        if (link == FHidden.end())
+            continue;
+        const std::int64_t hidden = link->second;
+        FHidden.erase(link);
+        const auto asked = FAsked.find(prefix);
+        // Indexing all, a prefix no longer bound leaves the index.
+        if (FAllAsked && hidden < 0)
+            FAsked.erase(asked);
         else
-            scope->second = binding.Hidden;
-        if (--binding.Name->second.Bindings == 0)
-            FNamespaceUses.erase(FNamespaceUses.find(binding.Name->first));
+            asked->second = hidden;
     }
 }
 
-TDOMParser::TNamespaceEntry* TDOMParser::Bound(std::string_view APrefix) const
+bool TDOMParser::MaybeAsked(std::string_view APrefix) const
 {
-    const auto it = FInScope.find(APrefix);
-    return it == FInScope.end() ? nullptr : FBindings[static_cast<std::size_t>(it->second)].Name;
+    return FAskedLengths.test(std::min<std::size_t>(APrefix.size(), FAskedLengths.size() - 1)) &&
+           FAskedFirstBytes.test(APrefix.empty() ? 0 : static_cast<unsigned char>(APrefix[0]));
 }
 
-void TDOMParser::ResolveNamespaces(TDOMNode& ANode, bool AIntern)
+std::int64_t TDOMParser::Ask(std::string_view APrefix)
 {
-    const auto bound = [this, AIntern](std::string_view APrefix) -> const std::string* {
-        TNamespaceEntry* entry = Bound(APrefix);
-        if (entry == nullptr)
+    // The walks of prefixes asked for the first time may not cost more
+    // than a few times the declarations read: past that every prefix is
+    // indexed at once, which costs the declarations in scope.
+    FWalked += FBindings.size() + 1;
+    if (FWalked > 65536 + 4 * FDeclarations) {
+        AskAll();
+        const auto it = FAsked.find(APrefix);
+        return it == FAsked.end() ? -1 : it->second;
+    }
+    FAskedLengths.set(std::min<std::size_t>(APrefix.size(), FAskedLengths.size() - 1));
+    FAskedFirstBytes.set(APrefix.empty() ? 0 : static_cast<unsigned char>(APrefix[0]));
+    // Innermost first: each binding of the prefix is linked to the next
+    // one out.
+    std::int64_t innermost = -1;
+    std::int64_t linking = -1;
+    for (std::size_t k = FBindings.size(); k-- > 0;) {
+        Step();
+        if (FBindings[k] != APrefix)
+            continue;
+        if (linking < 0)
+            innermost = static_cast<std::int64_t>(k);
+        else
+            FHidden[static_cast<std::size_t>(linking)] = static_cast<std::int64_t>(k);
+        linking = static_cast<std::int64_t>(k);
+    }
+    if (linking >= 0)
+        FHidden[static_cast<std::size_t>(linking)] = -1;
+    FAsked.emplace(std::string(APrefix), innermost);
+    return innermost;
+}
+
+void TDOMParser::AskAll()
+{
+    FAllAsked = true;
+    FAsked.clear();
+    FHidden.clear();
+    for (std::size_t k = 0; k < FBindings.size(); ++k) {
+        Step();
+        auto& inner = FAsked.try_emplace(std::string(FBindings[k]), -1).first->second;
+        FHidden[k] = inner;
+        inner = static_cast<std::int64_t>(k);
+    }
+}
+
+std::int64_t TDOMParser::Bound(std::string_view APrefix)
+{
+    if (FBindings.empty())
+        return -1;
+    const auto it = FAllAsked || MaybeAsked(APrefix) ? FAsked.find(APrefix) : FAsked.end();
+    if (it != FAsked.end())
+        return it->second;
+    return FAllAsked ? -1 : Ask(APrefix);
+}
+
+void TDOMParser::ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch)
+{
+    if (FHtml) {
+        // The element's kind names its namespace; attributes have none.
+        ANode.FNamespace = &KindNamespace(FTagKind);
+        return;
+    }
+    std::string decoded;
+    const auto bound = [&](std::string_view APrefix) -> const std::string* {
+        const std::int64_t binding = Bound(APrefix);
+        if (binding < 0)
             return nullptr;
-        if (!AIntern)
-            return &entry->first;
-        if (entry->second.Interned == nullptr)
-            entry->second.Interned = &*FDom.FNamespaces.insert(entry->first).first;
-        return entry->second.Interned;
+        const std::string_view name = NameOf(static_cast<std::size_t>(binding), decoded);
+        if (AScratch != nullptr)
+            return &AScratch->emplace_back(name);
+        return &*FDom.FNamespaces.emplace(name).first;
     };
     ANode.FNamespace = bound(SplitQName(ANode.TagName).first);
     const auto& items = ANode.Attributes.Items;
@@ -1177,6 +1631,7 @@ void TDOMParser::CloseInnermost(TClose AHow)
     TOpen& top = FOpen.back();
     if (top.Name == nullptr) {
         Step();
+        FCountedTemplates -= top.Kind == ekTemplate ? 1 : 0;
         if (--top.Count == 0)
             FOpen.pop_back();
         return;
@@ -1191,9 +1646,16 @@ void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
     Step();
     // A kept element, or one inside a kept element: they are the innermost.
     const bool content = FFiltered && !FKeptOpen.empty();
-    const auto it = FOpenByName.find(FDom.TagNameKey(*AOpen.Name));
-    if (it != FOpenByName.end() && --it->second == 0)
-        FOpenByName.erase(it);
+    const std::size_t position = FOpen.size();
+    const auto kind = static_cast<TElementKind>(AOpen.Kind);
+    auto& byName = IsForeign(kind) ? FForeignByName : FOpenByName;
+    const auto it = byName.find(FDom.TagNameKey(*AOpen.Name));
+    it->second.pop_back();
+    if (it->second.empty())
+        byName.erase(it);
+    for (std::vector<std::size_t>* positions : {&FBoundaries, &FSpecials, &FTemplates, &FForeignRuns})
+        if (!positions->empty() && positions->back() == position)
+            positions->pop_back();
     Unbind(AOpen.Bindings);
     TDOMNode* node = nullptr;
     bool kept = false;
@@ -1221,6 +1683,22 @@ void TDOMParser::Close(const TOpen& AOpen, TClose AHow)
         FDom.FKeptContent.End();
 }
 
+void TDOMParser::CloseTo(std::size_t APosition)
+{
+    while (FOpen.size() > APosition + 1) {
+        TOpen& open = FOpen.back();
+        if (open.Name == nullptr) {
+            // A run closes whole.
+            Step();
+            FCountedTemplates -= open.Kind == ekTemplate ? open.Count : 0;
+            FOpen.pop_back();
+        } else {
+            CloseInnermost(TClose::clAncestor);
+        }
+    }
+    CloseInnermost(TClose::clEndTag);
+}
+
 void TDOMParser::CloseByName(std::string_view AName)
 {
     if (FOpen.empty())
@@ -1231,21 +1709,66 @@ void TDOMParser::CloseByName(std::string_view AName)
         CloseInnermost(TClose::clEndTag);
         return;
     }
-    if (FOpenByName.count(FDom.TagNameKey(AName)) == 0)
-        return;
     // The nearest open element of that name closes, and every element
     // inside it without its end tag.
+    const auto it = FOpenByName.find(FDom.TagNameKey(AName));
+    if (it != FOpenByName.end())
+        CloseTo(it->second.back());
+}
+
+void TDOMParser::CloseForeignContent()
+{
     for (;;) {
-        TOpen& open = FOpen.back();
-        if (open.Name == nullptr) {
-            Step();
-            FOpen.pop_back();
-        } else if (FDom.SameTagName(*open.Name, AName)) {
-            CloseInnermost(TClose::clEndTag);
+        const TElementKind kind = CurrentKind();
+        if (!IsForeign(kind) || IsHtmlIntegrationPoint(kind) || kind == ekMathText)
             return;
+        CloseInnermost(TClose::clAncestor);
+    }
+}
+
+void TDOMParser::CloseByNameHtml(const std::string& ALowerName)
+{
+    if (FOpen.empty())
+        return;
+    // Counted elements have no names: an end tag closes the innermost.
+    if (FOpen.back().Name == nullptr) {
+        CloseInnermost(TClose::clEndTag);
+        return;
+    }
+    if (IsForeign(CurrentKind())) {
+        if (ALowerName == "br" || ALowerName == "p") {
+            CloseForeignContent();
         } else {
-            CloseInnermost(TClose::clAncestor);
+            // In foreign content the nearest SVG or MathML element of the
+            // name closes; without one the tag is read as HTML.
+            const auto it = FForeignByName.find(ALowerName);
+            if (it != FForeignByName.end() && !FForeignRuns.empty() && it->second.back() >= FForeignRuns.back()) {
+                CloseTo(it->second.back());
+                return;
+            }
         }
+    }
+    // A template's end tag closes the innermost template; any other closes
+    // the nearest element of its name (of any namespace, as html5lib and
+    // parse5 compare them) that is no further out than the innermost
+    // template or integration point, or nothing.
+    if (ALowerName == "template") {
+        if (!FTemplates.empty())
+            CloseTo(FTemplates.back());
+        return;
+    }
+    // An SVG or MathML element so found is the boundary itself: a special
+    // HTML element open inside it keeps it open, and foreignObject (whose
+    // name is not lower case) is never found so.
+    const auto html = FOpenByName.find(ALowerName);
+    const auto foreign = FForeignByName.find(ALowerName);
+    const std::size_t boundary = FBoundaries.empty() ? 0 : FBoundaries.back();
+    if (html != FOpenByName.end() && html->second.back() >= boundary &&
+        (foreign == FForeignByName.end() || html->second.back() > foreign->second.back())) {
+        CloseTo(html->second.back());
+    } else if (foreign != FForeignByName.end() && !FBoundaries.empty() && foreign->second.back() == boundary &&
+               (FSpecials.empty() || FSpecials.back() < boundary) && ALowerName != "foreignobject") {
+        CloseTo(boundary);
     }
 }
 
@@ -1605,6 +2128,23 @@ bool TDocDOM::Parse(std::string_view AText)
     return true;
 }
 
+bool TDocDOM::ParseXMLBytes(std::string_view ABytes)
+{
+    // A reader that must end does not decode another text.
+    TestStop(Stop, 0);
+    const std::int32_t codePage = XmlBytesCodePage(ABytes);
+    if (codePage < 0) {
+        Parse(std::string_view());
+        return false;
+    }
+    if (codePage != 65001)
+        return Parse(DecodeTextInCodePage(ABytes, codePage));
+    if (ABytes.starts_with("\xEF\xBB\xBF"))
+        ABytes.remove_prefix(3);
+    // Well-formed UTF-8 is parsed where it lies, without a copy.
+    return IsValidUtf8(ABytes) ? Parse(ABytes) : Parse(Utf8WithReplacements(ABytes));
+}
+
 bool TDocDOM::SameTagName(std::string_view A, std::string_view B) const
 {
     if (!IgnoreTagCase)
@@ -1622,13 +2162,24 @@ std::string TDocDOM::TagNameKey(std::string_view AName) const
     return IgnoreTagCase ? AsciiLowerCase(AName) : std::string(AName);
 }
 
+bool TDocDOM::HoldsPage(const TDOMNode* ANode) const
+{
+    return !HTMLSyntax || ANode->FNamespace != &KindNamespace(ekHtml) || !SameTagName(ANode->TagName, "template");
+}
+
+bool TDocDOM::IsNamed(const TDOMNode* ANode, std::string_view ATagName) const
+{
+    return ANode->NodeType == TDOMNodeType::dntNode && SameTagName(ANode->TagName, ATagName) &&
+           (!HTMLSyntax || ANode->FNamespace == &KindNamespace(ekHtml));
+}
+
 TDOMNode* TDocDOM::FindNode(std::string_view ATagName) const
 {
     if (!Answers(ATagName))
         return nullptr;
-    return FirstNodeWhere(FDocument, Stop, [&](const TDOMNode* ANode) {
-        return ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName);
-    });
+    return FirstNodeWhere(
+        FDocument, Stop, [&](const TDOMNode* ANode) { return IsNamed(ANode, ATagName); },
+        [this](const TDOMNode* ANode) { return HoldsPage(ANode); });
 }
 
 void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNodeArray& ANodes) const
@@ -1639,11 +2190,11 @@ void TDocDOM::FindNodes(std::string_view ATagName, bool AIncludeNested, TDOMNode
     std::uint64_t steps = 0;
     VisitPreOrder(FDocument, [&](const TDOMNode* ANode) {
         StepWalkOf(Stop, steps);
-        if (ANode->NodeType != TDOMNodeType::dntText && SameTagName(ANode->TagName, ATagName)) {
+        if (IsNamed(ANode, ATagName)) {
             ANodes.push_back(const_cast<TDOMNode*>(ANode));
-            return AIncludeNested;
+            return AIncludeNested && HoldsPage(ANode);
         }
-        return true;
+        return HoldsPage(ANode);
     });
 }
 
@@ -1664,8 +2215,9 @@ TDOMNode* TDocDOM::FindNodeNS(std::string_view AUsualName, std::string_view ANam
 {
     if (!AnswersNS(AUsualName, ANamespace))
         return nullptr;
-    return FirstNodeWhere(FDocument, Stop,
-                          [&](const TDOMNode* ANode) { return ANode->HasNameNS(AUsualName, ANamespace); });
+    return FirstNodeWhere(
+        FDocument, Stop, [&](const TDOMNode* ANode) { return ANode->HasNameNS(AUsualName, ANamespace); },
+        [this](const TDOMNode* ANode) { return HoldsPage(ANode); });
 }
 
 std::string TDocDOM::GetNodeTextNS(std::string_view AUsualName, std::string_view ANamespace) const

@@ -5,8 +5,8 @@
 // text; comments, processing instructions and document types make nothing.
 // Names are kept as written ("dc:title" is a tag name); the ...NS lookups
 // use the namespaces that the xmlns declarations in scope bound each name to
-// when it was parsed. Unclosed elements close when an ancestor's end tag
-// arrives. The property readers ask it for the first element of a name, all
+// when it was parsed (in HTML, the namespace HTML's rules give). Unclosed
+// elements close when an ancestor's end tag arrives. The property readers ask it for the first element of a name, all
 // elements of a name, texts and attributes.
 //
 // A reader that says before the parse which names its lookups will ask for
@@ -156,7 +156,17 @@ public:
     // builds no elements; "plaintext" holds the rest of the page; comments
     // end at "-->" or "--!>"; "<!...>", "<?...>" and "</...>" that are no
     // tags are comments up to the next ">"; attribute values may go without
-    // quotes; HTML's named and numeric character references. Off: XML's
+    // quotes; HTML's named and numeric character references. The tree is
+    // built as HTML builds it where a page's title and metas depend on it:
+    // void elements (br, img, meta ...) close at once; a template's
+    // contents are no part of the page; <svg> and <math> open foreign
+    // content, where text elements hold markup, CDATA sections are text,
+    // "/>" closes, elements such as <p> and <meta> end it, and SVG's
+    // foreignObject, desc and title and MathML's text elements hold HTML
+    // again; the html, head and body tags open nothing there. Elements are
+    // in HTML's, SVG's or MathML's namespace by these rules (xmlns
+    // attributes bind nothing). The lookups by name find HTML elements of
+    // the page: none of SVG or MathML, none inside a template. Off: XML's
     // (CDATA sections, comments up to "-->", processing instructions,
     // document types, the five entities and numeric references).
     bool HTMLSyntax = false;
@@ -209,6 +219,16 @@ public:
     // Rebuilds the tree below the root; always true. The stop flag ends it
     // with EReadCanceled, the tree holding what was built so far.
     bool Parse(std::string_view AText);
+    // An XML document or part (a DOCX or ODT member, an XMP packet) as its
+    // bytes: read in the encoding its byte-order mark names (UTF-8, UTF-16
+    // LE or BE; a UTF-16 text without one by its first "<"), else the one
+    // its XML declaration names, else UTF-8, through the text files' code
+    // pages (UTF-8, UTF-16, ASCII, ISO-8859-1 and -2, Windows-1250 to
+    // -1253), then parsed as Parse does. Bytes that are no UTF-8 in a UTF-8
+    // text become U+FFFD, so every text the tree gives is UTF-8. False, and
+    // an empty tree, for a text in an encoding none of those is (UTF-32,
+    // Shift_JIS, KOI8-R ...).
+    bool ParseXMLBytes(std::string_view ABytes);
     // First element in document order whose tag name equals ATagName
     // (exactly unless IgnoreTagCase).
     TDOMNode* FindNode(std::string_view ATagName) const;
@@ -251,6 +271,10 @@ private:
     bool AnswersNS(std::string_view AUsualName, std::string_view ANamespace) const;
     bool SameTagName(std::string_view A, std::string_view B) const;
     std::string TagNameKey(std::string_view AName) const;
+    // HTML: whether the node's children are part of the page (a template's
+    // are not), and whether it is an HTML element of that name.
+    bool HoldsPage(const TDOMNode* ANode) const;
+    bool IsNamed(const TDOMNode* ANode, std::string_view ATagName) const;
 
     TDOMNode* FDocument;
     bool FCaseSensitive = false;
@@ -268,9 +292,10 @@ private:
 inline constexpr std::uint64_t kDOMStopCheckSteps = 1024;
 
 // Open elements a filtered parse stacks outside kept elements; deeper ones
-// are counted. Metadata nests a few levels; an HTML page's unclosed void
+// are counted. Metadata nests a few levels; an HTML page's unclosed
 // elements nest deeper, but a page's title and meta elements are read
-// whatever the nesting.
+// whatever the nesting (past the limit as if its templates, SVG and MathML
+// were well-formed).
 inline constexpr std::size_t kDOMOpenElementLimit = 4096;
 
 // Test seam: the open element limit of the parses that follow, so that a

@@ -579,24 +579,32 @@ std::int32_t TimesSixty(std::int32_t AMinutes)
 
 } // namespace
 
-std::string DecodeHTMLBytes(const std::string& ABytes, bool ACut)
+namespace {
+
+std::string DecodeHTMLBytesAsDeclared(const std::string& ABytes, bool ACut)
 {
     if (MarkCodePage(ABytes) != 0)
         return DecodeDetected(ABytes, ACut);
     if (const TWebEncoding* encoding = DeclaredHtmlEncoding(ABytes)) {
         const std::string_view name = encoding->Name;
-        // A page of single bytes cannot be UTF-16, whatever it says; bytes
-        // that are no UTF-8 become U+FFFD, as a browser shows them.
+        // A page of single bytes cannot be UTF-16, whatever it says.
+        if (name == "UTF-8" || name == "UTF-16LE" || name == "UTF-16BE")
+            return ABytes;
         std::string text;
-        if (name == "UTF-8" || name == "UTF-16LE" || name == "UTF-16BE") {
-            if (IsValidUtf8(ABytes) || !PlatformCodePageToUtf8(ABytes, "UTF-8", text))
-                return ABytes;
-            return text;
-        }
         if (PlatformCodePageToUtf8(ABytes, encoding->Charset, text))
             return text;
     }
     return DecodeDetected(ABytes, ACut);
+}
+
+} // namespace
+
+std::string DecodeHTMLBytes(const std::string& ABytes, bool ACut)
+{
+    // Bytes that are no UTF-8 become U+FFFD, as a browser shows them: past
+    // a mark, in a page that says UTF-8, and a sequence the limit cut.
+    std::string text = DecodeHTMLBytesAsDeclared(ABytes, ACut);
+    return IsValidUtf8(text) ? text : Utf8WithReplacements(text);
 }
 
 TDocumentInfo::TDocumentInfo(const std::string& AFileName)
@@ -832,7 +840,7 @@ bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string&
                      {"cp:lastPrinted", kOOXMLCoreNamespace},
                      {"cp:keywords", kOOXMLCoreNamespace},
                      {"cp:revision", kOOXMLCoreNamespace}});
-        dom.Parse(ACore);
+        dom.ParseXMLBytes(ACore);
         MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
         MetaAuthor = dom.GetNodeTextNS("dc:creator", kDublinCoreNamespace);
         MetaSubject = dom.GetNodeTextNS("dc:subject", kDublinCoreNamespace);
@@ -854,7 +862,7 @@ bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string&
                      {"CharactersWithSpaces", kOOXMLAppNamespace},
                      {"Characters", kOOXMLAppNamespace},
                      {"TotalTime", kOOXMLAppNamespace}});
-        dom.Parse(AApp);
+        dom.ParseXMLBytes(AApp);
         MetaCreatedWith = dom.GetNodeTextNS("Application", kOOXMLAppNamespace);
         MetaApplication = MetaCreatedWith;
         PageCount = dom.GetNodeIntNS("Pages", kOOXMLAppNamespace, 0);
@@ -885,7 +893,7 @@ bool TDocumentInfo::ReadODTMeta(const std::string& AMeta)
                  {"meta:generator", kODFMetaNamespace},
                  {"meta:editing-cycles", kODFMetaNamespace},
                  {"meta:document-statistic", kODFMetaNamespace}});
-    dom.Parse(AMeta);
+    dom.ParseXMLBytes(AMeta);
     MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
     MetaKeywords = dom.GetNodeTextNS("meta:keyword", kODFMetaNamespace);
     MetaCreated = dom.GetNodeTextNS("meta:creation-date", kODFMetaNamespace);

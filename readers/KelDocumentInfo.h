@@ -2,10 +2,12 @@
 // ODT and HTML files, chosen by extension. Texts are what the format gives
 // as text: XML's and HTML's character references and RTF's escapes (\'hh,
 // \uN, \\, \{, \}) decoded, CDATA sections as text, an HTML page read in the
-// character set it declares; dates stay in the file's notation. DOC files
-// are recognised and give nothing. Encrypted PDFs give no texts, and -1
-// pages where their page tree sits in an object stream (not known without
-// decrypting).
+// character set it declares and a DOCX or ODT member in the encoding its
+// byte-order mark or XML declaration names (an encoding the text files' code
+// pages do not hold gives none of its texts), bytes that are no UTF-8 shown
+// as U+FFFD; dates stay in the file's notation. DOC files are recognised and
+// give nothing. Encrypted PDFs give no texts, and -1 pages where their page
+// tree sits in an object stream (not known without decrypting).
 #pragma once
 
 #include <atomic>
@@ -69,5 +71,6 @@ private:
 // by the byte-order mark, else by the character set the page declares in a
 // <meta> tag, else UTF-8 when well-formed and Windows-1252 otherwise. ACut:
 // the bytes are the head of a longer file (a sequence cut at their end does
-// not count against UTF-8).
+// not count against UTF-8). Always UTF-8: bytes that are none in a page read
+// as UTF-8 become U+FFFD, one for each maximal part of a sequence.
 std::string DecodeHTMLBytes(const std::string& ABytes, bool ACut);

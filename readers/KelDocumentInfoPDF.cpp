@@ -1021,8 +1021,9 @@ void TDocumentInfoPDF::ReadMetadata(std::int32_t AObjectNumber)
         return;
     const std::size_t e = text.find("endstream");
     std::string packet;
+    // Line ends and blanks only: a UTF-16 packet begins or ends with NUL.
     if (e != std::string::npos && e > s + 6)
-        packet = Trim(std::string_view(text).substr(s + 6, e - s - 6));
+        packet = TrimChars(std::string_view(text).substr(s + 6, e - s - 6), TCharSet(" \t\r\n"));
     const std::string kNoDate = "0000-00-00 00:00:00";
     // What the information dictionary left empty, from the packet.
     struct TField {

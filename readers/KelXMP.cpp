@@ -277,7 +277,7 @@ std::vector<std::optional<std::string>> ReadXMPValues(std::string_view APacket, 
         closeDone();
     };
     tree.VisitKeptContent(std::move(visitor));
-    tree.Parse(APacket);
+    tree.ParseXMLBytes(APacket);
     for (std::size_t k = 0; k < ANames.size(); ++k) {
         const TDOMNode* node = tree.FindNodeNS(ANames[k].UsualName, ANames[k].Namespace);
         const TPropertyRead* element = nullptr;

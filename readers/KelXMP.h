@@ -9,7 +9,11 @@
 // know (mixed content, elements of no RDF meaning) gives the element's
 // texts joined by blanks. Values are trimmed; the first of a property in
 // document order counts. Comments, CDATA sections and character references
-// read as XML reads them.
+// read as XML reads them. The packet's bytes are read in the encoding its
+// byte-order mark or first "<" (UTF-16, as XMP allows) or its XML
+// declaration names, as the tree parser reads an XML part; values are
+// UTF-8, bytes that are none shown as U+FFFD, and a packet in an encoding
+// the parser does not know holds no property.
 //
 // One filtered parse of the tree parser serves all the properties asked
 // for: it keeps the first element of each and reads the attributes of the

@@ -54,6 +54,10 @@ void* CountedAllocation(std::size_t ASize) noexcept
 }
 } // namespace
 
+// The replaced forms pair malloc with free, which GCC takes for a new freed
+// by free where it inlines both into a caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Every unaligned form, so that each block is freed by the form that made it.
 void* operator new(std::size_t ASize)
 {
@@ -99,6 +103,7 @@ void operator delete[](void* ABlock, const std::nothrow_t&) noexcept
 {
     std::free(ABlock);
 }
+#pragma GCC diagnostic pop
 #endif
 
 namespace {
@@ -115,7 +120,22 @@ public:
     ~TAllocationCount() { GCountAllocations = false; }
     TAllocationCount(const TAllocationCount&) = delete;
     TAllocationCount& operator=(const TAllocationCount&) = delete;
+    std::uint64_t Allocations() const { return GAllocations.load(); }
     std::uint64_t Bytes() const { return GAllocatedBytes.load(); }
 };
+
+// The allocations and bytes AWork asks for.
+struct TAllocationTally {
+    std::uint64_t Allocations = 0;
+    std::uint64_t Bytes = 0;
+};
+
+template <typename TWork>
+TAllocationTally CountAllocationsOf(TWork&& AWork)
+{
+    const TAllocationCount count;
+    AWork();
+    return {count.Allocations(), count.Bytes()};
+}
 
 } // namespace

@@ -6,6 +6,12 @@ reference readers take, on random inputs.
                 tree as browsers do: the first title element's text and the
                 content of the author meta (dc.creator when there is none),
                 as the document reader picks them.
+  Pages with    parse5 (node-parse5, run by tools/parse5_page_texts.js):
+  templates,    html5lib 1.1 has no template element (it builds a
+  SVG, MathML:  template's contents into the page, where the standard keeps
+                them in a fragment of their own); parse5 implements it, and
+                agrees with html5lib on SVG and MathML. Their answers for
+                these pages are both counted.
   DOCX and ODT  xml.etree (Python's own, expat underneath): the first element
   metadata:     of each property's namespace and local name, its text; the
                 statistics of ODF's document-statistic attributes.
@@ -21,11 +27,12 @@ xml.etree refuses are not compared.
 
 Run by hand with Debian's /usr/bin/python3 (the build never runs it):
   tools/compare_document_texts.py build/tools/doc_texts_driver \
-      [--html 20000] [--xml 5000] [--seed 62] [--show 5]
+      [--html 20000] [--foreign 20000] [--xml 5000] [--seed 62] [--show 5]
 It prints the number of differences by field with examples. With
 --write-tables DIR it also writes the small tables the unit tests read
 (html-pages.jsonl, xml-parts.jsonl): every hand-written case below and the
-first random inputs of each kind, with the reference values.
+first random inputs of each kind, with the reference values (the pages with
+templates, SVG and MathML after the others, so that those stay as written).
 """
 import argparse
 import collections
@@ -242,6 +249,127 @@ HTML_CASES = [
     '<plaintext><title>Wrong</title>',
     '<meta name=author content="A"><meta name=author content="B"><meta name=dc.creator content="C">',
 ]
+
+
+# --- Templates, SVG and MathML ------------------------------------------------------
+
+# What stands inside them: titles and metas of every kind, text elements,
+# elements that end foreign content, integration points, CDATA sections.
+FOREIGN_TITLES = ['<title>Icon</title>', '<title>a<b>bold</b> &amp; c</title>', '<title/>', '<TITLE>Upper</TITLE>',
+                  '<title><meta name=author content=InTitle></title>', '<title><p>Para</title>',
+                  '<title>Open']
+FOREIGN_METAS = ['<meta name=author content=Foreign>', '<meta name="dc.creator" content="Creator">',
+                 '<META NAME=Author CONTENT=Upper>']
+BREAKOUTS = ['<p>', '<div>', '<b>', '<br>', '<img src=x>', '<font color=red>', '<font>', '<span>', '<table>',
+             '<h1>', '<ul><li>', '</p>', '</br>', '<hr>']
+
+
+def foreign_inner(r, ns, depth):
+    out = []
+    for _ in range(r.randint(0, 4)):
+        k = r.random()
+        if k < 0.2:
+            out.append(r.choice(FOREIGN_TITLES))
+        elif k < 0.3:
+            out.append(r.choice(FOREIGN_METAS))
+        elif k < 0.4:
+            out.append(r.choice(BREAKOUTS))
+        elif k < 0.5:
+            out.append(r.choice(['<style><title>InStyle</title></style>', '<script><title>InScript</title></script>',
+                                 '<![CDATA[<title>CData</title>]]>', '<textarea><title>x</title></textarea>',
+                                 '<g/>', '<path d="M0 0"/>', '<g>', '</g>', '</svg>', '</math>', '</title>',
+                                 html_text(r, 2)]))
+        elif k < 0.75 and depth < 3:
+            if ns == 'svg':
+                name = r.choice(['foreignObject', 'desc', 'g', 'svg', 'text', 'title', 'FOREIGNOBJECT'])
+            else:
+                name = r.choice(['mi', 'mo', 'mn', 'ms', 'mtext', 'mrow', 'annotation-xml', 'semantics', 'title',
+                                 'mglyph'])
+            attrs = ''
+            if name == 'annotation-xml':
+                attrs = r.choice(['', ' encoding="text/html"', " encoding='application/xhtml+xml'",
+                                  ' encoding="TEXT/HTML"', ' encoding="image/svg+xml"'])
+            inner = (page_piece(r, depth + 1) if r.random() < 0.5 else foreign_inner(r, ns, depth + 1))
+            out.append('<%s%s>%s%s' % (name, attrs, inner, r.choice(['</%s>' % name, '', '</%s >' % name.upper()])))
+        elif depth < 3:
+            out.append(foreign_block(r, depth + 1, False))
+    return ''.join(out)
+
+
+# A "template" right inside SVG or MathML is an element of theirs, with no
+# contents of its own; parse5 7.1 takes it for HTML's template (it knows
+# elements by name there), so these pages make none.
+def foreign_block(r, depth=0, template=True):
+    kind = r.choice(['svg', 'svg', 'math'] + (['template', 'template'] if template else []))
+    if kind == 'template':
+        inner = ''.join(page_piece(r, depth + 1) for _ in range(r.randint(0, 3)))
+        return r.choice(['<template>', '<TEMPLATE>', '<template id=t>']) + inner + r.choice(
+            ['</template>', '</template>', '', '</TEMPLATE>'])
+    opening = r.choice(['<%s>', '<%s viewBox="0 0 1 1">', '<%s/>', '<%s >']) % r.choice([kind, kind.upper()])
+    return opening + foreign_inner(r, kind, depth) + r.choice(['</%s>' % kind, '</%s>' % kind, ''])
+
+
+def page_piece(r, depth=0):
+    k = r.random()
+    if k < 0.25:
+        return title(r)
+    if k < 0.45:
+        return meta(r)
+    if k < 0.55:
+        return html_text(r)
+    if k < 0.7:
+        return r.choice(OTHER_TAGS)
+    if depth < 3:
+        return foreign_block(r, depth)
+    return comment(r)
+
+
+def foreign_page(r):
+    pieces = []
+    if r.random() < 0.5:
+        pieces.append(r.choice(['<!DOCTYPE html>', '<html><head>', '<!doctype html><head>']))
+    for _ in range(r.randint(1, 6)):
+        pieces.append(foreign_block(r) if r.random() < 0.5 else page_piece(r))
+    return ''.join(pieces)
+
+
+FOREIGN_CASES = [
+    '<head><template><title>Template title</title></template><title>Real title</title>',
+    '<head><meta name="author" content="Head author"></head><body><template><meta name="author" '
+    'content="Card template author"></template></body>',
+    '<body><svg><title>Icon</title></svg><p>Only an icon has a title</p>',
+    '<svg><title>Icon</title></svg><title>Real</title>',
+    '<math><title>M</title></math><title>Real</title>',
+    '<svg><meta name=author content=Breakout></svg>',
+    '<svg><title><meta name=author content=Integration></title></svg>',
+    '<svg><foreignObject><title>Foreign object</title></foreignObject></svg><title>Later</title>',
+    '<math><mtext><title>Math text</title></mtext></math><title>Later</title>',
+    '<svg><style><title>x</title></style></svg><title>Real</title>',
+    '<svg><![CDATA[<title>x</title>]]></svg><title>Real</title>',
+    '<svg><desc><br></desc><title>Icon</title></svg><title>Real</title>',
+    '<template><template></template><title>inner</title></template><title>Real</title>',
+    '<svg><template><title>svg template</title></template></svg><title>Real</title>',
+    '<math><annotation-xml encoding="text/html"><title>Annotation</title></annotation-xml></math>',
+    '<svg><font color=red><title>Font</title>',
+    '<div><svg><g></div><title>After</title>',
+]
+
+
+def html_references(pages):
+    """html5lib's and parse5's answers for each page; html5lib's None where
+    it fails (an assertion of its own on some pages)."""
+    html5lib_answers = []
+    for page in pages:
+        try:
+            html5lib_answers.append(html_reference(page))
+        except AssertionError:
+            html5lib_answers.append(None)
+    env = dict(os.environ, NODE_PATH='/usr/share/nodejs')
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'parse5_page_texts.js')
+    data = ''.join(json.dumps(page) + '\n' for page in pages)
+    out = subprocess.run(['node', script], input=data.encode('utf-8'), capture_output=True, check=True, env=env)
+    parse5_answers = [dict(zip(('title', 'author'), json.loads(line))) for line in out.stdout.decode().splitlines()]
+    return html5lib_answers, parse5_answers
 
 
 # --- XML ----------------------------------------------------------------------------
@@ -528,6 +656,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('driver')
     parser.add_argument('--html', type=int, default=20000)
+    parser.add_argument('--foreign', type=int, default=20000, help='pages with templates, SVG and MathML')
     parser.add_argument('--xml', type=int, default=5000)
     parser.add_argument('--seed', type=int, default=62)
     parser.add_argument('--show', type=int, default=5)
@@ -540,6 +669,23 @@ def main():
     page_references = [html_reference(p[1]) for p in pages]
     page_answers = run_driver(args.driver, pages)
     failed = compare(pages, page_references, page_answers, args.show, 'HTML pages')
+
+    # Their own random numbers, so that the pages above stay as they were.
+    rf = random.Random(args.seed + 1)
+    foreign = [('html', page) for page in FOREIGN_CASES] + [('html', foreign_page(rf)) for _ in range(args.foreign)]
+    by_html5lib, by_parse5 = html_references([p[1] for p in foreign])
+    foreign_answers = run_driver(args.driver, foreign)
+    with_template = [i for i, p in enumerate(foreign) if 'template' in p[1].lower() and by_html5lib[i] is not None]
+    without = [i for i, p in enumerate(foreign) if 'template' not in p[1].lower() and by_html5lib[i] is not None]
+    print('Pages with templates, SVG and MathML: %d, %d of them with a template, %d that html5lib fails on' % (
+        len(foreign), len(with_template), sum(answer is None for answer in by_html5lib)))
+    print('  html5lib and parse5 differ on %d pages without a template, %d with one' % (
+        sum(by_html5lib[i] != by_parse5[i] for i in without), sum(by_html5lib[i] != by_parse5[i] for i in with_template)))
+    failed += compare([foreign[i] for i in without], [by_html5lib[i] for i in without],
+                      [foreign_answers[i] for i in without], args.show, 'Without a template, against html5lib')
+    failed += compare(foreign, by_parse5, foreign_answers, args.show, 'All of them, against parse5')
+    compare([foreign[i] for i in with_template], [by_html5lib[i] for i in with_template],
+            [foreign_answers[i] for i in with_template], 0, 'With a template, against html5lib (not counted)')
 
     parts = list(XML_CASES)
     for k in range(args.xml):
@@ -563,6 +709,10 @@ def main():
         n = len(HTML_CASES) + args.table_random
         with open(os.path.join(args.write_tables, 'html-pages.jsonl'), 'w', encoding='ascii') as out:
             for page, reference in zip(pages[:n], page_references[:n]):
+                out.write(json.dumps({'page': page[1], **reference}, ensure_ascii=True) + '\n')
+            # parse5's answers, which are html5lib's but for templates.
+            for page, reference in zip(foreign[:len(FOREIGN_CASES) + args.table_random],
+                                       by_parse5[:len(FOREIGN_CASES) + args.table_random]):
                 out.write(json.dumps({'page': page[1], **reference}, ensure_ascii=True) + '\n')
         n = len(XML_CASES) + args.table_random
         with open(os.path.join(args.write_tables, 'xml-parts.jsonl'), 'w', encoding='ascii') as out:

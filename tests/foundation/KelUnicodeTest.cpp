@@ -43,6 +43,34 @@ TEST(KelUnicode, InvalidBytesPassThroughUntouched)
     EXPECT_EQ(Utf8Length(bad), 12u); // every invalid byte counts as one character
 }
 
+TEST(KelUnicode, IllFormedSequencesBecomeReplacementCharacters)
+{
+    // Python 3.11's bytes.decode('utf-8', 'replace'): one U+FFFD for each
+    // maximal part of a sequence that could begin a character.
+    struct TCase {
+        const char* Bytes;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"a\xE2\x82x", "a\uFFFDx"},
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xF7\xBF\xBF\xBF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"\xC0\xAF", "\uFFFD\uFFFD"},
+        {"\xF0\x9F\x98", "\uFFFD"},
+        {"\xE0\x80\xAF", "\uFFFD\uFFFD\uFFFD"},
+        {"\xF0\x8F\xBF\xBF", "\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\x80\xBF", "\uFFFD\uFFFD"},
+        {"\xF1\x80\x80\xE1\x80\xC2", "\uFFFD\uFFFD\uFFFD"},
+        {"caf\xC3\xA9\xF0\x9F\x98\x80", "café😀"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        EXPECT_EQ(Utf8WithReplacements(c.Bytes), c.Text);
+        EXPECT_TRUE(IsValidUtf8(Utf8WithReplacements(c.Bytes)));
+    }
+}
+
 // The form that appends gives what Utf8UpperCase gives, after what the buffer
 // held: texts whose upper case is longer or meets another's, invalid bytes.
 TEST(KelUnicode, UpperCaseAppendAddsTheUpperCase)

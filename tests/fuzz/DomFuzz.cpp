@@ -1,12 +1,15 @@
 // The tolerant tree parser on arbitrary text, as XML and as HTML, whole and
 // told the names its lookups ask for, stopped part-way once; and the HTML
-// properties on arbitrary bytes decoded as the page declares. A parse told
-// the names answers as the whole tree does where no element nests deeper
-// than the parse stacks, and the HTML properties, read from such a parse,
-// are those of the whole tree at any depth. Both again with a limit of a
-// few open elements, so that small texts reach the counting past it. What
-// a parse told the names hands over from inside its kept elements is the
-// whole tree's content of them.
+// properties on arbitrary bytes decoded as the page declares; the same bytes
+// as an XML part in the encoding it declares. A parse told the names
+// answers as the whole tree does where no element nests deeper than the
+// parse stacks, and the HTML properties, read from such a parse, are those
+// of the whole tree at any depth (but for a page with templates, SVG or
+// MathML nested past the limit, which is read there as if well-formed).
+// Both again with a limit of a few open elements, so that small texts reach
+// the counting past it. What a parse told the names hands over from inside
+// its kept elements is the whole tree's content of them. Every text the
+// trees give of decoded bytes is UTF-8.
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "readers/KelDocDOM.h"
@@ -24,8 +27,13 @@ namespace {
 const TDOMLookups kXmlLookups = {
     {"a", "b", "dc:title", "title"},
     {{"dc:title", "http://purl.org/dc/elements/1.1/"}, {"a", ""}, {"x:a", "urn:x"}},
-    {"b", "meta"}};
-const TDOMLookups kHtmlLookups = {{"title", "a", "b"}, {}, {"meta", "a"}};
+    {"b", "meta"},
+    {{"dc:creator", "http://purl.org/dc/elements/1.1/"}, {"b", ""}, {"x:a", "urn:x"}}};
+const TDOMLookups kHtmlLookups = {
+    {"title", "a", "b"},
+    {},
+    {"meta", "a"},
+    {{"svg:title", "http://www.w3.org/2000/svg"}, {"h:meta", "http://www.w3.org/1999/xhtml"}}};
 
 // The document reader's HTML properties, taken from the whole tree.
 void CheckHtmlProperties(const std::string& AText)
@@ -132,11 +140,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
             htmlDepth = depth;
     }
     const std::string page = DecodeHTMLBytes(text, false);
+    Check(IsValidUtf8(page));
     CheckHtmlProperties(page);
-    if (htmlDepth > smallLimit || page != text) {
+    const std::string lowerPage = AsciiLowerCase(page);
+    const bool foreign = lowerPage.find("<template") != std::string::npos ||
+                         lowerPage.find("<svg") != std::string::npos || lowerPage.find("<math") != std::string::npos;
+    if (!foreign && (htmlDepth > smallLimit || page != text)) {
         SetDocDOMOpenElementLimitForTest(smallLimit);
         CheckHtmlProperties(page);
         SetDocDOMOpenElementLimitForTest(0);
+    }
+    // The bytes as an XML part: whatever its encoding, the texts are UTF-8.
+    {
+        TDocDOM part;
+        part.WantNodeNS("dc:title", "http://purl.org/dc/elements/1.1/");
+        part.ParseXMLBytes(text);
+        Check(IsValidUtf8(part.GetNodeTextNS("dc:title", "http://purl.org/dc/elements/1.1/")));
+        TDocDOM whole;
+        whole.ParseXMLBytes(text);
+        Check(IsValidUtf8(whole.Document()->GetAllText(" ")));
     }
     // Stopped at the parse's second test of the flag: what was built so far
     // is freed whole, and a parse of the same object afterwards starts anew.

@@ -2,9 +2,12 @@
 // that a filtered parse can be held against the whole tree of the same text:
 // for each wanted name the element found (name, attributes and their
 // namespaces, closing, inner and outer markup, texts), for each visited
-// name every element of it in document order.
+// name every element of it in document order, by name as FindNodes finds
+// them and by namespace as FindNodeNS matches them (in HTML none inside a
+// template).
 #pragma once
 
+#include "foundation/KelUnicode.h"
 #include "readers/KelDocDOM.h"
 
 #include <algorithm>
@@ -18,6 +21,8 @@ struct TDOMLookups {
     // Usual name and namespace.
     std::vector<std::pair<std::string, std::string>> NamesNS;
     std::vector<std::string> Visited;
+    // Usual name and namespace.
+    std::vector<std::pair<std::string, std::string>> VisitedNS;
 };
 
 namespace dom_answers {
@@ -57,6 +62,25 @@ inline void WriteFoundNodes(const TDocDOM& ADom, const TDOMLookups& ALookups, st
         WriteNode(ADom.FindNodeNS(name, ns), ALookups, AOut);
 }
 
+// Every element of the whole tree that FindNodeNS would take for the name,
+// in document order; in HTML none inside a template.
+inline void FindNodesNS(const TDocDOM& ADom, std::string_view AUsualName, std::string_view ANamespace,
+                        std::vector<const TDOMNode*>& ANodes)
+{
+    std::vector<const TDOMNode*> stack{ADom.Document()};
+    while (!stack.empty()) {
+        const TDOMNode* node = stack.back();
+        stack.pop_back();
+        if (node->HasNameNS(AUsualName, ANamespace))
+            ANodes.push_back(node);
+        if (ADom.HTMLSyntax && AsciiLowerCase(node->TagName) == "template" &&
+            node->HasNameNS(node->TagName, "http://www.w3.org/1999/xhtml"))
+            continue;
+        for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
+            stack.push_back(*child);
+    }
+}
+
 } // namespace dom_answers
 
 // The answers of the whole tree of AText; ADom holds the syntax settings
@@ -70,6 +94,14 @@ inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const
         TDOMNodeArray nodes;
         ADom.FindNodes(name, true, nodes);
         out += "visited " + name + ":";
+        for (const TDOMNode* node : nodes)
+            dom_answers::WriteStartTag(*node, ALookups, out);
+        out += "\n";
+    }
+    for (const auto& [name, ns] : ALookups.VisitedNS) {
+        std::vector<const TDOMNode*> nodes;
+        dom_answers::FindNodesNS(ADom, name, ns, nodes);
+        out += "visited " + name + " in " + ns + ":";
         for (const TDOMNode* node : nodes)
             dom_answers::WriteStartTag(*node, ALookups, out);
         out += "\n";
@@ -90,11 +122,20 @@ inline std::string FilteredAnswers(TDocDOM& ADom, std::string_view AText, const 
         ADom.VisitNodes(ALookups.Visited[k], [&visits, &ALookups, k](const TDOMNode& ANode) {
             dom_answers::WriteStartTag(ANode, ALookups, visits[k]);
         });
+    std::vector<std::string> visitsNS(ALookups.VisitedNS.size());
+    for (std::size_t k = 0; k < ALookups.VisitedNS.size(); ++k)
+        ADom.VisitNodesNS(ALookups.VisitedNS[k].first, ALookups.VisitedNS[k].second,
+                          [&visitsNS, &ALookups, k](const TDOMNode& ANode) {
+                              dom_answers::WriteStartTag(ANode, ALookups, visitsNS[k]);
+                          });
     ADom.Parse(AText);
     std::string out;
     dom_answers::WriteFoundNodes(ADom, ALookups, out);
     for (std::size_t k = 0; k < ALookups.Visited.size(); ++k)
         out += "visited " + ALookups.Visited[k] + ":" + visits[k] + "\n";
+    for (std::size_t k = 0; k < ALookups.VisitedNS.size(); ++k)
+        out += "visited " + ALookups.VisitedNS[k].first + " in " + ALookups.VisitedNS[k].second + ":" +
+               visitsNS[k] + "\n";
     return out;
 }
 

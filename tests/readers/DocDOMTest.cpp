@@ -299,6 +299,49 @@ TEST(DocDOM, NamespacedAttributeAmongManyPrefixes)
     EXPECT_EQ(dom.FindNode("s")->GetAttributeIntNS("meta:n", meta, -1), -1);
 }
 
+TEST(DocDOM, NamespacesAnswerAlikeBeforeAndAfterEveryPrefixIsIndexed)
+{
+    // A prefix is indexed once a lookup asks for it; once lookups of new
+    // prefixes have walked the declarations often enough, every prefix is.
+    // 40,000 elements of prefixes bound nowhere, each looked up by the
+    // whole tree's parse, get it there (and in the filtered parse, whose
+    // visits by namespace ask for each); the same shadowing, scoping,
+    // first-of-two and repeated declarations answer as without them, whole
+    // and filtered, lookups and visits.
+    std::string filler;
+    for (int k = 0; k < 40000; ++k)
+        filler += "<q" + std::to_string(k) + ":x/>";
+    const std::string head = "<r xmlns:dc=\"urn:dc\" xmlns:m=\"urn:m\">";
+    const std::string tail =
+        "<a xmlns:dc=\"urn:e\"><dc:title>no</dc:title><dc:creator xmlns:dc=\"urn:dc\">1</dc:creator></a>"
+        "<dc:title>yes</dc:title><b xmlns:dc=\"urn:dc\" xmlns:dc=\"urn:e\"><dc:subject>2</dc:subject></b>"
+        "<m:stat xmlns:m=\"urn:m\" xmlns:m=\"urn:x\" m:n=\"4\" xmlns=\"urn:dc\"/><c xmlns:dc=\"&#117;rn:dc\">"
+        "<dc:date>5</dc:date></c><q7:x xmlns:q7=\"urn:q\"/></r>";
+    const TDOMLookups lookups = {{"m:stat"},
+                                 {{"dc:title", "urn:dc"},
+                                  {"dc:creator", "urn:dc"},
+                                  {"dc:subject", "urn:dc"},
+                                  {"dc:date", "urn:dc"},
+                                  {"m:stat", "urn:m"},
+                                  {"m:n", "urn:m"}},
+                                 {"m:stat"},
+                                 {{"m:stat", "urn:m"}, {"dc:title", "urn:dc"}, {"q:x", "urn:q"}}};
+    std::string answers[2];
+    for (int withFiller = 0; withFiller < 2; ++withFiller) {
+        const std::string text = head + (withFiller ? filler : "") + tail;
+        TDocDOM whole;
+        TDocDOM filtered;
+        answers[withFiller] = WholeTreeAnswers(whole, text, lookups);
+        EXPECT_EQ(FilteredAnswers(filtered, text, lookups), answers[withFiller]);
+        EXPECT_EQ(whole.GetNodeTextNS("dc:title", "urn:dc"), "yes");
+        EXPECT_EQ(whole.GetNodeTextNS("dc:creator", "urn:dc"), "1");
+        EXPECT_EQ(whole.GetNodeTextNS("dc:subject", "urn:dc"), "2");
+        EXPECT_EQ(whole.GetNodeTextNS("dc:date", "urn:dc"), "5");
+        EXPECT_EQ(whole.FindNode("m:stat")->GetAttributeIntNS("m:n", "urn:m", -1), 4);
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+}
+
 TEST(DocDOM, XmlTextsAsXmlGivesThem)
 {
     // The element's text and attributes as xml.etree gives them: the five
@@ -347,6 +390,68 @@ TEST(DocDOM, XmlTextsAsXmlGivesThem)
     EXPECT_EQ(t->GetInnerXML(), "in");
 }
 
+TEST(DocDOM, XmlBytesInTheEncodingTheyDeclare)
+{
+    using namespace std::string_literals;
+    // The text of <t> as xml.etree reads each text (Python 3.11's expat);
+    // "-" where the parse gives up for an encoding the text files do not
+    // hold (xml.etree: "multi-byte encodings are not supported").
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"no declaration: UTF-8", "<t>caf\xC3\xA9</t>", "café"},
+        {"UTF-8 mark", "\xEF\xBB\xBF<t>\xC3\xA9</t>", "é"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><t>\x80</t>", "€"},
+        {"ISO-8859-2", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?><t>\xB1</t>", "ą"},
+        {"windows-1251", "<?xml version='1.0' encoding='windows-1251'?><t>\xCF\xF0\xE8\xE2\xE5\xF2</t>",
+         "Привет"},
+        {"windows-1253", "<?xml version=\"1.0\" encoding=\"windows-1253\"?><t>\xE1</t>", "α"},
+        {"Latin1, any letter case", "<?xml version=\"1.0\" encoding=\"Latin1\"?><t>\xE9</t>", "é"},
+        {"UTF-16LE without a mark", "<\0t\0>\0\xE9\0<\0/\0t\0>\0"s, "é"},
+        {"UTF-16LE mark", "\xFF\xFE<\0t\0>\0\xE9\0<\0/\0t\0>\0"s, "é"},
+        {"UTF-16BE without a mark", "\0<\0t\0>\0\xE9\0<\0/\0t\0>"s, "é"},
+        {"UTF-16BE mark", "\xFE\xFF\0<\0t\0>\0\xE9\0<\0/\0t\0>"s, "é"},
+        {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t>x</t>", "-"},
+        {"UTF-32 mark", "\xFF\xFE\0\0<\0\0\0t\0\0\0>\0\0\0x\0\0\0<\0\0\0/\0\0\0t\0\0\0>\0\0\0"s, "-"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocDOM dom;
+        const bool known = dom.ParseXMLBytes(c.Bytes);
+        EXPECT_EQ(known, std::string_view(c.Text) != "-");
+        EXPECT_EQ(dom.GetNodeText("t", true, "-"), c.Text);
+    }
+    // Decided here, where xml.etree refuses the text: the byte-order mark
+    // wins over a declaration that names another encoding, and single bytes
+    // declared UTF-16 are read as UTF-8 (libxml2: "Document labelled UTF-16
+    // but has UTF-8 content"). Bytes that are no UTF-8 and NUL show as
+    // U+FFFD, one for each maximal part of a sequence, as Python's decoder
+    // with errors='replace' gives them.
+    const TCase decided[] = {
+        {"mark against declaration",
+         "\xFF\xFE<\0?\0x\0m\0l\0 \0e\0n\0c\0o\0d\0i\0n\0g\0=\0\"\0U\0T\0F\0-\0008\0\"\0?\0>\0"
+         "<\0t\0>\0\xE9\0<\0/\0t\0>\0"s,
+         "é"},
+        {"single bytes declared UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><t>\xC3\xA9</t>", "é"},
+        {"no UTF-8", "<t>a\xFF" "b\xF4\x90\x80\x80" "c\xF7\xBF\xBF\xBF" "d\xE2\x82" "e\0f</t>"s,
+         "a\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFDc\uFFFD\uFFFD\uFFFD\uFFFDd\uFFFDe\uFFFDf"},
+    };
+    for (const TCase& c : decided) {
+        SCOPED_TRACE(c.Name);
+        TDocDOM dom;
+        EXPECT_TRUE(dom.ParseXMLBytes(c.Bytes));
+        EXPECT_EQ(dom.GetNodeText("t", true, "-"), c.Text);
+    }
+    // An unknown encoding leaves no tree of an earlier text behind.
+    TDocDOM dom;
+    dom.ParseXMLBytes("<t>old</t>");
+    EXPECT_FALSE(dom.ParseXMLBytes("<?xml version=\"1.0\" encoding=\"KOI8-R\"?><t>new</t>"));
+    EXPECT_EQ(dom.Document()->Count(), 0);
+}
+
 TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
 {
     // Elements, attributes and texts as html5lib 1.1 builds them.
@@ -364,12 +469,13 @@ TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
         {"<script/>a<b>c</script><style/>d<e>f</style>",
          "#root\n  script\n    \"a<b>c\"\n  style\n    \"d<e>f\"\n"},
         {"<plaintext><title>no</title>", "#root\n  plaintext\n    \"<title>no</title>\"\n"},
-        // Unquoted values; a "/" before ">" belongs to one.
-        {"<meta name=author content=Jane>", "#root\n  meta [name=\"author\" content=\"Jane\"]\n"},
-        {"<meta name=\"a\"content='b'x=c/>", "#root\n  meta [name=\"a\" content=\"b\" x=\"c/\"]\n"},
+        // Unquoted values; a "/" before ">" belongs to one. A void element
+        // such as meta has no end tag (written "unclosed" here).
+        {"<meta name=author content=Jane>", "#root\n  meta (unclosed) [name=\"author\" content=\"Jane\"]\n"},
+        {"<meta name=\"a\"content='b'x=c/>", "#root\n  meta (unclosed) [name=\"a\" content=\"b\" x=\"c/\"]\n"},
         {"<p \"q\"=1 <x=2 =y>", "#root\n  p [\"q\"=\"1\" <x=\"2\" =y=\"\"]\n"},
         // In a value a reference without ";" before "=" or a letter is text.
-        {"<meta content=a&copy=b&copy;c&copyd>", "#root\n  meta [content=\"a&copy=b©c&copyd\"]\n"},
+        {"<meta content=a&copy=b&copy;c&copyd>", "#root\n  meta (unclosed) [content=\"a&copy=b©c&copyd\"]\n"},
         // Comments and the like up to the next ">", "<" without a tag as text.
         {"<!x <title>no</title>><p>", "#root\n  \">\"\n  p\n"},
         {"</ x><?php <title>no</title> ?><p>a < b</p>", "#root\n  \"?>\"\n  p\n    \"a < b\"\n"},
@@ -385,6 +491,67 @@ TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
         Dump(html.Document(), 0, tree);
         EXPECT_EQ(tree, c.Tree);
     }
+}
+
+TEST(DocDOM, HtmlTemplatesSvgAndMathAreNoPartOfThePage)
+{
+    // As parse5 7.1 (node-parse5) builds these pages: a template's contents
+    // lie in a fragment of their own, SVG and MathML elements are in their
+    // namespaces (an SVG title is none of the page's), elements such as
+    // <p> and <meta> end foreign content, SVG's foreignObject, desc and
+    // title and MathML's text elements hold HTML, void elements close at
+    // once. "-": no title of the page.
+    struct TCase {
+        const char* Page;
+        const char* Title;
+        const char* Metas; // the names of the page's metas, in order
+    };
+    const TCase cases[] = {
+        {"<head><template><title>Template title</title></template><title>Real title</title>", "Real title", ""},
+        {"<meta name=a><template><meta name=b><template><meta name=c></template><meta name=d></template>"
+         "<meta name=e>",
+         "-", "a e "},
+        {"<body><svg><title>Icon</title></svg>", "-", ""},
+        {"<svg><meta name=breakout><title>after it</title></svg>", "after it", "breakout "},
+        {"<svg><title><meta name=integration></title></svg><title>Real</title>", "Real", "integration "},
+        {"<svg><foreignObject><title>FO</title></foreignObject></svg><title>Later</title>", "FO", ""},
+        {"<math><mtext><title>MT</title></mtext></math>", "MT", ""},
+        {"<math><annotation-xml encoding=\"text/html\"><title>AX</title></annotation-xml></math>", "AX", ""},
+        {"<math><annotation-xml><title>no</title></annotation-xml></math>", "-", ""},
+        {"<svg><style><title>no</title></style><![CDATA[<title>no</title>]]></svg><title>Real</title>", "Real",
+         ""},
+        {"<svg><title/><p>break</svg><title>Real</title>", "Real", ""},
+        {"<svg><desc><br></desc><title>no</title></svg>", "-", ""},
+        {"<svg><font color=red><title>Font</title>", "Font", ""},
+        {"<svg><font><title>no</title>", "-", ""},
+        {"<div><svg><g></div><title>After</title>", "After", ""},
+        {"<svg><template><title>no</title></template></svg><title>Real</title>", "Real", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        TDocDOM html;
+        html.IgnoreTagCase = true;
+        html.HTMLSyntax = true;
+        html.Parse(c.Page);
+        EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
+        TDOMNodeArray metas;
+        html.FindNodes("meta", true, metas);
+        std::string names;
+        for (const TDOMNode* meta : metas)
+            names += meta->GetAttribute("name") + " ";
+        EXPECT_EQ(names, c.Metas);
+    }
+    // The SVG title is there by its namespace; a template's contents are
+    // found by no lookup.
+    TDocDOM html;
+    html.IgnoreTagCase = true;
+    html.HTMLSyntax = true;
+    html.Parse("<svg><title>Icon</title></svg><template><b>in</b></template>");
+    EXPECT_EQ(html.GetNodeTextNS("svg:title", "http://www.w3.org/2000/svg"), "Icon");
+    EXPECT_EQ(html.FindNodeNS("xhtml:title", "http://www.w3.org/1999/xhtml"), nullptr);
+    EXPECT_NE(html.FindNode("template"), nullptr);
+    EXPECT_EQ(html.FindNode("b"), nullptr);
+    EXPECT_EQ(html.FindNode("template")->GetInnerXML(), "<b>in</b>");
 }
 
 TEST(DocDOM, HostileShapesParseWhole)
@@ -674,8 +841,14 @@ TEST(DocDOM, AMillionNestedTagsOnASmallStack)
 const TDOMLookups kXmlLookups = {
     {"a", "b", "t", "dc:title", "missing"},
     {{"dc:title", "urn:dc"}, {"dc:creator", "urn:dc"}, {"t", ""}, {"m:stat", "urn:m"}},
-    {"b", "meta"}};
-const TDOMLookups kHtmlLookups = {{"title", "a", "p", "TEXTAREA"}, {}, {"meta", "b"}};
+    {"b", "meta"},
+    {{"m:stat", "urn:m"}, {"dc:creator", "urn:dc"}, {"b", ""}}};
+const TDOMLookups kHtmlLookups = {{"title", "a", "p", "TEXTAREA"},
+                                  {},
+                                  {"meta", "b"},
+                                  {{"svg:title", "http://www.w3.org/2000/svg"},
+                                   {"h:meta", "http://www.w3.org/1999/xhtml"},
+                                   {"m:mi", "http://www.w3.org/1998/Math/MathML"}}};
 
 TEST(DocDOM, FilteredParseAnswersAsTheWholeTree)
 {
@@ -727,6 +900,18 @@ TEST(DocDOM, FilteredParseAnswersAsTheWholeTree)
         {true, "<title>open to the end <b>"},
         {true, "<plaintext><title>no</title>"},
         {true, "<a><p><title>t</title></a></p>"},
+        // Templates, SVG and MathML: their titles and metas are none of the
+        // page's; elements that end foreign content, integration points.
+        {true, "<template><title>no</title><meta name=a></template><title>yes</title><meta name=b>"},
+        {true, "<svg><title>no<p>x</p></title><meta name=out><a>in svg</a></svg><b><a>page</a></b>"},
+        {true, "<math><mi><title>yes</title><meta name=m></mi><mtext><b>t</b></mtext></math><p>after"},
+        {true, "<svg><foreignObject><p><title>yes</title></foreignObject></svg><title>later</title>"},
+        {true, "<template><svg><template><title>no</title></template></svg></template><a>1</a>"},
+        {true, "<div><svg><g><p>out<title>t</title></div><template><a>no</template></template><a>2</a>"},
+        // Visits by namespace: SVG's title and MathML's mi by theirs, an
+        // HTML meta in MathML's text element by HTML's, none in a template.
+        {true, "<svg><title>A</title></svg><template><svg><title>B</title><meta name=t></svg></template>"
+               "<math><mi><meta name=m><title>D</title></mi></math><meta name=e>"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -768,6 +953,12 @@ TEST(DocDOM, KeptContentComesAsTheWholeTreeHoldsIt)
                 "<x:li>\n B \n</x:li></x:Alt></dc:title></r>"},
         {true, "<p>one<br>two<a href=x>link<b>bold</p><p>again</p>"},
         {true, "<title>x<b>y</title><textarea>a<b>b</textarea>"},
+        // Inside kept elements a template's contents, SVG and MathML come
+        // as the whole tree holds them; void elements end at once.
+        {true, "<p>x<template><b>t</b><p>in</p></template><svg><title>s</title><a>q</a></svg><img>y</p>"},
+        {true, "<a><math><mi><p>m</p></mi></math><br><meta name=x></a><title>t<svg>n</svg></title>"},
+        {true, "<template><p>no</p></template><p>yes<template><a>t</a></template></p><a>later</a>"},
+        {true, "<p><svg><foreignObject><p>fo</foreignObject><desc><br></desc></svg>after"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -872,7 +1063,7 @@ TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
         open += k % 2 == 0 ? "<a>" : "<b k=\"1\">";
         close.insert(0, k % 2 == 0 ? "</a>" : "</b>");
     }
-    const TDOMLookups lookups = {{"t", "a"}, {{"dc:title", "urn:dc"}}, {"meta"}};
+    const TDOMLookups lookups = {{"t", "a"}, {{"dc:title", "urn:dc"}}, {"meta"}, {}};
     const std::string texts[] = {
         "<r xmlns:dc=\"urn:dc\">" + open + "<dc:title>deep<i>x</i></dc:title><t>in</t><meta n=\"1\"/>" + close +
             "<t>out</t></r>",
@@ -889,9 +1080,9 @@ TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
 
     std::string page = "<html><head>";
     for (std::size_t k = 0; k < deep; ++k)
-        page += k % 3 == 0 ? "<br>" : k % 3 == 1 ? "<img src=x>" : "<p></div>";
+        page += k % 3 == 0 ? "<b>" : k % 3 == 1 ? "<span class=x>" : "<p></div>";
     page += "<meta name=author content=A><title>T</title></p><meta name=keywords content=K>";
-    const TDOMLookups html = {{"title"}, {}, {"meta"}};
+    const TDOMLookups html = {{"title"}, {}, {"meta"}, {}};
     TDocDOM whole;
     TDocDOM filtered;
     for (TDocDOM* dom : {&whole, &filtered}) {

@@ -7,7 +7,9 @@
 #include "output/KelZIPObjects.h"
 #include "readers/KelDocumentInfo.h"
 
+#include "tests/AllocationCountTestSupport.h"
 #include "tests/MemoryTestSupport.h"
+#include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,41 @@ TEST(DocumentMemory, AKeptElementCostsWhatItsMarkupDoes)
         kCap);
     EXPECT_TRUE(growth.Completed);
     EXPECT_LT(growth.Bytes, std::int64_t(24 * inner.size()));
+}
+
+TEST(DocumentMemory, NamespaceDeclarationsCostWhatAttributesDo)
+{
+#if DORVANE_ADDRESS_SANITIZER
+    ASSERT_TRUE(GCountingHooked);
+#endif
+    // A DOCX whose core.xml root carries 100,000 namespace declarations
+    // beside one whose root carries as many plain attributes, each read
+    // whole from disk. The declarations are kept while their element is
+    // open, but no prefix is indexed unless a lookup asks for it: the read
+    // allocates as often for both. Indexing each declaration's prefix took
+    // an allocation apiece (and 2.9 s at 550,000 where the attributes took
+    // 0.27 s).
+    TTempFolder dir;
+    TAllocationTally counts[2];
+    for (const bool declarations : {true, false}) {
+        std::string core = "<?xml version=\"1.0\"?><cp:coreProperties"
+                           " xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
+                           " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
+        for (int k = 0; k < 100000; ++k)
+            core += (declarations ? " xmlns:p" : " p") + std::to_string(k) + "=\"urn:x\"";
+        core += "><dc:title>Title</dc:title><dc:creator>Author</dc:creator><cp:revision>3</cp:revision>"
+                "</cp:coreProperties>";
+        const std::string path = dir.File(declarations ? "declarations.docx" : "attributes.docx");
+        TZipperFilelist zipper(path, {});
+        zipper.AddEntry("docProps/core.xml", core);
+        ASSERT_TRUE(zipper.Zip());
+        TDocumentInfo info;
+        counts[declarations ? 0 : 1] = CountAllocationsOf([&] { info.Read(path); });
+        EXPECT_EQ(info.MetaTitle, "Title");
+        EXPECT_EQ(info.MetaAuthor, "Author");
+        EXPECT_EQ(info.Revision, 3);
+    }
+    EXPECT_LE(counts[0].Allocations, counts[1].Allocations + 64);
 }
 
 } // namespace document_memory_test

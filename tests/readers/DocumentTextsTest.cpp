@@ -7,6 +7,7 @@
 // exiftool for the documents beside them (make_text_fixtures.py), XMP packets
 // of PDFs included.
 #include "foundation/KelErrors.h"
+#include "foundation/KelUnicode.h"
 #include "readers/KelDocumentInfo.h"
 
 #include "tests/foundation/TempFolder.h"
@@ -35,9 +36,11 @@ std::vector<std::string> TableLines(const std::string& AName)
 TEST(DocumentTexts, HtmlPagesAgreeWithHtml5lib)
 {
     // Each line: a page, the first title element's text (trimmed) and the
-    // author meta's content as html5lib 1.1 parses the page.
+    // author meta's content as html5lib 1.1 parses the page; from line 65 on
+    // pages with templates, SVG and MathML, as parse5 7.1 parses them
+    // (html5lib has no template element, and agrees on SVG and MathML).
     const auto lines = TableLines("html-pages.jsonl");
-    ASSERT_GE(lines.size(), 60u);
+    ASSERT_GE(lines.size(), 120u);
     int withTitle = 0;
     int withAuthor = 0;
     for (const std::string& line : lines) {
@@ -57,6 +60,14 @@ TEST(DocumentTexts, HtmlPagesAgreeWithHtml5lib)
     EXPECT_EQ(JsonStringValue(lines[0], "author"), "Jane");
     EXPECT_EQ(JsonStringValue(lines[3], "title"), "Right");
     EXPECT_EQ(JsonStringValue(lines[7], "author"), "Jane");
+    // A template's contents are no part of the page; an SVG or MathML title
+    // is no title of the page.
+    EXPECT_EQ(JsonStringValue(lines[64], "title"), "Real title");
+    EXPECT_EQ(JsonStringValue(lines[65], "author"), "Head author");
+    EXPECT_EQ(JsonStringValue(lines[66], "page"),
+              "<body><svg><title>Icon</title></svg><p>Only an icon has a title</p>");
+    EXPECT_EQ(JsonStringValue(lines[66], "title"), "");
+    EXPECT_EQ(JsonStringValue(lines[68], "title"), "Real");
 }
 
 TEST(DocumentTexts, XmlPartsAgreeWithXmlEtree)
@@ -163,6 +174,96 @@ TEST(DocumentTexts, XmpPacketTextsAgreeWithExiftool)
     EXPECT_EQ(doc.MetaCreatedWith, JsonStringValue(json, "Producer"));
     EXPECT_EQ(doc.MetaTitle, "Profit & Loss <Q1>");
     EXPECT_EQ(doc.MetaCreatedWith, "Q&A <draft> maker");
+}
+
+const std::string kEncodingsDir = std::string(DORVANE_TEST_DATA_DIR) + "/documents/encodings/";
+
+std::map<std::string, std::string> EncodingAnswer(const std::string& AFile)
+{
+    std::map<std::string, std::string> answer;
+    for (const auto& [key, value] : ToolAnswerPairs(kEncodingsDir + AFile))
+        answer[key] = value;
+    return answer;
+}
+
+TEST(DocumentTexts, XmlPartsInTheEncodingTheyDeclare)
+{
+    // python-docx's file with core.xml rewritten by xml.etree's writer in
+    // UTF-16 (mark), UTF-16BE (no mark) and ISO-8859-1
+    // (make_encoding_fixtures.py): python-docx, xml.etree and LibreOffice
+    // read "Café über Straße" by "Jürgen Müller".
+    for (const char* name : {"utf16-core.docx", "utf16be-core.docx", "latin1-core.docx"}) {
+        SCOPED_TRACE(name);
+        const auto docx = EncodingAnswer(std::string(name) + ".python-docx");
+        const auto etree = EncodingAnswer(std::string(name) + ".etree");
+        const auto office = EncodingAnswer(std::string(name) + ".libreoffice");
+        TDocumentInfo doc(kEncodingsDir + name);
+        EXPECT_EQ(doc.MetaTitle, docx.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, docx.at("author"));
+        EXPECT_EQ(doc.MetaSubject, docx.at("subject"));
+        EXPECT_EQ(doc.MetaDescription, docx.at("description"));
+        for (const char* key : {"title", "author", "subject", "description"})
+            EXPECT_EQ(docx.at(key), etree.at(key)) << key;
+        for (const char* key : {"title", "author", "subject"})
+            EXPECT_EQ(docx.at(key), office.at(key)) << key;
+        EXPECT_EQ(doc.Revision, 1);
+    }
+    EXPECT_EQ(EncodingAnswer("latin1-core.docx.python-docx").at("title"), "Café über Straße");
+    // LibreOffice's ODT with meta.xml in UTF-16 (odfpy refuses it).
+    TDocumentInfo odt(kEncodingsDir + "utf16-meta.odt");
+    EXPECT_EQ(odt.MetaTitle, EncodingAnswer("utf16-meta.odt.etree").at("title"));
+    EXPECT_EQ(odt.MetaTitle, EncodingAnswer("utf16-meta.odt.libreoffice").at("title"));
+    EXPECT_EQ(odt.MetaTitle, "Quarterly Profit & Loss");
+
+    // KOI8-R is none of the text files' code pages: the tools read the part,
+    // the reader shows nothing rather than bytes that are no UTF-8.
+    EXPECT_EQ(EncodingAnswer("koi8r-core.docx.python-docx").at("title"), "Café über Straße");
+    TDocumentInfo koi8(kEncodingsDir + "koi8r-core.docx");
+    EXPECT_EQ(koi8.MetaTitle, "");
+    EXPECT_EQ(koi8.MetaAuthor, "");
+    EXPECT_EQ(koi8.Revision, 0);
+}
+
+TEST(DocumentTexts, BytesThatAreNoUtf8ShowAsReplacementCharacters)
+{
+    // A UTF-8 core.xml whose title holds FF, NUL, F4 90 80 80 or F7 BF BF
+    // BF: python-docx, xml.etree and LibreOffice refuse the whole part
+    // (exiftool shows "?" for each byte). The reader shows the part with
+    // U+FFFD for each maximal part of an ill-formed sequence and for NUL, as
+    // Python's decoder (errors='replace') and html5lib give them.
+    for (const char* name : {"ff-title.docx", "nul-title.docx", "f4-title.docx", "f7-title.docx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(EncodingAnswer(std::string(name) + ".etree").count("refused"), 0u);
+        EXPECT_NE(EncodingAnswer(std::string(name) + ".python-docx").count("refused"), 0u);
+        const auto replaced = EncodingAnswer(std::string(name) + ".replace");
+        TDocumentInfo doc(kEncodingsDir + name);
+        EXPECT_EQ(doc.MetaTitle, replaced.at("title"));
+        EXPECT_EQ(doc.MetaAuthor, replaced.at("author"));
+        EXPECT_TRUE(IsValidUtf8(doc.MetaTitle));
+    }
+    EXPECT_EQ(EncodingAnswer("f7-title.docx.replace").at("title"), "Caf\uFFFD\uFFFD\uFFFD\uFFFD über Straße");
+
+    // Pages declared UTF-8, with and without a UTF-8 mark, holding such
+    // bytes in the title: html5lib's titles.
+    const auto lines = std::vector<std::string>([] {
+        std::vector<std::string> out;
+        std::istringstream in(ReadBytes(kEncodingsDir + "html-utf8-bytes.jsonl"));
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }());
+    ASSERT_EQ(lines.size(), 16u);
+    TTempFolder dir;
+    for (const std::string& line : lines) {
+        const std::string hex = JsonStringValue(line, "hex");
+        std::string bytes;
+        for (std::size_t k = 0; k + 1 < hex.size(); k += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+        SCOPED_TRACE(hex);
+        WriteBytes(dir.File("page.html"), bytes);
+        TDocumentInfo doc(dir.File("page.html"));
+        EXPECT_EQ(doc.MetaTitle, JsonStringValue(line, "title"));
+    }
 }
 
 TEST(DocumentTexts, AStopFlagEndsTheRead)

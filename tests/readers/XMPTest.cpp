@@ -165,6 +165,54 @@ TEST(XMP, JpegRatingsAgreeWithExiftool)
     }
 }
 
+TEST(XMP, PacketsInTheEncodingTheyDeclare)
+{
+    // Packets written by hand (make_xmp_fixtures.py), beside exiftool's
+    // reading: UTF-16BE in a PDF, its mark only in xpacket's begin;
+    // UTF-16LE with a mark before it in a JPEG.
+    {
+        const std::string json = ReadBytes(kXmpDir + "utf16be-packet.pdf.exiftool.json");
+        TDocumentInfo doc(kXmpDir + "utf16be-packet.pdf");
+        EXPECT_EQ(doc.MetaTitle, JsonStringValue(json, "XMP-dc:Title"));
+        EXPECT_EQ(doc.MetaTitle, "Caf\u00e9 \u00fcber Stra\u00dfe \u2603");
+        EXPECT_EQ(doc.MetaApplication, JsonStringValue(json, "XMP-xmp:CreatorTool"));
+    }
+    const std::string jpeg = ReadBytes(kXmpDir + "utf16le-mark-rating.jpg");
+    const std::string json = ReadBytes(kXmpDir + "utf16le-mark-rating.jpg.exiftool.json");
+    TAttributeInfo info;
+    EXPECT_TRUE(info.Read(kXmpDir + "utf16le-mark-rating.jpg"));
+    EXPECT_EQ(info.Rating, JsonIntValue(json, "XMP-xmp:Rating"));
+    EXPECT_EQ(info.Rating, 3);
+    // The APP1 segment's packet given directly.
+    const std::string signature("http://ns.adobe.com/xap/1.0/\0", 29);
+    const std::size_t at = jpeg.find(signature);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t length =
+        static_cast<unsigned char>(jpeg[at - 2]) * 256u + static_cast<unsigned char>(jpeg[at - 1]);
+    const std::string packet = jpeg.substr(at + signature.size(), length - 2 - signature.size());
+    ASSERT_TRUE(packet.starts_with("\xFF\xFE<"));
+    const auto values = ReadXMPValues(packet, {{"dc:title", kXMPNamespaceDC}, {"xmp:CreatorTool", kXMPNamespaceXMP}});
+    EXPECT_EQ(values[0], JsonStringValue(json, "XMP-dc:Title"));
+    EXPECT_EQ(values[1], JsonStringValue(json, "XMP-xmp:CreatorTool"));
+}
+
+TEST(XMP, BytesThatAreNoUtf8ShowAsReplacementCharacters)
+{
+    // A UTF-8 packet whose title holds FF, F4 90 80 80 and E2 82: one U+FFFD
+    // for each maximal part of an ill-formed sequence, as Python's decoder
+    // gives (.replace); exiftool shows a "?" for each byte it cannot read
+    // ("A?B????C??D") and reads the rest alike.
+    const std::string packet = ReadBytes(kXmpDir + "invalid-utf8-title.xmp");
+    const std::string json = ReadBytes(kXmpDir + "invalid-utf8-title.xmp.exiftool.json");
+    ASSERT_EQ(JsonStringValue(json, "XMP-dc:Title"), "A?B????C??D");
+    const auto replaced = ToolAnswerPairs(kXmpDir + "invalid-utf8-title.xmp.replace");
+    ASSERT_EQ(replaced.size(), 1u);
+    const auto values = ReadXMPValues(packet, {{"dc:title", kXMPNamespaceDC}, {"xmp:CreatorTool", kXMPNamespaceXMP}});
+    EXPECT_EQ(values[0], replaced[0].second);
+    EXPECT_EQ(values[0], "A\uFFFDB\uFFFD\uFFFD\uFFFD\uFFFDC\uFFFDD");
+    EXPECT_EQ(values[1], JsonStringValue(json, "XMP-xmp:CreatorTool"));
+}
+
 TEST(XMP, AStopFlagEndsTheRead)
 {
     std::string packet = "<rdf:RDF><rdf:Description><dc:title><rdf:Alt>";

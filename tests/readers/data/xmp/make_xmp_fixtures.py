@@ -17,6 +17,21 @@
   xmp-shapes.jsonl           packets written by hand in the shapes RDF
                              allows, one property asked of each, with
                              exiftool's value
+  utf16be-packet.pdf         PDF 2.0 without /Info whose packet, written by
+                             hand, is UTF-16BE without a leading byte-order
+                             mark (the mark is in xpacket's begin, as XMP
+                             writes it); title, creator tool and rating
+  utf16le-mark-rating.jpg    the same packet as UTF-16LE with a byte-order
+                             mark before it, put into the JPEG's APP1
+                             segment here (exiftool rewrites a packet it is
+                             given into UTF-8)
+  invalid-utf8-title.xmp     the same packet in UTF-8 whose title holds the
+                             bytes FF, F4 90 80 80 (past U+10FFFF) and E2 82
+                             (cut short); beside exiftool's answer (a "?"
+                             for each byte it cannot read) <f>.replace holds
+                             the title Python's UTF-8 decoder gives with
+                             errors='replace' (one U+FFFD for each maximal
+                             part of an ill-formed sequence)
 
 Answers: <f>.exiftool.json (exiftool -j -G1 -XMP:all) beside each file. In
 xmp-shapes.jsonl "expected" is exiftool's value of the tag named, trimmed; a
@@ -28,6 +43,7 @@ Run by hand (needs libimage-exiftool-perl); the outputs are committed.
 import json
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 
@@ -194,11 +210,44 @@ def shapes():
                                   'tag': tag, 'expected': value}, ensure_ascii=False) + '\n')
 
 
+# Outside ASCII in the title and the creator tool, inside the BMP: exiftool
+# 12.57 reads a UTF-16 surrogate pair as question marks.
+ENCODED_TITLE = 'Caf\u00e9 \u00fcber Stra\u00dfe \u2603'
+
+
+def encoded_packet(title):
+    return (BEGIN + '<x:xmpmeta xmlns:x="adobe:ns:meta/">\n <rdf:RDF xmlns:rdf="%s">\n' % RDF +
+            '  <rdf:Description rdf:about="" xmlns:dc="http://purl.org/dc/elements/1.1/"'
+            ' xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:CreatorTool="\u00c9crivain 2">\n'
+            '   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">' + title + '</rdf:li></rdf:Alt></dc:title>\n'
+            '   <xmp:Rating>3</xmp:Rating>\n  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>' + END)
+
+
+def encodings():
+    with open(os.path.join(ROOT, 'utf16be-packet.pdf'), 'wb') as out:
+        out.write(pdf20(encoded_packet(ENCODED_TITLE).encode('utf-16-be')))
+    answers('utf16be-packet.pdf')
+    with open(JPEG, 'rb') as f:
+        jpeg = f.read()
+    body = b'http://ns.adobe.com/xap/1.0/\0' + b'\xff\xfe' + encoded_packet(ENCODED_TITLE).encode('utf-16-le')
+    with open(os.path.join(ROOT, 'utf16le-mark-rating.jpg'), 'wb') as out:
+        out.write(jpeg[:2] + b'\xff\xe1' + struct.pack('>H', len(body) + 2) + body + jpeg[2:])
+    answers('utf16le-mark-rating.jpg')
+    raw = b'A\xffB\xf4\x90\x80\x80C\xe2\x82D'
+    packet = encoded_packet('@').encode('utf-8').replace(b'>@<', b'>' + raw + b'<')
+    with open(os.path.join(ROOT, 'invalid-utf8-title.xmp'), 'wb') as out:
+        out.write(packet)
+    answers('invalid-utf8-title.xmp')
+    with open(os.path.join(ROOT, 'invalid-utf8-title.xmp.replace'), 'w', encoding='utf-8') as out:
+        out.write('title=' + raw.decode('utf-8', errors='replace') + '\n')
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         pdfs(work)
     jpegs()
     shapes()
+    encodings()
 
 
 if __name__ == '__main__':
