@@ -55,6 +55,9 @@ public:
     bool WantPassword = false;
     // The queues listed, the first the default; a job may go to any.
     std::vector<std::string> Queues{"office"};
+    // Set before the first connection. False: a document that came whole
+    // gets no answer, its connection ends (a server that went down then).
+    bool AnswerDocuments = true;
 
     // A document's first piece came and the server holds the rest back.
     bool Holding()
@@ -247,7 +250,7 @@ private:
             }
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
-            if (!whole) {
+            if (!whole || (operation == IPP_OP_SEND_DOCUMENT && !AnswerDocuments)) {
                 ippDelete(response);
                 break;
             }
