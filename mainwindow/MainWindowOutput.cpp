@@ -25,8 +25,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScopeGuard>
 
 #include <array>
@@ -111,13 +113,27 @@ void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
     });
 }
 
-// Qt's print dialog opens on the printer's queue, or on the default queue
-// when the printer prints to a file: its file item comes into the list only
-// as the dialog shows, last. The file, with its name, is chosen again then.
+// Where the printer printed last, taken before Qt's print dialog changes
+// it: the dialog opens on the printer's queue, on the first queue listed
+// when that is gone, or on the default queue when the printer prints to a
+// file, whose item comes into the list only as the dialog shows, last.
+struct TLastPrint {
+    bool ToFile;
+    QString Queue;
+    QPageLayout Layout;
+};
+
+TLastPrint LastPrintOf(const QPrinter& APrinter)
+{
+    return {!APrinter.outputFileName().isEmpty(), APrinter.printerName(), APrinter.pageLayout()};
+}
+
+// Opens where the last print went: the file, with its name and its paper
+// (the queue the dialog opened on first may have no such paper), or the
+// queue, else the default queue, as a first dialog does.
 class TPrintListDialog : public QPrintDialog {
 public:
-    TPrintListDialog(QPrinter* APrinter, QWidget* AParent)
-        : QPrintDialog(APrinter, AParent), FToFile(!APrinter->outputFileName().isEmpty())
+    TPrintListDialog(QPrinter* APrinter, QWidget* AParent) : TPrintListDialog(APrinter, AParent, LastPrintOf(*APrinter))
     {
     }
 
@@ -125,14 +141,30 @@ protected:
     void showEvent(QShowEvent* AEvent) override
     {
         QPrintDialog::showEvent(AEvent);
+        if (FShown)
+            return;
+        FShown = true;
         auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
-        if (FToFile && printers && testOption(PrintToFile))
+        if (!printers)
+            return;
+        if (FLast.ToFile && testOption(PrintToFile)) {
             printers->setCurrentIndex(printers->count() - 1);
-        FToFile = false;
+            printer()->setPageLayout(FLast.Layout);
+        } else if (!FLast.ToFile && !FLast.Queue.isEmpty() && printers->findText(FLast.Queue) < 0) {
+            const int standard = printers->findText(QPrinterInfo::defaultPrinterName());
+            if (standard >= 0)
+                printers->setCurrentIndex(standard);
+        }
     }
 
 private:
-    bool FToFile;
+    TPrintListDialog(QPrinter* APrinter, QWidget* AParent, TLastPrint ALast)
+        : QPrintDialog(APrinter, AParent), FLast(std::move(ALast))
+    {
+    }
+
+    TLastPrint FLast;
+    bool FShown = false;
 };
 
 bool FileExists(const std::string& AFileName)
