@@ -116,16 +116,33 @@ void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
 // Where the printer printed last, taken before Qt's print dialog changes
 // it: the dialog opens on the printer's queue, on the first queue listed
 // when that is gone, or on the default queue when the printer prints to a
-// file, whose item comes into the list only as the dialog shows, last.
+// file, whose item comes into the list only as the dialog shows, last; and
+// the printer follows each queue or file looked at, chosen or not.
 struct TLastPrint {
-    bool ToFile;
+    QString File; // printed to a file: its name
     QString Queue;
     QPageLayout Layout;
 };
 
 TLastPrint LastPrintOf(const QPrinter& APrinter)
 {
-    return {!APrinter.outputFileName().isEmpty(), APrinter.printerName(), APrinter.pageLayout()};
+    return {APrinter.outputFileName(), APrinter.printerName(), APrinter.pageLayout()};
+}
+
+// A dialog canceled leaves the printer where the last print went, as the
+// dialog's Print sets it.
+void RestoreLastPrint(QPrinter& APrinter, const TLastPrint& ALast)
+{
+    if (!ALast.File.isEmpty()) {
+        APrinter.setPrinterName(QString());
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(ALast.File);
+    } else {
+        if (!ALast.Queue.isEmpty())
+            APrinter.setPrinterName(ALast.Queue);
+        APrinter.setOutputFileName(QString());
+    }
+    APrinter.setPageLayout(ALast.Layout);
 }
 
 // Opens where the last print went: the file, with its name and its paper
@@ -133,7 +150,8 @@ TLastPrint LastPrintOf(const QPrinter& APrinter)
 // queue, else the default queue, as a first dialog does.
 class TPrintListDialog : public QPrintDialog {
 public:
-    TPrintListDialog(QPrinter* APrinter, QWidget* AParent) : TPrintListDialog(APrinter, AParent, LastPrintOf(*APrinter))
+    TPrintListDialog(QPrinter* APrinter, QWidget* AParent, TLastPrint ALast)
+        : QPrintDialog(APrinter, AParent), FLast(std::move(ALast))
     {
     }
 
@@ -147,22 +165,19 @@ protected:
         auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
         if (!printers)
             return;
-        if (FLast.ToFile && testOption(PrintToFile)) {
+        if (!FLast.File.isEmpty() && testOption(PrintToFile)) {
             printers->setCurrentIndex(printers->count() - 1);
             printer()->setPageLayout(FLast.Layout);
-        } else if (!FLast.ToFile && !FLast.Queue.isEmpty() && printers->findText(FLast.Queue) < 0) {
-            const int standard = printers->findText(QPrinterInfo::defaultPrinterName());
-            if (standard >= 0)
-                printers->setCurrentIndex(standard);
+        } else if (FLast.File.isEmpty() && !FLast.Queue.isEmpty() && printers->findText(FLast.Queue) < 0) {
+            // (The separator before the file item has no text either.)
+            const QString standard = QPrinterInfo::defaultPrinterName();
+            const int at = standard.isEmpty() ? -1 : printers->findText(standard);
+            if (at >= 0)
+                printers->setCurrentIndex(at);
         }
     }
 
 private:
-    TPrintListDialog(QPrinter* APrinter, QWidget* AParent, TLastPrint ALast)
-        : QPrintDialog(APrinter, AParent), FLast(std::move(ALast))
-    {
-    }
-
     TLastPrint FLast;
     bool FShown = false;
 };
@@ -351,7 +366,8 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
         // the order printed; no collate or reverse choice.
         APrinter.setCollateCopies(true);
         APrinter.setPageOrder(QPrinter::FirstPageFirst);
-        TPrintListDialog dialog(&APrinter, QApplication::activeWindow());
+        const TLastPrint last = LastPrintOf(APrinter);
+        TPrintListDialog dialog(&APrinter, QApplication::activeWindow(), last);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                           QAbstractPrintDialog::PrintShowPageSize);
         // Qt has no option for its "Reverse" box: it is found by its name.
@@ -362,8 +378,10 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
         dialog.setWindowTitle(QString::fromStdString(SprTable[771]));
         QString linkName;
         CheckTheFilePrintedTo(dialog, linkName);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            RestoreLastPrint(APrinter, last);
             return false;
+        }
         // The printer keeps the link's name: the print follows the link.
         if (!linkName.isEmpty() && !APrinter.outputFileName().isEmpty())
             APrinter.setOutputFileName(linkName);

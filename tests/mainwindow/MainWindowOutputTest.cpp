@@ -1242,9 +1242,11 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
 // The print dialog opens where the last print went also where Qt's dialog
 // first opens on a queue that cannot take it: the paper of a print to a
 // file stays though the default queue has none of it (its PPD offers A4
-// and Letter only), and a queue gone since gives way to the default queue,
-// as in a first dialog, not to the first queue listed. Page sizes read by
-// pdfinfo: A6 landscape is "420 x 297 pts".
+// and Letter only); a dialog canceled changes nothing, whatever was chosen
+// in it; and a queue gone since gives way to the default queue, as in a
+// first dialog, not to the first queue listed (which is all there is
+// without a default queue). Page sizes read by pdfinfo: A6 landscape is
+// "420 x 297 pts".
 TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOpensOnCannot)
 {
     if (!HavePoppler())
@@ -1253,8 +1255,6 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOp
     TTempFolder sockets;
     TRecordingPrintServer server(sockets.File("cups.sock"));
     ASSERT_TRUE(server.Started());
-    // The default, "office", is listed after "backroom".
-    server.Queues = {"office", "backroom", "zed"};
     server.Ppds["office"] = ReadBytes(DORVANE_TEST_DATA_DIR "/a4-and-letter-only.ppd");
     server.OpenGate();
     TCupsServerOfTheTest cups(server.Path());
@@ -1264,45 +1264,51 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOp
     const TEnvironmentVariable tmpdir("TMPDIR", temporary);
     const std::string fileItem = QPrintDialog::tr("Print to File (PDF)").toStdString();
     const std::string a6Landscape = "420 x 297 pts";
+    // The default, "office", is listed after "backroom".
+    const std::vector<std::string> all{"office", "backroom", "zed"};
     struct TStep {
         const char* Name;
         std::vector<std::string> Queues; // the server's queues meanwhile
+        bool Default;                    // the first of them the default
         std::string Shown;               // the printer the dialog opens on
         std::string Target;              // the file or queue chosen; empty: none
+        bool Print;                      // else the dialog is canceled
         bool A6;                         // the paper chosen A6 landscape
     };
     const std::string first = Folder.File("first.pdf");
     const std::string second = Folder.File("second.pdf");
     const TStep steps[] = {
-        {"the first dialog", {"office", "backroom", "zed"}, "office", first, true},
-        {"after a print to a file on A6", {"office", "backroom", "zed"}, fileItem, second, false},
-        {"after two prints to a file", {"office", "backroom", "zed"}, fileItem, "zed", false},
-        {"after the queue printed to went", {"office", "backroom"}, "office", "", false},
+        {"the first dialog", all, true, "office", first, true, true},
+        {"after a print to a file on A6", all, true, fileItem, second, true, false},
+        {"after two prints to a file", all, true, fileItem, "zed", true, false},
+        {"after a print to a queue", all, true, "zed", Folder.File("never.pdf"), false, false},
+        {"after a dialog canceled on a file", all, true, "zed", "backroom", false, false},
+        {"after a dialog canceled on a queue", all, true, "zed", "", false, false},
+        {"after the queue printed to went", {"office", "backroom"}, true, "office", "", false, false},
+        {"without a default queue", {"backroom", "yard"}, false, "backroom", "", false, false},
     };
     std::vector<std::string> shown;
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.Name);
-        server.SetQueues(step.Queues);
+        server.SetQueues(step.Queues, step.Default);
         TPrintDialogUser user;
         user.Choose = [&](QPrintDialog& ADialog) {
             auto* printers = DialogChild<QComboBox>(ADialog, "printers");
             shown.push_back(printers->currentText().toStdString());
-            if (step.Target.empty()) {
-                ADialog.reject();
-                return;
-            }
-            if (step.Target.front() == '/') {
+            if (!step.Target.empty() && step.Target.front() == '/') {
                 printers->setCurrentIndex(printers->count() - 1);
                 DialogChild<QLineEdit>(ADialog, "filename")->setText(QString::fromStdString(step.Target));
-            } else {
+            } else if (!step.Target.empty()) {
                 printers->setCurrentIndex(printers->findText(QString::fromStdString(step.Target)));
             }
             // As the dialog's page setup hands it over at Print.
             if (step.A6)
                 ADialog.printer()->setPageLayout(
                     QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Landscape, QMarginsF()));
+            if (!step.Print)
+                ADialog.reject();
         };
-        EXPECT_EQ(Flows.PrintList(), !step.Target.empty());
+        EXPECT_EQ(Flows.PrintList(), step.Print);
         ASSERT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
     }
     ASSERT_EQ(shown.size(), std::size(steps));
@@ -1311,6 +1317,7 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOp
     for (const std::string& file : {first, second})
         EXPECT_NE(PopplerOutput("pdfinfo", "", file).find("Page size:       " + a6Landscape), std::string::npos)
             << file << ": " << PopplerOutput("pdfinfo", "", file);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("never.pdf")));
     EXPECT_EQ(server.JobQueues(), std::vector<std::string>{"zed"});
     EXPECT_TRUE(Recorder.Dialogs.empty());
 }

@@ -60,11 +60,13 @@ public:
     // The PPD text of a queue, by its name (the others have none); set
     // before the first connection.
     std::map<std::string, std::string> Ppds;
-    // Queues changed while the server runs (a queue removed meanwhile).
-    void SetQueues(std::vector<std::string> AQueues)
+    // Queues changed while the server runs (a queue removed meanwhile),
+    // the first the default unless ADefault is false: then none is.
+    void SetQueues(std::vector<std::string> AQueues, bool ADefault = true)
     {
         const std::lock_guard lock(FLock);
         Queues = std::move(AQueues);
+        FNoDefault = !ADefault;
     }
     // Set before the first connection. False: a document that came whole
     // gets no answer, its connection ends (a server that went down then).
@@ -161,9 +163,15 @@ private:
     void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse)
     {
         std::vector<std::string> queues;
+        bool noDefault = false;
         {
             const std::lock_guard lock(FLock);
             queues = Queues;
+            noDefault = FNoDefault;
+        }
+        if (AOperation == IPP_OP_CUPS_GET_DEFAULT && noDefault) {
+            ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_FOUND);
+            return;
         }
         if (AOperation == IPP_OP_CUPS_GET_PRINTERS) {
             for (std::size_t i = 0; i < queues.size(); ++i) {
@@ -302,6 +310,7 @@ private:
     std::condition_variable FChanged;
     bool FHolding = false;
     bool FOpen = false;
+    bool FNoDefault = false;
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
     std::vector<http_t*> FClients;
