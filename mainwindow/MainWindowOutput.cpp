@@ -25,8 +25,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScopeGuard>
 
 #include <array>
@@ -111,13 +113,45 @@ void CheckTheFilePrintedTo(QPrintDialog& ADialog, QString& ALinkName)
     });
 }
 
-// Qt's print dialog opens on the printer's queue, or on the default queue
-// when the printer prints to a file: its file item comes into the list only
-// as the dialog shows, last. The file, with its name, is chosen again then.
+// Where the printer printed last, taken before Qt's print dialog changes
+// it: the dialog opens on the printer's queue, on the first queue listed
+// when that is gone, or on the default queue when the printer prints to a
+// file, whose item comes into the list only as the dialog shows, last; and
+// the printer follows each queue or file looked at, chosen or not.
+struct TLastPrint {
+    QString File; // printed to a file: its name
+    QString Queue;
+    QPageLayout Layout;
+};
+
+TLastPrint LastPrintOf(const QPrinter& APrinter)
+{
+    return {APrinter.outputFileName(), APrinter.printerName(), APrinter.pageLayout()};
+}
+
+// A dialog canceled leaves the printer where the last print went, as the
+// dialog's Print sets it.
+void RestoreLastPrint(QPrinter& APrinter, const TLastPrint& ALast)
+{
+    if (!ALast.File.isEmpty()) {
+        APrinter.setPrinterName(QString());
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.setOutputFileName(ALast.File);
+    } else {
+        if (!ALast.Queue.isEmpty())
+            APrinter.setPrinterName(ALast.Queue);
+        APrinter.setOutputFileName(QString());
+    }
+    APrinter.setPageLayout(ALast.Layout);
+}
+
+// Opens where the last print went: the file, with its name and its paper
+// (the queue the dialog opened on first may have no such paper), or the
+// queue, else the default queue, as a first dialog does.
 class TPrintListDialog : public QPrintDialog {
 public:
-    TPrintListDialog(QPrinter* APrinter, QWidget* AParent)
-        : QPrintDialog(APrinter, AParent), FToFile(!APrinter->outputFileName().isEmpty())
+    TPrintListDialog(QPrinter* APrinter, QWidget* AParent, TLastPrint ALast)
+        : QPrintDialog(APrinter, AParent), FLast(std::move(ALast))
     {
     }
 
@@ -125,14 +159,27 @@ protected:
     void showEvent(QShowEvent* AEvent) override
     {
         QPrintDialog::showEvent(AEvent);
+        if (FShown)
+            return;
+        FShown = true;
         auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
-        if (FToFile && printers && testOption(PrintToFile))
+        if (!printers)
+            return;
+        if (!FLast.File.isEmpty() && testOption(PrintToFile)) {
             printers->setCurrentIndex(printers->count() - 1);
-        FToFile = false;
+            printer()->setPageLayout(FLast.Layout);
+        } else if (FLast.File.isEmpty() && !FLast.Queue.isEmpty() && printers->findText(FLast.Queue) < 0) {
+            // (The separator before the file item has no text either.)
+            const QString standard = QPrinterInfo::defaultPrinterName();
+            const int at = standard.isEmpty() ? -1 : printers->findText(standard);
+            if (at >= 0)
+                printers->setCurrentIndex(at);
+        }
     }
 
 private:
-    bool FToFile;
+    TLastPrint FLast;
+    bool FShown = false;
 };
 
 bool FileExists(const std::string& AFileName)
@@ -319,7 +366,8 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
         // the order printed; no collate or reverse choice.
         APrinter.setCollateCopies(true);
         APrinter.setPageOrder(QPrinter::FirstPageFirst);
-        TPrintListDialog dialog(&APrinter, QApplication::activeWindow());
+        const TLastPrint last = LastPrintOf(APrinter);
+        TPrintListDialog dialog(&APrinter, QApplication::activeWindow(), last);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                           QAbstractPrintDialog::PrintShowPageSize);
         // Qt has no option for its "Reverse" box: it is found by its name.
@@ -330,8 +378,10 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
         dialog.setWindowTitle(QString::fromStdString(SprTable[771]));
         QString linkName;
         CheckTheFilePrintedTo(dialog, linkName);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            RestoreLastPrint(APrinter, last);
             return false;
+        }
         // The printer keeps the link's name: the print follows the link.
         if (!linkName.isEmpty() && !APrinter.outputFileName().isEmpty())
             APrinter.setOutputFileName(linkName);

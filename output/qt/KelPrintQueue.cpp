@@ -416,9 +416,24 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
         cutOff();
         return {};
     }
-    // A failed write is ended too: its status tells why.
-    if (cupsFinishDocument(http, AJob.Printer.c_str()) != IPP_STATUS_OK)
+    // A failed write is ended too: its status tells why. Without an answer
+    // (the connection ended or timed out) CUPS keeps the status of the
+    // answer before, the job's making, and cupsFinishDocument would give
+    // that: the connection's error tells why instead.
+    const std::string resource = "/printers/" + AJob.Printer;
+    ipp_t* const response = cupsGetResponse(http, resource.c_str());
+    const bool answered = response != nullptr;
+    ippDelete(response);
+    if (const int failure = httpError(http); !answered && failure != 0) {
+        TPrintSystemError unreachable = PrintServerUnreachable();
+        if (!unreachable.Reason.empty())
+            return unreachable;
+        return {std::string(), SystemReason(failure)};
+    }
+    if (cupsLastError() != IPP_STATUS_OK)
         return PrintSystemLastError();
+    if (!answered)
+        return {std::string(), SystemReason(EPROTO)};
     return {};
 }
 

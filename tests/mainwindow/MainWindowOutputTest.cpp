@@ -23,6 +23,8 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -1237,6 +1239,89 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
+// The print dialog opens where the last print went also where Qt's dialog
+// first opens on a queue that cannot take it: the paper of a print to a
+// file stays though the default queue has none of it (its PPD offers A4
+// and Letter only); a dialog canceled changes nothing, whatever was chosen
+// in it; and a queue gone since gives way to the default queue, as in a
+// first dialog, not to the first queue listed (which is all there is
+// without a default queue). Page sizes read by pdfinfo: A6 landscape is
+// "420 x 297 pts".
+TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOpensOnCannot)
+{
+    if (!HavePoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    Flows.NewPictureProgress = nullptr;
+    TTempFolder sockets;
+    TRecordingPrintServer server(sockets.File("cups.sock"));
+    ASSERT_TRUE(server.Started());
+    server.Ppds["office"] = ReadBytes(DORVANE_TEST_DATA_DIR "/a4-and-letter-only.ppd");
+    server.OpenGate();
+    TCupsServerOfTheTest cups(server.Path());
+    const TEnvironmentVariable home("HOME", Folder.Path());
+    const std::string temporary = Folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    const TEnvironmentVariable tmpdir("TMPDIR", temporary);
+    const std::string fileItem = QPrintDialog::tr("Print to File (PDF)").toStdString();
+    const std::string a6Landscape = "420 x 297 pts";
+    // The default, "office", is listed after "backroom".
+    const std::vector<std::string> all{"office", "backroom", "zed"};
+    struct TStep {
+        const char* Name;
+        std::vector<std::string> Queues; // the server's queues meanwhile
+        bool Default;                    // the first of them the default
+        std::string Shown;               // the printer the dialog opens on
+        std::string Target;              // the file or queue chosen; empty: none
+        bool Print;                      // else the dialog is canceled
+        bool A6;                         // the paper chosen A6 landscape
+    };
+    const std::string first = Folder.File("first.pdf");
+    const std::string second = Folder.File("second.pdf");
+    const TStep steps[] = {
+        {"the first dialog", all, true, "office", first, true, true},
+        {"after a print to a file on A6", all, true, fileItem, second, true, false},
+        {"after two prints to a file", all, true, fileItem, "zed", true, false},
+        {"after a print to a queue", all, true, "zed", Folder.File("never.pdf"), false, false},
+        {"after a dialog canceled on a file", all, true, "zed", "backroom", false, false},
+        {"after a dialog canceled on a queue", all, true, "zed", "", false, false},
+        {"after the queue printed to went", {"office", "backroom"}, true, "office", "", false, false},
+        {"without a default queue", {"backroom", "yard"}, false, "backroom", "", false, false},
+    };
+    std::vector<std::string> shown;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        server.SetQueues(step.Queues, step.Default);
+        TPrintDialogUser user;
+        user.Choose = [&](QPrintDialog& ADialog) {
+            auto* printers = DialogChild<QComboBox>(ADialog, "printers");
+            shown.push_back(printers->currentText().toStdString());
+            if (!step.Target.empty() && step.Target.front() == '/') {
+                printers->setCurrentIndex(printers->count() - 1);
+                DialogChild<QLineEdit>(ADialog, "filename")->setText(QString::fromStdString(step.Target));
+            } else if (!step.Target.empty()) {
+                printers->setCurrentIndex(printers->findText(QString::fromStdString(step.Target)));
+            }
+            // As the dialog's page setup hands it over at Print.
+            if (step.A6)
+                ADialog.printer()->setPageLayout(
+                    QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Landscape, QMarginsF()));
+            if (!step.Print)
+                ADialog.reject();
+        };
+        EXPECT_EQ(Flows.PrintList(), step.Print);
+        ASSERT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
+    }
+    ASSERT_EQ(shown.size(), std::size(steps));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], steps[i].Shown) << steps[i].Name;
+    for (const std::string& file : {first, second})
+        EXPECT_NE(PopplerOutput("pdfinfo", "", file).find("Page size:       " + a6Landscape), std::string::npos)
+            << file << ": " << PopplerOutput("pdfinfo", "", file);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("never.pdf")));
+    EXPECT_EQ(server.JobQueues(), std::vector<std::string>{"zed"});
+    EXPECT_TRUE(Recorder.Dialogs.empty());
+}
+
 // Where /proc is not mounted (a mount namespace without it), a print to a
 // PDF file works as Save does: no box, and the file holds the list
 // (pdftotext). Run in a child with a mount namespace of its own, which
@@ -1439,3 +1524,4 @@ TEST_F(TOutputFlowTest, APipeThatCannotBeMadeNamesTheTemporaryFolder)
     GTEST_FLAG_SET(death_test_style, style);
     EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
 }
+

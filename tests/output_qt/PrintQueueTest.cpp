@@ -894,6 +894,34 @@ TEST(PrintQueue, AStopOnceTheServerHasTheDocumentWholeIsTooLate)
     EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
 }
 
+// A server that takes the document whole and then ends the connection
+// without an answer (it went down): CUPS tells no failure of its own
+// then, only the status of the answer before (the job's making, which
+// succeeded). The print is not told done: it fails with the connection's
+// reason, and the job is canceled.
+TEST(PrintQueue, ADocumentTheServerNeverAnsweredIsNotPrinted)
+{
+    TTempFolder temp;
+    TTempFolder sockets;
+    TRecordingPrintServer server(sockets.File("cups.sock"));
+    ASSERT_TRUE(server.Started());
+    server.AnswerDocuments = false;
+    TCupsServer cups(server.Path());
+    server.OpenGate();
+    const std::string path = temp.File("job.pdf");
+    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x');
+    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(handle, 0);
+    std::filesystem::remove(path);
+    const TPrintSystemAnswer answer =
+        HandOverToPrintQueue(TPrintQueueJob{"office", path, "Queue job", {}}, handle, [] { return true; });
+    EXPECT_FALSE(answer.Stopped);
+    EXPECT_NE(answer.Error.Reason, "") << "told printed, though the server never answered the document";
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    server.Release();
+    EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole", "Cancel-Job 5"}));
+}
+
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take
 // test jobs (a file: or cups-pdf device); lpstat counts its jobs.
 TEST(PrintQueue, ARealQueueGetsNothingOrAWholeJob)

@@ -1,7 +1,8 @@
 // A print server on a local socket of the test's with one queue, "office"
 // (or the queues of Queues), that speaks just enough IPP for CUPS to list
-// its queues (as Qt's print dialog does), make a job (always job 5), send
-// its document and cancel it, and records what reached it: "Create-Job",
+// its queues and give their PPDs (as Qt's print dialog asks), make a job
+// (always job 5), send its document and cancel it, and records what
+// reached it: "Create-Job",
 // "send-document 5 whole" once the document's last piece came,
 // "send-document 5 cut" when its connection ended before, "Cancel-Job 5",
 // "unauthorized" for a request refused for want of a password. Once a document's
@@ -20,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -55,6 +57,20 @@ public:
     bool WantPassword = false;
     // The queues listed, the first the default; a job may go to any.
     std::vector<std::string> Queues{"office"};
+    // The PPD text of a queue, by its name (the others have none); set
+    // before the first connection.
+    std::map<std::string, std::string> Ppds;
+    // Queues changed while the server runs (a queue removed meanwhile),
+    // the first the default unless ADefault is false: then none is.
+    void SetQueues(std::vector<std::string> AQueues, bool ADefault = true)
+    {
+        const std::lock_guard lock(FLock);
+        Queues = std::move(AQueues);
+        FNoDefault = !ADefault;
+    }
+    // Set before the first connection. False: a document that came whole
+    // gets no answer, its connection ends (a server that went down then).
+    bool AnswerDocuments = true;
 
     // A document's first piece came and the server holds the rest back.
     bool Holding()
@@ -144,18 +160,29 @@ private:
     }
 
     // The queues (the one a request names, else the first), and job 5.
-    void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse) const
+    void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse)
     {
+        std::vector<std::string> queues;
+        bool noDefault = false;
+        {
+            const std::lock_guard lock(FLock);
+            queues = Queues;
+            noDefault = FNoDefault;
+        }
+        if (AOperation == IPP_OP_CUPS_GET_DEFAULT && noDefault) {
+            ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_FOUND);
+            return;
+        }
         if (AOperation == IPP_OP_CUPS_GET_PRINTERS) {
-            for (std::size_t i = 0; i < Queues.size(); ++i) {
+            for (std::size_t i = 0; i < queues.size(); ++i) {
                 if (i > 0)
                     ippAddSeparator(AResponse);
-                AddQueue(AResponse, Queues[i]);
+                AddQueue(AResponse, queues[i]);
             }
         } else if (AOperation == IPP_OP_CUPS_GET_DEFAULT || AOperation == IPP_OP_GET_PRINTER_ATTRIBUTES) {
-            const bool listed = std::find(Queues.begin(), Queues.end(), AQueue) != Queues.end();
-            if (!Queues.empty())
-                AddQueue(AResponse, listed && AOperation != IPP_OP_CUPS_GET_DEFAULT ? AQueue : Queues.front());
+            const bool listed = std::find(queues.begin(), queues.end(), AQueue) != queues.end();
+            if (!queues.empty())
+                AddQueue(AResponse, listed && AOperation != IPP_OP_CUPS_GET_DEFAULT ? AQueue : queues.front());
         } else if (AOperation == IPP_OP_CREATE_JOB) {
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
@@ -172,10 +199,19 @@ private:
             if (state == HTTP_STATE_GET || state == HTTP_STATE_HEAD) {
                 while (httpUpdate(AClient) == HTTP_STATUS_CONTINUE) {
                 }
+                const std::string name = resource;
+                const auto ppd = name.rfind("/printers/", 0) == 0 && name.size() > 14 &&
+                                         name.compare(name.size() - 4, 4, ".ppd") == 0
+                                     ? Ppds.find(name.substr(10, name.size() - 14))
+                                     : Ppds.end();
+                const std::string body = ppd != Ppds.end() ? ppd->second : std::string();
                 httpClearFields(AClient);
-                httpSetLength(AClient, 0);
-                if (httpWriteResponse(AClient, HTTP_STATUS_NOT_FOUND) < 0 ||
-                    (state == HTTP_STATE_GET && httpWrite2(AClient, "", 0) < 0))
+                if (!body.empty())
+                    httpSetField(AClient, HTTP_FIELD_CONTENT_TYPE, "application/vnd.cups-ppd");
+                httpSetLength(AClient, body.size());
+                if (httpWriteResponse(AClient, body.empty() ? HTTP_STATUS_NOT_FOUND : HTTP_STATUS_OK) < 0 ||
+                    (state == HTTP_STATE_GET &&
+                     (body.empty() ? httpWrite2(AClient, "", 0) : httpWrite2(AClient, body.data(), body.size())) < 0))
                     break;
                 continue;
             }
@@ -247,7 +283,7 @@ private:
             }
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
-            if (!whole) {
+            if (!whole || (operation == IPP_OP_SEND_DOCUMENT && !AnswerDocuments)) {
                 ippDelete(response);
                 break;
             }
@@ -274,6 +310,7 @@ private:
     std::condition_variable FChanged;
     bool FHolding = false;
     bool FOpen = false;
+    bool FNoDefault = false;
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
     std::vector<http_t*> FClients;
