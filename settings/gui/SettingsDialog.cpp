@@ -935,6 +935,12 @@ void TSettingsObjDialog::LayoutCustomPage(std::int32_t ATab, TSOPage* APage, TCo
                 MoveLeft(control, startLeft + record.Indent);
             if (record.Width != 0)
                 ResizeWidth(control, record.Width);
+            // Given a width, the caption takes the lines it wraps into there,
+            // and what follows stands below them.
+            if (auto* caption = qobject_cast<QLabel*>(control); caption && record.Width > 0 && caption->wordWrap()) {
+                caption->resize(caption->width(), caption->heightForWidth(caption->width()));
+                AArranger.LastHeight = caption->height();
+            }
             joins.push_back(control);
             break;
         case ctCheckBox:

@@ -397,4 +397,33 @@ TEST_F(SettingsDialogCustomPages, ResetPushesValuesIntoTheOpenDialog)
     EXPECT_NE(std::find(FChanges.begin(), FChanges.end(), TChange{5, "5", 5}), FChanges.end());
 }
 
+// A caption given a width narrower than its text ("Specify whether specific
+// file types should be opened with this program." at 120 pixels) showed its
+// first line only: it wrapped at that width but kept the height of one line,
+// and the check box below stood where the second line was. It now takes the
+// lines it wraps into there, and what follows stands below them, also after
+// the language is switched.
+TEST_F(SettingsDialogCustomPages, ACaptionGivenAWidthTakesTheLinesItWrapsInto)
+{
+    const std::int32_t narrow = FObj.AddCustomLabel(1, 615, false, false, 0, 120);
+    const std::int32_t below = FObj.AddCustomCheckBox(1, 50, false, "below", false, false, 0);
+    FDialog->ShowSettingsDialog(1);
+    for (const std::int32_t language : {0, 1}) {
+        SwitchLanguage(language);
+        FObj.SetLanguage(language);
+        SCOPED_TRACE("language " + std::to_string(language));
+        auto* caption = Find<QLabel>(QStringLiteral("la") + QString::number(narrow));
+        auto* check = Find<QCheckBox>(QStringLiteral("cb") + QString::number(below));
+        ASSERT_TRUE(caption && check);
+        EXPECT_EQ(caption->width(), 120);
+        const QRect room = caption->contentsRect();
+        const QRect needs =
+            QFontMetrics(caption->font()).boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap,
+                                                       caption->text());
+        EXPECT_GT(needs.height(), 2 * QFontMetrics(caption->font()).height()) << caption->text().toStdString();
+        EXPECT_GE(room.height(), needs.height()) << caption->text().toStdString();
+        EXPECT_GE(check->y(), caption->y() + caption->height());
+    }
+}
+
 } // namespace
