@@ -19,7 +19,11 @@ the outputs are committed.
 """
 import os
 import subprocess
+import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from minimal_pdf import pdf  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf-info")
 
@@ -27,19 +31,9 @@ HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf-info")
 def classic_pdf(info, extra=()):
     """A one-page PDF with a classic cross-reference table; object 2 is /Info,
     AExtra are the bodies of objects 5 on."""
-    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-    bodies = [b"<< /Type /Catalog /Pages 3 0 R >>", info, b"<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-              b"<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] >>"] + list(extra)
-    offsets = []
-    for number, body in enumerate(bodies, 1):
-        offsets.append(len(out))
-        out += b"%d 0 obj\n" % number + body + b"\nendobj\n"
-    xref = len(out)
-    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(bodies) + 1)
-    for offset in offsets:
-        out += b"%010d 00000 n \n" % offset
-    out += b"trailer\n<< /Size %d /Root 1 0 R /Info 2 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(bodies) + 1, xref)
-    return bytes(out)
+    return pdf([b"<< /Type /Catalog /Pages 3 0 R >>", info, b"<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                b"<< /Type /Page /Parent 3 0 R /MediaBox [0 0 200 200] >>"] + list(extra),
+               trailer=b"/Root 1 0 R /Info 2 0 R")
 
 
 def write(name, data):

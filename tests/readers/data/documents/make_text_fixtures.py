@@ -28,12 +28,16 @@ libreoffice-writer-nogui); the outputs are committed.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import zipfile
 
 import docx
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(ROOT))
+from minimal_pdf import metadata_pdf  # noqa: E402
+
 OUT = os.path.join(ROOT, 'texts')
 
 
@@ -83,27 +87,10 @@ XMP = ('<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>'
        '</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end="w"?>').encode('utf-8')
 
 
-def xmp_pdf():
-    # One page, the packet as the catalog's /Metadata, no /Info.
-    objects = [b'<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>', b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-               b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
-               b'<< /Type /Metadata /Subtype /XML /Length %d >>\nstream\n' % len(XMP) + XMP + b'\nendstream']
-    data = b'%PDF-1.4\n%\xe2\xe3\xcf\xd3\n'
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(data))
-        data += b'%d 0 obj\n' % number + body + b'\nendobj\n'
-    xref = len(data)
-    data += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1)
-    data += b''.join(b'%010d 00000 n \n' % offset for offset in offsets)
-    data += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
-    return data
-
-
 def main():
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(OUT, 'xmp-ampersand.pdf'), 'wb') as out:
-        out.write(xmp_pdf())
+        out.write(metadata_pdf(XMP))
     with open(os.path.join(OUT, 'xmp-ampersand.pdf.exiftool.json'), 'wb') as out:
         out.write(subprocess.run(['exiftool', '-j', '-XMP-dc:all', '-XMP-pdf:all', 'xmp-ampersand.pdf'], cwd=OUT,
                                  check=True, capture_output=True).stdout)

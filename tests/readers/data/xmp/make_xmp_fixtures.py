@@ -45,9 +45,13 @@ import os
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(ROOT))
+from minimal_pdf import metadata_pdf  # noqa: E402
+
 JPEG = os.path.join(ROOT, '..', 'image', 'jpeg-gray.jpg')
 
 BEGIN = '<?xpacket begin="\ufeff" id="W5M0MpCehiHzreSzNTczkc9d"?>\n'
@@ -62,23 +66,6 @@ def exiftool(*args, cwd=ROOT):
 def answers(name):
     with open(os.path.join(ROOT, name + '.exiftool.json'), 'wb') as out:
         out.write(exiftool('-j', '-G1', '-XMP:all', name))
-
-
-def pdf20(packet):
-    # One page, the packet uncompressed as the catalog's /Metadata, no /Info.
-    objects = [b'<< /Type /Catalog /Pages 2 0 R /Metadata 4 0 R >>', b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-               b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
-               b'<< /Type /Metadata /Subtype /XML /Length %d >>\nstream\n' % len(packet) + packet + b'\nendstream']
-    data = b'%PDF-2.0\n%\xe2\xe3\xcf\xd3\n'
-    offsets = []
-    for number, body in enumerate(objects, 1):
-        offsets.append(len(data))
-        data += b'%d 0 obj\n' % number + body + b'\nendobj\n'
-    xref = len(data)
-    data += b'xref\n0 %d\n0000000000 65535 f \n' % (len(objects) + 1)
-    data += b''.join(b'%010d 00000 n \n' % offset for offset in offsets)
-    data += b'trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n' % (len(objects) + 1, xref)
-    return data
 
 
 def exiftool_packet(work, compact, *tags):
@@ -97,12 +84,12 @@ def pdfs(work):
                               '-XMP-xmp:ModifyDate=2024:03:02 11:00:00Z', '-XMP-xmp:CreatorTool=Writer 7',
                               '-XMP-pdf:Producer=Maker & Co', '-XMP-pdf:Keywords=alpha; beta')
     with open(os.path.join(ROOT, 'compact-properties.pdf'), 'wb') as out:
-        out.write(pdf20(compact))
+        out.write(metadata_pdf(compact, b'2.0'))
     answers('compact-properties.pdf')
     languages = exiftool_packet(work, 'NoPadding', '-XMP-dc:Title=R&D <Plan> 2024', '-XMP-dc:Title-de-DE=F&E Plan',
                                 '-XMP-dc:Creator=Ann Smith', '-XMP-dc:Creator=Bob Jones')
     with open(os.path.join(ROOT, 'language-alternatives.pdf'), 'wb') as out:
-        out.write(pdf20(languages))
+        out.write(metadata_pdf(languages, b'2.0'))
     answers('language-alternatives.pdf')
 
 
@@ -225,7 +212,7 @@ def encoded_packet(title):
 
 def encodings():
     with open(os.path.join(ROOT, 'utf16be-packet.pdf'), 'wb') as out:
-        out.write(pdf20(encoded_packet(ENCODED_TITLE).encode('utf-16-be')))
+        out.write(metadata_pdf(encoded_packet(ENCODED_TITLE).encode('utf-16-be'), b'2.0'))
     answers('utf16be-packet.pdf')
     with open(JPEG, 'rb') as f:
         jpeg = f.read()
