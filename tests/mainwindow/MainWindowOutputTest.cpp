@@ -1139,6 +1139,30 @@ TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
     }
 }
 
+namespace {
+
+// A print system of the test's own for the print dialog: a recording server
+// with its gate open that CUPS's own steps reach, HOME at AFolder so that no
+// lpoptions of the user's choose another default, and TMPDIR at Temporary.
+struct TPrintSystemForTheDialog {
+    explicit TPrintSystemForTheDialog(const TTempFolder& AFolder)
+        : Server(Sockets.File("cups.sock")), Cups(Server.Path()), Home("HOME", AFolder.Path()),
+          Temporary(AFolder.File("temporary")), TmpDir("TMPDIR", Temporary)
+    {
+        Server.OpenGate();
+        std::filesystem::create_directory(Temporary);
+    }
+
+    TTempFolder Sockets;
+    TRecordingPrintServer Server;
+    TCupsServerOfTheTest Cups;
+    const TEnvironmentVariable Home;
+    const std::string Temporary;
+    const TEnvironmentVariable TmpDir;
+};
+
+} // namespace
+
 // The print dialog opens where the last print went, as a user sees it in
 // the dialog's own widgets: a file with its name (after two prints to a file
 // in a row, too, and Print as it opens prints there again), or a queue that
@@ -1150,17 +1174,9 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
     Flows.NewPictureProgress = nullptr;
-    TTempFolder sockets;
-    TRecordingPrintServer server(sockets.File("cups.sock"));
-    ASSERT_TRUE(server.Started());
-    server.Queues = {"backroom", "office"};
-    server.OpenGate();
-    TCupsServerOfTheTest cups(server.Path());
-    // No lpoptions of the user's choose another default.
-    const TEnvironmentVariable home("HOME", Folder.Path());
-    const std::string temporary = Folder.File("temporary");
-    std::filesystem::create_directory(temporary);
-    const TEnvironmentVariable tmpdir("TMPDIR", temporary);
+    TPrintSystemForTheDialog printSystem(Folder);
+    ASSERT_TRUE(printSystem.Server.Started());
+    printSystem.Server.Queues = {"backroom", "office"};
     // What a dialog shows: the chosen printer's item, and the file's name
     // where it can be edited (empty where it is greyed).
     struct TShown {
@@ -1234,9 +1250,9 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
     }
     EXPECT_EQ(copies, std::vector<int>(copies.size(), 1));
     ASSERT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
-    EXPECT_EQ(server.JobQueues(), queues) << "a print went to a queue it was not sent to";
+    EXPECT_EQ(printSystem.Server.JobQueues(), queues) << "a print went to a queue it was not sent to";
     EXPECT_TRUE(Recorder.Dialogs.empty());
-    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    EXPECT_TRUE(std::filesystem::is_empty(printSystem.Temporary));
 }
 
 // The print dialog opens where the last print went also where Qt's dialog
@@ -1252,16 +1268,9 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOp
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
     Flows.NewPictureProgress = nullptr;
-    TTempFolder sockets;
-    TRecordingPrintServer server(sockets.File("cups.sock"));
-    ASSERT_TRUE(server.Started());
-    server.Ppds["office"] = ReadBytes(DORVANE_TEST_DATA_DIR "/a4-and-letter-only.ppd");
-    server.OpenGate();
-    TCupsServerOfTheTest cups(server.Path());
-    const TEnvironmentVariable home("HOME", Folder.Path());
-    const std::string temporary = Folder.File("temporary");
-    std::filesystem::create_directory(temporary);
-    const TEnvironmentVariable tmpdir("TMPDIR", temporary);
+    TPrintSystemForTheDialog printSystem(Folder);
+    ASSERT_TRUE(printSystem.Server.Started());
+    printSystem.Server.Ppds["office"] = ReadBytes(DORVANE_TEST_DATA_DIR "/a4-and-letter-only.ppd");
     const std::string fileItem = QPrintDialog::tr("Print to File (PDF)").toStdString();
     const std::string a6Landscape = "420 x 297 pts";
     // The default, "office", is listed after "backroom".
@@ -1290,7 +1299,7 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOp
     std::vector<std::string> shown;
     for (const TStep& step : steps) {
         SCOPED_TRACE(step.Name);
-        server.SetQueues(step.Queues, step.Default);
+        printSystem.Server.SetQueues(step.Queues, step.Default);
         TPrintDialogUser user;
         user.Choose = [&](QPrintDialog& ADialog) {
             auto* printers = DialogChild<QComboBox>(ADialog, "printers");
@@ -1318,7 +1327,7 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOp
         EXPECT_NE(PopplerOutput("pdfinfo", "", file).find("Page size:       " + a6Landscape), std::string::npos)
             << file << ": " << PopplerOutput("pdfinfo", "", file);
     EXPECT_FALSE(std::filesystem::exists(Folder.File("never.pdf")));
-    EXPECT_EQ(server.JobQueues(), std::vector<std::string>{"zed"});
+    EXPECT_EQ(printSystem.Server.JobQueues(), std::vector<std::string>{"zed"});
     EXPECT_TRUE(Recorder.Dialogs.empty());
 }
 

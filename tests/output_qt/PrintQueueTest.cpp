@@ -215,6 +215,30 @@ public:
     TCupsServer& operator=(const TCupsServer&) = delete;
 };
 
+// A recording print server that CUPS's own steps reach, and a job's PDF of
+// ASize bytes for them as the print object hands it over: open, its name
+// already gone.
+struct TJobForTheRecordingServer {
+    explicit TJobForTheRecordingServer(std::size_t ASize)
+        : Server(Sockets.File("cups.sock")), Cups(Server.Path()), Path(Temp.File("job.pdf"))
+    {
+        std::ofstream(Path, std::ios::binary) << std::string(ASize, 'x');
+        Handle = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::filesystem::remove(Path);
+    }
+    TPrintSystemAnswer HandOver(const std::function<bool()>& AGoOn)
+    {
+        return HandOverToPrintQueue(TPrintQueueJob{"office", Path, "Queue job", {}}, Handle, AGoOn);
+    }
+
+    TTempFolder Temp;
+    TTempFolder Sockets;
+    TRecordingPrintServer Server;
+    TCupsServer Cups;
+    std::string Path;
+    int Handle = -1;
+};
+
 TStrArray Lines(int ACount)
 {
     TStrArray lines;
@@ -795,19 +819,12 @@ TEST(PrintQueue, AStopWhileTheDocumentIsSentNeverEndsTheDocument)
 // server still holds the document back.
 TEST(PrintQueue, AStopEndsTheHandOverThoughTheServerNeverReadsOn)
 {
-    TTempFolder temp;
-    TTempFolder sockets;
-    TRecordingPrintServer server(sockets.File("cups.sock"));
-    ASSERT_TRUE(server.Started());
-    TCupsServer cups(server.Path());
     // Far more than the socket holds: the sending thread waits to write.
-    const std::string path = temp.File("job.pdf");
-    std::ofstream(path, std::ios::binary) << std::string(8 << 20, 'x');
-    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(handle, 0);
-    std::filesystem::remove(path);
-    const TPrintSystemAnswer answer = HandOverToPrintQueue(TPrintQueueJob{"office", path, "Queue job", {}}, handle,
-                                                           [&] { return !server.Holding(); });
+    TJobForTheRecordingServer job(8 << 20);
+    TRecordingPrintServer& server = job.Server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_GE(job.Handle, 0);
+    const TPrintSystemAnswer answer = job.HandOver([&] { return !server.Holding(); });
     EXPECT_TRUE(answer.Stopped);
     EXPECT_TRUE(WaitForPrintSystemQuestions(kHandOverBound)) << "the print system's thread still writes the document";
     EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 0));
@@ -867,25 +884,18 @@ TEST(PrintQueue, ACancelAfterTheJobWasSentWholeIsTooLate)
 // the server still reads the document cuts it off (see above).
 TEST(PrintQueue, AStopOnceTheServerHasTheDocumentWholeIsTooLate)
 {
-    TTempFolder temp;
-    TTempFolder sockets;
-    TRecordingPrintServer server(sockets.File("cups.sock"));
+    TJobForTheRecordingServer job(1 << 20);
+    TRecordingPrintServer& server = job.Server;
     ASSERT_TRUE(server.Started());
-    TCupsServer cups(server.Path());
-    const std::string path = temp.File("job.pdf");
-    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x');
-    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(handle, 0);
-    std::filesystem::remove(path);
+    ASSERT_GE(job.Handle, 0);
     bool wholeAtTheStop = false;
-    const TPrintSystemAnswer answer =
-        HandOverToPrintQueue(TPrintQueueJob{"office", path, "Queue job", {}}, handle, [&] {
-            if (!server.Holding())
-                return true;
-            server.OpenGate();
-            wholeAtTheStop = server.WaitFor("send-document 5 whole", 30);
-            return false;
-        });
+    const TPrintSystemAnswer answer = job.HandOver([&] {
+        if (!server.Holding())
+            return true;
+        server.OpenGate();
+        wholeAtTheStop = server.WaitFor("send-document 5 whole", 30);
+        return false;
+    });
     EXPECT_TRUE(wholeAtTheStop);
     EXPECT_FALSE(answer.Stopped) << "told canceled, while the server holds the job whole";
     EXPECT_EQ(answer.Error.Reason, "");
@@ -901,20 +911,13 @@ TEST(PrintQueue, AStopOnceTheServerHasTheDocumentWholeIsTooLate)
 // reason, and the job is canceled.
 TEST(PrintQueue, ADocumentTheServerNeverAnsweredIsNotPrinted)
 {
-    TTempFolder temp;
-    TTempFolder sockets;
-    TRecordingPrintServer server(sockets.File("cups.sock"));
+    TJobForTheRecordingServer job(1 << 20);
+    TRecordingPrintServer& server = job.Server;
     ASSERT_TRUE(server.Started());
+    ASSERT_GE(job.Handle, 0);
     server.AnswerDocuments = false;
-    TCupsServer cups(server.Path());
     server.OpenGate();
-    const std::string path = temp.File("job.pdf");
-    std::ofstream(path, std::ios::binary) << std::string(1 << 20, 'x');
-    const int handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(handle, 0);
-    std::filesystem::remove(path);
-    const TPrintSystemAnswer answer =
-        HandOverToPrintQueue(TPrintQueueJob{"office", path, "Queue job", {}}, handle, [] { return true; });
+    const TPrintSystemAnswer answer = job.HandOver([] { return true; });
     EXPECT_FALSE(answer.Stopped);
     EXPECT_NE(answer.Error.Reason, "") << "told printed, though the server never answered the document";
     ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));

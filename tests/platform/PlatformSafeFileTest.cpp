@@ -621,6 +621,82 @@ TEST_F(PlatformSafeFile, AFailureRewritingAFileOfSeveralNamesLeavesTheNewTextBes
     }
 }
 
+namespace {
+
+// What another program does to the saved name of a file of two names during
+// a save, and what the save and the file's other name show after it.
+struct TNameChange {
+    const char* What;
+    std::function<void()> Change;
+    const char* OtherHolds; // nullptr: the other name is gone too
+    int ErrorCode;
+};
+
+// Both names removed, the saved name alone removed, replaced by another
+// file, or a folder made there; AOtherHolds is what the other name holds
+// after each change that leaves it.
+std::vector<TNameChange> NameChanges(const std::string& AFolder, const std::string& APath,
+                                     const std::string& AOther, const char* AOtherHolds)
+{
+    return {
+        {"both names removed",
+         [=] {
+             std::filesystem::remove(APath);
+             std::filesystem::remove(AOther);
+         },
+         nullptr, 0},
+        {"the saved name alone removed", [=] { std::filesystem::remove(APath); }, AOtherHolds, 0},
+        {"the saved name replaced by another file",
+         [=] {
+             std::ofstream(AFolder + "stranger") << "a stranger's text";
+             std::filesystem::rename(AFolder + "stranger", APath);
+         },
+         AOtherHolds, 0},
+        {"a folder made at the saved name",
+         [=] {
+             std::filesystem::remove(APath);
+             std::filesystem::create_directory(APath);
+         },
+         AOtherHolds, EISDIR},
+    };
+}
+
+// "old text" at APath, mode 0640, with AOther as its second name.
+void MakeAFileOfTwoNames(const std::string& APath, const std::string& AOther)
+{
+    ASSERT_EQ(PlatformWriteFileReplacing(APath, "old text", false).Status, pfsOk);
+    ASSERT_EQ(::chmod(APath.c_str(), 0640), 0);
+    ASSERT_EQ(::link(APath.c_str(), AOther.c_str()), 0);
+}
+
+// A save that says it worked left the new text at APath, a file with the old
+// file's permissions; one that failed says why. No work file is left. Then
+// AFolder is emptied for the next case.
+void ExpectTheSaveAfterTheChange(const TPlatformFileResult& AResult, const TNameChange& AChange,
+                                 const std::string& AFolder, const std::string& APath, const std::string& AOther)
+{
+    if (AChange.ErrorCode == 0) {
+        EXPECT_EQ(AResult.Status, pfsOk) << PlatformErrorText(AResult.ErrorCode);
+        EXPECT_EQ(TextOf(APath), "new text");
+        struct stat st {};
+        EXPECT_EQ(::lstat(APath.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    } else {
+        EXPECT_EQ(AResult.Status, pfsIOFailed);
+        EXPECT_EQ(AResult.ErrorCode, AChange.ErrorCode) << PlatformErrorText(AResult.ErrorCode);
+    }
+    if (AChange.OtherHolds != nullptr) {
+        EXPECT_EQ(TextOf(AOther), AChange.OtherHolds);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(AOther));
+    }
+    EXPECT_TRUE(WorkFilesOf(AFolder).empty());
+    for (const auto& entry : std::filesystem::directory_iterator(AFolder))
+        std::filesystem::remove_all(entry.path());
+}
+
+} // namespace
+
 // Another program removes or replaces the saved name of a file of two names
 // while the save is open (between Open and Commit; for the one-call savers at
 // the flush of the finished text, the last moment before it goes into the old
@@ -632,33 +708,7 @@ TEST_F(PlatformSafeFile, ANameRemovedOrReplacedWhileTheSaveIsOpenGetsTheNewTextO
 {
     const std::string path = FFolder + "list.txt";
     const std::string other = FFolder + "other name.txt";
-    struct TCase {
-        const char* What;
-        std::function<void()> Change;
-        const char* OtherHolds; // nullptr: the other name is gone too
-        int ErrorCode;
-    };
-    const TCase cases[] = {
-        {"both names removed",
-         [&] {
-             std::filesystem::remove(path);
-             std::filesystem::remove(other);
-         },
-         nullptr, 0},
-        {"the saved name alone removed", [&] { std::filesystem::remove(path); }, "old text", 0},
-        {"the saved name replaced by another file",
-         [&] {
-             std::ofstream(FFolder + "stranger") << "a stranger's text";
-             std::filesystem::rename(FFolder + "stranger", path);
-         },
-         "old text", 0},
-        {"a folder made at the saved name",
-         [&] {
-             std::filesystem::remove(path);
-             std::filesystem::create_directory(path);
-         },
-         "old text", EISDIR},
-    };
+    const std::vector<TNameChange> cases = NameChanges(FFolder, path, other, "old text");
     using TChangingSaver = std::function<TPlatformFileResult(const std::string&, const std::function<void()>&)>;
     // The one-call savers meet the change at their first flush.
     const auto changedAtTheFirstFlush = [](const TTextSaver& ASave) -> TChangingSaver {
@@ -695,31 +745,12 @@ TEST_F(PlatformSafeFile, ANameRemovedOrReplacedWhileTheSaveIsOpenGetsTheNewTextO
         {"from a work folder", changedAtTheFirstFlush(SaveFromWorkFolder)},
     };
     for (const auto& [saverName, save] : savers) {
-        for (const TCase& c : cases) {
+        for (const TNameChange& c : cases) {
             SCOPED_TRACE(std::string(saverName) + ": " + c.What);
-            ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
-            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            ASSERT_NO_FATAL_FAILURE(MakeAFileOfTwoNames(path, other));
 
             const TPlatformFileResult result = save(path, c.Change);
-            if (c.ErrorCode == 0) {
-                EXPECT_EQ(result.Status, pfsOk) << PlatformErrorText(result.ErrorCode);
-                EXPECT_EQ(TextOf(path), "new text");
-                struct stat st {};
-                EXPECT_EQ(::stat(path.c_str(), &st), 0);
-                EXPECT_EQ(st.st_mode & 07777, 0640u);
-            } else {
-                EXPECT_EQ(result.Status, pfsIOFailed);
-                EXPECT_EQ(result.ErrorCode, c.ErrorCode) << PlatformErrorText(result.ErrorCode);
-            }
-            if (c.OtherHolds != nullptr) {
-                EXPECT_EQ(TextOf(other), c.OtherHolds);
-            } else {
-                EXPECT_FALSE(std::filesystem::exists(other));
-            }
-            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
-            for (const auto& entry : std::filesystem::directory_iterator(FFolder))
-                std::filesystem::remove_all(entry.path());
+            ExpectTheSaveAfterTheChange(result, c, FFolder, path, other);
         }
     }
 }
@@ -735,39 +766,12 @@ TEST_F(PlatformSafeFile, ANameRemovedOrReplacedWhileTheNewTextGoesIntoTheOldFile
 {
     const std::string path = FFolder + "list.txt";
     const std::string other = FFolder + "other name.txt";
-    struct TCase {
-        const char* What;
-        std::function<void()> Change;
-        bool OtherStays;
-        int ErrorCode;
-    };
-    const TCase cases[] = {
-        {"both names removed",
-         [&] {
-             std::filesystem::remove(path);
-             std::filesystem::remove(other);
-         },
-         false, 0},
-        {"the saved name alone removed", [&] { std::filesystem::remove(path); }, true, 0},
-        {"the saved name replaced by another file",
-         [&] {
-             std::ofstream(FFolder + "stranger") << "a stranger's text";
-             std::filesystem::rename(FFolder + "stranger", path);
-         },
-         true, 0},
-        {"a folder made at the saved name",
-         [&] {
-             std::filesystem::remove(path);
-             std::filesystem::create_directory(path);
-         },
-         true, EISDIR},
-    };
+    // The old file is rewritten: a name of it that stays holds the new text.
+    const std::vector<TNameChange> cases = NameChanges(FFolder, path, other, "new text");
     for (const auto& [saverName, save] : kTextSavers) {
-        for (const TCase& c : cases) {
+        for (const TNameChange& c : cases) {
             SCOPED_TRACE(std::string(saverName) + ": " + c.What);
-            ASSERT_EQ(PlatformWriteFileReplacing(path, "old text", false).Status, pfsOk);
-            ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+            ASSERT_NO_FATAL_FAILURE(MakeAFileOfTwoNames(path, other));
             struct stat old {};
             ASSERT_EQ(::stat(path.c_str(), &old), 0);
 
@@ -787,24 +791,7 @@ TEST_F(PlatformSafeFile, ANameRemovedOrReplacedWhileTheNewTextGoesIntoTheOldFile
             const TPlatformFileResult result = save(path, "new text");
             ResetPlatformWriteCallsForTest();
             EXPECT_EQ(changes, 1);
-            if (c.ErrorCode == 0) {
-                EXPECT_EQ(result.Status, pfsOk) << PlatformErrorText(result.ErrorCode);
-                EXPECT_EQ(TextOf(path), "new text");
-                struct stat st {};
-                EXPECT_EQ(::lstat(path.c_str(), &st), 0);
-                EXPECT_EQ(st.st_mode & 07777, 0640u);
-            } else {
-                EXPECT_EQ(result.Status, pfsIOFailed);
-                EXPECT_EQ(result.ErrorCode, c.ErrorCode) << PlatformErrorText(result.ErrorCode);
-            }
-            if (c.OtherStays) {
-                EXPECT_EQ(TextOf(other), "new text");
-            } else {
-                EXPECT_FALSE(std::filesystem::exists(other));
-            }
-            EXPECT_TRUE(WorkFilesOf(FFolder).empty());
-            for (const auto& entry : std::filesystem::directory_iterator(FFolder))
-                std::filesystem::remove_all(entry.path());
+            ExpectTheSaveAfterTheChange(result, c, FFolder, path, other);
         }
     }
 }
