@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -819,6 +818,14 @@ private:
     // The namespace name of a binding, decoded into AScratch where the text
     // writes it with references or white space.
     std::string_view NameOf(std::size_t ABinding, std::string& AScratch) const;
+    // The same of a binding in scope, read once while it is bound: a name
+    // may be as long as the text, and looked up for every element.
+    struct TBindingName {
+        std::string Name;
+        // Its copy in the tree, once a node of the tree points to it.
+        const std::string* InTree = nullptr;
+    };
+    TBindingName& BindingName(std::size_t ABinding);
     // Binds the declarations read since AFirst (those of one tag); the
     // number of bindings made.
     std::uint32_t Bind(std::size_t AFirst);
@@ -832,11 +839,12 @@ private:
     std::int64_t Ask(std::string_view APrefix);
     void AskAll();
     // Sets the namespaces of ANode's name and attributes: as copies in the
-    // tree, or, with AScratch (for a visit), as copies there.
-    void ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch);
+    // tree, or, for a visit (whose node lives no longer than the bindings
+    // in scope), as the bindings' names.
+    void ResolveNamespaces(TDOMNode& ANode, bool AForVisit);
     // ATag's attributes moved into ANode, its id, class names and
-    // namespaces set from them; AScratch as for ResolveNamespaces.
-    void TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch);
+    // namespaces set from them; AForVisit as for ResolveNamespaces.
+    void TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AForVisit);
     TElementKind CurrentKind() const;
     // Whether an element opened now is part of the page (outside templates).
     bool InPage() const;
@@ -911,6 +919,8 @@ private:
     bool FAllAsked = false;
     std::uint64_t FDeclarations = 0;
     std::uint64_t FWalked = 0;
+    // The names of the bindings in scope that a lookup has read, by binding.
+    std::unordered_map<std::size_t, TBindingName> FBindingNames;
     // Filtered: the wanted names whose first element has come, and how
     // many have not.
     std::vector<bool> FFound;
@@ -1269,11 +1279,11 @@ TDOMNode* TDOMParser::Current() const
     return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
-void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch)
+void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AForVisit)
 {
     ANode.Attributes.Items = std::move(ATag.Attributes);
     ANode.TakeIDAndClasses([this] { Step(); });
-    ResolveNamespaces(ANode, AScratch);
+    ResolveNamespaces(ANode, AForVisit);
 }
 
 void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration)
@@ -1281,7 +1291,7 @@ void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDecla
     TOpen open;
     open.Bindings = Bind(AFirstDeclaration);
     TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-    TakeAttributes(*node, ATag, nullptr);
+    TakeAttributes(*node, ATag, false);
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
     open.Name = &node->TagName;
@@ -1301,7 +1311,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-        TakeAttributes(*node, ATag, nullptr);
+        TakeAttributes(*node, ATag, false);
         if (ASelfClosing)
             node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
         const std::size_t here = FKept->Markup.size();
@@ -1317,8 +1327,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
         const bool content = inKept && FDom.FKeptContent.Start;
         if (visited || content) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
-            std::deque<std::string> namespaces;
-            TakeAttributes(node, ATag, &namespaces);
+            TakeAttributes(node, ATag, true);
             if (visited)
                 Visit(node);
             if (content)
@@ -1424,8 +1433,7 @@ bool TDOMParser::TakeWanted(std::string_view AName, TElementKind AKind)
             matches = wanted.LocalName == local && KindNamespace(AKind) == wanted.Namespace;
         } else if (wanted.LocalName == local) {
             const std::int64_t bound = Bound(prefix);
-            std::string decoded;
-            matches = bound >= 0 ? NameOf(static_cast<std::size_t>(bound), decoded) == wanted.Namespace
+            matches = bound >= 0 ? BindingName(static_cast<std::size_t>(bound)).Name == wanted.Namespace
                                  : prefix == wanted.Prefix;
         }
         if (matches) {
@@ -1474,6 +1482,16 @@ std::string_view TDOMParser::NameOf(std::size_t ABinding, std::string& AScratch)
     return AScratch;
 }
 
+TDOMParser::TBindingName& TDOMParser::BindingName(std::size_t ABinding)
+{
+    const auto [it, added] = FBindingNames.try_emplace(ABinding);
+    if (added) {
+        std::string decoded;
+        it->second.Name = std::string(NameOf(ABinding, decoded));
+    }
+    return it->second;
+}
+
 std::uint32_t TDOMParser::Bind(std::size_t AFirst)
 {
     // Of two declarations of one prefix on one element the first counts,
@@ -1487,7 +1505,6 @@ std::uint32_t TDOMParser::Bind(std::size_t AFirst)
     // nothing.
     std::size_t kept = AFirst;
     std::string scratch;
-    std::string innerScratch;
     for (std::size_t k = AFirst; k < FBindings.size(); ++k) {
         const std::string_view prefix = FBindings[k];
         if (FAllAsked || MaybeAsked(prefix)) {
@@ -1497,8 +1514,9 @@ std::uint32_t TDOMParser::Bind(std::size_t AFirst)
             if (asked != FAsked.end()) {
                 Step();
                 const std::int64_t inner = asked->second;
-                if (inner >= 0 &&
-                    NameOf(static_cast<std::size_t>(inner), innerScratch) == NameOf(k, scratch))
+                // The inner binding is in place already (its name read once);
+                // this one is read here only.
+                if (inner >= 0 && BindingName(static_cast<std::size_t>(inner)).Name == NameOf(k, scratch))
                     continue;
                 FHidden[kept] = inner;
                 asked->second = static_cast<std::int64_t>(kept);
@@ -1517,6 +1535,8 @@ void TDOMParser::Unbind(std::size_t ACount)
         const std::string_view prefix = FBindings.back();
         const std::size_t index = FBindings.size() - 1;
         FBindings.pop_back();
+        if (!FBindingNames.empty())
+            FBindingNames.erase(index);
         if (FHidden.empty() || !(FAllAsked || MaybeAsked(prefix)))
             continue;
         const auto link = FHidden.find(index);
@@ -1595,22 +1615,23 @@ std::int64_t TDOMParser::Bound(std::string_view APrefix)
     return FAllAsked ? -1 : Ask(APrefix);
 }
 
-void TDOMParser::ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch)
+void TDOMParser::ResolveNamespaces(TDOMNode& ANode, bool AForVisit)
 {
     if (FHtml) {
         // The element's kind names its namespace; attributes have none.
         ANode.FNamespace = &KindNamespace(FTagKind);
         return;
     }
-    std::string decoded;
     const auto bound = [&](std::string_view APrefix) -> const std::string* {
         const std::int64_t binding = Bound(APrefix);
         if (binding < 0)
             return nullptr;
-        const std::string_view name = NameOf(static_cast<std::size_t>(binding), decoded);
-        if (AScratch != nullptr)
-            return &AScratch->emplace_back(name);
-        return &*FDom.FNamespaces.emplace(name).first;
+        TBindingName& name = BindingName(static_cast<std::size_t>(binding));
+        if (AForVisit)
+            return &name.Name;
+        if (name.InTree == nullptr)
+            name.InTree = &*FDom.FNamespaces.emplace(name.Name).first;
+        return name.InTree;
     };
     ANode.FNamespace = bound(SplitQName(ANode.TagName).first);
     const auto& items = ANode.Attributes.Items;
