@@ -493,6 +493,8 @@ enum TElementKind : std::uint8_t {
     // The same whose encoding is HTML: HTML inside.
     ekMathAnnotationHtml,
 };
+// Counted elements keep their kinds in four bits.
+static_assert(ekMathAnnotationHtml < 16);
 
 bool IsForeign(TElementKind AKind)
 {
@@ -770,11 +772,43 @@ private:
         const std::string* Name = nullptr;
         // Bindings its declarations made.
         std::uint32_t Bindings = 0;
-        // Elements of a run, all of one kind.
+        // Elements of a run, whose kinds are the innermost ones of
+        // FCountedKinds.
         std::uint32_t Count : 24 = 0;
+        // An element's.
         std::uint32_t Kind : 8 = ekHtml;
     };
     static constexpr std::uint32_t kRunFull = (1u << 24) - 1;
+    // The kinds of the counted elements, innermost last, four bits each:
+    // elements of kinds that alternate (SVG in MathML in SVG ...) cost half
+    // a byte each past the limit, as elements of one kind do.
+    class TKindStack {
+    public:
+        void Push(TElementKind AKind)
+        {
+            if (FSize % 2 == 0)
+                FBytes.push_back(AKind);
+            else
+                FBytes.back() = static_cast<std::uint8_t>(FBytes.back() | AKind << 4);
+            ++FSize;
+        }
+        TElementKind Back() const
+        {
+            return static_cast<TElementKind>(FSize % 2 == 0 ? FBytes.back() >> 4 : FBytes.back() & 0x0F);
+        }
+        void Pop()
+        {
+            --FSize;
+            if (FSize % 2 == 0)
+                FBytes.pop_back();
+            else
+                FBytes.back() &= 0x0F;
+        }
+
+    private:
+        std::vector<std::uint8_t> FBytes;
+        std::size_t FSize = 0;
+    };
     // A kept element open, by its place in FOpen.
     struct TKeptOpen {
         std::size_t Index;
@@ -897,6 +931,7 @@ private:
     std::vector<std::size_t> FTemplates;
     std::vector<std::size_t> FForeignRuns;
     std::uint64_t FCountedTemplates = 0;
+    TKindStack FCountedKinds;
     TElementKind FTagKind = ekHtml;
     // Filtered: the names of open elements that have no node, each once.
     TStringMap<std::uint64_t> FNames;
@@ -1338,13 +1373,13 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
         if (FKeptOpen.empty() && FOpen.size() >= FLimit) {
             Unbind(open.Bindings);
             FCountedTemplates += FTagKind == ekTemplate ? 1 : 0;
+            FCountedKinds.Push(FTagKind);
             TOpen& top = FOpen.back();
-            if (top.Name == nullptr && top.Kind == FTagKind && top.Count < kRunFull) {
+            if (top.Name == nullptr && top.Count < kRunFull) {
                 ++top.Count;
             } else {
                 TOpen run;
                 run.Count = 1;
-                run.Kind = FTagKind;
                 FOpen.push_back(run);
             }
             return;
@@ -1359,7 +1394,9 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
 
 TElementKind TDOMParser::CurrentKind() const
 {
-    return FOpen.empty() ? ekHtml : static_cast<TElementKind>(FOpen.back().Kind);
+    if (FOpen.empty())
+        return ekHtml;
+    return FOpen.back().Name == nullptr ? FCountedKinds.Back() : static_cast<TElementKind>(FOpen.back().Kind);
 }
 
 bool TDOMParser::InPage() const
@@ -1652,7 +1689,8 @@ void TDOMParser::CloseInnermost(TClose AHow)
     TOpen& top = FOpen.back();
     if (top.Name == nullptr) {
         Step();
-        FCountedTemplates -= top.Kind == ekTemplate ? 1 : 0;
+        FCountedTemplates -= FCountedKinds.Back() == ekTemplate ? 1 : 0;
+        FCountedKinds.Pop();
         if (--top.Count == 0)
             FOpen.pop_back();
         return;
@@ -1711,7 +1749,10 @@ void TDOMParser::CloseTo(std::size_t APosition)
         if (open.Name == nullptr) {
             // A run closes whole.
             Step();
-            FCountedTemplates -= open.Kind == ekTemplate ? open.Count : 0;
+            for (std::uint32_t k = 0; k < open.Count; ++k) {
+                FCountedTemplates -= FCountedKinds.Back() == ekTemplate ? 1 : 0;
+                FCountedKinds.Pop();
+            }
             FOpen.pop_back();
         } else {
             CloseInnermost(TClose::clAncestor);

@@ -90,6 +90,12 @@ TEST(DocumentMemory, HtmlPagesOfElementsByTheMillion)
         {"8 MiB of nested <b><i>", Fill("<html>", "<b><i>", tail, size), "T", "A"},
         {"a title repeated to 8 MiB", Fill("", "<title>x</title>", "", size), "x", ""},
         {"a meta repeated to 8 MiB", Fill("<title>T</title>", "<meta name=author content=x>", "", size), "T", "x"},
+        // Kinds that alternate: each element counted past the limit cost a
+        // stack entry of its own (a read grew by 42 MB). The title and meta in
+        // the innermost desc or mi are HTML's (html5lib and parse5 read T
+        // and A for 5,000 levels of the same).
+        {"8 MiB of nested <svg><desc>", Fill("<html><head>", "<svg><desc>", tail, size), "T", "A"},
+        {"8 MiB of nested <math><mi>", Fill("<html><head>", "<math><mi>", tail, size), "T", "A"},
     };
     ExpectSmallReads(cases, std::size(cases), TFormat::fmHtml);
 }
