@@ -480,8 +480,10 @@ std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
 // foreign content, and whether it is part of the page.
 enum TElementKind : std::uint8_t {
     ekHtml,
-    // Its contents are no part of the page.
+    // Its contents are no part of the page: a template, in XML a property.
     ekTemplate,
+    // XML: an element that holds properties.
+    ekHolder,
     ekSvg,
     // SVG's foreignObject, desc and title: HTML inside.
     ekSvgIntegration,
@@ -885,6 +887,9 @@ private:
     // The kind of the start tag ATag under HTML's rules; foreign elements
     // that a tag breaks out of are closed first.
     TElementKind OpenedKind(std::string_view ALowerName, const TTag& ATag);
+    // XML: the kind of an element of that name, its declarations bound: a
+    // holder of properties, a property, or neither.
+    TElementKind XmlKind(std::string_view AName);
     // AOpen pushed as the innermost open element of its kind.
     void Push(TOpen AOpen);
     void CloseInnermost(TClose AHow);
@@ -1340,6 +1345,8 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
     TOpen open;
     // The element's own declarations count for its name and attributes.
     open.Bindings = Bind(AFirstDeclaration);
+    if (!FHtml)
+        FTagKind = XmlKind(ATag.Name);
     const bool keep = TakeWanted(ATag.Name, FTagKind);
     const bool inKept = !FKeptOpen.empty();
     if (inKept)
@@ -1409,6 +1416,21 @@ bool TDOMParser::PageElement(TElementKind AKind) const
     return !FHtml || (!IsForeign(AKind) && InPage());
 }
 
+TElementKind TDOMParser::XmlKind(std::string_view AName)
+{
+    const std::optional<TDocDOM::THolder>& holder = FDom.FHolder;
+    if (!holder)
+        return ekHtml;
+    const auto [prefix, local] = SplitQName(AName);
+    if (local == holder->LocalName) {
+        const std::int64_t bound = Bound(prefix);
+        if (bound >= 0 ? BindingName(static_cast<std::size_t>(bound)).Name == holder->Namespace
+                       : prefix == holder->Prefix)
+            return ekHolder;
+    }
+    return CurrentKind() == ekHolder ? ekTemplate : ekHtml;
+}
+
 TElementKind TDOMParser::OpenedKind(std::string_view ALowerName, const TTag& ATag)
 {
     // Foreign content reads a start tag unless it stands where HTML is
@@ -1454,7 +1476,7 @@ void TDOMParser::Push(TOpen AOpen)
 
 bool TDOMParser::TakeWanted(std::string_view AName, TElementKind AKind)
 {
-    if (FUnfound == 0 || (FHtml && !InPage()))
+    if (FUnfound == 0 || !InPage())
         return false;
     const auto [prefix, local] = SplitQName(AName);
     bool first = false;
@@ -1494,9 +1516,10 @@ bool TDOMParser::IsVisited(std::string_view AName) const
 
 void TDOMParser::Visit(const TDOMNode& ANode) const
 {
-    // As the lookups find elements: in HTML none inside a template, and by
-    // name HTML ones only (by namespace the kind's namespace decides).
-    if (FHtml && !InPage())
+    // As the lookups find elements: none inside a template (or a
+    // property), and in HTML by name HTML ones only (by namespace the
+    // kind's namespace decides).
+    if (!InPage())
         return;
     for (const TDocDOM::TVisited& visited : FDom.FVisited)
         if (visited.ByNamespace ? ANode.HasNameNS(visited.Name, visited.Namespace)
@@ -2148,6 +2171,12 @@ void TDocDOM::VisitNodes(std::string_view ATagName, std::function<void(const TDO
     FVisited.push_back(std::move(visited));
 }
 
+void TDocDOM::HoldPropertiesInNS(std::string_view AUsualName, std::string_view ANamespace)
+{
+    const auto [prefix, local] = SplitQName(AUsualName);
+    FHolder = THolder{std::string(AUsualName), std::string(prefix), std::string(local), std::string(ANamespace)};
+}
+
 void TDocDOM::VisitNodesNS(std::string_view AUsualName, std::string_view ANamespace,
                            std::function<void(const TDOMNode&)> AVisit)
 {
@@ -2226,7 +2255,14 @@ std::string TDocDOM::TagNameKey(std::string_view AName) const
 
 bool TDocDOM::HoldsPage(const TDOMNode* ANode) const
 {
-    return !HTMLSyntax || ANode->FNamespace != &KindNamespace(ekHtml) || !SameTagName(ANode->TagName, "template");
+    if (HTMLSyntax)
+        return ANode->FNamespace != &KindNamespace(ekHtml) || !SameTagName(ANode->TagName, "template");
+    return !FHolder || ANode->Parent == nullptr || !IsHolder(ANode->Parent) || IsHolder(ANode);
+}
+
+bool TDocDOM::IsHolder(const TDOMNode* ANode) const
+{
+    return ANode->HasNameNS(FHolder->UsualName, FHolder->Namespace);
 }
 
 bool TDocDOM::IsNamed(const TDOMNode* ANode, std::string_view ATagName) const

@@ -58,7 +58,7 @@ TEST(XMP, ShapesAgreeWithExiftool)
                       absent ? -1 : std::stoi(JsonStringValue(line, "expected")));
         }
     }
-    EXPECT_GE(cases, 19);
+    EXPECT_GE(cases, 27);
 }
 
 TEST(XMP, RulesOfItsOwn)

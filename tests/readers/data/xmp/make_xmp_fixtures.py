@@ -188,6 +188,40 @@ SHAPES = [
      'http://ns.microsoft.com/photo/1.0/', 'XMP-microsoft:RatingPercent'),
     ('attribute-with-references', ' pdf:Producer="Maker &amp; &#x41F;o"', '', 'pdf:Producer',
      'http://ns.adobe.com/pdf/1.3/', 'XMP-pdf:Producer'),
+    # Properties inside a value (a structure's fields, the properties of a
+    # resource in a list, as xmpMM:Pantry holds whole packets of other
+    # documents) are none of the packet's.
+    ('pantry-item-before-property', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:Pantry><rdf:Bag><rdf:li><rdf:Description xmp:CreatorTool="Pantry Tool"><dc:title><rdf:Alt>'
+     '<rdf:li xml:lang="x-default">Pantry title</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:li></rdf:Bag>'
+     '</xmpMM:Pantry><dc:title><rdf:Alt><rdf:li xml:lang="x-default">Real title</rdf:li></rdf:Alt></dc:title>',
+     'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('pantry-item-attribute-before-property', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:Pantry><rdf:Bag><rdf:li><rdf:Description xmp:CreatorTool="Pantry Tool"/></rdf:li></rdf:Bag>'
+     '</xmpMM:Pantry><xmp:CreatorTool>Real Tool</xmp:CreatorTool>',
+     'xmp:CreatorTool', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:CreatorTool'),
+    ('structure-field-before-property', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:DerivedFrom rdf:parseType="Resource"><xmp:Rating>5</xmp:Rating></xmpMM:DerivedFrom>'
+     '<xmp:Rating>1</xmp:Rating>', 'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('field-of-a-list-item-only', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:History><rdf:Seq><rdf:li rdf:parseType="Resource"><xmp:CreatorTool>Hist</xmp:CreatorTool></rdf:li>'
+     '</rdf:Seq></xmpMM:History>', 'xmp:CreatorTool', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:CreatorTool'),
+    ('qualifier-of-a-list-item-only', '',
+     '<dc:creator><rdf:Seq><rdf:li><rdf:Description xmp:Rating="4"><rdf:value>Ann</rdf:value></rdf:Description>'
+     '</rdf:li></rdf:Seq></dc:creator>', 'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    # An item's language: that of its rdf:value (an item with qualifiers
+    # written as a resource), or the one in scope.
+    ('alt-language-on-the-value', '',
+     '<dc:title><rdf:Alt><rdf:li rdf:parseType="Resource"><rdf:value xml:lang="de">DE</rdf:value><q:note>n</q:note>'
+     '</rdf:li><rdf:li rdf:parseType="Resource"><rdf:value xml:lang="x-default">DEF</rdf:value><q:note>n</q:note>'
+     '</rdf:li></rdf:Alt></dc:title>', 'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('alt-language-on-the-item-resource', '',
+     '<dc:title><rdf:Alt><rdf:li><rdf:Description xml:lang="de" rdf:value="DE"/></rdf:li><rdf:li>'
+     '<rdf:Description xml:lang="x-default" rdf:value="DEF"/></rdf:li></rdf:Alt></dc:title>',
+     'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('alt-language-inherited', '',
+     '<dc:title><rdf:Alt xml:lang="x-default"><rdf:li xml:lang="de">D</rdf:li><rdf:li>F</rdf:li></rdf:Alt>'
+     '</dc:title>', 'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
 ]
 
 
