@@ -537,8 +537,31 @@ bool IsSpecialElement(std::string_view ALowerName)
                                 "center", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "fieldset",
                                 "figcaption", "figure", "footer", "form", "frameset", "h1", "h2", "h3", "h4", "h5",
                                 "h6", "head", "header", "hgroup", "html", "li", "listing", "main", "marquee", "menu",
-                                "nav", "object", "ol", "p", "pre", "search", "section", "select", "summary", "table",
-                                "tbody", "td", "template", "tfoot", "th", "thead", "tr", "ul"});
+                                "nav", "noscript", "object", "ol", "p", "pre", "search", "section", "select",
+                                "summary", "table", "tbody", "td", "template", "tfoot", "th", "thead", "tr", "ul"});
+}
+
+// End tags that in a page's body close an element by rules of their own;
+// any other closes an element of its name only where no special element
+// is open inside it.
+bool HasEndTagRules(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"a", "address", "applet", "article", "aside", "b", "big", "blockquote", "body", "br",
+                                "button", "center", "code", "dd", "details", "dialog", "dir", "div", "dl", "dt", "em",
+                                "fieldset", "figcaption", "figure", "font", "footer", "form", "h1", "h2", "h3", "h4",
+                                "h5", "h6", "head", "header", "hgroup", "html", "i", "li", "listing", "main",
+                                "marquee", "menu", "nav", "nobr", "object", "ol", "p", "pre", "s", "search", "section",
+                                "small", "strike", "strong", "summary", "template", "tt", "u", "ul"});
+}
+
+// HTML's start tags that close an open p element first.
+bool ClosesParagraph(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"address", "article", "aside", "blockquote", "center", "dd", "details", "dialog",
+                                "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1",
+                                "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "li", "listing", "main",
+                                "menu", "nav", "ol", "p", "plaintext", "pre", "search", "section", "summary", "ul",
+                                "xmp"});
 }
 
 // HTML's elements that have no contents and no end tag.
@@ -884,6 +907,9 @@ private:
     TElementKind CurrentKind() const;
     // Whether an element opened now is part of the page (outside templates).
     bool InPage() const;
+    // HTML: whether a start tag of html, head or body opens an element: only
+    // inside those that come before it (html, head, body in this order).
+    bool StartsPage(std::string_view ALowerName) const;
     // The kind of the start tag ATag under HTML's rules; foreign elements
     // that a tag breaks out of are closed first.
     TElementKind OpenedKind(std::string_view ALowerName, const TTag& ATag);
@@ -898,6 +924,9 @@ private:
     void CloseTo(std::size_t APosition);
     void CloseByName(std::string_view AName);
     void CloseByNameHtml(const std::string& ALowerName);
+    // HTML: closes the innermost p element and what is open inside it,
+    // unless a scope boundary or button lies between.
+    void CloseParagraph();
     // HTML: closes SVG and MathML elements up to HTML or an integration point.
     void CloseForeignContent();
 
@@ -1248,17 +1277,22 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     FlushText();
     const std::string lowerName = FHtml ? AsciiLowerCase(tag.Name) : std::string();
     FTagKind = FHtml ? OpenedKind(lowerName, tag) : ekHtml;
-    // Inside a template, SVG or MathML a page's html, head and body start
-    // tags open nothing.
-    if (FTagKind == ekHtml && (!FBoundaries.empty() || IsForeign(CurrentKind()) || !InPage()) &&
-        (lowerName == "html" || lowerName == "head" || lowerName == "body")) {
+    // A page's html, head and body start tags open nothing past the page's
+    // start (inside a template, SVG or MathML, or any other element).
+    if (FTagKind == ekHtml && (lowerName == "html" || lowerName == "head" || lowerName == "body") &&
+        !StartsPage(lowerName)) {
         FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(firstDeclaration), FBindings.end());
         return tag.End;
     }
+    if (FTagKind == ekHtml && ClosesParagraph(lowerName))
+        CloseParagraph();
     // Foreign content holds no text elements: an SVG "title" or "style"
     // holds markup.
     const TTextElement textKind = FTagKind == ekHtml ? TextElementKind(lowerName) : TTextElement::teNone;
-    const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
+    // In HTML "/>" closes only foreign elements (and void ones, which close
+    // anyway): "<a/>" and "<template/>" stay open.
+    const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone &&
+                             (!FHtml || IsForeign(FTagKind) || IsVoidElement(lowerName));
     const bool isVoid = FTagKind == ekHtml && !selfClosing && IsVoidElement(lowerName);
     if (FFiltered)
         OpenFiltered(tag, selfClosing, firstDeclaration);
@@ -1409,6 +1443,19 @@ TElementKind TDOMParser::CurrentKind() const
 bool TDOMParser::InPage() const
 {
     return FTemplates.empty() && FCountedTemplates == 0;
+}
+
+bool TDOMParser::StartsPage(std::string_view ALowerName) const
+{
+    const auto rank = [](std::string_view AName) {
+        return AName == "html" ? 0 : AName == "head" ? 1 : AName == "body" ? 2 : 3;
+    };
+    if (FOpen.size() > 2)
+        return false;
+    for (const TOpen& open : FOpen)
+        if (open.Name == nullptr || open.Kind != ekHtml || rank(AsciiLowerCase(*open.Name)) >= rank(ALowerName))
+            return false;
+    return true;
 }
 
 bool TDOMParser::PageElement(TElementKind AKind) const
@@ -1801,6 +1848,22 @@ void TDOMParser::CloseByName(std::string_view AName)
         CloseTo(it->second.back());
 }
 
+void TDOMParser::CloseParagraph()
+{
+    const auto p = FOpenByName.find("p");
+    if (p == FOpenByName.end() || FOpen.back().Name == nullptr)
+        return;
+    const std::size_t at = p->second.back();
+    if (!FBoundaries.empty() && FBoundaries.back() > at)
+        return;
+    for (const std::string_view name : {"applet", "button", "caption", "marquee", "object", "table", "td", "th"}) {
+        const auto it = FOpenByName.find(name);
+        if (it != FOpenByName.end() && it->second.back() > at)
+            return;
+    }
+    CloseTo(at);
+}
+
 void TDOMParser::CloseForeignContent()
 {
     for (;;) {
@@ -1842,6 +1905,16 @@ void TDOMParser::CloseByNameHtml(const std::string& ALowerName)
             CloseTo(FTemplates.back());
         return;
     }
+    // The page's html and body end tags close nothing (what follows is the
+    // body's all the same), the head's only the head while nothing is open
+    // inside it: any other element would have begun the body.
+    if (ALowerName == "html" || ALowerName == "body")
+        return;
+    if (ALowerName == "head") {
+        if (CurrentKind() == ekHtml && FDom.SameTagName(*FOpen.back().Name, "head"))
+            CloseInnermost(TClose::clEndTag);
+        return;
+    }
     // An SVG or MathML element so found is the boundary itself: a special
     // HTML element open inside it keeps it open, and foreignObject (whose
     // name is not lower case) is never found so.
@@ -1850,6 +1923,8 @@ void TDOMParser::CloseByNameHtml(const std::string& ALowerName)
     const std::size_t boundary = FBoundaries.empty() ? 0 : FBoundaries.back();
     if (html != FOpenByName.end() && html->second.back() >= boundary &&
         (foreign == FForeignByName.end() || html->second.back() > foreign->second.back())) {
+        if (!HasEndTagRules(ALowerName) && !FSpecials.empty() && FSpecials.back() > html->second.back())
+            return;
         CloseTo(html->second.back());
     } else if (foreign != FForeignByName.end() && !FBoundaries.empty() && foreign->second.back() == boundary &&
                (FSpecials.empty() || FSpecials.back() < boundary) && ALowerName != "foreignobject") {

@@ -1129,7 +1129,7 @@ TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
 
     std::string page = "<html><head>";
     for (std::size_t k = 0; k < deep; ++k)
-        page += k % 3 == 0 ? "<b>" : k % 3 == 1 ? "<span class=x>" : "<p></div>";
+        page += k % 3 == 0 ? "<b>" : k % 3 == 1 ? "<span class=x>" : "<i></div>";
     page += "<meta name=author content=A><title>T</title></p><meta name=keywords content=K>";
     const TDOMLookups html = {{"title"}, {}, {"meta"}, {}};
     TDocDOM whole;
