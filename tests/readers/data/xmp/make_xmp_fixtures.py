@@ -25,6 +25,11 @@
                              mark before it, put into the JPEG's APP1
                              segment here (exiftool rewrites a packet it is
                              given into UTF-8)
+  pantry-before-properties.pdf
+                             PDF 2.0 without /Info whose packet, written by
+                             hand, holds in xmpMM:Pantry a placed image's
+                             title, author, dates and tools before the
+                             document's own, as layout programs write it
   invalid-utf8-title.xmp     the same packet in UTF-8 whose title holds the
                              bytes FF, F4 90 80 80 (past U+10FFFF) and E2 82
                              (cut short); beside exiftool's answer (a "?"
@@ -276,12 +281,35 @@ def encodings():
         out.write('title=' + raw.decode('utf-8', errors='replace') + '\n')
 
 
+def pantry():
+    packet = (BEGIN + '<x:xmpmeta xmlns:x="adobe:ns:meta/">\n <rdf:RDF xmlns:rdf="%s">\n' % RDF +
+              '  <rdf:Description rdf:about="" xmlns:xmp="http://ns.adobe.com/xap/1.0/"\n'
+              '    xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/" xmlns:dc="http://purl.org/dc/elements/1.1/"\n'
+              '    xmlns:pdf="http://ns.adobe.com/pdf/1.3/">\n'
+              '   <xmpMM:Pantry>\n    <rdf:Bag>\n     <rdf:li>\n'
+              '      <rdf:Description xmp:CreateDate="2019-05-06T07:08:09Z" xmp:CreatorTool="Placed Image Tool"\n'
+              '        pdf:Producer="Placed Producer" pdf:Keywords="placed">\n'
+              '       <dc:title><rdf:Alt><rdf:li xml:lang="x-default">Placed image</rdf:li></rdf:Alt></dc:title>\n'
+              '       <dc:creator><rdf:Seq><rdf:li>Photographer</rdf:li></rdf:Seq></dc:creator>\n'
+              '      </rdf:Description>\n     </rdf:li>\n    </rdf:Bag>\n   </xmpMM:Pantry>\n'
+              '   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">Brochure</rdf:li></rdf:Alt></dc:title>\n'
+              '   <dc:creator><rdf:Seq><rdf:li>Ann Smith</rdf:li></rdf:Seq></dc:creator>\n'
+              '   <xmp:CreateDate>2024-03-01T10:20:30+01:00</xmp:CreateDate>\n'
+              '   <xmp:CreatorTool>Layout 9</xmp:CreatorTool>\n'
+              '   <pdf:Producer>Layout 9 PDF Library</pdf:Producer>\n'
+              '  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>' + END)
+    with open(os.path.join(ROOT, 'pantry-before-properties.pdf'), 'wb') as out:
+        out.write(pdf20(packet.encode('utf-8')))
+    answers('pantry-before-properties.pdf')
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         pdfs(work)
     jpegs()
     shapes()
     encodings()
+    pantry()
 
 
 if __name__ == '__main__':
