@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <bitset>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -481,8 +480,10 @@ std::size_t HTMLCommentEnd(std::string_view AText, std::size_t APos)
 // foreign content, and whether it is part of the page.
 enum TElementKind : std::uint8_t {
     ekHtml,
-    // Its contents are no part of the page.
+    // Its contents are no part of the page: a template, in XML a property.
     ekTemplate,
+    // XML: an element that holds properties.
+    ekHolder,
     ekSvg,
     // SVG's foreignObject, desc and title: HTML inside.
     ekSvgIntegration,
@@ -494,6 +495,8 @@ enum TElementKind : std::uint8_t {
     // The same whose encoding is HTML: HTML inside.
     ekMathAnnotationHtml,
 };
+// Counted elements keep their kinds in four bits.
+static_assert(ekMathAnnotationHtml < 16);
 
 bool IsForeign(TElementKind AKind)
 {
@@ -534,8 +537,31 @@ bool IsSpecialElement(std::string_view ALowerName)
                                 "center", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "fieldset",
                                 "figcaption", "figure", "footer", "form", "frameset", "h1", "h2", "h3", "h4", "h5",
                                 "h6", "head", "header", "hgroup", "html", "li", "listing", "main", "marquee", "menu",
-                                "nav", "object", "ol", "p", "pre", "search", "section", "select", "summary", "table",
-                                "tbody", "td", "template", "tfoot", "th", "thead", "tr", "ul"});
+                                "nav", "noscript", "object", "ol", "p", "pre", "search", "section", "select",
+                                "summary", "table", "tbody", "td", "template", "tfoot", "th", "thead", "tr", "ul"});
+}
+
+// End tags that in a page's body close an element by rules of their own;
+// any other closes an element of its name only where no special element
+// is open inside it.
+bool HasEndTagRules(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"a", "address", "applet", "article", "aside", "b", "big", "blockquote", "body", "br",
+                                "button", "center", "code", "dd", "details", "dialog", "dir", "div", "dl", "dt", "em",
+                                "fieldset", "figcaption", "figure", "font", "footer", "form", "h1", "h2", "h3", "h4",
+                                "h5", "h6", "head", "header", "hgroup", "html", "i", "li", "listing", "main",
+                                "marquee", "menu", "nav", "nobr", "object", "ol", "p", "pre", "s", "search", "section",
+                                "small", "strike", "strong", "summary", "template", "tt", "u", "ul"});
+}
+
+// HTML's start tags that close an open p element first.
+bool ClosesParagraph(std::string_view ALowerName)
+{
+    return IsOneOf(ALowerName, {"address", "article", "aside", "blockquote", "center", "dd", "details", "dialog",
+                                "dir", "div", "dl", "dt", "fieldset", "figcaption", "figure", "footer", "form", "h1",
+                                "h2", "h3", "h4", "h5", "h6", "header", "hgroup", "hr", "li", "listing", "main",
+                                "menu", "nav", "ol", "p", "plaintext", "pre", "search", "section", "summary", "ul",
+                                "xmp"});
 }
 
 // HTML's elements that have no contents and no end tag.
@@ -771,11 +797,43 @@ private:
         const std::string* Name = nullptr;
         // Bindings its declarations made.
         std::uint32_t Bindings = 0;
-        // Elements of a run, all of one kind.
+        // Elements of a run, whose kinds are the innermost ones of
+        // FCountedKinds.
         std::uint32_t Count : 24 = 0;
+        // An element's.
         std::uint32_t Kind : 8 = ekHtml;
     };
     static constexpr std::uint32_t kRunFull = (1u << 24) - 1;
+    // The kinds of the counted elements, innermost last, four bits each:
+    // elements of kinds that alternate (SVG in MathML in SVG ...) cost half
+    // a byte each past the limit, as elements of one kind do.
+    class TKindStack {
+    public:
+        void Push(TElementKind AKind)
+        {
+            if (FSize % 2 == 0)
+                FBytes.push_back(AKind);
+            else
+                FBytes.back() = static_cast<std::uint8_t>(FBytes.back() | AKind << 4);
+            ++FSize;
+        }
+        TElementKind Back() const
+        {
+            return static_cast<TElementKind>(FSize % 2 == 0 ? FBytes.back() >> 4 : FBytes.back() & 0x0F);
+        }
+        void Pop()
+        {
+            --FSize;
+            if (FSize % 2 == 0)
+                FBytes.pop_back();
+            else
+                FBytes.back() &= 0x0F;
+        }
+
+    private:
+        std::vector<std::uint8_t> FBytes;
+        std::size_t FSize = 0;
+    };
     // A kept element open, by its place in FOpen.
     struct TKeptOpen {
         std::size_t Index;
@@ -819,6 +877,14 @@ private:
     // The namespace name of a binding, decoded into AScratch where the text
     // writes it with references or white space.
     std::string_view NameOf(std::size_t ABinding, std::string& AScratch) const;
+    // The same of a binding in scope, read once while it is bound: a name
+    // may be as long as the text, and looked up for every element.
+    struct TBindingName {
+        std::string Name;
+        // Its copy in the tree, once a node of the tree points to it.
+        const std::string* InTree = nullptr;
+    };
+    TBindingName& BindingName(std::size_t ABinding);
     // Binds the declarations read since AFirst (those of one tag); the
     // number of bindings made.
     std::uint32_t Bind(std::size_t AFirst);
@@ -832,17 +898,24 @@ private:
     std::int64_t Ask(std::string_view APrefix);
     void AskAll();
     // Sets the namespaces of ANode's name and attributes: as copies in the
-    // tree, or, with AScratch (for a visit), as copies there.
-    void ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch);
+    // tree, or, for a visit (whose node lives no longer than the bindings
+    // in scope), as the bindings' names.
+    void ResolveNamespaces(TDOMNode& ANode, bool AForVisit);
     // ATag's attributes moved into ANode, its id, class names and
-    // namespaces set from them; AScratch as for ResolveNamespaces.
-    void TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch);
+    // namespaces set from them; AForVisit as for ResolveNamespaces.
+    void TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AForVisit);
     TElementKind CurrentKind() const;
     // Whether an element opened now is part of the page (outside templates).
     bool InPage() const;
+    // HTML: whether a start tag of html, head or body opens an element: only
+    // inside those that come before it (html, head, body in this order).
+    bool StartsPage(std::string_view ALowerName) const;
     // The kind of the start tag ATag under HTML's rules; foreign elements
     // that a tag breaks out of are closed first.
     TElementKind OpenedKind(std::string_view ALowerName, const TTag& ATag);
+    // XML: the kind of an element of that name, its declarations bound: a
+    // holder of properties, a property, or neither.
+    TElementKind XmlKind(std::string_view AName);
     // AOpen pushed as the innermost open element of its kind.
     void Push(TOpen AOpen);
     void CloseInnermost(TClose AHow);
@@ -851,6 +924,9 @@ private:
     void CloseTo(std::size_t APosition);
     void CloseByName(std::string_view AName);
     void CloseByNameHtml(const std::string& ALowerName);
+    // HTML: closes the innermost p element and what is open inside it,
+    // unless a scope boundary or button lies between.
+    void CloseParagraph();
     // HTML: closes SVG and MathML elements up to HTML or an integration point.
     void CloseForeignContent();
 
@@ -889,6 +965,7 @@ private:
     std::vector<std::size_t> FTemplates;
     std::vector<std::size_t> FForeignRuns;
     std::uint64_t FCountedTemplates = 0;
+    TKindStack FCountedKinds;
     TElementKind FTagKind = ekHtml;
     // Filtered: the names of open elements that have no node, each once.
     TStringMap<std::uint64_t> FNames;
@@ -911,6 +988,8 @@ private:
     bool FAllAsked = false;
     std::uint64_t FDeclarations = 0;
     std::uint64_t FWalked = 0;
+    // The names of the bindings in scope that a lookup has read, by binding.
+    std::unordered_map<std::size_t, TBindingName> FBindingNames;
     // Filtered: the wanted names whose first element has come, and how
     // many have not.
     std::vector<bool> FFound;
@@ -1198,17 +1277,22 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     FlushText();
     const std::string lowerName = FHtml ? AsciiLowerCase(tag.Name) : std::string();
     FTagKind = FHtml ? OpenedKind(lowerName, tag) : ekHtml;
-    // Inside a template, SVG or MathML a page's html, head and body start
-    // tags open nothing.
-    if (FTagKind == ekHtml && (!FBoundaries.empty() || IsForeign(CurrentKind()) || !InPage()) &&
-        (lowerName == "html" || lowerName == "head" || lowerName == "body")) {
+    // A page's html, head and body start tags open nothing past the page's
+    // start (inside a template, SVG or MathML, or any other element).
+    if (FTagKind == ekHtml && (lowerName == "html" || lowerName == "head" || lowerName == "body") &&
+        !StartsPage(lowerName)) {
         FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(firstDeclaration), FBindings.end());
         return tag.End;
     }
+    if (FTagKind == ekHtml && ClosesParagraph(lowerName))
+        CloseParagraph();
     // Foreign content holds no text elements: an SVG "title" or "style"
     // holds markup.
     const TTextElement textKind = FTagKind == ekHtml ? TextElementKind(lowerName) : TTextElement::teNone;
-    const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone;
+    // In HTML "/>" closes only foreign elements (and void ones, which close
+    // anyway): "<a/>" and "<template/>" stay open.
+    const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone &&
+                             (!FHtml || IsForeign(FTagKind) || IsVoidElement(lowerName));
     const bool isVoid = FTagKind == ekHtml && !selfClosing && IsVoidElement(lowerName);
     if (FFiltered)
         OpenFiltered(tag, selfClosing, firstDeclaration);
@@ -1269,11 +1353,11 @@ TDOMNode* TDOMParser::Current() const
     return FNodes.empty() ? FDom.FDocument : FNodes.back();
 }
 
-void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, std::deque<std::string>* AScratch)
+void TDOMParser::TakeAttributes(TDOMNode& ANode, TTag& ATag, bool AForVisit)
 {
     ANode.Attributes.Items = std::move(ATag.Attributes);
     ANode.TakeIDAndClasses([this] { Step(); });
-    ResolveNamespaces(ANode, AScratch);
+    ResolveNamespaces(ANode, AForVisit);
 }
 
 void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDeclaration)
@@ -1281,7 +1365,7 @@ void TDOMParser::OpenNode(TTag& ATag, bool ASelfClosing, std::size_t AFirstDecla
     TOpen open;
     open.Bindings = Bind(AFirstDeclaration);
     TDOMNode* node = Current()->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-    TakeAttributes(*node, ATag, nullptr);
+    TakeAttributes(*node, ATag, false);
     if (ASelfClosing)
         node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
     open.Name = &node->TagName;
@@ -1295,13 +1379,15 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
     TOpen open;
     // The element's own declarations count for its name and attributes.
     open.Bindings = Bind(AFirstDeclaration);
+    if (!FHtml)
+        FTagKind = XmlKind(ATag.Name);
     const bool keep = TakeWanted(ATag.Name, FTagKind);
     const bool inKept = !FKeptOpen.empty();
     if (inKept)
         AppendStartTag(FKept->Markup, ATag.Name, ATag.Attributes, ASelfClosing ? "/>" : ">");
     if (keep) {
         TDOMNode* node = FDom.FDocument->AddChild(ATag.Name, TDOMNodeType::dntNode, "");
-        TakeAttributes(*node, ATag, nullptr);
+        TakeAttributes(*node, ATag, false);
         if (ASelfClosing)
             node->ClosingType = TDOMNodeClosingType::dncSelfClosing;
         const std::size_t here = FKept->Markup.size();
@@ -1317,8 +1403,7 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
         const bool content = inKept && FDom.FKeptContent.Start;
         if (visited || content) {
             TDOMNode node(nullptr, ATag.Name, TDOMNodeType::dntNode, "");
-            std::deque<std::string> namespaces;
-            TakeAttributes(node, ATag, &namespaces);
+            TakeAttributes(node, ATag, true);
             if (visited)
                 Visit(node);
             if (content)
@@ -1329,13 +1414,13 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
         if (FKeptOpen.empty() && FOpen.size() >= FLimit) {
             Unbind(open.Bindings);
             FCountedTemplates += FTagKind == ekTemplate ? 1 : 0;
+            FCountedKinds.Push(FTagKind);
             TOpen& top = FOpen.back();
-            if (top.Name == nullptr && top.Kind == FTagKind && top.Count < kRunFull) {
+            if (top.Name == nullptr && top.Count < kRunFull) {
                 ++top.Count;
             } else {
                 TOpen run;
                 run.Count = 1;
-                run.Kind = FTagKind;
                 FOpen.push_back(run);
             }
             return;
@@ -1350,7 +1435,9 @@ void TDOMParser::OpenFiltered(TTag& ATag, bool ASelfClosing, std::size_t AFirstD
 
 TElementKind TDOMParser::CurrentKind() const
 {
-    return FOpen.empty() ? ekHtml : static_cast<TElementKind>(FOpen.back().Kind);
+    if (FOpen.empty())
+        return ekHtml;
+    return FOpen.back().Name == nullptr ? FCountedKinds.Back() : static_cast<TElementKind>(FOpen.back().Kind);
 }
 
 bool TDOMParser::InPage() const
@@ -1358,9 +1445,37 @@ bool TDOMParser::InPage() const
     return FTemplates.empty() && FCountedTemplates == 0;
 }
 
+bool TDOMParser::StartsPage(std::string_view ALowerName) const
+{
+    const auto rank = [](std::string_view AName) {
+        return AName == "html" ? 0 : AName == "head" ? 1 : AName == "body" ? 2 : 3;
+    };
+    if (FOpen.size() > 2)
+        return false;
+    for (const TOpen& open : FOpen)
+        if (open.Name == nullptr || open.Kind != ekHtml || rank(AsciiLowerCase(*open.Name)) >= rank(ALowerName))
+            return false;
+    return true;
+}
+
 bool TDOMParser::PageElement(TElementKind AKind) const
 {
     return !FHtml || (!IsForeign(AKind) && InPage());
+}
+
+TElementKind TDOMParser::XmlKind(std::string_view AName)
+{
+    const std::optional<TDocDOM::THolder>& holder = FDom.FHolder;
+    if (!holder)
+        return ekHtml;
+    const auto [prefix, local] = SplitQName(AName);
+    if (local == holder->LocalName) {
+        const std::int64_t bound = Bound(prefix);
+        if (bound >= 0 ? BindingName(static_cast<std::size_t>(bound)).Name == holder->Namespace
+                       : prefix == holder->Prefix)
+            return ekHolder;
+    }
+    return CurrentKind() == ekHolder ? ekTemplate : ekHtml;
 }
 
 TElementKind TDOMParser::OpenedKind(std::string_view ALowerName, const TTag& ATag)
@@ -1408,7 +1523,7 @@ void TDOMParser::Push(TOpen AOpen)
 
 bool TDOMParser::TakeWanted(std::string_view AName, TElementKind AKind)
 {
-    if (FUnfound == 0 || (FHtml && !InPage()))
+    if (FUnfound == 0 || !InPage())
         return false;
     const auto [prefix, local] = SplitQName(AName);
     bool first = false;
@@ -1424,8 +1539,7 @@ bool TDOMParser::TakeWanted(std::string_view AName, TElementKind AKind)
             matches = wanted.LocalName == local && KindNamespace(AKind) == wanted.Namespace;
         } else if (wanted.LocalName == local) {
             const std::int64_t bound = Bound(prefix);
-            std::string decoded;
-            matches = bound >= 0 ? NameOf(static_cast<std::size_t>(bound), decoded) == wanted.Namespace
+            matches = bound >= 0 ? BindingName(static_cast<std::size_t>(bound)).Name == wanted.Namespace
                                  : prefix == wanted.Prefix;
         }
         if (matches) {
@@ -1449,9 +1563,10 @@ bool TDOMParser::IsVisited(std::string_view AName) const
 
 void TDOMParser::Visit(const TDOMNode& ANode) const
 {
-    // As the lookups find elements: in HTML none inside a template, and by
-    // name HTML ones only (by namespace the kind's namespace decides).
-    if (FHtml && !InPage())
+    // As the lookups find elements: none inside a template (or a
+    // property), and in HTML by name HTML ones only (by namespace the
+    // kind's namespace decides).
+    if (!InPage())
         return;
     for (const TDocDOM::TVisited& visited : FDom.FVisited)
         if (visited.ByNamespace ? ANode.HasNameNS(visited.Name, visited.Namespace)
@@ -1474,6 +1589,16 @@ std::string_view TDOMParser::NameOf(std::size_t ABinding, std::string& AScratch)
     return AScratch;
 }
 
+TDOMParser::TBindingName& TDOMParser::BindingName(std::size_t ABinding)
+{
+    const auto [it, added] = FBindingNames.try_emplace(ABinding);
+    if (added) {
+        std::string decoded;
+        it->second.Name = std::string(NameOf(ABinding, decoded));
+    }
+    return it->second;
+}
+
 std::uint32_t TDOMParser::Bind(std::size_t AFirst)
 {
     // Of two declarations of one prefix on one element the first counts,
@@ -1487,7 +1612,6 @@ std::uint32_t TDOMParser::Bind(std::size_t AFirst)
     // nothing.
     std::size_t kept = AFirst;
     std::string scratch;
-    std::string innerScratch;
     for (std::size_t k = AFirst; k < FBindings.size(); ++k) {
         const std::string_view prefix = FBindings[k];
         if (FAllAsked || MaybeAsked(prefix)) {
@@ -1497,8 +1621,9 @@ std::uint32_t TDOMParser::Bind(std::size_t AFirst)
             if (asked != FAsked.end()) {
                 Step();
                 const std::int64_t inner = asked->second;
-                if (inner >= 0 &&
-                    NameOf(static_cast<std::size_t>(inner), innerScratch) == NameOf(k, scratch))
+                // The inner binding is in place already (its name read once);
+                // this one is read here only.
+                if (inner >= 0 && BindingName(static_cast<std::size_t>(inner)).Name == NameOf(k, scratch))
                     continue;
                 FHidden[kept] = inner;
                 asked->second = static_cast<std::int64_t>(kept);
@@ -1517,6 +1642,8 @@ void TDOMParser::Unbind(std::size_t ACount)
         const std::string_view prefix = FBindings.back();
         const std::size_t index = FBindings.size() - 1;
         FBindings.pop_back();
+        if (!FBindingNames.empty())
+            FBindingNames.erase(index);
         if (FHidden.empty() || !(FAllAsked || MaybeAsked(prefix)))
             continue;
         const auto link = FHidden.find(index);
@@ -1595,22 +1722,23 @@ std::int64_t TDOMParser::Bound(std::string_view APrefix)
     return FAllAsked ? -1 : Ask(APrefix);
 }
 
-void TDOMParser::ResolveNamespaces(TDOMNode& ANode, std::deque<std::string>* AScratch)
+void TDOMParser::ResolveNamespaces(TDOMNode& ANode, bool AForVisit)
 {
     if (FHtml) {
         // The element's kind names its namespace; attributes have none.
         ANode.FNamespace = &KindNamespace(FTagKind);
         return;
     }
-    std::string decoded;
     const auto bound = [&](std::string_view APrefix) -> const std::string* {
         const std::int64_t binding = Bound(APrefix);
         if (binding < 0)
             return nullptr;
-        const std::string_view name = NameOf(static_cast<std::size_t>(binding), decoded);
-        if (AScratch != nullptr)
-            return &AScratch->emplace_back(name);
-        return &*FDom.FNamespaces.emplace(name).first;
+        TBindingName& name = BindingName(static_cast<std::size_t>(binding));
+        if (AForVisit)
+            return &name.Name;
+        if (name.InTree == nullptr)
+            name.InTree = &*FDom.FNamespaces.emplace(name.Name).first;
+        return name.InTree;
     };
     ANode.FNamespace = bound(SplitQName(ANode.TagName).first);
     const auto& items = ANode.Attributes.Items;
@@ -1631,7 +1759,8 @@ void TDOMParser::CloseInnermost(TClose AHow)
     TOpen& top = FOpen.back();
     if (top.Name == nullptr) {
         Step();
-        FCountedTemplates -= top.Kind == ekTemplate ? 1 : 0;
+        FCountedTemplates -= FCountedKinds.Back() == ekTemplate ? 1 : 0;
+        FCountedKinds.Pop();
         if (--top.Count == 0)
             FOpen.pop_back();
         return;
@@ -1690,7 +1819,10 @@ void TDOMParser::CloseTo(std::size_t APosition)
         if (open.Name == nullptr) {
             // A run closes whole.
             Step();
-            FCountedTemplates -= open.Kind == ekTemplate ? open.Count : 0;
+            for (std::uint32_t k = 0; k < open.Count; ++k) {
+                FCountedTemplates -= FCountedKinds.Back() == ekTemplate ? 1 : 0;
+                FCountedKinds.Pop();
+            }
             FOpen.pop_back();
         } else {
             CloseInnermost(TClose::clAncestor);
@@ -1714,6 +1846,22 @@ void TDOMParser::CloseByName(std::string_view AName)
     const auto it = FOpenByName.find(FDom.TagNameKey(AName));
     if (it != FOpenByName.end())
         CloseTo(it->second.back());
+}
+
+void TDOMParser::CloseParagraph()
+{
+    const auto p = FOpenByName.find("p");
+    if (p == FOpenByName.end() || FOpen.back().Name == nullptr)
+        return;
+    const std::size_t at = p->second.back();
+    if (!FBoundaries.empty() && FBoundaries.back() > at)
+        return;
+    for (const std::string_view name : {"applet", "button", "caption", "marquee", "object", "table", "td", "th"}) {
+        const auto it = FOpenByName.find(name);
+        if (it != FOpenByName.end() && it->second.back() > at)
+            return;
+    }
+    CloseTo(at);
 }
 
 void TDOMParser::CloseForeignContent()
@@ -1757,6 +1905,16 @@ void TDOMParser::CloseByNameHtml(const std::string& ALowerName)
             CloseTo(FTemplates.back());
         return;
     }
+    // The page's html and body end tags close nothing (what follows is the
+    // body's all the same), the head's only the head while nothing is open
+    // inside it: any other element would have begun the body.
+    if (ALowerName == "html" || ALowerName == "body")
+        return;
+    if (ALowerName == "head") {
+        if (CurrentKind() == ekHtml && FDom.SameTagName(*FOpen.back().Name, "head"))
+            CloseInnermost(TClose::clEndTag);
+        return;
+    }
     // An SVG or MathML element so found is the boundary itself: a special
     // HTML element open inside it keeps it open, and foreignObject (whose
     // name is not lower case) is never found so.
@@ -1765,6 +1923,8 @@ void TDOMParser::CloseByNameHtml(const std::string& ALowerName)
     const std::size_t boundary = FBoundaries.empty() ? 0 : FBoundaries.back();
     if (html != FOpenByName.end() && html->second.back() >= boundary &&
         (foreign == FForeignByName.end() || html->second.back() > foreign->second.back())) {
+        if (!HasEndTagRules(ALowerName) && !FSpecials.empty() && FSpecials.back() > html->second.back())
+            return;
         CloseTo(html->second.back());
     } else if (foreign != FForeignByName.end() && !FBoundaries.empty() && foreign->second.back() == boundary &&
                (FSpecials.empty() || FSpecials.back() < boundary) && ALowerName != "foreignobject") {
@@ -2086,6 +2246,12 @@ void TDocDOM::VisitNodes(std::string_view ATagName, std::function<void(const TDO
     FVisited.push_back(std::move(visited));
 }
 
+void TDocDOM::HoldPropertiesInNS(std::string_view AUsualName, std::string_view ANamespace)
+{
+    const auto [prefix, local] = SplitQName(AUsualName);
+    FHolder = THolder{std::string(AUsualName), std::string(prefix), std::string(local), std::string(ANamespace)};
+}
+
 void TDocDOM::VisitNodesNS(std::string_view AUsualName, std::string_view ANamespace,
                            std::function<void(const TDOMNode&)> AVisit)
 {
@@ -2164,7 +2330,14 @@ std::string TDocDOM::TagNameKey(std::string_view AName) const
 
 bool TDocDOM::HoldsPage(const TDOMNode* ANode) const
 {
-    return !HTMLSyntax || ANode->FNamespace != &KindNamespace(ekHtml) || !SameTagName(ANode->TagName, "template");
+    if (HTMLSyntax)
+        return ANode->FNamespace != &KindNamespace(ekHtml) || !SameTagName(ANode->TagName, "template");
+    return !FHolder || ANode->Parent == nullptr || !IsHolder(ANode->Parent) || IsHolder(ANode);
+}
+
+bool TDocDOM::IsHolder(const TDOMNode* ANode) const
+{
+    return ANode->HasNameNS(FHolder->UsualName, FHolder->Namespace);
 }
 
 bool TDocDOM::IsNamed(const TDOMNode* ANode, std::string_view ATagName) const

@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -211,6 +212,15 @@ public:
         std::function<void()> End;
     };
     void VisitKeptContent(TKeptContentVisitor AVisitor) { FKeptContent = std::move(AVisitor); }
+    // XML: the elements of this name (names as FindNodeNS matches them)
+    // hold properties, as rdf:Description does in an XMP packet: each child
+    // of one (but one of that name) is a property, and what lies inside it
+    // is its value, as a template's contents are no part of a page. The
+    // lookups and visits find no element inside a property (a structure's
+    // fields, the properties of a resource in a list), but the property
+    // itself; a kept property hands over what lies inside it all the same.
+    // Held for every later parse.
+    void HoldPropertiesInNS(std::string_view AUsualName, std::string_view ANamespace);
     bool Filtered() const { return !FWanted.empty() || !FVisited.empty(); }
 
     // Reads the file as text (code page detected) and parses it; a missing
@@ -271,10 +281,13 @@ private:
     bool AnswersNS(std::string_view AUsualName, std::string_view ANamespace) const;
     bool SameTagName(std::string_view A, std::string_view B) const;
     std::string TagNameKey(std::string_view AName) const;
-    // HTML: whether the node's children are part of the page (a template's
-    // are not), and whether it is an HTML element of that name.
+    // Whether the node's children are part of the page (in HTML a
+    // template's are not, in XML a property's are not), and whether it is
+    // an HTML element of that name.
     bool HoldsPage(const TDOMNode* ANode) const;
     bool IsNamed(const TDOMNode* ANode, std::string_view ATagName) const;
+    // Whether it is an element of HoldPropertiesInNS's name.
+    bool IsHolder(const TDOMNode* ANode) const;
 
     TDOMNode* FDocument;
     bool FCaseSensitive = false;
@@ -285,6 +298,14 @@ private:
     TKeptContentVisitor FKeptContent;
     // The inner markup and texts of a filtered parse's kept elements.
     std::unique_ptr<TDOMKeptMarkup> FKept;
+    // HoldPropertiesInNS's name: as given, its prefix and local name, its namespace.
+    struct THolder {
+        std::string UsualName;
+        std::string Prefix;
+        std::string LocalName;
+        std::string Namespace;
+    };
+    std::optional<THolder> FHolder;
 };
 
 // Steps (tokens, attributes, closed elements, nodes walked) between two

@@ -58,7 +58,9 @@ struct TFrame {
     bool HasContent = false;
     // The value of the element inside: an array's, a resource's rdf:value.
     std::optional<std::string> Inner;
-    // fkValue: the item's xml:lang.
+    // The xml:lang in scope: its own, else the enclosing element's (of a
+    // value, the language of its rdf:value, as XMP writes an item with
+    // qualifiers).
     std::string Lang;
     // fkArray.
     bool Alternative = false;
@@ -94,8 +96,16 @@ TFrame ValueFrame(const TDOMNode& ANode)
         frame.Fixed = true;
     else
         frame.Resource = ANode.GetAttributeNS("rdf:parseType", kXMPNamespaceRDF) == "Resource";
-    ANode.TryGetAttributeNS("xml:lang", kXMLNamespace, frame.Lang);
     return frame;
+}
+
+// AFrame pushed for ANode, its language that of ANode or of the frame
+// around it.
+void PushFrame(TPropertyRead& ARead, const TDOMNode& ANode, TFrame AFrame)
+{
+    if (!ANode.TryGetAttributeNS("xml:lang", kXMLNamespace, AFrame.Lang) && !ARead.Frames.empty())
+        AFrame.Lang = ARead.Frames.back().Lang;
+    ARead.Frames.push_back(std::move(AFrame));
 }
 
 void Start(TPropertyRead& ARead, const TDOMNode& ANode)
@@ -105,7 +115,7 @@ void Start(TPropertyRead& ARead, const TDOMNode& ANode)
         return;
     }
     if (ARead.Frames.empty()) {
-        ARead.Frames.push_back(ValueFrame(ANode));
+        PushFrame(ARead, ANode, ValueFrame(ANode));
         return;
     }
     TFrame& top = ARead.Frames.back();
@@ -123,7 +133,7 @@ void Start(TPropertyRead& ARead, const TDOMNode& ANode)
             // Its rdf:value is the value; other elements are qualifiers.
             if (!IsRDF(ANode, "rdf:value") || top.Inner)
                 return skip(false);
-            ARead.Frames.push_back(ValueFrame(ANode));
+            PushFrame(ARead, ANode, ValueFrame(ANode));
             return;
         }
         // One array or resource, and no text beside it.
@@ -135,14 +145,14 @@ void Start(TPropertyRead& ARead, const TDOMNode& ANode)
             TFrame array;
             array.Kind = TFrame::TKind::fkArray;
             array.Alternative = IsRDF(ANode, "rdf:Alt");
-            ARead.Frames.push_back(std::move(array));
+            PushFrame(ARead, ANode, std::move(array));
         } else if (IsRDF(ANode, "rdf:Description")) {
             TFrame resource;
             resource.Kind = TFrame::TKind::fkResource;
             std::string value;
             if (ANode.TryGetAttributeNS("rdf:value", kXMPNamespaceRDF, value))
                 resource.Inner = std::move(value);
-            ARead.Frames.push_back(std::move(resource));
+            PushFrame(ARead, ANode, std::move(resource));
         } else {
             skip(true);
         }
@@ -150,12 +160,12 @@ void Start(TPropertyRead& ARead, const TDOMNode& ANode)
     case TFrame::TKind::fkArray:
         if (!IsRDF(ANode, "rdf:li"))
             return skip(true);
-        ARead.Frames.push_back(ValueFrame(ANode));
+        PushFrame(ARead, ANode, ValueFrame(ANode));
         return;
     case TFrame::TKind::fkResource:
         if (!IsRDF(ANode, "rdf:value") || top.Inner)
             return skip(false);
-        ARead.Frames.push_back(ValueFrame(ANode));
+        PushFrame(ARead, ANode, ValueFrame(ANode));
         return;
     }
 }
@@ -208,6 +218,7 @@ void End(TPropertyRead& ARead)
     TFrame& parent = ARead.Frames.back();
     if (parent.Kind != TFrame::TKind::fkArray) {
         parent.Inner = std::move(value);
+        parent.Lang = std::move(frame.Lang);
     } else if (!value) {
         return;
     } else if (parent.Alternative) {
@@ -245,6 +256,9 @@ std::vector<std::optional<std::string>> ReadXMPValues(std::string_view APacket, 
     std::vector<std::size_t> open;
     for (const TXMPName& name : ANames)
         tree.WantNodeNS(name.UsualName, name.Namespace);
+    // A structure's fields and the properties of a resource inside a value
+    // are none of the packet's.
+    tree.HoldPropertiesInNS("rdf:Description", kXMPNamespaceRDF);
     tree.VisitNodesNS("rdf:Description", kXMPNamespaceRDF, [&](const TDOMNode& ANode) {
         ++order;
         for (std::size_t k = 0; k < ANames.size(); ++k) {

@@ -8,7 +8,12 @@
 // blanks. A structure without rdf:value has no value; a shape RDF does not
 // know (mixed content, elements of no RDF meaning) gives the element's
 // texts joined by blanks. Values are trimmed; the first of a property in
-// document order counts. Comments, CDATA sections and character references
+// document order counts. A property is one of the packet's resources (an
+// element inside rdf:Description, or an attribute of it): a structure's
+// fields and the properties of a resource inside a value are none. An
+// item's language is its xml:lang, else the one in scope inside the
+// property, or that of its rdf:value (as XMP writes an item with
+// qualifiers). Comments, CDATA sections and character references
 // read as XML reads them. The packet's bytes are read in the encoding its
 // byte-order mark or first "<" (UTF-16, as XMP allows) or its XML
 // declaration names, as the tree parser reads an XML part; values are

@@ -352,6 +352,24 @@ FOREIGN_CASES = [
     '<math><annotation-xml encoding="text/html"><title>Annotation</title></annotation-xml></math>',
     '<svg><font color=red><title>Font</title>',
     '<div><svg><g></div><title>After</title>',
+    # End tags as the body reads them: html's and body's close nothing, the
+    # head's nothing once the body has begun; another closes nothing across a
+    # special element (noscript among them); "/>" closes no HTML element;
+    # an html start tag in the body opens nothing; a block start tag closes
+    # an open p.
+    '<head><svg></head><title>In SVG</title>',
+    '<body><svg></body><title>In SVG</title>',
+    '<html><body><math></html><title>In MathML</title>',
+    '<math><mtext><noscript></mtext><title>Page</title>',
+    '<span><div><svg></span><title>In SVG</title>',
+    '<g><p><math></g><title>In MathML</title>',
+    '<custom-el><div><svg></custom-el><title>In SVG</title>',
+    '<svg><foreignObject><g/></foreignObject><title/><meta name="dc.creator" content="Creator">',
+    '<template/><title>In template</title>',
+    '<div/><svg></div><title>Page</title>',
+    '<g><html><math></g><title><meta name=author content=Upper>',
+    '<svg><desc><p><hr></desc><title>In SVG</title>',
+    '<svg><foreignObject><p><hr></foreignObject><title>In SVG</title>',
 ]
 
 

@@ -7,7 +7,8 @@
 // of the whole tree at any depth (but for a page with templates, SVG or
 // MathML nested past the limit, which is read there as if well-formed).
 // Both again with a limit of a few open elements, so that small texts reach
-// the counting past it. What a parse told the names hands over from inside
+// the counting past it; the XML also with a holder of properties, whose
+// properties' contents no lookup finds. What a parse told the names hands over from inside
 // its kept elements is the whole tree's content of them. Every text the
 // trees give of decoded bytes is UTF-8.
 #include "foundation/KelErrors.h"
@@ -29,6 +30,9 @@ const TDOMLookups kXmlLookups = {
     {{"dc:title", "http://purl.org/dc/elements/1.1/"}, {"a", ""}, {"x:a", "urn:x"}},
     {"b", "meta"},
     {{"dc:creator", "http://purl.org/dc/elements/1.1/"}, {"b", ""}, {"x:a", "urn:x"}}};
+// One of the names looked up, so that holders are kept, visited and nested
+// in kept elements.
+const TDOMHolder kXmlHolder = {"b", ""};
 const TDOMLookups kHtmlLookups = {
     {"title", "a", "b"},
     {},
@@ -75,14 +79,14 @@ void CheckHtmlProperties(const std::string& AText)
 // beside the whole tree's answers; where the whole tree nests no deeper,
 // they agree.
 void CheckFiltered(const std::string& AText, bool AHtml, const std::string& AWhole, std::size_t ADepth,
-                   std::size_t ALimit)
+                   std::size_t ALimit, const TDOMHolder* AHolder)
 {
     SetDocDOMOpenElementLimitForTest(ALimit);
     const TDOMLookups& lookups = AHtml ? kHtmlLookups : kXmlLookups;
     TDocDOM filtered;
     filtered.HTMLSyntax = AHtml;
     filtered.IgnoreTagCase = AHtml;
-    const std::string answers = FilteredAnswers(filtered, AText, lookups);
+    const std::string answers = FilteredAnswers(filtered, AText, lookups, AHolder);
     filtered.Document()->GetOuterXML();
     Check(filtered.Document()->Count() <= std::int32_t(lookups.Names.size() + lookups.NamesNS.size()));
     if (ADepth <= ALimit) {
@@ -94,7 +98,8 @@ void CheckFiltered(const std::string& AText, bool AHtml, const std::string& AWho
         TDocDOM whole;
         whole.HTMLSyntax = AHtml;
         whole.IgnoreTagCase = AHtml;
-        Check(KeptContentEvents(events, AText, lookups) == WholeTreeContentEvents(whole, AText, lookups));
+        Check(KeptContentEvents(events, AText, lookups, AHolder) ==
+              WholeTreeContentEvents(whole, AText, lookups, AHolder));
     }
     SetDocDOMOpenElementLimitForTest(0);
 }
@@ -127,15 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     // elements, that small texts pass.
     constexpr std::size_t smallLimit = 3;
     std::size_t htmlDepth = 0;
-    for (const bool html : {false, true}) {
+    for (const int variant : {0, 1, 2}) {
+        const bool html = variant == 2;
+        const TDOMHolder* holder = variant == 1 ? &kXmlHolder : nullptr;
         TDocDOM whole;
         whole.HTMLSyntax = html;
         whole.IgnoreTagCase = html;
-        const std::string answers = WholeTreeAnswers(whole, text, html ? kHtmlLookups : kXmlLookups);
+        const std::string answers = WholeTreeAnswers(whole, text, html ? kHtmlLookups : kXmlLookups, holder);
         const std::size_t depth = TreeDepth(whole.Document());
-        CheckFiltered(text, html, answers, depth, kDOMOpenElementLimit);
+        CheckFiltered(text, html, answers, depth, kDOMOpenElementLimit, holder);
         if (depth > smallLimit)
-            CheckFiltered(text, html, answers, depth, smallLimit);
+            CheckFiltered(text, html, answers, depth, smallLimit, holder);
         if (html)
             htmlDepth = depth;
     }

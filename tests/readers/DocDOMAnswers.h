@@ -4,7 +4,7 @@
 // namespaces, closing, inner and outer markup, texts), for each visited
 // name every element of it in document order, by name as FindNodes finds
 // them and by namespace as FindNodeNS matches them (in HTML none inside a
-// template).
+// template, in XML none inside a property of a holder the tree is told).
 #pragma once
 
 #include "foundation/KelUnicode.h"
@@ -24,6 +24,10 @@ struct TDOMLookups {
     // Usual name and namespace.
     std::vector<std::pair<std::string, std::string>> VisitedNS;
 };
+
+// A holder of properties (TDocDOM::HoldPropertiesInNS): usual name and
+// namespace.
+using TDOMHolder = std::pair<std::string, std::string>;
 
 namespace dom_answers {
 
@@ -63,9 +67,10 @@ inline void WriteFoundNodes(const TDocDOM& ADom, const TDOMLookups& ALookups, st
 }
 
 // Every element of the whole tree that FindNodeNS would take for the name,
-// in document order; in HTML none inside a template.
+// in document order; in HTML none inside a template, in XML none inside a
+// property of AHolder.
 inline void FindNodesNS(const TDocDOM& ADom, std::string_view AUsualName, std::string_view ANamespace,
-                        std::vector<const TDOMNode*>& ANodes)
+                        std::vector<const TDOMNode*>& ANodes, const TDOMHolder* AHolder)
 {
     std::vector<const TDOMNode*> stack{ADom.Document()};
     while (!stack.empty()) {
@@ -76,6 +81,11 @@ inline void FindNodesNS(const TDocDOM& ADom, std::string_view AUsualName, std::s
         if (ADom.HTMLSyntax && AsciiLowerCase(node->TagName) == "template" &&
             node->HasNameNS(node->TagName, "http://www.w3.org/1999/xhtml"))
             continue;
+        const auto holds = [AHolder](const TDOMNode* ANode) {
+            return ANode->HasNameNS(AHolder->first, AHolder->second);
+        };
+        if (AHolder != nullptr && node->Parent != nullptr && holds(node->Parent) && !holds(node))
+            continue;
         for (auto child = node->Children.rbegin(); child != node->Children.rend(); ++child)
             stack.push_back(*child);
     }
@@ -84,9 +94,12 @@ inline void FindNodesNS(const TDocDOM& ADom, std::string_view AUsualName, std::s
 } // namespace dom_answers
 
 // The answers of the whole tree of AText; ADom holds the syntax settings
-// and no wanted names.
-inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+// and no wanted names. With AHolder, the tree is told it.
+inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups,
+                                    const TDOMHolder* AHolder = nullptr)
 {
+    if (AHolder != nullptr)
+        ADom.HoldPropertiesInNS(AHolder->first, AHolder->second);
     ADom.Parse(AText);
     std::string out;
     dom_answers::WriteFoundNodes(ADom, ALookups, out);
@@ -100,7 +113,7 @@ inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const
     }
     for (const auto& [name, ns] : ALookups.VisitedNS) {
         std::vector<const TDOMNode*> nodes;
-        dom_answers::FindNodesNS(ADom, name, ns, nodes);
+        dom_answers::FindNodesNS(ADom, name, ns, nodes, AHolder);
         out += "visited " + name + " in " + ns + ":";
         for (const TDOMNode* node : nodes)
             dom_answers::WriteStartTag(*node, ALookups, out);
@@ -111,8 +124,11 @@ inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const
 
 // The same from a parse told the names first; ADom holds the syntax
 // settings and no wanted names.
-inline std::string FilteredAnswers(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+inline std::string FilteredAnswers(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups,
+                                   const TDOMHolder* AHolder = nullptr)
 {
+    if (AHolder != nullptr)
+        ADom.HoldPropertiesInNS(AHolder->first, AHolder->second);
     for (const std::string& name : ALookups.Names)
         ADom.WantNode(name);
     for (const auto& [name, ns] : ALookups.NamesNS)
@@ -159,8 +175,11 @@ inline std::size_t TreeDepth(const TDOMNode* ARoot)
 // an event: each kept element ("kept") and element inside one ("start")
 // with its start tag, their texts, their ends. ADom holds the syntax
 // settings and no wanted names.
-inline std::string KeptContentEvents(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+inline std::string KeptContentEvents(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups,
+                                     const TDOMHolder* AHolder = nullptr)
 {
+    if (AHolder != nullptr)
+        ADom.HoldPropertiesInNS(AHolder->first, AHolder->second);
     for (const std::string& name : ALookups.Names)
         ADom.WantNode(name);
     for (const auto& [name, ns] : ALookups.NamesNS)
@@ -181,8 +200,11 @@ inline std::string KeptContentEvents(TDocDOM& ADom, std::string_view AText, cons
 
 // The same events from the whole tree of AText: a walk in document order
 // through the elements the lookups find and everything inside them.
-inline std::string WholeTreeContentEvents(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups)
+inline std::string WholeTreeContentEvents(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups,
+                                          const TDOMHolder* AHolder = nullptr)
 {
+    if (AHolder != nullptr)
+        ADom.HoldPropertiesInNS(AHolder->first, AHolder->second);
     ADom.Parse(AText);
     std::vector<const TDOMNode*> kept;
     for (const std::string& name : ALookups.Names)

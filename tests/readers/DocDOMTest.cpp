@@ -975,6 +975,55 @@ TEST(DocDOM, KeptContentComesAsTheWholeTreeHoldsIt)
     }
 }
 
+TEST(DocDOM, APropertyHoldsItsValueApart)
+{
+    // Told a holder of properties (as the XMP reader tells rdf:Description),
+    // the lookups and visits find no element inside a property: a
+    // structure's fields, the properties of a resource inside a value. The
+    // property itself is found, a holder right inside a holder holds
+    // properties of its own, and the parse told the names answers as the
+    // whole tree does.
+    const TDOMHolder holder = {"r:D", "urn:r"};
+    const char* const texts[] = {
+        "<r:RDF xmlns:r=\"urn:r\" xmlns:dc=\"urn:dc\"><r:D><x:S xmlns:x=\"urn:x\"><r:D><dc:title>nested</dc:title>"
+        "<t>n</t></r:D></x:S><dc:title>top</dc:title><t>top</t></r:D></r:RDF>",
+        "<r:D xmlns:r=\"urn:r\" xmlns:dc=\"urn:dc\"><dc:creator><r:D><b k=\"in\"/></r:D></dc:creator><b k=\"out\"/>"
+        "<r:D><b k=\"holder in holder\"/></r:D></r:D>",
+        "<r:D xmlns:r=\"urn:r\"><a>1<b>2</b><t>3</t></a><b>second</b><meta><meta/></meta></r:D>",
+        "<r:D xmlns:r=\"urn:r\"><a><b>x</r:D><b>after</b>",
+        "<q:D xmlns:q=\"urn:r\"><a><t>no</t></a><t>yes</t></q:D><r:D xmlns:r=\"urn:other\"><a><t>1</t></a></r:D>",
+        "<r:D><a><t>no</t></a><t>unbound, the usual prefix</t></r:D>",
+        "<r:D xmlns:r=\"urn:r\"><r:D xmlns:r=\"urn:x\"><a><b>a property</b></a></r:D></r:D>",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        TDocDOM whole;
+        TDocDOM filtered;
+        EXPECT_EQ(FilteredAnswers(filtered, text, kXmlLookups, &holder),
+                  WholeTreeAnswers(whole, text, kXmlLookups, &holder));
+        TDocDOM events;
+        TDocDOM wholeEvents;
+        EXPECT_EQ(KeptContentEvents(events, text, kXmlLookups, &holder),
+                  WholeTreeContentEvents(wholeEvents, text, kXmlLookups, &holder));
+    }
+    const auto titleOf = [](const char* AText, const TDOMHolder* AHolder) {
+        TDocDOM dom;
+        if (AHolder != nullptr)
+            dom.HoldPropertiesInNS(AHolder->first, AHolder->second);
+        dom.WantNodeNS("dc:title", "urn:dc");
+        dom.Parse(AText);
+        return dom.GetNodeTextNS("dc:title", "urn:dc");
+    };
+    EXPECT_EQ(titleOf(texts[0], &holder), "top");
+    EXPECT_EQ(titleOf(texts[0], nullptr), "nested");
+    TDocDOM dom;
+    dom.HoldPropertiesInNS(holder.first, holder.second);
+    std::string visited;
+    dom.VisitNodes("b", [&](const TDOMNode& ANode) { visited += ANode.GetAttribute("k") + ";"; });
+    dom.Parse(texts[1]);
+    EXPECT_EQ(visited, "out;holder in holder;");
+}
+
 TEST(DocDOM, VisitsAndNamesByNamespace)
 {
     // Visits by namespace, whatever the prefix; the element's own name and
@@ -1080,7 +1129,7 @@ TEST(DocDOM, FilteredParseCountsElementsPastTheLimit)
 
     std::string page = "<html><head>";
     for (std::size_t k = 0; k < deep; ++k)
-        page += k % 3 == 0 ? "<b>" : k % 3 == 1 ? "<span class=x>" : "<p></div>";
+        page += k % 3 == 0 ? "<b>" : k % 3 == 1 ? "<span class=x>" : "<i></div>";
     page += "<meta name=author content=A><title>T</title></p><meta name=keywords content=K>";
     const TDOMLookups html = {{"title"}, {}, {"meta"}, {}};
     TDocDOM whole;

@@ -529,11 +529,13 @@ TEST(DocumentInfoPDF, XMPPacketOfElementsByTheMillionKeepsWhatItReads)
     // A 16 MiB packet: 5 million unclosed elements, then the title, then the
     // creator repeated. The read keeps the title's and the first creator's
     // markup (the whole tree took 1.5 GB); the values are those of the whole
-    // tree, and follow from the shape.
-    std::string xmp = "<x:xmpmeta><rdf:RDF><rdf:Description>";
+    // tree, and follow from the shape. The elements stand around
+    // rdf:Description: inside it they would be properties, the title inside
+    // them none of the packet's.
+    std::string xmp = "<x:xmpmeta><rdf:RDF>";
     while (xmp.size() < 15u * 1024u * 1024u)
         xmp += "<a>";
-    xmp += "<dc:title><rdf:Alt><rdf:li>XMP title</rdf:li></rdf:Alt></dc:title>";
+    xmp += "<rdf:Description><dc:title><rdf:Alt><rdf:li>XMP title</rdf:li></rdf:Alt></dc:title>";
     while (xmp.size() < 16u * 1024u * 1024u)
         xmp += "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>";
     TPdfWriter w;

@@ -6,6 +6,7 @@
 // the first title, the last meta author.
 #include "output/KelZIPObjects.h"
 #include "readers/KelDocumentInfo.h"
+#include "readers/KelXMP.h"
 
 #include "tests/AllocationCountTestSupport.h"
 #include "tests/MemoryTestSupport.h"
@@ -89,6 +90,12 @@ TEST(DocumentMemory, HtmlPagesOfElementsByTheMillion)
         {"8 MiB of nested <b><i>", Fill("<html>", "<b><i>", tail, size), "T", "A"},
         {"a title repeated to 8 MiB", Fill("", "<title>x</title>", "", size), "x", ""},
         {"a meta repeated to 8 MiB", Fill("<title>T</title>", "<meta name=author content=x>", "", size), "T", "x"},
+        // Kinds that alternate: each element counted past the limit cost a
+        // stack entry of its own (a read grew by 42 MB). The title and meta in
+        // the innermost desc or mi are HTML's (html5lib and parse5 read T
+        // and A for 5,000 levels of the same).
+        {"8 MiB of nested <svg><desc>", Fill("<html><head>", "<svg><desc>", tail, size), "T", "A"},
+        {"8 MiB of nested <math><mi>", Fill("<html><head>", "<math><mi>", tail, size), "T", "A"},
     };
     ExpectSmallReads(cases, std::size(cases), TFormat::fmHtml);
 }
@@ -186,6 +193,46 @@ TEST(DocumentMemory, NamespaceDeclarationsCostWhatAttributesDo)
         EXPECT_EQ(info.Revision, 3);
     }
     EXPECT_LE(counts[0].Allocations, counts[1].Allocations + 64);
+}
+
+TEST(DocumentMemory, ANamespaceNameIsReadOnceWhileItIsBound)
+{
+#if DORVANE_ADDRESS_SANITIZER
+    ASSERT_TRUE(GCountingHooked);
+#endif
+    // A prefix bound once to a long namespace name (written with a
+    // reference, so that it is decoded), then used by thousands of elements
+    // that the lookups look at: in a core.xml elements of a wanted local
+    // name, in an XMP packet rdf:Description elements with an attribute of
+    // that prefix. The name was read again for each of them, a read
+    // allocating the name's length times the elements (a core.xml of 2 MB
+    // took four minutes). Read once, the read allocates a few copies of its
+    // text (the name copied and decoded).
+    const std::string name = "urn:x&amp;" + std::string(64 * 1024, 'u');
+    const int elements = 2000;
+    std::string core = "<cp:coreProperties"
+                       " xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\""
+                       " xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:x=\"" +
+                       name + "\">";
+    std::string packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF"
+                         " xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" xmlns:p=\"" +
+                         name + "\">";
+    for (int k = 0; k < elements; ++k) {
+        core += "<x:title/>";
+        packet += "<rdf:Description p:a=\"\"/>";
+    }
+    core += "<dc:title>T</dc:title></cp:coreProperties>";
+    packet += "<rdf:Description xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title>T</dc:title>"
+              "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    TDocumentInfo info;
+    const TAllocationTally coreRead = CountAllocationsOf([&] { info.ReadDOCXMembers(core, ""); });
+    EXPECT_EQ(info.MetaTitle, "T");
+    EXPECT_LT(coreRead.Bytes, 8 * core.size());
+    std::optional<std::string> title;
+    const TAllocationTally packetRead =
+        CountAllocationsOf([&] { title = ReadXMPValues(packet, {{"dc:title", kXMPNamespaceDC}})[0]; });
+    EXPECT_EQ(title, "T");
+    EXPECT_LT(packetRead.Bytes, 8 * packet.size());
 }
 
 } // namespace document_memory_test

@@ -40,7 +40,7 @@ TEST(DocumentTexts, HtmlPagesAgreeWithHtml5lib)
     // pages with templates, SVG and MathML, as parse5 7.1 parses them
     // (html5lib has no template element, and agrees on SVG and MathML).
     const auto lines = TableLines("html-pages.jsonl");
-    ASSERT_GE(lines.size(), 120u);
+    ASSERT_GE(lines.size(), 133u);
     int withTitle = 0;
     int withAuthor = 0;
     for (const std::string& line : lines) {

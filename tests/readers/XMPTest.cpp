@@ -58,7 +58,7 @@ TEST(XMP, ShapesAgreeWithExiftool)
                       absent ? -1 : std::stoi(JsonStringValue(line, "expected")));
         }
     }
-    EXPECT_GE(cases, 19);
+    EXPECT_GE(cases, 27);
 }
 
 TEST(XMP, RulesOfItsOwn)
@@ -147,6 +147,22 @@ TEST(XMP, PdfPropertiesFromThePacketAgreeWithExiftool)
         EXPECT_EQ(doc.MetaTitle, JsonStringValue(json, "XMP-dc:Title"));
         EXPECT_EQ(doc.MetaTitle, "R&D <Plan> 2024");
         EXPECT_EQ(doc.MetaAuthor, "Ann Smith Bob Jones");
+    }
+    {
+        // A placed image's properties in xmpMM:Pantry before the
+        // document's own (exiftool names them PantryTitle and so on): none
+        // of them is the document's, and it has no keywords.
+        const std::string json = ReadBytes(kXmpDir + "pantry-before-properties.pdf.exiftool.json");
+        ASSERT_NE(json.find("\"XMP-xmpMM:PantryKeywords\": \"placed\""), std::string::npos);
+        ASSERT_EQ(json.find("\"XMP-pdf:Keywords\""), std::string::npos);
+        TDocumentInfo doc(kXmpDir + "pantry-before-properties.pdf");
+        EXPECT_EQ(doc.MetaTitle, JsonStringValue(json, "XMP-dc:Title"));
+        EXPECT_EQ(doc.MetaAuthor, JsonStringValue(json, "XMP-dc:Creator"));
+        EXPECT_EQ(doc.MetaCreated, XmpExiftoolDate(JsonStringValue(json, "XMP-xmp:CreateDate")));
+        EXPECT_EQ(doc.MetaApplication, JsonStringValue(json, "XMP-xmp:CreatorTool"));
+        EXPECT_EQ(doc.MetaCreatedWith, JsonStringValue(json, "XMP-pdf:Producer"));
+        EXPECT_EQ(doc.MetaKeywords, "");
+        EXPECT_EQ(doc.MetaTitle, "Brochure");
     }
 }
 

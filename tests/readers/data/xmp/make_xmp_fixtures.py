@@ -25,6 +25,11 @@
                              mark before it, put into the JPEG's APP1
                              segment here (exiftool rewrites a packet it is
                              given into UTF-8)
+  pantry-before-properties.pdf
+                             PDF 2.0 without /Info whose packet, written by
+                             hand, holds in xmpMM:Pantry a placed image's
+                             title, author, dates and tools before the
+                             document's own, as layout programs write it
   invalid-utf8-title.xmp     the same packet in UTF-8 whose title holds the
                              bytes FF, F4 90 80 80 (past U+10FFFF) and E2 82
                              (cut short); beside exiftool's answer (a "?"
@@ -175,6 +180,40 @@ SHAPES = [
      'http://ns.microsoft.com/photo/1.0/', 'XMP-microsoft:RatingPercent'),
     ('attribute-with-references', ' pdf:Producer="Maker &amp; &#x41F;o"', '', 'pdf:Producer',
      'http://ns.adobe.com/pdf/1.3/', 'XMP-pdf:Producer'),
+    # Properties inside a value (a structure's fields, the properties of a
+    # resource in a list, as xmpMM:Pantry holds whole packets of other
+    # documents) are none of the packet's.
+    ('pantry-item-before-property', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:Pantry><rdf:Bag><rdf:li><rdf:Description xmp:CreatorTool="Pantry Tool"><dc:title><rdf:Alt>'
+     '<rdf:li xml:lang="x-default">Pantry title</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:li></rdf:Bag>'
+     '</xmpMM:Pantry><dc:title><rdf:Alt><rdf:li xml:lang="x-default">Real title</rdf:li></rdf:Alt></dc:title>',
+     'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('pantry-item-attribute-before-property', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:Pantry><rdf:Bag><rdf:li><rdf:Description xmp:CreatorTool="Pantry Tool"/></rdf:li></rdf:Bag>'
+     '</xmpMM:Pantry><xmp:CreatorTool>Real Tool</xmp:CreatorTool>',
+     'xmp:CreatorTool', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:CreatorTool'),
+    ('structure-field-before-property', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:DerivedFrom rdf:parseType="Resource"><xmp:Rating>5</xmp:Rating></xmpMM:DerivedFrom>'
+     '<xmp:Rating>1</xmp:Rating>', 'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    ('field-of-a-list-item-only', ' xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/"',
+     '<xmpMM:History><rdf:Seq><rdf:li rdf:parseType="Resource"><xmp:CreatorTool>Hist</xmp:CreatorTool></rdf:li>'
+     '</rdf:Seq></xmpMM:History>', 'xmp:CreatorTool', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:CreatorTool'),
+    ('qualifier-of-a-list-item-only', '',
+     '<dc:creator><rdf:Seq><rdf:li><rdf:Description xmp:Rating="4"><rdf:value>Ann</rdf:value></rdf:Description>'
+     '</rdf:li></rdf:Seq></dc:creator>', 'xmp:Rating', 'http://ns.adobe.com/xap/1.0/', 'XMP-xmp:Rating'),
+    # An item's language: that of its rdf:value (an item with qualifiers
+    # written as a resource), or the one in scope.
+    ('alt-language-on-the-value', '',
+     '<dc:title><rdf:Alt><rdf:li rdf:parseType="Resource"><rdf:value xml:lang="de">DE</rdf:value><q:note>n</q:note>'
+     '</rdf:li><rdf:li rdf:parseType="Resource"><rdf:value xml:lang="x-default">DEF</rdf:value><q:note>n</q:note>'
+     '</rdf:li></rdf:Alt></dc:title>', 'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('alt-language-on-the-item-resource', '',
+     '<dc:title><rdf:Alt><rdf:li><rdf:Description xml:lang="de" rdf:value="DE"/></rdf:li><rdf:li>'
+     '<rdf:Description xml:lang="x-default" rdf:value="DEF"/></rdf:li></rdf:Alt></dc:title>',
+     'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
+    ('alt-language-inherited', '',
+     '<dc:title><rdf:Alt xml:lang="x-default"><rdf:li xml:lang="de">D</rdf:li><rdf:li>F</rdf:li></rdf:Alt>'
+     '</dc:title>', 'dc:title', 'http://purl.org/dc/elements/1.1/', 'XMP-dc:Title'),
 ]
 
 
@@ -229,12 +268,35 @@ def encodings():
         out.write('title=' + raw.decode('utf-8', errors='replace') + '\n')
 
 
+def pantry():
+    packet = (BEGIN + '<x:xmpmeta xmlns:x="adobe:ns:meta/">\n <rdf:RDF xmlns:rdf="%s">\n' % RDF +
+              '  <rdf:Description rdf:about="" xmlns:xmp="http://ns.adobe.com/xap/1.0/"\n'
+              '    xmlns:xmpMM="http://ns.adobe.com/xap/1.0/mm/" xmlns:dc="http://purl.org/dc/elements/1.1/"\n'
+              '    xmlns:pdf="http://ns.adobe.com/pdf/1.3/">\n'
+              '   <xmpMM:Pantry>\n    <rdf:Bag>\n     <rdf:li>\n'
+              '      <rdf:Description xmp:CreateDate="2019-05-06T07:08:09Z" xmp:CreatorTool="Placed Image Tool"\n'
+              '        pdf:Producer="Placed Producer" pdf:Keywords="placed">\n'
+              '       <dc:title><rdf:Alt><rdf:li xml:lang="x-default">Placed image</rdf:li></rdf:Alt></dc:title>\n'
+              '       <dc:creator><rdf:Seq><rdf:li>Photographer</rdf:li></rdf:Seq></dc:creator>\n'
+              '      </rdf:Description>\n     </rdf:li>\n    </rdf:Bag>\n   </xmpMM:Pantry>\n'
+              '   <dc:title><rdf:Alt><rdf:li xml:lang="x-default">Brochure</rdf:li></rdf:Alt></dc:title>\n'
+              '   <dc:creator><rdf:Seq><rdf:li>Ann Smith</rdf:li></rdf:Seq></dc:creator>\n'
+              '   <xmp:CreateDate>2024-03-01T10:20:30+01:00</xmp:CreateDate>\n'
+              '   <xmp:CreatorTool>Layout 9</xmp:CreatorTool>\n'
+              '   <pdf:Producer>Layout 9 PDF Library</pdf:Producer>\n'
+              '  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>' + END)
+    with open(os.path.join(ROOT, 'pantry-before-properties.pdf'), 'wb') as out:
+        out.write(pdf20(packet.encode('utf-8')))
+    answers('pantry-before-properties.pdf')
+
+
 def main():
     with tempfile.TemporaryDirectory() as work:
         pdfs(work)
     jpegs()
     shapes()
     encodings()
+    pantry()
 
 
 if __name__ == '__main__':
