@@ -633,9 +633,8 @@ int FillZeroRuns(int AOld, std::uint64_t AEnd)
 {
     constexpr std::size_t kUnit = 512;
     static const char kZeroUnit[kUnit] = {};
-    const int reader =
-        ::open(("/proc/self/fd/" + std::to_string(AOld)).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (reader < 0)
+    TPlatformInputFile reader;
+    if (reader.Open("/proc/self/fd/" + std::to_string(AOld)).Status != pfsOk)
         return 0;
     std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(AEnd, 1 << 20)), '\0');
     constexpr std::uint64_t kNoRun = std::numeric_limits<std::uint64_t>::max();
@@ -646,16 +645,8 @@ int FillZeroRuns(int AOld, std::uint64_t AEnd)
         // Read whole, so that the units stay on multiples of 512.
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), AEnd - at));
         std::size_t got = 0;
-        while (got < want) {
-            const ssize_t n = ::pread(reader, buffer.data() + got, want - got, static_cast<off_t>(at + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                error = errno;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
+        if (TPlatformFileResult result; !reader.ReadAt(at, buffer.data(), want, got, result))
+            return result.ErrorCode;
         for (std::size_t unit = 0; unit < got && error == 0; unit += kUnit) {
             const std::size_t length = std::min(kUnit, got - unit);
             const bool zero = std::memcmp(buffer.data() + unit, kZeroUnit, length) == 0;
@@ -672,7 +663,6 @@ int FillZeroRuns(int AOld, std::uint64_t AEnd)
     }
     if (error == 0 && run != kNoRun)
         error = WriteZeros(AOld, run, at);
-    ::close(reader);
     return error;
 }
 

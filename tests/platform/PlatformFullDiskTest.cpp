@@ -70,11 +70,13 @@ struct TFileSystem {
     std::uint64_t ImageSize;
 };
 
-// No blocks are kept for root, so the free room is the same for every user.
+// Made as a user makes it: `truncate -s 24M img; mkfs.ext4 -q -F -O
+// ^extent,^flex_bg,^64bit -b 1024 img`. Its blocks kept for root (5 %) give
+// the tests, which run as root, about 1.2 MiB more than the room they leave.
 const TFileSystem kExtFourWithoutExtents{"ext4",
                                          {"/usr/sbin/mkfs.ext4", "/sbin/mkfs.ext4"},
                                          "e2fsprogs",
-                                         {"-q", "-F", "-O", "^extent,^flex_bg,^64bit", "-b", "1024", "-m", "0"},
+                                         {"-q", "-F", "-O", "^extent,^flex_bg,^64bit", "-b", "1024"},
                                          24 * kMiB};
 
 constexpr long kFuseMagic = 0x65735546;
