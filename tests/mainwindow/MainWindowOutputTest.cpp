@@ -1161,6 +1161,25 @@ struct TPrintSystemForTheDialog {
     const TEnvironmentVariable TmpDir;
 };
 
+// The print flows with that print system; the files printed are read back
+// with poppler's tools, without which the tests skip.
+class TPrintDialogFlowTest : public TOutputFlowTest {
+protected:
+    void SetUp() override
+    {
+        TOutputFlowTest::SetUp();
+        if (!HavePoppler())
+            GTEST_SKIP() << "poppler-utils is not installed";
+        Flows.NewPictureProgress = nullptr;
+        PrintSystem.emplace(Folder);
+        ASSERT_TRUE(PrintSystem->Server.Started());
+    }
+
+    std::optional<TPrintSystemForTheDialog> PrintSystem;
+    // The file's item in the dialog's list of printers.
+    const std::string FileItem = QPrintDialog::tr("Print to File (PDF)").toStdString();
+};
+
 } // namespace
 
 // The print dialog opens where the last print went, as a user sees it in
@@ -1169,13 +1188,9 @@ struct TPrintSystemForTheDialog {
 // is not the default; copies start from one every time. The print system
 // is a server of the test's with two queues, "backroom" its default, which
 // takes the jobs; what reached each file is read back with pdftotext.
-TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
+TEST_F(TPrintDialogFlowTest, APrintDialogOpensWhereTheLastPrintWent)
 {
-    if (!HavePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
-    Flows.NewPictureProgress = nullptr;
-    TPrintSystemForTheDialog printSystem(Folder);
-    ASSERT_TRUE(printSystem.Server.Started());
+    TPrintSystemForTheDialog& printSystem = *PrintSystem;
     printSystem.Server.Queues = {"backroom", "office"};
     // What a dialog shows: the chosen printer's item, and the file's name
     // where it can be edited (empty where it is greyed).
@@ -1183,7 +1198,6 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
         std::string Printer;
         std::string File;
     };
-    const std::string fileItem = QPrintDialog::tr("Print to File (PDF)").toStdString();
     enum TChoice { chFile, chQueue, chAsItOpens, chLookOnly };
     struct TStep {
         const char* Name;
@@ -1196,11 +1210,11 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
     const std::string third = Folder.File("third.pdf");
     const TStep steps[] = {
         {"the first dialog", {"backroom", ""}, chFile, first},
-        {"after a print to a file", {fileItem, first}, chFile, second},
-        {"after two prints to a file", {fileItem, second}, chAsItOpens, second},
-        {"after a print as the dialog opened", {fileItem, second}, chQueue, "office"},
+        {"after a print to a file", {FileItem, first}, chFile, second},
+        {"after two prints to a file", {FileItem, second}, chAsItOpens, second},
+        {"after a print as the dialog opened", {FileItem, second}, chQueue, "office"},
         {"after a print to a queue", {"office", ""}, chFile, third},
-        {"after a queue, then a file", {fileItem, third}, chQueue, "backroom"},
+        {"after a queue, then a file", {FileItem, third}, chQueue, "backroom"},
         {"after the default queue", {"backroom", ""}, chLookOnly, ""},
     };
     std::vector<TShown> shown;
@@ -1263,15 +1277,10 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWent)
 // first dialog, not to the first queue listed (which is all there is
 // without a default queue). Page sizes read by pdfinfo: A6 landscape is
 // "420 x 297 pts".
-TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOpensOnCannot)
+TEST_F(TPrintDialogFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOpensOnCannot)
 {
-    if (!HavePoppler())
-        GTEST_SKIP() << "poppler-utils is not installed";
-    Flows.NewPictureProgress = nullptr;
-    TPrintSystemForTheDialog printSystem(Folder);
-    ASSERT_TRUE(printSystem.Server.Started());
+    TPrintSystemForTheDialog& printSystem = *PrintSystem;
     printSystem.Server.Ppds["office"] = ReadBytes(DORVANE_TEST_DATA_DIR "/a4-and-letter-only.ppd");
-    const std::string fileItem = QPrintDialog::tr("Print to File (PDF)").toStdString();
     const std::string a6Landscape = "420 x 297 pts";
     // The default, "office", is listed after "backroom".
     const std::vector<std::string> all{"office", "backroom", "zed"};
@@ -1288,8 +1297,8 @@ TEST_F(TOutputFlowTest, APrintDialogOpensWhereTheLastPrintWentThoughTheQueueItOp
     const std::string second = Folder.File("second.pdf");
     const TStep steps[] = {
         {"the first dialog", all, true, "office", first, true, true},
-        {"after a print to a file on A6", all, true, fileItem, second, true, false},
-        {"after two prints to a file", all, true, fileItem, "zed", true, false},
+        {"after a print to a file on A6", all, true, FileItem, second, true, false},
+        {"after two prints to a file", all, true, FileItem, "zed", true, false},
         {"after a print to a queue", all, true, "zed", Folder.File("never.pdf"), false, false},
         {"after a dialog canceled on a file", all, true, "zed", "backroom", false, false},
         {"after a dialog canceled on a queue", all, true, "zed", "", false, false},
@@ -1533,4 +1542,3 @@ TEST_F(TOutputFlowTest, APipeThatCannotBeMadeNamesTheTemporaryFolder)
     GTEST_FLAG_SET(death_test_style, style);
     EXPECT_FALSE(std::filesystem::exists(Folder.File("list.pdf")));
 }
-
