@@ -1277,23 +1277,25 @@ std::size_t TDOMParser::StartTag(std::size_t APos)
     FlushText();
     const std::string lowerName = FHtml ? AsciiLowerCase(tag.Name) : std::string();
     FTagKind = FHtml ? OpenedKind(lowerName, tag) : ekHtml;
+    // HTML's rules for its own elements; XML has none of them.
+    const bool htmlElement = FHtml && FTagKind == ekHtml;
     // A page's html, head and body start tags open nothing past the page's
     // start (inside a template, SVG or MathML, or any other element).
-    if (FTagKind == ekHtml && (lowerName == "html" || lowerName == "head" || lowerName == "body") &&
+    if (htmlElement && (lowerName == "html" || lowerName == "head" || lowerName == "body") &&
         !StartsPage(lowerName)) {
         FBindings.erase(FBindings.begin() + static_cast<std::ptrdiff_t>(firstDeclaration), FBindings.end());
         return tag.End;
     }
-    if (FTagKind == ekHtml && ClosesParagraph(lowerName))
+    if (htmlElement && ClosesParagraph(lowerName))
         CloseParagraph();
     // Foreign content holds no text elements: an SVG "title" or "style"
     // holds markup.
-    const TTextElement textKind = FTagKind == ekHtml ? TextElementKind(lowerName) : TTextElement::teNone;
+    const TTextElement textKind = htmlElement ? TextElementKind(lowerName) : TTextElement::teNone;
     // In HTML "/>" closes only foreign elements (and void ones, which close
     // anyway): "<a/>" and "<template/>" stay open.
     const bool selfClosing = tag.SelfClosing && textKind == TTextElement::teNone &&
                              (!FHtml || IsForeign(FTagKind) || IsVoidElement(lowerName));
-    const bool isVoid = FTagKind == ekHtml && !selfClosing && IsVoidElement(lowerName);
+    const bool isVoid = htmlElement && !selfClosing && IsVoidElement(lowerName);
     if (FFiltered)
         OpenFiltered(tag, selfClosing, firstDeclaration);
     else

@@ -604,7 +604,9 @@ std::string DecodeHTMLBytes(const std::string& ABytes, bool ACut)
     // Bytes that are no UTF-8 become U+FFFD, as a browser shows them: past
     // a mark, in a page that says UTF-8, and a sequence the limit cut.
     std::string text = DecodeHTMLBytesAsDeclared(ABytes, ACut);
-    return IsValidUtf8(text) ? text : Utf8WithReplacements(text);
+    if (IsValidUtf8(text))
+        return text;
+    return Utf8WithReplacements(text);
 }
 
 TDocumentInfo::TDocumentInfo(const std::string& AFileName)

@@ -66,6 +66,17 @@ inline void WriteFoundNodes(const TDocDOM& ADom, const TDOMLookups& ALookups, st
         WriteNode(ADom.FindNodeNS(name, ns), ALookups, AOut);
 }
 
+// The holder and the names of ALookups a filtered parse keeps, told to ADom.
+inline void TellWanted(TDocDOM& ADom, const TDOMLookups& ALookups, const TDOMHolder* AHolder)
+{
+    if (AHolder != nullptr)
+        ADom.HoldPropertiesInNS(AHolder->first, AHolder->second);
+    for (const std::string& name : ALookups.Names)
+        ADom.WantNode(name);
+    for (const auto& [name, ns] : ALookups.NamesNS)
+        ADom.WantNodeNS(name, ns);
+}
+
 // Every element of the whole tree that FindNodeNS would take for the name,
 // in document order; in HTML none inside a template, in XML none inside a
 // property of AHolder.
@@ -127,12 +138,7 @@ inline std::string WholeTreeAnswers(TDocDOM& ADom, std::string_view AText, const
 inline std::string FilteredAnswers(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups,
                                    const TDOMHolder* AHolder = nullptr)
 {
-    if (AHolder != nullptr)
-        ADom.HoldPropertiesInNS(AHolder->first, AHolder->second);
-    for (const std::string& name : ALookups.Names)
-        ADom.WantNode(name);
-    for (const auto& [name, ns] : ALookups.NamesNS)
-        ADom.WantNodeNS(name, ns);
+    dom_answers::TellWanted(ADom, ALookups, AHolder);
     std::vector<std::string> visits(ALookups.Visited.size());
     for (std::size_t k = 0; k < ALookups.Visited.size(); ++k)
         ADom.VisitNodes(ALookups.Visited[k], [&visits, &ALookups, k](const TDOMNode& ANode) {
@@ -178,12 +184,7 @@ inline std::size_t TreeDepth(const TDOMNode* ARoot)
 inline std::string KeptContentEvents(TDocDOM& ADom, std::string_view AText, const TDOMLookups& ALookups,
                                      const TDOMHolder* AHolder = nullptr)
 {
-    if (AHolder != nullptr)
-        ADom.HoldPropertiesInNS(AHolder->first, AHolder->second);
-    for (const std::string& name : ALookups.Names)
-        ADom.WantNode(name);
-    for (const auto& [name, ns] : ALookups.NamesNS)
-        ADom.WantNodeNS(name, ns);
+    dom_answers::TellWanted(ADom, ALookups, AHolder);
     std::string out;
     TDocDOM::TKeptContentVisitor visitor;
     visitor.Start = [&](const TDOMNode& ANode, bool AKept) {

@@ -37,6 +37,15 @@ void Dump(const TDOMNode* ANode, int ADepth, std::string& AOut)
         Dump(child, ADepth + 1, AOut);
 }
 
+// A page parsed as the document reader parses one: HTML's syntax, tag
+// names in any letter case.
+void ParsePage(TDocDOM& ADom, std::string_view APage)
+{
+    ADom.IgnoreTagCase = true;
+    ADom.HTMLSyntax = true;
+    ADom.Parse(APage);
+}
+
 std::string DumpOf(std::string_view AText, std::string* AProlog = nullptr)
 {
     TDocDOM dom;
@@ -188,9 +197,7 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Page);
         TDocDOM html;
-        html.IgnoreTagCase = true;
-        html.HTMLSyntax = true;
-        html.Parse(c.Page);
+        ParsePage(html, c.Page);
         EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
         TDOMNode* raw = html.FindNode("script") ? html.FindNode("script") : html.FindNode("style");
         ASSERT_NE(raw, nullptr);
@@ -207,9 +214,7 @@ TEST(DocDOM, HtmlScriptAndStyleHoldRawText)
                              "<!-- x --!><title>T</title>", "<!-- <title>no</title> --!- --><title>T</title>"}) {
         SCOPED_TRACE(page);
         TDocDOM html;
-        html.IgnoreTagCase = true;
-        html.HTMLSyntax = true;
-        html.Parse(page);
+        ParsePage(html, page);
         EXPECT_EQ(html.GetNodeText("title", true, "-"), "T");
         EXPECT_EQ(html.FindNode("script"), nullptr);
     }
@@ -486,9 +491,7 @@ TEST(DocDOM, HtmlTokenizedAsBrowsersDo)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Page);
         TDocDOM html;
-        html.IgnoreTagCase = true;
-        html.HTMLSyntax = true;
-        html.Parse(c.Page);
+        ParsePage(html, c.Page);
         std::string tree;
         Dump(html.Document(), 0, tree);
         EXPECT_EQ(tree, c.Tree);
@@ -532,9 +535,7 @@ TEST(DocDOM, HtmlTemplatesSvgAndMathAreNoPartOfThePage)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Page);
         TDocDOM html;
-        html.IgnoreTagCase = true;
-        html.HTMLSyntax = true;
-        html.Parse(c.Page);
+        ParsePage(html, c.Page);
         EXPECT_EQ(html.GetNodeText("title", true, "-"), c.Title);
         TDOMNodeArray metas;
         html.FindNodes("meta", true, metas);
@@ -546,9 +547,7 @@ TEST(DocDOM, HtmlTemplatesSvgAndMathAreNoPartOfThePage)
     // The SVG title is there by its namespace; a template's contents are
     // found by no lookup.
     TDocDOM html;
-    html.IgnoreTagCase = true;
-    html.HTMLSyntax = true;
-    html.Parse("<svg><title>Icon</title></svg><template><b>in</b></template>");
+    ParsePage(html, "<svg><title>Icon</title></svg><template><b>in</b></template>");
     EXPECT_EQ(html.GetNodeTextNS("svg:title", "http://www.w3.org/2000/svg"), "Icon");
     EXPECT_EQ(html.FindNodeNS("xhtml:title", "http://www.w3.org/1999/xhtml"), nullptr);
     EXPECT_NE(html.FindNode("template"), nullptr);
@@ -565,9 +564,7 @@ TEST(DocDOM, HostileShapesParseWhole)
     for (int k = 0; k < 100000; ++k)
         comments += "<!--a--!>";
     TDocDOM html;
-    html.IgnoreTagCase = true;
-    html.HTMLSyntax = true;
-    html.Parse(comments + "<title>After</title>");
+    ParsePage(html, comments + "<title>After</title>");
     EXPECT_EQ(html.GetNodeText("title", true, "-"), "After");
     EXPECT_EQ(html.Document()->Count(), 1);
     std::string dashes;
