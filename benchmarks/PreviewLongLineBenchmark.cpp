@@ -14,6 +14,7 @@
 #include "filelist/FileListViewCore.h"
 #include "filelist/KelFileFilterObjects.h"
 #include "mainwindow/MainWindowPreview.h"
+#include "tests/filelist/FileListTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -32,19 +33,9 @@ constexpr std::int64_t kShortTitle = 24;
 // Ten documents; the first one's title is ATitleLength bytes long.
 void FillDocuments(TFileListViewCore& AList, std::size_t ATitleLength)
 {
-    for (std::int32_t i = 0; i < 10; ++i) {
-        TFileListViewItem item;
-        item.FileName = "report " + std::to_string(i) + ".rtf";
-        item.FilePath = "/home/user/docs/" + item.FileName;
-        item.FileExt = "rtf";
-        item.TypeCategory = ftcDocument;
-        item.DocumentInfoIndex = i;
-        AList.Items().push_back(std::move(item));
-        TFileListViewDocumentInfo document;
-        document.Done = true;
-        document.Title = i == 0 ? std::string(ATitleLength, 'T') : "Title " + std::to_string(i);
-        AList.DocumentInfos.push_back(std::move(document));
-    }
+    for (std::int32_t i = 0; i < 10; ++i)
+        AddTitledEntry(AList, "/home/user/docs/", "report " + std::to_string(i) + ".rtf", ftcDocument,
+                       i == 0 ? std::string(ATitleLength, 'T') : "Title " + std::to_string(i));
     AList.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}};
     AList.ExportFormatInfo.HeaderRow = true;
 }

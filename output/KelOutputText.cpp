@@ -329,34 +329,57 @@ TCSVFormat MakeCSVFormat(std::string_view ASeparator, std::string_view AEnclosur
     return format;
 }
 
+namespace {
+
+// Whether what ARewrite writes for AText holds ANeedle or AOther (either may
+// be empty), looked for a few KiB at a time: a cell can be megabytes. Each
+// piece keeps the end of the last that a needle may go on from.
+bool RewrittenHolds(std::string_view AText, const TTextRewrite& ARewrite, std::string_view ANeedle,
+                    std::string_view AOther)
+{
+    constexpr std::size_t kPiece = 4096;
+    const std::size_t carried = std::max(ANeedle.size(), AOther.size());
+    if (carried == 0)
+        return false;
+    const auto holds = [](std::string_view AWritten, std::string_view AFound) {
+        return !AFound.empty() && AWritten.find(AFound) != std::string_view::npos;
+    };
+    std::string written;
+    for (std::size_t pos = 0; pos < AText.size();) {
+        const TRewriteStep step = RewriteStepAt(ARewrite, AText, pos, pos + kPiece);
+        written.append(step.Text);
+        pos = step.End;
+        if (written.size() >= kPiece || pos >= AText.size()) {
+            if (holds(written, ANeedle) || holds(written, AOther))
+                return true;
+            written.erase(0, written.size() - std::min(written.size(), carried - 1));
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool CSVCellEnclosed(std::string_view ACell, const TCSVFormat& AFormat)
 {
-    if (AFormat.AlwaysEnclose)
+    // A lone CR or LF splits the record for every reader, so either encloses;
+    // the rule keeps both.
+    if (AFormat.AlwaysEnclose || ACell.find_first_of("\r\n") != std::string_view::npos)
         return true;
     // The rule looks at the cell without its controls. Dropping one can join
-    // the bytes around it into a longer enclosure or separator: for those
-    // the cleaned cell is made; an ASCII byte is looked for in the cell.
+    // the bytes around it into a longer enclosure or separator: those are
+    // looked for in the cell as the rule writes it; an ASCII byte in the cell.
     const auto oneAscii = [](std::string_view ANeedle) {
         return ANeedle.empty() || (ANeedle.size() == 1 && static_cast<unsigned char>(ANeedle[0]) < 0x80);
     };
-    std::string cleaned;
-    std::string_view text = ACell;
-    if (!oneAscii(AFormat.Enclosure) || !oneAscii(AFormat.Separator)) {
-        AppendRewritten(cleaned, ACell, kWithoutControls);
-        text = cleaned;
-    }
+    if (!oneAscii(AFormat.Enclosure) || !oneAscii(AFormat.Separator))
+        return RewrittenHolds(ACell, kWithoutControls, AFormat.Enclosure, AFormat.Separator);
     const auto holds = [&](std::string_view ANeedle) {
-        if (ANeedle.empty())
-            return false;
         // A control byte is never left in the cleaned cell.
-        if (ANeedle.size() == 1 && !RewriteStepAt(kWithoutControls, ANeedle, 0).Same)
-            return false;
-        return text.find(ANeedle) != std::string_view::npos;
+        return !ANeedle.empty() && RewriteStepAt(kWithoutControls, ANeedle, 0).Same &&
+               ACell.find(ANeedle) != std::string_view::npos;
     };
-    // A lone CR or LF splits the record for every reader, so either encloses.
-    // One byte at a time: a cell can be megabytes.
-    return holds(AFormat.Enclosure) || holds(AFormat.Separator) || text.find('\r') != std::string_view::npos ||
-           text.find('\n') != std::string_view::npos;
+    return holds(AFormat.Enclosure) || holds(AFormat.Separator);
 }
 
 bool CSVEnclosedRewrite(const TCSVFormat& AFormat, TTextRewrite& ARewrite)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "filelist/FileListViewCore.h"
+#include "foundation/KelBasicPaths.h"
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
+#include "foundation/KelUnicode.h"
 #include "tests/DateTimeTestSupport.h"
 #include "tests/FormatSettingsTestSupport.h"
 
@@ -144,6 +146,32 @@ inline void FillMixedList(TFileListViewCore& AList, std::int32_t AEntries = 36, 
     AList.GroupingColumns = {flvColType};
 }
 
+// An entry of ACategory (ftcAudio or ftcDocument) named AName in AFolder,
+// its extension as the list keeps it, with a record read whose title is ATitle.
+inline void AddTitledEntry(TFileListViewCore& AList, const std::string& AFolder, const std::string& AName,
+                           std::int32_t ACategory, std::string ATitle)
+{
+    TFileListViewItem item;
+    item.FileName = AName;
+    item.FilePath = AFolder + AName;
+    item.FileExt = Utf8UpperCase(ExtractFileExtNoDot(AName));
+    item.TypeCategory = ACategory;
+    if (ACategory == ftcAudio) {
+        item.AudioInfoIndex = static_cast<std::int32_t>(AList.AudioInfos.size());
+        TFileListViewAudioInfo audio;
+        audio.Done = true;
+        audio.Title = std::move(ATitle);
+        AList.AudioInfos.push_back(std::move(audio));
+    } else {
+        item.DocumentInfoIndex = static_cast<std::int32_t>(AList.DocumentInfos.size());
+        TFileListViewDocumentInfo document;
+        document.Done = true;
+        document.Title = std::move(ATitle);
+        AList.DocumentInfos.push_back(std::move(document));
+    }
+    AList.Items().push_back(std::move(item));
+}
+
 // Ten songs whose titles hold 1 MiB each (one letter) and a document whose
 // title holds 4 MiB of a text every format writes otherwise (an ampersand,
 // quotes, angle brackets, a TAB, a bell), shown with the name, Audio > Title
@@ -152,34 +180,14 @@ inline void FillLongTitleList(TFileListViewCore& AList, bool ALong)
 {
     constexpr std::size_t kSong = std::size_t(1) << 20;
     constexpr std::size_t kDocument = std::size_t(4) << 20;
-    for (std::int32_t i = 0; i < 10; ++i) {
-        TFileListViewItem item;
-        item.FileName = "song " + std::to_string(i) + ".mp3";
-        item.FilePath = "/home/user/music/" + item.FileName;
-        item.FileExt = ".mp3";
-        item.TypeCategory = ftcAudio;
-        item.AudioInfoIndex = i;
-        AList.Items().push_back(item);
-        TFileListViewAudioInfo audio;
-        audio.Done = true;
-        audio.Title = ALong ? std::string(kSong, static_cast<char>('A' + i)) : "Song " + std::to_string(i);
-        AList.AudioInfos.push_back(std::move(audio));
-    }
-    TFileListViewItem item;
-    item.FileName = "report.rtf";
-    item.FilePath = "/home/user/docs/report.rtf";
-    item.FileExt = ".rtf";
-    item.TypeCategory = ftcDocument;
-    item.DocumentInfoIndex = 0;
-    AList.Items().push_back(item);
-    TFileListViewDocumentInfo document;
-    document.Done = true;
+    for (std::int32_t i = 0; i < 10; ++i)
+        AddTitledEntry(AList, "/home/user/music/", "song " + std::to_string(i) + ".mp3", ftcAudio,
+                       ALong ? std::string(kSong, static_cast<char>('A' + i)) : "Song " + std::to_string(i));
+    std::string title = ALong ? std::string() : "R&D <\"draft\">";
     const std::string_view pattern = "R&D <\"draft\">\t\x07 notes ";
-    while (ALong && document.Title.size() < kDocument)
-        document.Title += pattern;
-    if (!ALong)
-        document.Title = "R&D <\"draft\">";
-    AList.DocumentInfos.push_back(std::move(document));
+    while (ALong && title.size() < kDocument)
+        title += pattern;
+    AddTitledEntry(AList, "/home/user/docs/", "report.rtf", ftcDocument, std::move(title));
     AList.ExportColumns = {{flvColName, 0}, {flvColAudioTitle, 0}, {flvColDocumentTitle, 0}};
     AList.ExportFormatInfo.HeaderRow = true;
 }

@@ -994,16 +994,8 @@ TEST_F(FileListTextLines, ScansEightBytesAtATimeSeeEveryByte)
                 ExpectThePartsOf(whole.substr(from), what + " from " + std::to_string(from));
 
             TFileListViewCore list;
-            for (std::int32_t i = 0; i < 3; ++i) {
-                TFileListViewItem item;
-                item.FileName = "doc " + std::to_string(i) + ".rtf";
-                item.FilePath = "/docs/" + item.FileName;
-                item.FileExt = "RTF";
-                item.TypeCategory = ftcDocument;
-                item.DocumentInfoIndex = i;
-                list.Items().push_back(item);
-                list.DocumentInfos.push_back({true, 1, "", i == 1 ? text : "t", ""});
-            }
+            for (std::int32_t i = 0; i < 3; ++i)
+                AddTitledEntry(list, "/docs/", "doc " + std::to_string(i) + ".rtf", ftcDocument, i == 1 ? text : "t");
             list.ExportColumns = {{flvColName, 0}, {flvColDocumentTitle, 0}};
             for (const std::int32_t format : {0, 1, 4})
                 ExpectTheWholeTextsLines(list, format, false, what + " format " + std::to_string(format));

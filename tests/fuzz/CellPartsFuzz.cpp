@@ -1,8 +1,8 @@
 // A cell of a preview line read where it lies (a title from a file): every
 // part of the line is that part of the text the writer makes whole, its
 // width is what the writer's text counts, its blanks and plain stretches are
-// the text's, and a cell that changed behind the line reads as blanks of
-// its old size. The first byte chooses the format's rule, the second how
+// the text's, a CSV cell is enclosed as its cleaned text asks, and a cell
+// that changed behind the line reads as blanks of its old size. The first byte chooses the format's rule, the second how
 // often the rest is repeated (so that reads start from marks inside), the
 // rest is the cell.
 #include "tests/fuzz/FuzzCheck.h"
@@ -62,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
     const std::size_t leading = std::find_if_not(line.begin(), line.end(), IsBlank) - line.begin();
     const std::size_t trailing = std::find_if_not(line.rbegin(), line.rend(), IsBlank) - line.rbegin();
     Check(parts.LeadingBlanks() == leading && parts.TrailingBlanks() == trailing);
+    // A CSV cell is enclosed when the cell without its controls holds the
+    // enclosure, the separator or a line break, however long they are.
+    std::string cleaned;
+    AppendWithoutControls(cleaned, cell->Text);
+    const TCSVFormat formats[] = {MakeCSVFormat(";", "\"", true), MakeCSVFormat("; ", "\"", true),
+                                  MakeCSVFormat(";", "''", true), MakeCSVFormat("\t", "\xC2\xAB", true)};
+    for (const TCSVFormat& format : formats)
+        Check(CSVCellEnclosed(cell->Text, format) ==
+              (cleaned.find(format.Separator) != std::string::npos ||
+               cleaned.find(format.Enclosure) != std::string::npos || cleaned.find_first_of("\r\n") != std::string::npos));
     // Parts from places the input gives.
     for (std::size_t i = 2; i + 1 < ASize && i < 40; i += 2) {
         std::size_t begin = (AData[i] * 7919u + i) % (line.size() + 1);

@@ -13,15 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 // Bytes allocated by building the preview of the sorted list in AFormat and
 // painting it, the list with long titles or its short twin; the start of
 // the first line of an entry as shown too.
-std::uint64_t PaintAfterASort(std::int32_t AFormat, bool ALong, QString& AFirstRow)
+std::uint64_t PaintAfterASort(std::int32_t AFormat, bool ALong, QString& AFirstRow,
+                              const std::string& ASeparator = ";", const std::string& AEnclosure = "\"")
 {
     TFileListViewCore list;
     FillLongTitleList(list, ALong);
+    list.ExportFormatInfo.CSVSeparator = ASeparator;
+    list.ExportFormatInfo.CSVEnclosure = AEnclosure;
     TPreviewTextView view;
     QFont font(QStringLiteral("DejaVu Sans Mono"));
     font.setPointSize(10);
@@ -70,5 +76,27 @@ TEST(MainWindowPreviewPaint, APaintAfterASortCopiesNoMoreThanItShows)
         // Sorted by name, descending: the last song comes first.
         EXPECT_TRUE(longLine.contains(QStringLiteral("song 9.mp3"))) << format << " " << longLine.toStdString();
         EXPECT_TRUE(shortLine.contains(QStringLiteral("song 9.mp3"))) << format << " " << shortLine.toStdString();
+    }
+}
+
+// The same list in CSV with a separator or an enclosure of more than one
+// byte (two characters, a character of two bytes): whether a cell is
+// enclosed is found in the cell where it lies. (Each cell painted was first
+// copied whole without its controls to look: about 19 MiB a paint.)
+TEST(MainWindowPreviewPaint, ACSVPaintWithLongerSeparatorsOrEnclosuresCopiesNoMoreThanItShows)
+{
+#if DORVANE_ADDRESS_SANITIZER
+    ASSERT_TRUE(GCountingHooked);
+#endif
+    constexpr std::uint64_t kTitle = std::uint64_t(1) << 20;
+    const std::pair<std::string, std::string> settings[] = {{"; ", "\""}, {";", "\xC2\xAB"}, {";", "''"}};
+    for (const auto& [separator, enclosure] : settings) {
+        QString longLine;
+        QString shortLine;
+        const std::uint64_t longBytes = PaintAfterASort(1, true, longLine, separator, enclosure);
+        const std::uint64_t shortBytes = PaintAfterASort(1, false, shortLine, separator, enclosure);
+        EXPECT_LT(longBytes, shortBytes + kTitle) << "[" << separator << "] [" << enclosure << "]: " << longBytes
+                                                   << " bytes against " << shortBytes << " with short titles";
+        EXPECT_TRUE(longLine.contains(QStringLiteral("song 9.mp3"))) << longLine.toStdString();
     }
 }

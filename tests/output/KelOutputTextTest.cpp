@@ -207,3 +207,37 @@ TEST(OutputText, ACellWrittenInStepsIsTheCellWrittenWhole)
     AppendRewritten(written, texts[1], {trDIF, '"'});
     EXPECT_EQ(written, std::string("abcd\tq r s t"));
 }
+
+// A separator or an enclosure of more than one byte is looked for in the cell
+// as written, without its controls, a piece at a time: one that a dropped
+// control joins, or that straddles two pieces (4096 bytes), still encloses.
+TEST(OutputText, LongerCSVSeparatorsAndEnclosuresAreFoundAcrossControlsAndPieces)
+{
+    const auto HexOfEnd = [](std::string_view AText) {
+        std::string hex;
+        for (const char c : AText.substr(AText.size() - std::min<std::size_t>(AText.size(), 12)))
+            hex += std::to_string(static_cast<unsigned char>(c)) + " ";
+        return std::to_string(AText.size()) + " bytes ending " + hex;
+    };
+    const std::string run(4095, 'x');
+    const TCSVFormat spaced = MakeCSVFormat("; ", "\"", true);
+    const TCSVFormat doubled = MakeCSVFormat(";", "''", true);
+    const struct {
+        std::string Cell;
+        const TCSVFormat& Format;
+        std::string Expected;
+    } cases[] = {
+        {"a;\x01 b", spaced, "\"a; b\""},
+        {"a ;b", spaced, "a ;b"},
+        {run + "; y", spaced, "\"" + run + "; y\""},
+        {run + ";\x02 y", spaced, "\"" + run + "; y\""},
+        {run + ", y", doubled, run + ", y"},
+        {run + "'\x03'", doubled, "''" + run + "''''''"},
+        {run + "'", doubled, run + "'"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendCSVCell(out, c.Cell, c.Format);
+        EXPECT_TRUE(out == c.Expected) << HexOfEnd(c.Cell) << " written " << HexOfEnd(out);
+    }
+}
