@@ -16,8 +16,8 @@ bool SaveSpreadsheet(TFileListViewCore& AList, const std::string& AFileName)
     writer.DynamicCellFormat = false;
     writer.DynamicColumnWidth = true;
     writer.ColumnSpecifications().Assign(AList.CreateColumnSpecification());
-    const TFileListExportTableRows rows(AList, AList.IsExportGrouped(), true, true);
-    writer.SetRows(&rows);
+    const auto rows = SpreadsheetRows(AList);
+    writer.SetRows(rows.get());
     return writer.SaveToFile(AFileName);
 }
 
@@ -47,8 +47,8 @@ bool TFileListViewCore::SaveToDIFFile(const std::string& AFileName)
 {
     TDocDIF writer;
     writer.ColumnSpecifications().Assign(CreateColumnSpecification());
-    const TFileListExportTableRows rows(*this, IsExportGrouped(), true, true);
-    writer.SetRows(&rows);
+    const auto rows = SpreadsheetRows(*this);
+    writer.SetRows(rows.get());
     writer.SheetName = Texts.FileList;
     return writer.SaveToFile(AFileName);
 }

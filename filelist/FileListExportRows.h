@@ -1,5 +1,6 @@
 // The rows of the list's output table (GetExportTable's layout) made one at
-// a time from the entries, so that writers never hold the whole table.
+// a time from the entries, so that writers never hold the whole table, and
+// its cells one at a time, so that a view makes only those it shows.
 #pragma once
 
 #include "filelist/FileListViewCore.h"
@@ -16,9 +17,14 @@ public:
     std::size_t RowCount() const override { return FRowCount; }
     std::unique_ptr<TTableRowCursor> OpenRows() const override;
     void GetRow(std::size_t AIndex, TStrArray& ARow) const override;
+    // One cell made from the list as it stands now: a cell of an entry the
+    // list no longer holds, or of a column it no longer shows, is empty.
+    std::string_view CellView(std::size_t AIndex, std::size_t AColumn, std::string& AMade) const override;
 
 private:
     class TCursor;
+    // The group of grouped row AIndex and its step there (as GetGroupRow's).
+    std::pair<std::size_t, std::size_t> GroupStepOf(std::size_t AIndex) const;
     // A group's lead row (AStep 0 the empty row between groups, 1 its title,
     // 2 the caption row) or its entry AStep - 3.
     void GetGroupRow(std::size_t AGroup, std::size_t AStep, TStrArray& ARow) const;
@@ -34,3 +40,7 @@ private:
     std::vector<std::size_t> FGroupStarts;
     TStrArray FPatterns;
 };
+
+// The rows the spreadsheet files (XLSX, ODS, DIF) get, and the grid preview
+// shows: the caption row and the entries, or the groups with their lead rows.
+std::unique_ptr<TFileListExportTableRows> SpreadsheetRows(TFileListViewCore& AList);

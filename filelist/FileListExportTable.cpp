@@ -533,6 +533,7 @@ void TFileListViewCore::FillExportColumn(TStrArray2D& ATable, std::size_t AFirst
     const std::string pattern = GetExportDatePattern(AKind);
     for (std::int32_t i = 0; i < GetItemCount(); ++i)
         ATable[AFirstRow + static_cast<std::size_t>(i)][AColumn] = GetExportCellText(i, AKind, pattern);
+    CountExportCells(static_cast<std::uint64_t>(std::max(0, GetItemCount())));
 }
 
 void TFileListViewCore::GetExportTable(bool AWithHeaderRow, bool AWithTitleRow, bool AWithGroupHeaderRows,
@@ -610,6 +611,7 @@ void TFileListViewCore::BuildExportGroups(TFileListViewExportGroupArray& AGroups
         for (auto& group : AGroups)
             for (std::size_t r = 0; r < group.ItemIndexes.size(); ++r)
                 group.Rows[r][c] = GetExportCellText(group.ItemIndexes[r], kind, pattern);
+        CountExportCells(FItems.size());
     }
 }
 
@@ -722,6 +724,23 @@ void TFileListExportTableRows::GetGroupRow(std::size_t AGroup, std::size_t AStep
     }
 }
 
+std::pair<std::size_t, std::size_t> TFileListExportTableRows::GroupStepOf(std::size_t AIndex) const
+{
+    const auto after = std::upper_bound(FGroupStarts.begin(), FGroupStarts.end(), AIndex);
+    const auto group = static_cast<std::size_t>(after - FGroupStarts.begin()) - 1;
+    std::size_t offset = AIndex - FGroupStarts[group];
+    // The lead rows this group has, in order; the offset counts only those.
+    const bool lead[3] = {group > 0, FList.ExportFormatInfo.GroupTitles, FCaptionRows};
+    for (std::size_t step = 0; step < 3; ++step) {
+        if (!lead[step])
+            continue;
+        if (offset == 0)
+            return {group, step};
+        --offset;
+    }
+    return {group, 3 + offset};
+}
+
 void TFileListExportTableRows::GetRow(std::size_t AIndex, TStrArray& ARow) const
 {
     if (!FGrouped) {
@@ -731,21 +750,34 @@ void TFileListExportTableRows::GetRow(std::size_t AIndex, TStrArray& ARow) const
             FList.GetExportRow(static_cast<std::int32_t>(AIndex - (FHeaderRow ? 1 : 0)), FPatterns, ARow);
         return;
     }
-    const auto after = std::upper_bound(FGroupStarts.begin(), FGroupStarts.end(), AIndex);
-    const auto group = static_cast<std::size_t>(after - FGroupStarts.begin()) - 1;
-    std::size_t offset = AIndex - FGroupStarts[group];
-    // The lead rows this group has, in order; the offset counts only those.
-    const bool lead[3] = {group > 0, FList.ExportFormatInfo.GroupTitles, FCaptionRows};
-    for (std::size_t step = 0; step < 3; ++step) {
-        if (!lead[step])
-            continue;
-        if (offset == 0) {
-            GetGroupRow(group, step, ARow);
-            return;
-        }
-        --offset;
+    const auto [group, step] = GroupStepOf(AIndex);
+    GetGroupRow(group, step, ARow);
+}
+
+std::string_view TFileListExportTableRows::CellView(std::size_t AIndex, std::size_t AColumn,
+                                                    std::string& AMade) const
+{
+    std::int64_t entry = -1;
+    if (!FGrouped) {
+        if (FHeaderRow && AIndex == 0)
+            return AColumn < FCaptions.size() ? std::string_view(FCaptions[AColumn]) : std::string_view();
+        entry = static_cast<std::int64_t>(AIndex - (FHeaderRow ? 1 : 0));
+    } else {
+        const auto [group, step] = GroupStepOf(AIndex);
+        if (step == 2)
+            return AColumn < FCaptions.size() ? std::string_view(FCaptions[AColumn]) : std::string_view();
+        if (step < 2)
+            return step == 1 && AColumn == 0 ? std::string_view(FGroups[group].Caption) : std::string_view();
+        entry = FGroups[group].ItemIndexes[step - 3];
     }
-    GetGroupRow(group, 3 + offset, ARow);
+    // The list may have changed since the rows were laid out (a view paints
+    // before it is given new rows).
+    if (AColumn >= FList.ExportColumns.size() || entry >= FList.GetItemCount())
+        return {};
+    FList.CountExportCells(1);
+    static const std::string kNoPattern;
+    return FList.GetExportCellView(static_cast<std::int32_t>(entry), FList.ExportColumns[AColumn].ColumnType,
+                                   AColumn < FPatterns.size() ? FPatterns[AColumn] : kNoPattern, AMade);
 }
 
 // Flat: the caption row when asked, then the entries. Grouped, per group:
@@ -794,6 +826,11 @@ private:
 std::unique_ptr<TTableRowCursor> TFileListExportTableRows::OpenRows() const
 {
     return std::make_unique<TCursor>(*this);
+}
+
+std::unique_ptr<TFileListExportTableRows> SpreadsheetRows(TFileListViewCore& AList)
+{
+    return std::make_unique<TFileListExportTableRows>(AList, AList.IsExportGrouped(), true, true);
 }
 
 void TFileListViewCore::FlattenExportGroups(bool AWithGroupHeaderRows, TStrArray2D& ATable,

@@ -755,6 +755,10 @@ public:
     // by it); measuring some columns of every entry counts every entry.
     std::uint64_t ExportRowsMade() const { return FExportRowsMade.load(std::memory_order_relaxed); }
     void CountExportRows(std::uint64_t ACount) const { FExportRowsMade.fetch_add(ACount, std::memory_order_relaxed); }
+    // Cells of entries the output table has made whole or one by one (tests
+    // bound a view's work by it).
+    std::uint64_t ExportCellsMade() const { return FExportCellsMade.load(std::memory_order_relaxed); }
+    void CountExportCells(std::uint64_t ACount) const { FExportCellsMade.fetch_add(ACount, std::memory_order_relaxed); }
     // Cells the preview's measure has made, one column of one entry each.
     std::uint64_t ExportCellsMeasured() const { return FExportCellsMeasured.load(std::memory_order_relaxed); }
     // Bytes a grouped TXT written in pieces has looked at for blanks to hold back.
@@ -784,6 +788,7 @@ private:
     std::uint64_t ExportValuesStamp(TFileListViewColumnType AKind) const;
     mutable std::atomic<std::uint64_t> FExportRowsMade{0};
     mutable std::atomic<std::uint64_t> FExportCellsMeasured{0};
+    mutable std::atomic<std::uint64_t> FExportCellsMade{0};
     mutable std::atomic<std::uint64_t> FExportBlanksScanned{0};
 
 protected:

@@ -9,6 +9,7 @@
 #include "controls/PaddingButton.h"
 #include "controls/RawPanel.h"
 #include "controls/StyleSplitter.h"
+#include "filelist/FileListExportRows.h"
 #include "filelist/FileListViewSettings.h"
 #include "filelist/gui/FileListPicture.h"
 #include "foundation/KelBasicFormat.h"
@@ -183,6 +184,8 @@ Tprog::~Tprog()
     FSP.reset();
     // The flows hold the list's printer; they go before the widgets.
     FFlows.reset();
+    // The grid's rows read the list.
+    GridModel->Clear();
 }
 
 void Tprog::CenterOnPrimaryScreen()
@@ -802,12 +805,14 @@ void Tprog::CreatePreviewImg(bool APrintLayout)
 
 void Tprog::CreatePreviewSpreadSheet()
 {
-    TStrArray2D table;
-    if (lv_files->GetItemCount() > 0)
-        lv_files->GetExportTable(true, false, true, table);
     TFileListViewExportColumnFormatInfoArray formats;
     lv_files->GetExportColumnFormatInfos(formats);
-    GridModel->SetTable(std::move(table), formats);
+    // The rows the spreadsheet files get; the grid makes the cells it shows
+    // when it paints them, so a long list costs no more than a short one.
+    std::unique_ptr<const TTableRowSource> rows;
+    if (lv_files->GetItemCount() > 0)
+        rows = SpreadsheetRows(*lv_files);
+    GridModel->SetRows(std::move(rows), formats);
 }
 
 // --- Handlers --------------------------------------------------------------------------

@@ -31,7 +31,9 @@
 #include <QPrinterInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -201,20 +203,29 @@ std::string FixedTwoDecimals(double AValue)
 
 } // namespace
 
-void TMainGridPreviewModel::SetTable(TStrArray2D ATable, const TFileListViewExportColumnFormatInfoArray& AFormats)
+void TMainGridPreviewModel::SetRows(std::unique_ptr<const TTableRowSource> ARows,
+                                    const TFileListViewExportColumnFormatInfoArray& AFormats)
 {
     beginResetModel();
-    FTable = std::move(ATable);
-    FColumnCount = FTable.empty() ? 0 : static_cast<int>(FTable.front().size());
+    FRows = std::move(ARows);
+    const auto fit = [](std::size_t ACount) { return static_cast<int>(std::min<std::size_t>(ACount, INT_MAX)); };
+    FRowCount = FRows ? fit(FRows->RowCount()) : 0;
+    FColumnCount = FRowCount > 0 ? fit(FRows->ColumnCount()) : 0;
     FAlignments.clear();
     for (const auto& format : AFormats)
         FAlignments.push_back(format.Alignment);
+    FMade.clear();
     endResetModel();
+}
+
+void TMainGridPreviewModel::Clear()
+{
+    SetRows(nullptr, {});
 }
 
 int TMainGridPreviewModel::rowCount(const QModelIndex& AParent) const
 {
-    return AParent.isValid() ? 0 : static_cast<int>(FTable.size());
+    return AParent.isValid() ? 0 : FRowCount;
 }
 
 int TMainGridPreviewModel::columnCount(const QModelIndex& AParent) const
@@ -224,13 +235,11 @@ int TMainGridPreviewModel::columnCount(const QModelIndex& AParent) const
 
 QVariant TMainGridPreviewModel::data(const QModelIndex& AIndex, int ARole) const
 {
-    if (!AIndex.isValid() || AIndex.row() >= static_cast<int>(FTable.size()))
+    if (!AIndex.isValid() || AIndex.row() >= FRowCount || AIndex.column() >= FColumnCount)
         return {};
     const auto column = static_cast<std::size_t>(AIndex.column());
-    if (ARole == Qt::DisplayRole) {
-        const TStrArray& row = FTable[static_cast<std::size_t>(AIndex.row())];
-        return column < row.size() ? CellDisplayText(row[column]) : QString();
-    }
+    if (ARole == Qt::DisplayRole)
+        return CellDisplayText(FRows->CellView(static_cast<std::size_t>(AIndex.row()), column, FMade));
     if (ARole == Qt::TextAlignmentRole && column < FAlignments.size()) {
         const TAlignment a = FAlignments[column];
         const Qt::Alignment h = a == taRightJustify ? Qt::AlignRight : a == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;

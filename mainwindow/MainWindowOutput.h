@@ -7,6 +7,7 @@
 
 #include "filelist/gui/FileListView.h"
 #include "mainwindow/MainWindowSchema.h"
+#include "output/KelTableRows.h"
 
 #include <QAbstractTableModel>
 
@@ -22,14 +23,17 @@ class TOutputProgressObj;
 
 // The spreadsheet preview: the output table under lettered column titles
 // and numbered rows, each column aligned as its output column. A thin model:
-// it formats only the cells a view asks for.
+// it knows the table's shape and makes only the cells a view asks for, when
+// it asks, from the rows it was given (the list's, as it stands then).
 class TMainGridPreviewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
-    // An empty table gives no rows and no columns.
-    void SetTable(TStrArray2D ATable, const TFileListViewExportColumnFormatInfoArray& AFormats);
-    const TStrArray2D& Table() const { return FTable; }
+    // No rows: no rows and no columns.
+    void SetRows(std::unique_ptr<const TTableRowSource> ARows, const TFileListViewExportColumnFormatInfoArray& AFormats);
+    // Lets go of the rows, which may read a list about to go.
+    void Clear();
+    const TTableRowSource* Rows() const { return FRows.get(); }
 
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;
     int columnCount(const QModelIndex& AParent = QModelIndex()) const override;
@@ -37,9 +41,12 @@ public:
     QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole) const override;
 
 private:
-    TStrArray2D FTable;
+    std::unique_ptr<const TTableRowSource> FRows;
     std::vector<TAlignment> FAlignments;
+    int FRowCount = 0;
     int FColumnCount = 0;
+    // A cell's text made for the view, until the next.
+    mutable std::string FMade;
 };
 
 // Storage-format IDs.

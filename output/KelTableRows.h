@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
 // One walk over the rows, in order.
 class TTableRowCursor {
@@ -27,6 +30,17 @@ public:
     // Row AIndex (below RowCount) alone, into ARow (its strings reused), for
     // a reader that needs only some rows.
     virtual void GetRow(std::size_t AIndex, TStrArray& ARow) const = 0;
+    // Cell AColumn of row AIndex alone, for a reader that shows a few cells
+    // (empty past the row's cells); AMade holds a text made for it, and the
+    // bytes last until the next call with AMade. Sources that make a cell
+    // without its row say so here.
+    virtual std::string_view CellView(std::size_t AIndex, std::size_t AColumn, std::string& AMade) const
+    {
+        TStrArray row;
+        GetRow(AIndex, row);
+        AMade = AColumn < row.size() ? std::move(row[AColumn]) : std::string();
+        return AMade;
+    }
 
     // Every row in order; the row passed is valid only during the call.
     void ForEachRow(const std::function<void(const TStrArray&)>& AVisit) const
@@ -46,6 +60,11 @@ public:
     std::size_t RowCount() const override { return FTable.size(); }
     std::unique_ptr<TTableRowCursor> OpenRows() const override { return std::make_unique<TCursor>(FTable); }
     void GetRow(std::size_t AIndex, TStrArray& ARow) const override { ARow = FTable[AIndex]; }
+    std::string_view CellView(std::size_t AIndex, std::size_t AColumn, std::string&) const override
+    {
+        const TStrArray& row = FTable[AIndex];
+        return AColumn < row.size() ? std::string_view(row[AColumn]) : std::string_view();
+    }
 
 private:
     class TCursor : public TTableRowCursor {

@@ -753,11 +753,46 @@ TEST_F(ExportTable, RowsByNumberAreTheTablesRows)
                 rows.ForEachRow([&](const TStrArray& ARow) { walked.push_back(ARow); });
                 EXPECT_EQ(walked, table);
                 TStrArray row;
+                std::string made;
                 for (std::size_t i = table.size(); i-- > 0;) {
                     rows.GetRow(i, row);
                     EXPECT_EQ(row, table[i]) << i;
+                    for (std::size_t c = 0; c < table[i].size(); ++c)
+                        EXPECT_EQ(rows.CellView(i, c, made), table[i][c]) << i << " " << c;
                 }
             }
         }
+    }
+}
+
+// Rows kept while the list changes under them (a view paints before it is
+// given new rows): a cell of an entry the list no longer holds, or of a
+// column it no longer writes, is empty; the others are the list's as it
+// stands, flat and grouped.
+TEST_F(ExportTable, CellsOfRowsKeptWhileTheListShrinksAreNeverReadPastIt)
+{
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "flat");
+        TFileListViewCore list;
+        AddSongs(list, {{"Pop", "", ""}, {"Rock", "", ""}, {"Pop", "", ""}, {"Jazz", "", ""}});
+        list.GroupingColumns = {flvColAudioGenre};
+        list.GroupedOutput = grouped;
+        list.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
+        const auto rows = SpreadsheetRows(list);
+        const std::size_t count = rows->RowCount();
+        const std::uint64_t before = list.ExportCellsMade();
+        list.Items().resize(1);
+        list.ExportColumns.resize(1);
+        std::string made;
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view second = rows->CellView(i, 1, made);
+            // (Caption rows keep the captions they were laid out with.)
+            EXPECT_TRUE(second.empty() || second == "Name") << i << " " << second;
+            shown += rows->CellView(i, 0, made) == "1" ? 1 : 0;
+        }
+        EXPECT_EQ(shown, 1U);
+        // Only the one entry left was read, once.
+        EXPECT_EQ(list.ExportCellsMade() - before, 1U);
     }
 }

@@ -571,19 +571,21 @@ TEST_F(TOutputFlowTest, AFileNoProgramOpensSaysSo)
     EXPECT_EQ(Errors().size(), 1U);
 }
 
-// The grid preview of a cell of a megabyte shows its start; the table it
-// was given keeps the whole text.
+// The grid preview of a cell of a megabyte shows its start; the rows it
+// was given keep the whole text.
 TEST(MainWindowGridPreview, ALongCellShowsABoundedPrefix)
 {
     const std::string longText(1 << 20, 'x');
+    const TStrArray2D table{{"Title"}, {longText}};
     TMainGridPreviewModel model;
-    model.SetTable({{"Title"}, {longText}}, {{"Title", taLeftJustify}});
+    model.SetRows(std::make_unique<TTableRowsOfTable>(table), {{"Title", taLeftJustify}});
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Title"));
     const QString shown = model.index(1, 0).data().toString();
     EXPECT_TRUE(shown == QString(static_cast<qsizetype>(kMaxCellDisplayChars), QLatin1Char('x')) + QChar(0x2026))
         << "shown: " << shown.size() << " characters";
-    EXPECT_EQ(model.Table()[1][0], longText);
+    std::string made;
+    EXPECT_EQ(model.Rows()->CellView(1, 0, made), longText);
 }
 
 // Saving a picture of a long list shows the progress window; its Cancel or

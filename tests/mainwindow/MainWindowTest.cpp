@@ -637,7 +637,12 @@ TEST_F(TMainWindowTest, ALanguageSwitchBuildsThePreviewOnce)
             if (format == sfXLSX) {
                 TStrArray2D table;
                 prog.lv_files->GetExportTable(true, false, true, table);
-                EXPECT_EQ(prog.GridModel->Table(), table);
+                const QAbstractItemModel& grid = *prog.grid_preview->model();
+                ASSERT_EQ(grid.rowCount(), static_cast<int>(table.size()));
+                for (std::size_t r = 0; r < table.size(); ++r)
+                    for (std::size_t c = 0; c < table[r].size(); ++c)
+                        EXPECT_EQ(grid.index(static_cast<int>(r), static_cast<int>(c)).data().toString().toStdString(),
+                                  table[r][c]);
             }
         }
     }
