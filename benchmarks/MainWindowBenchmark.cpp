@@ -10,8 +10,12 @@
 // else the window shows 1,000,000 made-up entries and the peer is skipped.
 //
 // A language switch (German, English) on 1,000,000 entries beside 1,000.
+//
+// Choosing XLSX or ODS on 100,000 and 1,000,000 entries beside TXT and PNG,
+// with the peak memory of each.
 #include "benchmarks/BenchmarkLists.h"
 #include "controls/CheckBoxML.h"
+#include "controls/ComboBoxSpr.h"
 #include "foundation/KelBasic.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
@@ -359,8 +363,78 @@ void BM_LanguageSwitch(benchmark::State& AState)
     prog.cb_showpreview->setChecked(true);
 }
 
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* AField)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string field = std::string(AField) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;
+    return 0;
+}
+
+// A window of ACount made-up entries each (100,000 or 1,000,000, or the
+// tree), shown; left to the end of the process.
+Tprog& WindowOf(std::int32_t ACount)
+{
+    if (ACount == kLargeEntries)
+        return LargeWindow();
+    static Tprog* prog = NewShownWindow(ACount, nullptr);
+    return *prog;
+}
+
+// Choosing a storage format with the preview on, as the format box does,
+// until the window is painted: XLSX and ODS (the grid) beside TXT (the
+// text preview) and PNG (the picture), on 100,000 and 1,000,000 entries
+// (Args: entries, format). Between choices, untimed, a format without a
+// preview. Counters: the peak resident size while choosing (peak_MiB), its
+// growth over the size before (growth_MiB), the output cells made per choice.
+void BM_ChooseFormat(benchmark::State& AState)
+{
+    const auto entries = static_cast<std::int32_t>(AState.range(0));
+    const auto format = static_cast<std::int32_t>(AState.range(1));
+    Tprog& prog = WindowOf(entries);
+    prog.cb_showpreview->setChecked(true);
+    const auto choose = [&prog](std::int32_t AFormat) {
+        // As the format box's change does.
+        if (AFormat >= 0)
+            prog.cb_storageformat->SetSelectedIntId(AFormat);
+        prog.RefreshStorageFormat(AFormat);
+        prog.CreatePreview();
+        QApplication::processEvents();
+        prog.repaint();
+    };
+    choose(-1);
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+    }
+    const double before = StatusMiB("VmRSS");
+    const std::uint64_t cells = prog.lv_files->ExportCellsMade();
+    for (auto _ : AState) {
+        choose(format);
+        AState.PauseTiming();
+        choose(-1);
+        AState.ResumeTiming();
+    }
+    const double peak = StatusMiB("VmHWM");
+    AState.counters["peak_MiB"] = peak;
+    AState.counters["growth_MiB"] = peak - before;
+    AState.counters["cells_per_choice"] =
+        static_cast<double>(prog.lv_files->ExportCellsMade() - cells) / static_cast<double>(AState.iterations());
+    AState.SetItemsProcessed(AState.iterations() * prog.lv_files->GetItemCount());
+    AState.SetLabel(FindStorageFormat(format)->Key);
+}
+
 } // namespace
 
+BENCHMARK(BM_ChooseFormat)
+    ->ArgsProduct({{kEntries, kLargeEntries}, {sfTXT, sfPNG, sfXLSX, sfODS}})
+    ->ArgNames({"entries", "format"})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LanguageSwitch)
     ->ArgsProduct({{1000, kLargeEntries}, {1, 0}})
     ->ArgNames({"entries", "preview"})
