@@ -191,7 +191,8 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
             // Neither a file nor a queue: the printer of the dialog could not
             // be taken, as when the print system went away meanwhile.
             const TPrintSystemAnswer problem =
-                AskPrintSystem([](TPrintSystemStop&) { return PrintSystemProblem(); }, obj->ProgressWhileWaiting());
+                AskPrintSystem([](TPrintSystemStop&, TPrintSystemFollowUp&) { return PrintSystemProblem(); },
+                               obj->ProgressWhileWaiting());
             obj->FEnded = true;
             if (problem.Stopped)
                 throw EOutputCanceled("PRINT JOB CANCELED");

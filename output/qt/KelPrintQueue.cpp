@@ -219,13 +219,13 @@ void CountQuestion(int AChange)
 
 // CUPS's password callback on a question's thread. The waiting thread asks
 // through its own callback (Qt's asks the user in a dialog); a question
-// whose wait was given up gets none.
+// whose wait was given up, or that answered, gets none.
 const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char* AMethod, const char* AResource,
                                  void* ACall)
 {
     auto& call = *static_cast<TPrintSystemCall*>(ACall);
     std::unique_lock lock(call.Lock);
-    if (call.Stop.Stopped())
+    if (call.Finished || call.Stop.Stopped())
         return nullptr;
     call.Prompt = APrompt ? APrompt : "";
     call.Method = AMethod ? AMethod : "";
@@ -254,8 +254,9 @@ void RunQuestion(const std::shared_ptr<TPrintSystemCall>& ACall, const TCupsSett
     cupsSetPasswordCB2(PasswordFromTheAsker, ACall.get());
     TPrintSystemError answer;
     std::exception_ptr thrown;
+    TPrintSystemFollowUp then;
     try {
-        answer = AQuestion(ACall->Stop);
+        answer = AQuestion(ACall->Stop, then);
     } catch (...) {
         thrown = std::current_exception();
     }
@@ -268,6 +269,15 @@ void RunQuestion(const std::shared_ptr<TPrintSystemCall>& ACall, const TCupsSett
         ACall->Finished = true;
     }
     ACall->Changed.notify_all();
+    // May wait for the server as long as CUPS does: nobody waits for it but
+    // the program's end, for a while, and nobody is left to hear of a failure.
+    if (then) {
+        try {
+            then();
+        } catch (...) {
+        }
+        then = nullptr;
+    }
     CountQuestion(-1);
 }
 
@@ -281,7 +291,7 @@ struct TOwnedHandle {
 };
 
 TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob& AJob, int AHandle,
-                           TPrintSystemStop& AStop)
+                           TPrintSystemStop& AStop, TPrintSystemFollowUp& AThen)
 {
     if (AStop.Stopped())
         return {};
@@ -289,18 +299,21 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
     const int id = ASteps.CreateJob(AJob, error);
     if (id <= 0)
         return error;
-    // A job sent in part, or one nobody waits for any more, is not printed;
-    // one sent whole is, whatever stop comes after: the waiting thread is
-    // told so (Keep), not that it was canceled.
+    // Canceling may wait for the server as long as CUPS does: done once the
+    // answer went back.
+    const auto cancelLater = [&] { AThen = [cancel = ASteps.CancelJob, AJob, id] { cancel(AJob, id); }; };
+    // A job sent in part, refused, or one nobody waits for any more, is not
+    // printed; one sent whole is, whatever stop comes after: the waiting
+    // thread is told so (Keep), not that it was canceled.
     try {
         if (!AStop.Stopped())
             error = ASteps.SendDocument(AJob, id, AHandle, AStop);
     } catch (...) {
-        ASteps.CancelJob(AJob, id);
+        cancelLater();
         throw;
     }
     if (!error.Reason.empty() || !AStop.Keep())
-        ASteps.CancelJob(AJob, id);
+        cancelLater();
     return error;
 }
 
@@ -544,8 +557,9 @@ TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const 
         throw;
     }
     return AskPrintSystem(
-        [steps = PrintSystemSteps(), job = std::move(AJob), handle](TPrintSystemStop& AStop) {
-            return HandOver(steps, job, handle->Value, AStop);
+        [steps = PrintSystemSteps(), job = std::move(AJob), handle](TPrintSystemStop& AStop,
+                                                                    TPrintSystemFollowUp& AThen) {
+            return HandOver(steps, job, handle->Value, AStop, AThen);
         },
         AGoOn);
 }

@@ -101,9 +101,13 @@ struct TPrintSystemAnswer {
     TPrintSystemError Error;
 };
 
+// What a question leaves to do on its own thread once its answer went
+// back (a job to cancel), so that the waiting thread never waits for it.
+using TPrintSystemFollowUp = std::function<void()>;
+
 // A question to the print system, asked on the question's thread; it may
-// give up early once AStop is stopped.
-using TPrintSystemQuestion = std::function<TPrintSystemError(TPrintSystemStop& AStop)>;
+// give up early once AStop is stopped, and may set AThen.
+using TPrintSystemQuestion = std::function<TPrintSystemError(TPrintSystemStop& AStop, TPrintSystemFollowUp& AThen)>;
 
 // Asks AQuestion on a thread of its own, which talks to the CUPS server
 // with this thread's server, port, user and encryption, and waits for the
@@ -112,15 +116,18 @@ using TPrintSystemQuestion = std::function<TPrintSystemError(TPrintSystemStop& A
 // its own; unless the question finished meanwhile or kept its work, whose
 // answer is then waited for (AGoOn still asked) and given. A password CUPS
 // asks for on that thread is asked here, through this thread's password
-// callback, while waiting. An exception of AQuestion
-// is thrown here (unless the wait was given up).
+// callback, while waiting. An exception of AQuestion is thrown here
+// (unless the wait was given up). The question's follow-up runs after its
+// answer went back, its exceptions dropped; the thread counts as running
+// until then.
 TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::function<bool()>& AGoOn);
 
 // Hands AJob over through PrintSystemSteps, reading the PDF from AHandle,
 // which the hand-over owns and closes (the file's name may already be
 // gone). The job is not made once the wait was given up; a job made or
-// sent after that, or sent only in part, is canceled. A job whose
-// document went out whole is printed: a stop after that is too late.
+// sent after that, or sent only in part, or refused, is canceled on the
+// hand-over's thread after the answer went back. A job whose document
+// went out whole is printed: a stop after that is too late.
 TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
 
 // Waits up to ABound for the questions still running (a wait given up

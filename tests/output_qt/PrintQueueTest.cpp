@@ -534,6 +534,10 @@ TEST(PrintQueue, APrinterWithoutAQueueOrAFileTellsWhy)
 
 namespace {
 
+// No test may leave a hand-over running into the next; the bound only
+// keeps a broken one from hanging the run.
+constexpr std::chrono::seconds kHandOverBound(30);
+
 // A place in a step of the print system where its thread stops until the
 // test opens the gate, as CUPS waits for a server that does not answer.
 class TGate {
@@ -551,6 +555,12 @@ public:
         const std::lock_guard lock(FLock);
         return FInside;
     }
+    // A step reached the gate (within the bound).
+    bool WaitUntilInside()
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, kHandOverBound, [this] { return FInside; });
+    }
     void Open()
     {
         const std::lock_guard lock(FLock);
@@ -564,10 +574,6 @@ private:
     bool FInside = false;
     bool FOpen = false;
 };
-
-// No test may leave a hand-over running into the next; the bound only
-// keeps a broken one from hanging the run.
-constexpr std::chrono::seconds kHandOverBound(30);
 
 } // namespace
 
@@ -923,6 +929,68 @@ TEST(PrintQueue, ADocumentTheServerNeverAnsweredIsNotPrinted)
     ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
     server.Release();
     EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole", "Cancel-Job 5"}));
+}
+
+// A job to cancel (its document failed, or its step threw) is canceled on
+// the print system's thread after the answer went back: the cancel may
+// wait for the server as long as CUPS does (here it waits at a gate), and
+// the window does not. Its failure is nobody's to hear. The program's end
+// waits for it as for any question.
+TEST(PrintQueue, ACancelNeverHoldsTheAnswer)
+{
+    struct TCase {
+        const char* Name;
+        bool SendThrows;   // else the document fails
+        bool CancelThrows; // else it waits at the gate
+    };
+    for (const TCase& c : {TCase{"a failed document", false, false}, TCase{"a step that throws", true, false},
+                           TCase{"a cancel that throws", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        TRecordedQueue queue;
+        TGate gate;
+        PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) { return 7; };
+        PrintSystemSteps().SendDocument = [&](const TPrintQueueJob&, int, int,
+                                              TPrintSystemStop&) -> TPrintSystemError {
+            if (c.SendThrows)
+                throw std::runtime_error("print system");
+            return {"", "Broken pipe"};
+        };
+        PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int AJobId) {
+            if (c.CancelThrows)
+                throw std::runtime_error("print system");
+            gate.Pass();
+            queue.Canceled.push_back(AJobId);
+        };
+        // Seen at the gate on two polls, the cancel holds the answer: the
+        // gate is opened then, so that the test ends.
+        int pollsAtTheGate = 0;
+        const auto goOn = [&] {
+            if (gate.Inside() && ++pollsAtTheGate == 2)
+                gate.Open();
+            return true;
+        };
+        const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(handle, 0);
+        const auto handOver = [&] {
+            return HandOverToPrintQueue(TPrintQueueJob{"office", "", "Queue job", {}}, handle, goOn);
+        };
+        if (c.SendThrows) {
+            EXPECT_THROW(handOver(), std::runtime_error);
+        } else {
+            const TPrintSystemAnswer answer = handOver();
+            EXPECT_EQ(answer.Error.Reason, "Broken pipe");
+            EXPECT_FALSE(answer.Stopped);
+        }
+        EXPECT_LT(pollsAtTheGate, 2) << "the answer waited for the cancel";
+        if (!c.CancelThrows && pollsAtTheGate < 2) {
+            EXPECT_TRUE(gate.WaitUntilInside());
+            EXPECT_FALSE(WaitForPrintSystemQuestions(std::chrono::milliseconds(0)))
+                << "the program's end would not wait for the cancel";
+            gate.Open();
+        }
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_EQ(queue.Canceled, c.CancelThrows ? std::vector<int>{} : std::vector<int>{7});
+    }
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take
