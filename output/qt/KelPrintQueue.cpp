@@ -297,7 +297,7 @@ struct TOwnedHandle {
 // long the hand-over waits for its document's answer.
 struct THandOverConnection {
     http_t* Http = nullptr;
-    std::chrono::milliseconds AnswerWait{0};
+    std::chrono::milliseconds AnswerWait = TPrintSystemSteps().AnswerWait;
     ~THandOverConnection()
     {
         if (Http)
