@@ -83,7 +83,13 @@ public:
     bool AtLeast;
 };
 
-// A print job did not start, or did not reach its file or queue whole.
+// A job to a queue whose document reached the print server whole, with
+// no answer from it: the server gave none (pjuUnanswered), or the print was
+// canceled before it did (pjuCanceledWhole). Either way it may print.
+enum TPrintJobUnconfirmed { pjuNone, pjuUnanswered, pjuCanceledWhole };
+
+// A print job did not start, or did not reach its file or queue whole, or
+// is not known to have been taken (Unconfirmed).
 // FileName is the file printed to, or what failed besides it (Aside): the
 // queue's temporary PDF or folder, the folder of the job's pipe, the print
 // system's server; Printer the queue of a job to a queue; ErrorCode the
@@ -101,6 +107,7 @@ public:
     std::string Printer;
     std::string Reason;
     bool Aside;
+    TPrintJobUnconfirmed Unconfirmed = pjuNone;
 };
 
 // Misuse of the program's own interfaces (a programming error). Messages are

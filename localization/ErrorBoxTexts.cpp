@@ -13,6 +13,7 @@
 namespace {
 
 // General texts of the UI text table.
+constexpr std::int32_t kTextWarning = 3;           // "Warning"
 constexpr std::int32_t kTextError = 7;             // "Error"
 constexpr std::int32_t kTextRegularExpression = 86; // "Regular Expression"
 constexpr std::int32_t kTextLoadingFailed = 110;    // "Loading Failed"
@@ -28,6 +29,10 @@ constexpr std::int32_t kTextNotRegularFile = 712;
 // The program's text: "The picture would be too large to be created: ..."
 constexpr std::int32_t kTextPictureTooLarge = 944;
 constexpr std::int32_t kTextAtLeast = 946; // "At least", before a size
+// "The print server received the whole print job but did not answer ..."
+// and "The print was canceled after the whole print job had reached ..."
+constexpr std::int32_t kTextPrintJobUnanswered = 947;
+constexpr std::int32_t kTextPrintJobCanceledWhole = 948;
 
 // The system's words for an errno value (in the language of the C locale
 // the application set up); empty for 0.
@@ -92,6 +97,13 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         // system's or the print system's reason.
         if (e.ToFile()) {
             box.Text = FileFailureText(kTextSavingFailed, e.FileName, e.ErrorCode);
+        } else if (e.Unconfirmed != pjuNone) {
+            // A job that may well print: a warning of what is known.
+            box.Caption = SprTable[kTextWarning];
+            box.Text = SprTable[e.Unconfirmed == pjuUnanswered ? kTextPrintJobUnanswered : kTextPrintJobCanceledWhole];
+            if (!e.Printer.empty())
+                AddLine(box.Text, SprTable[kTextPrinter] + ": " + e.Printer);
+            AddLine(box.Text, e.Reason);
         } else {
             box.Text = SprTable[kTextProcessingFailed];
             if (!e.Printer.empty())

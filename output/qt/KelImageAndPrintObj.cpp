@@ -191,7 +191,8 @@ std::unique_ptr<TImageAndPrintObj> TImageAndPrintObj::CreateForPrinter(bool AAsI
             // Neither a file nor a queue: the printer of the dialog could not
             // be taken, as when the print system went away meanwhile.
             const TPrintSystemAnswer problem =
-                AskPrintSystem([](TPrintSystemStop&) { return PrintSystemProblem(); }, obj->ProgressWhileWaiting());
+                AskPrintSystem([](TPrintSystemStop&, TPrintSystemFollowUp&) { return PrintSystemProblem(); },
+                               obj->ProgressWhileWaiting());
             obj->FEnded = true;
             if (problem.Stopped)
                 throw EOutputCanceled("PRINT JOB CANCELED");
@@ -302,7 +303,15 @@ bool TImageAndPrintObj::EndJob()
                 FJobError.emplace("PRINT JOB CANCELED", std::string(), 0, FQueueName);
                 throw EOutputCanceled("PRINT JOB CANCELED");
             }
-            if (!answer.Error.Reason.empty())
+            // Whole at the server, the job may print: not told as canceled
+            // nor as refused, and not done either.
+            if (answer.Left)
+                FJobError.emplace("PRINT JOB CANCELED ONCE WHOLE AT THE SERVER", std::string(), 0, FQueueName)
+                    .Unconfirmed = pjuCanceledWhole;
+            else if (answer.Error.Unanswered)
+                FJobError.emplace("PRINT JOB NOT ANSWERED", std::string(), 0, FQueueName, answer.Error.Reason, true)
+                    .Unconfirmed = pjuUnanswered;
+            else if (!answer.Error.Reason.empty())
                 FJobError.emplace("PRINT JOB NOT ACCEPTED", answer.Error.Server, 0, FQueueName, answer.Error.Reason,
                                   true);
         }

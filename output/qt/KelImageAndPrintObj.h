@@ -113,8 +113,10 @@ public:
     // but give the same answer. A job for a queue is handed to the print
     // system on a thread of its own while OnProgress is asked
     // (ipoStepHandOver); a stop there raises EOutputCanceled at once, the
-    // job is not sent, or canceled once the print system made it; a stop
-    // that comes once the job went out whole is too late: the job prints.
+    // job is not sent, or canceled once the print system made it. A job
+    // that went out whole may print and is not canceled: a stop after that
+    // still ends the wait at once, and such a stop or a server that never
+    // answered the job gives a JobError whose Unconfirmed says which.
     bool EndJob();
     const std::optional<EPrintJobError>& JobError() const { return FJobError; }
     // Ends a print job unfinished: the printer is asked to abort it (Qt's

@@ -219,13 +219,13 @@ void CountQuestion(int AChange)
 
 // CUPS's password callback on a question's thread. The waiting thread asks
 // through its own callback (Qt's asks the user in a dialog); a question
-// whose wait was given up gets none.
+// nobody waits for any more (given up, or answered) gets none.
 const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char* AMethod, const char* AResource,
                                  void* ACall)
 {
     auto& call = *static_cast<TPrintSystemCall*>(ACall);
     std::unique_lock lock(call.Lock);
-    if (call.Stop.Stopped())
+    if (call.Finished || call.Stop.NobodyWaits())
         return nullptr;
     call.Prompt = APrompt ? APrompt : "";
     call.Method = AMethod ? AMethod : "";
@@ -233,7 +233,7 @@ const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char*
     call.Http = AHttp;
     call.PasswordWanted = true;
     call.Changed.notify_all();
-    call.Changed.wait(lock, [&] { return !call.PasswordWanted || call.Stop.Stopped(); });
+    call.Changed.wait(lock, [&] { return !call.PasswordWanted || call.Stop.NobodyWaits(); });
     const bool answered = !call.PasswordWanted;
     call.PasswordWanted = false;
     if (!answered || !call.Password)
@@ -254,8 +254,9 @@ void RunQuestion(const std::shared_ptr<TPrintSystemCall>& ACall, const TCupsSett
     cupsSetPasswordCB2(PasswordFromTheAsker, ACall.get());
     TPrintSystemError answer;
     std::exception_ptr thrown;
+    TPrintSystemFollowUp then;
     try {
-        answer = AQuestion(ACall->Stop);
+        answer = AQuestion(ACall->Stop, then);
     } catch (...) {
         thrown = std::current_exception();
     }
@@ -268,6 +269,15 @@ void RunQuestion(const std::shared_ptr<TPrintSystemCall>& ACall, const TCupsSett
         ACall->Finished = true;
     }
     ACall->Changed.notify_all();
+    // May wait for the server as long as CUPS does: nobody waits for it but
+    // the program's end, for a while, and nobody is left to hear of a failure.
+    if (then) {
+        try {
+            then();
+        } catch (...) {
+        }
+        then = nullptr;
+    }
     CountQuestion(-1);
 }
 
@@ -280,36 +290,14 @@ struct TOwnedHandle {
     int Value;
 };
 
-TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob& AJob, int AHandle,
-                           TPrintSystemStop& AStop)
-{
-    if (AStop.Stopped())
-        return {};
-    TPrintSystemError error;
-    const int id = ASteps.CreateJob(AJob, error);
-    if (id <= 0)
-        return error;
-    // A job sent in part, or one nobody waits for any more, is not printed;
-    // one sent whole is, whatever stop comes after: the waiting thread is
-    // told so (Keep), not that it was canceled.
-    try {
-        if (!AStop.Stopped())
-            error = ASteps.SendDocument(AJob, id, AHandle, AStop);
-    } catch (...) {
-        ASteps.CancelJob(AJob, id);
-        throw;
-    }
-    if (!error.Reason.empty() || !AStop.Keep())
-        ASteps.CancelJob(AJob, id);
-    return error;
-}
-
 // The hand-over's own connection (one hand-over per thread): the job is
 // made, its document sent and the job canceled on it, so that a password
 // CUPS asked for once serves all three, and a stop can cut the document
-// off (see CupsSendDocument). Closed when the thread ends.
+// off (see CupsSendDocument). Closed when the thread ends. With it, how
+// long the hand-over waits for its document's answer.
 struct THandOverConnection {
     http_t* Http = nullptr;
+    std::chrono::milliseconds AnswerWait = TPrintSystemSteps().AnswerWait;
     ~THandOverConnection()
     {
         if (Http)
@@ -317,6 +305,35 @@ struct THandOverConnection {
     }
 };
 thread_local THandOverConnection tHandOverConnection;
+
+TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob& AJob, int AHandle,
+                           TPrintSystemStop& AStop, TPrintSystemFollowUp& AThen)
+{
+    if (AStop.Stopped())
+        return {};
+    tHandOverConnection.AnswerWait = ASteps.AnswerWait;
+    TPrintSystemError error;
+    const int id = ASteps.CreateJob(AJob, error);
+    if (id <= 0)
+        return error;
+    // Canceling may wait for the server as long as CUPS does: done once the
+    // answer went back.
+    const auto cancelLater = [&] { AThen = [cancel = ASteps.CancelJob, AJob, id] { cancel(AJob, id); }; };
+    // A job sent in part, refused, or one nobody waits for any more, is not
+    // printed; one sent whole is the server's, whatever stop comes after,
+    // and also when the server never answered it: the waiting thread is
+    // told that it may print (Keep), not that it was canceled.
+    try {
+        if (!AStop.Stopped())
+            error = ASteps.SendDocument(AJob, id, AHandle, AStop);
+    } catch (...) {
+        cancelLater();
+        throw;
+    }
+    if ((!error.Reason.empty() && !error.Unanswered) || !AStop.Keep())
+        cancelLater();
+    return error;
+}
 
 // Made as CUPS makes its own, which waits up to 30 s; null when the
 // server cannot be reached, AError then tells why.
@@ -352,28 +369,30 @@ int CupsCreateJob(const TPrintQueueJob& AJob, TPrintSystemError& AError)
     return job;
 }
 
-// While it lives, a write of CUPS on AHttp that a stop could not otherwise
-// end (a server that reads no more holds it for ever) is given up once
-// AStopped answers true: CUPS asks it every tenth of a second it waits.
+// While it lives, a wait of CUPS on AHttp that a stop could not otherwise
+// end (a server that reads no more, or does not answer, holds a write or
+// a read for a minute at a time) is given up once AGiveUp answers true:
+// CUPS asks it every tenth of a second it waits, and tells ETIMEDOUT.
 // Then CUPS waits a minute again, without asking.
-class TStoppableWrites {
+class TStoppableWaits {
 public:
-    TStoppableWrites(http_t* AHttp, const std::function<bool()>& AStopped) : FHttp(AHttp)
+    TStoppableWaits(http_t* AHttp, std::function<bool()> AGiveUp) : FHttp(AHttp), FGiveUp(std::move(AGiveUp))
     {
-        httpSetTimeout(FHttp, 0.1, GoOn, const_cast<std::function<bool()>*>(&AStopped));
+        httpSetTimeout(FHttp, 0.1, GoOn, &FGiveUp);
     }
-    ~TStoppableWrites() { httpSetTimeout(FHttp, 60.0, nullptr, nullptr); }
-    TStoppableWrites(const TStoppableWrites&) = delete;
-    TStoppableWrites& operator=(const TStoppableWrites&) = delete;
+    ~TStoppableWaits() { httpSetTimeout(FHttp, 60.0, nullptr, nullptr); }
+    TStoppableWaits(const TStoppableWaits&) = delete;
+    TStoppableWaits& operator=(const TStoppableWaits&) = delete;
 
 private:
-    static int GoOn(http_t*, void* AStopped) { return (*static_cast<std::function<bool()>*>(AStopped))() ? 0 : 1; }
+    static int GoOn(http_t*, void* AGiveUp) { return (*static_cast<std::function<bool()>*>(AGiveUp))() ? 0 : 1; }
     http_t* FHttp;
+    std::function<bool()> FGiveUp;
 };
 
 TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)
 {
-    const std::function<bool()> stopped = [&AStop] { return AStop.Stopped(); };
+    const auto stopped = [&AStop] { return AStop.Stopped(); };
     TPrintSystemError error;
     http_t* const http = HandOverConnection(error);
     if (!http)
@@ -390,7 +409,8 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     // cancel that follows reaches it.
     const auto cutOff = [http] { ::shutdown(httpGetFd(http), SHUT_RDWR); };
     std::vector<char> buffer(1 << 16);
-    for (const TStoppableWrites waits(http, stopped);;) {
+    bool whole = true;
+    for (const TStoppableWaits waits(http, stopped);;) {
         if (stopped()) {
             cutOff();
             return {};
@@ -405,26 +425,42 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
         }
         if (n == 0)
             break;
-        // A write a stop gave up is cut off at the top of the loop.
+        // A write a stop gave up is cut off at the top of the loop; a failed
+        // one (or the server's early answer) ends the document in part.
         if (cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE &&
-            !stopped())
+            !stopped()) {
+            whole = false;
             break;
+        }
     }
     // Once its end goes out the document may be whole at the server, which
     // may print it before any cancel: a stop from here on is too late.
-    if (!AStop.Keep()) {
+    if (whole && !AStop.Keep()) {
         cutOff();
         return {};
     }
-    // A failed write is ended too: its status tells why. Without an answer
-    // (the connection ended or timed out) CUPS keeps the status of the
-    // answer before, the job's making, and cupsFinishDocument would give
-    // that: the connection's error tells why instead.
+    // The end goes out within the answer wait; the answer is then waited
+    // for only while someone waits for it: the job is the server's anyway.
+    const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.AnswerWait;
+    bool endOut = false;
+    const TStoppableWaits answerWait(http, [&] {
+        return std::chrono::steady_clock::now() >= deadline || AStop.Stopped() || (endOut && AStop.Left());
+    });
+    endOut = whole && httpWrite2(http, "", 0) >= 0;
+    // A document ended in part is ended by cupsGetResponse: its status
+    // tells why. Without an answer (the connection ended or timed out) CUPS
+    // keeps the status of the answer before, the job's making, and
+    // cupsFinishDocument would give that: the connection's error tells why
+    // instead.
     const std::string resource = "/printers/" + AJob.Printer;
-    ipp_t* const response = cupsGetResponse(http, resource.c_str());
+    ipp_t* const response = whole && !endOut ? nullptr : cupsGetResponse(http, resource.c_str());
     const bool answered = response != nullptr;
     ippDelete(response);
     if (const int failure = httpError(http); !answered && failure != 0) {
+        // The server has the whole document: whatever became of the
+        // connection, the job may print.
+        if (endOut)
+            return {std::string(), SystemReason(failure), true};
         TPrintSystemError unreachable = PrintServerUnreachable();
         if (!unreachable.Reason.empty())
             return unreachable;
@@ -433,7 +469,7 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     if (cupsLastError() != IPP_STATUS_OK)
         return PrintSystemLastError();
     if (!answered)
-        return {std::string(), SystemReason(EPROTO)};
+        return {std::string(), SystemReason(EPROTO), endOut};
     return {};
 }
 
@@ -522,11 +558,13 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
             throw;
         }
         lock.lock();
-        // A question that finished meanwhile, or kept its work (a job sent
-        // whole), was not stopped: its answer is the one that holds.
-        if (!goOn && !call->Finished && call->Stop.Stop()) {
+        // A question that finished meanwhile was not stopped: its answer is
+        // the one that holds. One that kept its work (a job sent whole) is
+        // left to go on alone: its answer is not known here.
+        if (!goOn && !call->Finished) {
+            const bool stopped = call->Stop.Stop();
             call->Changed.notify_all();
-            return {true, {}};
+            return {stopped, {}, !stopped};
         }
     }
     if (call->Thrown)
@@ -544,8 +582,9 @@ TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const 
         throw;
     }
     return AskPrintSystem(
-        [steps = PrintSystemSteps(), job = std::move(AJob), handle](TPrintSystemStop& AStop) {
-            return HandOver(steps, job, handle->Value, AStop);
+        [steps = PrintSystemSteps(), job = std::move(AJob), handle](TPrintSystemStop& AStop,
+                                                                    TPrintSystemFollowUp& AThen) {
+            return HandOver(steps, job, handle->Value, AStop, AThen);
         },
         AGoOn);
 }

@@ -27,10 +27,14 @@ struct TPrintQueueJob {
 
 // Why the print system failed: its own words (Reason, empty when nothing
 // failed) and, where it could not reach its server at all, that server
-// (a socket's path, or host:port), which the words are about.
+// (a socket's path, or host:port), which the words are about. Unanswered:
+// the server took a job's document whole and gave no answer (the
+// connection ended, or the answer wait ran out; Reason tells which), so
+// the job may print.
 struct TPrintSystemError {
     std::string Server;
     std::string Reason;
+    bool Unanswered = false;
 };
 
 // CUPS's last failure on this thread; where CUPS could not reach its
@@ -50,28 +54,36 @@ TPrintSystemError PrintSystemProblem();
 // The stop of a question to the print system, shared by the thread that
 // waits and the question's thread. A stop counts until the question keeps
 // what it did (a job whose document may be whole at the print system once
-// its end goes out, and may print): from then on the waiting thread waits
-// for the answer, its stop too late.
+// its end goes out, and may print): from then on the waiting thread that
+// stops only leaves, and the question goes on alone, its answer to nobody.
 class TPrintSystemStop {
 public:
     // The wait was given up before the question kept its work.
     bool Stopped() const { return FState.load() == kStopped; }
+    // The waiting thread left after the question kept its work.
+    bool Left() const { return FState.load() == kLeft; }
+    // Nobody waits for the answer any more (stopped or left).
+    bool NobodyWaits() const { return FState.load() >= kStopped; }
     // What the question did stands: true unless a stop came first, which
     // then counts. Asked again, the same answer.
     bool Keep()
     {
         int state = kRunning;
-        return FState.compare_exchange_strong(state, kKept) || state == kKept;
+        return FState.compare_exchange_strong(state, kKept) || state == kKept || state == kLeft;
     }
-    // The waiting thread gives up: true unless the question kept its work first.
+    // The waiting thread gives up and leaves: true when that stops the
+    // question, false when it kept its work first (it is then left).
     bool Stop()
     {
         int state = kRunning;
-        return FState.compare_exchange_strong(state, kStopped) || state == kStopped;
+        if (FState.compare_exchange_strong(state, kStopped) || state == kStopped)
+            return true;
+        FState.store(kLeft);
+        return false;
     }
 
 private:
-    enum : int { kRunning, kStopped, kKept };
+    enum : int { kRunning, kKept, kStopped, kLeft };
     std::atomic<int> FState{kRunning};
 };
 
@@ -84,11 +96,15 @@ struct TPrintSystemSteps {
     // The PDF read from AHandle sent as job AJobId's only document; AStop is
     // asked between pieces and kept before the document's end goes out
     // (else the job is kept once this returns). Why it failed; nothing when
-    // it was sent whole or stopped.
+    // it was sent whole and accepted, or stopped. The answer is waited for
+    // up to AnswerWait, and no longer once nobody waits for it.
     std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)>
         SendDocument;
     // Job AJobId, half sent or no longer wanted, is canceled.
     std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
+    // How long CUPS's SendDocument waits for the server's answer once the
+    // document's end went out: CUPS's own time-out.
+    std::chrono::milliseconds AnswerWait{60000};
 };
 
 // The steps every hand-over takes (CUPS's; a copy is made when it starts).
@@ -96,31 +112,42 @@ TPrintSystemSteps& PrintSystemSteps();
 
 // How a question to the print system ended.
 struct TPrintSystemAnswer {
-    // The wait was given up: the answer, whatever it is, goes to nobody.
+    // The wait was given up before the question kept its work: the answer,
+    // whatever it is, goes to nobody.
     bool Stopped = false;
     TPrintSystemError Error;
+    // The wait was given up after the question kept its work (a job whose
+    // document went out whole, which may print): no answer is known.
+    bool Left = false;
 };
 
+// What a question leaves to do on its own thread once its answer went
+// back (a job to cancel), so that the waiting thread never waits for it.
+using TPrintSystemFollowUp = std::function<void()>;
+
 // A question to the print system, asked on the question's thread; it may
-// give up early once AStop is stopped.
-using TPrintSystemQuestion = std::function<TPrintSystemError(TPrintSystemStop& AStop)>;
+// give up early once AStop is stopped, and may set AThen.
+using TPrintSystemQuestion = std::function<TPrintSystemError(TPrintSystemStop& AStop, TPrintSystemFollowUp& AThen)>;
 
 // Asks AQuestion on a thread of its own, which talks to the CUPS server
 // with this thread's server, port, user and encryption, and waits for the
 // answer. While waiting, AGoOn (if any) is asked about every 20 ms; once it
-// answers false the wait ends at once, Stopped, and the thread finishes on
-// its own; unless the question finished meanwhile or kept its work, whose
-// answer is then waited for (AGoOn still asked) and given. A password CUPS
-// asks for on that thread is asked here, through this thread's password
-// callback, while waiting. An exception of AQuestion
-// is thrown here (unless the wait was given up).
+// answers false the wait ends at once: Stopped, or Left when the question
+// kept its work; either way the thread finishes on its own. A question
+// that finished meanwhile gives its answer. A password CUPS asks for on
+// that thread is asked here, through this thread's password callback,
+// while waiting. An exception of AQuestion is thrown here (unless the wait
+// was given up). The question's follow-up runs after its answer went
+// back, its exceptions dropped; the thread counts as running until then.
 TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::function<bool()>& AGoOn);
 
 // Hands AJob over through PrintSystemSteps, reading the PDF from AHandle,
 // which the hand-over owns and closes (the file's name may already be
 // gone). The job is not made once the wait was given up; a job made or
-// sent after that, or sent only in part, is canceled. A job whose
-// document went out whole is printed: a stop after that is too late.
+// sent after that, or sent only in part, or refused, is canceled on the
+// hand-over's thread after the answer went back. A job whose document
+// went out whole is the server's: a stop after that leaves it (Left), and
+// one the server never answered (Unanswered) is not canceled; it may print.
 TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
 
 // Waits up to ABound for the questions still running (a wait given up

@@ -38,7 +38,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +52,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -1138,6 +1141,80 @@ TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
         EXPECT_TRUE(std::filesystem::is_empty(temporary));
         server.Release();
         EXPECT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
+    }
+}
+
+// A job that reached the print system whole and was not confirmed (no
+// answer came, or the Cancel came first) may still print: the print is not
+// done, and a warning says so with the queue, neither silence nor a
+// failure; nothing cancels the job. The print system's steps are the
+// test's: the document step keeps the job whole and, like CUPS's, waits
+// for the answer until the window left it.
+TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
+{
+    const std::string temporary = Folder.File("temporary");
+    std::filesystem::create_directory(temporary);
+    TEnvironmentVariable tmpdir("TMPDIR", temporary);
+    // Made first: a QPrinter asks the print system for its default printer.
+    Flows.Printer();
+    Flows.RunPrintDialog = [](QPrinter& APrinter) {
+        APrinter.setOutputFormat(QPrinter::PdfFormat);
+        APrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
+        APrinter.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("office"));
+        return true;
+    };
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    std::atomic<int> canceled{0};
+    PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) { return 5; };
+    PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int) { ++canceled; };
+    const std::string timedOut = std::generic_category().message(ETIMEDOUT);
+    struct TCase {
+        const char* Name;
+        bool Cancel;
+        std::int32_t TextId;
+        std::string Reason;
+    };
+    for (const TCase& c : {TCase{"no answer", false, 947, timedOut}, TCase{"a Cancel", true, 948, ""}}) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Dialogs.clear();
+        std::atomic<bool> kept{false};
+        PrintSystemSteps().SendDocument = [&](const TPrintQueueJob&, int, int, TPrintSystemStop& AStop) {
+            AStop.Keep();
+            kept = true;
+            // Bounded, so that a window that never leaves fails the test.
+            for (int i = 0; c.Cancel && !AStop.Left() && i < 2000; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return TPrintSystemError{"", timedOut, true};
+        };
+        TOutputProgressObj* shown = nullptr;
+        Flows.NewPictureProgress = [&shown] {
+            auto progress = std::make_unique<TOutputProgressObj>(3);
+            progress->Clock = [reports = std::int64_t(0)]() mutable { return reports += 1000; };
+            progress->ShowAfter = 0;
+            progress->RefreshGUIInterval = 0;
+            shown = progress.get();
+            return progress;
+        };
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (c.Cancel && kept && shown && shown->Window() && shown->Window()->isVisible())
+                shown->CancelButton->click();
+        });
+        ticker.start(0);
+        EXPECT_FALSE(Flows.PrintList());
+        ticker.stop();
+        shown = nullptr;
+        ASSERT_TRUE(WaitForPrintSystemQuestions(std::chrono::seconds(30)));
+        EXPECT_EQ(canceled, 0);
+        ASSERT_EQ(Recorder.Dialogs.size(), 1U);
+        EXPECT_EQ(Recorder.Dialogs[0].Caption, SprTable[3]);
+        // The recorder shows line breaks as blanks.
+        std::string expected = SprTable[c.TextId] + " " + SprTable[183] + ": office";
+        if (!c.Reason.empty())
+            expected += " " + c.Reason;
+        EXPECT_EQ(Recorder.Dialogs[0].Text, expected);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary));
     }
 }
 

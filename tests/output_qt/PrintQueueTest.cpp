@@ -1,4 +1,7 @@
 // A job to a printer's queue reaches the queue whole or not at all.
+#include "localization/ErrorBoxTexts.h"
+#include "localization/ProgSprConsts.h"
+#include "localization/SprConsts.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "output/qt/KelPrintQueue.h"
 
@@ -534,6 +537,10 @@ TEST(PrintQueue, APrinterWithoutAQueueOrAFileTellsWhy)
 
 namespace {
 
+// No test may leave a hand-over running into the next; the bound only
+// keeps a broken one from hanging the run.
+constexpr std::chrono::seconds kHandOverBound(30);
+
 // A place in a step of the print system where its thread stops until the
 // test opens the gate, as CUPS waits for a server that does not answer.
 class TGate {
@@ -551,6 +558,12 @@ public:
         const std::lock_guard lock(FLock);
         return FInside;
     }
+    // A step reached the gate (within the bound).
+    bool WaitUntilInside()
+    {
+        std::unique_lock lock(FLock);
+        return FChanged.wait_for(lock, kHandOverBound, [this] { return FInside; });
+    }
     void Open()
     {
         const std::lock_guard lock(FLock);
@@ -564,10 +577,6 @@ private:
     bool FInside = false;
     bool FOpen = false;
 };
-
-// No test may leave a hand-over running into the next; the bound only
-// keeps a broken one from hanging the run.
-constexpr std::chrono::seconds kHandOverBound(30);
 
 } // namespace
 
@@ -904,25 +913,205 @@ TEST(PrintQueue, AStopOnceTheServerHasTheDocumentWholeIsTooLate)
     EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
 }
 
-// A server that takes the document whole and then ends the connection
-// without an answer (it went down): CUPS tells no failure of its own
-// then, only the status of the answer before (the job's making, which
-// succeeded). The print is not told done: it fails with the connection's
-// reason, and the job is canceled.
-TEST(PrintQueue, ADocumentTheServerNeverAnsweredIsNotPrinted)
+// A server that takes the document whole and then gives no answer: it
+// ends the connection (it went down), or stays silent (hung) until the
+// answer wait, shortened here, runs out; CUPS tells no failure of its own
+// then, only the status of the answer before (the job's making). The job
+// is the server's and may print: the answer says it went unanswered, with
+// the connection's reason (CUPS tells an ended connection as EPIPE and its
+// given-up wait as ETIMEDOUT), and no cancel follows.
+TEST(PrintQueue, ADocumentTheServerNeverAnsweredIsLeftToIt)
+{
+    struct TCase {
+        const char* Name;
+        TRecordingPrintServer::TDocumentAnswer Answer;
+        int Reason; // the errno told
+    };
+    const TCase cases[] = {{"the connection ends", TRecordingPrintServer::daConnectionEnds, EPIPE},
+                           {"the server stays silent", TRecordingPrintServer::daSilent, ETIMEDOUT}};
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    PrintSystemSteps().AnswerWait = std::chrono::milliseconds(200);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJobForTheRecordingServer job(1 << 20);
+        TRecordingPrintServer& server = job.Server;
+        ASSERT_TRUE(server.Started());
+        ASSERT_GE(job.Handle, 0);
+        server.DocumentAnswer = c.Answer;
+        server.OpenGate();
+        const TPrintSystemAnswer answer = job.HandOver([] { return true; });
+        EXPECT_EQ(server.Silent(), c.Answer == TRecordingPrintServer::daSilent) << "the server was released";
+        EXPECT_FALSE(answer.Stopped);
+        EXPECT_FALSE(answer.Left);
+        EXPECT_TRUE(answer.Error.Unanswered) << answer.Error.Reason;
+        EXPECT_EQ(answer.Error.Reason, std::generic_category().message(c.Reason));
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        server.Release();
+        EXPECT_FALSE(server.ReleasedBySafety()) << "the hand-over waited for the server's release";
+        EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
+    }
+}
+
+// A Cancel once the server has the whole job, which it does not answer (a
+// hung server): the wait ends at the very poll, the server still silent,
+// told that the job was left to the server (not stopped: it may print).
+// The print system's thread gives up its wait for the answer then, without
+// the server, and cancels nothing.
+TEST(PrintQueue, ACancelOnceTheServerHasTheWholeJobLeavesTheJobToIt)
 {
     TJobForTheRecordingServer job(1 << 20);
     TRecordingPrintServer& server = job.Server;
     ASSERT_TRUE(server.Started());
     ASSERT_GE(job.Handle, 0);
-    server.AnswerDocuments = false;
+    server.DocumentAnswer = TRecordingPrintServer::daSilent;
     server.OpenGate();
-    const TPrintSystemAnswer answer = job.HandOver([] { return true; });
-    EXPECT_FALSE(answer.Stopped);
-    EXPECT_NE(answer.Error.Reason, "") << "told printed, though the server never answered the document";
-    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    const TPrintSystemAnswer answer = job.HandOver([&] { return !server.Silent(); });
+    EXPECT_TRUE(server.Silent()) << (server.ReleasedBySafety() ? "the wait held the test's thread" : "");
+    EXPECT_TRUE(answer.Left);
+    EXPECT_FALSE(answer.Stopped) << "told canceled, while the server holds the job whole";
+    EXPECT_EQ(answer.Error.Reason, "");
+    EXPECT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    EXPECT_TRUE(server.Silent()) << "the print system's thread waited for the server's release";
+    const std::vector<std::string> whole{"Create-Job", "send-document 5 whole"};
+    EXPECT_EQ(server.Events(), whole);
     server.Release();
-    EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole", "Cancel-Job 5"}));
+    EXPECT_FALSE(server.ReleasedBySafety());
+    EXPECT_EQ(server.Events(), whole);
+}
+
+// A job to cancel (its document failed, or its step threw) is canceled on
+// the print system's thread after the answer went back: the cancel may
+// wait for the server as long as CUPS does (here it waits at a gate), and
+// the window does not. Its failure is nobody's to hear. The program's end
+// waits for it as for any question.
+TEST(PrintQueue, ACancelNeverHoldsTheAnswer)
+{
+    struct TCase {
+        const char* Name;
+        bool SendThrows;   // else the document fails
+        bool CancelThrows; // else it waits at the gate
+    };
+    for (const TCase& c : {TCase{"a failed document", false, false}, TCase{"a step that throws", true, false},
+                           TCase{"a cancel that throws", false, true}}) {
+        SCOPED_TRACE(c.Name);
+        TRecordedQueue queue;
+        TGate gate;
+        PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) { return 7; };
+        PrintSystemSteps().SendDocument = [&](const TPrintQueueJob&, int, int,
+                                              TPrintSystemStop&) -> TPrintSystemError {
+            if (c.SendThrows)
+                throw std::runtime_error("print system");
+            return {"", "Broken pipe"};
+        };
+        PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int AJobId) {
+            if (c.CancelThrows)
+                throw std::runtime_error("print system");
+            gate.Pass();
+            queue.Canceled.push_back(AJobId);
+        };
+        // Seen at the gate on two polls, the cancel holds the answer: the
+        // gate is opened then, so that the test ends.
+        int pollsAtTheGate = 0;
+        const auto goOn = [&] {
+            if (gate.Inside() && ++pollsAtTheGate == 2)
+                gate.Open();
+            return true;
+        };
+        const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(handle, 0);
+        const auto handOver = [&] {
+            return HandOverToPrintQueue(TPrintQueueJob{"office", "", "Queue job", {}}, handle, goOn);
+        };
+        if (c.SendThrows) {
+            EXPECT_THROW(handOver(), std::runtime_error);
+        } else {
+            const TPrintSystemAnswer answer = handOver();
+            EXPECT_EQ(answer.Error.Reason, "Broken pipe");
+            EXPECT_FALSE(answer.Stopped);
+        }
+        EXPECT_LT(pollsAtTheGate, 2) << "the answer waited for the cancel";
+        if (!c.CancelThrows && pollsAtTheGate < 2) {
+            EXPECT_TRUE(gate.WaitUntilInside());
+            EXPECT_FALSE(WaitForPrintSystemQuestions(std::chrono::milliseconds(0)))
+                << "the program's end would not wait for the cancel";
+            gate.Open();
+        }
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_EQ(queue.Canceled, c.CancelThrows ? std::vector<int>{} : std::vector<int>{7});
+    }
+}
+
+// Through the print object: a job whose document went out whole and was
+// not confirmed (the server never answered; a Cancel came first) is not
+// done, not canceled and not told as refused: its error says which, with
+// the queue, and the box warns that the job may still print.
+TEST(PrintQueue, AnUnconfirmedJobSaysItMayStillPrint)
+{
+    InstallProgramTexts();
+    SwitchLanguage(0);
+    struct TCase {
+        const char* Name;
+        TPrintJobUnconfirmed Kind;
+        std::int32_t TextId;
+        std::string Reason;
+    };
+    const TCase cases[] = {{"no answer", pjuUnanswered, 947, std::generic_category().message(ETIMEDOUT)},
+                           {"a Cancel", pjuCanceledWhole, 948, ""}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder temp;
+        TTempDirVariable tmpdir(temp.Path());
+        TRecordedQueue queue;
+        TGate gate;
+        std::atomic<bool> leftSeen{false};
+        PrintSystemSteps().SendDocument = [&](const TPrintQueueJob&, int, int, TPrintSystemStop& AStop) {
+            AStop.Keep();
+            if (c.Kind == pjuUnanswered)
+                return TPrintSystemError{"", c.Reason, true};
+            // The server's answer is waited for until the waiting thread left.
+            gate.Pass();
+            leftSeen = AStop.Left();
+            return TPrintSystemError{"", std::generic_category().message(ETIMEDOUT), true};
+        };
+        TQueueLikeEngine engine;
+        TQueuePrinter printer(engine);
+        std::optional<EPrintJobError> error;
+        // Asked again after its stop, the wait went on: the gate is opened
+        // then, so that the test ends.
+        int stopsAsked = 0;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+            obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t, std::int64_t) {
+                if (AStep != ipoStepHandOver || !gate.Inside())
+                    return true;
+                if (++stopsAsked == 2)
+                    gate.Open();
+                return false;
+            };
+            obj->WriteLines(taLeftJustify, true, Lines(30));
+            bool printed = true;
+            EXPECT_NO_THROW(printed = obj->EndJob());
+            EXPECT_FALSE(printed);
+            error = obj->JobError();
+        }
+        EXPECT_LT(stopsAsked, 2) << "the wait went on after the stop";
+        gate.Open();
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_EQ(leftSeen, c.Kind == pjuCanceledWhole);
+        EXPECT_TRUE(queue.Canceled.empty()) << "a job the server holds whole was canceled";
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Unconfirmed, c.Kind);
+        EXPECT_EQ(error->Printer, "office");
+        EXPECT_EQ(error->Reason, c.Reason);
+        const TErrorBoxText box = GetErrorBoxText(std::make_exception_ptr(*error));
+        EXPECT_EQ(box.Caption, SprTable[3]);
+        std::string text = SprTable[c.TextId] + "\n" + SprTable[183] + ": office";
+        if (!c.Reason.empty())
+            text += "\n" + c.Reason;
+        EXPECT_EQ(box.Text, text);
+        EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    }
 }
 
 // With a real CUPS queue: DORVANE_TEST_CUPS_QUEUE names one that may take

@@ -9,7 +9,8 @@
 // first piece is in, it reads no more until the test opens the gate, as a
 // slow network holds a big job: the test can stop the job mid-document.
 // With WantPassword every request needs a user and password (Basic), as a
-// remote queue may. Built on CUPS's own HTTP and IPP routines (as its
+// remote queue may. A document that came whole may get no answer
+// (DocumentAnswer). Built on CUPS's own HTTP and IPP routines (as its
 // sample server is).
 #pragma once
 
@@ -18,6 +19,8 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
@@ -33,6 +36,11 @@
 
 class TRecordingPrintServer {
 public:
+    // A silent server left unreleased ends its silence after this, marked
+    // so: a test whose code waits for it on the test's thread fails instead
+    // of hanging.
+    static constexpr int kSafetySeconds = 20;
+
     explicit TRecordingPrintServer(std::string APath) : FPath(std::move(APath))
     {
         if (!ListenWithWakePipe(FPath, FListener, FWake))
@@ -68,9 +76,12 @@ public:
         Queues = std::move(AQueues);
         FNoDefault = !ADefault;
     }
-    // Set before the first connection. False: a document that came whole
-    // gets no answer, its connection ends (a server that went down then).
-    bool AnswerDocuments = true;
+    // How a document that came whole is answered; set before the first
+    // connection. daConnectionEnds: not at all, its connection ends (a
+    // server that went down then); daSilent: not at all, its connection
+    // stays open until Release (a hung server).
+    enum TDocumentAnswer { daAnswered, daConnectionEnds, daSilent };
+    TDocumentAnswer DocumentAnswer = daAnswered;
 
     // A document's first piece came and the server holds the rest back.
     bool Holding()
@@ -78,6 +89,13 @@ public:
         const std::lock_guard lock(FLock);
         return FHolding;
     }
+    // A whole document waits for an answer it does not get (daSilent).
+    bool Silent()
+    {
+        const std::lock_guard lock(FLock);
+        return FSilent;
+    }
+    bool ReleasedBySafety() const { return FBySafety; }
     void OpenGate()
     {
         const std::lock_guard lock(FLock);
@@ -106,6 +124,11 @@ public:
     // Ends every connection and the server.
     void Release()
     {
+        {
+            const std::lock_guard lock(FLock);
+            FReleased = true;
+            FChanged.notify_all();
+        }
         if (!WakeAndJoin(FWake, FThread))
             return;
         {
@@ -283,7 +306,15 @@ private:
             }
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
-            if (!whole || (operation == IPP_OP_SEND_DOCUMENT && !AnswerDocuments)) {
+            if (whole && operation == IPP_OP_SEND_DOCUMENT && DocumentAnswer == daSilent) {
+                std::unique_lock lock(FLock);
+                FSilent = true;
+                FChanged.notify_all();
+                if (!FChanged.wait_for(lock, std::chrono::seconds(kSafetySeconds), [this] { return FReleased; }))
+                    FBySafety = true;
+                FSilent = false;
+            }
+            if (!whole || (operation == IPP_OP_SEND_DOCUMENT && DocumentAnswer != daAnswered)) {
                 ippDelete(response);
                 break;
             }
@@ -311,6 +342,9 @@ private:
     bool FHolding = false;
     bool FOpen = false;
     bool FNoDefault = false;
+    bool FSilent = false;
+    bool FReleased = false;
+    std::atomic<bool> FBySafety{false};
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
     std::vector<http_t*> FClients;
