@@ -388,9 +388,9 @@ Tprog& WindowOf(std::int32_t ACount)
 // Choosing a storage format with the preview on, as the format box does,
 // until the window is painted: XLSX and ODS (the grid) beside TXT (the
 // text preview) and PNG (the picture), on 100,000 and 1,000,000 entries
-// (Args: entries, format). Between choices, untimed, a format without a
-// preview. Counters: the peak resident size while choosing (peak_MiB), its
-// growth over the size before (growth_MiB), the output cells made per choice.
+// (Args: entries, format). Between choices, untimed, PNG (TXT before PNG).
+// Counters: the peak resident size while choosing (peak_MiB), its growth
+// over the size before (growth_MiB), the output cells made per choice.
 void BM_ChooseFormat(benchmark::State& AState)
 {
     const auto entries = static_cast<std::int32_t>(AState.range(0));
@@ -399,14 +399,15 @@ void BM_ChooseFormat(benchmark::State& AState)
     prog.cb_showpreview->setChecked(true);
     const auto choose = [&prog](std::int32_t AFormat) {
         // As the format box's change does.
-        if (AFormat >= 0)
-            prog.cb_storageformat->SetSelectedIntId(AFormat);
+        prog.cb_storageformat->SetSelectedIntId(AFormat);
         prog.RefreshStorageFormat(AFormat);
         prog.CreatePreview();
         QApplication::processEvents();
         prog.repaint();
     };
-    choose(-1);
+    // Chosen between, untimed: another kind of preview.
+    const std::int32_t other = format == sfPNG ? sfTXT : sfPNG;
+    choose(other);
     {
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5";
@@ -416,7 +417,7 @@ void BM_ChooseFormat(benchmark::State& AState)
     for (auto _ : AState) {
         choose(format);
         AState.PauseTiming();
-        choose(-1);
+        choose(other);
         AState.ResumeTiming();
     }
     const double peak = StatusMiB("VmHWM");

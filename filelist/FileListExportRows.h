@@ -9,8 +9,10 @@
 class TFileListExportTableRows : public TTableRowSource {
 public:
     // AGrouped as the list's IsExportGrouped, or false for the flat rows of
-    // a grouped list. The groups are found here, once; the list must not
-    // change while the object lives.
+    // a grouped list. The groups and the rows' layout (caption rows, group
+    // titles) are found here, once: the rows walked or asked for whole must
+    // be of an unchanged list, while a cell alone may be asked for after a
+    // change (a view that paints before it is given new rows).
     TFileListExportTableRows(TFileListViewCore& AList, bool AGrouped, bool AWithHeaderRow, bool AWithGroupHeaderRows);
 
     std::size_t ColumnCount() const override { return FColumns; }
@@ -28,10 +30,13 @@ private:
     // A group's lead row (AStep 0 the empty row between groups, 1 its title,
     // 2 the caption row) or its entry AStep - 3.
     void GetGroupRow(std::size_t AGroup, std::size_t AStep, TStrArray& ARow) const;
+    // The cells of entry AEntry, counted.
+    void EntryRow(std::int32_t AEntry, TStrArray& ARow) const;
     TFileListViewCore& FList;
     bool FGrouped;
     bool FHeaderRow;
     bool FCaptionRows;
+    bool FGroupTitles;
     std::size_t FColumns;
     std::size_t FRowCount = 0;
     TStrArray FCaptions;

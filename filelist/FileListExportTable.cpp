@@ -690,6 +690,7 @@ TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, boo
                                                    bool AWithGroupHeaderRows)
     : FList(AList), FGrouped(AGrouped && !AList.GroupingColumns.empty()), FHeaderRow(AWithHeaderRow && AList.ExportFormatInfo.HeaderRow),
       FCaptionRows(AWithGroupHeaderRows && AList.ExportFormatInfo.GroupHeaderRows),
+      FGroupTitles(AList.ExportFormatInfo.GroupTitles),
       FColumns(AList.ExportColumns.size()), FPatterns(AList.GetExportDatePatterns())
 {
     if (FGrouped ? FCaptionRows : FHeaderRow) {
@@ -706,7 +707,7 @@ TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, boo
     FGroupStarts.reserve(FGroups.size());
     for (std::size_t g = 0; g < FGroups.size(); ++g) {
         FGroupStarts.push_back(FRowCount);
-        FRowCount += (g > 0 ? 1 : 0) + (AList.ExportFormatInfo.GroupTitles ? 1 : 0) + (FCaptionRows ? 1 : 0) +
+        FRowCount += (g > 0 ? 1 : 0) + (FGroupTitles ? 1 : 0) + (FCaptionRows ? 1 : 0) +
                      FGroups[g].ItemIndexes.size();
     }
 }
@@ -720,8 +721,14 @@ void TFileListExportTableRows::GetGroupRow(std::size_t AGroup, std::size_t AStep
         if (AStep == 1 && FColumns > 0)
             ARow[0] = FGroups[AGroup].Caption;
     } else {
-        FList.GetExportRow(FGroups[AGroup].ItemIndexes[AStep - 3], FPatterns, ARow);
+        EntryRow(FGroups[AGroup].ItemIndexes[AStep - 3], ARow);
     }
+}
+
+void TFileListExportTableRows::EntryRow(std::int32_t AEntry, TStrArray& ARow) const
+{
+    FList.GetExportRow(AEntry, FPatterns, ARow);
+    FList.CountExportCells(FColumns);
 }
 
 std::pair<std::size_t, std::size_t> TFileListExportTableRows::GroupStepOf(std::size_t AIndex) const
@@ -730,7 +737,7 @@ std::pair<std::size_t, std::size_t> TFileListExportTableRows::GroupStepOf(std::s
     const auto group = static_cast<std::size_t>(after - FGroupStarts.begin()) - 1;
     std::size_t offset = AIndex - FGroupStarts[group];
     // The lead rows this group has, in order; the offset counts only those.
-    const bool lead[3] = {group > 0, FList.ExportFormatInfo.GroupTitles, FCaptionRows};
+    const bool lead[3] = {group > 0, FGroupTitles, FCaptionRows};
     for (std::size_t step = 0; step < 3; ++step) {
         if (!lead[step])
             continue;
@@ -747,7 +754,7 @@ void TFileListExportTableRows::GetRow(std::size_t AIndex, TStrArray& ARow) const
         if (FHeaderRow && AIndex == 0)
             ARow = FCaptions;
         else
-            FList.GetExportRow(static_cast<std::int32_t>(AIndex - (FHeaderRow ? 1 : 0)), FPatterns, ARow);
+            EntryRow(static_cast<std::int32_t>(AIndex - (FHeaderRow ? 1 : 0)), ARow);
         return;
     }
     const auto [group, step] = GroupStepOf(AIndex);
@@ -768,6 +775,8 @@ std::string_view TFileListExportTableRows::CellView(std::size_t AIndex, std::siz
             return AColumn < FCaptions.size() ? std::string_view(FCaptions[AColumn]) : std::string_view();
         if (step < 2)
             return step == 1 && AColumn == 0 ? std::string_view(FGroups[group].Caption) : std::string_view();
+        if (step - 3 >= FGroups[group].ItemIndexes.size())
+            return {};
         entry = FGroups[group].ItemIndexes[step - 3];
     }
     // The list may have changed since the rows were laid out (a view paints
@@ -798,13 +807,13 @@ public:
             if (entry >= static_cast<std::size_t>(FRows.FList.GetItemCount()))
                 return false;
             ++FStep;
-            FRows.FList.GetExportRow(static_cast<std::int32_t>(entry), FRows.FPatterns, ARow);
+            FRows.EntryRow(static_cast<std::int32_t>(entry), ARow);
             return true;
         }
         while (FGroup < FRows.FGroups.size()) {
             const std::size_t step = FStep++;
             // The lead rows of this group, in order.
-            const bool lead[3] = {FGroup > 0, FRows.FList.ExportFormatInfo.GroupTitles, FRows.FCaptionRows};
+            const bool lead[3] = {FGroup > 0, FRows.FGroupTitles, FRows.FCaptionRows};
             if (step < 3 && !lead[step])
                 continue;
             if (step < 3 + FRows.FGroups[FGroup].ItemIndexes.size()) {

@@ -809,6 +809,9 @@ void Tprog::CreatePreviewSpreadSheet()
     lv_files->GetExportColumnFormatInfos(formats);
     // The rows the spreadsheet files get; the grid makes the cells it shows
     // when it paints them, so a long list costs no more than a short one.
+    // The old rows go first: a build that fails leaves no rows of a list
+    // changed since, and the two are never held at once.
+    GridModel->Clear();
     std::unique_ptr<const TTableRowSource> rows;
     if (lv_files->GetItemCount() > 0)
         rows = SpreadsheetRows(*lv_files);

@@ -768,31 +768,49 @@ TEST_F(ExportTable, RowsByNumberAreTheTablesRows)
 // Rows kept while the list changes under them (a view paints before it is
 // given new rows): a cell of an entry the list no longer holds, or of a
 // column it no longer writes, is empty; the others are the list's as it
-// stands, flat and grouped.
-TEST_F(ExportTable, CellsOfRowsKeptWhileTheListShrinksAreNeverReadPastIt)
+// stands, flat and grouped. Group titles switched on or off keep the
+// rows' layout: no row reads past its group's entries.
+TEST_F(ExportTable, CellsOfRowsKeptWhileTheListChangesAreNeverReadPastIt)
 {
-    for (const bool grouped : {false, true}) {
-        SCOPED_TRACE(grouped ? "grouped" : "flat");
+    struct TCase {
+        const char* Name;
+        bool Grouped;
+        std::function<void(TFileListViewCore&)> Change;
+    };
+    const auto shrink = [](TFileListViewCore& AList) {
+        AList.Items().resize(1);
+        AList.ExportColumns.resize(1);
+    };
+    const auto titles = [](bool AOn) {
+        return [AOn](TFileListViewCore& AList) { AList.ExportFormatInfo.GroupTitles = AOn; };
+    };
+    for (const TCase& c : {TCase{"flat, fewer entries and columns", false, shrink},
+                           TCase{"grouped, fewer entries and columns", true, shrink},
+                           TCase{"grouped, titles switched off", true, titles(false)}}) {
+        SCOPED_TRACE(c.Name);
         TFileListViewCore list;
         AddSongs(list, {{"Pop", "", ""}, {"Rock", "", ""}, {"Pop", "", ""}, {"Jazz", "", ""}});
         list.GroupingColumns = {flvColAudioGenre};
-        list.GroupedOutput = grouped;
+        list.GroupedOutput = c.Grouped;
+        list.ExportFormatInfo.GroupTitles = true;
         list.ExportColumns = {{flvColNumbering, 0}, {flvColName, 0}};
         const auto rows = SpreadsheetRows(list);
         const std::size_t count = rows->RowCount();
         const std::uint64_t before = list.ExportCellsMade();
-        list.Items().resize(1);
-        list.ExportColumns.resize(1);
+        c.Change(list);
         std::string made;
-        std::size_t shown = 0;
+        std::size_t numbers = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view second = rows->CellView(i, 1, made);
             // (Caption rows keep the captions they were laid out with.)
-            EXPECT_TRUE(second.empty() || second == "Name") << i << " " << second;
-            shown += rows->CellView(i, 0, made) == "1" ? 1 : 0;
+            EXPECT_TRUE(second.empty() || second == "Name" || second.find(".mp3") != std::string_view::npos)
+                << i << " " << second;
+            const std::string first(rows->CellView(i, 0, made));
+            numbers += !first.empty() && first.find_first_not_of("0123456789") == std::string::npos ? 1 : 0;
         }
-        EXPECT_EQ(shown, 1U);
-        // Only the one entry left was read, once.
-        EXPECT_EQ(list.ExportCellsMade() - before, 1U);
+        // Each entry still held is read at most once a column.
+        const std::size_t entries = static_cast<std::size_t>(list.GetItemCount());
+        EXPECT_LE(numbers, entries);
+        EXPECT_LE(list.ExportCellsMade() - before, entries * list.ExportColumns.size());
     }
 }

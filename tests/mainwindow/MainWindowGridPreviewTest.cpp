@@ -37,11 +37,11 @@ void FillGridList(TFileListViewCore& AList, std::int32_t ACount)
     for (std::int32_t i = 0; i < ACount; ++i) {
         TFileListViewItem item;
         const std::size_t kind = static_cast<std::size_t>((i * 7) % 4);
-        item.FileName = "file " + std::to_string((i * 7919) % ACount) + "." + exts[kind];
+        item.FileName = "file " + std::to_string((std::int64_t{i} * 7919) % ACount) + "." + exts[kind];
         item.FilePath = "/data/folder" + std::to_string(i % 100) + "/" + item.FileName;
         item.FileExt = exts[kind];
         item.TypeCategory = types[kind];
-        item.Size = (i * 104729) % 5000000;
+        item.Size = (std::int64_t{i} * 104729) % 5000000;
         item.Date = 45000 + (i % 1000) / 10.0;
         items.push_back(std::move(item));
     }
