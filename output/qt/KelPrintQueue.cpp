@@ -327,7 +327,9 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
         if (!AStop.Stopped())
             error = ASteps.SendDocument(AJob, id, AHandle, AStop);
     } catch (...) {
-        cancelLater();
+        // (A document whole at the server stays its job.)
+        if (!AStop.Kept())
+            cancelLater();
         throw;
     }
     if ((!error.Reason.empty() && !error.Unanswered) || !AStop.Keep())
@@ -423,8 +425,12 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
             cutOff();
             return {std::string(), SystemReason(code)};
         }
-        if (n == 0)
+        // What CUPS still holds goes out before the end: once kept, only the
+        // end is left to send.
+        if (n == 0) {
+            whole = httpFlushWrite(http) >= 0 || stopped();
             break;
+        }
         // A write a stop gave up is cut off at the top of the loop; a failed
         // one (or the server's early answer) ends the document in part.
         if (cupsWriteRequestData(http, buffer.data(), static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE &&
@@ -446,7 +452,10 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     const TStoppableWaits answerWait(http, [&] {
         return std::chrono::steady_clock::now() >= deadline || AStop.Stopped() || (endOut && AStop.Left());
     });
-    endOut = whole && httpWrite2(http, "", 0) >= 0;
+    // CUPS tells no failure of the end's own bytes but by the connection's
+    // error.
+    const int errorBefore = httpError(http);
+    endOut = whole && httpWrite2(http, "", 0) >= 0 && httpError(http) == errorBefore;
     // A document ended in part is ended by cupsGetResponse: its status
     // tells why. Without an answer (the connection ended or timed out) CUPS
     // keeps the status of the answer before, the job's making, and

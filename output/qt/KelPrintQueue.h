@@ -64,6 +64,12 @@ public:
     bool Left() const { return FState.load() == kLeft; }
     // Nobody waits for the answer any more (stopped or left).
     bool NobodyWaits() const { return FState.load() >= kStopped; }
+    // The question kept its work (the waiting thread may have left since).
+    bool Kept() const
+    {
+        const int state = FState.load();
+        return state == kKept || state == kLeft;
+    }
     // What the question did stands: true unless a stop came first, which
     // then counts. Asked again, the same answer.
     bool Keep()

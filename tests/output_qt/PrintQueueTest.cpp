@@ -953,6 +953,95 @@ TEST(PrintQueue, ADocumentTheServerNeverAnsweredIsLeftToIt)
     }
 }
 
+// A document the server refuses (an IPP error) or cuts off before its end
+// (it went down after the last data, before the end's bytes): not whole
+// at the server, the job is not accepted, with the reason, and canceled
+// after the answer went back; nothing is told as one that may print.
+// CUPS tells no failure of the end's own bytes but in the connection's
+// error. The cut-off job's pages come through a pipe, closed once the
+// server went: the data went out whole, its end did not.
+TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
+{
+    constexpr std::size_t kBytes = 60000; // more than CUPS buffers: sent at once
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut off before its end" : "refused");
+        TTempFolder sockets;
+        TRecordingPrintServer server(sockets.File("cups.sock"));
+        ASSERT_TRUE(server.Started());
+        TCupsServer cups(server.Path());
+        if (cut)
+            server.CutAfterBytes = kBytes;
+        else
+            server.DocumentAnswer = TRecordingPrintServer::daRefused;
+        server.OpenGate();
+        int pipe[2];
+        ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+        const std::string pages(kBytes, 'x');
+        ASSERT_EQ(::write(pipe[1], pages.data(), pages.size()), static_cast<ssize_t>(pages.size()));
+        if (!cut) {
+            ::close(pipe[1]);
+            pipe[1] = -1;
+        }
+        const TPrintSystemAnswer answer =
+            HandOverToPrintQueue(TPrintQueueJob{"office", "job.pdf", "Queue job", {}}, pipe[0], [&] {
+                if (pipe[1] >= 0 && server.WaitFor("send-document 5 cut", 0)) {
+                    ::close(pipe[1]);
+                    pipe[1] = -1;
+                }
+                return true;
+            });
+        if (pipe[1] >= 0)
+            ::close(pipe[1]);
+        EXPECT_FALSE(answer.Stopped);
+        EXPECT_FALSE(answer.Left);
+        EXPECT_FALSE(answer.Error.Unanswered) << "told as whole at the server: " << answer.Error.Reason;
+        if (cut)
+            EXPECT_EQ(answer.Error.Reason, std::generic_category().message(EPIPE));
+        else
+            EXPECT_NE(answer.Error.Reason, "");
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30));
+        server.Release();
+        EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job",
+                                                             cut ? "send-document 5 cut" : "send-document 5 whole",
+                                                             "Cancel-Job 5"}));
+    }
+}
+
+// A cancel that runs once the answer went back and is asked for a
+// password (a queue that wants one for canceling) gets none at once: no
+// one waits to ask the user, and the question's thread ends.
+TEST(PrintQueue, ACancelAfterTheAnswerAsksForNoPassword)
+{
+    TRecordedQueue queue;
+    PrintSystemSteps().SendDocument = [](const TPrintQueueJob&, int, int, TPrintSystemStop&) {
+        return TPrintSystemError{"", "Broken pipe"};
+    };
+    std::string cancelGot;
+    PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int AJobId) {
+        const char* password = cupsGetPassword2("Password for office?", nullptr, "POST", "/jobs");
+        cancelGot = password ? password : "(none)";
+        queue.Canceled.push_back(AJobId);
+    };
+    int asked = 0;
+    cupsSetPasswordCB2(
+        [](const char*, http_t*, const char*, const char*, void* AData) -> const char* {
+            ++*static_cast<int*>(AData);
+            return "secret";
+        },
+        &asked);
+    const auto restore = qScopeGuard([] { cupsSetPasswordCB2(nullptr, nullptr); });
+    const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(handle, 0);
+    const TPrintSystemAnswer answer =
+        HandOverToPrintQueue(TPrintQueueJob{"office", "", "Queue job", {}}, handle, [] { return true; });
+    EXPECT_EQ(answer.Error.Reason, "Broken pipe");
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound)) << "the cancel waits for a password nobody asks for";
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(cancelGot, "(none)");
+    EXPECT_EQ(queue.Canceled, std::vector<int>{1});
+}
+
 // A Cancel once the server has the whole job, which it does not answer (a
 // hung server): the wait ends at the very poll, the server still silent,
 // told that the job was left to the server (not stopped: it may print).

@@ -9,8 +9,8 @@
 // first piece is in, it reads no more until the test opens the gate, as a
 // slow network holds a big job: the test can stop the job mid-document.
 // With WantPassword every request needs a user and password (Basic), as a
-// remote queue may. A document that came whole may get no answer
-// (DocumentAnswer). Built on CUPS's own HTTP and IPP routines (as its
+// remote queue may. A document that came whole may get no answer or a
+// refusal (DocumentAnswer), and one may be cut off (CutAfterBytes). Built on CUPS's own HTTP and IPP routines (as its
 // sample server is).
 #pragma once
 
@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -79,9 +80,14 @@ public:
     // How a document that came whole is answered; set before the first
     // connection. daConnectionEnds: not at all, its connection ends (a
     // server that went down then); daSilent: not at all, its connection
-    // stays open until Release (a hung server).
-    enum TDocumentAnswer { daAnswered, daConnectionEnds, daSilent };
+    // stays open until Release (a hung server); daRefused: with an IPP
+    // error (a format the queue does not take).
+    enum TDocumentAnswer { daAnswered, daConnectionEnds, daSilent, daRefused };
     TDocumentAnswer DocumentAnswer = daAnswered;
+    // Set before the first connection: once this many bytes of a document
+    // came (none: 0), the server ends its connection before the document's
+    // end, as one that goes down mid-job.
+    std::size_t CutAfterBytes = 0;
 
     // A document's first piece came and the server holds the rest back.
     bool Holding()
@@ -206,6 +212,8 @@ private:
             const bool listed = std::find(queues.begin(), queues.end(), AQueue) != queues.end();
             if (!queues.empty())
                 AddQueue(AResponse, listed && AOperation != IPP_OP_CUPS_GET_DEFAULT ? AQueue : queues.front());
+        } else if (AOperation == IPP_OP_SEND_DOCUMENT && DocumentAnswer == daRefused) {
+            ippSetStatusCode(AResponse, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
         } else if (AOperation == IPP_OP_CREATE_JOB) {
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
@@ -284,17 +292,23 @@ private:
             if (operation == IPP_OP_SEND_DOCUMENT) {
                 bool first = true;
                 ssize_t n;
-                while ((n = httpRead2(AClient, buffer, sizeof buffer)) > 0) {
+                std::size_t bytes = 0;
+                bool cut = false;
+                while (!cut && (n = httpRead2(AClient, buffer, sizeof buffer)) > 0) {
                     if (first) {
                         first = false;
                         std::unique_lock lock(FLock);
                         FHolding = true;
                         FChanged.wait(lock, [this] { return FOpen; });
                     }
+                    bytes += static_cast<std::size_t>(n);
+                    cut = CutAfterBytes > 0 && bytes >= CutAfterBytes;
                 }
                 // CUPS ends a chunked body with an empty piece; a connection
                 // that closes before leaves its error instead.
-                whole = n == 0 && httpError(AClient) == 0;
+                whole = !cut && n == 0 && httpError(AClient) == 0;
+                if (cut)
+                    ::shutdown(httpGetFd(AClient), SHUT_RDWR);
                 Record("send-document" + id + (whole ? " whole" : " cut"));
             } else if (operation != IPP_OP_GET_PRINTER_ATTRIBUTES && operation != IPP_OP_CUPS_GET_PRINTERS &&
                        operation != IPP_OP_CUPS_GET_DEFAULT) {
@@ -314,7 +328,8 @@ private:
                     FBySafety = true;
                 FSilent = false;
             }
-            if (!whole || (operation == IPP_OP_SEND_DOCUMENT && DocumentAnswer != daAnswered)) {
+            if (!whole || (operation == IPP_OP_SEND_DOCUMENT &&
+                           (DocumentAnswer == daConnectionEnds || DocumentAnswer == daSilent))) {
                 ippDelete(response);
                 break;
             }
