@@ -1033,6 +1033,29 @@ public:
     TCupsServerOfTheTest& operator=(const TCupsServerOfTheTest&) = delete;
 };
 
+// While it lives, prints of AFlows go to the queue "office" (the dialog is
+// not shown), their PDF drawn in the folder Temporary.
+class TPrintsToTheQueue {
+public:
+    TPrintsToTheQueue(TMainOutputFlows& AFlows, const std::string& ATemporary)
+        : Temporary(ATemporary), FTmpDir("TMPDIR", ATemporary)
+    {
+        std::filesystem::create_directory(Temporary);
+        // Made first: a QPrinter asks the print system for its default printer.
+        AFlows.Printer();
+        AFlows.RunPrintDialog = [](QPrinter& APrinter) {
+            APrinter.setOutputFormat(QPrinter::PdfFormat);
+            APrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
+            APrinter.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("office"));
+            return true;
+        };
+    }
+    const std::string Temporary;
+
+private:
+    TEnvironmentVariable FTmpDir;
+};
+
 } // namespace
 
 // A print the print system cannot take, or whose pipe cannot be made, says
@@ -1093,17 +1116,8 @@ TEST_F(TOutputFlowTest, APrintThePrintSystemCannotTakeSaysWhy)
 TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
 {
     TTempFolder sockets;
-    const std::string temporary = Folder.File("temporary");
-    std::filesystem::create_directory(temporary);
-    TEnvironmentVariable tmpdir("TMPDIR", temporary);
-    // Made first: a QPrinter asks the print system for its default printer.
-    Flows.Printer();
-    Flows.RunPrintDialog = [](QPrinter& APrinter) {
-        APrinter.setOutputFormat(QPrinter::PdfFormat);
-        APrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
-        APrinter.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("office"));
-        return true;
-    };
+    const TPrintsToTheQueue queue(Flows, Folder.File("temporary"));
+    const std::string& temporary = queue.Temporary;
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
         TSilentPrintServer server(sockets.File(closeBox ? "box.sock" : "cancel.sock"));
@@ -1152,17 +1166,8 @@ TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
 // for the answer until the window left it.
 TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
 {
-    const std::string temporary = Folder.File("temporary");
-    std::filesystem::create_directory(temporary);
-    TEnvironmentVariable tmpdir("TMPDIR", temporary);
-    // Made first: a QPrinter asks the print system for its default printer.
-    Flows.Printer();
-    Flows.RunPrintDialog = [](QPrinter& APrinter) {
-        APrinter.setOutputFormat(QPrinter::PdfFormat);
-        APrinter.printEngine()->setProperty(QPrintEngine::PPK_OutputFileName, QString());
-        APrinter.printEngine()->setProperty(QPrintEngine::PPK_PrinterName, QStringLiteral("office"));
-        return true;
-    };
+    const TPrintsToTheQueue queue(Flows, Folder.File("temporary"));
+    const std::string& temporary = queue.Temporary;
     const TPrintSystemSteps saved = PrintSystemSteps();
     const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
     std::atomic<int> canceled{0};

@@ -218,6 +218,24 @@ public:
     TCupsServer& operator=(const TCupsServer&) = delete;
 };
 
+// While it lives, a password CUPS asks for on this thread is "secret",
+// and counted.
+struct TCountedPasswords {
+    TCountedPasswords()
+    {
+        cupsSetPasswordCB2(
+            [](const char*, http_t*, const char*, const char*, void* AData) -> const char* {
+                ++*static_cast<int*>(AData);
+                return "secret";
+            },
+            &Asked);
+    }
+    ~TCountedPasswords() { cupsSetPasswordCB2(nullptr, nullptr); }
+    TCountedPasswords(const TCountedPasswords&) = delete;
+    TCountedPasswords& operator=(const TCountedPasswords&) = delete;
+    mutable int Asked = 0;
+};
+
 // A recording print server that CUPS's own steps reach, and a job's PDF of
 // ASize bytes for them as the print object hands it over: open, its name
 // already gone.
@@ -779,14 +797,7 @@ TEST(PrintQueue, AStopWhileTheDocumentIsSentNeverEndsTheDocument)
         ASSERT_TRUE(server.Started());
         server.WantPassword = c.WantPassword;
         TCupsServer cups(server.Path());
-        int passwordsAsked = 0;
-        cupsSetPasswordCB2(
-            [](const char*, http_t*, const char*, const char*, void* AData) -> const char* {
-                ++*static_cast<int*>(AData);
-                return "secret";
-            },
-            &passwordsAsked);
-        const auto restore = qScopeGuard([] { cupsSetPasswordCB2(nullptr, nullptr); });
+        const TCountedPasswords passwords;
         // Far more than the socket holds: the sending thread is mid-document
         // at the stop. A folder's handle fails its first read (EISDIR).
         const std::string path = temp.File("job.pdf");
@@ -817,7 +828,7 @@ TEST(PrintQueue, AStopWhileTheDocumentIsSentNeverEndsTheDocument)
         if (c.WantPassword)
             expected.insert(expected.begin(), "unauthorized");
         EXPECT_EQ(events, expected);
-        EXPECT_EQ(passwordsAsked, c.WantPassword ? 1 : 0);
+        EXPECT_EQ(passwords.Asked, c.WantPassword ? 1 : 0);
     }
 }
 
@@ -1023,21 +1034,14 @@ TEST(PrintQueue, ACancelAfterTheAnswerAsksForNoPassword)
         cancelGot = password ? password : "(none)";
         queue.Canceled.push_back(AJobId);
     };
-    int asked = 0;
-    cupsSetPasswordCB2(
-        [](const char*, http_t*, const char*, const char*, void* AData) -> const char* {
-            ++*static_cast<int*>(AData);
-            return "secret";
-        },
-        &asked);
-    const auto restore = qScopeGuard([] { cupsSetPasswordCB2(nullptr, nullptr); });
+    const TCountedPasswords passwords;
     const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_GE(handle, 0);
     const TPrintSystemAnswer answer =
         HandOverToPrintQueue(TPrintQueueJob{"office", "", "Queue job", {}}, handle, [] { return true; });
     EXPECT_EQ(answer.Error.Reason, "Broken pipe");
     ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound)) << "the cancel waits for a password nobody asks for";
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(passwords.Asked, 0);
     EXPECT_EQ(cancelGot, "(none)");
     EXPECT_EQ(queue.Canceled, std::vector<int>{1});
 }
