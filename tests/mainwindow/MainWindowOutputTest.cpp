@@ -1033,6 +1033,20 @@ public:
     TCupsServerOfTheTest& operator=(const TCupsServerOfTheTest&) = delete;
 };
 
+// Progress windows that show at the first report and let events through
+// at every one; AShown is the last one made.
+std::function<std::unique_ptr<TOutputProgressObj>()> ProgressShownAtOnce(TOutputProgressObj*& AShown)
+{
+    return [&AShown] {
+        auto progress = std::make_unique<TOutputProgressObj>(3);
+        progress->Clock = [reports = std::int64_t(0)]() mutable { return reports += 1000; };
+        progress->ShowAfter = 0;
+        progress->RefreshGUIInterval = 0;
+        AShown = progress.get();
+        return progress;
+    };
+}
+
 // While it lives, prints of AFlows go to the queue "office" (the dialog is
 // not shown), their PDF drawn in the folder Temporary.
 class TPrintsToTheQueue {
@@ -1123,16 +1137,8 @@ TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
         TSilentPrintServer server(sockets.File(closeBox ? "box.sock" : "cancel.sock"));
         ASSERT_TRUE(server.Started());
         TCupsServerOfTheTest cups(server.Path());
-        // The window shows at the first report and lets events through at every one.
         TOutputProgressObj* shown = nullptr;
-        Flows.NewPictureProgress = [&shown] {
-            auto progress = std::make_unique<TOutputProgressObj>(3);
-            progress->Clock = [reports = std::int64_t(0)]() mutable { return reports += 1000; };
-            progress->ShowAfter = 0;
-            progress->RefreshGUIInterval = 0;
-            shown = progress.get();
-            return progress;
-        };
+        Flows.NewPictureProgress = ProgressShownAtOnce(shown);
         int ticks = 0; // while the server holds the job's request
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -1193,14 +1199,7 @@ TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
             return TPrintSystemError{"", timedOut, true};
         };
         TOutputProgressObj* shown = nullptr;
-        Flows.NewPictureProgress = [&shown] {
-            auto progress = std::make_unique<TOutputProgressObj>(3);
-            progress->Clock = [reports = std::int64_t(0)]() mutable { return reports += 1000; };
-            progress->ShowAfter = 0;
-            progress->RefreshGUIInterval = 0;
-            shown = progress.get();
-            return progress;
-        };
+        Flows.NewPictureProgress = ProgressShownAtOnce(shown);
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             if (c.Cancel && kept && shown && shown->Window() && shown->Window()->isVisible())
