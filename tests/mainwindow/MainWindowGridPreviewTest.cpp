@@ -12,6 +12,7 @@
 #include "tests/mainwindow/MainWindowTestSupport.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QtTest/QTest>
 
@@ -127,6 +128,11 @@ TEST_F(TGridPreviewTest, AStepMakesOnlyTheCellsOnScreen)
         ASSERT_GT(last, first);
         const auto onScreen = static_cast<std::uint64_t>(last - first + 1) * static_cast<std::uint64_t>(columns);
         EXPECT_LE(cells, onScreen);
+        // The last row's number is shown whole (the 40 pixels of a short
+        // list cut "100001" off at both ends).
+        const QHeaderView* numbers = grid->verticalHeader();
+        EXPECT_GE(numbers->width(), numbers->fontMetrics().horizontalAdvance(QStringLiteral("100001")) +
+                                        2 * numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers));
         // What is shown is the table the files get.
         TStrArray2D table;
         prog.lv_files->GetExportTable(true, false, true, table);
@@ -198,6 +204,7 @@ TEST_F(TGridPreviewTest, TheGridShowsTheSpreadsheetTableInEveryShape)
         EXPECT_EQ(grid.headerData(grid.rowCount() - 1, Qt::Vertical).toString().toStdString(),
                   std::to_string(table.size()));
         EXPECT_EQ(grid.headerData(3, Qt::Horizontal).toString().toStdString(), "D");
+        EXPECT_EQ(prog.grid_preview->verticalHeader()->width(), 40);
     }
     EXPECT_TRUE(Recorder.Dialogs.empty());
 }
