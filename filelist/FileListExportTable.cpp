@@ -764,15 +764,18 @@ void TFileListExportTableRows::GetRow(std::size_t AIndex, TStrArray& ARow) const
 std::string_view TFileListExportTableRows::CellView(std::size_t AIndex, std::size_t AColumn,
                                                     std::string& AMade) const
 {
+    const auto caption = [&] {
+        return AColumn < FCaptions.size() ? std::string_view(FCaptions[AColumn]) : std::string_view();
+    };
     std::int64_t entry = -1;
     if (!FGrouped) {
         if (FHeaderRow && AIndex == 0)
-            return AColumn < FCaptions.size() ? std::string_view(FCaptions[AColumn]) : std::string_view();
+            return caption();
         entry = static_cast<std::int64_t>(AIndex - (FHeaderRow ? 1 : 0));
     } else {
         const auto [group, step] = GroupStepOf(AIndex);
         if (step == 2)
-            return AColumn < FCaptions.size() ? std::string_view(FCaptions[AColumn]) : std::string_view();
+            return caption();
         if (step < 2)
             return step == 1 && AColumn == 0 ? std::string_view(FGroups[group].Caption) : std::string_view();
         if (step - 3 >= FGroups[group].ItemIndexes.size())

@@ -39,7 +39,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -53,7 +52,6 @@ constexpr std::int32_t kRightMinWidth = 240;
 constexpr std::int32_t kWindowMinWidth = 700;
 constexpr std::int32_t kFilesMinHeight = 200;
 constexpr std::int32_t kPreviewMinHeight = 200;
-// The grid preview's column of row numbers, at least.
 constexpr int kGridNumbersWidth = 40;
 
 QString Q(const std::string& AText)
@@ -332,7 +330,9 @@ void Tprog::BuildComponents()
     // Tab leaves the grid for the next control.
     grid_preview->setTabKeyNavigation(false);
     grid_preview->horizontalHeader()->setDefaultSectionSize(100);
-    grid_preview->verticalHeader()->setFixedWidth(kGridNumbersWidth);
+    // The row numbers' column: 40 pixels, wider where the view measures the
+    // last numbers wider (from 100,000 rows on).
+    grid_preview->verticalHeader()->setMinimumWidth(kGridNumbersWidth);
     // Rows keep one height: nothing measures 100,000 rows.
     grid_preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     GridModel = new TMainGridPreviewModel(grid_preview);
@@ -819,13 +819,6 @@ void Tprog::CreatePreviewSpreadSheet()
     if (lv_files->GetItemCount() > 0)
         rows = SpreadsheetRows(*lv_files);
     GridModel->SetRows(std::move(rows), formats);
-    // The row numbers' column is 40 pixels wide, wider where the last
-    // number needs it (from 100,000 rows on).
-    QHeaderView* numbers = grid_preview->verticalHeader();
-    const int margin = numbers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
-    const int needed =
-        numbers->fontMetrics().horizontalAdvance(QString::number(GridModel->rowCount())) + 2 * margin + 2;
-    numbers->setFixedWidth(std::max(kGridNumbersWidth, needed));
 }
 
 // --- Handlers --------------------------------------------------------------------------
