@@ -135,26 +135,24 @@ void TFileListViewCore::CompactEntries(const std::vector<bool>& AGoes)
     const std::size_t count = FItems.size();
     std::vector<std::int32_t> newIndex(count, -1);
     std::size_t kept = 0;
-    bool moved = false;
     for (std::size_t n = 0; n < count; ++n) {
         if (AGoes[n]) {
             if (CollectFilesRemoved)
                 RemovedPaths.push_back(std::move(FItems[n].FilePath));
             continue;
         }
-        if (kept != n) {
+        if (kept != n)
             FItems[kept] = std::move(FItems[n]);
-            moved = true;
-        }
         newIndex[n] = static_cast<std::int32_t>(kept++);
     }
-    // A kept entry took the number of one removed.
-    if (moved)
-        ++FOrderGeneration;
     FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(kept), FItems.end());
-    // The path index holds entry indexes: the next duplicate test builds it again.
-    if (kept != count)
+    if (kept != count) {
+        // The path index holds entry indexes: the next duplicate test builds it again.
         RebuildDuplicateIndex();
+        // A kept entry took the number of one removed, or the next one added
+        // takes it.
+        ++FOrderGeneration;
+    }
 
     const auto remap = [&newIndex](TIntArray& AIndexes) {
         TIntArray mapped;

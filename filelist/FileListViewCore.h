@@ -834,13 +834,13 @@ private:
     // Changes other than a reader kind's records, and those per kind.
     std::uint64_t FEntriesGeneration = 0;
     std::array<std::uint64_t, flvReaderKindCount> FReaderValuesGeneration{};
-    // Sorts, drags, removals that moved kept entries and emptying: an
-    // entry's number may since stand for another entry.
+    // Sorts, drags, removals and emptying: an entry's number may since
+    // stand for another entry.
     std::uint64_t FOrderGeneration = 0;
 public:
     // Grows whenever an entry's number may come to stand for another entry
-    // (a sort, a drag, a removal before it, the list emptied); appending,
-    // cutting the end and new values leave it.
+    // (a sort, a drag, a removal, the list emptied); appending and new
+    // values leave it.
     std::uint64_t OrderGeneration() const { return FOrderGeneration; }
     // Counts changes of the entries, their values or their records; a sort
     // only moves them and leaves it.

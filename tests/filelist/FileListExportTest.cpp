@@ -766,11 +766,12 @@ TEST_F(ExportTable, RowsByNumberAreTheTablesRows)
 }
 
 // Rows kept while the entries' numbers come to stand for other entries (a
-// sort, a drag, a removal before them, the list emptied and filled again)
-// show no entry's cell, flat or grouped: a number of the old order would
-// show another entry's values. Their captions and group titles stay. A
-// value changed, an entry appended or the last one removed keep the
-// numbers: the cells are then the list's as it stands.
+// sort, a drag, a removal, the list emptied and filled again) show no
+// entry's cell, flat or grouped: a number of the old order would show
+// another entry's values. A removal at the end counts too, as the next
+// entry added takes the number given up. Their captions and group titles
+// stay. A value changed or an entry appended keep the numbers: the cells
+// are then the list's as it stands.
 TEST_F(ExportTable, RowsOfAnotherOrderShowNoEntry)
 {
     struct TCase {
@@ -795,10 +796,16 @@ TEST_F(ExportTable, RowsOfAnotherOrderShowNoEntry)
          }},
         {"a value changed", false, [](TFileListViewCore& AList) { AList.Items()[0].FileName = "changed.mp3"; }},
         {"an entry appended", false, [](TFileListViewCore& AList) { AddSongs(AList, {{"Soul", "", ""}}); }},
-        {"the last entry removed", false,
+        {"the last entry removed", true,
          [](TFileListViewCore& AList) {
              AList.SelectedRows = {false, false, false, true};
              AList.RemoveSelected();
+         }},
+        {"the last entry removed and another appended", true,
+         [](TFileListViewCore& AList) {
+             AList.SelectedRows = {false, false, false, true};
+             AList.RemoveSelected();
+             AddSongs(AList, {{"Soul", "", ""}});
          }},
     };
     for (const bool grouped : {false, true}) {
