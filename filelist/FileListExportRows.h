@@ -20,7 +20,8 @@ public:
     std::unique_ptr<TTableRowCursor> OpenRows() const override;
     void GetRow(std::size_t AIndex, TStrArray& ARow) const override;
     // One cell made from the list as it stands now: a cell of an entry the
-    // list no longer holds, or of a column it no longer shows, is empty.
+    // list no longer holds, of a column it no longer shows, or of any entry
+    // once the entries' numbers stand for others (OrderGeneration), is empty.
     std::string_view CellView(std::size_t AIndex, std::size_t AColumn, std::string& AMade) const override;
 
 private:
@@ -44,6 +45,8 @@ private:
     // The first row of each group.
     std::vector<std::size_t> FGroupStarts;
     TStrArray FPatterns;
+    // The order the rows were laid out for.
+    std::uint64_t FOrder;
 };
 
 // The rows the spreadsheet files (XLSX, ODS, DIF) get, and the grid preview

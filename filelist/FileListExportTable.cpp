@@ -691,7 +691,7 @@ TFileListExportTableRows::TFileListExportTableRows(TFileListViewCore& AList, boo
     : FList(AList), FGrouped(AGrouped && !AList.GroupingColumns.empty()), FHeaderRow(AWithHeaderRow && AList.ExportFormatInfo.HeaderRow),
       FCaptionRows(AWithGroupHeaderRows && AList.ExportFormatInfo.GroupHeaderRows),
       FGroupTitles(AList.ExportFormatInfo.GroupTitles),
-      FColumns(AList.ExportColumns.size()), FPatterns(AList.GetExportDatePatterns())
+      FColumns(AList.ExportColumns.size()), FPatterns(AList.GetExportDatePatterns()), FOrder(AList.OrderGeneration())
 {
     if (FGrouped ? FCaptionRows : FHeaderRow) {
         TFileListViewExportColumnFormatInfoArray infos;
@@ -783,8 +783,10 @@ std::string_view TFileListExportTableRows::CellView(std::size_t AIndex, std::siz
         entry = FGroups[group].ItemIndexes[step - 3];
     }
     // The list may have changed since the rows were laid out (a view paints
-    // before it is given new rows).
-    if (AColumn >= FList.ExportColumns.size() || entry >= FList.GetItemCount())
+    // before it is given new rows): a number of another order would show
+    // another entry.
+    if (AColumn >= FList.ExportColumns.size() || entry >= FList.GetItemCount() ||
+        FList.OrderGeneration() != FOrder)
         return {};
     FList.CountExportCells(1);
     static const std::string kNoPattern;

@@ -146,9 +146,13 @@ void TFileListViewCore::CompactEntries(const std::vector<bool>& AGoes)
         newIndex[n] = static_cast<std::int32_t>(kept++);
     }
     FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(kept), FItems.end());
-    // The path index holds entry indexes: the next duplicate test builds it again.
-    if (kept != count)
+    if (kept != count) {
+        // The path index holds entry indexes: the next duplicate test builds it again.
         RebuildDuplicateIndex();
+        // A kept entry took the number of one removed, or the next one added
+        // takes it.
+        ++FOrderGeneration;
+    }
 
     const auto remap = [&newIndex](TIntArray& AIndexes) {
         TIntArray mapped;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -403,22 +404,35 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
     else
         ApplyOrderInPlace(FItems, order);
     ++FOrderGeneration;
-    RebuildDuplicateIndex();
-
-    if (FilterOn) {
-        try {
-            ApplyFilter();
-        } catch (...) {
-            // The old indexes point at moved entries: show every entry rather than wrong ones.
-            FilterOn = false;
-            DoRowCountChanged(RowCount());
-            throw;
-        }
-    } else {
-        DoRowCountChanged(RowCount());
+    // The entries stand in their new order: whoever shows them by number
+    // hears of it however the rest ends, and the error follows.
+    std::exception_ptr error;
+    try {
+        RebuildDuplicateIndex();
+        RefreshRowsAfterMove();
+    } catch (...) {
+        error = std::current_exception();
     }
     if (OnSortingDone)
         OnSortingDone(*this);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TFileListViewCore::RefreshRowsAfterMove()
+{
+    if (!FilterOn) {
+        DoRowCountChanged(RowCount());
+        return;
+    }
+    try {
+        ApplyFilter();
+    } catch (...) {
+        // The old indexes point at moved entries: show every entry rather than wrong ones.
+        FilterOn = false;
+        DoRowCountChanged(RowCount());
+        throw;
+    }
 }
 
 bool TFileListViewCore::SortByHeaderClick(std::int32_t AHeaderIndex)
@@ -469,9 +483,15 @@ void TFileListViewCore::MoveSelectedItems(const TBooleanArray& ASelectedRows, st
             target = entry;
     }
 
-    BeginUpdate();
+    // Room for all first: once an entry has left the array nothing may fail
+    // before every entry is back in it.
+    static_assert(std::is_nothrow_move_constructible_v<TFileListViewItem> &&
+                  std::is_nothrow_move_assignable_v<TFileListViewItem>);
     TFileListViewItems packed;
     TFileListViewItems block;
+    packed.reserve(static_cast<std::size_t>(count));
+    block.reserve(static_cast<std::size_t>(std::count(selected.begin(), selected.end(), true)));
+    BeginUpdate();
     std::int32_t selectedBefore = 0;
     for (std::int32_t n = 0; n < count; ++n) {
         auto& item = FItems[static_cast<std::size_t>(n)];
@@ -493,22 +513,18 @@ void TFileListViewCore::MoveSelectedItems(const TBooleanArray& ASelectedRows, st
                   std::make_move_iterator(block.end()));
     FItems.swap(packed);
     ++FOrderGeneration;
-    RebuildDuplicateIndex();
     LastSelectedIndex = -1;
-
-    if (FilterOn) {
-        try {
-            ApplyFilter();
-        } catch (...) {
-            FilterOn = false;
-            DoRowCountChanged(RowCount());
-            EndUpdate();
-            throw;
-        }
-    } else {
-        DoRowCountChanged(RowCount());
+    // As after a sort: the notice follows however the rest ends.
+    std::exception_ptr error;
+    try {
+        RebuildDuplicateIndex();
+        RefreshRowsAfterMove();
+    } catch (...) {
+        error = std::current_exception();
     }
     EndUpdate();
     if (OnRearrangingDone)
         OnRearrangingDone(*this);
+    if (error)
+        std::rethrow_exception(error);
 }

@@ -225,6 +225,8 @@ void TFileListViewCore::RefreshItems()
 {
     ContentChanged();
     if (FItems.empty()) {
+        // Entries added from now on take the numbers of those gone.
+        ++FOrderGeneration;
         FPathIndex.Clear();
         FPathIndexValid = false;
         // Results still on their way belong to entries that are gone.

@@ -342,7 +342,9 @@ public:
 public:
     // Reorders the entries by one column kind; ANumber picks the custom
     // column or the fetch ID of a dynamic one. Records stay where they are.
-    // Kinds without a sort key change nothing and fire nothing.
+    // Kinds without a sort key change nothing and fire nothing. Once the
+    // entries moved, OnSortingDone fires also when what follows fails (the
+    // view filter's expression); the error is thrown after it.
     void SortItems(TFileListViewColumnType AColumnType, std::int32_t ANumber, bool AAscending);
     void SortAscending(TFileListViewColumnType AColumnType, std::int32_t ANumber) { SortItems(AColumnType, ANumber, true); }
     void SortDescending(TFileListViewColumnType AColumnType, std::int32_t ANumber) { SortItems(AColumnType, ANumber, false); }
@@ -357,7 +359,8 @@ public:
     // the row they are dropped on, or to the end for ATargetRow < 0 (below
     // the last row, empty space). While FilterOn the rows stand for the
     // entries in FilteredIndexes and the filter is evaluated again after.
-    // Fires OnRearrangingDone; nothing happens unless a drag was acceptable.
+    // Fires OnRearrangingDone, as a sort fires its event also when the
+    // filter fails; nothing happens unless a drag was acceptable.
     void HandleItemDrop(bool ASourceIsThisList, const TBooleanArray& ASelectedRows, std::int32_t ATargetRow);
     void MoveSelectedItems(const TBooleanArray& ASelectedRows, std::int32_t ATargetRow);
 
@@ -375,6 +378,13 @@ public:
     void ApplyFilter();
     // One row against one entry (false for an entry index outside the list).
     bool ViewFilterMatches(const TFileListViewFilterRec& AFilter, std::int32_t AIndex) const;
+
+private:
+    // The rows after entries moved: the view filter evaluated again, or,
+    // when that fails, every entry shown and the error thrown.
+    void RefreshRowsAfterMove();
+
+public:
 
     // ==== End of sorting and the view filter =====================================
 
@@ -824,9 +834,14 @@ private:
     // Changes other than a reader kind's records, and those per kind.
     std::uint64_t FEntriesGeneration = 0;
     std::array<std::uint64_t, flvReaderKindCount> FReaderValuesGeneration{};
-    // Sorts and drags: the entries' numbers changed, nothing else.
+    // Sorts, drags, removals and emptying: an entry's number may since
+    // stand for another entry.
     std::uint64_t FOrderGeneration = 0;
 public:
+    // Grows whenever an entry's number may come to stand for another entry
+    // (a sort, a drag, a removal, the list emptied); appending and new
+    // values leave it.
+    std::uint64_t OrderGeneration() const { return FOrderGeneration; }
     // Counts changes of the entries, their values or their records; a sort
     // only moves them and leaves it.
     std::uint64_t ContentGeneration() const { return FContentGeneration; }

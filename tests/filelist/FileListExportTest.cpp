@@ -765,6 +765,82 @@ TEST_F(ExportTable, RowsByNumberAreTheTablesRows)
     }
 }
 
+// Rows kept while the entries' numbers come to stand for other entries (a
+// sort, a drag, a removal, the list emptied and filled again) show no
+// entry's cell, flat or grouped: a number of the old order would show
+// another entry's values. A removal at the end counts too, as the next
+// entry added takes the number given up. Their captions and group titles
+// stay. A value changed or an entry appended keep the numbers: the cells
+// are then the list's as it stands.
+TEST_F(ExportTable, RowsOfAnotherOrderShowNoEntry)
+{
+    struct TCase {
+        const char* Name;
+        bool Renumbered;
+        std::function<void(TFileListViewCore&)> Change;
+    };
+    const TCase cases[] = {
+        {"sorted", true, [](TFileListViewCore& AList) { AList.SortDescending(flvColName, 0); }},
+        {"a row dragged", true,
+         [](TFileListViewCore& AList) { AList.MoveSelectedItems({false, false, false, true}, 0); }},
+        {"the first entry removed", true,
+         [](TFileListViewCore& AList) {
+             AList.SelectedRows = {true, false, false, false};
+             AList.RemoveSelected();
+         }},
+        {"emptied and filled again", true,
+         [](TFileListViewCore& AList) {
+             AList.RemoveAll();
+             AddSongs(AList, {{"Pop", "", ""}, {"Rock", "", ""}, {"Pop", "", ""}, {"Jazz", "", ""}});
+             AList.RefreshItems();
+         }},
+        {"a value changed", false, [](TFileListViewCore& AList) { AList.Items()[0].FileName = "changed.mp3"; }},
+        {"an entry appended", false, [](TFileListViewCore& AList) { AddSongs(AList, {{"Soul", "", ""}}); }},
+        {"the last entry removed", true,
+         [](TFileListViewCore& AList) {
+             AList.SelectedRows = {false, false, false, true};
+             AList.RemoveSelected();
+         }},
+        {"the last entry removed and another appended", true,
+         [](TFileListViewCore& AList) {
+             AList.SelectedRows = {false, false, false, true};
+             AList.RemoveSelected();
+             AddSongs(AList, {{"Soul", "", ""}});
+         }},
+    };
+    for (const bool grouped : {false, true}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (grouped ? ", grouped" : ", flat"));
+            TFileListViewCore list;
+            AddSongs(list, {{"Pop", "", ""}, {"Rock", "", ""}, {"Pop", "", ""}, {"Jazz", "", ""}});
+            for (std::size_t i = 0; i < 4; ++i)
+                list.Items()[i].FileName = "e" + std::to_string(i) + ".mp3";
+            list.GroupingColumns = {flvColAudioGenre};
+            list.GroupedOutput = grouped;
+            list.ExportFormatInfo.GroupTitles = true;
+            list.ExportColumns = {{flvColName, 0}};
+            const auto rows = SpreadsheetRows(list);
+            std::string made;
+            TStrArray before;
+            for (std::size_t i = 0; i < rows->RowCount(); ++i)
+                before.emplace_back(rows->CellView(i, 0, made));
+            c.Change(list);
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const std::string cell(rows->CellView(i, 0, made));
+                if (before[i].size() != 6 || before[i][0] != 'e') {
+                    EXPECT_EQ(cell, before[i]) << i;
+                    continue;
+                }
+                const auto entry = static_cast<std::int32_t>(before[i][1] - '0');
+                const std::string now =
+                    entry < list.GetItemCount() ? std::string(list.Items()[static_cast<std::size_t>(entry)].FileName)
+                                                : std::string();
+                EXPECT_EQ(cell, c.Renumbered ? std::string() : now) << i;
+            }
+        }
+    }
+}
+
 // Rows kept while the list changes under them (a view paints before it is
 // given new rows): a cell of an entry the list no longer holds, or of a
 // column it no longer writes, is empty; the others are the list's as it

@@ -1,4 +1,5 @@
 #include "filelist/FileListViewCore.h"
+#include "foundation/KelErrors.h"
 #include "foundation/KelSortSlots.h"
 #include "foundation/KelUnicode.h"
 
@@ -16,9 +17,17 @@ namespace {
 class TSortList : public TFileListViewCore {
 public:
     int RowCountChanges = 0;
+    std::int32_t LastRowCount = -1;
+    bool Updating = false;
 
 protected:
-    void DoRowCountChanged(std::int32_t) override { ++RowCountChanges; }
+    void DoRowCountChanged(std::int32_t ARowCount) override
+    {
+        ++RowCountChanges;
+        LastRowCount = ARowCount;
+    }
+    void DoBeginUpdate() override { Updating = true; }
+    void DoEndUpdate() override { Updating = false; }
 };
 
 TFileListViewItem Entry(std::int32_t AID, std::string AName = "", std::int64_t ASize = 0)
@@ -348,6 +357,44 @@ TEST(FileListRearranging, DropsMoveSelectedRows)
         EXPECT_EQ(IDs(list), c.Expected) << c.Name;
         EXPECT_EQ(done, 1) << c.Name;
         EXPECT_EQ(list.RowCountChanges, 1) << c.Name;
+    }
+}
+
+// A sort, a rearrange and a drop whose view filter then fails at the
+// expression's match limit: the entries moved, so the event that tells so
+// still fires, once, with every entry shown and the update ended, and the
+// error follows it. Before, the error left the event out and whoever shows
+// the entries by number kept the old order.
+TEST(FileListRearranging, AReorderWhoseFilterFailsStillFiresItsEvent)
+{
+    const std::vector<std::pair<const char*, std::function<void(TSortList&)>>> reorders{
+        {"sorted", [](TSortList& AList) { AList.SortDescending(flvColSize, 0); }},
+        {"rearranged", [](TSortList& AList) { AList.MoveSelectedItems({true, false, false}, -1); }},
+        {"rearranged", [](TSortList& AList) { AList.HandleItemDrop(true, {false, false, true}, 0); }},
+    };
+    for (const auto& [name, reorder] : reorders) {
+        SCOPED_TRACE(name);
+        TSortList list;
+        list.Items() = {Entry(0, "a", 1), Entry(1, "b", 2), Entry(2, "c", 3)};
+        list.ViewFilters = {{flvColPath, "/", flvFilterMatchContains, false, 0},
+                            {flvColPath, "^(a+)+$", flvFilterMatchRegEx, false, 0}};
+        list.SetFilterOn(true);
+        list.Items()[1].FilePath = std::string(40, 'a') + "!";
+        TStrArray heard;
+        const auto hear = [&](const char* AEvent) {
+            return [&, AEvent](TFileListViewCore& ASender) {
+                EXPECT_EQ(&ASender, &list);
+                EXPECT_FALSE(list.FilterOn);
+                EXPECT_EQ(list.LastRowCount, 3);
+                EXPECT_FALSE(list.Updating);
+                heard.push_back(AEvent);
+            };
+        };
+        list.OnSortingDone = hear("sorted");
+        list.OnRearrangingDone = hear("rearranged");
+        EXPECT_THROW(reorder(list), ERegExError);
+        EXPECT_EQ(heard, TStrArray{name});
+        EXPECT_NE(IDs(list), (TIntArray{0, 1, 2}));
     }
 }
 

@@ -1,10 +1,13 @@
 // The spreadsheet preview on a long list: choosing XLSX or ODS, a header
 // click, a view filter and a language switch make only the cells the grid
 // shows (counted, not timed), and the grid shows the table the spreadsheet
-// files get, row for row and cell for cell, in every shape of that table.
+// files get, row for row and cell for cell, in every shape of that table,
+// also after a reorder that failed.
 #include "mainwindow/MainWindow.h"
 
 #include "controls/ComboBoxSpr.h"
+#include "foundation/KelErrors.h"
+#include "localization/ErrorBoxTexts.h"
 #include "settings/KelSettingsObject.h"
 #include "settings/gui/SettingsContainerSpr.h"
 #include "shell/VornProgObj.h"
@@ -207,4 +210,81 @@ TEST_F(TGridPreviewTest, TheGridShowsTheSpreadsheetTableInEveryShape)
         EXPECT_EQ(prog.grid_preview->verticalHeader()->width(), 40);
     }
     EXPECT_TRUE(Recorder.Dialogs.empty());
+}
+
+// Nine entries of three types, grouped by type with XLSX chosen, and a view
+// filter on the path whose second row, an expression of nested repeats,
+// meets only paths without a "/". Once the filter is on, one path becomes
+// forty "a" and "!": every reorder then moves the entries and fails in the
+// filter at the expression's match limit (pcre2test 10.42 answers
+// "Failed: error -47: match limit exceeded" for that subject). The error
+// box names that failure, and the grid is afterwards the table the
+// spreadsheet files get, cell for cell. Before, the grid kept the rows of
+// the old order: texts under the heading of the audio files and the other
+// way round, until something else rebuilt the preview.
+TEST_F(TGridPreviewTest, AReorderWhoseFilterFailsLeavesTheGridWhole)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TFileListViewCore&)> Reorder;
+    };
+    const auto rows = [](std::initializer_list<int> ASelected) {
+        TBooleanArray selected(9, false);
+        for (const int row : ASelected)
+            selected[static_cast<std::size_t>(row)] = true;
+        return selected;
+    };
+    const std::vector<TCase> cases{
+        {"a sort by size", [](TFileListViewCore& AList) { AList.SortDescending(flvColSize, 0); }},
+        {"a rearrange", [&](TFileListViewCore& AList) { AList.MoveSelectedItems(rows({0, 1}), 5); }},
+        {"an item drop", [&](TFileListViewCore& AList) { AList.HandleItemDrop(true, rows({7, 8}), 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Tprog prog;
+        TFileListViewCore& list = *prog.lv_files;
+        const char* exts[] = {"txt", "mp3", "jpg"};
+        const std::int32_t types[] = {1, 3, 2};
+        for (std::int32_t i = 0; i < 9; ++i) {
+            TFileListViewItem item;
+            item.FileName = std::string(1, static_cast<char>('a' + i)) + "." + exts[i % 3];
+            item.FilePath = "/data/" + item.FileName;
+            item.FileExt = exts[i % 3];
+            item.TypeCategory = types[i % 3];
+            item.Size = (i + 1) * 100;
+            list.Items().push_back(std::move(item));
+        }
+        list.RefreshItems();
+        prog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&prog));
+        GridChooseFormat(prog, sfXLSX);
+        prog.SC->ControlValueChanged(279, TSettingsContainerChange{"1", 1, 0});
+        prog.SC->ControlValueChanged(280, TSettingsContainerChange{"type", 1, 0});
+        list.ViewFilters = {{flvColPath, "/", flvFilterMatchContains, false, 0},
+                            {flvColPath, "^(a+)+$", flvFilterMatchRegEx, false, 0}};
+        list.SetFilterOn(true);
+        ASSERT_EQ(list.RowCount(), 9);
+        list.Items()[4].FilePath = std::string(40, 'a') + "!";
+        QApplication::processEvents();
+        const QAbstractItemModel& grid = *prog.grid_preview->model();
+        // Three groups of three entries, each with its title and caption row.
+        ASSERT_EQ(grid.rowCount(), 17);
+
+        std::exception_ptr error;
+        try {
+            c.Reorder(list);
+        } catch (const ERegExError&) {
+            error = std::current_exception();
+        }
+        ASSERT_TRUE(error);
+        const TErrorBoxText box = GetErrorBoxText(error);
+        EXPECT_EQ(box.Caption, "Error");
+        EXPECT_EQ(box.Text, "Processing Failed\nRegular Expression: match limit exceeded");
+        QApplication::processEvents();
+        TStrArray2D table;
+        list.GetExportTable(true, false, true, table);
+        ASSERT_EQ(table.size(), 17u);
+        EXPECT_EQ(GridCells(grid), table);
+        EXPECT_TRUE(Recorder.Dialogs.empty());
+    }
 }
