@@ -227,8 +227,10 @@ TEST(ID3v2Tag, SeveralValuesTable)
         std::string Run;
         std::string Text;
     } cases[] = {
-        {"UTF-16, little- then big-endian", "\1" + le + utf16("one", false) + zero2 + be + utf16("two", true), "one two"},
-        {"UTF-16, big- then little-endian", "\1" + be + utf16("one", true) + zero2 + le + utf16("two", false), "one two"},
+        {"UTF-16, little- then big-endian", "\1" + le + utf16("one", false) + zero2 + be + utf16("two", true),
+         "one two"},
+        {"UTF-16, big- then little-endian", "\1" + be + utf16("one", true) + zero2 + le + utf16("two", false),
+         "one two"},
         {"UTF-16, three values, marks mixed",
          "\1" + le + utf16("a b", false) + zero2 + be + utf16("c", true) + zero2 + le + utf16("d", false) + zero2,
          "a b c d"},
@@ -255,7 +257,8 @@ TEST(ID3v2Tag, SeveralValuesTable)
     // In a tag: the title, and a comment whose text holds two values.
     const std::string file =
         Tag(4, Frame("TIT2", "\1" + le + utf16("Some title", false) + zero2 + be + utf16("another title", true), 4) +
-                   Frame("COMM", "\1eng" + le + zero2 + be + utf16("First", true) + zero2 + le + utf16("second", false), 4));
+                   Frame("COMM",
+                         "\1eng" + le + zero2 + be + utf16("First", true) + zero2 + le + utf16("second", false), 4));
     TByteReader reader(file);
     TID3v2Tag tag;
     EXPECT_EQ(tag.ReadFromStream(reader), kID3Read);
@@ -550,8 +553,8 @@ TEST(MpegInfo, FirstFrameSearchTable)
         {"under 4 bytes", "\xFF\xFB\x90", kMpegNoFrame, -1, false, 0, 0, 0},
         // Xing: the length is the frames it counts; the bit rate the bytes
         // after its frame over that length, in whole kbit/s.
-        {"Xing MPEG-1 stereo", XingFrames(h128, 417, 36, 1, 40, 3), 0, 0, true, 40, 1251 * 8 * 44100 / (40 * 1152 * 1000),
-         40 * 1152 / 44100.0},
+        {"Xing MPEG-1 stereo", XingFrames(h128, 417, 36, 1, 40, 3), 0, 0, true, 40,
+         1251 * 8 * 44100 / (40 * 1152 * 1000), 40 * 1152 / 44100.0},
         // MPEG-2 Layer III frames hold 576 samples, not 1152.
         {"Xing MPEG-2 mono", XingFrames(m22, 208, 13, 1, 4, 3), 0, 0, true, 4, 624 * 8 * 22050 / (4 * 576 * 1000),
          4 * 576 / 22050.0},
