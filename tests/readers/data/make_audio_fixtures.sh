@@ -8,6 +8,8 @@
 #   <f>.ffprobe   sample rate, channels, duration (ffprobe)
 #   <f>.mediainfo bit rate and its mode (mediainfo), MP3 and WMA only
 #   <f>.mutagen   the tag texts (mutagen-inspect), tagged files only
+#   <f>.lengths   length and bit rate (ffprobe, mediainfo, mutagen), MP3s
+#                 with a Xing or "Info" header and the lame files
 set -euo pipefail
 cd "$(dirname "$0")"
 out=audio
