@@ -493,7 +493,7 @@ std::string TID3v2Tag::DecodeText(std::uint8_t AEncoding, std::string_view ARun)
     const std::size_t unit = AEncoding == 1 || AEncoding == 2 ? 2 : 1;
     const auto zeroAt = [&](std::size_t AAt) { return ARun[AAt] == 0 && (unit == 1 || ARun[AAt + 1] == 0); };
     // A value without a mark keeps the byte order of the value before it;
-    // the first shows its order in its text.
+    // the first that holds a character shows its order in its text.
     bool bigEndian = AEncoding == 2;
     bool orderKnown = AEncoding == 2;
     std::string text;
@@ -517,7 +517,7 @@ std::string TID3v2Tag::DecodeText(std::uint8_t AEncoding, std::string_view ARun)
                 bigEndian = b0 == 0xFE;
                 orderKnown = true;
                 value.remove_prefix(2);
-            } else if (!orderKnown) {
+            } else if (!orderKnown && value.size() >= 2) {
                 bigEndian = LooksBigEndian(value);
                 orderKnown = true;
             }

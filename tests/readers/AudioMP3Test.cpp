@@ -239,6 +239,9 @@ TEST(ID3v2Tag, SeveralValuesTable)
          "one two"},
         {"UTF-16, the first value without mark", "\1" + utf16("one", true) + zero2 + le + utf16("two", false),
          "one two"},
+        // An empty value shows no order: the next one's text does.
+        {"UTF-16, an empty value first, no marks", "\1" + zero2 + utf16("one", true) + zero2 + utf16("two", true),
+         "one two"},
         {"UTF-16, empty values pass", "\1" + le + zero2 + le + utf16("x", false) + zero2 + zero2, "x"},
         // A zero unit ends a value only on a character boundary: U+0100 is 00 01.
         {"UTF-16, zero bytes inside characters", "\1" + be + Bytes({0x01, 0x00, 0x00, 0x41}), "\xC4\x80" "A"},
