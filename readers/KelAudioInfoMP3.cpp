@@ -144,15 +144,15 @@ constexpr std::uint16_t kBitRates[5][16] = {
 };
 constexpr std::int32_t kSampleRates[3][4] = {{44100, 48000, 32000, 0}, {22050, 24000, 16000, 0}, {11025, 12000, 8000, 0}};
 
-// Bytes per frame per kbit/s and Hz: samples per frame / 8 (Layer I counts
-// in slots of 4 bytes, 384 samples = 12 x 4 x 8).
-std::int32_t BytesFactor(std::int32_t AVersion, std::int32_t ALayer)
+// Layer III of MPEG-2 and 2.5 packs half the samples of MPEG-1 into a frame;
+// Layer II keeps 1152 in every version.
+std::int32_t SamplesPerFrame(std::int32_t AVersion, std::int32_t ALayer)
 {
     if (ALayer == 1)
-        return 48;
+        return 384;
     if (ALayer == 3 && AVersion != 1)
-        return 72;
-    return 144;
+        return 576;
+    return 1152;
 }
 
 bool DecodeMpegHeader(const unsigned char* H, TMpegHeader& AOut, std::int32_t& ALength)
@@ -196,7 +196,7 @@ bool DecodeMpegHeader(const unsigned char* H, TMpegHeader& AOut, std::int32_t& A
     else if (AOut.Layer == 1)
         ALength = 4 * (12000 * AOut.BitRate / AOut.SampleRate) + 4 * AOut.Padding;
     else
-        ALength = 1000 * BytesFactor(AOut.Version, AOut.Layer) * AOut.BitRate / AOut.SampleRate + AOut.Padding;
+        ALength = 125 * SamplesPerFrame(AOut.Version, AOut.Layer) * AOut.BitRate / AOut.SampleRate + AOut.Padding;
     return ALength != 0;
 }
 
@@ -484,39 +484,66 @@ std::string TID3v2Tag::GetComment() const
 
 std::string TID3v2Tag::DecodeText(std::uint8_t AEncoding, std::string_view ARun)
 {
-    if (ARun.empty())
+    if (AEncoding > 3)
         return {};
+    // Values are separated by a zero character, in UTF-16 a zero unit on a
+    // character boundary. Each is decoded on its own, since each UTF-16 value
+    // carries its own byte order mark, and the values are joined by a blank
+    // as the zero bytes of an APE item's values are.
+    const std::size_t unit = AEncoding == 1 || AEncoding == 2 ? 2 : 1;
+    const auto zeroAt = [&](std::size_t AAt) { return ARun[AAt] == 0 && (unit == 1 || ARun[AAt + 1] == 0); };
+    // A value without a mark keeps the byte order of the value before it;
+    // the first that holds a character shows its order in its text.
+    bool bigEndian = AEncoding == 2;
+    bool orderKnown = AEncoding == 2;
     std::string text;
-    switch (AEncoding) {
-    case 0:
-        text = DecodeLatin1OrAnsi(ARun);
-        break;
-    case 1: {
-        // Taggers do not all write the mark the format asks for: two bytes
-        // are skipped only when they are one, else the text shows its order.
-        const auto b0 = ARun.size() >= 2 ? static_cast<unsigned char>(ARun[0]) : 0;
-        const auto b1 = ARun.size() >= 2 ? static_cast<unsigned char>(ARun[1]) : 0;
-        std::string_view units = ARun;
-        bool bigEndian = false;
-        if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
-            bigEndian = b0 == 0xFE;
-            units.remove_prefix(2);
-        } else {
-            bigEndian = LooksBigEndian(units);
+    std::size_t start = 0;
+    for (std::size_t at = 0;; at += unit) {
+        const bool last = at + unit > ARun.size();
+        if (!last && !zeroAt(at))
+            continue;
+        std::string_view value = ARun.substr(start, (last ? ARun.size() : at) - start);
+        std::string decoded;
+        switch (AEncoding) {
+        case 0:
+            decoded = DecodeLatin1OrAnsi(value);
+            break;
+        case 1: {
+            // Taggers do not all write the mark the format asks for: two
+            // bytes are skipped only when they are one.
+            const auto b0 = value.size() >= 2 ? static_cast<unsigned char>(value[0]) : 0;
+            const auto b1 = value.size() >= 2 ? static_cast<unsigned char>(value[1]) : 0;
+            if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
+                bigEndian = b0 == 0xFE;
+                orderKnown = true;
+                value.remove_prefix(2);
+            } else if (!orderKnown && value.size() >= 2) {
+                bigEndian = LooksBigEndian(value);
+                orderKnown = true;
+            }
+            decoded = Utf16ToUtf8(value, value.size() / 2, bigEndian);
+            break;
         }
-        text = Utf16ToUtf8(units, units.size() / 2, bigEndian);
-        break;
+        case 2:
+            decoded = Utf16ToUtf8(value, value.size() / 2, true);
+            break;
+        default:
+            decoded.assign(value);
+            break;
+        }
+        // A mark is no character of the text, in any Unicode encoding.
+        if (AEncoding != 0 && decoded.starts_with("\xEF\xBB\xBF"))
+            decoded.erase(0, 3);
+        decoded = Trim(decoded);
+        if (!decoded.empty()) {
+            if (!text.empty())
+                text += ' ';
+            text += decoded;
+        }
+        if (last)
+            return text;
+        start = at + unit;
     }
-    case 2:
-        text = Utf16ToUtf8(ARun, ARun.size() / 2, true);
-        break;
-    case 3:
-        text.assign(ARun);
-        break;
-    default:
-        return {};
-    }
-    return Trim(text);
 }
 
 // --- MPEG frames -------------------------------------------------------------
@@ -570,25 +597,36 @@ std::int32_t TMpegInfo::ReadFromStream(TByteReader& AReader)
             std::int32_t length = 0;
             DecodeHeader(w + i, length);
             // The Xing header's place depends on version and channel mode.
+            // LAME and ffmpeg write the same header as "Info" in constant-rate
+            // files.
             const bool single = ChannelMode == 3;
             const std::uint64_t offset = Version == 1 ? (single ? 21 : 36) : (single ? 13 : 21);
             unsigned char xing[12];
-            const bool hasXing =
-                AReader.PeekAt(at + offset, xing, sizeof xing) && std::memcmp(xing, "Xing", 4) == 0;
+            const bool hasHeader = AReader.PeekAt(at + offset, xing, sizeof xing);
+            const bool hasXing = hasHeader && std::memcmp(xing, "Xing", 4) == 0;
+            const bool hasInfo = hasHeader && std::memcmp(xing, "Info", 4) == 0;
             const std::int64_t fromFrame = FileSize - static_cast<std::int64_t>(at);
-            if (hasXing) {
+            if (hasXing || hasInfo) {
+                // The header's frame holds no audio: the length is the frames
+                // it counts, and an "Info" file's bit rate is its audio's.
                 const std::uint32_t frames = (xing[7] & 1) ? LoadU32BE(xing + 8) : 0;
-                if (frames == 0)
+                if (frames == 0 || SampleRate == 0)
                     continue;
-                const double bytes = double(fromFrame - l1);
-                const double rate = std::trunc((SampleRate / 1000.0) * bytes /
-                                               (double(frames) * BytesFactor(Version, Layer)));
-                BitRate = static_cast<std::uint16_t>(std::fmod(rate, 65536.0));
+                const double samples = double(frames) * SamplesPerFrame(Version, Layer);
+                if (hasXing) {
+                    // The bytes behind the header's frame over the length, cut
+                    // to whole kbit/s.
+                    const double bits = double(fromFrame - l1) * 8;
+                    BitRate = static_cast<std::uint16_t>(
+                        std::fmod(std::trunc((SampleRate / 1000.0) * bits / samples), 65536.0));
+                } else {
+                    BitRate = second.BitRate;
+                }
                 if (BitRate == 0)
                     continue;
-                Duration = bytes * 8 / (BitRate * 1000.0);
+                Duration = samples / SampleRate;
                 Frames = static_cast<std::int32_t>(frames);
-                VBR = true;
+                VBR = hasXing;
             } else {
                 if (BitRate == 0)
                     continue;

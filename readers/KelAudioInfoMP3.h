@@ -1,9 +1,10 @@
 // KelAudioInfoMP3: the tags and the first frame of MPEG audio files.
 // TID3v1Tag reads the ID3v1 tag at the end, TID3v2Tag the ID3v2 tag (2.2,
-// 2.3, 2.4) at the start, TMpegInfo the first audio frame and its Xing header.
-// The three share one TByteReader over the file; none opens, closes or writes
-// a file. Unsynchronised and compressed ID3v2 frames are kept as stored, and
-// VBR headers other than Xing are not read. The ID3v2 tag is read frame by
+// 2.3, 2.4) at the start, TMpegInfo the first audio frame and its Xing header
+// (or the same header as "Info", which LAME and ffmpeg write in constant-rate
+// files). The three share one TByteReader over the file; none opens, closes or
+// writes a file. Unsynchronised and compressed ID3v2 frames are kept as
+// stored, and VBR headers other than Xing (VBRI) are not read. The ID3v2 tag is read frame by
 // frame: frames no column shows are skipped, never loaded.
 // One object per file, one thread; the genre list is a constant table.
 #pragma once
@@ -86,7 +87,8 @@ public:
     std::string GetComment() const;
     std::string GetTrack() const { return GetText(6); }
 
-    // A byte run in an ID3v2 text encoding (0 to 3) as trimmed UTF-8.
+    // A byte run in an ID3v2 text encoding (0 to 3) as trimmed UTF-8; the
+    // values a zero character separates are joined by a blank.
     static std::string DecodeText(std::uint8_t AEncoding, std::string_view ARun);
     // The frame identifier of a slot (0 to 21) for a major version.
     static std::string_view FrameID(std::int32_t ASlot, std::uint8_t AVersion);
@@ -135,7 +137,7 @@ public:
     std::uint8_t ChannelMode = 0, ModeExtension = 0, Copyright = 0, Original = 0, Emphasis = 0;
     std::int32_t Frames = 0;
     double Duration = 0;
-    bool VBR = false;
+    bool VBR = false; // a Xing header counted the frames ("Info" is no VBR)
     bool Found = false;
     std::int64_t FramePos = -1;
 

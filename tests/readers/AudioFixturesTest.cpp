@@ -100,18 +100,58 @@ TEST(AudioFixtures, LameStreamsAgreeWithFfprobeAndMediainfo)
         if (!c.VBR) {
             EXPECT_EQ(mp3.Mpeg.BitRate * 1000, Number(info, "BitRate"));
         }
-        // ffprobe leaves out lame's encoder delay and padding (from the LAME
-        // tag); the frame formula counts every byte from the first frame on,
-        // the info frame included: up to three frames more. With a Xing
-        // header the bit rate is cut to whole kbit/s, which lengthens the
-        // duration by up to 1 kbit/s in BitRate.
-        const double frame = (c.Version == 1 ? 1152.0 : 576.0) / mp3.Mpeg.SampleRate;
-        const double expected = Number(probe, "duration");
-        double slack = 3 * frame;
-        if (c.VBR)
-            slack += expected / mp3.Mpeg.BitRate;
-        EXPECT_GE(mp3.Mpeg.Duration, expected - frame);
-        EXPECT_LE(mp3.Mpeg.Duration, expected + slack);
+        // ffprobe prints microseconds: the frames a Xing or "Info" header
+        // counts, or without one the bytes at the frames' bit rate.
+        EXPECT_NEAR(mp3.Mpeg.Duration, Number(probe, "duration"), 1e-6);
+    }
+}
+
+// Lengths from the frame count of a Xing or "Info" header, against
+// ffprobe's and mediainfo's lengths (which count every frame) and the bit
+// rates mediainfo gives a constant-rate file and mutagen a variable one (the
+// bytes behind the header's frame over the length, here cut to whole
+// kbit/s). ffmpeg-vbr-* come from the ffmpeg settings,
+// ffmpeg41-info-* has an "Info" frame at 64 kbit/s before 128 kbit/s audio
+// as ffmpeg 4.1 wrote it, lame-cbr64-info-id3v1 an ID3v1 tag behind its
+// frames.
+TEST(AudioFixtures, Mp3LengthsFromTheFrameCountAgreeWithFfprobeMediainfoAndMutagen)
+{
+    struct TCase {
+        const char* File;
+        std::string Title;
+    } cases[] = {
+        {"ffmpeg-vbr-11k-mono.mp3", ""},
+        {"ffmpeg-vbr-44k-pink.mp3", ""},
+        {"ffmpeg41-info-64k-frame-128k-audio.mp3", ""},
+        {"lame-cbr64-info-id3v1.mp3", "Info and ID3v1"},
+        {"lame-cbr128-44k-stereo.mp3", ""},
+        {"lame-cbr64-44k-mono.mp3", ""},
+        {"lame-cbr32-22k-mono.mp3", ""}, // no header: the bytes at 32 kbit/s
+        {"lame-vbr-44k-stereo.mp3", ""},
+        {"lame-vbr-22k-mono.mp3", ""},
+        {"lame-vbr-22k-stereo.mp3", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File);
+        const auto answer = FixtureAnswer(std::string(c.File) + ".lengths");
+        const bool vbr = One(answer, "mutagen_mode") == "BitrateMode.VBR";
+        TAudioInfo info;
+        ASSERT_TRUE(info.Read(kFixturesDir + c.File));
+        EXPECT_EQ(info.Format, aifMP3);
+        EXPECT_NEAR(info.DurationExact, Number(answer, "ffprobe_duration"), 1e-6);
+        EXPECT_NEAR(info.DurationExact * 1000, Number(answer, "mediainfo_duration_ms"), 0.5);
+        // mutagen leaves out the encoder delay and padding a LAME tag gives.
+        EXPECT_GE(info.DurationExact + 1e-9, Number(answer, "mutagen_length"));
+        if (vbr) {
+            EXPECT_EQ(info.BitRate, std::int32_t(Number(answer, "mutagen_bitrate")) / 1000);
+        } else {
+            EXPECT_EQ(info.BitRate * 1000, Number(answer, "mediainfo_bitrate"));
+        }
+        const TMp3 mp3(c.File);
+        EXPECT_EQ(mp3.Mpeg.VBR, vbr);
+        if (!c.Title.empty()) {
+            EXPECT_EQ(info.Title, c.Title);
+        }
     }
 }
 
@@ -170,6 +210,45 @@ TEST(AudioFixtures, ID3v2Utf16WithoutMarkKeepsEveryCharacter)
     EXPECT_EQ(info.TrackNumber(), "2");
     EXPECT_EQ(info.Artist, One(tags, "TPE1"));
     EXPECT_EQ(info.SampleRate, Number(probe, "sample_rate"));
+}
+
+// ID3v2.4 text frames holding several values, each UTF-16 value with its
+// own byte-order mark, big- and little-endian in one frame (the second
+// title, the first artist and the second comment turned big-endian after
+// mutagen wrote them). The answer is mutagen's reading of the file as
+// committed, each value on a line of its own; every value shows, joined by
+// a blank. ffprobe and mediainfo show only the first value, exiftool joins
+// them with "/".
+TEST(AudioFixtures, ID3v24SeveralValuesAgreeWithMutagen)
+{
+    const std::string file = "id3v24-several-values.mp3";
+    const auto tags = FixtureAnswer(file + ".mutagen");
+    const auto joined = [&tags](const std::string& AFrame) {
+        std::string text;
+        for (auto [it, end] = tags.equal_range(AFrame); it != end; ++it)
+            text += (text.empty() ? "" : " ") + it->second;
+        return text;
+    };
+    const TMp3 mp3(file);
+    ASSERT_TRUE(mp3.V2.Exists);
+    EXPECT_EQ(mp3.V2.VersionID, 4);
+    EXPECT_EQ(mp3.V2.GetTitle(), joined("TIT2"));
+    EXPECT_EQ(mp3.V2.GetTitle(), "One title another title yet another \u2602");
+    EXPECT_EQ(mp3.V2.GetArtist(), joined("TPE1"));
+    EXPECT_EQ(mp3.V2.GetAlbum(), joined("TALB"));
+    EXPECT_EQ(mp3.V2.GetYear(), joined("TDRC"));
+    EXPECT_EQ(mp3.V2.GetGenre(), joined("TCON"));
+    EXPECT_EQ(mp3.V2.GetTrack(), joined("TRCK"));
+    EXPECT_EQ(mp3.V2.GetComment(), joined("COMM"));
+    TAudioInfo info;
+    ASSERT_TRUE(info.Read(kFixturesDir + file));
+    for (const std::string* text : {&info.Title, &info.Artist, &info.Album, &info.Year, &info.Genre, &info.Track,
+                                    &info.Comment}) {
+        EXPECT_EQ(text->find("\xEF\xBB\xBF"), std::string::npos) << *text;
+        EXPECT_EQ(text->find('\0'), std::string::npos) << *text;
+    }
+    EXPECT_EQ(info.Artist, "\u00C4rtist Second artist");
+    EXPECT_EQ(info.Comment, "First c\u00F6mment second");
 }
 
 TEST(AudioFixtures, ID3v11AgreesWithMutagen)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -205,6 +207,66 @@ TEST(ID3v2Tag, Utf16WithoutMarkTable)
     EXPECT_EQ(tag.GetTrack(), "2");
     EXPECT_EQ(tag.GetTitle(), "No");
     EXPECT_EQ(tag.GetComment(), "ok");
+}
+
+// ID3v2.4 separates the values of a text frame by a zero character; in
+// UTF-16 each value carries its own byte order mark. Every value is decoded
+// in its own order and the values are joined by a blank, as an APE item's
+// values are: no mark and no zero character reaches the text.
+TEST(ID3v2Tag, SeveralValuesTable)
+{
+    const std::string le = Bytes({0xFF, 0xFE}), be = Bytes({0xFE, 0xFF}), zero2 = Bytes({0, 0});
+    const auto utf16 = [](std::string_view AText, bool ABigEndian) {
+        std::string s;
+        for (const char c : AText)
+            s += ABigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return s;
+    };
+    struct TCase {
+        const char* Name;
+        std::string Run;
+        std::string Text;
+    } cases[] = {
+        {"UTF-16, little- then big-endian", "\1" + le + utf16("one", false) + zero2 + be + utf16("two", true),
+         "one two"},
+        {"UTF-16, big- then little-endian", "\1" + be + utf16("one", true) + zero2 + le + utf16("two", false),
+         "one two"},
+        {"UTF-16, three values, marks mixed",
+         "\1" + le + utf16("a b", false) + zero2 + be + utf16("c", true) + zero2 + le + utf16("d", false) + zero2,
+         "a b c d"},
+        // A value without its own mark keeps the order of the one before.
+        {"UTF-16, the second value without mark", "\1" + be + utf16("one", true) + zero2 + utf16("two", true),
+         "one two"},
+        {"UTF-16, the first value without mark", "\1" + utf16("one", true) + zero2 + le + utf16("two", false),
+         "one two"},
+        // An empty value shows no order: the next one's text does.
+        {"UTF-16, an empty value first, no marks", "\1" + zero2 + utf16("one", true) + zero2 + utf16("two", true),
+         "one two"},
+        {"UTF-16, empty values pass", "\1" + le + zero2 + le + utf16("x", false) + zero2 + zero2, "x"},
+        // A zero unit ends a value only on a character boundary: U+0100 is 00 01.
+        {"UTF-16, zero bytes inside characters", "\1" + be + Bytes({0x01, 0x00, 0x00, 0x41}), "\xC4\x80" "A"},
+        {"UTF-16BE", "\2" + utf16("one", true) + zero2 + utf16("two", true), "one two"},
+        {"UTF-16BE, a mark is no text", "\2" + be + utf16("one", true) + zero2 + be + utf16("two", true), "one two"},
+        {"ISO-8859-1", std::string("\0one\0tw\xE9\0", 9), "one tw\xC3\xA9"},
+        {"UTF-8", std::string("\3one\0two \xE2\x98\x82", 12), "one two \xE2\x98\x82"},
+        {"UTF-8, a mark is no text", std::string("\3one\0\xEF\xBB\xBFtwo", 11), "one two"},
+        {"UTF-8, blanks around values", std::string("\3 one \0 two ", 11), "one two"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TID3v2Tag::DecodeText(static_cast<std::uint8_t>(c.Run[0]), std::string_view(c.Run).substr(1)),
+                  c.Text);
+    }
+    // In a tag: the title, and a comment whose text holds two values.
+    const std::string file =
+        Tag(4, Frame("TIT2", "\1" + le + utf16("Some title", false) + zero2 + be + utf16("another title", true), 4) +
+                   Frame("COMM",
+                         "\1eng" + le + zero2 + be + utf16("First", true) + zero2 + le + utf16("second", false), 4));
+    TByteReader reader(file);
+    TID3v2Tag tag;
+    EXPECT_EQ(tag.ReadFromStream(reader), kID3Read);
+    EXPECT_EQ(tag.GetTitle(), "Some title another title");
+    EXPECT_EQ(tag.GetComment(), "First second");
 }
 
 // Only what a column shows is kept, once: frames no column shows leave no
@@ -492,12 +554,13 @@ TEST(MpegInfo, FirstFrameSearchTable)
          1251 * 8 / 128000.0},
         {"too few frames", Frames(h128, 417, 1) + h128.substr(0, 2), kMpegNoFrame, -1, false, 0, 0, 0},
         {"under 4 bytes", "\xFF\xFB\x90", kMpegNoFrame, -1, false, 0, 0, 0},
-        // Xing: bit rate = 44.1 x (bytes after the first frame) / (frames x 144), in whole kbit/s.
+        // Xing: the length is the frames it counts; the bit rate the bytes
+        // after its frame over that length, in whole kbit/s.
         {"Xing MPEG-1 stereo", XingFrames(h128, 417, 36, 1, 40, 3), 0, 0, true, 40,
-         std::int32_t(44.1 * 1251 / (40 * 144)), 1251 * 8 / (9 * 1000.0)},
-        // MPEG-2 Layer III frames hold 576 samples: the factor is 72, not 144.
-        {"Xing MPEG-2 mono", XingFrames(m22, 208, 13, 1, 4, 3), 0, 0, true, 4,
-         std::int32_t(22.05 * 624 / (4 * 72)), 624 * 8 / (47 * 1000.0)},
+         1251 * 8 * 44100 / (40 * 1152 * 1000), 40 * 1152 / 44100.0},
+        // MPEG-2 Layer III frames hold 576 samples, not 1152.
+        {"Xing MPEG-2 mono", XingFrames(m22, 208, 13, 1, 4, 3), 0, 0, true, 4, 624 * 8 * 22050 / (4 * 576 * 1000),
+         4 * 576 / 22050.0},
         // Without the frame-count flag the first frame is dropped and the
         // second is taken as a plain frame.
         {"Xing without count", XingFrames(h128, 417, 36, 0, 40, 3), 0, 417, false, 3, 128, 1251 * 8 / 128000.0},
@@ -520,6 +583,109 @@ TEST(MpegInfo, FirstFrameSearchTable)
             EXPECT_DOUBLE_EQ(info.Duration, c.Duration);
         }
     }
+}
+
+// A stream of MPEG frames: version bits (3 = 1, 2 = 2, 0 = 2.5), layer bits
+// (1 = III, 2 = II), sample-rate index and rate, channel mode.
+struct TStream {
+    int VersionBits, LayerBits, RateIndex, Rate, Mode;
+
+    int Samples() const { return LayerBits == 1 && VersionBits != 3 ? 576 : 1152; }
+    // A frame without padding at AKbps: samples / 8 bytes per kbit/s and Hz.
+    std::string Frame(int AKbps) const
+    {
+        static const int kMpeg1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+        static const int kMpeg2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+        const int* rates = VersionBits == 3 ? kMpeg1 : kMpeg2;
+        const int index = int(std::find(rates, rates + 15, AKbps) - rates);
+        const std::size_t length = std::size_t(Samples() / 8 * 1000 * AKbps / Rate);
+        return Header(VersionBits, LayerBits, index, RateIndex, 0, Mode) + std::string(length - 4, '\x55');
+    }
+    // A first frame at AHeaderKbps holding AMagic ("Xing" or "Info") with
+    // its flags and frame count where the format puts it, then AFrames audio
+    // frames at the bit rates of AKbps in turn.
+    std::string WithHeader(std::string_view AMagic, int AHeaderKbps, int AFlags, std::uint32_t ACount,
+                           const std::vector<int>& AKbps, int AFrames) const
+    {
+        const bool single = Mode == 3;
+        const std::size_t offset = VersionBits == 3 ? (single ? 21 : 36) : (single ? 13 : 21);
+        std::string first = Frame(AHeaderKbps);
+        first.replace(4, first.size() - 4, first.size() - 4, '\0');
+        first.replace(offset, 12, std::string(AMagic) + Bytes({0, 0, 0, AFlags}) + BE32(ACount));
+        for (int i = 0; i < AFrames; ++i)
+            first += Frame(AKbps[std::size_t(i) % AKbps.size()]);
+        return first;
+    }
+};
+
+// Xing (variable rate) and "Info" (constant rate, as LAME and ffmpeg write
+// it) headers: the length is the frames the header counts times the samples
+// of a frame over the sample rate, whatever the bit rates. The header's
+// frame holds no audio: a Xing file's bit rate is the bytes after it over
+// that length (cut to whole kbit/s), an "Info" file's that of its audio
+// frames.
+TEST(MpegInfo, LengthFromTheFrameCountTable)
+{
+    const TStream mpeg25Mono11{0, 1, 0, 11025, 3};
+    const TStream mpeg2Stereo22{2, 1, 0, 22050, 0};
+    const TStream mpeg1Joint44{3, 1, 0, 44100, 1};
+    const TStream mpeg1Mono44{3, 1, 0, 44100, 3};
+    const TStream mpeg2LayerII24{2, 2, 1, 24000, 0};
+    const TStream mpeg2Mono22{2, 1, 0, 22050, 3};
+    const TStream mpeg1Stereo44{3, 1, 0, 44100, 0};
+    const std::string id3v1 = Id3v1("Info and ID3v1", std::string(30, '\0'), 12);
+    struct TCase {
+        const char* Name;
+        TStream Stream;
+        std::string File;
+        std::size_t HeaderFrame; // bytes of the header's frame
+        std::uint32_t Frames;
+        bool VBR;
+        std::int32_t BitRate; // -1: the bytes after the header's frame over the length
+    } cases[] = {
+        {"Xing, MPEG-2.5 11,025 Hz mono, about 8 kbit/s", mpeg25Mono11,
+         mpeg25Mono11.WithHeader("Xing", 8, 1, 20, {8, 8, 8, 8, 8, 8, 8, 8, 8, 16}, 20), 52, 20, true, -1},
+        {"Xing, MPEG-2 22,050 Hz stereo, about 32 kbit/s", mpeg2Stereo22,
+         mpeg2Stereo22.WithHeader("Xing", 32, 15, 30, {32, 40, 24, 32}, 30), 104, 30, true, -1},
+        {"Xing, MPEG-1 44,100 Hz joint stereo, about 64 kbit/s", mpeg1Joint44,
+         mpeg1Joint44.WithHeader("Xing", 64, 1, 25, {64, 80, 56, 48, 64}, 25), 208, 25, true, -1},
+        {"Xing, MPEG-1 44,100 Hz mono, about 32 kbit/s", mpeg1Mono44,
+         mpeg1Mono44.WithHeader("Xing", 40, 3, 16, {32, 40, 32}, 16), 130, 16, true, -1},
+        // Layer II holds 1152 samples in MPEG-2 as well.
+        {"Xing, MPEG-2 Layer II 24,000 Hz stereo", mpeg2LayerII24,
+         mpeg2LayerII24.WithHeader("Xing", 64, 1, 10, {48, 64, 80}, 10), 384, 10, true, -1},
+        {"Info, a 64 kbit/s header frame before 128 kbit/s audio", mpeg1Stereo44,
+         mpeg1Stereo44.WithHeader("Info", 64, 1, 12, {128}, 12), 208, 12, false, 128},
+        {"Info, constant rate with an ID3v1 tag behind", mpeg2Mono22,
+         mpeg2Mono22.WithHeader("Info", 32, 15, 30, {32}, 30) + id3v1, 104, 30, false, 32},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TMpegInfo info;
+        ASSERT_EQ(info.ReadFromStream(reader), 0);
+        EXPECT_EQ(info.FramePos, 0);
+        EXPECT_EQ(info.VBR, c.VBR);
+        EXPECT_EQ(info.Frames, std::int32_t(c.Frames));
+        EXPECT_EQ(info.SampleRate, c.Stream.Rate);
+        const std::uint64_t samples = std::uint64_t(c.Frames) * std::uint64_t(c.Stream.Samples());
+        EXPECT_DOUBLE_EQ(info.Duration, double(samples) / c.Stream.Rate);
+        const std::uint64_t bytes = c.File.size() - c.HeaderFrame;
+        const std::int32_t bitRate =
+            c.BitRate >= 0 ? c.BitRate : std::int32_t(bytes * 8 * std::uint64_t(c.Stream.Rate) / (samples * 1000));
+        EXPECT_EQ(info.BitRate, bitRate);
+    }
+    // Without a frame count the header's frame is dropped as with Xing: the
+    // audio frame after it is the first, and the length is counted from its bytes.
+    const std::string uncounted = mpeg1Stereo44.WithHeader("Info", 128, 0, 0, {128}, 5);
+    TByteReader reader(uncounted);
+    TMpegInfo info;
+    ASSERT_EQ(info.ReadFromStream(reader), 0);
+    EXPECT_EQ(info.FramePos, 417);
+    EXPECT_FALSE(info.VBR);
+    EXPECT_EQ(info.Frames, 5);
+    EXPECT_EQ(info.BitRate, 128);
+    EXPECT_DOUBLE_EQ(info.Duration, 5 * 417 * 8 / 128000.0);
 }
 
 TEST(MpegInfo, ScanStartsAtThePositionAndCountsTheRestOfTheFile)

@@ -8,6 +8,8 @@
 #   <f>.ffprobe   sample rate, channels, duration (ffprobe)
 #   <f>.mediainfo bit rate and its mode (mediainfo), MP3 and WMA only
 #   <f>.mutagen   the tag texts (mutagen-inspect), tagged files only
+#   <f>.lengths   length and bit rate (ffprobe, mediainfo, mutagen), MP3s
+#                 with a Xing or "Info" header and the lame files
 set -euo pipefail
 cd "$(dirname "$0")"
 out=audio
@@ -123,6 +125,60 @@ assert len(tag) == size
 open(f"{out}/{name}", "wb").write(tag + data[size:])
 PY
 
+# ID3v2.4 text frames holding several values, which the format separates by
+# a zero character; in UTF-16 each value carries its own byte-order mark.
+# mutagen writes every value little-endian; some then turn big-endian (the
+# second title, the first artist, the second comment), so that both marks
+# stand in one frame.
+/usr/bin/python3 - "$tmp/short.mp3" "$out/id3v24-several-values.mp3" <<'PY'
+import shutil, sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TCON, TDRC, TRCK, COMM
+src, path = sys.argv[1], sys.argv[2]
+shutil.copy(src, path)
+id3 = ID3()
+id3.add(TIT2(encoding=1, text=["One title", "another title", "yet another ☂"]))
+id3.add(TPE1(encoding=1, text=["Ärtist", "Second artist"]))
+id3.add(TALB(encoding=0, text=["Album", "Älbum two"]))
+id3.add(TCON(encoding=3, text=["Rock", "Pop ☂"]))
+id3.add(TDRC(encoding=2, text=["2004", "2005"]))
+id3.add(TRCK(encoding=1, text=["3/12"]))
+id3.add(COMM(encoding=1, lang="eng", desc="", text=["First cömment", "second"]))
+id3.save(path, v2_version=4, v1=0)
+BIG = {b"TIT2": {1}, b"TPE1": {0}, b"COMM": {1}}
+def turn(run, which):
+    values, pos = [], 0
+    for i in range(0, len(run) - 1, 2):
+        if run[i:i + 2] == b"\0\0":
+            values.append(run[pos:i]); pos = i + 2
+    values.append(run[pos:])
+    out = []
+    for k, v in enumerate(values):
+        if k in which and v[:2] == b"\xff\xfe":
+            v = b"\xfe\xff" + bytes(b for i in range(2, len(v) - 1, 2) for b in (v[i + 1], v[i]))
+        out.append(v)
+    return b"\0\0".join(out)
+data = bytearray(open(path, "rb").read())
+size = 10 + sum(b << (7 * (3 - i)) for i, b in enumerate(data[6:10]))
+pos = 10
+while pos + 10 <= size and data[pos:pos + 4] != b"\0\0\0\0":
+    fid = bytes(data[pos:pos + 4])
+    n = sum(b << (7 * (3 - i)) for i, b in enumerate(data[pos + 4:pos + 8]))
+    body = bytes(data[pos + 10:pos + 10 + n])
+    if fid in BIG:
+        # The comment's language and empty description stay as they are.
+        head = 1
+        if fid == b"COMM":
+            head = 4
+            while body[head:head + 2] != b"\0\0":
+                head += 2
+            head += 2
+        new = body[:head] + turn(body[head:], BIG[fid])
+        assert len(new) == n
+        data[pos + 10:pos + 10 + n] = new
+    pos += 10 + n
+open(path, "wb").write(bytes(data))
+PY
+
 # WMA from ffmpeg's wmav2 encoder; WM/Year and WM/Track are named so that
 # they land in the extended content description under those names.
 ffmpeg -hide_banner -loglevel error -y -i "$tmp/m22.wav" -c:a wmav2 -b:a 32k \
@@ -183,6 +239,34 @@ PY
 (cd "$tmp" && /usr/bin/python3 -c "import struct;f=open('p.mp3','wb');f.write(b'ID3\x03\x00\x00\x00\x00\x00\x28'+b'TIT2'+struct.pack('>I',10**6)+b'\0\0\0T'+(b'\xff\xfb\x90\x64'+b'\0'*413)*5000)")
 mv "$tmp/p.mp3" "$out/frame-past-id3v2-tag.mp3"
 
+# MP3 lengths from the frame count of a Xing or "Info" header: ffmpeg's VBR
+# (the issue's settings, shorter: a sine at 11,025 Hz and pink noise at
+# 44.1 kHz), an "Info" header frame at 64 kbit/s before 128 kbit/s audio
+# as ffmpeg 4.1 wrote it (ffmpeg 5.1's own frame rewritten at that rate),
+# and a lame CBR file with an "Info" header and an ID3v1 tag behind it.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:duration=2 -ar 11025 -ac 1 \
+  -c:a libmp3lame -q:a 2 "$out/ffmpeg-vbr-11k-mono.mp3"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i anoisesrc=color=pink:duration=0.25:seed=1 -ar 44100 -ac 2 \
+  -c:a libmp3lame -q:a 2 "$out/ffmpeg-vbr-44k-pink.mp3"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:duration=0.3 -ac 2 \
+  -c:a libmp3lame -b:a 128k "$tmp/cbr128.mp3"
+/usr/bin/python3 - "$tmp/cbr128.mp3" "$out/ffmpeg41-info-64k-frame-128k-audio.mp3" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+start = 10 + sum(b << (7 * (3 - i)) for i, b in enumerate(data[6:10]))
+assert data[start:start + 3] == b"\xff\xfb\x90" and data[start + 36:start + 40] == b"Info"
+old = 417 + ((data[start + 2] >> 1) & 1)
+new = 208  # 144000 x 64 / 44100, bit-rate index 5, no padding
+frame = bytearray(data[start:start + new])
+frame[2] = 0x50 | (frame[2] & 0x0F & ~0x02)
+# The header's byte count (flag 2) counts its own frame too.
+at = 36 + 12
+frame[at:at + 4] = (int.from_bytes(frame[at:at + 4], "big") - (old - new)).to_bytes(4, "big")
+open(sys.argv[2], "wb").write(data[:start] + bytes(frame) + data[start + old:])
+PY
+sine 44100 1 0.5 "$tmp/m44-short.wav"
+lame --quiet -b 64 --cbr --id3v1-only --tt "Info and ID3v1" "$tmp/m44-short.wav" "$out/lame-cbr64-info-id3v1.mp3"
+
 for f in "$out"/*; do
   case "$f" in
     *.bin) ;;
@@ -195,8 +279,21 @@ for f in "$out"/*; do
   case "$f" in
     # What the text holds, read while it still had its marks.
     *without-bom.mp3) mutagen-inspect "$tmp/$(basename "$f")" | tail -n +3 >"$f.mutagen" ;;
+    # Each value of each text frame on a line of its own.
+    *several-values.mp3) /usr/bin/python3 -c "import sys; from mutagen.id3 import ID3
+for frame in ID3(sys.argv[1]).values():
+    for text in frame.text: print(f'{frame.FrameID}={text}')" "$f" >"$f.mutagen" ;;
     */id3*|*.wma|*.bin) mutagen-inspect "$f" | tail -n +3 >"$f.mutagen" ;;
   esac
+done
+# Length and bit rate of the MP3 length fixtures as ffprobe, mediainfo and
+# mutagen give them.
+for f in "$out"/ffmpeg-vbr-*.mp3 "$out"/ffmpeg41-info-*.mp3 "$out"/lame-*.mp3; do
+  { ffprobe -v error -show_entries format=duration -of default=nw=1 "$f" | sed 's/^/ffprobe_/'
+    mediainfo --Inform="Audio;mediainfo_duration_ms=%Duration%\nmediainfo_bitrate=%BitRate%" "$f"
+    /usr/bin/python3 -c "import sys; from mutagen.mp3 import MP3; i = MP3(sys.argv[1]).info
+print(f'mutagen_length={i.length}\nmutagen_bitrate={i.bitrate}\nmutagen_mode={i.bitrate_mode}')" "$f"
+  } >"$f.lengths"
 done
 # The title as ffprobe, exiftool and mediainfo read it (none of them shows one).
 f="$out/frame-past-id3v2-tag.mp3"
