@@ -28,9 +28,11 @@ struct TPrintQueueJob {
 // Why the print system failed: its own words (Reason, empty when nothing
 // failed) and, where it could not reach its server at all, that server
 // (a socket's path, or host:port), which the words are about. Unanswered:
-// the server took a job's document whole and gave no answer (the
-// connection ended, or the answer wait ran out; Reason tells which), so
-// the job may print.
+// a job's document went out whole and its end was written (or failed to
+// be), and no answer came (the connection ended, or the answer wait ran
+// out; Reason tells which): bytes taken by the local socket say nothing
+// of what the server got, so whether it holds the document is not known,
+// and the job may print.
 struct TPrintSystemError {
     std::string Server;
     std::string Reason;
@@ -93,6 +95,14 @@ private:
     std::atomic<int> FState{kRunning};
 };
 
+// What a print server says of a job whose document's answer never came.
+// pjsPrinting: it holds the document (pending or held with it, printing,
+// stopped while printing, or done); pjsWithoutDocument: it still waits for
+// the document (CUPS keeps such a job pending-held, "job-incoming", with no
+// document, until it aborts it many minutes later); pjsEnded: it canceled
+// or aborted the job; pjsUnknown: it could not be asked, or did not say.
+enum TPrintJobState { pjsUnknown, pjsPrinting, pjsWithoutDocument, pjsEnded };
+
 // The print system's steps of handing a job over, run on the hand-over's
 // thread; tests put steps of their own in place.
 struct TPrintSystemSteps {
@@ -101,16 +111,23 @@ struct TPrintSystemSteps {
     std::function<int(const TPrintQueueJob& AJob, TPrintSystemError& AError)> CreateJob;
     // The PDF read from AHandle sent as job AJobId's only document; AStop is
     // asked between pieces and kept before the document's end goes out
-    // (else the job is kept once this returns). Why it failed; nothing when
-    // it was sent whole and accepted, or stopped. The answer is waited for
+    // (else the job is kept once this returns). Why it failed (Unanswered
+    // when its end was tried and no answer came); nothing when it was sent
+    // whole and accepted, or stopped. The answer is waited for
     // up to AnswerWait, and no longer once nobody waits for it.
     std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)>
         SendDocument;
     // Job AJobId, half sent or no longer wanted, is canceled.
     std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
+    // What became of job AJobId, asked on a connection of its own once its
+    // document went unanswered (Unanswered); within QuestionWait.
+    std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId)> AskJobState;
     // How long CUPS's SendDocument waits for the server's answer once the
     // document's end went out: CUPS's own time-out.
     std::chrono::milliseconds AnswerWait{60000};
+    // How long CUPS's AskJobState waits to connect and for the answer: a
+    // server that took no document's end may well take no question either.
+    std::chrono::milliseconds QuestionWait{10000};
 };
 
 // The steps every hand-over takes (CUPS's; a copy is made when it starts).
@@ -152,8 +169,12 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
 // gone). The job is not made once the wait was given up; a job made or
 // sent after that, or sent only in part, or refused, is canceled on the
 // hand-over's thread after the answer went back. A job whose document
-// went out whole is the server's: a stop after that leaves it (Left), and
-// one the server never answered (Unanswered) is not canceled; it may print.
+// went out whole is the server's: a stop after that leaves it (Left).
+// One whose document went unanswered is asked after (AskJobState): one the
+// server holds with its document is done; one without it is not, and is
+// canceled; one the server canceled or aborted is not done either; when
+// the server does not say, the job stays Unanswered and is not canceled:
+// it may print. A hand-over left goes on alone all the same.
 TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
 
 // Waits up to ABound for the questions still running (a wait given up
