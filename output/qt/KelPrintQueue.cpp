@@ -301,6 +301,7 @@ struct THandOverConnection {
     http_t* Http = nullptr;
     std::chrono::milliseconds AnswerWait = TPrintSystemSteps().AnswerWait;
     std::chrono::milliseconds QuestionWait = TPrintSystemSteps().QuestionWait;
+    std::chrono::milliseconds SettleWait = TPrintSystemSteps().SettleWait;
     ~THandOverConnection()
     {
         if (Http)
@@ -316,6 +317,7 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
         return {};
     tHandOverConnection.AnswerWait = ASteps.AnswerWait;
     tHandOverConnection.QuestionWait = ASteps.QuestionWait;
+    tHandOverConnection.SettleWait = ASteps.SettleWait;
     TPrintSystemError error;
     const int id = ASteps.CreateJob(AJob, error);
     if (id <= 0)
@@ -333,19 +335,18 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
         if (!AStop.Stopped())
             error = ASteps.SendDocument(AJob, id, AHandle, AStop);
         if (error.Unanswered)
-            state = ASteps.AskJobState(AJob, id);
+            state = ASteps.SettleJob(AJob, id);
     } catch (...) {
         // (A document whole at the server stays its job.)
         if (!AStop.Kept())
             cancelLater();
         throw;
     }
+    // (Canceled already where it needed that.)
     if (state == pjsPrinting)
         return {};
-    if (state == pjsEnded)
+    if (state == pjsNotPrinted)
         return {std::string(), error.Reason};
-    if (state == pjsWithoutDocument)
-        error.Unanswered = false;
     if ((!error.Reason.empty() && !error.Unanswered) || !AStop.Keep())
         cancelLater();
     return error;
@@ -501,39 +502,43 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     return {};
 }
 
-// The state a job's attributes tell, as CUPS gives them: a job still
-// waiting for its document is pending-held with no document (and
-// "job-incoming"); a done job keeps no document once its files went.
-TPrintJobState JobStateOf(ipp_t* AResponse)
+// What a job's attributes tell, as CUPS gives them: a job still waiting
+// for its document is pending-held with no document (and "job-incoming");
+// a done job keeps no document once its files went.
+enum TJobFacts { jfUnknown, jfPrinting, jfWithoutDocument, jfEnded };
+
+TJobFacts JobFactsOf(ipp_t* AResponse)
 {
+    if (!AResponse || ippGetStatusCode(AResponse) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return jfUnknown;
     ipp_attribute_t* const state = ippFindAttribute(AResponse, "job-state", IPP_TAG_ENUM);
     if (!state)
-        return pjsUnknown;
+        return jfUnknown;
     switch (ippGetInteger(state, 0)) {
     case IPP_JSTATE_PROCESSING:
     case IPP_JSTATE_STOPPED:
-    case IPP_JSTATE_COMPLETED: return pjsPrinting;
+    case IPP_JSTATE_COMPLETED: return jfPrinting;
     case IPP_JSTATE_CANCELED:
-    case IPP_JSTATE_ABORTED: return pjsEnded;
+    case IPP_JSTATE_ABORTED: return jfEnded;
     case IPP_JSTATE_PENDING:
     case IPP_JSTATE_HELD: break;
-    default: return pjsUnknown;
+    default: return jfUnknown;
     }
     if (ipp_attribute_t* documents = ippFindAttribute(AResponse, "number-of-documents", IPP_TAG_INTEGER))
-        return ippGetInteger(documents, 0) > 0 ? pjsPrinting : pjsWithoutDocument;
+        return ippGetInteger(documents, 0) > 0 ? jfPrinting : jfWithoutDocument;
     // A server that does not count documents may still say it waits for one.
     ipp_attribute_t* const reasons = ippFindAttribute(AResponse, "job-state-reasons", IPP_TAG_KEYWORD);
     for (int i = 0; i < ippGetCount(reasons); ++i) {
         const std::string reason = ippGetString(reasons, i, nullptr);
         if (reason == "job-incoming" || reason == "job-data-insufficient")
-            return pjsWithoutDocument;
+            return jfWithoutDocument;
     }
-    return pjsUnknown;
+    return jfUnknown;
 }
 
-// Asked on a connection of its own: the hand-over's ended, or hangs. The
-// whole question, connecting too, is given up after QuestionWait.
-TPrintJobState CupsAskJobState(const TPrintQueueJob& AJob, int AJobId)
+// On a connection of its own: the hand-over's ended, or hangs. Everything,
+// connecting too, is given up after QuestionWait.
+TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
 {
     const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.QuestionWait;
     const auto waitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
@@ -542,25 +547,42 @@ TPrintJobState CupsAskJobState(const TPrintQueueJob& AJob, int AJobId)
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr), httpClose);
     if (!http)
         return pjsUnknown;
-    ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const auto pastDeadline = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+    const TStoppableWaits waits(http.get(), pastDeadline);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
                      AJob.Printer.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", AJobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    static const char* const kWanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-    ipp_t* response = nullptr;
-    {
-        const TStoppableWaits waits(http.get(),
-                                    [deadline] { return std::chrono::steady_clock::now() >= deadline; });
-        response = cupsDoRequest(http.get(), request, "/jobs/");
+    const auto ask = [&] {
+        if (pastDeadline())
+            return jfUnknown;
+        ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", AJobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        static const char* const kWanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+        ipp_t* const response = cupsDoRequest(http.get(), request, "/jobs/");
+        const TJobFacts facts = JobFactsOf(response);
+        ippDelete(response);
+        return facts;
+    };
+    TJobFacts facts = ask();
+    if (facts == jfWithoutDocument) {
+        std::this_thread::sleep_until(std::min(deadline, std::chrono::steady_clock::now() +
+                                                             tHandOverConnection.SettleWait));
+        facts = ask();
     }
-    const TPrintJobState state =
-        response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE ? JobStateOf(response) : pjsUnknown;
-    ippDelete(response);
-    return state;
+    // Canceled before its end is read, a job never takes it; one that took
+    // it meanwhile may be done already: the cancel is refused then.
+    if (facts == jfWithoutDocument && !pastDeadline()) {
+        cupsCancelJob2(http.get(), AJob.Printer.c_str(), AJobId, 0);
+        facts = ask();
+    }
+    switch (facts) {
+    case jfPrinting: return pjsPrinting;
+    case jfEnded: return pjsNotPrinted;
+    default: return pjsUnknown;
+    }
 }
 
 void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
@@ -579,7 +601,7 @@ void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
 
 TPrintSystemSteps& PrintSystemSteps()
 {
-    static TPrintSystemSteps steps{CupsCreateJob, CupsSendDocument, CupsCancelJob, CupsAskJobState};
+    static TPrintSystemSteps steps{CupsCreateJob, CupsSendDocument, CupsCancelJob, CupsSettleJob};
     return steps;
 }
 

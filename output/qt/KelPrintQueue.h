@@ -95,13 +95,12 @@ private:
     std::atomic<int> FState{kRunning};
 };
 
-// What a print server says of a job whose document's answer never came.
-// pjsPrinting: it holds the document (pending or held with it, printing,
-// stopped while printing, or done); pjsWithoutDocument: it still waits for
-// the document (CUPS keeps such a job pending-held, "job-incoming", with no
-// document, until it aborts it many minutes later); pjsEnded: it canceled
-// or aborted the job; pjsUnknown: it could not be asked, or did not say.
-enum TPrintJobState { pjsUnknown, pjsPrinting, pjsWithoutDocument, pjsEnded };
+// What became of a job whose document's answer never came, as its server
+// tells. pjsPrinting: it holds the document (pending or held with it,
+// printing, stopped while printing, or done); pjsNotPrinted: it was
+// canceled (also by the question: see SettleJob) or aborted; pjsUnknown:
+// the server could not be asked, or did not say.
+enum TPrintJobState { pjsUnknown, pjsPrinting, pjsNotPrinted };
 
 // The print system's steps of handing a job over, run on the hand-over's
 // thread; tests put steps of their own in place.
@@ -119,15 +118,23 @@ struct TPrintSystemSteps {
         SendDocument;
     // Job AJobId, half sent or no longer wanted, is canceled.
     std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
-    // What became of job AJobId, asked on a connection of its own once its
-    // document went unanswered (Unanswered); within QuestionWait.
-    std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId)> AskJobState;
+    // What became of job AJobId once its document went unanswered
+    // (Unanswered), asked on a connection of its own. A job the server
+    // holds without its document may be one whose end the server has not
+    // read yet (a proxy that closed passed it on): asked again after
+    // SettleWait, one still without it is canceled there and then, and
+    // what the server says after the cancel counts (the cancel may come
+    // too late for a job done meanwhile). All within QuestionWait.
+    std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId)> SettleJob;
     // How long CUPS's SendDocument waits for the server's answer once the
     // document's end went out: CUPS's own time-out.
     std::chrono::milliseconds AnswerWait{60000};
-    // How long CUPS's AskJobState waits to connect and for the answer: a
-    // server that took no document's end may well take no question either.
+    // How long CUPS's SettleJob takes at most, connecting too: a server
+    // that took no document's end may well take no question either.
     std::chrono::milliseconds QuestionWait{10000};
+    // How long CUPS's SettleJob waits before it asks again about a job
+    // without its document.
+    std::chrono::milliseconds SettleWait{1000};
 };
 
 // The steps every hand-over takes (CUPS's; a copy is made when it starts).
@@ -170,11 +177,11 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
 // sent after that, or sent only in part, or refused, is canceled on the
 // hand-over's thread after the answer went back. A job whose document
 // went out whole is the server's: a stop after that leaves it (Left).
-// One whose document went unanswered is asked after (AskJobState): one the
-// server holds with its document is done; one without it is not, and is
-// canceled; one the server canceled or aborted is not done either; when
-// the server does not say, the job stays Unanswered and is not canceled:
-// it may print. A hand-over left goes on alone all the same.
+// One whose document went unanswered is settled with its server
+// (SettleJob): one the server holds with its document is done; one it
+// canceled (without its document) or aborted is not; when the server does
+// not say, the job stays Unanswered: it may print. A hand-over left goes
+// on alone all the same.
 TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
 
 // Waits up to ABound for the questions still running (a wait given up

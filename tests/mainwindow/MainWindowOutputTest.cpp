@@ -1179,7 +1179,7 @@ TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
     std::atomic<int> canceled{0};
     PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) { return 5; };
     PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int) { ++canceled; };
-    PrintSystemSteps().AskJobState = [](const TPrintQueueJob&, int) { return pjsUnknown; };
+    PrintSystemSteps().SettleJob = [](const TPrintQueueJob&, int) { return pjsUnknown; };
     const std::string timedOut = std::generic_category().message(ETIMEDOUT);
     struct TCase {
         const char* Name;

@@ -177,7 +177,7 @@ public:
             return TPrintSystemError();
         };
         PrintSystemSteps().CancelJob = [this](const TPrintQueueJob&, int AJobId) { Canceled.push_back(AJobId); };
-        PrintSystemSteps().AskJobState = [this](const TPrintQueueJob&, int AJobId) {
+        PrintSystemSteps().SettleJob = [this](const TPrintQueueJob&, int AJobId) {
             Asked.push_back(AJobId);
             return State;
         };
@@ -935,13 +935,16 @@ TEST(PrintQueue, AStopOnceTheServerHasTheDocumentWholeIsTooLate)
 // or the server hangs there until the answer wait, shortened here, runs
 // out. The end's bytes taken by the local socket say nothing of what the
 // server got, so the server is asked on a new connection: a job it holds
-// with its document, done or printing, is a print done (no box); one
-// without its document (as cupsd keeps it when the end never came) is not
-// printed and canceled; a server that cannot be asked (it takes no new
-// connection, or does not answer the question either) leaves it not known
-// whether it got the whole job: a warning, and no cancel. CUPS tells an
-// ended connection as EPIPE and its given-up wait as ETIMEDOUT. CUPS's own
-// steps talk to a recording server, through the print object.
+// with its document, done or printing, is a print done (no box); one still
+// without its document when asked again (as cupsd keeps it when the end
+// never came) is canceled there and then and told as not printed, unless
+// the server refuses the cancel because the job is done by then (it read
+// the end only after the first question); a server that cannot be asked
+// (it takes no new connection, or does not answer the question either)
+// leaves it not known whether it got the whole job: a warning, and no
+// cancel. CUPS tells an ended connection as EPIPE and its given-up wait as
+// ETIMEDOUT. CUPS's own steps talk to a recording server, through the
+// print object.
 TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
 {
     InstallProgramTexts();
@@ -956,21 +959,30 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
         TServer::TJobAnswer Job;
         TTold Told;
         std::string Reason;
+        int Questions; // before and after the cancel, if any
+        bool Canceled;
     };
     const TCase cases[] = {
-        {"ends after the end, the job done", TServer::daConnectionEnds, TServer::jaAsCups, tPrinted, ""},
-        {"ends after the end, the job printing", TServer::daConnectionEnds, TServer::jaProcessing, tPrinted, ""},
-        {"ends at the end, the job without it", TServer::daDroppedAtTheEnd, TServer::jaAsCups, tNotPrinted, pipe},
-        {"ends after the end, no new connection", TServer::daConnectionEnds, TServer::jaRefused, tNotKnown, pipe},
+        {"ends after the end, the job done", TServer::daConnectionEnds, TServer::jaAsCups, tPrinted, "", 1, false},
+        {"ends after the end, the job printing", TServer::daConnectionEnds, TServer::jaProcessing, tPrinted, "", 1,
+         false},
+        {"ends at the end, the job without it", TServer::daDroppedAtTheEnd, TServer::jaAsCups, tNotPrinted, pipe, 3,
+         true},
+        {"ends at the end, the job done at the cancel", TServer::daDroppedAtTheEnd, TServer::jaDoneAtTheCancel,
+         tPrinted, "", 3, true},
+        {"ends after the end, no new connection", TServer::daConnectionEnds, TServer::jaRefused, tNotKnown, pipe, 0,
+         false},
         {"ends after the end, no answer to the question", TServer::daConnectionEnds, TServer::jaSilent, tNotKnown,
-         pipe},
-        {"hangs after the end, the job done", TServer::daSilent, TServer::jaAsCups, tPrinted, ""},
-        {"hangs after the end and at the question", TServer::daSilent, TServer::jaSilent, tNotKnown, timedOut},
+         pipe, 1, false},
+        {"hangs after the end, the job done", TServer::daSilent, TServer::jaAsCups, tPrinted, "", 1, false},
+        {"hangs after the end and at the question", TServer::daSilent, TServer::jaSilent, tNotKnown, timedOut, 1,
+         false},
     };
     const TPrintSystemSteps saved = PrintSystemSteps();
     const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
     PrintSystemSteps().AnswerWait = std::chrono::milliseconds(200);
     PrintSystemSteps().QuestionWait = std::chrono::milliseconds(200);
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TTempFolder temp;
@@ -993,18 +1005,16 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
             error = obj->JobError();
         }
         ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
-        if (c.Told == tNotPrinted) {
-            EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30));
-        }
         server.Release();
         EXPECT_FALSE(server.ReleasedBySafety()) << "the hand-over waited for the server's release";
         std::vector<std::string> events{"Create-Job", c.Document == TServer::daDroppedAtTheEnd
                                                           ? "send-document 5 dropped at its end"
                                                           : "send-document 5 whole"};
-        if (c.Job != TServer::jaRefused)
+        for (int i = 0; i < c.Questions; ++i) {
             events.push_back("Get-Job-Attributes 5");
-        if (c.Told == tNotPrinted)
-            events.push_back("Cancel-Job 5");
+            if (c.Canceled && i == 1)
+                events.push_back("Cancel-Job 5");
+        }
         EXPECT_EQ(server.Events(), events);
         EXPECT_EQ(printed, c.Told == tPrinted);
         EXPECT_EQ(error.has_value(), c.Told != tPrinted);
@@ -1071,13 +1081,17 @@ TEST(PrintQueue, ACancelWhileTheServerIsAskedAboutTheJobLeavesAtOnce)
 // A document the server refuses (an IPP error) or cuts off before its end
 // (it went down after the last data, before the end's bytes): not whole
 // at the server, the job is not accepted, with the reason, and canceled
-// after the answer went back; nothing is told as one that may print.
-// CUPS tells no failure of the end's own bytes but in the connection's
-// error. The cut-off job's pages come through a pipe, closed once the
-// server went: the data went out whole, its end did not.
+// (the refused one after the answer went back, the cut-off one, which the
+// server is asked about, there and then); nothing is told as one that may
+// print. CUPS tells no failure of the end's own bytes but in the
+// connection's error. The cut-off job's pages come through a pipe, closed
+// once the server went: the data went out whole, its end did not.
 TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
 {
     constexpr std::size_t kBytes = 60000; // more than CUPS buffers: sent at once
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "cut off before its end" : "refused");
         TTempFolder sockets;
@@ -1117,9 +1131,11 @@ TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
         ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
         EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30));
         server.Release();
-        // The end's write failed: the server, asked, says it has no document.
+        // The end's write failed: the server, asked, says it has no document,
+        // and the job is canceled there and then.
         const std::vector<std::string> events =
-            cut ? std::vector<std::string>{"Create-Job", "send-document 5 cut", "Get-Job-Attributes 5", "Cancel-Job 5"}
+            cut ? std::vector<std::string>{"Create-Job", "send-document 5 cut", "Get-Job-Attributes 5",
+                                           "Get-Job-Attributes 5", "Cancel-Job 5", "Get-Job-Attributes 5"}
                 : std::vector<std::string>{"Create-Job", "send-document 5 whole", "Cancel-Job 5"};
         EXPECT_EQ(server.Events(), events);
     }
@@ -1243,10 +1259,9 @@ TEST(PrintQueue, ACancelNeverHoldsTheAnswer)
 }
 
 // What the server tells of a job whose document went unanswered settles
-// the hand-over: a job it holds with its document is done, one without it
-// is not and is canceled, one it canceled or aborted itself is not done
-// and needs no cancel, and a job it does not tell of stays unanswered and
-// is not canceled.
+// the hand-over: a job it holds with its document is done; one it canceled
+// or aborted is not done and needs no further cancel; a job it does not
+// tell of stays unanswered and is not canceled.
 TEST(PrintQueue, WhatTheServerTellsOfAnUnansweredJobSettlesIt)
 {
     const std::string pipe = std::generic_category().message(EPIPE);
@@ -1254,10 +1269,9 @@ TEST(PrintQueue, WhatTheServerTellsOfAnUnansweredJobSettlesIt)
         TPrintJobState State;
         std::string Reason;
         bool Unanswered;
-        bool Canceled;
     };
-    for (const TCase& c : {TCase{pjsPrinting, "", false, false}, TCase{pjsWithoutDocument, pipe, false, true},
-                           TCase{pjsEnded, pipe, false, false}, TCase{pjsUnknown, pipe, true, false}}) {
+    for (const TCase& c : {TCase{pjsPrinting, "", false}, TCase{pjsNotPrinted, pipe, false},
+                           TCase{pjsUnknown, pipe, true}}) {
         SCOPED_TRACE(c.State);
         TRecordedQueue queue;
         queue.State = c.State;
@@ -1275,7 +1289,7 @@ TEST(PrintQueue, WhatTheServerTellsOfAnUnansweredJobSettlesIt)
         EXPECT_EQ(answer.Error.Reason, c.Reason);
         EXPECT_EQ(answer.Error.Unanswered, c.Unanswered);
         EXPECT_EQ(queue.Asked, std::vector<int>{1});
-        EXPECT_EQ(queue.Canceled, c.Canceled ? std::vector<int>{1} : std::vector<int>{});
+        EXPECT_TRUE(queue.Canceled.empty());
     }
 }
 

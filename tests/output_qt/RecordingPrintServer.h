@@ -95,11 +95,14 @@ public:
     // cupsd 2.4): a job whose document it did not take is pending-held,
     // "job-incoming", with no document; one that took it is completed,
     // "job-completed-successfully", also with no document (a done job's
-    // files are gone). jaProcessing: printing, with its document.
-    // jaRefused: no connection is taken once a document was sent (the
-    // server went away). jaSilent: not at all, the connection stays open
-    // until Release (a hung server).
-    enum TJobAnswer { jaAsCups, jaProcessing, jaRefused, jaSilent };
+    // files are gone); one canceled (Cancel-Job) is canceled.
+    // jaProcessing: printing, with its document. jaDoneAtTheCancel: as
+    // CUPS, but a Cancel-Job is refused ("not possible") and the job is
+    // done from then on, as a server that took the document's end only
+    // after it was first asked. jaRefused: no connection is taken once a
+    // document was sent (the server went away). jaSilent: not at all, the
+    // connection stays open until Release (a hung server).
+    enum TJobAnswer { jaAsCups, jaProcessing, jaDoneAtTheCancel, jaRefused, jaSilent };
     TJobAnswer JobAnswer = jaAsCups;
     // Set before the first connection: once this many bytes of a document
     // came (none: 0), the server ends its connection before the document's
@@ -234,11 +237,23 @@ private:
         } else if (AOperation == IPP_OP_CREATE_JOB) {
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
+        } else if (AOperation == IPP_OP_CANCEL_JOB) {
+            const std::lock_guard lock(FLock);
+            if (JobAnswer == jaDoneAtTheCancel) {
+                FDocumentTaken = true;
+                ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_POSSIBLE);
+            } else if (!FDocumentTaken) {
+                FJobCanceled = true;
+            } else {
+                ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_POSSIBLE);
+            }
         } else if (AOperation == IPP_OP_GET_JOB_ATTRIBUTES) {
             bool held = false;
+            bool canceled = false;
             {
                 const std::lock_guard lock(FLock);
                 held = FDocumentTaken;
+                canceled = FJobCanceled;
             }
             ipp_jstate_t state = IPP_JSTATE_HELD;
             const char* reason = "job-incoming";
@@ -250,6 +265,9 @@ private:
             } else if (held) {
                 state = IPP_JSTATE_COMPLETED;
                 reason = "job-completed-successfully";
+            } else if (canceled) {
+                state = IPP_JSTATE_CANCELED;
+                reason = "job-canceled-by-user";
             }
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", state);
@@ -362,7 +380,7 @@ private:
                 const bool dropped = whole && DocumentAnswer == daDroppedAtTheEnd;
                 {
                     const std::lock_guard lock(FLock);
-                    FDocumentTaken = whole && !dropped;
+                    FDocumentTaken = whole && !dropped && DocumentAnswer != daRefused;
                 }
                 if (JobAnswer == jaRefused)
                     ::unlink(FPath.c_str());
@@ -414,6 +432,7 @@ private:
     bool FSilent = false;
     bool FReleased = false;
     bool FDocumentTaken = false;
+    bool FJobCanceled = false;
     std::atomic<bool> FBySafety{false};
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
