@@ -980,11 +980,15 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
     };
     const TPrintSystemSteps saved = PrintSystemSteps();
     const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
-    PrintSystemSteps().AnswerWait = std::chrono::milliseconds(200);
-    PrintSystemSteps().QuestionWait = std::chrono::milliseconds(200);
     PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Short only where the server stays silent: a server that answers
+        // is never waited for that long.
+        PrintSystemSteps().AnswerWait =
+            c.Document == TServer::daSilent ? std::chrono::milliseconds(200) : saved.AnswerWait;
+        PrintSystemSteps().QuestionWait =
+            c.Job == TServer::jaSilent ? std::chrono::milliseconds(200) : std::chrono::milliseconds(kHandOverBound);
         TTempFolder temp;
         TTempFolder sockets;
         TTempDirVariable tmpdir(temp.Path());
