@@ -464,8 +464,12 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     // for only while someone waits for it: the job is the server's anyway.
     const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.AnswerWait;
     bool endTried = false;
+    bool left = false;
     const TStoppableWaits answerWait(http, [&] {
-        return std::chrono::steady_clock::now() >= deadline || AStop.Stopped() || (endTried && AStop.Left());
+        if (std::chrono::steady_clock::now() >= deadline || AStop.Stopped())
+            return true;
+        left = endTried && AStop.Left();
+        return left;
     });
     // CUPS tells no failure of the end's own bytes but by the connection's
     // error.
@@ -482,6 +486,10 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     const bool answered = response != nullptr;
     ippDelete(response);
     const int failure = httpError(http);
+    // An answer nobody waited for any more may yet come: a server still
+    // reading the job would tell it as one without its document.
+    if (whole && !answered && left)
+        return {};
     // Whether the end reached the server the local socket cannot tell (a
     // proxy may take it and close): without an answer, only the server can.
     if (whole && !answered) {

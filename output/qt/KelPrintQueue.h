@@ -112,8 +112,8 @@ struct TPrintSystemSteps {
     // asked between pieces and kept before the document's end goes out
     // (else the job is kept once this returns). Why it failed (Unanswered
     // when its end was tried and no answer came); nothing when it was sent
-    // whole and accepted, or stopped. The answer is waited for
-    // up to AnswerWait, and no longer once nobody waits for it.
+    // whole and accepted, or stopped. The answer is waited for up to
+    // AnswerWait, and no longer once nobody waits for it: nothing then.
     std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)>
         SendDocument;
     // Job AJobId, half sent or no longer wanted, is canceled.
@@ -180,8 +180,9 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
 // One whose document went unanswered is settled with its server
 // (SettleJob): one the server holds with its document is done; one it
 // canceled (without its document) or aborted is not; when the server does
-// not say, the job stays Unanswered: it may print. A hand-over left goes
-// on alone all the same.
+// not say, the job stays Unanswered: it may print. A hand-over left while
+// its server is asked goes on alone all the same; one left before its
+// answer came is not asked after (the server may still be reading it).
 TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
 
 // Waits up to ABound for the questions still running (a wait given up

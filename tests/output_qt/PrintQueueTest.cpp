@@ -1176,8 +1176,7 @@ TEST(PrintQueue, ACancelAfterTheAnswerAsksForNoPassword)
 // hung server): the wait ends at the very poll, the server still silent,
 // told that the job was left to the server (not stopped: it may print).
 // The print system's thread gives up its wait for the answer then, without
-// the server, asks on a new connection what became of the job, and, told
-// that the server has it, cancels nothing.
+// the server, and neither asks after the job nor cancels it.
 TEST(PrintQueue, ACancelOnceTheServerHasTheWholeJobLeavesTheJobToIt)
 {
     TJobForTheRecordingServer job(1 << 20);
@@ -1193,11 +1192,44 @@ TEST(PrintQueue, ACancelOnceTheServerHasTheWholeJobLeavesTheJobToIt)
     EXPECT_EQ(answer.Error.Reason, "");
     EXPECT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
     EXPECT_TRUE(server.Silent()) << "the print system's thread waited for the server's release";
-    const std::vector<std::string> whole{"Create-Job", "send-document 5 whole", "Get-Job-Attributes 5"};
+    const std::vector<std::string> whole{"Create-Job", "send-document 5 whole"};
     EXPECT_EQ(server.Events(), whole);
     server.Release();
     EXPECT_FALSE(server.ReleasedBySafety());
     EXPECT_EQ(server.Events(), whole);
+}
+
+// A Cancel once the whole job went out to a server that still reads it (a
+// slow network holds the end in the sockets between; the server reads no
+// more until the gate opens, and would tell the job as still without its
+// document): the window leaves, and the job, which the server then gets
+// whole, is neither asked after nor canceled.
+TEST(PrintQueue, ACancelWhileTheServerStillReadsTheWholeJobCancelsNothing)
+{
+    TJobForTheRecordingServer job(16 << 10); // held whole by the sockets
+    TRecordingPrintServer& server = job.Server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_GE(job.Handle, 0);
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    std::atomic<TPrintSystemStop*> stop{nullptr};
+    PrintSystemSteps().SendDocument = [&, send = saved.SendDocument](const TPrintQueueJob& AJob, int AJobId,
+                                                                     int AHandle, TPrintSystemStop& AStop) {
+        stop = &AStop;
+        return send(AJob, AJobId, AHandle, AStop);
+    };
+    const TPrintSystemAnswer answer = job.HandOver([&] {
+        const TPrintSystemStop* kept = stop;
+        return !(kept && kept->Kept() && server.Holding());
+    });
+    EXPECT_TRUE(answer.Left);
+    EXPECT_FALSE(answer.Stopped);
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    server.OpenGate();
+    EXPECT_TRUE(server.WaitFor("send-document 5 whole", 30));
+    server.Release();
+    EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
 }
 
 // A job to cancel (its document failed, or its step threw) is canceled on
