@@ -555,6 +555,14 @@ TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
         httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr), httpClose);
     if (!http)
         return pjsUnknown;
+    // A password given for the hand-over serves its question too: the user
+    // is not asked again, nor, once the window left, is the cancel refused.
+    if (const char* auth = tHandOverConnection.Http ? httpGetAuthString(tHandOverConnection.Http) : nullptr;
+        auth && *auth) {
+        const std::string scheme(auth, std::strcspn(auth, " "));
+        const char* data = auth + scheme.size();
+        httpSetAuthString(http.get(), scheme.c_str(), *data ? data + 1 : nullptr);
+    }
     const auto pastDeadline = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
     const TStoppableWaits waits(http.get(), pastDeadline);
     char uri[HTTP_MAX_URI];

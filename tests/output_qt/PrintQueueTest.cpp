@@ -1034,6 +1034,35 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
     }
 }
 
+// A queue that wants a password for every request, whose connection ends
+// at the document's end without the server taking it: the password given
+// for the job serves the question about it and its cancel on the new
+// connection, as it serves the whole hand-over; it is asked once.
+TEST(PrintQueue, APasswordGivenForAJobServesTheQuestionAboutIt)
+{
+    TJobForTheRecordingServer job(1 << 16);
+    TRecordingPrintServer& server = job.Server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_GE(job.Handle, 0);
+    server.WantPassword = true;
+    server.DocumentAnswer = TRecordingPrintServer::daDroppedAtTheEnd;
+    server.OpenGate();
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    const TCountedPasswords passwords;
+    const TPrintSystemAnswer answer = job.HandOver([] { return true; });
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    server.Release();
+    EXPECT_EQ(passwords.Asked, 1);
+    EXPECT_EQ(answer.Error.Reason, std::generic_category().message(EPIPE));
+    EXPECT_FALSE(answer.Error.Unanswered);
+    EXPECT_EQ(server.Events(),
+              (std::vector<std::string>{"unauthorized", "Create-Job", "send-document 5 dropped at its end",
+                                        "Get-Job-Attributes 5", "Get-Job-Attributes 5", "Cancel-Job 5",
+                                        "Get-Job-Attributes 5"}));
+}
+
 // A Cancel while the server is asked what became of a job whose answer
 // never came (it does not answer the question): the window is given back
 // at the very poll, with the warning that the job may still print, while
