@@ -83,9 +83,10 @@ public:
     bool AtLeast;
 };
 
-// A job to a queue whose document reached the print server whole, with
-// no answer from it: the server gave none (pjuUnanswered), or the print was
-// canceled before it did (pjuCanceledWhole). Either way it may print.
+// A job to a queue whose document went out whole to the print server and
+// is not known to have reached it: no answer came and the server, asked
+// after, did not tell what it holds (pjuUnanswered), or the print was
+// canceled before either (pjuCanceledWhole). Either way it may print.
 enum TPrintJobUnconfirmed { pjuNone, pjuUnanswered, pjuCanceledWhole };
 
 // A print job did not start, or did not reach its file or queue whole, or

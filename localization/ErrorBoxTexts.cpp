@@ -29,8 +29,9 @@ constexpr std::int32_t kTextNotRegularFile = 712;
 // The program's text: "The picture would be too large to be created: ..."
 constexpr std::int32_t kTextPictureTooLarge = 944;
 constexpr std::int32_t kTextAtLeast = 946; // "At least", before a size
-// "The print server received the whole print job but did not answer ..."
-// and "The print was canceled after the whole print job had reached ..."
+// "It is not known whether the print server received the whole print
+// job ..." and "The print was canceled after the whole print job had been
+// sent to the print server ..."
 constexpr std::int32_t kTextPrintJobUnanswered = 947;
 constexpr std::int32_t kTextPrintJobCanceledWhole = 948;
 

@@ -303,8 +303,9 @@ bool TImageAndPrintObj::EndJob()
                 FJobError.emplace("PRINT JOB CANCELED", std::string(), 0, FQueueName);
                 throw EOutputCanceled("PRINT JOB CANCELED");
             }
-            // Whole at the server, the job may print: not told as canceled
-            // nor as refused, and not done either.
+            // Sent whole, and not known to be at the server or not, the job
+            // may print: not told as canceled nor as refused, and not done
+            // either.
             if (answer.Left)
                 FJobError.emplace("PRINT JOB CANCELED ONCE WHOLE AT THE SERVER", std::string(), 0, FQueueName)
                     .Unconfirmed = pjuCanceledWhole;

@@ -115,8 +115,10 @@ public:
     // (ipoStepHandOver); a stop there raises EOutputCanceled at once, the
     // job is not sent, or canceled once the print system made it. A job
     // that went out whole may print and is not canceled: a stop after that
-    // still ends the wait at once, and such a stop or a server that never
-    // answered the job gives a JobError whose Unconfirmed says which.
+    // still ends the wait at once. One whose answer never came is done when
+    // the server, asked after, holds its document, and not done when the
+    // server does not (it is canceled then). Such a stop, or a server that
+    // does not tell, gives a JobError whose Unconfirmed says which.
     bool EndJob();
     const std::optional<EPrintJobError>& JobError() const { return FJobError; }
     // Ends a print job unfinished: the printer is asked to abort it (Qt's

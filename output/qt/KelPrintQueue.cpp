@@ -7,6 +7,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -294,10 +295,13 @@ struct TOwnedHandle {
 // made, its document sent and the job canceled on it, so that a password
 // CUPS asked for once serves all three, and a stop can cut the document
 // off (see CupsSendDocument). Closed when the thread ends. With it, how
-// long the hand-over waits for its document's answer.
+// long the hand-over waits for its document's answer, and for a question
+// about its job.
 struct THandOverConnection {
     http_t* Http = nullptr;
     std::chrono::milliseconds AnswerWait = TPrintSystemSteps().AnswerWait;
+    std::chrono::milliseconds QuestionWait = TPrintSystemSteps().QuestionWait;
+    std::chrono::milliseconds SettleWait = TPrintSystemSteps().SettleWait;
     ~THandOverConnection()
     {
         if (Http)
@@ -312,6 +316,8 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
     if (AStop.Stopped())
         return {};
     tHandOverConnection.AnswerWait = ASteps.AnswerWait;
+    tHandOverConnection.QuestionWait = ASteps.QuestionWait;
+    tHandOverConnection.SettleWait = ASteps.SettleWait;
     TPrintSystemError error;
     const int id = ASteps.CreateJob(AJob, error);
     if (id <= 0)
@@ -320,18 +326,27 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
     // answer went back.
     const auto cancelLater = [&] { AThen = [cancel = ASteps.CancelJob, AJob, id] { cancel(AJob, id); }; };
     // A job sent in part, refused, or one nobody waits for any more, is not
-    // printed; one sent whole is the server's, whatever stop comes after,
-    // and also when the server never answered it: the waiting thread is
-    // told that it may print (Keep), not that it was canceled.
+    // printed; one sent whole is the server's, whatever stop comes after:
+    // the waiting thread is told that it may print (Keep), not that it was
+    // canceled. Whether the server got a document it never answered only
+    // the server can tell.
+    TPrintJobState state = pjsUnknown;
     try {
         if (!AStop.Stopped())
             error = ASteps.SendDocument(AJob, id, AHandle, AStop);
+        if (error.Unanswered)
+            state = ASteps.SettleJob(AJob, id);
     } catch (...) {
         // (A document whole at the server stays its job.)
         if (!AStop.Kept())
             cancelLater();
         throw;
     }
+    // (Canceled already where it needed that.)
+    if (state == pjsPrinting)
+        return {};
+    if (state == pjsNotPrinted)
+        return {std::string(), error.Reason};
     if ((!error.Reason.empty() && !error.Unanswered) || !AStop.Keep())
         cancelLater();
     return error;
@@ -448,28 +463,41 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     // The end goes out within the answer wait; the answer is then waited
     // for only while someone waits for it: the job is the server's anyway.
     const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.AnswerWait;
-    bool endOut = false;
+    bool endTried = false;
+    bool left = false;
     const TStoppableWaits answerWait(http, [&] {
-        return std::chrono::steady_clock::now() >= deadline || AStop.Stopped() || (endOut && AStop.Left());
+        if (std::chrono::steady_clock::now() >= deadline || AStop.Stopped())
+            return true;
+        left = endTried && AStop.Left();
+        return left;
     });
     // CUPS tells no failure of the end's own bytes but by the connection's
     // error.
     const int errorBefore = httpError(http);
-    endOut = whole && httpWrite2(http, "", 0) >= 0 && httpError(http) == errorBefore;
+    const bool endWritten = whole && httpWrite2(http, "", 0) >= 0 && httpError(http) == errorBefore;
+    endTried = whole;
     // A document ended in part is ended by cupsGetResponse: its status
     // tells why. Without an answer (the connection ended or timed out) CUPS
     // keeps the status of the answer before, the job's making, and
     // cupsFinishDocument would give that: the connection's error tells why
     // instead.
     const std::string resource = "/printers/" + AJob.Printer;
-    ipp_t* const response = whole && !endOut ? nullptr : cupsGetResponse(http, resource.c_str());
+    ipp_t* const response = whole && !endWritten ? nullptr : cupsGetResponse(http, resource.c_str());
     const bool answered = response != nullptr;
     ippDelete(response);
-    if (const int failure = httpError(http); !answered && failure != 0) {
-        // The server has the whole document: whatever became of the
-        // connection, the job may print.
-        if (endOut)
-            return {std::string(), SystemReason(failure), true};
+    const int failure = httpError(http);
+    // An answer nobody waited for any more may yet come: a server still
+    // reading the job would tell it as one without its document.
+    if (whole && !answered && left)
+        return {};
+    // Whether the end reached the server the local socket cannot tell (a
+    // proxy may take it and close): without an answer, only the server can.
+    if (whole && !answered) {
+        const char* words = cupsLastError() != IPP_STATUS_OK ? cupsLastErrorString() : nullptr;
+        return {std::string(),
+                failure != 0 ? SystemReason(failure) : words && *words ? words : SystemReason(EPROTO), true};
+    }
+    if (!answered && failure != 0) {
         TPrintSystemError unreachable = PrintServerUnreachable();
         if (!unreachable.Reason.empty())
             return unreachable;
@@ -478,8 +506,99 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
     if (cupsLastError() != IPP_STATUS_OK)
         return PrintSystemLastError();
     if (!answered)
-        return {std::string(), SystemReason(EPROTO), endOut};
+        return {std::string(), SystemReason(EPROTO)};
     return {};
+}
+
+// What a job's attributes tell, as CUPS gives them: a job still waiting
+// for its document is pending-held with no document (and "job-incoming");
+// a done job keeps no document once its files went.
+enum TJobFacts { jfUnknown, jfPrinting, jfWithoutDocument, jfEnded };
+
+TJobFacts JobFactsOf(ipp_t* AResponse)
+{
+    if (!AResponse || ippGetStatusCode(AResponse) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return jfUnknown;
+    ipp_attribute_t* const state = ippFindAttribute(AResponse, "job-state", IPP_TAG_ENUM);
+    if (!state)
+        return jfUnknown;
+    switch (ippGetInteger(state, 0)) {
+    case IPP_JSTATE_PROCESSING:
+    case IPP_JSTATE_STOPPED:
+    case IPP_JSTATE_COMPLETED: return jfPrinting;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED: return jfEnded;
+    case IPP_JSTATE_PENDING:
+    case IPP_JSTATE_HELD: break;
+    default: return jfUnknown;
+    }
+    if (ipp_attribute_t* documents = ippFindAttribute(AResponse, "number-of-documents", IPP_TAG_INTEGER))
+        return ippGetInteger(documents, 0) > 0 ? jfPrinting : jfWithoutDocument;
+    // A server that does not count documents may still say it waits for one.
+    ipp_attribute_t* const reasons = ippFindAttribute(AResponse, "job-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; i < ippGetCount(reasons); ++i) {
+        const std::string reason = ippGetString(reasons, i, nullptr);
+        if (reason == "job-incoming" || reason == "job-data-insufficient")
+            return jfWithoutDocument;
+    }
+    return jfUnknown;
+}
+
+// On a connection of its own: the hand-over's ended, or hangs. Everything,
+// connecting too, is given up after QuestionWait.
+TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
+{
+    const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.QuestionWait;
+    const auto waitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
+        1, std::chrono::duration_cast<std::chrono::milliseconds>(tHandOverConnection.QuestionWait).count()));
+    const std::unique_ptr<http_t, void (*)(http_t*)> http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr), httpClose);
+    if (!http)
+        return pjsUnknown;
+    // A password given for the hand-over serves its question too: the user
+    // is not asked again, nor, once the window left, is the cancel refused.
+    if (const char* auth = tHandOverConnection.Http ? httpGetAuthString(tHandOverConnection.Http) : nullptr;
+        auth && *auth) {
+        const std::string scheme(auth, std::strcspn(auth, " "));
+        const char* data = auth + scheme.size();
+        httpSetAuthString(http.get(), scheme.c_str(), *data ? data + 1 : nullptr);
+    }
+    const auto pastDeadline = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
+    const TStoppableWaits waits(http.get(), pastDeadline);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     AJob.Printer.c_str());
+    const auto ask = [&] {
+        if (pastDeadline())
+            return jfUnknown;
+        ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", AJobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        static const char* const kWanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
+        ipp_t* const response = cupsDoRequest(http.get(), request, "/jobs/");
+        const TJobFacts facts = JobFactsOf(response);
+        ippDelete(response);
+        return facts;
+    };
+    TJobFacts facts = ask();
+    if (facts == jfWithoutDocument) {
+        std::this_thread::sleep_until(std::min(deadline, std::chrono::steady_clock::now() +
+                                                             tHandOverConnection.SettleWait));
+        facts = ask();
+    }
+    // Canceled before its end is read, a job never takes it; one that took
+    // it meanwhile may be done already: the cancel is refused then.
+    if (facts == jfWithoutDocument && !pastDeadline()) {
+        cupsCancelJob2(http.get(), AJob.Printer.c_str(), AJobId, 0);
+        facts = ask();
+    }
+    switch (facts) {
+    case jfPrinting: return pjsPrinting;
+    case jfEnded: return pjsNotPrinted;
+    default: return pjsUnknown;
+    }
 }
 
 void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
@@ -498,7 +617,7 @@ void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
 
 TPrintSystemSteps& PrintSystemSteps()
 {
-    static TPrintSystemSteps steps{CupsCreateJob, CupsSendDocument, CupsCancelJob};
+    static TPrintSystemSteps steps{CupsCreateJob, CupsSendDocument, CupsCancelJob, CupsSettleJob};
     return steps;
 }
 

@@ -28,9 +28,11 @@ struct TPrintQueueJob {
 // Why the print system failed: its own words (Reason, empty when nothing
 // failed) and, where it could not reach its server at all, that server
 // (a socket's path, or host:port), which the words are about. Unanswered:
-// the server took a job's document whole and gave no answer (the
-// connection ended, or the answer wait ran out; Reason tells which), so
-// the job may print.
+// a job's document went out whole and its end was written (or failed to
+// be), and no answer came (the connection ended, or the answer wait ran
+// out; Reason tells which): bytes taken by the local socket say nothing
+// of what the server got, so whether it holds the document is not known,
+// and the job may print.
 struct TPrintSystemError {
     std::string Server;
     std::string Reason;
@@ -93,6 +95,13 @@ private:
     std::atomic<int> FState{kRunning};
 };
 
+// What became of a job whose document's answer never came, as its server
+// tells. pjsPrinting: it holds the document (pending or held with it,
+// printing, stopped while printing, or done); pjsNotPrinted: it was
+// canceled (also by the question: see SettleJob) or aborted; pjsUnknown:
+// the server could not be asked, or did not say.
+enum TPrintJobState { pjsUnknown, pjsPrinting, pjsNotPrinted };
+
 // The print system's steps of handing a job over, run on the hand-over's
 // thread; tests put steps of their own in place.
 struct TPrintSystemSteps {
@@ -101,16 +110,31 @@ struct TPrintSystemSteps {
     std::function<int(const TPrintQueueJob& AJob, TPrintSystemError& AError)> CreateJob;
     // The PDF read from AHandle sent as job AJobId's only document; AStop is
     // asked between pieces and kept before the document's end goes out
-    // (else the job is kept once this returns). Why it failed; nothing when
-    // it was sent whole and accepted, or stopped. The answer is waited for
-    // up to AnswerWait, and no longer once nobody waits for it.
+    // (else the job is kept once this returns). Why it failed (Unanswered
+    // when its end was tried and no answer came); nothing when it was sent
+    // whole and accepted, or stopped. The answer is waited for up to
+    // AnswerWait, and no longer once nobody waits for it: nothing then.
     std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)>
         SendDocument;
     // Job AJobId, half sent or no longer wanted, is canceled.
     std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
+    // What became of job AJobId once its document went unanswered
+    // (Unanswered), asked on a connection of its own. A job the server
+    // holds without its document may be one whose end the server has not
+    // read yet (a proxy that closed passed it on): asked again after
+    // SettleWait, one still without it is canceled there and then, and
+    // what the server says after the cancel counts (the cancel may come
+    // too late for a job done meanwhile). All within QuestionWait.
+    std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId)> SettleJob;
     // How long CUPS's SendDocument waits for the server's answer once the
     // document's end went out: CUPS's own time-out.
     std::chrono::milliseconds AnswerWait{60000};
+    // How long CUPS's SettleJob takes at most, connecting too: a server
+    // that took no document's end may well take no question either.
+    std::chrono::milliseconds QuestionWait{10000};
+    // How long CUPS's SettleJob waits before it asks again about a job
+    // without its document.
+    std::chrono::milliseconds SettleWait{1000};
 };
 
 // The steps every hand-over takes (CUPS's; a copy is made when it starts).
@@ -152,8 +176,13 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
 // gone). The job is not made once the wait was given up; a job made or
 // sent after that, or sent only in part, or refused, is canceled on the
 // hand-over's thread after the answer went back. A job whose document
-// went out whole is the server's: a stop after that leaves it (Left), and
-// one the server never answered (Unanswered) is not canceled; it may print.
+// went out whole is the server's: a stop after that leaves it (Left).
+// One whose document went unanswered is settled with its server
+// (SettleJob): one the server holds with its document is done; one it
+// canceled (without its document) or aborted is not; when the server does
+// not say, the job stays Unanswered: it may print. A hand-over left while
+// its server is asked goes on alone all the same; one left before its
+// answer came is not asked after (the server may still be reading it).
 TPrintSystemAnswer HandOverToPrintQueue(TPrintQueueJob AJob, int AHandle, const std::function<bool()>& AGoOn);
 
 // Waits up to ABound for the questions still running (a wait given up

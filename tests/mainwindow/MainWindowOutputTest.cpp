@@ -1164,12 +1164,12 @@ TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
     }
 }
 
-// A job that reached the print system whole and was not confirmed (no
-// answer came, or the Cancel came first) may still print: the print is not
-// done, and a warning says so with the queue, neither silence nor a
-// failure; nothing cancels the job. The print system's steps are the
-// test's: the document step keeps the job whole and, like CUPS's, waits
-// for the answer until the window left it.
+// A job that went out whole to the print system and was not confirmed (no
+// answer came and the server, asked, did not say, or the Cancel came
+// first) may still print: the print is not done, and a warning says so
+// with the queue, neither silence nor a failure; nothing cancels the job.
+// The print system's steps are the test's: the document step keeps the job
+// whole and, like CUPS's, waits for the answer until the window left it.
 TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
 {
     const TPrintsToTheQueue queue(Flows, Folder.File("temporary"));
@@ -1179,6 +1179,7 @@ TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
     std::atomic<int> canceled{0};
     PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) { return 5; };
     PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int) { ++canceled; };
+    PrintSystemSteps().SettleJob = [](const TPrintQueueJob&, int) { return pjsUnknown; };
     const std::string timedOut = std::generic_category().message(ETIMEDOUT);
     struct TCase {
         const char* Name;

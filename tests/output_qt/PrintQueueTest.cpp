@@ -177,12 +177,18 @@ public:
             return TPrintSystemError();
         };
         PrintSystemSteps().CancelJob = [this](const TPrintQueueJob&, int AJobId) { Canceled.push_back(AJobId); };
+        PrintSystemSteps().SettleJob = [this](const TPrintQueueJob&, int AJobId) {
+            Asked.push_back(AJobId);
+            return State;
+        };
     }
     ~TRecordedQueue() { PrintSystemSteps() = FSaved; }
     std::vector<TPrintQueueJob> Jobs;
     std::vector<std::string> Contents;
     std::vector<int> Canceled;
+    std::vector<int> Asked;
     std::string Answer;
+    TPrintJobState State = pjsUnknown;
 
 private:
     TPrintSystemSteps FSaved;
@@ -924,56 +930,201 @@ TEST(PrintQueue, AStopOnceTheServerHasTheDocumentWholeIsTooLate)
     EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
 }
 
-// A server that takes the document whole and then gives no answer: it
-// ends the connection (it went down), or stays silent (hung) until the
-// answer wait, shortened here, runs out; CUPS tells no failure of its own
-// then, only the status of the answer before (the job's making). The job
-// is the server's and may print: the answer says it went unanswered, with
-// the connection's reason (CUPS tells an ended connection as EPIPE and its
-// given-up wait as ETIMEDOUT), and no cancel follows.
-TEST(PrintQueue, ADocumentTheServerNeverAnsweredIsLeftToIt)
+// A document whose answer never comes: the server's connection ends right
+// after the document's end (it went down, or a proxy closed both sides),
+// or the server hangs there until the answer wait, shortened here, runs
+// out. The end's bytes taken by the local socket say nothing of what the
+// server got, so the server is asked on a new connection: a job it holds
+// with its document, done or printing, is a print done (no box); one still
+// without its document when asked again (as cupsd keeps it when the end
+// never came) is canceled there and then and told as not printed, unless
+// the server refuses the cancel because the job is done by then (it read
+// the end only after the first question); a server that cannot be asked
+// (it takes no new connection, or does not answer the question either)
+// leaves it not known whether it got the whole job: a warning, and no
+// cancel. CUPS tells an ended connection as EPIPE and its given-up wait as
+// ETIMEDOUT. CUPS's own steps talk to a recording server, through the
+// print object.
+TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
 {
+    InstallProgramTexts();
+    SwitchLanguage(0);
+    using TServer = TRecordingPrintServer;
+    const std::string pipe = std::generic_category().message(EPIPE);
+    const std::string timedOut = std::generic_category().message(ETIMEDOUT);
+    enum TTold { tPrinted, tNotPrinted, tNotKnown };
     struct TCase {
         const char* Name;
-        TRecordingPrintServer::TDocumentAnswer Answer;
-        int Reason; // the errno told
+        TServer::TDocumentAnswer Document;
+        TServer::TJobAnswer Job;
+        TTold Told;
+        std::string Reason;
+        int Questions; // before and after the cancel, if any
+        bool Canceled;
     };
-    const TCase cases[] = {{"the connection ends", TRecordingPrintServer::daConnectionEnds, EPIPE},
-                           {"the server stays silent", TRecordingPrintServer::daSilent, ETIMEDOUT}};
+    const TCase cases[] = {
+        {"ends after the end, the job done", TServer::daConnectionEnds, TServer::jaAsCups, tPrinted, "", 1, false},
+        {"ends after the end, the job printing", TServer::daConnectionEnds, TServer::jaProcessing, tPrinted, "", 1,
+         false},
+        {"ends at the end, the job without it", TServer::daDroppedAtTheEnd, TServer::jaAsCups, tNotPrinted, pipe, 3,
+         true},
+        {"ends at the end, the job done at the cancel", TServer::daDroppedAtTheEnd, TServer::jaDoneAtTheCancel,
+         tPrinted, "", 3, true},
+        {"ends after the end, no new connection", TServer::daConnectionEnds, TServer::jaRefused, tNotKnown, pipe, 0,
+         false},
+        {"ends after the end, no answer to the question", TServer::daConnectionEnds, TServer::jaSilent, tNotKnown,
+         pipe, 1, false},
+        {"hangs after the end, the job done", TServer::daSilent, TServer::jaAsCups, tPrinted, "", 1, false},
+        {"hangs after the end and at the question", TServer::daSilent, TServer::jaSilent, tNotKnown, timedOut, 1,
+         false},
+    };
     const TPrintSystemSteps saved = PrintSystemSteps();
     const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
-    PrintSystemSteps().AnswerWait = std::chrono::milliseconds(200);
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TJobForTheRecordingServer job(1 << 20);
-        TRecordingPrintServer& server = job.Server;
+        // Short only where the server stays silent: a server that answers
+        // is never waited for that long.
+        PrintSystemSteps().AnswerWait =
+            c.Document == TServer::daSilent ? std::chrono::milliseconds(200) : saved.AnswerWait;
+        PrintSystemSteps().QuestionWait =
+            c.Job == TServer::jaSilent ? std::chrono::milliseconds(200) : std::chrono::milliseconds(kHandOverBound);
+        TTempFolder temp;
+        TTempFolder sockets;
+        TTempDirVariable tmpdir(temp.Path());
+        TServer server(sockets.File("cups.sock"));
         ASSERT_TRUE(server.Started());
-        ASSERT_GE(job.Handle, 0);
-        server.DocumentAnswer = c.Answer;
+        server.DocumentAnswer = c.Document;
+        server.JobAnswer = c.Job;
         server.OpenGate();
-        const TPrintSystemAnswer answer = job.HandOver([] { return true; });
-        EXPECT_EQ(server.Silent(), c.Answer == TRecordingPrintServer::daSilent) << "the server was released";
-        EXPECT_FALSE(answer.Stopped);
-        EXPECT_FALSE(answer.Left);
-        EXPECT_TRUE(answer.Error.Unanswered) << answer.Error.Reason;
-        EXPECT_EQ(answer.Error.Reason, std::generic_category().message(c.Reason));
+        TCupsServer cups(server.Path());
+        TQueueLikeEngine engine;
+        TQueuePrinter printer(engine);
+        std::optional<EPrintJobError> error;
+        bool printed = false;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+            obj->WriteLines(taLeftJustify, true, Lines(30));
+            EXPECT_NO_THROW(printed = obj->EndJob());
+            error = obj->JobError();
+        }
         ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
         server.Release();
         EXPECT_FALSE(server.ReleasedBySafety()) << "the hand-over waited for the server's release";
-        EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
+        std::vector<std::string> events{"Create-Job", c.Document == TServer::daDroppedAtTheEnd
+                                                          ? "send-document 5 dropped at its end"
+                                                          : "send-document 5 whole"};
+        for (int i = 0; i < c.Questions; ++i) {
+            events.push_back("Get-Job-Attributes 5");
+            if (c.Canceled && i == 1)
+                events.push_back("Cancel-Job 5");
+        }
+        EXPECT_EQ(server.Events(), events);
+        EXPECT_EQ(printed, c.Told == tPrinted);
+        EXPECT_EQ(error.has_value(), c.Told != tPrinted);
+        EXPECT_EQ(FilesIn(temp.Path()), 0U);
+        if (!error)
+            continue;
+        EXPECT_EQ(error->Unconfirmed, c.Told == tNotKnown ? pjuUnanswered : pjuNone);
+        const TErrorBoxText box = GetErrorBoxText(std::make_exception_ptr(*error));
+        EXPECT_EQ(box.Caption, SprTable[c.Told == tNotKnown ? 3 : 7]); // "Warning", "Error"
+        // "Processing Failed", or that it is not known whether the server
+        // got the whole job.
+        EXPECT_EQ(box.Text, SprTable[c.Told == tNotKnown ? 947 : 111] + "\n" + SprTable[183] + ": office\n" + c.Reason);
     }
+}
+
+// A queue that wants a password for every request, whose connection ends
+// at the document's end without the server taking it: the password given
+// for the job serves the question about it and its cancel on the new
+// connection, as it serves the whole hand-over; it is asked once.
+TEST(PrintQueue, APasswordGivenForAJobServesTheQuestionAboutIt)
+{
+    TJobForTheRecordingServer job(1 << 16);
+    TRecordingPrintServer& server = job.Server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_GE(job.Handle, 0);
+    server.WantPassword = true;
+    server.DocumentAnswer = TRecordingPrintServer::daDroppedAtTheEnd;
+    server.OpenGate();
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    const TCountedPasswords passwords;
+    const TPrintSystemAnswer answer = job.HandOver([] { return true; });
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    server.Release();
+    EXPECT_EQ(passwords.Asked, 1);
+    EXPECT_EQ(answer.Error.Reason, std::generic_category().message(EPIPE));
+    EXPECT_FALSE(answer.Error.Unanswered);
+    EXPECT_EQ(server.Events(),
+              (std::vector<std::string>{"unauthorized", "Create-Job", "send-document 5 dropped at its end",
+                                        "Get-Job-Attributes 5", "Get-Job-Attributes 5", "Cancel-Job 5",
+                                        "Get-Job-Attributes 5"}));
+}
+
+// A Cancel while the server is asked what became of a job whose answer
+// never came (it does not answer the question): the window is given back
+// at the very poll, with the warning that the job may still print, while
+// the question goes on alone, within its own bound (here the server's
+// release ends it). Nothing is canceled: the job may hold its document.
+TEST(PrintQueue, ACancelWhileTheServerIsAskedAboutTheJobLeavesAtOnce)
+{
+    InstallProgramTexts();
+    SwitchLanguage(0);
+    TTempFolder temp;
+    TTempFolder sockets;
+    TTempDirVariable tmpdir(temp.Path());
+    TRecordingPrintServer server(sockets.File("cups.sock"));
+    ASSERT_TRUE(server.Started());
+    server.DocumentAnswer = TRecordingPrintServer::daConnectionEnds;
+    server.JobAnswer = TRecordingPrintServer::jaSilent;
+    server.OpenGate();
+    TCupsServer cups(server.Path());
+    TQueueLikeEngine engine;
+    TQueuePrinter printer(engine);
+    std::optional<EPrintJobError> error;
+    bool questionRunning = false;
+    {
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+        obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t, std::int64_t) {
+            return AStep != ipoStepHandOver || !server.WaitFor("Get-Job-Attributes 5", 0);
+        };
+        obj->WriteLines(taLeftJustify, true, Lines(30));
+        bool printed = true;
+        EXPECT_NO_THROW(printed = obj->EndJob());
+        EXPECT_FALSE(printed);
+        questionRunning = !WaitForPrintSystemQuestions(std::chrono::milliseconds(0));
+        error = obj->JobError();
+    }
+    EXPECT_TRUE(questionRunning) << "the window waited for the question";
+    server.Release();
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    EXPECT_FALSE(server.ReleasedBySafety());
+    EXPECT_EQ(server.Events(),
+              (std::vector<std::string>{"Create-Job", "send-document 5 whole", "Get-Job-Attributes 5"}));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Unconfirmed, pjuCanceledWhole);
+    const TErrorBoxText box = GetErrorBoxText(std::make_exception_ptr(*error));
+    EXPECT_EQ(box.Caption, SprTable[3]);
+    EXPECT_EQ(box.Text, SprTable[948] + "\n" + SprTable[183] + ": office");
+    EXPECT_EQ(FilesIn(temp.Path()), 0U);
 }
 
 // A document the server refuses (an IPP error) or cuts off before its end
 // (it went down after the last data, before the end's bytes): not whole
 // at the server, the job is not accepted, with the reason, and canceled
-// after the answer went back; nothing is told as one that may print.
-// CUPS tells no failure of the end's own bytes but in the connection's
-// error. The cut-off job's pages come through a pipe, closed once the
-// server went: the data went out whole, its end did not.
+// (the refused one after the answer went back, the cut-off one, which the
+// server is asked about, there and then); nothing is told as one that may
+// print. CUPS tells no failure of the end's own bytes but in the
+// connection's error. The cut-off job's pages come through a pipe, closed
+// once the server went: the data went out whole, its end did not.
 TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
 {
     constexpr std::size_t kBytes = 60000; // more than CUPS buffers: sent at once
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "cut off before its end" : "refused");
         TTempFolder sockets;
@@ -1013,9 +1164,13 @@ TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
         ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
         EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30));
         server.Release();
-        EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job",
-                                                             cut ? "send-document 5 cut" : "send-document 5 whole",
-                                                             "Cancel-Job 5"}));
+        // The end's write failed: the server, asked, says it has no document,
+        // and the job is canceled there and then.
+        const std::vector<std::string> events =
+            cut ? std::vector<std::string>{"Create-Job", "send-document 5 cut", "Get-Job-Attributes 5",
+                                           "Get-Job-Attributes 5", "Cancel-Job 5", "Get-Job-Attributes 5"}
+                : std::vector<std::string>{"Create-Job", "send-document 5 whole", "Cancel-Job 5"};
+        EXPECT_EQ(server.Events(), events);
     }
 }
 
@@ -1050,7 +1205,7 @@ TEST(PrintQueue, ACancelAfterTheAnswerAsksForNoPassword)
 // hung server): the wait ends at the very poll, the server still silent,
 // told that the job was left to the server (not stopped: it may print).
 // The print system's thread gives up its wait for the answer then, without
-// the server, and cancels nothing.
+// the server, and neither asks after the job nor cancels it.
 TEST(PrintQueue, ACancelOnceTheServerHasTheWholeJobLeavesTheJobToIt)
 {
     TJobForTheRecordingServer job(1 << 20);
@@ -1071,6 +1226,39 @@ TEST(PrintQueue, ACancelOnceTheServerHasTheWholeJobLeavesTheJobToIt)
     server.Release();
     EXPECT_FALSE(server.ReleasedBySafety());
     EXPECT_EQ(server.Events(), whole);
+}
+
+// A Cancel once the whole job went out to a server that still reads it (a
+// slow network holds the end in the sockets between; the server reads no
+// more until the gate opens, and would tell the job as still without its
+// document): the window leaves, and the job, which the server then gets
+// whole, is neither asked after nor canceled.
+TEST(PrintQueue, ACancelWhileTheServerStillReadsTheWholeJobCancelsNothing)
+{
+    TJobForTheRecordingServer job(16 << 10); // held whole by the sockets
+    TRecordingPrintServer& server = job.Server;
+    ASSERT_TRUE(server.Started());
+    ASSERT_GE(job.Handle, 0);
+    const TPrintSystemSteps saved = PrintSystemSteps();
+    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
+    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    std::atomic<TPrintSystemStop*> stop{nullptr};
+    PrintSystemSteps().SendDocument = [&, send = saved.SendDocument](const TPrintQueueJob& AJob, int AJobId,
+                                                                     int AHandle, TPrintSystemStop& AStop) {
+        stop = &AStop;
+        return send(AJob, AJobId, AHandle, AStop);
+    };
+    const TPrintSystemAnswer answer = job.HandOver([&] {
+        const TPrintSystemStop* kept = stop;
+        return !(kept && kept->Kept() && server.Holding());
+    });
+    EXPECT_TRUE(answer.Left);
+    EXPECT_FALSE(answer.Stopped);
+    ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+    server.OpenGate();
+    EXPECT_TRUE(server.WaitFor("send-document 5 whole", 30));
+    server.Release();
+    EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
 }
 
 // A job to cancel (its document failed, or its step threw) is canceled on
@@ -1132,6 +1320,41 @@ TEST(PrintQueue, ACancelNeverHoldsTheAnswer)
         }
         ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
         EXPECT_EQ(queue.Canceled, c.CancelThrows ? std::vector<int>{} : std::vector<int>{7});
+    }
+}
+
+// What the server tells of a job whose document went unanswered settles
+// the hand-over: a job it holds with its document is done; one it canceled
+// or aborted is not done and needs no further cancel; a job it does not
+// tell of stays unanswered and is not canceled.
+TEST(PrintQueue, WhatTheServerTellsOfAnUnansweredJobSettlesIt)
+{
+    const std::string pipe = std::generic_category().message(EPIPE);
+    struct TCase {
+        TPrintJobState State;
+        std::string Reason;
+        bool Unanswered;
+    };
+    for (const TCase& c : {TCase{pjsPrinting, "", false}, TCase{pjsNotPrinted, pipe, false},
+                           TCase{pjsUnknown, pipe, true}}) {
+        SCOPED_TRACE(c.State);
+        TRecordedQueue queue;
+        queue.State = c.State;
+        PrintSystemSteps().SendDocument = [&](const TPrintQueueJob&, int, int, TPrintSystemStop& AStop) {
+            AStop.Keep();
+            return TPrintSystemError{"", pipe, true};
+        };
+        const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(handle, 0);
+        const TPrintSystemAnswer answer =
+            HandOverToPrintQueue(TPrintQueueJob{"office", "", "Queue job", {}}, handle, [] { return true; });
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_FALSE(answer.Stopped);
+        EXPECT_FALSE(answer.Left);
+        EXPECT_EQ(answer.Error.Reason, c.Reason);
+        EXPECT_EQ(answer.Error.Unanswered, c.Unanswered);
+        EXPECT_EQ(queue.Asked, std::vector<int>{1});
+        EXPECT_TRUE(queue.Canceled.empty());
     }
 }
 

@@ -4,8 +4,10 @@
 // (always job 5), send its document and cancel it, and records what
 // reached it: "Create-Job",
 // "send-document 5 whole" once the document's last piece came,
-// "send-document 5 cut" when its connection ended before, "Cancel-Job 5",
-// "unauthorized" for a request refused for want of a password. Once a document's
+// "send-document 5 cut" when its connection ended before, "send-document 5
+// dropped at its end" (see daDroppedAtTheEnd), "Cancel-Job 5",
+// "Get-Job-Attributes 5" (see JobAnswer), "unauthorized" for a request
+// refused for want of a password. Once a document's
 // first piece is in, it reads no more until the test opens the gate, as a
 // slow network holds a big job: the test can stop the job mid-document.
 // With WantPassword every request needs a user and password (Basic), as a
@@ -81,9 +83,27 @@ public:
     // connection. daConnectionEnds: not at all, its connection ends (a
     // server that went down then); daSilent: not at all, its connection
     // stays open until Release (a hung server); daRefused: with an IPP
-    // error (a format the queue does not take).
-    enum TDocumentAnswer { daAnswered, daConnectionEnds, daSilent, daRefused };
+    // error (a format the queue does not take); daDroppedAtTheEnd: not at
+    // all, its connection ends once the end came, and the server does not
+    // take it: the job has no document (as behind a proxy that closes both
+    // sides after the document's last byte, the end already in the client's
+    // socket).
+    enum TDocumentAnswer { daAnswered, daConnectionEnds, daSilent, daRefused, daDroppedAtTheEnd };
     TDocumentAnswer DocumentAnswer = daAnswered;
+    // How a question about the job (Get-Job-Attributes) is answered; set
+    // before the first connection. jaAsCups: as CUPS answers (checked with
+    // cupsd 2.4): a job whose document it did not take is pending-held,
+    // "job-incoming", with no document; one that took it is completed,
+    // "job-completed-successfully", also with no document (a done job's
+    // files are gone); one canceled (Cancel-Job) is canceled.
+    // jaProcessing: printing, with its document. jaDoneAtTheCancel: as
+    // CUPS, but a Cancel-Job is refused ("not possible") and the job is
+    // done from then on, as a server that took the document's end only
+    // after it was first asked. jaRefused: no connection is taken once a
+    // document was sent (the server went away). jaSilent: not at all, the
+    // connection stays open until Release (a hung server).
+    enum TJobAnswer { jaAsCups, jaProcessing, jaDoneAtTheCancel, jaRefused, jaSilent };
+    TJobAnswer JobAnswer = jaAsCups;
     // Set before the first connection: once this many bytes of a document
     // came (none: 0), the server ends its connection before the document's
     // end, as one that goes down mid-job.
@@ -217,7 +237,55 @@ private:
         } else if (AOperation == IPP_OP_CREATE_JOB) {
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
+        } else if (AOperation == IPP_OP_CANCEL_JOB) {
+            const std::lock_guard lock(FLock);
+            if (JobAnswer == jaDoneAtTheCancel) {
+                FDocumentTaken = true;
+                ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_POSSIBLE);
+            } else if (!FDocumentTaken) {
+                FJobCanceled = true;
+            } else {
+                ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_POSSIBLE);
+            }
+        } else if (AOperation == IPP_OP_GET_JOB_ATTRIBUTES) {
+            bool held = false;
+            bool canceled = false;
+            {
+                const std::lock_guard lock(FLock);
+                held = FDocumentTaken;
+                canceled = FJobCanceled;
+            }
+            ipp_jstate_t state = IPP_JSTATE_HELD;
+            const char* reason = "job-incoming";
+            int documents = 0;
+            if (JobAnswer == jaProcessing) {
+                state = IPP_JSTATE_PROCESSING;
+                reason = "job-printing";
+                documents = 1;
+            } else if (held) {
+                state = IPP_JSTATE_COMPLETED;
+                reason = "job-completed-successfully";
+            } else if (canceled) {
+                state = IPP_JSTATE_CANCELED;
+                reason = "job-canceled-by-user";
+            }
+            ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
+            ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", state);
+            ippAddString(AResponse, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-state-reasons", nullptr, reason);
+            ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents", documents);
         }
+    }
+
+    // Holds a connection without an answer until Release (or the safety
+    // time), as a hung server.
+    void StaySilent()
+    {
+        std::unique_lock lock(FLock);
+        FSilent = true;
+        FChanged.notify_all();
+        if (!FChanged.wait_for(lock, std::chrono::seconds(kSafetySeconds), [this] { return FReleased; }))
+            FBySafety = true;
+        FSilent = false;
     }
 
     void Serve(http_t* AClient)
@@ -309,7 +377,14 @@ private:
                 whole = !cut && n == 0 && httpError(AClient) == 0;
                 if (cut)
                     ::shutdown(httpGetFd(AClient), SHUT_RDWR);
-                Record("send-document" + id + (whole ? " whole" : " cut"));
+                const bool dropped = whole && DocumentAnswer == daDroppedAtTheEnd;
+                {
+                    const std::lock_guard lock(FLock);
+                    FDocumentTaken = whole && !dropped && DocumentAnswer != daRefused;
+                }
+                if (JobAnswer == jaRefused)
+                    ::unlink(FPath.c_str());
+                Record("send-document" + id + (dropped ? " dropped at its end" : whole ? " whole" : " cut"));
             } else if (operation != IPP_OP_GET_PRINTER_ATTRIBUTES && operation != IPP_OP_CUPS_GET_PRINTERS &&
                        operation != IPP_OP_CUPS_GET_DEFAULT) {
                 Record(ippOpString(operation) + id);
@@ -320,16 +395,13 @@ private:
             }
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
-            if (whole && operation == IPP_OP_SEND_DOCUMENT && DocumentAnswer == daSilent) {
-                std::unique_lock lock(FLock);
-                FSilent = true;
-                FChanged.notify_all();
-                if (!FChanged.wait_for(lock, std::chrono::seconds(kSafetySeconds), [this] { return FReleased; }))
-                    FBySafety = true;
-                FSilent = false;
-            }
-            if (!whole || (operation == IPP_OP_SEND_DOCUMENT &&
-                           (DocumentAnswer == daConnectionEnds || DocumentAnswer == daSilent))) {
+            const bool silent = (whole && operation == IPP_OP_SEND_DOCUMENT && DocumentAnswer == daSilent) ||
+                                (operation == IPP_OP_GET_JOB_ATTRIBUTES && JobAnswer == jaSilent);
+            if (silent)
+                StaySilent();
+            if (!whole || silent ||
+                (operation == IPP_OP_SEND_DOCUMENT &&
+                 (DocumentAnswer == daConnectionEnds || DocumentAnswer == daDroppedAtTheEnd))) {
                 ippDelete(response);
                 break;
             }
@@ -359,6 +431,8 @@ private:
     bool FNoDefault = false;
     bool FSilent = false;
     bool FReleased = false;
+    bool FDocumentTaken = false;
+    bool FJobCanceled = false;
     std::atomic<bool> FBySafety{false};
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
