@@ -11,6 +11,8 @@
 #include "filelist/gui/KelDirSelectDialog.h"
 #include "filelist/gui/KelFileFilterOptionsDialog.h"
 #include "filelist/gui/KelFileListViewColumnsDialog.h"
+#include "filelist/gui/KelProgressDialogs.h"
+#include "foundation/KelErrors.h"
 #include "foundation/KelFileAndDirFuncs.h"
 #include "platform/PlatformFiles.h"
 
@@ -151,8 +153,33 @@ void TFileListView::ShowExportFileListDialog()
     const TStrArray files = ChosenFiles(dialog);
     if (files.empty())
         return;
+    // A long list takes a while: the progress window, whose Cancel keeps the
+    // old file; the entries stay as they are meanwhile.
+    std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
+    if (progress)
+        OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+            // One step: the paths written.
+            return AStep < 1 || progress->Step(0, ADone, ATotal);
+        };
+    BeginOutput();
+    bool saved = false;
+    try {
+        saved = SaveFileListToFile(files.front());
+    } catch (const EOutputCanceled&) {
+        OutputProgress = nullptr;
+        EndOutput();
+        ShowMessageDialog(Texts.Note, Texts.SavingCanceled, Texts.OK);
+        return;
+    } catch (...) {
+        OutputProgress = nullptr;
+        EndOutput();
+        throw;
+    }
+    OutputProgress = nullptr;
+    EndOutput();
+    progress.reset();
     // Not written, or written without the paths this format cannot hold: the user must know.
-    if (!SaveFileListToFile(files.front()))
+    if (!saved)
         ShowMessageDialog(Texts.Error, Texts.SavingFailed, Texts.OK);
 }
 
