@@ -792,6 +792,25 @@ TEST_F(TOutputFlowTest, ADropWhileSavingChangesNoEntry)
     QMimeData mime;
     mime.setData(QStringLiteral("text/uri-list"),
                  QUrl::fromLocalFile(QString::fromStdString(dropped)).toEncoded() + "\r\n");
+    // The drag entered the list before: Qt hands the drop to the widget
+    // that took the drag's entry.
+    const auto dragOntoTheList = [&] {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(List.viewport(), &enter);
+        return enter.isAccepted();
+    };
+    const auto dropOnTheList = [&] {
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(List.viewport(), &drop);
+        return drop.isAccepted();
+    };
+    // Without a save the list takes the drop.
+    const std::size_t count = List.Items().size();
+    ASSERT_TRUE(dragOntoTheList());
+    ASSERT_TRUE(dropOnTheList());
+    ASSERT_EQ(List.Items().size(), count + 1);
+    EXPECT_EQ(List.Items().back().FilePath, dropped);
+    List.Items().pop_back();
     for (const std::int32_t format : {sfPNG, sfXLSX, sfTXT}) {
         SCOPED_TRACE(format);
         TStrArray entries;
@@ -801,14 +820,13 @@ TEST_F(TOutputFlowTest, ADropWhileSavingChangesNoEntry)
         Flows.NewOutputProgress = ProgressShownAtOnce(shown);
         int drops = 0;
         bool accepted = false;
+        ASSERT_TRUE(dragOntoTheList());
         QTimer dropper;
         QObject::connect(&dropper, &QTimer::timeout, [&] {
             if (drops > 0 || !shown || !shown->Window() || !shown->Window()->isVisible())
                 return;
             ++drops;
-            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(List.viewport(), &drop);
-            accepted = drop.isAccepted();
+            accepted = dropOnTheList();
         });
         dropper.start(0);
         Answer = Folder.File(format == sfPNG ? "list.png" : format == sfXLSX ? "list.xlsx" : "list.txt");
