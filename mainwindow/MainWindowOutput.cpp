@@ -57,7 +57,7 @@ const std::array<TStorageFormatDef, 10> kFormats{{
 
 const char* const kCRLF = "\r\n";
 constexpr std::int32_t kTextCannotOpenFile = 945;
-constexpr std::int32_t kTextSaveCanceled = 950;
+constexpr std::int32_t kTextSaveCanceled = 949;
 
 // The opener's own words, where it gave any, follow the file name.
 void ShowOpenFailure(const std::string& AFileName, const std::string& AReason)

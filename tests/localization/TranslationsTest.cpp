@@ -43,7 +43,7 @@ TIDSet EnglishGeneralIDs()
         ids.erase(derived);
     return ids;
 }
-TIDSet EnglishProgramIDs() { return ParseRanges("770-838, 941-948, 950"); }
+TIDSet EnglishProgramIDs() { return ParseRanges("770-838, 941-949"); }
 
 TIDSet Difference(const TIDSet& A, const TIDSet& B)
 {
