@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 
 namespace {
 
@@ -154,30 +155,26 @@ void TFileListView::ShowExportFileListDialog()
     if (files.empty())
         return;
     // A long list takes a while: the progress window, whose Cancel keeps the
-    // old file; the entries stay as they are meanwhile.
-    std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
-    if (progress)
-        OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
-            // One step: the paths written.
-            return AStep < 1 || progress->Step(0, ADone, ATotal);
-        };
-    BeginOutput();
+    // old file; the entries stay as they are meanwhile. The window goes
+    // before any box, and the list is without it after.
     bool saved = false;
     try {
+        std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
+        if (progress)
+            OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+                // One step: the paths written.
+                return AStep < 1 || progress->Step(0, ADone, ATotal);
+            };
+        BeginOutput();
+        const auto done = qScopeGuard([this] {
+            OutputProgress = nullptr;
+            EndOutput();
+        });
         saved = SaveFileListToFile(files.front());
     } catch (const EOutputCanceled&) {
-        OutputProgress = nullptr;
-        EndOutput();
         ShowMessageDialog(Texts.Note, Texts.SavingCanceled, Texts.OK);
         return;
-    } catch (...) {
-        OutputProgress = nullptr;
-        EndOutput();
-        throw;
     }
-    OutputProgress = nullptr;
-    EndOutput();
-    progress.reset();
     // Not written, or written without the paths this format cannot hold: the user must know.
     if (!saved)
         ShowMessageDialog(Texts.Error, Texts.SavingFailed, Texts.OK);

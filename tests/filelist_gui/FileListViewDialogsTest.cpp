@@ -10,6 +10,7 @@
 #include "tests/filelist_gui/FileListDialogTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
 #include <QLabel>
@@ -34,11 +35,18 @@ class TBoxCatcher {
 public:
     struct TBox {
         std::string Caption, Text;
+        // A progress window was still shown beside the box.
+        bool ProgressShown = false;
     };
     explicit TBoxCatcher(int AAnswer = mrOK)
         : FPrevious(SetCodeDialogRunner([this, AAnswer](TCodeDialog& ADialog) {
               const auto* text = ADialog.findChild<QLabel*>(QStringLiteral("lb_text"));
-              Boxes.push_back({ADialog.windowTitle().toStdString(), text ? text->text().toStdString() : "?"});
+              const QWidgetList windows = QApplication::topLevelWidgets();
+              const bool progress = std::any_of(windows.begin(), windows.end(), [](const QWidget* AWindow) {
+                  return qobject_cast<const TProgressDialogWindow*>(AWindow) && AWindow->isVisible();
+              });
+              Boxes.push_back(
+                  {ADialog.windowTitle().toStdString(), text ? text->text().toStdString() : "?", progress});
               return AAnswer;
           }))
     {
@@ -379,6 +387,8 @@ TEST(FileListViewDialogs, ExportCanceledHalfWayKeepsTheOldList)
     EXPECT_EQ(filesBeside(), before);
     ASSERT_EQ(boxes.Boxes.size(), 1u);
     EXPECT_EQ(boxes.Boxes[0].Text, "Saving was canceled. Nothing was saved.");
+    // The progress window went before the box came.
+    EXPECT_FALSE(boxes.Boxes[0].ProgressShown);
 }
 
 // The filter options dialog, worked through its window as a user would.
