@@ -24,6 +24,12 @@
 // the name header (the list sorted, the preview built anew) until the
 // window is painted.
 //
+// BM_SaveFromWindow1M: the tree of DORVANE_BENCH_TREE (1,000 folders of
+// 1,000 empty files) listed, saved from the window as the user saves it
+// (the Save button, the file chosen, the progress window as it comes) as
+// XLSX, ODS and TXT: the time of the save beside the longest stretch the
+// window went without an event meanwhile (longest_ms), and the entries.
+//
 // Run on one core and on all:
 //   taskset -c 0 build/benchmarks/bench_mainwindow_answer
 //   build/benchmarks/bench_mainwindow_answer
@@ -31,6 +37,7 @@
 #include "filelist/gui/FileListView.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
+#include "mainwindow/KelSaveFileDialogSpr.h"
 #include "mainwindow/MainWindow.h"
 #include "settings/gui/SettingsContainerSpr.h"
 
@@ -448,3 +455,56 @@ BENCHMARK(BM_HeaderClickLongCells)
     ->Iterations(5);
 
 } // namespace
+
+namespace {
+
+// Args: storage format.
+void BM_SaveFromWindow1M(benchmark::State& AState)
+{
+    const char* tree = std::getenv("DORVANE_BENCH_TREE");
+    if (!tree || !*tree) {
+        AState.SkipWithError("DORVANE_BENCH_TREE names no folder tree");
+        return;
+    }
+    Tprog& prog = Window();
+    TFileListView& list = *prog.lv_files;
+    if (list.GetItemCount() < 1000000) {
+        list.RemoveAll();
+        prog.SPOpenFiles({}, {tree});
+        QApplication::processEvents();
+    }
+    const auto format = static_cast<std::int32_t>(AState.range(0));
+    prog.RefreshStorageFormat(format);
+    prog.CreatePreview();
+    prog.cb_openfileaftercreation->setChecked(false);
+    QApplication::processEvents();
+    const TScratch scratch;
+    const std::string file = scratch.Root + (format == sfTXT ? "/list.txt" : format == sfODS ? "/list.ods" : "/list.xlsx");
+    const TSaveFileDialogRunner previous =
+        SetSaveFileDialogRunner([&file](const TSaveFileDialogRequest&) { return file; });
+    double longest = 0;
+    for (auto _ : AState) {
+        TStretchWatch watch;
+        prog.bt_saveClick();
+        longest = std::max(longest, watch.Longest());
+        if (!fs::exists(file))
+            AState.SkipWithError("nothing was saved");
+        AState.PauseTiming();
+        fs::remove(file);
+        QApplication::processEvents();
+        AState.ResumeTiming();
+    }
+    SetSaveFileDialogRunner(previous);
+    AState.counters["longest_ms"] = longest;
+    AState.counters["entries"] = static_cast<double>(list.GetItemCount());
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveFromWindow1M)
+    ->Arg(sfXLSX)
+    ->Arg(sfODS)
+    ->Arg(sfTXT)
+    ->ArgName("format")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The rows are walked twice (widths, then cells), both inside the packing,
+// which compresses each piece of cells as it is made: a save's progress is
+// told through the packing too.
 template <class TWriter>
 bool SaveSpreadsheet(TFileListViewCore& AList, const std::string& AFileName)
 {
@@ -48,6 +51,8 @@ bool TFileListViewCore::SaveToDIFFile(const std::string& AFileName)
     TDocDIF writer;
     writer.ColumnSpecifications().Assign(CreateColumnSpecification());
     const auto rows = SpreadsheetRows(*this);
+    // One walk, which writes.
+    rows->FirstProgressStep = 1;
     writer.SetRows(rows.get());
     writer.SheetName = Texts.FileList;
     return writer.SaveToFile(AFileName);

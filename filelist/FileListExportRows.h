@@ -17,7 +17,11 @@ public:
 
     std::size_t ColumnCount() const override { return FColumns; }
     std::size_t RowCount() const override { return FRowCount; }
+    // A walk tells a save's progress (TFileListViewCore::OutputProgress):
+    // the first as step FirstProgressStep, every later one as step 1 (the
+    // rows written).
     std::unique_ptr<TTableRowCursor> OpenRows() const override;
+    std::int32_t FirstProgressStep = 0;
     void GetRow(std::size_t AIndex, TStrArray& ARow) const override;
     // One cell made from the list as it stands now: a cell of an entry the
     // list no longer holds, of a column it no longer shows, or of any entry
@@ -34,6 +38,7 @@ private:
     // The cells of entry AEntry, counted.
     void EntryRow(std::int32_t AEntry, TStrArray& ARow) const;
     TFileListViewCore& FList;
+    mutable std::int32_t FWalks = 0;
     bool FGrouped;
     bool FHeaderRow;
     bool FCaptionRows;

@@ -798,9 +798,25 @@ std::string_view TFileListExportTableRows::CellView(std::size_t AIndex, std::siz
 // an empty row between groups, the title row, the caption row, the entries.
 class TFileListExportTableRows::TCursor : public TTableRowCursor {
 public:
-    explicit TCursor(const TFileListExportTableRows& ARows) : FRows(ARows) {}
+    TCursor(const TFileListExportTableRows& ARows, std::int32_t AProgressStep)
+        : FRows(ARows), FProgressStep(AProgressStep)
+    {
+    }
 
+    // No more rows than the layout counted, whatever the list holds now.
     bool Next(TStrArray& ARow) override
+    {
+        if (FMade % TFileListViewCore::kRowsPerOutputProgress == 0)
+            FRows.FList.TellOutputProgress(FProgressStep, static_cast<std::int64_t>(FMade),
+                                           static_cast<std::int64_t>(FRows.FRowCount));
+        if (FMade >= FRows.FRowCount || !NextRow(ARow))
+            return false;
+        ++FMade;
+        return true;
+    }
+
+private:
+    bool NextRow(TStrArray& ARow)
     {
         if (!FRows.FGrouped) {
             if (FStep == 0 && FRows.FHeaderRow) {
@@ -831,15 +847,18 @@ public:
         return false;
     }
 
-private:
     const TFileListExportTableRows& FRows;
+    std::int32_t FProgressStep;
+    std::size_t FMade = 0;
     std::size_t FGroup = 0;
     std::size_t FStep = 0;
 };
 
 std::unique_ptr<TTableRowCursor> TFileListExportTableRows::OpenRows() const
 {
-    return std::make_unique<TCursor>(*this);
+    const std::int32_t step = std::min(FirstProgressStep + FWalks, 1);
+    ++FWalks;
+    return std::make_unique<TCursor>(*this, step);
 }
 
 std::unique_ptr<TFileListExportTableRows> SpreadsheetRows(TFileListViewCore& AList)

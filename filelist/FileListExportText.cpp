@@ -155,6 +155,8 @@ public:
 
 private:
     void Pass(bool ALast);
+    // A save's progress: the entries' rows written so far.
+    void TellProgress() const;
     // Laying out lines: the text written so far goes to the lines.
     void TextToLines()
     {
@@ -166,6 +168,7 @@ private:
     TFileListTextLines* FLines = nullptr;
     const TFileListExportMeasure* FMeasure = nullptr;
     bool FStarted = false;
+    std::size_t FRowsWritten = 0;
     // Text starts with so many blanks held back from the last piece; they
     // were looked at once and are not looked at again.
     std::size_t FHeld = 0;
@@ -183,11 +186,20 @@ void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, const TR
     }
     const std::size_t rows = AEntries ? AEntries->size() : count;
     for (std::size_t r = 0; r < rows; ++r) {
+        if (FRowsWritten % TFileListViewCore::kRowsPerOutputProgress == 0)
+            TellProgress();
+        ++FRowsWritten;
         if (AJoined && r > 0)
             Text += kCRLF;
         AMaker(AEntries ? (*AEntries)[r] : static_cast<std::int32_t>(r), Text);
         RowDone();
     }
+}
+
+void TTextOut::TellProgress() const
+{
+    FList.TellOutputProgress(1, static_cast<std::int64_t>(FRowsWritten),
+                             static_cast<std::int64_t>(std::max(0, FList.GetItemCount())));
 }
 
 void TTextOut::PartsLine(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated)
@@ -239,6 +251,8 @@ void TTextOut::Pass(bool ALast)
     if (end > begin) {
         (*FWrite)(std::string_view(Text).substr(begin, end - begin));
         FStarted = true;
+        // Long rows: a piece written is as much work as many short rows.
+        TellProgress();
     }
     if (ALast) {
         Text.clear();
@@ -336,11 +350,15 @@ public:
     }
     // Calls AVisit(index, row, part) for every entry. A long list is made in
     // parts side by side: the rows only read the list.
+    // Slice by slice, so that a save's progress is told between them.
     template <typename TVisit>
     void VisitAll(std::size_t AParts, const TVisit& AVisit)
     {
         const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
-        RunInParts(count, AParts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        const std::size_t slice = std::max<std::size_t>(AParts, 1) * TFileListViewCore::kRowsPerOutputProgress;
+        const auto total = static_cast<std::int64_t>(count);
+        FList.TellOutputProgress(0, 0, total);
+        RunInPartsBySlices(count, AParts, slice, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
             TStrArray row;
             for (std::size_t i = ABegin; i < AEnd; ++i) {
                 if (FKeep) {
@@ -351,7 +369,7 @@ public:
                 AVisit(i, row, APart);
             }
             FList.CountExportRows(AEnd - ABegin);
-        });
+        }, [&](std::size_t ADone) { FList.TellOutputProgress(0, static_cast<std::int64_t>(ADone), total); });
     }
     std::size_t Parts() const
     {

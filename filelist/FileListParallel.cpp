@@ -52,3 +52,18 @@ void RunInParts(std::size_t ACount, std::size_t AParts,
         if (failure)
             std::rethrow_exception(failure);
 }
+
+void RunInPartsBySlices(std::size_t ACount, std::size_t AParts, std::size_t ASlice,
+                        const std::function<void(std::size_t, std::size_t, std::size_t)>& AWork,
+                        const std::function<void(std::size_t)>& AAfterSlice)
+{
+    const std::size_t slice = std::max<std::size_t>(ASlice, 1);
+    for (std::size_t begin = 0; begin < ACount; begin += slice) {
+        const std::size_t count = std::min(slice, ACount - begin);
+        RunInParts(count, AParts, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            AWork(begin + ABegin, begin + AEnd, APart);
+        });
+        if (AAfterSlice)
+            AAfterSlice(begin + count);
+    }
+}

@@ -20,6 +20,15 @@ std::size_t PartsFor(std::size_t ACount, std::size_t AMinPart);
 void RunInParts(std::size_t ACount, std::size_t AParts,
                 const std::function<void(std::size_t ABegin, std::size_t AEnd, std::size_t APart)>& AWork);
 
+// RunInParts over [0, ACount) cut into slices of at most ASlice items, one
+// slice after the other, each cut into at most AParts parts (AWork gets the
+// items' own indexes and a part number below AParts). AAfterSlice(done) runs
+// on the calling thread after every slice, when no part runs: a long walk
+// can tell its progress there, or end with an exception.
+void RunInPartsBySlices(std::size_t ACount, std::size_t AParts, std::size_t ASlice,
+                        const std::function<void(std::size_t ABegin, std::size_t AEnd, std::size_t APart)>& AWork,
+                        const std::function<void(std::size_t ADone)>& AAfterSlice);
+
 // Sorts AItems by ALess, which must order them totally (no two items
 // equivalent), so the result is the same however they are cut: AParts parts
 // sorted side by side, then merged pairwise.

@@ -5,6 +5,7 @@
 #include "filelist/KelFileFinderObjects.h"
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelDateTime.h"
+#include "foundation/KelErrors.h"
 #include "foundation/KelFileAndDirFuncs.h"
 #include "foundation/KelFormatSettings.h"
 #include "foundation/KelTextFiles.h"
@@ -642,6 +643,10 @@ void TFileListViewCore::AddPaths(const TStrArray& APaths, bool ARefresh)
 
 void TFileListViewCore::AddDroppedFiles(const TStrArray& APaths, bool ARefresh)
 {
+    // A drop accepted before an output's progress window came up may still
+    // arrive while it runs: the output's rows keep the entries they walk.
+    if (OutputRunning())
+        return;
     AddPaths(APaths, ARefresh);
 }
 
@@ -749,20 +754,50 @@ void TFileListViewCore::FinderFileFound(TFileFinderObj& AFinder, const std::stri
 
 bool TFileListViewCore::SaveFileListToFile(std::string_view AFileName) const
 {
-    std::string text;
+    constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
     bool complete = true;
-    for (const auto& item : FItems) {
-        // A path with a line break, or one that is not UTF-8, cannot be stored
-        // in this format: it would come back as other, wrong paths. It is left
-        // out, and the result tells the caller that the list is not complete.
-        if (item.FilePath.find_first_of("\r\n") != std::string::npos || !IsValidUtf8(item.FilePath)) {
-            complete = false;
-            continue;
+    const bool written = WriteTextFileInPieces(AFileName, 65001, false, [&](const TTextPieceWriter& AWrite) {
+        std::string text;
+        const auto count = static_cast<std::int64_t>(FItems.size());
+        for (std::int64_t i = 0; i < count; ++i) {
+            if (i % static_cast<std::int64_t>(kRowsPerOutputProgress) == 0)
+                TellOutputProgress(1, i, count);
+            const TFileListViewItem& item = FItems[static_cast<std::size_t>(i)];
+            // A path with a line break, or one that is not UTF-8, cannot be
+            // stored in this format: it would come back as other, wrong paths.
+            // It is left out, and the result tells the caller that the list is
+            // not complete.
+            if (item.FilePath.find_first_of("\r\n") != std::string::npos || !IsValidUtf8(item.FilePath)) {
+                complete = false;
+                continue;
+            }
+            text += item.FilePath;
+            text += "\r\n";
+            if (text.size() >= kPieceBytes) {
+                AWrite(text);
+                text.clear();
+            }
         }
-        text += item.FilePath;
-        text += "\r\n";
+        AWrite(text);
+    });
+    return written && complete;
+}
+
+void TFileListViewCore::TellOutputProgress(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) const
+{
+    if (!OutputProgress || FTellingOutputProgress)
+        return;
+    FTellingOutputProgress = true;
+    bool goOn = false;
+    try {
+        goOn = OutputProgress(AStep, ADone, ATotal);
+    } catch (...) {
+        FTellingOutputProgress = false;
+        throw;
     }
-    return WriteTextFile(text, AFileName, 65001, false, false) && complete;
+    FTellingOutputProgress = false;
+    if (!goOn)
+        throw EOutputCanceled("OUTPUT CANCELED");
 }
 
 // The progress window while path lists are read: the one already shown (a

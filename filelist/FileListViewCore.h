@@ -89,6 +89,7 @@ struct TFileListViewTexts {
     std::string AddDriveOrFolder = "Add Drive or Folder";
     std::string FileListFileName = "File List";
     std::string SavingFailed = "Saving Failed";
+    std::string SavingCanceled = "Saving was canceled. Nothing was saved.";
     // Words of the output, empty until the language is first set.
     std::string FileList, File, Files, Line, Lines;
     std::array<std::string, 10> StatusTexts = {
@@ -354,7 +355,11 @@ public:
     bool SortByHeaderClick(std::int32_t AHeaderIndex);
 
     // Rearranging by dragging. A drag is accepted only from the list itself.
-    bool CanAcceptItemDrag(bool ASourceIsThisList) const { return AllowItemRearranging && ASourceIsThisList; }
+    // Never while an output of the list runs: its rows keep the order.
+    bool CanAcceptItemDrag(bool ASourceIsThisList) const
+    {
+        return AllowItemRearranging && ASourceIsThisList && !OutputRunning();
+    }
     // Moves the selected rows (ASelectedRows[r] for row r) before or after
     // the row they are dropped on, or to the end for ATargetRow < 0 (below
     // the last row, empty space). While FilterOn the rows stand for the
@@ -765,6 +770,24 @@ public:
     // by it); measuring some columns of every entry counts every entry.
     std::uint64_t ExportRowsMade() const { return FExportRowsMade.load(std::memory_order_relaxed); }
     void CountExportRows(std::uint64_t ACount) const { FExportRowsMade.fetch_add(ACount, std::memory_order_relaxed); }
+
+    // ==== A save of the list that lets the window answer ====
+    // Asked while a file of the list is written (its rows made, encoded,
+    // packed): step AStep (0 the widths, 1 the rows written) has ADone of
+    // ATotal done; false stops the save with EOutputCanceled. It is asked on
+    // the GUI thread at least every kRowsPerOutputProgress rows, between the
+    // parts of a walk and never while parts run on other threads, so it may
+    // let the message loop run. Empty: nothing is asked.
+    std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> OutputProgress;
+    static constexpr std::size_t kRowsPerOutputProgress = 4096;
+    // Asks OutputProgress; EOutputCanceled when it answers false. A call made
+    // while it runs (a preview rebuilt by an event it let through) asks nothing.
+    void TellOutputProgress(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) const;
+    // While an output runs, nothing that events start may change the
+    // entries or their order: drops are refused. Counted, GUI thread.
+    bool OutputRunning() const { return FOutputsRunning > 0; }
+    void BeginOutput() { ++FOutputsRunning; }
+    void EndOutput() { --FOutputsRunning; }
     // Cells of entries the output table has made whole or one by one (tests
     // bound a view's work by it).
     std::uint64_t ExportCellsMade() const { return FExportCellsMade.load(std::memory_order_relaxed); }
@@ -797,6 +820,8 @@ private:
     // each hand-over or launch of those readers.
     std::uint64_t ExportValuesStamp(TFileListViewColumnType AKind) const;
     mutable std::atomic<std::uint64_t> FExportRowsMade{0};
+    std::int32_t FOutputsRunning = 0;
+    mutable bool FTellingOutputProgress = false;
     mutable std::atomic<std::uint64_t> FExportCellsMeasured{0};
     mutable std::atomic<std::uint64_t> FExportCellsMade{0};
     mutable std::atomic<std::uint64_t> FExportBlanksScanned{0};

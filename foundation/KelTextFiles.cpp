@@ -793,7 +793,9 @@ bool CheckWritten(const TPlatformFileResult& AResult, const std::string& AName)
 }
 
 // Code pages whose encoding of a text equals the joined encodings of its
-// pieces, the mark written only before the first.
+// pieces, the mark written only before the first: all but UTF-7, whose
+// runs of encoded characters cross the pieces' ends (the system's
+// converter writes single-byte code pages, character by character).
 bool EncodesPiecewise(std::int32_t ACodePage)
 {
     switch (ACodePage) {
@@ -804,7 +806,7 @@ bool EncodesPiecewise(std::int32_t ACodePage)
     case 12001:
     case 65001:
     case 65002: return true;
-    default: return false;
+    default: return IconvName(ACodePage) != nullptr;
     }
 }
 

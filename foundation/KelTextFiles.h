@@ -58,10 +58,10 @@ bool WriteTextFile(std::string_view AText, std::string_view AFileName, std::int3
 using TTextPieceWriter = std::function<void(std::string_view)>;
 // WriteTextFile without AAppend for a text made in pieces: AProduce is called
 // once and passes every piece in order to the writer it gets. Encodings that
-// convert each character on its own are written piece by piece through the
-// safe replacing file; the others (UTF-7 and those of the system's
-// converter) are collected and written whole, so the bytes are the same as
-// WriteTextFile's for the joined text. Fails as WriteTextFile does.
+// convert each character on its own (all but UTF-7) are written piece by
+// piece through the safe replacing file; UTF-7 is collected and written
+// whole, so the bytes are the same as WriteTextFile's for the joined text.
+// Fails as WriteTextFile does.
 bool WriteTextFileInPieces(std::string_view AFileName, std::int32_t ACodePage, bool AWithBOM,
                            const std::function<void(const TTextPieceWriter&)>& AProduce);
 

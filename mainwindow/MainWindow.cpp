@@ -835,7 +835,8 @@ void Tprog::ReadOutputSettings()
 void Tprog::bt_saveClick()
 {
     ReadOutputSettings();
-    FFlows->Save(CurrentStorageFormat);
+    // A reader done meanwhile asks for a new preview: made once, after the save.
+    WithOnePreview([this] { FFlows->Save(CurrentStorageFormat); });
 }
 
 void Tprog::bt_clipbrdClick()
@@ -847,7 +848,7 @@ void Tprog::bt_clipbrdClick()
 void Tprog::m_printClick()
 {
     if (CheckListReady(*lv_files, true))
-        FFlows->PrintList();
+        WithOnePreview([this] { FFlows->PrintList(); });
 }
 
 void Tprog::SCCustomTabValueChange(std::int32_t AControlID, const std::string& ANewValue, std::int32_t ANewValueInt)
@@ -1010,7 +1011,7 @@ void Tprog::resizeEvent(QResizeEvent* AEvent)
 
 void Tprog::dragEnterEvent(QDragEnterEvent* AEvent)
 {
-    if (AEvent->mimeData()->hasUrls())
+    if (AEvent->mimeData()->hasUrls() && !lv_files->OutputRunning())
         AEvent->acceptProposedAction();
 }
 
@@ -1023,7 +1024,8 @@ void Tprog::dropEvent(QDropEvent* AEvent)
 bool Tprog::FormDropFiles(const QMimeData& AData)
 {
     const TStrArray paths = TFileListView::PathsFromUriList(AData.data(QStringLiteral("text/uri-list")));
-    if (paths.empty())
+    // The list takes nothing while an output walks it.
+    if (paths.empty() || lv_files->OutputRunning())
         return false;
     lv_files->AddDroppedFiles(paths, true);
     return true;

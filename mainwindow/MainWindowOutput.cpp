@@ -57,6 +57,7 @@ const std::array<TStorageFormatDef, 10> kFormats{{
 
 const char* const kCRLF = "\r\n";
 constexpr std::int32_t kTextCannotOpenFile = 945;
+constexpr std::int32_t kTextSaveCanceled = 949;
 
 // The opener's own words, where it gave any, follow the file name.
 void ShowOpenFailure(const std::string& AFileName, const std::string& AReason)
@@ -399,8 +400,8 @@ TMainOutputFlows::TMainOutputFlows(TFileListView& AList) : FList(AList)
     SetClipboardText = [](const std::string& AText) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(AText));
     };
-    NewPictureProgress = [this] {
-        // Measured, drawn, encoded.
+    NewOutputProgress = [this] {
+        // Measured, drawn, encoded; or measured, then written over two steps.
         auto progress = std::make_unique<TOutputProgressObj>(3);
         progress->StrCaption = SprTable[770];
         progress->StrCancel = FList.Texts.Cancel;
@@ -478,7 +479,7 @@ bool TMainOutputFlows::PrintList()
     // Thousands of pages take long: the progress window of a picture, with
     // Cancel, which aborts the job.
     try {
-        return WithPictureProgress(&SprTable[771], [this] { return FList.Print(SprTable[203], ""); });
+        return WithOutputProgress(&SprTable[771], [this] { return FList.Print(SprTable[203], ""); });
     } catch (const EOutputCanceled&) {
         // The user's Cancel: nothing was printed, nothing to report.
         return false;
@@ -490,17 +491,31 @@ bool TMainOutputFlows::PrintList()
     }
 }
 
-bool TMainOutputFlows::WithPictureProgress(const std::string* ACaption, const std::function<bool()>& AOutput)
+bool TMainOutputFlows::WithOutputProgress(const std::string* ACaption, const std::function<bool()>& AOutput)
 {
-    std::unique_ptr<TOutputProgressObj> progress = NewPictureProgress ? NewPictureProgress() : nullptr;
+    std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
     if (progress) {
         if (ACaption)
             progress->StrCaption = *ACaption;
         FList.PictureProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
             return progress->Step(AStep, ADone, ATotal);
         };
+        // The widths fill the first third of the bar, the rows written the rest.
+        FList.OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+            if (AStep <= 0)
+                return progress->Step(0, ADone, ATotal);
+            constexpr std::int64_t kWidth = 1000;
+            const std::int64_t at = ATotal > 0 ? std::clamp<std::int64_t>(ADone, 0, ATotal) * 2 * kWidth / ATotal : 0;
+            return progress->Step(static_cast<std::int32_t>(1 + at / kWidth), at % kWidth, kWidth);
+        };
     }
-    const auto done = qScopeGuard([this] { FList.PictureProgress = nullptr; });
+    // The progress window lets events through: none may change the rows walked.
+    FList.BeginOutput();
+    const auto done = qScopeGuard([this] {
+        FList.PictureProgress = nullptr;
+        FList.OutputProgress = nullptr;
+        FList.EndOutput();
+    });
     return AOutput();
 }
 
@@ -545,9 +560,12 @@ bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(c
     std::exception_ptr error;
     PlatformClearLastWriteFailure();
     try {
-        written = AWrite(fileName);
+        // A long list takes seconds: the progress window with Cancel, which
+        // stops before the new file takes the old one's place.
+        written = WithOutputProgress(nullptr, [&AWrite, &fileName] { return AWrite(fileName); });
     } catch (const EOutputCanceled&) {
-        // The user's Cancel: nothing was written, nothing to report.
+        // The user's Cancel: the old file, if any, stays as it was.
+        ShowMessageDialog(SprTable[1], SprTable[kTextSaveCanceled], SprTable[145]);
         return false;
     } catch (const EDorvaneError&) {
         error = std::current_exception();
@@ -606,14 +624,10 @@ bool TMainOutputFlows::SaveAsDIF()
 bool TMainOutputFlows::SaveAsImage(std::int32_t AFormat)
 {
     return SaveFlow(AFormat, [this, AFormat](const std::string& AFileName) {
-        // A long list takes seconds: the progress window with Cancel, which
-        // stops before anything is written.
-        return WithPictureProgress(nullptr, [this, AFormat, &AFileName] {
-            switch (AFormat) {
-            case sfBMP: return FList.SaveToBMPFile(AFileName);
-            case sfPNG: return FList.SaveToPNGFile(AFileName);
-            default: return FList.SaveToJPGFile(AFileName);
-            }
-        });
+        switch (AFormat) {
+        case sfBMP: return FList.SaveToBMPFile(AFileName);
+        case sfPNG: return FList.SaveToPNGFile(AFileName);
+        default: return FList.SaveToJPGFile(AFileName);
+        }
     });
 }

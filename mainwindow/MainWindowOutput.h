@@ -122,9 +122,9 @@ public:
     std::function<bool(const std::string& AFileName)> OpenFile;
     std::function<bool(QPrinter& APrinter)> RunPrintDialog;
     std::function<void(const std::string& AText)> SetClipboardText;
-    // The progress window of a picture being drawn and saved, and of a
-    // print job.
-    std::function<std::unique_ptr<TOutputProgressObj>()> NewPictureProgress;
+    // The progress window of every save (three steps: widths measured, rows
+    // made and written; a picture measured, drawn, encoded) and of a print job.
+    std::function<std::unique_ptr<TOutputProgressObj>()> NewOutputProgress;
 
     // The check, then the flow of the format; false when nothing was written.
     bool Save(std::int32_t AFormat);
@@ -142,12 +142,13 @@ public:
     QPrinter& Printer();
 
 private:
-    // Asks for the file, writes it through AWrite, reports a failure and
-    // opens the file when asked.
+    // Asks for the file, writes it through AWrite behind the progress
+    // window, reports a failure or a Cancel and opens the file when asked.
     bool SaveFlow(std::int32_t AFormat, const std::function<bool(const std::string&)>& AWrite);
-    // AOutput with the progress window of a picture answering the list's
-    // progress (captioned ACaption, when given); the list is without it after.
-    bool WithPictureProgress(const std::string* ACaption, const std::function<bool()>& AOutput);
+    // AOutput with the progress window answering the list's progress
+    // (captioned ACaption, when given), the list's entries and order kept
+    // meanwhile; the list is without it after.
+    bool WithOutputProgress(const std::string* ACaption, const std::function<bool()>& AOutput);
     // The error box of a failed save: the path and the system's reason, the
     // write-access hint only for a refusal by permissions; AError is what the
     // writer raised (none when it answered false).

@@ -160,6 +160,12 @@ TFileListView::TFileListView(QWidget* AParent)
     // The text-style picture and print need a fixed-pitch font; a NUL character marks "none installed".
     ExportFormatInfo.MonospaceFontName = GetMonospaceFontName(std::string(1, '\0'));
     SearchProgressFactory = [] { return std::make_unique<TFileSearchProgressObj>(); };
+    NewOutputProgress = [this] {
+        auto progress = std::make_unique<TOutputProgressObj>(1);
+        progress->StrCaption = Texts.PopUpExport;
+        progress->StrCancel = Texts.Cancel;
+        return progress;
+    };
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -302,8 +308,8 @@ void TFileListView::DoReadOutResults()
 
 bool TFileListView::IsDropFromOutside(const QDropEvent* AEvent) const
 {
-    // Files from other programs; never while a folder search runs.
-    return AEvent->source() != this && !FolderSearchRunning() && AEvent->mimeData() &&
+    // Files from other programs; never while a folder search or an output runs.
+    return AEvent->source() != this && !FolderSearchRunning() && !OutputRunning() && AEvent->mimeData() &&
            AEvent->mimeData()->hasFormat(QStringLiteral("text/uri-list")) &&
            (AEvent->possibleActions() & Qt::CopyAction);
 }
@@ -335,6 +341,12 @@ void TFileListView::dragMoveEvent(QDragMoveEvent* AEvent)
 
 void TFileListView::dropEvent(QDropEvent* AEvent)
 {
+    // A drag accepted before an output's progress window came up drops all
+    // the same: the entries stay as the output walks them.
+    if (OutputRunning()) {
+        AEvent->ignore();
+        return;
+    }
     if (IsDropFromOutside(AEvent)) {
         AEvent->setDropAction(Qt::CopyAction);
         AEvent->accept();

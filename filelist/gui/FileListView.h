@@ -21,6 +21,7 @@ class TFileListPicture;
 struct TFileListPictureKey;
 struct TFileListPictureRefusal;
 class TImageAndPrintObj;
+class TOutputProgressObj;
 class TSysIconsImageList;
 class TFileListView;
 
@@ -162,7 +163,10 @@ public:
     // The folder dialog with the add filters; the options come back on OK,
     // and with AAdding the chosen folder's contents are added.
     void ShowDirSelectDialog(bool AAdding);
+    // The path list is written behind the progress window of
+    // NewOutputProgress (none when it is empty), whose Cancel keeps the old file.
     void ShowExportFileListDialog();
+    std::function<std::unique_ptr<TOutputProgressObj>()> NewOutputProgress;
     void ShowImportFileListDialog();
     // The filter options, then the follow-up UpdateFileListAfterFilterChange asks for.
     void ShowFilterOptionsDialog();

@@ -11,12 +11,15 @@
 #include "filelist/gui/KelDirSelectDialog.h"
 #include "filelist/gui/KelFileFilterOptionsDialog.h"
 #include "filelist/gui/KelFileListViewColumnsDialog.h"
+#include "filelist/gui/KelProgressDialogs.h"
+#include "foundation/KelErrors.h"
 #include "foundation/KelFileAndDirFuncs.h"
 #include "platform/PlatformFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 
 namespace {
 
@@ -151,8 +154,29 @@ void TFileListView::ShowExportFileListDialog()
     const TStrArray files = ChosenFiles(dialog);
     if (files.empty())
         return;
+    // A long list takes a while: the progress window, whose Cancel keeps the
+    // old file; the entries stay as they are meanwhile. The window goes
+    // before any box, and the list is without it after.
+    bool saved = false;
+    try {
+        std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
+        if (progress)
+            OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+                // One step: the paths written.
+                return AStep < 1 || progress->Step(0, ADone, ATotal);
+            };
+        BeginOutput();
+        const auto done = qScopeGuard([this] {
+            OutputProgress = nullptr;
+            EndOutput();
+        });
+        saved = SaveFileListToFile(files.front());
+    } catch (const EOutputCanceled&) {
+        ShowMessageDialog(Texts.Note, Texts.SavingCanceled, Texts.OK);
+        return;
+    }
     // Not written, or written without the paths this format cannot hold: the user must know.
-    if (!SaveFileListToFile(files.front()))
+    if (!saved)
         ShowMessageDialog(Texts.Error, Texts.SavingFailed, Texts.OK);
 }
 

@@ -199,6 +199,7 @@ void TFileListViewSpr::SetLanguage()
     t.FileLists = T(204);
     t.FileListFileName = T(203);
     t.SavingFailed = T(112);
+    t.SavingCanceled = T(949);
     t.TextFile = T(469);
     t.TextFiles = T(470);
     t.AllFiles = T(490);

@@ -144,7 +144,9 @@ class TOutputProgressObj : public TBaseProgressDialogObj {
 public:
     // ASteps steps fill the bar one after another.
     explicit TOutputProgressObj(std::int32_t ASteps);
-    std::int32_t ShowAfter = 500;
+    // Until the window shows the message loop waits: well within the half
+    // second the program may go without answering.
+    std::int32_t ShowAfter = 250;
     // Step AStep (from 0) has ADone of ATotal done; false once Cancel was pressed.
     bool Step(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal);
 

@@ -5,11 +5,15 @@
 #include "filelist/FileListViewCore.h"
 
 #include "foundation/KelFormatSettings.h"
+#include "foundation/KelErrors.h"
 #include "tests/filelist/ExportReference.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/output/OutputTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
 
 namespace {
 
@@ -175,4 +179,74 @@ TEST_F(ExportFiles, DIFTextHoldsDataRowsFlatAndTheGroupLayoutGrouped)
     empty.ExportColumns = {{flvColName, 0}};
     empty.ExportAsDIFText(text);
     EXPECT_EQ(text, "");
+}
+
+// A save's progress is asked while libzip packs the rows it makes: whatever
+// ends the save there (the user's Cancel, a failed write, memory running
+// out) comes out of the save as itself, and the old file stays byte for
+// byte with no work file beside it; the next save is whole.
+TEST_F(ExportFiles, AFailureWhileTheRowsArePackedKeepsTheOldFile)
+{
+    for (int i = 0; i < 20000; ++i) {
+        TFileListViewItem item;
+        item.FileName = "entry " + std::to_string(i) + ".txt";
+        item.FilePath = "/data/" + item.FileName;
+        FList.Items().push_back(item);
+    }
+    const auto entriesInFolder = [&] {
+        return std::distance(std::filesystem::directory_iterator(FFolder.Path()), {});
+    };
+    enum TFailure { fCancel, fWrite, fMemory };
+    using TSave = bool (TFileListViewCore::*)(const std::string&);
+    struct TFormat {
+        const char* Name;
+        TSave Save;
+        // Reports of a walk of the widths, if any, and one of the cells.
+        std::int32_t Early, Late;
+    };
+    // Five reports a walk of 20,000 rows; DIF walks once.
+    for (const TFormat& format : {TFormat{"list.xlsx", &TFileListViewCore::SaveToXLSXFile, 4, 8},
+                                  TFormat{"list.ods", &TFileListViewCore::SaveToODSFile, 4, 8},
+                                  TFormat{"list.dif", &TFileListViewCore::SaveToDIFFile, 2, 4}}) {
+        for (const auto& [failure, at] :
+             {std::pair{fCancel, format.Early}, std::pair{fWrite, format.Late}, std::pair{fMemory, format.Early},
+              std::pair{fCancel, format.Late}, std::pair{fMemory, format.Late}}) {
+            SCOPED_TRACE(std::string(format.Name) + " " + std::to_string(failure) + " at " + std::to_string(at));
+            const std::string file = FFolder.File(format.Name);
+            WriteBytes(file, "old file");
+            std::int32_t reports = 0;
+            std::ptrdiff_t inFolderThen = 0;
+            FList.OutputProgress = [&](std::int32_t, std::int64_t, std::int64_t) {
+                if (++reports < at)
+                    return true;
+                // Half-way: the package (or the text) is being made beside the old file.
+                inFolderThen = entriesInFolder();
+                switch (failure) {
+                case fCancel: return false;
+                case fWrite: throw EFileWriteError("NO ROOM", file, 28);
+                case fMemory: throw std::bad_alloc();
+                }
+                return true;
+            };
+            switch (failure) {
+            case fCancel: EXPECT_THROW((FList.*format.Save)(file), EOutputCanceled); break;
+            case fWrite: EXPECT_THROW((FList.*format.Save)(file), EFileWriteError); break;
+            case fMemory: EXPECT_THROW((FList.*format.Save)(file), std::bad_alloc); break;
+            }
+            EXPECT_EQ(reports, at);
+            EXPECT_EQ(inFolderThen, 2);
+            EXPECT_TRUE(ReadBytes(file) == "old file");
+            EXPECT_EQ(entriesInFolder(), 1);
+            FList.OutputProgress = nullptr;
+        }
+        const std::string file = FFolder.File(format.Name);
+        std::int32_t reports = 0;
+        FList.OutputProgress = [&](std::int32_t, std::int64_t, std::int64_t) { return ++reports > 0; };
+        ASSERT_TRUE((FList.*format.Save)(file));
+        EXPECT_GE(reports, 20000 / static_cast<std::int32_t>(TFileListViewCore::kRowsPerOutputProgress));
+        EXPECT_TRUE(ReadBytes(file) != "old file");
+        EXPECT_EQ(entriesInFolder(), 1);
+        FList.OutputProgress = nullptr;
+        std::filesystem::remove(file);
+    }
 }

@@ -1,4 +1,5 @@
 #include "filelist/gui/FileListView.h"
+#include "filelist/gui/KelProgressDialogs.h"
 
 #include "controls/CheckBoxML.h"
 #include "controls/KelCodeDialogs.h"
@@ -9,7 +10,9 @@
 #include "tests/filelist_gui/FileListDialogTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,11 +35,18 @@ class TBoxCatcher {
 public:
     struct TBox {
         std::string Caption, Text;
+        // A progress window was still shown beside the box.
+        bool ProgressShown = false;
     };
     explicit TBoxCatcher(int AAnswer = mrOK)
         : FPrevious(SetCodeDialogRunner([this, AAnswer](TCodeDialog& ADialog) {
               const auto* text = ADialog.findChild<QLabel*>(QStringLiteral("lb_text"));
-              Boxes.push_back({ADialog.windowTitle().toStdString(), text ? text->text().toStdString() : "?"});
+              const QWidgetList windows = QApplication::topLevelWidgets();
+              const bool progress = std::any_of(windows.begin(), windows.end(), [](const QWidget* AWindow) {
+                  return qobject_cast<const TProgressDialogWindow*>(AWindow) && AWindow->isVisible();
+              });
+              Boxes.push_back(
+                  {ADialog.windowTitle().toStdString(), text ? text->text().toStdString() : "?", progress});
               return AAnswer;
           }))
     {
@@ -324,6 +334,61 @@ TEST(FileListViewDialogs, ExportThatFailsShowsTheError)
     list.Items()[0].FilePath = f.Base + "/docs/a.txt";
     list.ShowExportFileListDialog();
     EXPECT_EQ(boxes.Boxes.size(), 2u);
+}
+
+// A long path list is written behind the progress window: its Cancel,
+// pressed half-way, keeps the old list byte for byte with nothing beside
+// it, and a box says that nothing was saved. The window is asked again
+// every few thousand paths.
+TEST(FileListViewDialogs, ExportCanceledHalfWayKeepsTheOldList)
+{
+    TFiles f;
+    TFileListView list;
+    for (int i = 0; i < 20000; ++i) {
+        TFileListViewItem item;
+        item.FilePath = f.Base + "/many/file" + std::to_string(i) + ".txt";
+        list.Items().push_back(item);
+    }
+    const std::string saved = f.Base + "/saved.filelist";
+    WriteBytes(saved, "old list\r\n");
+    const auto filesBeside = [&] { return std::distance(fs::directory_iterator(f.Base), fs::directory_iterator()); };
+    const auto before = filesBeside();
+    TBoxCatcher boxes;
+    TFileListDialogRunnerScope hand([&](QDialog& ADialog) { Choose(ADialog, f.Base, {"saved.filelist"}); });
+    std::vector<std::int64_t> asked; // the progress's clock, read once a report
+    list.NewOutputProgress = [&] {
+        auto progress = std::make_unique<TOutputProgressObj>(1);
+        progress->Clock = [&] {
+            asked.push_back(static_cast<std::int64_t>(asked.size()));
+            return static_cast<std::int64_t>(asked.size());
+        };
+        progress->ShowAfter = INT32_MAX;
+        return progress;
+    };
+    // Without Cancel: every report, and the whole list.
+    list.ShowExportFileListDialog();
+    EXPECT_GE(asked.size(), 20000U / TFileListViewCore::kRowsPerOutputProgress);
+    EXPECT_TRUE(boxes.Boxes.empty());
+    EXPECT_EQ(ReadBytes(saved).substr(0, f.Base.size() + 17), f.Base + "/many/file0.txt\r\n");
+    WriteBytes(saved, "old list\r\n");
+
+    // Cancel at the third report.
+    list.NewOutputProgress = [&] {
+        auto progress = std::make_unique<TOutputProgressObj>(1);
+        progress->Clock = [reports = std::int64_t(0)]() mutable { return ++reports; };
+        progress->ShowAfter = 2;
+        progress->RefreshGUIInterval = 0;
+        auto* shown = progress.get();
+        QTimer::singleShot(0, [shown] { shown->CancelButton->click(); });
+        return progress;
+    };
+    list.ShowExportFileListDialog();
+    EXPECT_EQ(ReadBytes(saved), "old list\r\n");
+    EXPECT_EQ(filesBeside(), before);
+    ASSERT_EQ(boxes.Boxes.size(), 1u);
+    EXPECT_EQ(boxes.Boxes[0].Text, "Saving was canceled. Nothing was saved.");
+    // The progress window went before the box came.
+    EXPECT_FALSE(boxes.Boxes[0].ProgressShown);
 }
 
 // The filter options dialog, worked through its window as a user would.

@@ -546,7 +546,8 @@ TEST(KelTextFilesUTF16, CodePointsAndSwapping)
 
 // A text written in pieces gives the bytes of the whole text written at once,
 // in every kind of code page: those converted piece by piece (UTF-8, UTF-16,
-// UTF-32, ASCII) and those collected first (UTF-7, the system converter's).
+// UTF-32, ASCII, the system converter's single-byte ones) and those
+// collected first (UTF-7, one the converter does not know).
 TEST_F(KelTextFiles, PiecesGiveTheBytesOfTheWholeText)
 {
     const std::vector<std::string> pieces = {"K\xC3\xA4se;\xE2\x82\xAC", "\r\n", "",
@@ -555,7 +556,7 @@ TEST_F(KelTextFiles, PiecesGiveTheBytesOfTheWholeText)
     std::string whole;
     for (const std::string& piece : pieces)
         whole += piece;
-    for (const std::int32_t page : {0, 1200, 1201, 12000, 12001, 65000, 65001, 65002, 1252, 932}) {
+    for (const std::int32_t page : {0, 1200, 1201, 12000, 12001, 65000, 65001, 65002, 1252, 1250, 1251, 88591, 932}) {
         for (const bool bom : {false, true}) {
             const std::string expected = FTemp.File("whole.txt");
             const std::string actual = FTemp.File("pieces.txt");
@@ -567,6 +568,36 @@ TEST_F(KelTextFiles, PiecesGiveTheBytesOfTheWholeText)
             }));
             EXPECT_EQ(ReadBytes(actual), ReadBytes(expected)) << page << " " << bom;
         }
+    }
+}
+
+// A long text in a single-byte code page of the system's converter goes
+// out piece by piece as it is made, as UTF-8 does, never collected whole
+// first: each piece is written before the next is made.
+TEST_F(KelTextFiles, SingleByteCodePagesAreWrittenAsThePiecesCome)
+{
+    for (const std::int32_t page : {65001, 1252, 1250, 88592}) {
+        std::size_t written = 0;
+        TPlatformWriteCalls calls;
+        calls.Write = [&written](int AHandle, const void* AData, std::size_t ACount) -> ssize_t {
+            const ssize_t n = ::write(AHandle, AData, ACount);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            return n;
+        };
+        SetPlatformWriteCallsForTest(calls);
+        std::vector<std::size_t> writtenBefore;
+        ASSERT_TRUE(WriteTextFileInPieces(FTemp.File("pieces.txt"), page, false, [&](const TTextPieceWriter& AWrite) {
+            for (int i = 0; i < 3; ++i) {
+                writtenBefore.push_back(written);
+                AWrite("K\xC3\xA4se " + std::to_string(i) + "\r\n");
+            }
+        }));
+        ResetPlatformWriteCallsForTest();
+        // "ä" takes two bytes in UTF-8, one in the others.
+        const std::size_t line = page == 65001 ? 9 : 8;
+        EXPECT_EQ(writtenBefore, (std::vector<std::size_t>{0, line, 2 * line})) << page;
+        EXPECT_EQ(written, 3 * line) << page;
     }
 }
 

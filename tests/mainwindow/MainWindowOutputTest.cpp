@@ -8,6 +8,7 @@
 #include "foundation/KelFormatSettings.h"
 #include "mainwindow/KelSaveFileDialogSpr.h"
 #include "output/KelDocBaseSpreadsheetMinimal.h"
+#include "output/KelZIPObjects.h"
 #include "output/qt/KelImageAndPrintObj.h"
 #include "output/qt/KelPrintQueue.h"
 #include "platform/PlatformSafeFile.h"
@@ -33,6 +34,9 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimer>
+#include <QDropEvent>
+#include <QUrl>
+#include <QMimeData>
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
@@ -136,7 +140,7 @@ class TCancelOnShow {
 public:
     TCancelOnShow(TMainOutputFlows& AFlows, std::int64_t AShowAfter, bool ACloseBox = false)
     {
-        AFlows.NewPictureProgress = [this, AShowAfter] {
+        AFlows.NewOutputProgress = [this, AShowAfter] {
             auto progress = std::make_unique<TOutputProgressObj>(3);
             progress->Clock = [this] { return ++Reports; };
             progress->ShowAfter = static_cast<std::int32_t>(AShowAfter);
@@ -593,8 +597,8 @@ TEST(MainWindowGridPreview, ALongCellShowsABoundedPrefix)
 
 // Saving a picture of a long list shows the progress window; its Cancel or
 // its close box, pressed while the cells are measured, the rows drawn or the
-// picture encoded, stops the save without a message and leaves the old file
-// as it was, with no work file beside it.
+// picture encoded, stops the save, says that nothing was saved and leaves
+// the old file as it was, with no work file beside it.
 TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
 {
     AddEntries(2000);
@@ -611,21 +615,244 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
             SCOPED_TRACE(std::string(c.Name) + (closeBox ? ", close box" : ", Cancel"));
             Answer = Folder.File(c.Name);
             WriteBytes(Answer, "old picture");
+            Recorder.Dialogs.clear();
             TCancelOnShow cancel(Flows, c.ShownAt, closeBox);
             EXPECT_FALSE(Flows.Save(c.Format));
             EXPECT_TRUE(cancel.Clicked());
             EXPECT_GE(cancel.Reports, c.ShownAt);
-            EXPECT_TRUE(Recorder.Dialogs.empty());
+            ASSERT_EQ(Recorder.Dialogs.size(), 1U);
+            EXPECT_EQ(Recorder.Dialogs[0].Caption, "Information");
+            EXPECT_EQ(Recorder.Dialogs[0].Text, "Saving was canceled. Nothing was saved.");
             EXPECT_EQ(ReadBytes(Answer), "old picture");
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), 1);
             std::filesystem::remove(Answer);
         }
     }
     // Without Cancel the picture is saved.
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     Answer = Folder.File("list.png");
     EXPECT_TRUE(Flows.Save(sfPNG));
     EXPECT_EQ(ReadBytes(Answer).substr(1, 3), "PNG");
+}
+
+// Every save of a long list shows the progress window (here at the n-th
+// report, in the middle of the save) whose Cancel stops it: the old file
+// keeps its bytes, no work file stays beside it and a message says that
+// nothing was saved. Without an old file none is made.
+TEST_F(TOutputFlowTest, CancelWhileSavingKeepsTheOldFileInEveryFormat)
+{
+    AddEntries(30000);
+    struct TCase {
+        std::int32_t Format;
+        const char* Name;
+    };
+    for (const TCase& c : {TCase{sfTXT, "list.txt"}, TCase{sfCSV, "list.csv"}, TCase{sfHTML, "list.html"},
+                           TCase{sfXLSX, "list.xlsx"}, TCase{sfODS, "list.ods"}, TCase{sfDIF, "list.dif"}}) {
+        for (const bool oldFile : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (oldFile ? ", old file" : ", no old file"));
+            Answer = Folder.File(c.Name);
+            if (oldFile)
+                WriteBytes(Answer, "old list");
+            Recorder.Dialogs.clear();
+            // 30,000 rows take at least seven reports a walk: the window
+            // comes up at the fourth and its Cancel is seen at once.
+            TCancelOnShow cancel(Flows, 3);
+            EXPECT_FALSE(Flows.Save(c.Format));
+            EXPECT_TRUE(cancel.Clicked());
+            EXPECT_GE(cancel.Reports, 3);
+            EXPECT_LE(cancel.Reports, 6);
+            // After the question whether to replace the old file.
+            std::vector<TRecordedDialog> messages;
+            for (const TRecordedDialog& d : Recorder.Dialogs)
+                if (d.IsMessage)
+                    messages.push_back(d);
+            ASSERT_EQ(messages.size(), 1U);
+            EXPECT_EQ(messages[0].Caption, "Information");
+            EXPECT_EQ(messages[0].Text, "Saving was canceled. Nothing was saved.");
+            if (oldFile) {
+                EXPECT_EQ(ReadBytes(Answer), "old list");
+            }
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), oldFile ? 1 : 0);
+            EXPECT_TRUE(Opened.empty());
+            std::filesystem::remove(Answer);
+        }
+    }
+    // Without Cancel the file is saved.
+    Flows.NewOutputProgress = nullptr;
+    Answer = Folder.File("list.xlsx");
+    EXPECT_TRUE(Flows.Save(sfXLSX));
+    EXPECT_EQ(ReadBytes(Answer).substr(0, 2), "PK");
+}
+
+namespace {
+
+std::function<std::unique_ptr<TOutputProgressObj>()> ProgressShownAtOnce(TOutputProgressObj*& AShown);
+
+} // namespace
+
+// The window answers whatever the list's length: every save asks its
+// progress window (which lets events through) again before it has made many
+// rows, counted by the list's own counters of rows and cells made: in the
+// widths walk and the rows written, also while the spreadsheet package is
+// compressed, which goes on between the reports (the package's bytes
+// written grow by little from one report to the next). A picture asks at
+// every row.
+TEST_F(TOutputFlowTest, EverySaveAsksItsProgressAfterFewRows)
+{
+    AddEntries(50000);
+    const auto entries = static_cast<std::uint64_t>(List.GetItemCount());
+    const std::uint64_t columns = List.ExportColumns.size();
+    // One part: the parts' rows are counted when a part ends.
+    List.RowsPerThread = 1 << 30;
+    struct TCase {
+        std::int32_t Format;
+        const char* Name;
+        bool Package;
+    };
+    for (const TCase& c : {TCase{sfTXT, "list.txt", false}, TCase{sfCSV, "list.csv", false},
+                           TCase{sfHTML, "list.html", false}, TCase{sfXLSX, "list.xlsx", true},
+                           TCase{sfODS, "list.ods", true}, TCase{sfDIF, "list.dif", false}}) {
+        SCOPED_TRACE(c.Name);
+        Answer = Folder.File(c.Name);
+        struct TReport {
+            std::uint64_t Rows;
+            std::uintmax_t Written;
+        };
+        std::vector<TReport> reports;
+        // The bytes that reach the file being made, counted as they are written.
+        std::uintmax_t written = 0;
+        TPlatformWriteCalls calls;
+        calls.Write = [&written](int AHandle, const void* AData, std::size_t ACount) {
+            const ssize_t n = ::write(AHandle, AData, ACount);
+            if (n > 0)
+                written += static_cast<std::uintmax_t>(n);
+            return n;
+        };
+        SetPlatformWriteCallsForTest(calls);
+        const auto resetCalls = qScopeGuard([] { ResetPlatformWriteCallsForTest(); });
+        Flows.NewOutputProgress = [&] {
+            auto progress = std::make_unique<TOutputProgressObj>(3);
+            // Read once a report while the window stays hidden.
+            progress->Clock = [&] {
+                reports.push_back({List.ExportRowsMade() + List.ExportCellsMade() / columns, written});
+                return std::int64_t(0);
+            };
+            progress->ShowAfter = INT32_MAX;
+            return progress;
+        };
+        const std::uint64_t before = List.ExportRowsMade() + List.ExportCellsMade() / columns;
+        ASSERT_TRUE(Flows.Save(c.Format));
+        const std::uint64_t made = List.ExportRowsMade() + List.ExportCellsMade() / columns - before;
+        EXPECT_GE(made, entries);
+        ASSERT_GE(reports.size(), 2U);
+        std::uint64_t last = before;
+        std::uintmax_t lastBytes = 0;
+        std::size_t grew = 0;
+        for (const TReport& report : reports) {
+            EXPECT_LE(report.Rows - last, TFileListViewCore::kRowsPerOutputProgress);
+            last = report.Rows;
+            if (c.Package) {
+                if (report.Written > lastBytes) {
+                    ++grew;
+                    EXPECT_LE(report.Written - lastBytes, std::uintmax_t(1) << 20);
+                }
+                lastBytes = report.Written;
+            }
+        }
+        // After the last report only the end of the file is written.
+        EXPECT_LE(before + made - last, TFileListViewCore::kRowsPerOutputProgress);
+        if (c.Package) {
+            EXPECT_GE(grew, 3U);
+        }
+    }
+    // A picture asks after every row it measures and draws, and every pixel
+    // row it encodes.
+    List.Items().resize(2000);
+    std::int64_t pictureReports = 0;
+    Flows.NewOutputProgress = [&] {
+        auto progress = std::make_unique<TOutputProgressObj>(3);
+        progress->Clock = [&] { return ++pictureReports, std::int64_t(0); };
+        progress->ShowAfter = INT32_MAX;
+        return progress;
+    };
+    Answer = Folder.File("list.png");
+    ASSERT_TRUE(Flows.Save(sfPNG));
+    EXPECT_GE(pictureReports, 2 * 2000);
+}
+
+// While the progress window lets events through, a drop of files on the
+// list (one the list accepted before the window came up arrives all the
+// same) neither adds nor moves an entry: the file saved holds the list's
+// rows once each, and the list is as it was.
+TEST_F(TOutputFlowTest, ADropWhileSavingChangesNoEntry)
+{
+    AddEntries(3000);
+    const std::string dropped = Folder.File("dropped.txt");
+    WriteBytes(dropped, "x");
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"),
+                 QUrl::fromLocalFile(QString::fromStdString(dropped)).toEncoded() + "\r\n");
+    // The drag entered the list before: Qt hands the drop to the widget
+    // that took the drag's entry.
+    const auto dragOntoTheList = [&] {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(List.viewport(), &enter);
+        return enter.isAccepted();
+    };
+    const auto dropOnTheList = [&] {
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(List.viewport(), &drop);
+        return drop.isAccepted();
+    };
+    // Without a save the list takes the drop.
+    const std::size_t count = List.Items().size();
+    ASSERT_TRUE(dragOntoTheList());
+    ASSERT_TRUE(dropOnTheList());
+    ASSERT_EQ(List.Items().size(), count + 1);
+    EXPECT_EQ(List.Items().back().FilePath, dropped);
+    List.Items().pop_back();
+    for (const std::int32_t format : {sfPNG, sfXLSX, sfTXT}) {
+        SCOPED_TRACE(format);
+        TStrArray entries;
+        for (const TFileListViewItem& item : List.Items())
+            entries.push_back(item.FilePath);
+        TOutputProgressObj* shown = nullptr;
+        Flows.NewOutputProgress = ProgressShownAtOnce(shown);
+        int drops = 0;
+        bool accepted = false;
+        ASSERT_TRUE(dragOntoTheList());
+        QTimer dropper;
+        QObject::connect(&dropper, &QTimer::timeout, [&] {
+            if (drops > 0 || !shown || !shown->Window() || !shown->Window()->isVisible())
+                return;
+            ++drops;
+            accepted = dropOnTheList();
+        });
+        dropper.start(0);
+        Answer = Folder.File(format == sfPNG ? "list.png" : format == sfXLSX ? "list.xlsx" : "list.txt");
+        EXPECT_TRUE(Flows.Save(format));
+        dropper.stop();
+        shown = nullptr;
+        EXPECT_EQ(drops, 1);
+        EXPECT_FALSE(accepted);
+        ASSERT_EQ(List.Items().size(), entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            ASSERT_EQ(List.Items()[i].FilePath, entries[i]) << i;
+        if (format == sfXLSX) {
+            std::string sheet;
+            TZipFileExtractor(Answer).ExtractFile("xl/worksheets/sheet.xml", sheet);
+            std::size_t rows = 0;
+            for (std::size_t at = sheet.find("<row"); at != std::string::npos; at = sheet.find("<row", at + 1))
+                ++rows;
+            EXPECT_EQ(rows, entries.size() + 1);
+            EXPECT_EQ(sheet.find("dropped.txt"), std::string::npos);
+        }
+        if (format == sfTXT) {
+            const std::string text = ReadBytes(Answer);
+            EXPECT_EQ(text.find("dropped.txt"), std::string::npos);
+            EXPECT_NE(text.find("entry 3000.txt"), std::string::npos);
+        }
+    }
 }
 
 // Printing a long list shows the same progress window, captioned "Print
@@ -673,7 +900,7 @@ TEST_F(TOutputFlowTest, CancelWhilePrintingKeepsTheOldFile)
             std::filesystem::remove(pdf);
         }
     }
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     WriteBytes(pdf, "old print");
     ASSERT_TRUE(Flows.Save(sfPrint));
     EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
@@ -775,7 +1002,7 @@ TEST_F(TOutputFlowTest, APrintThatDidNotReachTheDiskKeepsTheOldFileAndSaysWhy)
     AddEntries(500);
     const std::string pdf = Folder.File("old.pdf");
     WriteBytes(pdf, "%PDF-1.4 old print");
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     Flows.RunPrintDialog = [&](QPrinter& APrinter) {
         APrinter.setOutputFormat(QPrinter::PdfFormat);
         APrinter.setOutputFileName(QString::fromStdString(pdf));
@@ -886,7 +1113,7 @@ TEST_F(TOutputFlowTest, EachPrintDialogOpensWithAllPagesAndOneCopy)
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
     AddEntries(150);
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     const auto dialog = Flows.RunPrintDialog;
     const std::string whole = Folder.File("whole.pdf");
     Flows.RunPrintDialog = [&](QPrinter& APrinter) {
@@ -944,7 +1171,7 @@ TEST_F(TOutputFlowTest, APrintThroughALinkKeepsTheLink)
 {
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     namespace fs = std::filesystem;
     struct TCase {
         const char* Name;
@@ -1080,7 +1307,7 @@ private:
 // made in when that is missing. Nothing stays in the temporary folder.
 TEST_F(TOutputFlowTest, APrintThePrintSystemCannotTakeSaysWhy)
 {
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     const std::string socket = Folder.File("cups.sock");
     const std::string temporary = Folder.File("temporary");
     std::filesystem::create_directory(temporary);
@@ -1138,7 +1365,7 @@ TEST_F(TOutputFlowTest, APrintWaitingForThePrintSystemAnswersAndCancels)
         ASSERT_TRUE(server.Started());
         TCupsServerOfTheTest cups(server.Path());
         TOutputProgressObj* shown = nullptr;
-        Flows.NewPictureProgress = ProgressShownAtOnce(shown);
+        Flows.NewOutputProgress = ProgressShownAtOnce(shown);
         int ticks = 0; // while the server holds the job's request
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
@@ -1200,7 +1427,7 @@ TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
             return TPrintSystemError{"", timedOut, true};
         };
         TOutputProgressObj* shown = nullptr;
-        Flows.NewPictureProgress = ProgressShownAtOnce(shown);
+        Flows.NewOutputProgress = ProgressShownAtOnce(shown);
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             if (c.Cancel && kept && shown && shown->Window() && shown->Window()->isVisible())
@@ -1254,7 +1481,7 @@ protected:
         TOutputFlowTest::SetUp();
         if (!HavePoppler())
             GTEST_SKIP() << "poppler-utils is not installed";
-        Flows.NewPictureProgress = nullptr;
+        Flows.NewOutputProgress = nullptr;
         PrintSystem.emplace(Folder);
         ASSERT_TRUE(PrintSystem->Server.Started());
     }
@@ -1439,7 +1666,7 @@ TEST_F(TOutputFlowTest, APrintNeedsNoProc)
     const char* parentFolder = std::getenv("DORVANE_TEST_PRINT_FOLDER");
     const std::string pdf = (parentFolder ? std::string(parentFolder) : Folder.Path()) + "printed.pdf";
     const TEnvironmentVariable childFolder("DORVANE_TEST_PRINT_FOLDER", parentFolder ? parentFolder : Folder.Path());
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     Flows.RunPrintDialog = [&](QPrinter& APrinter) {
         APrinter.setOutputFormat(QPrinter::PdfFormat);
         APrinter.setOutputFileName(QString::fromStdString(pdf));
@@ -1507,7 +1734,7 @@ TEST_F(TOutputFlowTest, ARelativeNameIsCheckedWhereItIsPrinted)
     if (!HavePoppler())
         GTEST_SKIP() << "poppler-utils is not installed";
     namespace fs = std::filesystem;
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     TTempFolder home;
     TTempFolder current;
     const TEnvironmentVariable homeVariable("HOME", home.Path());
@@ -1557,7 +1784,7 @@ TEST_F(TOutputFlowTest, ARelativeNameIsCheckedWhereItIsPrinted)
 TEST_F(TOutputFlowTest, AFifoAsTheFilePrintedToIsNeverOpened)
 {
     namespace fs = std::filesystem;
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     const std::string fifo = Folder.File("pages.pdf");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -1596,7 +1823,7 @@ TEST_F(TOutputFlowTest, APipeThatCannotBeMadeNamesTheTemporaryFolder)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a full temporary folder needs root";
-    Flows.NewPictureProgress = nullptr;
+    Flows.NewOutputProgress = nullptr;
     const std::string full = Folder.File("full");
     std::filesystem::create_directory(full);
     Flows.RunPrintDialog = [&](QPrinter& APrinter) {
