@@ -465,6 +465,8 @@ void Tprog::ConnectHandlers()
     ShowFilterOptionsDialog = [this] { lv_files->ShowFilterOptionsDialog(); };
     ShowExportFileListDialog = [this] { lv_files->ShowExportFileListDialog(); };
     ShowImportFileListDialog = [this] { lv_files->ShowImportFileListDialog(); };
+    // Also from the list's own pop-up menu: one preview after the path list is written.
+    lv_files->OutputScope = [this](const std::function<void()>& ASteps) { WithOnePreview(ASteps); };
 
     connect(bt_save, &QPushButton::clicked, this, [this] { bt_saveClick(); });
     connect(m_save, &QAction::triggered, this, [this] { bt_saveClick(); });

@@ -167,6 +167,10 @@ public:
     // NewOutputProgress (none when it is empty), whose Cancel keeps the old file.
     void ShowExportFileListDialog();
     std::function<std::unique_ptr<TOutputProgressObj>()> NewOutputProgress;
+    // Runs the writing of the path list, when set: the main window holds its
+    // preview there, which a reader's done-notice would otherwise rebuild in
+    // the middle of the write.
+    std::function<void(const std::function<void()>& ASteps)> OutputScope;
     void ShowImportFileListDialog();
     // The filter options, then the follow-up UpdateFileListAfterFilterChange asks for.
     void ShowFilterOptionsDialog();

@@ -170,7 +170,11 @@ void TFileListView::ShowExportFileListDialog()
             OutputProgress = nullptr;
             EndOutput();
         });
-        saved = SaveFileListToFile(files.front());
+        const auto write = [this, &saved, &files] { saved = SaveFileListToFile(files.front()); };
+        if (OutputScope)
+            OutputScope(write);
+        else
+            write();
     } catch (const EOutputCanceled&) {
         ShowMessageDialog(Texts.Note, Texts.SavingCanceled, Texts.OK);
         return;

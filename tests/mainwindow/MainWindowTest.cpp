@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -1210,6 +1211,56 @@ TEST_F(TMainWindowTest, ButtonsAndMenusOpenTheListsDialogs)
     prog.m_exportfilelist->trigger();
     EXPECT_EQ(titles, (std::vector<std::string>{"Add Files", "Add Files from Folder", "Filter", "Import File List",
                                                 "Export File List"}));
+}
+
+// A reader that ends while the path list is written would rebuild the
+// preview in the middle of the write (seconds for a long grouped list): the
+// window builds it once, after.
+TEST_F(TMainWindowTest, ThePathListIsWrittenBeforeThePreviewIsBuiltAgain)
+{
+    Tprog prog;
+    for (int i = 0; i < 3 * static_cast<int>(TFileListViewCore::kRowsPerOutputProgress); ++i) {
+        TFileListViewItem item;
+        item.FilePath = Data.File("file" + std::to_string(i) + ".txt");
+        item.FileName = "file" + std::to_string(i) + ".txt";
+        prog.lv_files->Items().push_back(item);
+    }
+    prog.CreatePreview();
+    const std::string saved = Data.File("saved.filelist");
+    TFileListDialogRunnerScope hand([&](QDialog& ADialog) {
+        auto& dialog = static_cast<QFileDialog&>(ADialog);
+        dialog.setDirectory(QString::fromStdString(Data.Path()));
+        dialog.selectFile(QStringLiteral("saved.filelist"));
+        ADialog.done(QDialog::Accepted);
+    });
+    const std::int32_t before = prog.PreviewBuildCount();
+    std::vector<std::int32_t> buildsWhileWriting;
+    prog.lv_files->NewOutputProgress = [&] {
+        auto progress = std::make_unique<TOutputProgressObj>(1);
+        progress->ShowAfter = INT32_MAX;
+        // Each report: a reader's done-notice, as the message loop may run one.
+        progress->Clock = [&] {
+            prog.lv_files->OnReadingOutDone(*prog.lv_files);
+            buildsWhileWriting.push_back(prog.PreviewBuildCount());
+            return std::int64_t(0);
+        };
+        return progress;
+    };
+    for (QAction* action : {prog.m_exportfilelist, static_cast<QAction*>(nullptr)}) {
+        SCOPED_TRACE(action ? "menu" : "the list's own pop-up");
+        buildsWhileWriting.clear();
+        const std::int32_t start = prog.PreviewBuildCount();
+        if (action)
+            action->trigger();
+        else
+            prog.lv_files->ShowExportFileListDialog();
+        ASSERT_GE(buildsWhileWriting.size(), 3u);
+        for (const std::int32_t builds : buildsWhileWriting)
+            EXPECT_EQ(builds, start);
+        EXPECT_EQ(prog.PreviewBuildCount(), start + 1);
+        EXPECT_EQ(ReadBytes(saved).rfind(Data.File("file0.txt") + "\r\n", 0), 0u);
+    }
+    EXPECT_EQ(prog.PreviewBuildCount(), before + 2);
 }
 
 TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
