@@ -17,6 +17,10 @@
 //
 // BM_PreviewMeasure: what the text preview measures of every entry when the
 // list is new to it, on 1,000,000 entries beside 1,000.
+//
+// BM_FormGroups: the groups of 1,000,000 entries formed as a save forms them,
+// by type (5 groups) and by path (a group per entry), with the longest
+// stretch between two calls of the save's progress.
 #include "benchmarks/BenchmarkLists.h"
 #include "filelist/FileListTextLines.h"
 #include "filelist/FileListViewCore.h"
@@ -25,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -200,8 +205,43 @@ void BM_PreviewMeasure(benchmark::State& AState)
     AState.SetItemsProcessed(AState.iterations() * count);
 }
 
+void BM_FormGroups(benchmark::State& AState)
+{
+    TFileListViewCore list;
+    constexpr std::int32_t kCount = 1000000;
+    FillBenchmarkList(list, kCount);
+    list.GroupedOutput = true;
+    list.GroupingColumns = {AState.range(0) == 0 ? flvColType : flvColPath};
+    using TClock = std::chrono::steady_clock;
+    TClock::time_point last;
+    TClock::duration longest{};
+    std::int64_t calls = 0;
+    list.OutputProgress = [&](std::int32_t, std::int64_t, std::int64_t) {
+        const TClock::time_point now = TClock::now();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++calls;
+        return true;
+    };
+    std::size_t groups = 0;
+    for (auto _ : AState) {
+        TFileListViewExportGroupArray formed;
+        last = TClock::now();
+        list.BuildExportGroupEntries(formed);
+        longest = std::max(longest, TClock::now() - last);
+        groups = formed.size();
+        AState.PauseTiming();
+        formed = {};
+        AState.ResumeTiming();
+    }
+    AState.counters["groups"] = static_cast<double>(groups);
+    AState.counters["progress_calls"] = static_cast<double>(calls) / static_cast<double>(AState.iterations());
+    AState.counters["longest_stretch_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+}
+
 } // namespace
 
+BENCHMARK(BM_FormGroups)->Arg(0)->Arg(1)->ArgNames({"by_path"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewMeasure)
     ->ArgsProduct({{1000, 1000000}, {0, 1}})
     ->ArgNames({"entries", "columns"})

@@ -11,11 +11,11 @@
 #include "foundation/KelBasicPaths.h"
 #include "foundation/KelCodePages.h"
 #include "foundation/KelDateTime.h"
+#include "foundation/KelUnicode.h"
 #include "readers/KelAudioInfoConsts.h"
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace {
 
@@ -618,34 +618,95 @@ void TFileListViewCore::BuildExportGroups(TFileListViewExportGroupArray& AGroups
 void TFileListViewCore::BuildExportGroupEntries(TFileListViewExportGroupArray& AGroups)
 {
     AGroups.clear();
+    // A save waits for the groups of a long list (a million groups when every
+    // path is one): each loop tells the save's progress every so many
+    // entries, and the sort goes in steps, so the window answers meanwhile.
+    const std::size_t count = FItems.size();
+    const auto tell = [this, count](std::size_t ADone) {
+        if (ADone % kRowsPerOutputProgress == 0)
+            TellOutputProgress(0, 0, static_cast<std::int64_t>(count));
+    };
     // Keys are computed once per entry; the distinct keys in order of first
     // appearance are sorted, which orders the groups exactly as sorting every
-    // entry's key would (the comparison is a total order).
-    std::unordered_map<std::string, std::int32_t> firstSeen;
+    // entry's key would. What a million keys take besides their texts is
+    // made and freed in few allocations: no step frees them one by one.
     TStrArray keys;
-    TIntArray entryKey(FItems.size());
-    for (std::size_t i = 0; i < FItems.size(); ++i) {
-        std::string key = GetExportGroupKey(static_cast<std::int32_t>(i));
-        const auto [it, added] = firstSeen.try_emplace(std::move(key), static_cast<std::int32_t>(keys.size()));
-        if (added)
-            keys.push_back(it->first);
-        entryKey[i] = it->second;
+    std::vector<std::size_t> hashes; // of keys[k]
+    TIntArray entryKey(count);
+    {
+        // Key numbers by hash, open addressing, at most half full.
+        std::vector<std::int32_t> slots(1024, -1);
+        const auto place = [&slots](std::size_t AHash, std::int32_t AKey) {
+            const std::size_t mask = slots.size() - 1;
+            std::size_t at = AHash & mask;
+            while (slots[at] >= 0)
+                at = (at + 1) & mask;
+            slots[at] = AKey;
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            tell(i);
+            std::string key = GetExportGroupKey(static_cast<std::int32_t>(i));
+            FExportGroupKeysMade.fetch_add(1, std::memory_order_relaxed);
+            const std::size_t hash = std::hash<std::string>{}(key);
+            const std::size_t mask = slots.size() - 1;
+            std::size_t at = hash & mask;
+            while (slots[at] >= 0 && (hashes[static_cast<std::size_t>(slots[at])] != hash ||
+                                      keys[static_cast<std::size_t>(slots[at])] != key))
+                at = (at + 1) & mask;
+            if (slots[at] >= 0) {
+                entryKey[i] = slots[at];
+                continue;
+            }
+            entryKey[i] = slots[at] = static_cast<std::int32_t>(keys.size());
+            keys.push_back(std::move(key));
+            hashes.push_back(hash);
+            if (2 * keys.size() > slots.size()) {
+                slots.assign(2 * slots.size(), -1);
+                for (std::size_t k = 0; k < keys.size(); ++k)
+                    place(hashes[k], static_cast<std::int32_t>(k));
+            }
+        }
     }
-    TStrArray ordered = keys;
-    if (GroupSortOrder == 0)
-        SortStrArray(ordered);
-    else if (GroupSortOrder == 1)
-        SortStrArrayDesc(ordered);
+    hashes = {};
+    // Key numbers in output order: by the upper-cased key, equal ones in
+    // order of first appearance (a stable sort of the keys as they came).
+    std::vector<std::int32_t> order(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        order[k] = static_cast<std::int32_t>(k);
+    if (GroupSortOrder == 0 || GroupSortOrder == 1) {
+        std::vector<std::pair<std::string, std::int32_t>> sorted;
+        sorted.reserve(keys.size());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            tell(k);
+            sorted.emplace_back(Utf8UpperCase(keys[k]), static_cast<std::int32_t>(k));
+        }
+        const bool descending = GroupSortOrder == 1;
+        // std::string compares as unsigned bytes.
+        SortInSteps(
+            sorted,
+            [descending](const auto& a, const auto& b) {
+                const int c = a.first.compare(b.first);
+                return c != 0 ? (descending ? c > 0 : c < 0) : a.second < b.second;
+            },
+            kRowsPerOutputProgress, [this, count] { TellOutputProgress(0, 0, static_cast<std::int64_t>(count)); });
+        for (std::size_t g = 0; g < sorted.size(); ++g) {
+            tell(g);
+            order[g] = sorted[g].second;
+            std::string().swap(sorted[g].first);
+        }
+    }
     // Key number (first appearance) to group index (output order).
     TIntArray groupOf(keys.size());
-    AGroups.resize(ordered.size());
-    for (std::size_t g = 0; g < ordered.size(); ++g) {
-        AGroups[g].Caption = ordered[g];
-        groupOf[static_cast<std::size_t>(firstSeen[ordered[g]])] = static_cast<std::int32_t>(g);
+    AGroups.reserve(order.size());
+    for (std::size_t g = 0; g < order.size(); ++g) {
+        tell(g);
+        const auto k = static_cast<std::size_t>(order[g]);
+        AGroups.emplace_back().Caption = std::move(keys[k]);
+        groupOf[k] = static_cast<std::int32_t>(g);
     }
-    firstSeen.clear();
 
-    for (std::size_t i = 0; i < FItems.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
+        tell(i);
         const TFileListViewItem& item = FItems[i];
         TFileListViewExportGroup& group =
             AGroups[static_cast<std::size_t>(groupOf[static_cast<std::size_t>(entryKey[i])])];

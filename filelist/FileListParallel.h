@@ -71,3 +71,50 @@ void SortInParts(std::vector<T, TAllocator>& AItems, const TLess& ALess, std::si
         bounds.swap(next);
     }
 }
+
+// Sorts AItems by ALess, a total order, in steps that each sort or merge at
+// most ASlice items; AAfterStep runs between the steps, on the calling
+// thread, so a long sort can tell its progress or end with an exception
+// (AItems then holds its items in some order, or some moved from). The
+// result is the one std::sort gives.
+template <typename T, typename TLess, typename TAfterStep>
+void SortInSteps(std::vector<T>& AItems, const TLess& ALess, std::size_t ASlice, const TAfterStep& AAfterStep)
+{
+    const std::size_t count = AItems.size();
+    const std::size_t slice = std::max<std::size_t>(ASlice, 1);
+    const auto at = [](std::vector<T>& AVector, std::size_t AIndex) {
+        return AVector.begin() + static_cast<std::ptrdiff_t>(AIndex);
+    };
+    for (std::size_t begin = 0; begin < count; begin += slice) {
+        std::sort(at(AItems, begin), at(AItems, std::min(count, begin + slice)), ALess);
+        AAfterStep();
+    }
+    if (count <= slice)
+        return;
+    // Runs of width items merged pairwise, width doubling, slice items a step.
+    std::vector<T> merged(count);
+    for (std::size_t width = slice; width < count; width *= 2) {
+        std::size_t out = 0;
+        std::size_t sinceStep = 0;
+        const auto take = [&](T& AItem) {
+            merged[out++] = std::move(AItem);
+            if (++sinceStep == slice) {
+                sinceStep = 0;
+                AAfterStep();
+            }
+        };
+        for (std::size_t left = 0; left < count; left += 2 * width) {
+            const std::size_t middle = std::min(count, left + width);
+            const std::size_t right = std::min(count, left + 2 * width);
+            std::size_t i = left;
+            std::size_t j = middle;
+            while (i < middle && j < right)
+                take(ALess(AItems[j], AItems[i]) ? AItems[j++] : AItems[i++]);
+            while (i < middle)
+                take(AItems[i++]);
+            while (j < right)
+                take(AItems[j++]);
+        }
+        AItems.swap(merged);
+    }
+}

@@ -788,6 +788,8 @@ public:
     bool OutputRunning() const { return FOutputsRunning > 0; }
     void BeginOutput() { ++FOutputsRunning; }
     void EndOutput() { --FOutputsRunning; }
+    // Entries whose group key the groups of an output were formed from.
+    std::uint64_t ExportGroupKeysMade() const { return FExportGroupKeysMade.load(std::memory_order_relaxed); }
     // Cells of entries the output table has made whole or one by one (tests
     // bound a view's work by it).
     std::uint64_t ExportCellsMade() const { return FExportCellsMade.load(std::memory_order_relaxed); }
@@ -824,6 +826,7 @@ private:
     mutable bool FTellingOutputProgress = false;
     mutable std::atomic<std::uint64_t> FExportCellsMeasured{0};
     mutable std::atomic<std::uint64_t> FExportCellsMade{0};
+    std::atomic<std::uint64_t> FExportGroupKeysMade{0};
     mutable std::atomic<std::uint64_t> FExportBlanksScanned{0};
 
 protected:

@@ -5,12 +5,18 @@
 #include "filelist/FileListExportRows.h"
 #include "foundation/KelDateTime.h"
 #include "foundation/KelFormatSettings.h"
+#include "foundation/KelUnicode.h"
 #include "tests/filelist/FileListTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <limits>
+#include <map>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -667,6 +673,60 @@ TEST_F(ExportTable, GroupOrders)
         TFileListViewExportGroupArray groups;
         list.BuildExportGroups(groups);
         EXPECT_EQ(Captions(groups), c.Expected);
+    }
+}
+
+// Thousands of keys, many repeated and some equal but for their case: each
+// order groups them as sorting every entry's key stably would.
+TEST_F(ExportTable, ManyGroupsInEachOrder)
+{
+    std::mt19937 random(11);
+    std::vector<std::string> genres;
+    for (int i = 0; i < 6000; ++i) {
+        std::string genre = "g" + std::to_string(random() % 2500);
+        if (random() % 3 == 0)
+            genre[0] = 'G';
+        genres.push_back(genre);
+    }
+    for (const std::int32_t order : {0, 1, 2}) {
+        SCOPED_TRACE(order);
+        TFileListViewCore list;
+        std::vector<std::array<const char*, 3>> songs;
+        for (const std::string& genre : genres)
+            songs.push_back({genre.c_str(), "", ""});
+        AddSongs(list, songs);
+        list.GroupingColumns = {flvColAudioGenre};
+        list.GroupSortOrder = order;
+        // The reference: entries stably sorted by their upper-cased key,
+        // then cut where the key changes.
+        std::vector<std::size_t> entries(genres.size());
+        std::iota(entries.begin(), entries.end(), 0);
+        std::map<std::string, std::size_t> firstSeen;
+        for (std::size_t i = 0; i < genres.size(); ++i)
+            firstSeen.try_emplace(genres[i], i);
+        if (order != 2)
+            std::stable_sort(entries.begin(), entries.end(), [&](std::size_t a, std::size_t b) {
+                const std::string ua = Utf8UpperCase(genres[a]);
+                const std::string ub = Utf8UpperCase(genres[b]);
+                if (ua != ub)
+                    return order == 0 ? ua < ub : ub < ua;
+                return firstSeen[genres[a]] < firstSeen[genres[b]];
+            });
+        else
+            std::stable_sort(entries.begin(), entries.end(),
+                             [&](std::size_t a, std::size_t b) { return firstSeen[genres[a]] < firstSeen[genres[b]]; });
+        std::vector<std::pair<std::string, TIntArray>> expected;
+        for (const std::size_t i : entries) {
+            if (expected.empty() || expected.back().first != genres[i])
+                expected.push_back({genres[i], {}});
+            expected.back().second.push_back(static_cast<std::int32_t>(i));
+        }
+        TFileListViewExportGroupArray groups;
+        list.BuildExportGroupEntries(groups);
+        std::vector<std::pair<std::string, TIntArray>> got;
+        for (const auto& group : groups)
+            got.push_back({group.Caption, group.ItemIndexes});
+        EXPECT_EQ(got, expected);
     }
 }
 

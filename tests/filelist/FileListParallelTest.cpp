@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <numeric>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -53,6 +55,56 @@ TEST(FileListParallel, AFailingPartIsReportedAfterTheOthersEnd)
 
 // Sorted in parts and merged: the order of one sort, for one to nine parts
 // (odd counts leave a run without a partner in a merge round).
+// A sort in steps gives one sort's order, and no step compares much more
+// than its slice: a long sort lets the window answer between them.
+TEST(FileListParallel, SortInStepsEqualsOneSortAndStepsOften)
+{
+    std::mt19937 random(7);
+    for (const std::size_t count : {0u, 1u, 2u, 63u, 64u, 65u, 1000u, 20001u}) {
+        std::vector<std::pair<int, int>> items;
+        for (std::size_t i = 0; i < count; ++i)
+            items.emplace_back(static_cast<int>(random() % 100), static_cast<int>(i));
+        auto expected = items;
+        std::sort(expected.begin(), expected.end());
+        for (const std::size_t slice : {1u, 7u, 64u, 4096u}) {
+            SCOPED_TRACE(std::to_string(count) + " by " + std::to_string(slice));
+            auto sorted = items;
+            std::size_t compared = 0;
+            std::size_t mostBetweenSteps = 0;
+            std::size_t steps = 0;
+            SortInSteps(
+                sorted,
+                [&compared](const auto& a, const auto& b) {
+                    ++compared;
+                    return a < b;
+                },
+                slice,
+                [&] {
+                    mostBetweenSteps = std::max(mostBetweenSteps, compared);
+                    compared = 0;
+                    ++steps;
+                });
+            mostBetweenSteps = std::max(mostBetweenSteps, compared);
+            EXPECT_EQ(sorted, expected);
+            // A slice sorted, or a slice's items merged.
+            const std::size_t log = static_cast<std::size_t>(std::bit_width(slice));
+            EXPECT_LE(mostBetweenSteps, 4 * slice * (log + 1));
+            EXPECT_GE(steps, count / slice);
+        }
+    }
+    // A step that throws ends the sort.
+    std::vector<int> many(10000);
+    std::iota(many.rbegin(), many.rend(), 0);
+    std::size_t steps = 0;
+    EXPECT_THROW(SortInSteps(many, std::less<>(), 100,
+                             [&steps] {
+                                 if (++steps == 150)
+                                     throw std::runtime_error("canceled");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(steps, 150u);
+}
+
 TEST(FileListParallel, SortInPartsEqualsOneSort)
 {
     std::mt19937 random(5);

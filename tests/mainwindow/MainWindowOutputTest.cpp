@@ -780,6 +780,65 @@ TEST_F(TOutputFlowTest, EverySaveAsksItsProgressAfterFewRows)
     EXPECT_GE(pictureReports, 2 * 2000);
 }
 
+// A list grouped by a column of texts nearly all different (its paths)
+// makes as many groups as entries: forming them asks the progress as often
+// as the rows do, in every format that writes groups.
+TEST_F(TOutputFlowTest, AGroupedSaveAsksItsProgressWhileItFormsTheGroups)
+{
+    AddEntries(20000);
+    List.GroupedOutput = true;
+    List.GroupingColumns = {flvColPath};
+    const auto entries = static_cast<std::uint64_t>(List.GetItemCount());
+    const std::uint64_t columns = List.ExportColumns.size();
+    const auto work = [&] {
+        return List.ExportGroupKeysMade() + List.ExportRowsMade() + List.ExportCellsMade() / columns;
+    };
+    for (const auto& [format, name] : {std::pair{sfTXT, "list.txt"}, std::pair{sfHTML, "list.html"},
+                                       std::pair{sfXLSX, "list.xlsx"}, std::pair{sfDIF, "list.dif"}}) {
+        SCOPED_TRACE(name);
+        Answer = Folder.File(name);
+        std::vector<std::uint64_t> reports;
+        Flows.NewOutputProgress = [&] {
+            auto progress = std::make_unique<TOutputProgressObj>(3);
+            progress->Clock = [&] {
+                reports.push_back(work());
+                return std::int64_t(0);
+            };
+            progress->ShowAfter = INT32_MAX;
+            return progress;
+        };
+        const std::uint64_t keysBefore = List.ExportGroupKeysMade();
+        const std::uint64_t before = work();
+        ASSERT_TRUE(Flows.Save(format));
+        EXPECT_EQ(List.ExportGroupKeysMade() - keysBefore, entries);
+        ASSERT_GE(reports.size(), 2U);
+        std::uint64_t last = before;
+        for (const std::uint64_t report : reports) {
+            EXPECT_LE(report - last, TFileListViewCore::kRowsPerOutputProgress);
+            last = report;
+        }
+        // The groups in a text are the paths sorted.
+        if (format != sfXLSX) {
+            const std::string saved = ReadBytes(Answer);
+            EXPECT_LT(saved.find("/data/entry 10.txt"), saved.find("/data/entry 9.txt"));
+        }
+    }
+    // A Cancel while the groups are formed keeps the old file.
+    for (const auto& [format, name] : {std::pair{sfTXT, "old.txt"}, std::pair{sfXLSX, "old.xlsx"}}) {
+        SCOPED_TRACE(name);
+        Answer = Folder.File(name);
+        WriteBytes(Answer, "old list");
+        const auto filesBefore = std::distance(std::filesystem::directory_iterator(Folder.Path()), {});
+        const std::uint64_t keysBefore = List.ExportGroupKeysMade();
+        TCancelOnShow cancel(Flows, 3);
+        EXPECT_FALSE(Flows.Save(format));
+        EXPECT_TRUE(cancel.Clicked());
+        EXPECT_LT(List.ExportGroupKeysMade() - keysBefore, entries);
+        EXPECT_EQ(ReadBytes(Answer), "old list");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder.Path()), {}), filesBefore);
+    }
+}
+
 // While the progress window lets events through, a drop of files on the
 // list (one the list accepted before the window came up arrives all the
 // same) neither adds nor moves an entry: the file saved holds the list's
