@@ -156,9 +156,10 @@ void TFileListView::ShowExportFileListDialog()
         return;
     // A long list takes a while: the progress window, whose Cancel keeps the
     // old file; the entries stay as they are meanwhile. The window goes
-    // before any box, and the list is without it after.
+    // before any box, and the list is without it after, also when the scope
+    // builds what it held back.
     bool saved = false;
-    try {
+    const auto write = [this, &saved, &files] {
         std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
         if (progress)
             OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
@@ -170,7 +171,9 @@ void TFileListView::ShowExportFileListDialog()
             OutputProgress = nullptr;
             EndOutput();
         });
-        const auto write = [this, &saved, &files] { saved = SaveFileListToFile(files.front()); };
+        saved = SaveFileListToFile(files.front());
+    };
+    try {
         if (OutputScope)
             OutputScope(write);
         else

@@ -1263,6 +1263,60 @@ TEST_F(TMainWindowTest, ThePathListIsWrittenBeforeThePreviewIsBuiltAgain)
     EXPECT_EQ(prog.PreviewBuildCount(), before + 2);
 }
 
+// The preview held while the path list is written is built once the
+// write's progress is gone: a grouped picture in text style makes the
+// list's text, whose rows would ask that progress again, and a Cancel there
+// would say that nothing was saved of a list written whole.
+TEST_F(TMainWindowTest, ThePreviewBuiltAfterThePathListAsksNotItsProgress)
+{
+    Tprog prog;
+    for (int i = 0; i < 3; ++i) {
+        TFileListViewItem item;
+        item.FilePath = Data.File("file" + std::to_string(i) + ".txt");
+        item.FileName = "file" + std::to_string(i) + ".txt";
+        prog.lv_files->Items().push_back(item);
+    }
+    prog.cb_storageformat->SetSelectedIntId(sfPNG);
+    prog.RefreshStorageFormat(sfPNG);
+    prog.lv_files->ExportFormatInfo.ImageTextStyle = true;
+    prog.lv_files->GroupedOutput = true;
+    prog.lv_files->GroupingColumns = {flvColType};
+    prog.CreatePreview();
+    const std::string saved = Data.File("saved.filelist");
+    TFileListDialogRunnerScope hand([&](QDialog& ADialog) {
+        auto& dialog = static_cast<QFileDialog&>(ADialog);
+        dialog.setDirectory(QString::fromStdString(Data.Path()));
+        dialog.selectFile(QStringLiteral("saved.filelist"));
+        ADialog.done(QDialog::Accepted);
+    });
+    const std::int32_t start = prog.PreviewBuildCount();
+    std::int32_t asksWhileBuilding = 0;
+    prog.lv_files->NewOutputProgress = [&] {
+        auto progress = std::make_unique<TOutputProgressObj>(1);
+        progress->ShowAfter = 0;
+        TOutputProgressObj* shown = progress.get();
+        // While writing: a reader's done-notice, which asks for the preview;
+        // once it is being built: the user's Cancel.
+        progress->Clock = [&prog, &asksWhileBuilding, shown, start] {
+            if (prog.PreviewBuildCount() == start) {
+                prog.lv_files->OnReadingOutDone(*prog.lv_files);
+            } else {
+                ++asksWhileBuilding;
+                shown->SetCanceled(true);
+            }
+            return std::int64_t(0);
+        };
+        return progress;
+    };
+    prog.m_exportfilelist->trigger();
+    EXPECT_EQ(prog.PreviewBuildCount(), start + 1);
+    EXPECT_EQ(asksWhileBuilding, 0);
+    for (const auto& dialog : Recorder.Dialogs)
+        ADD_FAILURE() << dialog.Caption << ": " << dialog.Text;
+    EXPECT_EQ(ReadBytes(saved), Data.File("file0.txt") + "\r\n" + Data.File("file1.txt") + "\r\n" +
+                                    Data.File("file2.txt") + "\r\n");
+}
+
 TEST_F(TMainWindowTest, FromAFolderToEveryFormat)
 {
     const std::string folder = Data.File("fixture");
