@@ -91,11 +91,12 @@ void SortInSteps(std::vector<T>& AItems, const TLess& ALess, std::size_t ASlice,
     }
     if (count <= slice)
         return;
-    // Runs of width items merged pairwise, width doubling, slice items a step.
+    // Runs of width items merged pairwise, width doubling, slice items a
+    // step, counted on across the rounds.
     std::vector<T> merged(count);
+    std::size_t sinceStep = 0;
     for (std::size_t width = slice; width < count; width *= 2) {
         std::size_t out = 0;
-        std::size_t sinceStep = 0;
         const auto take = [&](T& AItem) {
             merged[out++] = std::move(AItem);
             if (++sinceStep == slice) {

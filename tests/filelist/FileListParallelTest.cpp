@@ -53,8 +53,6 @@ TEST(FileListParallel, AFailingPartIsReportedAfterTheOthersEnd)
     EXPECT_EQ(done, 3000);
 }
 
-// Sorted in parts and merged: the order of one sort, for one to nine parts
-// (odd counts leave a run without a partner in a merge round).
 // A sort in steps gives one sort's order, and no step compares much more
 // than its slice: a long sort lets the window answer between them.
 TEST(FileListParallel, SortInStepsEqualsOneSortAndStepsOften)
@@ -71,7 +69,18 @@ TEST(FileListParallel, SortInStepsEqualsOneSortAndStepsOften)
             auto sorted = items;
             std::size_t compared = 0;
             std::size_t mostBetweenSteps = 0;
+            // Once every slice is sorted, a step only merges: at most one
+            // comparison per item taken, also where one round of merges
+            // ends and the next begins.
+            const std::size_t sliceSorts = (count + slice - 1) / slice;
+            std::size_t mostInAMerge = 0;
             std::size_t steps = 0;
+            const auto step = [&] {
+                mostBetweenSteps = std::max(mostBetweenSteps, compared);
+                if (steps >= sliceSorts)
+                    mostInAMerge = std::max(mostInAMerge, compared);
+                compared = 0;
+            };
             SortInSteps(
                 sorted,
                 [&compared](const auto& a, const auto& b) {
@@ -80,15 +89,15 @@ TEST(FileListParallel, SortInStepsEqualsOneSortAndStepsOften)
                 },
                 slice,
                 [&] {
-                    mostBetweenSteps = std::max(mostBetweenSteps, compared);
-                    compared = 0;
+                    step();
                     ++steps;
                 });
-            mostBetweenSteps = std::max(mostBetweenSteps, compared);
+            step();
             EXPECT_EQ(sorted, expected);
             // A slice sorted, or a slice's items merged.
             const std::size_t log = static_cast<std::size_t>(std::bit_width(slice));
             EXPECT_LE(mostBetweenSteps, 4 * slice * (log + 1));
+            EXPECT_LE(mostInAMerge, slice);
             EXPECT_GE(steps, count / slice);
         }
     }
@@ -105,6 +114,8 @@ TEST(FileListParallel, SortInStepsEqualsOneSortAndStepsOften)
     EXPECT_EQ(steps, 150u);
 }
 
+// Sorted in parts and merged: the order of one sort, for one to nine parts
+// (odd counts leave a run without a partner in a merge round).
 TEST(FileListParallel, SortInPartsEqualsOneSort)
 {
     std::mt19937 random(5);
