@@ -121,6 +121,25 @@ protected:
         return keys;
     }
 
+    // Entries file0.txt, file1.txt ... of the test folder.
+    void AddPathEntries(Tprog& AProg, int ACount)
+    {
+        for (int i = 0; i < ACount; ++i) {
+            TFileListViewItem item;
+            item.FileName = "file" + std::to_string(i) + ".txt";
+            item.FilePath = Data.File(item.FileName);
+            AProg.lv_files->Items().push_back(item);
+        }
+    }
+    // Answers the path list's file dialog with saved.filelist in the test folder.
+    void SavePathListAs(QDialog& ADialog)
+    {
+        auto& dialog = static_cast<QFileDialog&>(ADialog);
+        dialog.setDirectory(QString::fromStdString(Data.Path()));
+        dialog.selectFile(QStringLiteral("saved.filelist"));
+        ADialog.done(QDialog::Accepted);
+    }
+
     TDialogRecorder Recorder;
     TTempFolder Data;
     std::vector<TSaveFileDialogRequest> Requests;
@@ -1219,20 +1238,10 @@ TEST_F(TMainWindowTest, ButtonsAndMenusOpenTheListsDialogs)
 TEST_F(TMainWindowTest, ThePathListIsWrittenBeforeThePreviewIsBuiltAgain)
 {
     Tprog prog;
-    for (int i = 0; i < 3 * static_cast<int>(TFileListViewCore::kRowsPerOutputProgress); ++i) {
-        TFileListViewItem item;
-        item.FilePath = Data.File("file" + std::to_string(i) + ".txt");
-        item.FileName = "file" + std::to_string(i) + ".txt";
-        prog.lv_files->Items().push_back(item);
-    }
+    AddPathEntries(prog, 3 * static_cast<int>(TFileListViewCore::kRowsPerOutputProgress));
     prog.CreatePreview();
     const std::string saved = Data.File("saved.filelist");
-    TFileListDialogRunnerScope hand([&](QDialog& ADialog) {
-        auto& dialog = static_cast<QFileDialog&>(ADialog);
-        dialog.setDirectory(QString::fromStdString(Data.Path()));
-        dialog.selectFile(QStringLiteral("saved.filelist"));
-        ADialog.done(QDialog::Accepted);
-    });
+    TFileListDialogRunnerScope hand([this](QDialog& ADialog) { SavePathListAs(ADialog); });
     const std::int32_t before = prog.PreviewBuildCount();
     std::vector<std::int32_t> buildsWhileWriting;
     prog.lv_files->NewOutputProgress = [&] {
@@ -1270,12 +1279,7 @@ TEST_F(TMainWindowTest, ThePathListIsWrittenBeforeThePreviewIsBuiltAgain)
 TEST_F(TMainWindowTest, ThePreviewBuiltAfterThePathListAsksNotItsProgress)
 {
     Tprog prog;
-    for (int i = 0; i < 3; ++i) {
-        TFileListViewItem item;
-        item.FilePath = Data.File("file" + std::to_string(i) + ".txt");
-        item.FileName = "file" + std::to_string(i) + ".txt";
-        prog.lv_files->Items().push_back(item);
-    }
+    AddPathEntries(prog, 3);
     prog.cb_storageformat->SetSelectedIntId(sfPNG);
     prog.RefreshStorageFormat(sfPNG);
     prog.lv_files->ExportFormatInfo.ImageTextStyle = true;
@@ -1283,12 +1287,7 @@ TEST_F(TMainWindowTest, ThePreviewBuiltAfterThePathListAsksNotItsProgress)
     prog.lv_files->GroupingColumns = {flvColType};
     prog.CreatePreview();
     const std::string saved = Data.File("saved.filelist");
-    TFileListDialogRunnerScope hand([&](QDialog& ADialog) {
-        auto& dialog = static_cast<QFileDialog&>(ADialog);
-        dialog.setDirectory(QString::fromStdString(Data.Path()));
-        dialog.selectFile(QStringLiteral("saved.filelist"));
-        ADialog.done(QDialog::Accepted);
-    });
+    TFileListDialogRunnerScope hand([this](QDialog& ADialog) { SavePathListAs(ADialog); });
     const std::int32_t start = prog.PreviewBuildCount();
     std::int32_t asksWhileBuilding = 0;
     prog.lv_files->NewOutputProgress = [&] {
