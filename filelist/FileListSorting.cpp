@@ -406,33 +406,33 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
     ++FOrderGeneration;
     // The entries stand in their new order: whoever shows them by number
     // hears of it however the rest ends, and the error follows.
-    std::exception_ptr error;
-    try {
-        RebuildDuplicateIndex();
-        RefreshRowsAfterMove();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = RefreshAfterMove();
     if (OnSortingDone)
         OnSortingDone(*this);
     if (error)
         std::rethrow_exception(error);
 }
 
-void TFileListViewCore::RefreshRowsAfterMove()
+std::exception_ptr TFileListViewCore::RefreshAfterMove()
 {
-    if (!FilterOn) {
-        DoRowCountChanged(RowCount());
-        return;
-    }
     try {
-        ApplyFilter();
+        RebuildDuplicateIndex();
+        if (!FilterOn) {
+            DoRowCountChanged(RowCount());
+            return {};
+        }
+        try {
+            ApplyFilter();
+        } catch (...) {
+            // The old indexes point at moved entries: show every entry rather than wrong ones.
+            FilterOn = false;
+            DoRowCountChanged(RowCount());
+            throw;
+        }
     } catch (...) {
-        // The old indexes point at moved entries: show every entry rather than wrong ones.
-        FilterOn = false;
-        DoRowCountChanged(RowCount());
-        throw;
+        return std::current_exception();
     }
+    return {};
 }
 
 bool TFileListViewCore::SortByHeaderClick(std::int32_t AHeaderIndex)
@@ -515,13 +515,7 @@ void TFileListViewCore::MoveSelectedItems(const TBooleanArray& ASelectedRows, st
     ++FOrderGeneration;
     LastSelectedIndex = -1;
     // As after a sort: the notice follows however the rest ends.
-    std::exception_ptr error;
-    try {
-        RebuildDuplicateIndex();
-        RefreshRowsAfterMove();
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = RefreshAfterMove();
     EndUpdate();
     if (OnRearrangingDone)
         OnRearrangingDone(*this);

@@ -783,6 +783,21 @@ bool TFileListViewCore::SaveFileListToFile(std::string_view AFileName) const
     return written && complete;
 }
 
+void TFileListViewCore::RunOutput(TOutputProgress AProgress, const std::function<void()>& AOutput)
+{
+    OutputProgress = std::move(AProgress);
+    ++FOutputsRunning;
+    struct TEnd {
+        TFileListViewCore& List;
+        ~TEnd()
+        {
+            List.OutputProgress = nullptr;
+            --List.FOutputsRunning;
+        }
+    } end{*this};
+    AOutput();
+}
+
 void TFileListViewCore::TellOutputProgress(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) const
 {
     if (!OutputProgress || FTellingOutputProgress)

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <set>
@@ -385,9 +386,10 @@ public:
     bool ViewFilterMatches(const TFileListViewFilterRec& AFilter, std::int32_t AIndex) const;
 
 private:
-    // The rows after entries moved: the view filter evaluated again, or,
-    // when that fails, every entry shown and the error thrown.
-    void RefreshRowsAfterMove();
+    // The duplicate index and the rows after entries moved: the view filter
+    // evaluated again, or, when that fails, every entry shown. What failed is
+    // handed back, to be thrown once the move's notice fired.
+    std::exception_ptr RefreshAfterMove();
 
 public:
 
@@ -778,16 +780,18 @@ public:
     // the GUI thread at least every kRowsPerOutputProgress rows, between the
     // parts of a walk and never while parts run on other threads, so it may
     // let the message loop run. Empty: nothing is asked.
-    std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)> OutputProgress;
+    using TOutputProgress = std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)>;
+    TOutputProgress OutputProgress;
     static constexpr std::size_t kRowsPerOutputProgress = 4096;
     // Asks OutputProgress; EOutputCanceled when it answers false. A call made
     // while it runs (a preview rebuilt by an event it let through) asks nothing.
     void TellOutputProgress(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) const;
+    // Runs AOutput with AProgress as OutputProgress (none when empty); the
+    // list is without it after, however AOutput ends.
+    void RunOutput(TOutputProgress AProgress, const std::function<void()>& AOutput);
     // While an output runs, nothing that events start may change the
     // entries or their order: drops are refused. Counted, GUI thread.
     bool OutputRunning() const { return FOutputsRunning > 0; }
-    void BeginOutput() { ++FOutputsRunning; }
-    void EndOutput() { --FOutputsRunning; }
     // Entries whose group key the groups of an output were formed from.
     std::uint64_t ExportGroupKeysMade() const { return FExportGroupKeysMade.load(std::memory_order_relaxed); }
     // Cells of entries the output table has made whole or one by one (tests

@@ -494,6 +494,7 @@ bool TMainOutputFlows::PrintList()
 bool TMainOutputFlows::WithOutputProgress(const std::string* ACaption, const std::function<bool()>& AOutput)
 {
     std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
+    TFileListViewCore::TOutputProgress told;
     if (progress) {
         if (ACaption)
             progress->StrCaption = *ACaption;
@@ -501,7 +502,7 @@ bool TMainOutputFlows::WithOutputProgress(const std::string* ACaption, const std
             return progress->Step(AStep, ADone, ATotal);
         };
         // The widths fill the first third of the bar, the rows written the rest.
-        FList.OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+        told = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
             if (AStep <= 0)
                 return progress->Step(0, ADone, ATotal);
             constexpr std::int64_t kWidth = 1000;
@@ -509,14 +510,11 @@ bool TMainOutputFlows::WithOutputProgress(const std::string* ACaption, const std
             return progress->Step(static_cast<std::int32_t>(1 + at / kWidth), at % kWidth, kWidth);
         };
     }
+    const auto done = qScopeGuard([this] { FList.PictureProgress = nullptr; });
     // The progress window lets events through: none may change the rows walked.
-    FList.BeginOutput();
-    const auto done = qScopeGuard([this] {
-        FList.PictureProgress = nullptr;
-        FList.OutputProgress = nullptr;
-        FList.EndOutput();
-    });
-    return AOutput();
+    bool result = false;
+    FList.RunOutput(std::move(told), [&AOutput, &result] { result = AOutput(); });
+    return result;
 }
 
 void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::exception_ptr& AError) const

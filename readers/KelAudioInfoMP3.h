@@ -2,10 +2,10 @@
 // TID3v1Tag reads the ID3v1 tag at the end, TID3v2Tag the ID3v2 tag (2.2,
 // 2.3, 2.4) at the start, TMpegInfo the first audio frame and its Xing header
 // (or the same header as "Info", which LAME and ffmpeg write in constant-rate
-// files). The three share one TByteReader over the file; none opens, closes or
-// writes a file. Unsynchronised and compressed ID3v2 frames are kept as
-// stored, and VBR headers other than Xing (VBRI) are not read. The ID3v2 tag is read frame by
-// frame: frames no column shows are skipped, never loaded.
+// files). The three share one TByteReader over the file; none opens, closes
+// or writes a file. Unsynchronised and compressed ID3v2 frames are kept as
+// stored, and VBR headers other than Xing (VBRI) are not read. The ID3v2 tag
+// is read frame by frame: frames no column shows are skipped, never loaded.
 // One object per file, one thread; the genre list is a constant table.
 #pragma once
 

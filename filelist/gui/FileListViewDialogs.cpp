@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QScopeGuard>
 
 namespace {
 
@@ -161,17 +160,13 @@ void TFileListView::ShowExportFileListDialog()
     bool saved = false;
     const auto write = [this, &saved, &files] {
         std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
+        TOutputProgress told;
         if (progress)
-            OutputProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
+            told = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
                 // One step: the paths written.
                 return AStep < 1 || progress->Step(0, ADone, ATotal);
             };
-        BeginOutput();
-        const auto done = qScopeGuard([this] {
-            OutputProgress = nullptr;
-            EndOutput();
-        });
-        saved = SaveFileListToFile(files.front());
+        RunOutput(std::move(told), [this, &saved, &files] { saved = SaveFileListToFile(files.front()); });
     };
     try {
         if (OutputScope)

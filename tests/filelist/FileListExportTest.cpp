@@ -839,15 +839,17 @@ TEST_F(ExportTable, RowsOfAnotherOrderShowNoEntry)
         bool Renumbered;
         std::function<void(TFileListViewCore&)> Change;
     };
+    const auto removing = [](TBooleanArray ARows) {
+        return [ARows](TFileListViewCore& AList) {
+            AList.SelectedRows = ARows;
+            AList.RemoveSelected();
+        };
+    };
     const TCase cases[] = {
         {"sorted", true, [](TFileListViewCore& AList) { AList.SortDescending(flvColName, 0); }},
         {"a row dragged", true,
          [](TFileListViewCore& AList) { AList.MoveSelectedItems({false, false, false, true}, 0); }},
-        {"the first entry removed", true,
-         [](TFileListViewCore& AList) {
-             AList.SelectedRows = {true, false, false, false};
-             AList.RemoveSelected();
-         }},
+        {"the first entry removed", true, removing({true, false, false, false})},
         {"emptied and filled again", true,
          [](TFileListViewCore& AList) {
              AList.RemoveAll();
@@ -856,15 +858,10 @@ TEST_F(ExportTable, RowsOfAnotherOrderShowNoEntry)
          }},
         {"a value changed", false, [](TFileListViewCore& AList) { AList.Items()[0].FileName = "changed.mp3"; }},
         {"an entry appended", false, [](TFileListViewCore& AList) { AddSongs(AList, {{"Soul", "", ""}}); }},
-        {"the last entry removed", true,
-         [](TFileListViewCore& AList) {
-             AList.SelectedRows = {false, false, false, true};
-             AList.RemoveSelected();
-         }},
+        {"the last entry removed", true, removing({false, false, false, true})},
         {"the last entry removed and another appended", true,
-         [](TFileListViewCore& AList) {
-             AList.SelectedRows = {false, false, false, true};
-             AList.RemoveSelected();
+         [&removing](TFileListViewCore& AList) {
+             removing({false, false, false, true})(AList);
              AddSongs(AList, {{"Soul", "", ""}});
          }},
     };

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <numeric>
 #include <random>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 // Every index is gone over exactly once, parts in order and without gaps,
 // for counts smaller than, equal to and larger than the number of parts.
@@ -53,17 +55,30 @@ TEST(FileListParallel, AFailingPartIsReportedAfterTheOthersEnd)
     EXPECT_EQ(done, 3000);
 }
 
+namespace {
+
+// ACount pairs of a random key below AKeys and their place, the stable
+// order's tie-break; with them, one sort of them.
+std::pair<std::vector<std::pair<int, int>>, std::vector<std::pair<int, int>>>
+RandomPairsAndTheirSort(std::mt19937& ARandom, std::size_t ACount, unsigned AKeys)
+{
+    std::vector<std::pair<int, int>> items;
+    for (std::size_t i = 0; i < ACount; ++i)
+        items.emplace_back(static_cast<int>(ARandom() % AKeys), static_cast<int>(i));
+    auto sorted = items;
+    std::sort(sorted.begin(), sorted.end());
+    return {items, sorted};
+}
+
+} // namespace
+
 // A sort in steps gives one sort's order, and no step compares much more
 // than its slice: a long sort lets the window answer between them.
 TEST(FileListParallel, SortInStepsEqualsOneSortAndStepsOften)
 {
     std::mt19937 random(7);
     for (const std::size_t count : {0u, 1u, 2u, 63u, 64u, 65u, 1000u, 20001u}) {
-        std::vector<std::pair<int, int>> items;
-        for (std::size_t i = 0; i < count; ++i)
-            items.emplace_back(static_cast<int>(random() % 100), static_cast<int>(i));
-        auto expected = items;
-        std::sort(expected.begin(), expected.end());
+        const auto [items, expected] = RandomPairsAndTheirSort(random, count, 100);
         for (const std::size_t slice : {1u, 7u, 64u, 4096u}) {
             SCOPED_TRACE(std::to_string(count) + " by " + std::to_string(slice));
             auto sorted = items;
@@ -120,11 +135,7 @@ TEST(FileListParallel, SortInPartsEqualsOneSort)
 {
     std::mt19937 random(5);
     for (const std::size_t count : {0u, 1u, 2u, 3u, 5u, 17u, 1000u, 20001u}) {
-        std::vector<std::pair<int, int>> items;
-        for (std::size_t i = 0; i < count; ++i)
-            items.emplace_back(static_cast<int>(random() % 10), static_cast<int>(i));
-        auto expected = items;
-        std::sort(expected.begin(), expected.end());
+        const auto [items, expected] = RandomPairsAndTheirSort(random, count, 10);
         for (std::size_t parts = 1; parts <= 9; ++parts) {
             auto sorted = items;
             SortInParts(sorted, std::less<>(), parts);

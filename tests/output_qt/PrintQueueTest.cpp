@@ -266,6 +266,32 @@ struct TJobForTheRecordingServer {
     int Handle = -1;
 };
 
+// A print through the print object, by CUPS's own steps, to a recording
+// server; the job's PDF is made in a folder of the test.
+struct TPrintToTheRecordingServer {
+    TTempFolder Temp;
+    TTempFolder Sockets;
+    TTempDirVariable TmpDir{Temp.Path()};
+    TRecordingPrintServer Server{Sockets.File("cups.sock")};
+    TCupsServer Cups{Server.Path()};
+    TQueueLikeEngine Engine;
+    TQueuePrinter Printer{Engine};
+};
+
+// The print system's steps, put back as they were when it goes; meanwhile
+// a job found without its document is asked about again at once.
+class TStepsAskingAgainAtOnce {
+public:
+    TStepsAskingAgainAtOnce() : Saved(PrintSystemSteps())
+    {
+        PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    }
+    ~TStepsAskingAgainAtOnce() { PrintSystemSteps() = Saved; }
+    TStepsAskingAgainAtOnce(const TStepsAskingAgainAtOnce&) = delete;
+    TStepsAskingAgainAtOnce& operator=(const TStepsAskingAgainAtOnce&) = delete;
+    const TPrintSystemSteps Saved;
+};
+
 TStrArray Lines(int ACount)
 {
     TStrArray lines;
@@ -978,32 +1004,25 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
         {"hangs after the end and at the question", TServer::daSilent, TServer::jaSilent, tNotKnown, timedOut, 1,
          false},
     };
-    const TPrintSystemSteps saved = PrintSystemSteps();
-    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
-    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    const TStepsAskingAgainAtOnce steps;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         // Short only where the server stays silent: a server that answers
         // is never waited for that long.
         PrintSystemSteps().AnswerWait =
-            c.Document == TServer::daSilent ? std::chrono::milliseconds(200) : saved.AnswerWait;
+            c.Document == TServer::daSilent ? std::chrono::milliseconds(200) : steps.Saved.AnswerWait;
         PrintSystemSteps().QuestionWait =
             c.Job == TServer::jaSilent ? std::chrono::milliseconds(200) : std::chrono::milliseconds(kHandOverBound);
-        TTempFolder temp;
-        TTempFolder sockets;
-        TTempDirVariable tmpdir(temp.Path());
-        TServer server(sockets.File("cups.sock"));
+        TPrintToTheRecordingServer print;
+        TServer& server = print.Server;
         ASSERT_TRUE(server.Started());
         server.DocumentAnswer = c.Document;
         server.JobAnswer = c.Job;
         server.OpenGate();
-        TCupsServer cups(server.Path());
-        TQueueLikeEngine engine;
-        TQueuePrinter printer(engine);
         std::optional<EPrintJobError> error;
         bool printed = false;
         {
-            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &print.Printer);
             obj->WriteLines(taLeftJustify, true, Lines(30));
             EXPECT_NO_THROW(printed = obj->EndJob());
             error = obj->JobError();
@@ -1022,7 +1041,7 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
         EXPECT_EQ(server.Events(), events);
         EXPECT_EQ(printed, c.Told == tPrinted);
         EXPECT_EQ(error.has_value(), c.Told != tPrinted);
-        EXPECT_EQ(FilesIn(temp.Path()), 0U);
+        EXPECT_EQ(FilesIn(print.Temp.Path()), 0U);
         if (!error)
             continue;
         EXPECT_EQ(error->Unconfirmed, c.Told == tNotKnown ? pjuUnanswered : pjuNone);
@@ -1047,9 +1066,7 @@ TEST(PrintQueue, APasswordGivenForAJobServesTheQuestionAboutIt)
     server.WantPassword = true;
     server.DocumentAnswer = TRecordingPrintServer::daDroppedAtTheEnd;
     server.OpenGate();
-    const TPrintSystemSteps saved = PrintSystemSteps();
-    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
-    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    const TStepsAskingAgainAtOnce steps;
     const TCountedPasswords passwords;
     const TPrintSystemAnswer answer = job.HandOver([] { return true; });
     ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
@@ -1072,21 +1089,16 @@ TEST(PrintQueue, ACancelWhileTheServerIsAskedAboutTheJobLeavesAtOnce)
 {
     InstallProgramTexts();
     SwitchLanguage(0);
-    TTempFolder temp;
-    TTempFolder sockets;
-    TTempDirVariable tmpdir(temp.Path());
-    TRecordingPrintServer server(sockets.File("cups.sock"));
+    TPrintToTheRecordingServer print;
+    TRecordingPrintServer& server = print.Server;
     ASSERT_TRUE(server.Started());
     server.DocumentAnswer = TRecordingPrintServer::daConnectionEnds;
     server.JobAnswer = TRecordingPrintServer::jaSilent;
     server.OpenGate();
-    TCupsServer cups(server.Path());
-    TQueueLikeEngine engine;
-    TQueuePrinter printer(engine);
     std::optional<EPrintJobError> error;
     bool questionRunning = false;
     {
-        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+        const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &print.Printer);
         obj->OnProgress = [&](TIPOProgressStep AStep, std::int64_t, std::int64_t) {
             return AStep != ipoStepHandOver || !server.WaitFor("Get-Job-Attributes 5", 0);
         };
@@ -1108,7 +1120,7 @@ TEST(PrintQueue, ACancelWhileTheServerIsAskedAboutTheJobLeavesAtOnce)
     const TErrorBoxText box = GetErrorBoxText(std::make_exception_ptr(*error));
     EXPECT_EQ(box.Caption, SprTable[3]);
     EXPECT_EQ(box.Text, SprTable[948] + "\n" + SprTable[183] + ": office");
-    EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    EXPECT_EQ(FilesIn(print.Temp.Path()), 0U);
 }
 
 // A document the server refuses (an IPP error) or cuts off before its end
@@ -1122,9 +1134,7 @@ TEST(PrintQueue, ACancelWhileTheServerIsAskedAboutTheJobLeavesAtOnce)
 TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
 {
     constexpr std::size_t kBytes = 60000; // more than CUPS buffers: sent at once
-    const TPrintSystemSteps saved = PrintSystemSteps();
-    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
-    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    const TStepsAskingAgainAtOnce steps;
     for (const bool cut : {false, true}) {
         SCOPED_TRACE(cut ? "cut off before its end" : "refused");
         TTempFolder sockets;
@@ -1239,11 +1249,9 @@ TEST(PrintQueue, ACancelWhileTheServerStillReadsTheWholeJobCancelsNothing)
     TRecordingPrintServer& server = job.Server;
     ASSERT_TRUE(server.Started());
     ASSERT_GE(job.Handle, 0);
-    const TPrintSystemSteps saved = PrintSystemSteps();
-    const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
-    PrintSystemSteps().SettleWait = std::chrono::milliseconds(0);
+    const TStepsAskingAgainAtOnce steps;
     std::atomic<TPrintSystemStop*> stop{nullptr};
-    PrintSystemSteps().SendDocument = [&, send = saved.SendDocument](const TPrintQueueJob& AJob, int AJobId,
+    PrintSystemSteps().SendDocument = [&, send = steps.Saved.SendDocument](const TPrintQueueJob& AJob, int AJobId,
                                                                      int AHandle, TPrintSystemStop& AStop) {
         stop = &AStop;
         return send(AJob, AJobId, AHandle, AStop);

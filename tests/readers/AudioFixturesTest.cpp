@@ -110,7 +110,8 @@ TEST(AudioFixtures, LameStreamsAgreeWithFfprobeAndMediainfo)
 // ffprobe's and mediainfo's lengths (which count every frame) and the bit
 // rates mediainfo gives a constant-rate file and mutagen a variable one (the
 // bytes behind the header's frame over the length, here cut to whole
-// kbit/s). ffmpeg-vbr-* come from the ffmpeg settings,
+// kbit/s). ffmpeg-vbr-11k-mono-60s is made by the issue's own ffmpeg
+// command, the other ffmpeg-vbr-* by its settings on shorter sounds,
 // ffmpeg41-info-* has an "Info" frame at 64 kbit/s before 128 kbit/s audio
 // as ffmpeg 4.1 wrote it, lame-cbr64-info-id3v1 an ID3v1 tag behind its
 // frames.
@@ -120,6 +121,7 @@ TEST(AudioFixtures, Mp3LengthsFromTheFrameCountAgreeWithFfprobeMediainfoAndMutag
         const char* File;
         std::string Title;
     } cases[] = {
+        {"ffmpeg-vbr-11k-mono-60s.mp3", ""},
         {"ffmpeg-vbr-11k-mono.mp3", ""},
         {"ffmpeg-vbr-44k-pink.mp3", ""},
         {"ffmpeg41-info-64k-frame-128k-audio.mp3", ""},

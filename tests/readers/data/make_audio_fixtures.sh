@@ -240,10 +240,13 @@ PY
 mv "$tmp/p.mp3" "$out/frame-past-id3v2-tag.mp3"
 
 # MP3 lengths from the frame count of a Xing or "Info" header: ffmpeg's VBR
-# (the issue's settings, shorter: a sine at 11,025 Hz and pink noise at
-# 44.1 kHz), an "Info" header frame at 64 kbit/s before 128 kbit/s audio
-# as ffmpeg 4.1 wrote it (ffmpeg 5.1's own frame rewritten at that rate),
-# and a lame CBR file with an "Info" header and an ID3v1 tag behind it.
+# (a minute's sine at 11,025 Hz, whose old length was 63 s for 60.13 s;
+# the same shorter; pink noise at 44.1 kHz), an "Info" header frame at
+# 64 kbit/s before 128 kbit/s audio as ffmpeg 4.1 wrote it (ffmpeg 5.1's own
+# frame rewritten at that rate), and a lame CBR file with an "Info" header
+# and an ID3v1 tag behind it.
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:duration=60 -ar 11025 -ac 1 \
+  -c:a libmp3lame -q:a 2 "$out/ffmpeg-vbr-11k-mono-60s.mp3"
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:duration=2 -ar 11025 -ac 1 \
   -c:a libmp3lame -q:a 2 "$out/ffmpeg-vbr-11k-mono.mp3"
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i anoisesrc=color=pink:duration=0.25:seed=1 -ar 44100 -ac 2 \
