@@ -17,7 +17,7 @@ public:
 
     std::size_t ColumnCount() const override { return FColumns; }
     std::size_t RowCount() const override { return FRowCount; }
-    // A walk tells a save's progress (TFileListViewCore::OutputProgress):
+    // A walk tells a save's progress (TFileListViewCore::TellOutputProgress):
     // the first as step FirstProgressStep, every later one as step 1 (the
     // rows written).
     std::unique_ptr<TTableRowCursor> OpenRows() const override;

@@ -293,10 +293,13 @@ struct TReadOutWorker {
 
     bool Stopped() const { return Stop->load(std::memory_order_relaxed); }
 
+    // Runs AFunc on the GUI thread, through the list's ReadOutArrived.
     template <typename TFunc>
     void Post(TFunc AFunc) const
     {
-        QMetaObject::invokeMethod(Context, std::move(AFunc), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            Context, [list = List, call = std::move(AFunc)]() mutable { list->ReadOutArrived(std::move(call)); },
+            Qt::QueuedConnection);
     }
 
     // The run is over: the done step runs on the GUI thread after every
@@ -1457,6 +1460,42 @@ void TFileListViewCore::ReadOutListEmptied()
     FReadOut->CheckSumFailedLastRun.clear();
 }
 
+void TFileListViewCore::ReadOutArrived(std::function<void()> ACall)
+{
+    FReadOut->Held.push_back(std::move(ACall));
+    RunHeldReadOuts();
+}
+
+std::size_t TFileListViewCore::ReadOutsHeld() const
+{
+    return FReadOut->Held.size();
+}
+
+void TFileListViewCore::RunHeldReadOuts()
+{
+    auto& held = FReadOut->Held;
+    // A call that lets events through (a listener's message box) may start
+    // an output: the rest wait for its end.
+    while (!OutputRunning() && !held.empty()) {
+        const std::function<void()> call = std::move(held.front());
+        held.pop_front();
+        call();
+    }
+}
+
+void TFileListViewCore::ReleaseHeldReadOuts() noexcept
+{
+    if (FReadOut->Held.empty() || !FReadOut->Context)
+        return;
+    try {
+        QMetaObject::invokeMethod(
+            FReadOut->Context.get(), [this] { RunHeldReadOuts(); }, Qt::QueuedConnection);
+    } catch (...) {
+        // Without memory for the call the held ones run with the next
+        // call of a thread, which comes at the latest with its run's end.
+    }
+}
+
 void TFileListViewCore::StopReadOuts() noexcept
 {
     if (!FReadOut)
@@ -1475,7 +1514,8 @@ void TFileListViewCore::StopReadOuts() noexcept
         ReaderBusy[k] = false;
         ReaderRestartPending[k] = false;
     }
-    // Hand-overs and done steps still queued must not arrive.
+    // Hand-overs and done steps still queued or held must not arrive.
+    FReadOut->Held.clear();
     try {
         FReadOut->Context = std::make_unique<QObject>();
     } catch (...) {

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,4 +43,6 @@ struct TFileListViewCore::TReadOutState {
     std::set<std::int32_t> CheckSumFailed;
     std::set<std::int32_t> CheckSumFailedLastRun;
     bool CheckSumFollowUp = false;
+    // The threads' calls that arrived while an output ran, in their order.
+    std::deque<std::function<void()>> Held;
 };

@@ -785,27 +785,31 @@ bool TFileListViewCore::SaveFileListToFile(std::string_view AFileName) const
 
 void TFileListViewCore::RunOutput(TOutputProgress AProgress, const std::function<void()>& AOutput)
 {
-    OutputProgress = std::move(AProgress);
+    // An output inside another (a print's progress letting a click through)
+    // keeps the outer one's progress once it ends.
+    TOutputProgress outer = std::exchange(FOutputProgress, std::move(AProgress));
     ++FOutputsRunning;
     struct TEnd {
         TFileListViewCore& List;
+        TOutputProgress& Outer;
         ~TEnd()
         {
-            List.OutputProgress = nullptr;
-            --List.FOutputsRunning;
+            List.FOutputProgress = std::move(Outer);
+            if (--List.FOutputsRunning == 0)
+                List.ReleaseHeldReadOuts();
         }
-    } end{*this};
+    } end{*this, outer};
     AOutput();
 }
 
 void TFileListViewCore::TellOutputProgress(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) const
 {
-    if (!OutputProgress || FTellingOutputProgress)
+    if (!FOutputProgress || FTellingOutputProgress)
         return;
     FTellingOutputProgress = true;
     bool goOn = false;
     try {
-        goOn = OutputProgress(AStep, ADone, ATotal);
+        goOn = FOutputProgress(AStep, ADone, ATotal);
     } catch (...) {
         FTellingOutputProgress = false;
         throw;

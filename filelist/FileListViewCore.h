@@ -649,6 +649,13 @@ public:
     // A hand-over of the records AFirstRecord to ALastRecord (at most) of AKind.
     void ReadOutHandedOver(TFileListViewReaderKind AKind, std::int32_t AFirstRecord, std::int32_t ALastRecord);
     void ReadOutRunDone(TFileListViewReaderKind AKind, std::uint64_t ARunID);
+    // Every queued call of the threads (a hand-over, a run's end) comes
+    // here. While an output runs it is held, and every call after it, and
+    // they run in their order once no output runs: an output writes the list
+    // as it stood when it began, whatever its progress lets through.
+    void ReadOutArrived(std::function<void()> ACall);
+    // Calls held so far (tests).
+    std::size_t ReadOutsHeld() const;
     TReadOutState& ReadOutState() { return *FReadOut; }
 
 protected:
@@ -662,6 +669,11 @@ private:
                            const std::function<bool(const TFileListViewItem&)>& AOfKind,
                            const TFileListPropertyReaderFactory<TRecord>& AFactory);
     bool BeginLaunch(TFileListViewReaderKind AKind);
+    // Runs the held calls while no output runs.
+    void RunHeldReadOuts();
+    // After an output: the held calls run from the event loop, outside the
+    // output's callers.
+    void ReleaseHeldReadOuts() noexcept;
     // A read-out setter's value becomes the base flag, unless the setter runs
     // for SetReadOutFlagsFromColumns.
     void SetReadOutBaseFlag(std::size_t AFlag, bool AValue);
@@ -781,16 +793,17 @@ public:
     // parts of a walk and never while parts run on other threads, so it may
     // let the message loop run. Empty: nothing is asked.
     using TOutputProgress = std::function<bool(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal)>;
-    TOutputProgress OutputProgress;
     static constexpr std::size_t kRowsPerOutputProgress = 4096;
-    // Asks OutputProgress; EOutputCanceled when it answers false. A call made
+    // Asks the output's progress; EOutputCanceled when it answers false. A call made
     // while it runs (a preview rebuilt by an event it let through) asks nothing.
     void TellOutputProgress(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) const;
-    // Runs AOutput with AProgress as OutputProgress (none when empty); the
-    // list is without it after, however AOutput ends.
+    // Runs AOutput with AProgress as the output's progress (none when
+    // empty); the list is without it after, however AOutput ends, and the
+    // readers' hand-overs held meanwhile follow from the event loop.
     void RunOutput(TOutputProgress AProgress, const std::function<void()>& AOutput);
     // While an output runs, nothing that events start may change the
-    // entries or their order: drops are refused. Counted, GUI thread.
+    // entries, their order or their values: drops are refused, the readers'
+    // hand-overs held (ReadOutArrived). Counted, GUI thread.
     bool OutputRunning() const { return FOutputsRunning > 0; }
     // Entries whose group key the groups of an output were formed from.
     std::uint64_t ExportGroupKeysMade() const { return FExportGroupKeysMade.load(std::memory_order_relaxed); }
@@ -827,6 +840,7 @@ private:
     std::uint64_t ExportValuesStamp(TFileListViewColumnType AKind) const;
     mutable std::atomic<std::uint64_t> FExportRowsMade{0};
     std::int32_t FOutputsRunning = 0;
+    TOutputProgress FOutputProgress;
     mutable bool FTellingOutputProgress = false;
     mutable std::atomic<std::uint64_t> FExportCellsMeasured{0};
     mutable std::atomic<std::uint64_t> FExportCellsMade{0};

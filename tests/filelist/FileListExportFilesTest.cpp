@@ -216,7 +216,7 @@ TEST_F(ExportFiles, AFailureWhileTheRowsArePackedKeepsTheOldFile)
             WriteBytes(file, "old file");
             std::int32_t reports = 0;
             std::ptrdiff_t inFolderThen = 0;
-            FList.OutputProgress = [&](std::int32_t, std::int64_t, std::int64_t) {
+            const auto progress = [&](std::int32_t, std::int64_t, std::int64_t) {
                 if (++reports < at)
                     return true;
                 // Half-way: the package (or the text) is being made beside the old file.
@@ -228,25 +228,26 @@ TEST_F(ExportFiles, AFailureWhileTheRowsArePackedKeepsTheOldFile)
                 }
                 return true;
             };
+            const auto save = [&] { FList.RunOutput(progress, [&] { (FList.*format.Save)(file); }); };
             switch (failure) {
-            case fCancel: EXPECT_THROW((FList.*format.Save)(file), EOutputCanceled); break;
-            case fWrite: EXPECT_THROW((FList.*format.Save)(file), EFileWriteError); break;
-            case fMemory: EXPECT_THROW((FList.*format.Save)(file), std::bad_alloc); break;
+            case fCancel: EXPECT_THROW(save(), EOutputCanceled); break;
+            case fWrite: EXPECT_THROW(save(), EFileWriteError); break;
+            case fMemory: EXPECT_THROW(save(), std::bad_alloc); break;
             }
             EXPECT_EQ(reports, at);
             EXPECT_EQ(inFolderThen, 2);
             EXPECT_TRUE(ReadBytes(file) == "old file");
             EXPECT_EQ(entriesInFolder(), 1);
-            FList.OutputProgress = nullptr;
         }
         const std::string file = FFolder.File(format.Name);
         std::int32_t reports = 0;
-        FList.OutputProgress = [&](std::int32_t, std::int64_t, std::int64_t) { return ++reports > 0; };
-        ASSERT_TRUE((FList.*format.Save)(file));
+        bool saved = false;
+        FList.RunOutput([&](std::int32_t, std::int64_t, std::int64_t) { return ++reports > 0; },
+                        [&] { saved = (FList.*format.Save)(file); });
+        ASSERT_TRUE(saved);
         EXPECT_GE(reports, 20000 / static_cast<std::int32_t>(TFileListViewCore::kRowsPerOutputProgress));
         EXPECT_TRUE(ReadBytes(file) != "old file");
         EXPECT_EQ(entriesInFolder(), 1);
-        FList.OutputProgress = nullptr;
         std::filesystem::remove(file);
     }
 }

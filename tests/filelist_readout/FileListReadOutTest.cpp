@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -2245,4 +2246,121 @@ TEST(ReadOutText, PreviewAtEveryHandOverIsTheWholeText)
     list.SetReadOutTextInfo(true);
     WaitForReadOuts(list, 5000);
     expectTheWholeText(list, "after the stop");
+}
+
+// --- Hand-overs while an output runs ----------------------------------------------
+
+namespace {
+
+// What an output wrote: the text, or the member of a package that holds the
+// cells (a DIF file whole).
+struct TOutputCase {
+    const char* Name;
+    std::int32_t TextFormat; // ExportToText's format, or -1 for a file
+    bool (TFileListViewCore::*Save)(const std::string&);
+    const char* Member; // in the package; nullptr: the file itself
+    bool Grouped;
+};
+
+std::string WrittenOutput(TFileListViewCore& AList, const TOutputCase& ACase, const std::string& AFile)
+{
+    std::string out;
+    if (ACase.TextFormat >= 0) {
+        AList.ExportToText(ACase.TextFormat, [&out](std::string_view APiece) { out.append(APiece); });
+        return out;
+    }
+    EXPECT_TRUE((AList.*ACase.Save)(AFile));
+    if (!ACase.Member)
+        return ReadBytes(AFile);
+    TZipFileExtractor(AFile).ExtractFile(ACase.Member, out);
+    return out;
+}
+
+} // namespace
+
+// A save lets events through at its progress, and with them the readers'
+// hand-overs. Entry f0 has its digest before the save; those of f1 and f2
+// are handed over between the save's first walk (the widths, the groups)
+// and its rows. The save writes the list as it stood when it began: the
+// same bytes as an output made just before, every row as wide as its
+// caption row and under its own group's title. The digests reach the list
+// after the save.
+TEST(ReadOutDuringOutput, ASaveWritesTheListAsItStoodWhenItBegan)
+{
+    const std::string kBefore(32, 'A'), kDuring(32, 'B');
+    const TOutputCase cases[] = {
+        {"TXT", 0, nullptr, nullptr, false},
+        {"TXT grouped", 0, nullptr, nullptr, true},
+        {"CSV grouped", 1, nullptr, nullptr, true},
+        {"HTML grouped", 3, nullptr, nullptr, true},
+        {"DIF text", 4, nullptr, nullptr, false},
+        {"XLSX grouped", -1, &TFileListViewCore::SaveToXLSXFile, "xl/worksheets/sheet.xml", true},
+        {"ODS grouped", -1, &TFileListViewCore::SaveToODSFile, "content.xml", true},
+        {"DIF grouped", -1, &TFileListViewCore::SaveToDIFFile, nullptr, true},
+    };
+    for (const TOutputCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempFolder dir;
+        // Open whatever happens: the list joins its reader when it goes.
+        TGate gate;
+        const auto opened = qScopeGuard([&gate] { gate.Open(); });
+        TFileListViewCore list;
+        std::atomic<std::uint64_t> clock{0};
+        // f0 is handed over on its own, f1 and f2 together at the run's end.
+        list.ReadOutTickCount = [&clock] { return clock.load(); };
+        list.CheckSumHasher = [&](const std::string& APath, std::int32_t, const std::atomic<bool>&) {
+            if (Name(APath) == "f0.txt") {
+                clock += 2000;
+                return kBefore;
+            }
+            gate.Wait();
+            return kDuring;
+        };
+        ShowColumns(list, {flvColName, flvColCheckSumMD5});
+        list.ExportColumns = {{flvColName, 0}, {flvColCheckSumMD5, 0}};
+        list.GroupedOutput = c.Grouped;
+        list.GroupingColumns = {flvColCheckSumMD5};
+        list.Texts.FileList = "File List";
+        list.ReadOutCheckSums = true;
+        list.AddPaths(MakeFiles(dir, {1, 1, 1}), true);
+        gate.WaitEntered();
+        QElapsedTimer guard;
+        guard.start();
+        while (list.GetExportCellText(0, flvColCheckSumMD5).empty() && guard.elapsed() < kHangGuardMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(list.GetExportCellText(0, flvColCheckSumMD5), kBefore);
+
+        const std::string before = WrittenOutput(list, c, dir.File("before.out"));
+        bool handedOver = false;
+        const auto progress = [&](std::int32_t AStep, std::int64_t, std::int64_t) {
+            if (AStep < 1 || handedOver)
+                return true;
+            // The reader ends; its calls are let through as a progress window does.
+            gate.Open();
+            const auto& run = list.ReadOutState().Runs[flvReaderCheckSums];
+            while (run.Thread && !run.Thread->isFinished() && guard.elapsed() < kHangGuardMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QCoreApplication::processEvents();
+            handedOver = true;
+            return true;
+        };
+        std::string during;
+        list.RunOutput(progress, [&] { during = WrittenOutput(list, c, dir.File("during.out")); });
+        ASSERT_TRUE(handedOver);
+        EXPECT_EQ(during, before);
+        if (c.TextFormat == 0 && !c.Grouped) {
+            // Caption, rule, three entries: one width.
+            TStrArray lines;
+            SplitAtAnyLineBreak(lines, during, false);
+            ASSERT_GE(lines.size(), 5u);
+            for (std::size_t i = 1; i < 5; ++i)
+                EXPECT_EQ(Utf8DisplayWidth(lines[i]), Utf8DisplayWidth(lines[0])) << i;
+        }
+
+        // Nothing handed over meanwhile is lost.
+        ASSERT_TRUE(WaitForReadOuts(list));
+        for (std::int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(list.GetExportCellText(i, flvColCheckSumMD5), i == 0 ? kBefore : kDuring) << i;
+        EXPECT_NE(WrittenOutput(list, c, dir.File("after.out")), before);
+    }
 }
