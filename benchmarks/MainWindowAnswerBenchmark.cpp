@@ -26,14 +26,19 @@
 //
 // BM_SaveFromWindow1M: the tree of DORVANE_BENCH_TREE (1,000 folders of
 // 1,000 empty files) listed, saved from the window as the user saves it
-// (the Save button, the file chosen, the progress window as it comes) as
-// XLSX, ODS and TXT: the time of the save beside the longest stretch the
-// window went without an event meanwhile (longest_ms), and the entries.
+// (the Save button, the file chosen, the progress window as it comes) in
+// every file format of the list, TXT, CSV, HTML, XLSX, ODS and DIF, and as
+// the path list of Export File List (its file dialog answered): the time
+// of the save beside the longest stretch the window went without an event
+// meanwhile (longest_ms), the CPU time of all threads per save
+// (process_cpu_ms; cpu_time is the GUI thread's), and the entries. The
+// label names the format.
 //
 // Run on one core and on all:
 //   taskset -c 0 build/benchmarks/bench_mainwindow_answer
 //   build/benchmarks/bench_mainwindow_answer
 #include "controls/CheckBoxML.h"
+#include "filelist/gui/FileListDialogRunner.h"
 #include "filelist/gui/FileListView.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
@@ -42,12 +47,14 @@
 #include "settings/gui/SettingsContainerSpr.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -458,7 +465,18 @@ BENCHMARK(BM_HeaderClickLongCells)
 
 namespace {
 
-// Args: storage format.
+// The CPU time of every thread of the process so far.
+double ProcessCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Beside the storage formats: the path list of Export File List.
+constexpr std::int64_t kPathList = -1;
+
+// Args: storage format, or kPathList.
 void BM_SaveFromWindow1M(benchmark::State& AState)
 {
     const char* tree = std::getenv("DORVANE_BENCH_TREE");
@@ -473,38 +491,56 @@ void BM_SaveFromWindow1M(benchmark::State& AState)
         prog.SPOpenFiles({}, {tree});
         QApplication::processEvents();
     }
-    const auto format = static_cast<std::int32_t>(AState.range(0));
+    const bool pathList = AState.range(0) == kPathList;
+    // The path list leaves the preview as it is: the TXT one stands beside it.
+    const auto format = pathList ? std::int32_t(sfTXT) : static_cast<std::int32_t>(AState.range(0));
+    AState.SetLabel(pathList ? "path list" : FindStorageFormat(format)->Extension);
     prog.RefreshStorageFormat(format);
     prog.CreatePreview();
     prog.cb_openfileaftercreation->setChecked(false);
     QApplication::processEvents();
     const TScratch scratch;
-    const std::string file = scratch.Root + (format == sfTXT ? "/list.txt" : format == sfODS ? "/list.ods" : "/list.xlsx");
-    const TSaveFileDialogRunner previous =
-        SetSaveFileDialogRunner([&file](const TSaveFileDialogRequest&) { return file; });
-    double longest = 0;
+    std::string file;
+    const TSaveFileDialogRunner previous = SetSaveFileDialogRunner([&](const TSaveFileDialogRequest& ARequest) {
+        return file = scratch.Root + "/list." + ARequest.DefaultExtension;
+    });
+    const TFileListDialogRunner previousList = SetFileListDialogRunner([&](QDialog& ADialog) {
+        auto& dialog = static_cast<QFileDialog&>(ADialog);
+        dialog.setDirectory(QString::fromStdString(scratch.Root));
+        dialog.selectFile(QStringLiteral("list.filelist"));
+        file = scratch.Root + "/list.filelist";
+        ADialog.done(QDialog::Accepted);
+        return ADialog.result();
+    });
+    double longest = 0, cpu = 0;
     for (auto _ : AState) {
         TStretchWatch watch;
-        prog.bt_saveClick();
+        const double cpuBefore = ProcessCpuMs();
+        if (pathList)
+            prog.m_exportfilelist->trigger();
+        else
+            prog.bt_saveClick();
+        cpu += ProcessCpuMs() - cpuBefore;
         longest = std::max(longest, watch.Longest());
-        if (!fs::exists(file))
+        if (file.empty() || !fs::exists(file))
             AState.SkipWithError("nothing was saved");
         AState.PauseTiming();
-        fs::remove(file);
+        if (!file.empty())
+            fs::remove(file);
         QApplication::processEvents();
         AState.ResumeTiming();
     }
+    SetFileListDialogRunner(previousList);
     SetSaveFileDialogRunner(previous);
     AState.counters["longest_ms"] = longest;
+    AState.counters["process_cpu_ms"] = cpu / static_cast<double>(AState.iterations());
     AState.counters["entries"] = static_cast<double>(list.GetItemCount());
 }
 
 } // namespace
 
 BENCHMARK(BM_SaveFromWindow1M)
-    ->Arg(sfXLSX)
-    ->Arg(sfODS)
-    ->Arg(sfTXT)
+    ->ArgsProduct({{sfTXT, sfCSV, sfHTML, sfXLSX, sfODS, sfDIF, kPathList}})
     ->ArgName("format")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
