@@ -126,6 +126,56 @@ bool IsPDFWhiteSpace(char C)
     return C == '\0' || C == '\t' || C == '\n' || C == '\f' || C == '\r' || C == ' ';
 }
 
+bool IsPDFDelimiter(char C)
+{
+    return C == '(' || C == ')' || C == '<' || C == '>' || C == '[' || C == ']' || C == '{' || C == '}' ||
+           C == '/' || C == '%';
+}
+
+// Past white space and comments.
+std::size_t SkipWhiteSpace(std::string_view AText, std::size_t APos)
+{
+    while (APos < AText.size()) {
+        if (AText[APos] == '%') {
+            while (APos < AText.size() && AText[APos] != '\r' && AText[APos] != '\n')
+                ++APos;
+        } else if (IsPDFWhiteSpace(AText[APos])) {
+            ++APos;
+        } else {
+            break;
+        }
+    }
+    return APos;
+}
+
+// Past a run of regular characters: a name's text, a number, a keyword.
+std::size_t RegularEnd(std::string_view AText, std::size_t APos)
+{
+    while (APos < AText.size() && !IsPDFWhiteSpace(AText[APos]) && !IsPDFDelimiter(AText[APos]))
+        ++APos;
+    return APos;
+}
+
+// The object number of the reference ("12 0 R") that AText begins with: 0
+// when it begins with anything else, -1 for a number no object can have.
+std::int32_t ReferenceAt(std::string_view AText)
+{
+    std::string_view words[3];
+    std::size_t i = 0;
+    for (std::string_view& word : words) {
+        const std::size_t from = SkipWhiteSpace(AText, i);
+        i = RegularEnd(AText, from);
+        word = AText.substr(from, i - from);
+    }
+    std::int64_t number = 0;
+    std::int64_t generation = 0;
+    if (words[2] != "R" || !TryWhole64(words[0], number) || !TryWhole64(words[1], generation))
+        return 0;
+    if (number <= 0 || number > TDocumentInfoPDF::kMaxObjectNumber || generation < 0)
+        return -1;
+    return static_cast<std::int32_t>(number);
+}
+
 // Value of a key "Name " piece in a dictionary split at "/".
 bool PieceStarts(std::string_view APiece, std::string_view AKey)
 {
@@ -180,8 +230,10 @@ TXRefTrailer ParseTrailer(std::string_view AText)
             trailer.Prev = ExtractNumberAfter(piece, 5);
         else if (PieceStarts(piece, "Size "))
             trailer.Size = ClampTo32(ExtractNumberAfter(piece, 5));
-        else if (PieceStarts(piece, "Length "))
-            trailer.Length = ClampTo32(ExtractNumberAfter(piece, 7));
+        else if (PieceStarts(piece, "Length ")) {
+            trailer.LengthObject = ReferenceAt(std::string_view(piece).substr(7));
+            trailer.Length = trailer.LengthObject != 0 ? 0 : ClampTo32(ExtractNumberAfter(piece, 7));
+        }
         else if (PieceStarts(piece, "Root "))
             trailer.Root = ClampTo32(ExtractNumberAfter(piece, 5));
         else if (PieceStarts(piece, "Columns "))
@@ -227,36 +279,6 @@ std::string ConvertPDFDate(std::string_view AText)
 }
 
 namespace {
-
-bool IsPDFDelimiter(char C)
-{
-    return C == '(' || C == ')' || C == '<' || C == '>' || C == '[' || C == ']' || C == '{' || C == '}' ||
-           C == '/' || C == '%';
-}
-
-// Past white space and comments.
-std::size_t SkipWhiteSpace(std::string_view AText, std::size_t APos)
-{
-    while (APos < AText.size()) {
-        if (AText[APos] == '%') {
-            while (APos < AText.size() && AText[APos] != '\r' && AText[APos] != '\n')
-                ++APos;
-        } else if (IsPDFWhiteSpace(AText[APos])) {
-            ++APos;
-        } else {
-            break;
-        }
-    }
-    return APos;
-}
-
-// Past a run of regular characters: a name's text, a number, a keyword.
-std::size_t RegularEnd(std::string_view AText, std::size_t APos)
-{
-    while (APos < AText.size() && !IsPDFWhiteSpace(AText[APos]) && !IsPDFDelimiter(AText[APos]))
-        ++APos;
-    return APos;
-}
 
 // Past the literal string opening at APos; npos when it is not closed.
 // Unescaped parentheses inside come in balanced pairs and belong to it.
@@ -406,6 +428,7 @@ bool TDocumentInfoPDF::Read(const std::string& AFileName)
 bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
 {
     FStream = &AStream;
+    FLengthDepth = 0;
     ReadPageCount(AStream);
     if (ReadOutMetaInfo && AStream.Size() >= 35) {
         ReadHeader(AStream);
@@ -747,41 +770,92 @@ bool TDocumentInfoPDF::AddXRefEntry(std::int64_t ANumber, std::int32_t AGenerati
     return true;
 }
 
-bool TDocumentInfoPDF::StreamBytes(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset,
-                                   std::string& AData)
+std::uint64_t TDocumentInfoPDF::StreamStart(std::size_t AKeywordPos, std::int64_t AOffset)
 {
-    AData.clear();
-    if (ALength <= 0)
-        return false;
-    std::uint64_t start = static_cast<std::uint64_t>(AOffset) + AKeywordPos + 5;
+    const std::uint64_t start = static_cast<std::uint64_t>(AOffset) + AKeywordPos + 5;
     char eol[2] = {};
     FStream->PeekAt(start, eol, 2);
-    start += (eol[0] == '\r' && eol[1] == '\n') ? 2 : 1;
-    if (start > FStream->Size())
+    return start + ((eol[0] == '\r' && eol[1] == '\n') ? 2 : 1);
+}
+
+bool TDocumentInfoPDF::StreamBytes(std::int64_t ALength, std::uint64_t AStart, std::string& AData)
+{
+    AData.clear();
+    if (ALength <= 0 || AStart > FStream->Size())
         return false;
     // A length beyond the file's end takes what is there.
-    const std::uint64_t length = std::min<std::uint64_t>(static_cast<std::uint64_t>(ALength), FStream->Size() - start);
+    const std::uint64_t length = std::min<std::uint64_t>(static_cast<std::uint64_t>(ALength), FStream->Size() - AStart);
     if (length == 0 || length > kTextLimit)
         return false;
     AData.resize(static_cast<std::size_t>(length));
-    if (FStream->PeekAt(start, AData.data(), AData.size()))
+    if (FStream->PeekAt(AStart, AData.data(), AData.size()))
         return true;
     AData.clear();
     return false;
 }
 
-bool TDocumentInfoPDF::InflateStream(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset,
-                                     std::string& AData)
+bool TDocumentInfoPDF::StreamBytesToEndstream(std::uint64_t AStart, std::string& AData)
 {
     AData.clear();
-    std::string input;
-    if (!StreamBytes(ALength, AKeywordPos, AOffset, input))
+    if (AStart > FStream->Size())
         return false;
+    bool found = false;
+    std::string text = ReadUntil(static_cast<std::int64_t>(AStart), "endstream", found);
+    if (found) {
+        text.resize(text.size() - 9);
+        // The line end before the keyword is no part of the data.
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+    } else if (text.size() >= kTextLimit) {
+        return false;
+    }
+    // Without the keyword the stream runs to the file's end.
+    if (text.empty())
+        return false;
+    AData = std::move(text);
+    return true;
+}
+
+bool TDocumentInfoPDF::EndstreamAt(std::uint64_t APos)
+{
+    // The line end the keyword stands after, perhaps a few blanks more.
+    char bytes[24] = {};
+    if (APos > FStream->Size())
+        return false;
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof bytes, FStream->Size() - APos));
+    if (!FStream->PeekAt(APos, bytes, count))
+        return false;
+    const std::string_view text(bytes, count);
+    return text.substr(SkipWhiteSpace(text, 0)).substr(0, 9) == "endstream";
+}
+
+std::int64_t TDocumentInfoPDF::ReadLengthObject(std::int32_t AObjectNumber)
+{
+    // An object the table does not hold would be read at offset 0. A length
+    // inside an object stream opens that stream, whose length may be a
+    // reference again: chains and loops of them end at the depth.
+    const auto it = FXRefTable.find(AObjectNumber);
+    if (it == FXRefTable.end() || !it->second.Used || FLengthDepth >= kMaxLengthDepth)
+        return -1;
+    ++FLengthDepth;
+    const std::string text = ReadObjectText(AObjectNumber);
+    --FLengthDepth;
+    std::int64_t length = 0;
+    if (!TryWhole64(text, length) || length < 0)
+        return -1;
+    return length;
+}
+
+bool TDocumentInfoPDF::InflateStream(std::string& AInput, std::string& AData)
+{
+    AData.clear();
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;
-    z.next_in = reinterpret_cast<Bytef*>(input.data());
-    z.avail_in = static_cast<uInt>(input.size());
+    z.next_in = reinterpret_cast<Bytef*>(AInput.data());
+    z.avail_in = static_cast<uInt>(AInput.size());
     char block[4096];
     int status = Z_OK;
     bool ok = true;
@@ -812,9 +886,27 @@ bool TDocumentInfoPDF::InflateStream(std::int64_t ALength, std::size_t AKeywordP
 bool TDocumentInfoPDF::StreamData(const TXRefTrailer& ADictionary, std::size_t AKeywordPos, std::int64_t AOffset,
                                   std::string& AData)
 {
+    AData.clear();
+    const std::uint64_t start = StreamStart(AKeywordPos, AOffset);
+    std::string stored;
+    bool read = false;
+    if (ADictionary.LengthObject != 0) {
+        // The length kept in another object. Where that cannot be read, or
+        // the stream does not end where it says, the keyword ends it.
+        const std::int64_t length = ReadLengthObject(ADictionary.LengthObject);
+        read = length >= 0 && EndstreamAt(start + static_cast<std::uint64_t>(length)) &&
+               StreamBytes(length, start, stored);
+        if (!read)
+            read = StreamBytesToEndstream(start, stored);
+    } else {
+        read = StreamBytes(ADictionary.Length, start, stored);
+    }
+    if (!read)
+        return false;
     if (ADictionary.Filtered)
-        return InflateStream(ADictionary.Length, AKeywordPos, AOffset, AData);
-    return StreamBytes(ADictionary.Length, AKeywordPos, AOffset, AData);
+        return InflateStream(stored, AData);
+    AData = std::move(stored);
+    return true;
 }
 
 bool TDocumentInfoPDF::TableHas(std::int32_t AObjectNumber) const
@@ -871,8 +963,11 @@ std::string TDocumentInfoPDF::ReadCompressedObjectText(const TXRefEntry& AEntry)
             else if (PieceStarts(piece, "N "))
                 count = ExtractNumberAfter(piece, 2);
         }
-        if (!StreamData(ParseTrailer(dictionary), keyword + 1, offset, FCachedStreamData))
+        // Reading its length may read another object stream into the cache.
+        std::string data;
+        if (!StreamData(ParseTrailer(dictionary), keyword + 1, offset, data))
             return {};
+        FCachedStreamData = std::move(data);
         FCachedStreamObject = AEntry.StreamObject;
         FCachedStreamFirst = first;
         FCachedStreamCount = ClampTo32(count);

@@ -8,6 +8,9 @@
 // Everything in the file is untrusted: sections already read are not read
 // again, object numbers are bounded and kept in a sparse table, stream
 // lengths are cut to the bytes that exist and inflated data stops at a limit.
+// A length given by reference is taken from its object only where the
+// stream ends there, and followed a few levels deep at most; otherwise the
+// stream ends at its endstream keyword.
 #pragma once
 
 #include "foundation/KelArrayObjects.h"
@@ -42,7 +45,10 @@ struct TXRefTrailer {
     std::int64_t Prev = 0;
     std::int32_t Info = 0;
     std::int32_t Size = 0;
+    // /Length in place; a reference ("12 0 R") names the object holding it in
+    // LengthObject (-1: a number no object can have) and leaves Length 0.
     std::int32_t Length = 0;
+    std::int32_t LengthObject = 0;
     std::int32_t Root = 0;
     std::int32_t Columns = 0;
     std::int32_t Predictor = 0;
@@ -64,6 +70,9 @@ public:
     static constexpr std::size_t kTextLimit = 32u * 1024u * 1024u;
     // Sections followed through /Prev.
     static constexpr int kMaxSections = 1024;
+    // Lengths by reference followed one inside the other: a length inside an
+    // object stream whose own length is a reference, and so on.
+    static constexpr int kMaxLengthDepth = 4;
     // PageCount of an encrypted file whose page tree lies in an object
     // stream: it has pages, but they cannot be counted without decrypting.
     static constexpr std::int32_t kPageCountUnknown = -1;
@@ -119,10 +128,17 @@ private:
     void ApplyTrailer(const TXRefTrailer& ATrailer);
     bool AddXRefEntry(std::int64_t ANumber, std::int32_t AGeneration, const std::string& AKind, std::int64_t AOffset,
                       std::int32_t AStreamObject = 0, std::int32_t AStreamIndex = 0);
-    // The stored bytes of a stream (ALength of them, cut at the file's end)
-    // and the same inflated.
-    bool StreamBytes(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset, std::string& AData);
-    bool InflateStream(std::int64_t ALength, std::size_t AKeywordPos, std::int64_t AOffset, std::string& AData);
+    // Where the data of the stream whose keyword is at AKeywordPos (from 1)
+    // of the text read at AOffset begins: after the keyword's line end.
+    std::uint64_t StreamStart(std::size_t AKeywordPos, std::int64_t AOffset);
+    // The stored bytes of a stream: ALength of them (cut at the file's end),
+    // or those up to its endstream keyword.
+    bool StreamBytes(std::int64_t ALength, std::uint64_t AStart, std::string& AData);
+    bool StreamBytesToEndstream(std::uint64_t AStart, std::string& AData);
+    bool EndstreamAt(std::uint64_t APos);
+    // The number a /Length reference points to; -1 when it cannot be read.
+    std::int64_t ReadLengthObject(std::int32_t AObjectNumber);
+    bool InflateStream(std::string& AInput, std::string& AData);
     // The data of a stream with this dictionary: inflated under /Filter,
     // else as stored.
     bool StreamData(const TXRefTrailer& ADictionary, std::size_t AKeywordPos, std::int64_t AOffset,
@@ -149,6 +165,8 @@ private:
     std::int32_t FMetadataObject = 0;
     std::int32_t FPagesObject = 0;
     bool FEncrypted = false;
+    // Lengths by reference being read, one inside the other.
+    int FLengthDepth = 0;
     // The object stream inflated last, for the next object in it.
     std::int32_t FCachedStreamObject = 0;
     std::string FCachedStreamData;

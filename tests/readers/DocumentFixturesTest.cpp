@@ -118,6 +118,56 @@ TEST(DocumentFixtures, PdfShapesAgreeWithPdfinfo)
     EXPECT_EQ(PdfInfo("pdf-shapes/retitled-plain-xref-stream.pdf").at("Title"), "Final title");
 }
 
+TEST(DocumentFixtures, PdfLengthsByReferenceAgreeWithPdfinfo)
+{
+    // documents/make_pdf_length_fixtures.py writes them byte by byte: one
+    // page whose catalog, page tree, page and /Info lie in an object stream
+    // written << /Type /ObjStm ... /Length 12 0 R ... /Filter /FlateDecode >>;
+    // in the second the cross-reference stream too gives its length by
+    // reference (an update's section tells where that object is); in the
+    // third object 12 is missing and the stream ends at its endstream.
+    // Expected: pdfinfo -enc UTF-8, and qpdf --show-npages and
+    // --show-object=4 (the /Info dictionary), in <name>.qpdf.
+    for (const char* name : {"objstm-length-by-reference.pdf", "xref-stream-length-by-reference.pdf",
+                             "unreadable-length-reference.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("pdf-lengths/") + name;
+        const auto info = PdfInfo(file);
+        TDocumentInfo doc(kDocumentsDir + file);
+        EXPECT_EQ(doc.MetaTitle, info.at("Title"));
+        EXPECT_EQ(doc.MetaAuthor, info.at("Author"));
+        EXPECT_EQ(doc.MetaCreatedWith, info.at("Producer"));
+        EXPECT_EQ(doc.MetaCreated, PdfInfoDate(info.at("CreationDate")));
+        EXPECT_EQ(doc.MetaModified, PdfInfoDate(info.at("ModDate")));
+        EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
+        EXPECT_EQ(doc.MetaSubject, "");
+        EXPECT_EQ(doc.MetaKeywords, "");
+        EXPECT_EQ(doc.MetaApplication, "");
+        const TDocumentInfoPDF pdf(kDocumentsDir + file, true);
+        EXPECT_EQ(pdf.PDFVersion, info.at("PDF version"));
+        const std::string qpdf = ReadBytes(kDocumentsDir + file + ".qpdf");
+        EXPECT_NE(qpdf.find("--show-npages\n1\n"), std::string::npos);
+        EXPECT_NE(qpdf.find("/Author (Ada Lovelace)"), std::string::npos);
+    }
+    // What the tools said, spelled out. The title is UTF-8 without a mark
+    // in a literal string: pdfinfo reads its bytes in PDFDocEncoding, as the
+    // reader does; qpdf shows the bytes as they are.
+    const auto info = PdfInfo("pdf-lengths/objstm-length-by-reference.pdf");
+    EXPECT_EQ(info.at("Title"), "Caf\xC3\x83\xC2\xA9 menu");
+    EXPECT_EQ(info.at("Author"), "Ada Lovelace");
+    EXPECT_EQ(info.at("Producer"), "Streaming writer 2.1");
+    EXPECT_EQ(PdfInfoDate(info.at("CreationDate")), "2024-03-15 10:30:00");
+    EXPECT_EQ(PdfInfoDate(info.at("ModDate")), "2024-03-16 11:45:00");
+    EXPECT_EQ(info.at("Pages"), "1");
+    for (const char* name : {"objstm-length-by-reference.pdf", "xref-stream-length-by-reference.pdf"})
+        EXPECT_NE(ReadBytes(kDocumentsDir + "pdf-lengths/" + name + ".qpdf").find("No syntax or stream encoding errors"),
+                  std::string::npos)
+            << name;
+    EXPECT_NE(ReadBytes(kDocumentsDir + "pdf-lengths/unreadable-length-reference.pdf.qpdf")
+                  .find("recovered stream length"),
+              std::string::npos);
+}
+
 // The "key=value" lines of a tool's answer file.
 std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
 {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,11 +43,14 @@ struct TPdfWriter {
         Offsets[ANumber] = static_cast<std::int64_t>(Data.size());
         Data += std::to_string(ANumber) + " 0 obj\n" + ABody + "\nendobj\n";
     }
-    void StreamObject(int ANumber, const std::string& ADictionary, const std::string& AStreamData)
+    // /Length as ALength writes it, else the data's size.
+    void StreamObject(int ANumber, const std::string& ADictionary, const std::string& AStreamData,
+                      const std::string& ALength = {})
     {
         Offsets[ANumber] = static_cast<std::int64_t>(Data.size());
-        Data += std::to_string(ANumber) + " 0 obj\n<<" + ADictionary + " /Length " + std::to_string(AStreamData.size()) +
-                ">>\nstream\r\n" + AStreamData + "\nendstream\nendobj\n";
+        Data += std::to_string(ANumber) + " 0 obj\n<<" + ADictionary + " /Length " +
+                (ALength.empty() ? std::to_string(AStreamData.size()) : ALength) + ">>\nstream\r\n" + AStreamData +
+                "\nendstream\nendobj\n";
     }
     // A classic table of the listed objects (one subsection each run of
     // numbers), with the trailer text; returns its offset.
@@ -98,6 +103,13 @@ TDocumentInfoPDF ReadPdf(const std::string& AData, bool AMeta = true)
     TByteReader reader(AData);
     EXPECT_TRUE(pdf.ReadFromStream(reader));
     return pdf;
+}
+
+void ExpectQuick(const std::string& AData)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ReadPdf(AData);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)); // a hang, not a slow machine
 }
 
 // The rows of a cross-reference stream, /W [1 2 1]: Up-filtered, each with
@@ -389,6 +401,158 @@ TEST(DocumentInfoPDF, EncryptedObjectStreamsLeaveThePageCountUnknown)
     EXPECT_EQ(ReadPdf(CompressedPdf(predictor + " /Encrypt 9 0 R", true), false).PageCount, 2);
 }
 
+// Object streams and one cross-reference stream 7 (rows /W [1 2 1] without
+// predictor) that lists every object written through Plain and Packed.
+struct TPackedPdf {
+    TPdfWriter W;
+    std::map<int, std::array<int, 3>> Rows;
+
+    void Plain(int ANumber, const std::string& ABody)
+    {
+        W.Object(ANumber, ABody);
+        Rows[ANumber] = {1, static_cast<int>(W.Offsets[ANumber]), 0};
+    }
+    // Object stream AStream holding AObjects, /Length as ALength writes it,
+    // else the data's size.
+    void Packed(int AStream, const std::vector<std::pair<int, std::string>>& AObjects, const std::string& ALength,
+                bool ADeflated = true)
+    {
+        std::string header;
+        std::string body;
+        for (std::size_t k = 0; k < AObjects.size(); ++k) {
+            header += std::to_string(AObjects[k].first) + " " + std::to_string(body.size()) + " ";
+            body += AObjects[k].second + "\n";
+            Rows[AObjects[k].first] = {2, AStream, static_cast<int>(k)};
+        }
+        const std::string data = ADeflated ? Deflate(header + body) : header + body;
+        W.StreamObject(AStream,
+                       "/Type /ObjStm /N " + std::to_string(AObjects.size()) + " /First " +
+                           std::to_string(header.size()) + (ADeflated ? " /Filter /FlateDecode" : ""),
+                       data, ALength);
+        Rows[AStream] = {1, static_cast<int>(W.Offsets[AStream]), 0};
+    }
+    // Stored (ADeflated false) or deflated rows, /Length as ALength writes
+    // it, else the rows' size.
+    std::string Finish(const std::string& ALength = {}, bool ADeflated = true)
+    {
+        const auto at = static_cast<std::int64_t>(W.Data.size());
+        Rows[7] = {1, static_cast<int>(at), 0};
+        std::vector<std::array<int, 3>> rows(static_cast<std::size_t>(Rows.rbegin()->first + 1), {0, 0, 0});
+        for (const auto& [n, row] : Rows)
+            rows[static_cast<std::size_t>(n)] = row;
+        const std::string raw = XRefRows(rows, false);
+        W.StreamObject(7,
+                       "/Type /XRef /Size " + std::to_string(rows.size()) + " /Root 1 0 R /Info 2 0 R /W [1 2 1]" +
+                           (ADeflated ? " /Filter /FlateDecode" : ""),
+                       ADeflated ? Deflate(raw) : raw, ALength);
+        W.End(at);
+        return W.Data;
+    }
+};
+
+// Catalog 1, /Info 2 and the page tree 3 (two pages, 4 and 5, outside).
+std::vector<std::pair<int, std::string>> PackedDocument(const std::string& ATitle)
+{
+    return {{1, "<</Type /Catalog /Pages 3 0 R>>"}, {2, "<</Title (" + ATitle + ") /Author (P)>>"}, {3, kPages}};
+}
+
+TEST(DocumentInfoPDF, ObjectStreamLengthsByReference)
+{
+    // The length object read through the table, plain or inside another
+    // object stream. The objects are stored as they are, and the title holds
+    // the keyword: read up to the first endstream, the stream would end
+    // inside it.
+    const std::string title = "cut at endstream if the length were not read";
+    for (const bool packedLength : {false, true}) {
+        SCOPED_TRACE(packedLength);
+        TPackedPdf p;
+        p.Plain(4, kPage);
+        p.Plain(5, kPage);
+        p.Packed(6, PackedDocument(title), "9 0 R", false);
+        const std::size_t size = p.W.Data.rfind("\nendstream") - p.W.Data.rfind("stream\r\n") - 8;
+        if (packedLength)
+            p.Packed(8, {{9, std::to_string(size)}}, {});
+        else
+            p.Plain(9, std::to_string(size));
+        const TDocumentInfoPDF pdf = ReadPdf(p.Finish());
+        EXPECT_EQ(pdf.MetaTitle, title);
+        EXPECT_EQ(pdf.MetaAuthor, "P");
+        EXPECT_EQ(pdf.PageCount, 2);
+    }
+
+    // A length that cannot be read: the stream ends at its endstream keyword
+    // and the values are still read. The loop: stream 6 has its length in
+    // stream 8 and stream 8 in stream 6.
+    struct TCase {
+        const char* Name;
+        const char* Length;
+        std::function<void(TPackedPdf&)> More;
+        std::vector<std::pair<int, std::string>> AlsoInStream6;
+    };
+    const TCase cases[] = {
+        {"missing", "9 0 R", [](TPackedPdf&) {}, {}},
+        {"free row", "9 0 R", [](TPackedPdf& p) { p.Rows[9] = {0, 0, 0}; }, {}},
+        {"not a number", "9 0 R", [](TPackedPdf& p) { p.Plain(9, "(twelve)"); }, {}},
+        {"negative", "9 0 R", [](TPackedPdf& p) { p.Plain(9, "-5"); }, {}},
+        {"beyond the file", "9 0 R", [](TPackedPdf& p) { p.Plain(9, "99999999"); }, {}},
+        {"too short", "9 0 R", [](TPackedPdf& p) { p.Plain(9, "3"); }, {}},
+        {"offset of another object", "9 0 R",
+         [](TPackedPdf& p) {
+             p.Plain(10, "7");
+             p.Rows[9] = p.Rows[10];
+         },
+         {}},
+        {"itself", "6 0 R", [](TPackedPdf&) {}, {}},
+        {"no object can have it", "8388608 0 R", [](TPackedPdf&) {}, {}},
+        {"loop", "9 0 R", [](TPackedPdf& p) { p.Packed(8, {{9, "5"}}, "10 0 R"); }, {{10, "7"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPackedPdf p;
+        p.Plain(4, kPage);
+        p.Plain(5, kPage);
+        auto objects = PackedDocument("Packed");
+        objects.insert(objects.end(), c.AlsoInStream6.begin(), c.AlsoInStream6.end());
+        p.Packed(6, objects, c.Length);
+        c.More(p);
+        const std::string data = p.Finish();
+        const TDocumentInfoPDF pdf = ReadPdf(data);
+        EXPECT_EQ(pdf.MetaTitle, "Packed");
+        EXPECT_EQ(pdf.MetaAuthor, "P");
+        EXPECT_EQ(pdf.PageCount, 2);
+        ExpectQuick(data);
+    }
+}
+
+TEST(DocumentInfoPDF, CrossReferenceStreamLengthsByReference)
+{
+    // The newest section's length lies in an object written after it (as a
+    // writer that streams its output does), in one the file lacks, or in
+    // the stream itself: no section read before tells where, so the stream
+    // ends at endstream, without the line end before the keyword (stored
+    // rows of 4 bytes would not divide otherwise).
+    for (const char* length : {"8 0 R", "99 0 R", "7 0 R"}) {
+        for (const bool deflated : {true, false}) {
+            for (const char* eol : {"\n", "\r\n", "\r"}) {
+                SCOPED_TRACE(testing::PrintToString(std::string(length) + "|" + eol + "|" + std::to_string(deflated)));
+                TPackedPdf p;
+                p.Plain(4, kPage);
+                p.Plain(5, kPage);
+                p.Packed(6, PackedDocument("Packed"), {});
+                std::string data = p.Finish(length, deflated);
+                const std::size_t end = data.rfind("\nendstream");
+                const std::size_t size = end - data.rfind("stream\r\n") - 8;
+                data.insert(data.rfind("startxref"), "8 0 obj\n" + std::to_string(size) + "\nendobj\n");
+                data.replace(end, 1, eol);
+                const TDocumentInfoPDF pdf = ReadPdf(data);
+                EXPECT_EQ(pdf.XRefTable().size(), 7u);
+                EXPECT_EQ(pdf.MetaTitle, "Packed");
+                EXPECT_EQ(pdf.PageCount, 2);
+            }
+        }
+    }
+}
+
 TEST(DocumentInfoPDF, PagesCountedInTheRawBytes)
 {
     struct TCase {
@@ -499,7 +663,24 @@ TEST(DocumentInfoPDF, DatesAndDictionaries)
     EXPECT_EQ(t.W, (TIntArray{1, 2, 1}));
     EXPECT_EQ(t.Index, (TIntArray{0, 6}));
     EXPECT_EQ(t.Prev, 99);
-    EXPECT_EQ(t.Length, 45); // an indirect length gives the object number
+    EXPECT_EQ(t.Length, 0); // the length lies in object 45
+    EXPECT_EQ(t.LengthObject, 45);
+    // Only a number, a generation and R make a reference.
+    struct TLengthCase {
+        const char* In;
+        std::int32_t Length;
+        std::int32_t Object;
+    };
+    const TLengthCase lengths[] = {
+        {"/Length 12", 12, 0},          {"/Length 12 0 R>>", 0, 12},       {"/Length  12\r\n0 R/Filter", 0, 12},
+        {"/Length 12 0 Rx", 12, 0},     {"/Length 12 0", 12, 0},           {"/Length 12 0 R /Length 30", 30, 0},
+        {"/Length 0 0 R", 0, -1},       {"/Length 8388608 0 R", 0, -1},    {"/Length 12 -1 R", 0, -1},
+    };
+    for (const TLengthCase& c : lengths) {
+        const TXRefTrailer length = ParseTrailer(c.In);
+        EXPECT_EQ(length.Length, c.Length) << c.In;
+        EXPECT_EQ(length.LengthObject, c.Object) << c.In;
+    }
 }
 
 TEST(DocumentInfoPDF, XMPFillsWhatInfoLeavesEmpty)
@@ -558,13 +739,6 @@ TEST(DocumentInfoPDF, XMPPacketOfElementsByTheMillionKeepsWhatItReads)
 }
 
 // --- Hostile files: no result, and no crash, hang or large allocation. -----------
-
-void ExpectQuick(const std::string& AData)
-{
-    const auto start = std::chrono::steady_clock::now();
-    ReadPdf(AData);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)); // a hang, not a slow machine
-}
 
 TEST(DocumentInfoPDF, HostileCrossReferences)
 {
