@@ -608,22 +608,21 @@ std::int32_t TMpegInfo::ReadFromStream(TByteReader& AReader)
             const std::int64_t fromFrame = FileSize - static_cast<std::int64_t>(at);
             if (hasXing || hasInfo) {
                 // The header's frame holds no audio: the length is the frames
-                // it counts, and an "Info" file's bit rate is its audio's.
+                // it counts, whatever the bytes present (a file cut short
+                // keeps it), and an "Info" file's bit rate is its audio's.
                 const std::uint32_t frames = (xing[7] & 1) ? LoadU32BE(xing + 8) : 0;
                 if (frames == 0 || SampleRate == 0)
                     continue;
                 const double samples = double(frames) * SamplesPerFrame(Version, Layer);
                 if (hasXing) {
                     // The bytes behind the header's frame over the length, cut
-                    // to whole kbit/s.
+                    // to whole kbit/s: 0 when the file was cut short.
                     const double bits = double(fromFrame - l1) * 8;
                     BitRate = static_cast<std::uint16_t>(
                         std::fmod(std::trunc((SampleRate / 1000.0) * bits / samples), 65536.0));
                 } else {
                     BitRate = second.BitRate;
                 }
-                if (BitRate == 0)
-                    continue;
                 Duration = samples / SampleRate;
                 Frames = static_cast<std::int32_t>(frames);
                 VBR = hasXing;

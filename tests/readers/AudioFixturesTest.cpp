@@ -157,6 +157,33 @@ TEST(AudioFixtures, Mp3LengthsFromTheFrameCountAgreeWithFfprobeMediainfoAndMutag
     }
 }
 
+// lame VBR files of 250 s cut short behind their Xing header: 19 bytes of
+// text, the header's frame and two audio frames; the first 2,000 bytes. The
+// length is the one the header counts, as mediainfo and exiftool read it
+// (mutagen leaves out the encoder delay and padding, ffprobe reads 0.08 s of
+// the first from its frames); rate and channels are ffprobe's. The bit rate
+// is the bytes present over that length, under 1 kbit/s: none, where
+// mediainfo and mutagen take the byte count of the LAME tag.
+TEST(AudioFixtures, CutMp3sKeepTheLengthTheirXingHeaderCounts)
+{
+    for (const char* file : {"cut-after-xing-two-frames.mp3", "cut-after-xing-2000-bytes.mp3"}) {
+        SCOPED_TRACE(file);
+        const auto probe = FixtureAnswer(std::string(file) + ".ffprobe");
+        const auto lengths = FixtureAnswer(std::string(file) + ".lengths");
+        TAudioInfo info;
+        EXPECT_TRUE(info.Read(kFixturesDir + file));
+        EXPECT_EQ(info.Format, aifMP3);
+        EXPECT_EQ(info.SampleRate, Number(probe, "sample_rate"));
+        EXPECT_EQ(info.Channels, ChannelsOf(int(Number(probe, "channels"))));
+        EXPECT_NEAR(info.DurationExact * 1000, Number(lengths, "mediainfo_duration_ms"), 0.5);
+        EXPECT_NEAR(info.DurationExact, Number(lengths, "exiftool_duration"), 1e-6);
+        EXPECT_GE(info.DurationExact + 1e-9, Number(lengths, "mutagen_length"));
+        EXPECT_EQ(info.BitRate, 0);
+        const TMp3 mp3(file);
+        EXPECT_TRUE(mp3.Mpeg.VBR);
+    }
+}
+
 TEST(AudioFixtures, ID3v2TextsAgreeWithMutagen)
 {
     for (const char* file : {"id3v23-enc0.mp3", "id3v23-enc1.mp3", "id3v24-enc0.mp3", "id3v24-enc1.mp3",

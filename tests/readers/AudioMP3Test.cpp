@@ -688,6 +688,61 @@ TEST(MpegInfo, LengthFromTheFrameCountTable)
     EXPECT_DOUBLE_EQ(info.Duration, 5 * 417 * 8 / 128000.0);
 }
 
+// A file cut short behind its header, as a download cut short leaves it: the
+// bytes present over the counted length come under 1 kbit/s. The header
+// still gives the length and its frame the rate and channels; a Xing file's
+// bit rate is 0 (mediainfo reads 37 and 58 bit/s), an "Info" file's that of
+// its audio frames. The lengths are mutagen's for these very bytes written
+// to a file (mediainfo reads the same, exiftool too for the Xing files);
+// ffprobe reads the rates and channels, and 0.08 s of the first file from
+// its frames.
+TEST(MpegInfo, CutBehindTheHeaderTable)
+{
+    const TStream mpeg1Stereo44{3, 1, 0, 44100, 0};
+    const TStream mpeg2Stereo22{2, 1, 0, 22050, 0};
+    const std::string first2000 =
+        mpeg2Stereo22.WithHeader("Xing", 64, 1, 9572, {64, 80, 56, 48}, 40).substr(0, 2000);
+    std::string info2000 = first2000;
+    info2000.replace(21, 4, "Info");
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::int64_t FramePos;
+        std::int32_t SampleRate;
+        std::uint32_t Frames;
+        double Length;
+        bool VBR;
+        std::int32_t BitRate;
+    } cases[] = {
+        {"19 bytes of text, a Xing header counting 250 s, two whole frames",
+         "leading text junk\r\n" + mpeg1Stereo44.WithHeader("Xing", 128, 1, 9570, {112}, 2), 19, 44100, 9570,
+         249.9918367346939, true, 0},
+        {"the first 2,000 bytes of 250.04 s behind a Xing header", first2000, 0, 22050, 9572, 250.04408163265308,
+         true, 0},
+        {"the same behind an \"Info\" header", info2000, 0, 22050, 9572, 250.04408163265308, false, 64},
+    };
+    TTempFolder dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TMpegInfo mpeg;
+        EXPECT_EQ(mpeg.ReadFromStream(reader), 0);
+        EXPECT_EQ(mpeg.FramePos, c.FramePos);
+        EXPECT_EQ(mpeg.Frames, std::int32_t(c.Frames));
+        EXPECT_EQ(mpeg.VBR, c.VBR);
+        // What the list shows.
+        const std::string path = dir.File("cut.mp3");
+        WriteBytes(path, c.File);
+        TAudioInfo info;
+        EXPECT_TRUE(info.Read(path));
+        EXPECT_EQ(info.Format, aifMP3);
+        EXPECT_EQ(info.SampleRate, c.SampleRate);
+        EXPECT_EQ(info.Channels, aicStereo);
+        EXPECT_NEAR(info.DurationExact, c.Length, 1e-9);
+        EXPECT_EQ(info.BitRate, c.BitRate);
+    }
+}
+
 TEST(MpegInfo, ScanStartsAtThePositionAndCountsTheRestOfTheFile)
 {
     // 1,000,000 bytes from a 128 kbit/s frame to the end: 62.5 seconds.

@@ -2,14 +2,15 @@
 # Makes the audio fixtures of test_readers with stock encoders and stores
 # each independent tool's answer beside them; the tests compare with these
 # committed answers. Run by hand when fixtures change (needs ffmpeg, lame,
-# python3-mutagen, mediainfo):
-#   apt-get install ffmpeg lame python3-mutagen mediainfo
+# python3-mutagen, mediainfo, exiftool):
+#   apt-get install ffmpeg lame python3-mutagen mediainfo libimage-exiftool-perl
 # Answers per fixture <f>:
 #   <f>.ffprobe   sample rate, channels, duration (ffprobe)
 #   <f>.mediainfo bit rate and its mode (mediainfo), MP3 and WMA only
 #   <f>.mutagen   the tag texts (mutagen-inspect), tagged files only
 #   <f>.lengths   length and bit rate (ffprobe, mediainfo, mutagen), MP3s
-#                 with a Xing or "Info" header and the lame files
+#                 with a Xing or "Info" header and the lame files; the cut
+#                 MP3s also the length exiftool reads
 set -euo pipefail
 cd "$(dirname "$0")"
 out=audio
@@ -270,6 +271,17 @@ PY
 sine 44100 1 0.5 "$tmp/m44-short.wav"
 lame --quiet -b 64 --cbr --id3v1-only --tt "Info and ID3v1" "$tmp/m44-short.wav" "$out/lame-cbr64-info-id3v1.mp3"
 
+# VBR files cut short after their Xing header, as a download cut short leaves
+# them: 19 bytes of text, then the header's frame of 250 s at 44.1 kHz stereo
+# and two whole audio frames (417, 626 and 130 bytes); the first 2,000 bytes
+# of 250 s at 22,050 Hz stereo.
+sine 44100 2 250 "$tmp/s44-250.wav"
+lame --quiet -V 5 "$tmp/s44-250.wav" "$tmp/s44-250.mp3"
+{ printf 'leading text junk\r\n'; head -c 1173 "$tmp/s44-250.mp3"; } >"$out/cut-after-xing-two-frames.mp3"
+sine 22050 2 250 "$tmp/s22-250.wav"
+lame --quiet -V 5 "$tmp/s22-250.wav" "$tmp/s22-250.mp3"
+head -c 2000 "$tmp/s22-250.mp3" >"$out/cut-after-xing-2000-bytes.mp3"
+
 for f in "$out"/*; do
   case "$f" in
     *.bin) ;;
@@ -291,12 +303,16 @@ for frame in ID3(sys.argv[1]).values():
 done
 # Length and bit rate of the MP3 length fixtures as ffprobe, mediainfo and
 # mutagen give them.
-for f in "$out"/ffmpeg-vbr-*.mp3 "$out"/ffmpeg41-info-*.mp3 "$out"/lame-*.mp3; do
+for f in "$out"/ffmpeg-vbr-*.mp3 "$out"/ffmpeg41-info-*.mp3 "$out"/lame-*.mp3 "$out"/cut-*.mp3; do
   { ffprobe -v error -show_entries format=duration -of default=nw=1 "$f" | sed 's/^/ffprobe_/'
     mediainfo --Inform="Audio;mediainfo_duration_ms=%Duration%\nmediainfo_bitrate=%BitRate%" "$f"
     /usr/bin/python3 -c "import sys; from mutagen.mp3 import MP3; i = MP3(sys.argv[1]).info
 print(f'mutagen_length={i.length}\nmutagen_bitrate={i.bitrate}\nmutagen_mode={i.bitrate_mode}')" "$f"
   } >"$f.lengths"
+done
+# The cut files' lengths as exiftool reads them from the header too.
+for f in "$out"/cut-*.mp3; do
+  exiftool -s3 -n -Duration "$f" | sed 's/^/exiftool_duration=/' >>"$f.lengths"
 done
 # The title as ffprobe, exiftool and mediainfo read it (none of them shows one).
 f="$out/frame-past-id3v2-tag.mp3"
