@@ -124,7 +124,10 @@ struct TPrintSystemSteps {
     // read yet (a proxy that closed passed it on): asked again after
     // SettleWait, one still without it is canceled there and then, and
     // what the server says after the cancel counts (the cancel may come
-    // too late for a job done meanwhile). All within QuestionWait.
+    // too late for a job done meanwhile). An answer about another job (its
+    // number, queue, owner or name not those the job was made with) leaves
+    // it unknown, and cancels nothing; nor does a cancel go out on another
+    // connection than the answer came on. All within QuestionWait.
     std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId)> SettleJob;
     // How long CUPS's SendDocument waits for the server's answer once the
     // document's end went out: CUPS's own time-out.

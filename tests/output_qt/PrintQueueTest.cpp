@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -1050,6 +1051,71 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
         // "Processing Failed", or that it is not known whether the server
         // got the whole job.
         EXPECT_EQ(box.Text, SprTable[c.Told == tNotKnown ? 947 : 111] + "\n" + SprTable[183] + ": office\n" + c.Reason);
+    }
+}
+
+// The question about a job whose answer never came (its connection ended
+// at the document's end, the server holding the job without it) is
+// answered about another job than the one the hand-over made: of another
+// owner, queue, name or number (a proxy sent the question to another
+// server). Nothing is canceled, and it is not known whether the server got
+// the whole job. The job as it was made, also on a class of the queue's
+// name at the server's own host name, or with its owner and name left out
+// (as cupsd 2.4 answers a user who does not own the job), is canceled as
+// before. So is no job whose cancel would go out on a new connection: the
+// server ends the question's connection after each answer.
+TEST(PrintQueue, TheQuestionAfterAnUnansweredJobCancelsOnlyThatJob)
+{
+    InstallProgramTexts();
+    SwitchLanguage(0);
+    const std::string pipe = std::generic_category().message(EPIPE);
+    struct TCase {
+        const char* Name;
+        std::map<std::string, std::string> NamedAs;
+        bool Closes;
+        bool Canceled;
+    };
+    const TCase cases[] = {
+        {"the job as made", {}, false, true},
+        {"another owner", {{"job-originating-user-name", "someone-else"}}, false, false},
+        {"another queue", {{"job-printer-uri", "ipp://localhost/printers/lab"}}, false, false},
+        {"another name", {{"job-name", "Another job"}}, false, false},
+        {"another number", {{"job-id", "1"}}, false, false},
+        {"a class of the queue's name", {{"job-printer-uri", "ipp://print-server:631/classes/Office"}}, false, true},
+        {"owner and name left out", {{"job-originating-user-name", ""}, {"job-name", ""}}, false, true},
+        {"the connection ends after each answer", {}, true, false},
+    };
+    const TStepsAskingAgainAtOnce steps;
+    PrintSystemSteps().QuestionWait = std::chrono::milliseconds(kHandOverBound);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPrintToTheRecordingServer print;
+        TRecordingPrintServer& server = print.Server;
+        ASSERT_TRUE(server.Started());
+        server.DocumentAnswer = TRecordingPrintServer::daDroppedAtTheEnd;
+        server.JobNamedAs = c.NamedAs;
+        server.ClosesAfterTheJobAnswer = c.Closes;
+        server.OpenGate();
+        std::optional<EPrintJobError> error;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &print.Printer);
+            obj->WriteLines(taLeftJustify, true, Lines(30));
+            EXPECT_NO_THROW(EXPECT_FALSE(obj->EndJob()));
+            error = obj->JobError();
+        }
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        server.Release();
+        std::vector<std::string> events{"Create-Job", "send-document 5 dropped at its end", "Get-Job-Attributes 5"};
+        if (c.Canceled)
+            events.insert(events.end(), {"Get-Job-Attributes 5", "Cancel-Job 5", "Get-Job-Attributes 5"});
+        else if (c.Closes)
+            events.push_back("Get-Job-Attributes 5");
+        EXPECT_EQ(server.Events(), events);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Unconfirmed, c.Canceled ? pjuNone : pjuUnanswered);
+        const TErrorBoxText box = GetErrorBoxText(std::make_exception_ptr(*error));
+        EXPECT_EQ(box.Caption, SprTable[c.Canceled ? 7 : 3]); // "Error", "Warning"
+        EXPECT_EQ(box.Text, SprTable[c.Canceled ? 111 : 947] + "\n" + SprTable[183] + ": office\n" + pipe);
     }
 }
 

@@ -104,6 +104,16 @@ public:
     // connection stays open until Release (a hung server).
     enum TJobAnswer { jaAsCups, jaProcessing, jaDoneAtTheCancel, jaRefused, jaSilent };
     TJobAnswer JobAnswer = jaAsCups;
+    // Asked for them, the question's answer names the job as CUPS does: its
+    // queue (job-printer-uri), its owner (job-originating-user-name: the
+    // user of the password given, else the requesting user) and its name
+    // (job-name), as Create-Job gave them. Set before the first connection:
+    // what it says instead, by the attribute's name (job-id too); an empty
+    // value leaves the attribute out.
+    std::map<std::string, std::string> JobNamedAs;
+    // Set before the first connection: the question's answer says
+    // "Connection: close", and the connection ends after it.
+    bool ClosesAfterTheJobAnswer = false;
     // Set before the first connection: once this many bytes of a document
     // came (none: 0), the server ends its connection before the document's
     // end, as one that goes down mid-job.
@@ -209,7 +219,32 @@ private:
     }
 
     // The queues (the one a request names, else the first), and job 5.
-    void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse)
+    // What the question's answer names job 5 by, of AWanted (all when none
+    // is asked for).
+    void AddJobNames(ipp_t* AResponse, const std::vector<std::string>& AWanted)
+    {
+        std::map<std::string, std::string> names;
+        {
+            const std::lock_guard lock(FLock);
+            names = {{"job-printer-uri", "ipp://localhost/printers/" + FJobQueue},
+                     {"job-originating-user-name", FJobOwner},
+                     {"job-name", FJobName}};
+        }
+        for (const auto& [name, value] : JobNamedAs)
+            names[name] = value;
+        for (const auto& [name, value] : names) {
+            if (value.empty() || (!AWanted.empty() && std::find(AWanted.begin(), AWanted.end(), name) == AWanted.end()))
+                continue;
+            if (name == "job-id")
+                ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", std::stoi(value));
+            else
+                ippAddString(AResponse, IPP_TAG_JOB, name == "job-printer-uri" ? IPP_TAG_URI : IPP_TAG_NAME,
+                             name.c_str(), nullptr, value.c_str());
+        }
+    }
+
+    void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse,
+                const std::vector<std::string>& AWanted)
     {
         std::vector<std::string> queues;
         bool noDefault = false;
@@ -269,11 +304,25 @@ private:
                 state = IPP_JSTATE_CANCELED;
                 reason = "job-canceled-by-user";
             }
-            ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
+            if (!JobNamedAs.count("job-id"))
+                ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
+            AddJobNames(AResponse, AWanted);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", state);
             ippAddString(AResponse, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-state-reasons", nullptr, reason);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents", documents);
         }
+    }
+
+    // The user of a Basic authorization; empty for none.
+    static std::string BasicUser(const char* AAuthorization)
+    {
+        if (!AAuthorization || std::strncmp(AAuthorization, "Basic ", 6) != 0)
+            return {};
+        char decoded[256];
+        int length = sizeof decoded;
+        httpDecode64_2(decoded, &length, AAuthorization + 6);
+        const std::string userAndPassword(decoded, static_cast<std::size_t>(std::max(length, 0)));
+        return userAndPassword.substr(0, userAndPassword.find(':'));
     }
 
     // Holds a connection without an answer until Release (or the safety
@@ -350,6 +399,10 @@ private:
                 queue = ippGetString(uri, 0, nullptr);
                 queue = queue.substr(queue.rfind('/') + 1);
             }
+            std::vector<std::string> wanted;
+            ipp_attribute_t* const asked = ippFindAttribute(request, "requested-attributes", IPP_TAG_KEYWORD);
+            for (int i = 0; i < ippGetCount(asked); ++i)
+                wanted.emplace_back(ippGetString(asked, i, nullptr));
             ipp_attribute_t* jobId = ippFindAttribute(request, "job-id", IPP_TAG_INTEGER);
             const std::string id = jobId ? " " + std::to_string(ippGetInteger(jobId, 0)) : "";
             if (read != IPP_STATE_DATA) {
@@ -390,8 +443,15 @@ private:
                 Record(ippOpString(operation) + id);
             }
             if (operation == IPP_OP_CREATE_JOB) {
+                const char* const title = ippGetString(ippFindAttribute(request, "job-name", IPP_TAG_NAME), 0, nullptr);
+                const char* const user =
+                    ippGetString(ippFindAttribute(request, "requesting-user-name", IPP_TAG_NAME), 0, nullptr);
                 const std::lock_guard lock(FLock);
                 FJobQueues.push_back(queue);
+                FJobQueue = queue;
+                FJobName = title ? title : "";
+                const std::string passwordUser = BasicUser(authorization);
+                FJobOwner = !passwordUser.empty() ? passwordUser : user ? user : "";
             }
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
@@ -405,14 +465,17 @@ private:
                 ippDelete(response);
                 break;
             }
-            Answer(operation, queue, response);
+            Answer(operation, queue, response, wanted);
+            const bool closes = operation == IPP_OP_GET_JOB_ATTRIBUTES && ClosesAfterTheJobAnswer;
             httpClearFields(AClient);
             httpSetField(AClient, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+            if (closes)
+                httpSetField(AClient, HTTP_FIELD_CONNECTION, "close");
             httpSetLength(AClient, ippLength(response));
             const bool answered =
                 httpWriteResponse(AClient, HTTP_STATUS_OK) >= 0 && ippWrite(AClient, response) == IPP_STATE_DATA;
             ippDelete(response);
-            if (!answered)
+            if (!answered || closes)
                 break;
         }
         // Ended both ways (CUPS's httpShutdown ends only the reading); the
@@ -436,6 +499,7 @@ private:
     std::atomic<bool> FBySafety{false};
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
+    std::string FJobQueue, FJobOwner, FJobName;
     std::vector<http_t*> FClients;
     std::vector<std::thread> FServing;
     std::thread FThread;
