@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +221,10 @@ void CountQuestion(int AChange)
     running.Changed.notify_all();
 }
 
+// Set on a question's thread while it cancels a job whose document failed:
+// the user is not asked for a password to cancel what failed.
+thread_local bool tNoPassword = false;
+
 // CUPS's password callback on a question's thread. The waiting thread asks
 // through its own callback (Qt's asks the user in a dialog); a question
 // nobody waits for any more (given up, or answered) gets none.
@@ -228,7 +233,7 @@ const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char*
 {
     auto& call = *static_cast<TPrintSystemCall*>(ACall);
     std::unique_lock lock(call.Lock);
-    if (call.Finished || call.Stop.NobodyWaits())
+    if (call.Finished || call.Stop.NobodyWaits() || tNoPassword)
         return nullptr;
     call.Prompt = APrompt ? APrompt : "";
     call.Method = AMethod ? AMethod : "";
@@ -326,9 +331,9 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
         return error;
     // Canceling may wait for the server as long as CUPS does: done once the
     // answer went back.
-    const auto cancelLater = [&] { AThen = [cancel = ASteps.CancelJob, AJob, id] { cancel(AJob, id); }; };
-    // A job sent in part, refused, or one nobody waits for any more, is not
-    // printed; one sent whole is the server's, whatever stop comes after:
+    const auto cancelLater = [&] { AThen = [cancel = ASteps.CancelJob, AJob, id] { cancel(AJob, id, false); }; };
+    // A job sent in part, refused, or one nobody waits for any more, is
+    // canceled; one sent whole is the server's, whatever stop comes after:
     // the waiting thread is told that it may print (Keep), not that it was
     // canceled. Whether the server got a document it never answered only
     // the server can tell.
@@ -349,7 +354,28 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
         return {};
     if (state == pjsNotPrinted)
         return {std::string(), error.Reason};
-    if ((!error.Reason.empty() && !error.Unanswered) || !AStop.Keep())
+    // A document that failed on the way is canceled while the answer waits:
+    // a server that took the part that came for the whole document (cupsd
+    // does, once a proxy closed the connection mid-way) may print it, and
+    // then refuses the cancel. One the server did not tell of (no answer in
+    // time; a failed cancel), or a server that cannot be reached, is
+    // canceled once the answer went back.
+    if (!error.Reason.empty() && !error.Unanswered) {
+        TPrintJobState canceled = pjsUnknown;
+        if (!AStop.Stopped() && error.Server.empty()) {
+            tNoPassword = true;
+            try {
+                canceled = ASteps.CancelJob(AJob, id, true);
+            } catch (...) {
+            }
+            tNoPassword = false;
+        }
+        error.PrintedAsReceived = canceled == pjsPrinting;
+        if (canceled == pjsUnknown)
+            cancelLater();
+        return error;
+    }
+    if (!AStop.Keep())
         cancelLater();
     return error;
 }
@@ -608,6 +634,16 @@ TJobFacts AskJobFacts(http_t* AHttp, const TPrintQueueJob& AJob, int AJobId)
     return another ? jfAnotherJob : facts;
 }
 
+// What the facts say became of the job.
+TPrintJobState StateOf(TJobFacts AFacts)
+{
+    switch (AFacts) {
+    case jfPrinting: return pjsPrinting;
+    case jfEnded: return pjsNotPrinted;
+    default: return pjsUnknown;
+    }
+}
+
 // Whether the next request on AHttp goes out on the connection the last
 // answer came on: once the server closed it, or said it would, CUPS
 // connects again, maybe to another server (a proxy may send each
@@ -620,6 +656,12 @@ bool OnTheConnectionAnswered(http_t* AHttp)
     return ended.fd >= 0 && ::poll(&ended, 1, 0) == 0;
 }
 
+// AWait in whole milliseconds, at least one, as CUPS's connecting takes it.
+int WaitMs(std::chrono::milliseconds AWait)
+{
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(AWait.count(), 1, INT_MAX));
+}
+
 // On a connection of its own: the hand-over's ended, or hangs. Everything,
 // connecting too, is given up after QuestionWait. An answer about another
 // job (a proxy sent the question elsewhere) leaves the job unknown, and
@@ -627,10 +669,10 @@ bool OnTheConnectionAnswered(http_t* AHttp)
 TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
 {
     const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.QuestionWait;
-    const auto waitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
-        1, std::chrono::duration_cast<std::chrono::milliseconds>(tHandOverConnection.QuestionWait).count()));
     const std::unique_ptr<http_t, void (*)(http_t*)> http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr), httpClose);
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                     WaitMs(tHandOverConnection.QuestionWait), nullptr),
+        httpClose);
     if (!http)
         return pjsUnknown;
     // A password given for the hand-over serves its question too: the user
@@ -661,23 +703,32 @@ TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
             facts = jfUnknown;
         }
     }
-    switch (facts) {
-    case jfPrinting: return pjsPrinting;
-    case jfEnded: return pjsNotPrinted;
-    default: return pjsUnknown;
-    }
+    return StateOf(facts);
 }
 
-void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
+TPrintJobState CupsCancelJob(const TPrintQueueJob& AJob, int AJobId, bool AAnswerWaits)
 {
     TPrintSystemError error;
     http_t* const http = HandOverConnection(error);
     if (!http)
-        return;
+        return pjsUnknown;
+    const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.QuestionWait;
+    std::optional<TStoppableWaits> waits;
+    if (AAnswerWaits)
+        waits.emplace(http, [deadline] { return std::chrono::steady_clock::now() >= deadline; });
+    const int reconnectMs = AAnswerWaits ? WaitMs(tHandOverConnection.QuestionWait) : 30000;
     // A document cut off left the connection mid-request; its password stays.
-    if (httpGetState(http) != HTTP_STATE_WAITING && httpReconnect2(http, 30000, nullptr) != 0)
-        return;
+    if (httpGetState(http) != HTTP_STATE_WAITING && httpReconnect2(http, reconnectMs, nullptr) != 0)
+        return pjsUnknown;
     cupsCancelJob2(http, AJob.Printer.c_str(), AJobId, 0);
+    const ipp_status_t status = cupsLastError();
+    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return pjsNotPrinted;
+    // Refused as too late (cupsd: "Job #5 is already completed - can't
+    // cancel."), or as already ended: the server tells which.
+    if (status != IPP_STATUS_ERROR_NOT_POSSIBLE)
+        return pjsUnknown;
+    return StateOf(AskJobFacts(http, AJob, AJobId));
 }
 
 } // namespace

@@ -99,10 +99,13 @@ public:
     // jaProcessing: printing, with its document. jaDoneAtTheCancel: as
     // CUPS, but a Cancel-Job is refused ("not possible") and the job is
     // done from then on, as a server that took the document's end only
-    // after it was first asked. jaRefused: no connection is taken once a
-    // document was sent (the server went away). jaSilent: not at all, the
-    // connection stays open until Release (a hung server).
-    enum TJobAnswer { jaAsCups, jaProcessing, jaDoneAtTheCancel, jaRefused, jaSilent };
+    // after it was first asked. jaAbortedAtTheCancel: as CUPS, but a
+    // Cancel-Job is refused and the job is aborted (as CUPS aborts one it
+    // could not take). jaRefused: no connection is taken once a document
+    // was sent (the server went away). jaSilent: not at all, the
+    // connection stays open until Release (a hung server); nor is a
+    // Cancel-Job.
+    enum TJobAnswer { jaAsCups, jaProcessing, jaDoneAtTheCancel, jaAbortedAtTheCancel, jaRefused, jaSilent };
     TJobAnswer JobAnswer = jaAsCups;
     // Asked for them, the question's answer names the job as CUPS does: its
     // queue (job-printer-uri), its owner (job-originating-user-name: the
@@ -149,12 +152,12 @@ public:
         const std::lock_guard lock(FLock);
         return FJobQueues;
     }
-    // Waits up to ASeconds for an event AEvent.
-    bool WaitFor(const std::string& AEvent, int ASeconds)
+    // Waits up to ASeconds for ACount events AEvent.
+    bool WaitFor(const std::string& AEvent, int ASeconds, long ACount = 1)
     {
         std::unique_lock lock(FLock);
         return FChanged.wait_for(lock, std::chrono::seconds(ASeconds), [&] {
-            return std::find(FEvents.begin(), FEvents.end(), AEvent) != FEvents.end();
+            return std::count(FEvents.begin(), FEvents.end(), AEvent) >= ACount;
         });
     }
     // Ends every connection and the server.
@@ -274,8 +277,9 @@ private:
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
         } else if (AOperation == IPP_OP_CANCEL_JOB) {
             const std::lock_guard lock(FLock);
-            if (JobAnswer == jaDoneAtTheCancel) {
-                FDocumentTaken = true;
+            if (JobAnswer == jaDoneAtTheCancel || JobAnswer == jaAbortedAtTheCancel) {
+                FDocumentTaken = JobAnswer == jaDoneAtTheCancel;
+                FJobAborted = JobAnswer == jaAbortedAtTheCancel;
                 ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_POSSIBLE);
             } else if (!FDocumentTaken) {
                 FJobCanceled = true;
@@ -285,10 +289,12 @@ private:
         } else if (AOperation == IPP_OP_GET_JOB_ATTRIBUTES) {
             bool held = false;
             bool canceled = false;
+            bool aborted = false;
             {
                 const std::lock_guard lock(FLock);
                 held = FDocumentTaken;
                 canceled = FJobCanceled;
+                aborted = FJobAborted;
             }
             ipp_jstate_t state = IPP_JSTATE_HELD;
             const char* reason = "job-incoming";
@@ -303,6 +309,9 @@ private:
             } else if (canceled) {
                 state = IPP_JSTATE_CANCELED;
                 reason = "job-canceled-by-user";
+            } else if (aborted) {
+                state = IPP_JSTATE_ABORTED;
+                reason = "aborted-by-system";
             }
             if (!JobNamedAs.count("job-id"))
                 ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
@@ -456,7 +465,8 @@ private:
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
             const bool silent = (whole && operation == IPP_OP_SEND_DOCUMENT && DocumentAnswer == daSilent) ||
-                                (operation == IPP_OP_GET_JOB_ATTRIBUTES && JobAnswer == jaSilent);
+                                ((operation == IPP_OP_GET_JOB_ATTRIBUTES || operation == IPP_OP_CANCEL_JOB) &&
+                                 JobAnswer == jaSilent);
             if (silent)
                 StaySilent();
             if (!whole || silent ||
@@ -496,6 +506,7 @@ private:
     bool FReleased = false;
     bool FDocumentTaken = false;
     bool FJobCanceled = false;
+    bool FJobAborted = false;
     std::atomic<bool> FBySafety{false};
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
