@@ -87,7 +87,10 @@ public:
 // is not known to have reached it: no answer came and the server, asked
 // after, did not tell what it holds (pjuUnanswered), or the print was
 // canceled before either (pjuCanceledWhole). Either way it may print.
-enum TPrintJobUnconfirmed { pjuNone, pjuUnanswered, pjuCanceledWhole };
+// pjuPrintedAsReceived: the job's document did not go out whole, and the
+// server, refusing the cancel that followed as the job was done, printed
+// what it had received of it.
+enum TPrintJobUnconfirmed { pjuNone, pjuUnanswered, pjuCanceledWhole, pjuPrintedAsReceived };
 
 // A print job did not start, or did not reach its file or queue whole, or
 // is not known to have been taken (Unconfirmed).

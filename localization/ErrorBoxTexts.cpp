@@ -34,6 +34,9 @@ constexpr std::int32_t kTextAtLeast = 946; // "At least", before a size
 // sent to the print server ..."
 constexpr std::int32_t kTextPrintJobUnanswered = 947;
 constexpr std::int32_t kTextPrintJobCanceledWhole = 948;
+// "The print job could not be sent whole to the print server, but the
+// server printed what it had received ..."
+constexpr std::int32_t kTextPrintJobPrintedAsReceived = 950;
 
 // The system's words for an errno value (in the language of the C locale
 // the application set up); empty for 0.
@@ -99,9 +102,14 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         if (e.ToFile()) {
             box.Text = FileFailureText(kTextSavingFailed, e.FileName, e.ErrorCode);
         } else if (e.Unconfirmed != pjuNone) {
-            // A job that may well print: a warning of what is known.
-            box.Caption = SprTable[kTextWarning];
-            box.Text = SprTable[e.Unconfirmed == pjuUnanswered ? kTextPrintJobUnanswered : kTextPrintJobCanceledWhole];
+            // A job that may well print: a warning of what is known. One the
+            // server printed as far as it got it failed all the same.
+            const bool printedAsReceived = e.Unconfirmed == pjuPrintedAsReceived;
+            if (!printedAsReceived)
+                box.Caption = SprTable[kTextWarning];
+            box.Text = SprTable[printedAsReceived               ? kTextPrintJobPrintedAsReceived
+                                : e.Unconfirmed == pjuUnanswered ? kTextPrintJobUnanswered
+                                                                 : kTextPrintJobCanceledWhole];
             if (!e.Printer.empty())
                 AddLine(box.Text, SprTable[kTextPrinter] + ": " + e.Printer);
             AddLine(box.Text, e.Reason);

@@ -1,8 +1,9 @@
-// ProgSprConsts: the program's own texts, IDs 770 to 949 of SprTable (main
+// ProgSprConsts: the program's own texts, IDs 770 to 950 of SprTable (main
 // window actions, output options, storage formats, column groups, the export
 // check's messages, the info dialog's help page, the picture size messages,
-// those of a print job the print server may print unconfirmed and that of a
-// canceled save).
+// those of a print job the print server may print unconfirmed, that of a
+// canceled save and that of a print job the server printed as far as it got
+// it).
 //
 // SetProgramTexts runs as SwitchLanguage's hook, so the program's texts always
 // follow the general ones. GUI thread only.
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-// The hook: grows SprTable to 950 texts and fills IDs 770 to 949 for the
+// The hook: grows SprTable to 951 texts and fills IDs 770 to 950 for the
 // language number the switch received (English for numbers without a table).
 void SetProgramTexts(std::int32_t ALanguageNumber);
 
@@ -41,5 +42,5 @@ void InstallProgramTexts();
 // its use. Other numbers throw EUsageError.
 void SetProgramTranslation(std::int32_t ALanguageNumber, TSprTextTable ATable);
 // The compiled-in program table of a language number (IDs 770 to 838 and 941
-// to 949 that the language writes, ascending); empty where there is none.
+// to 950 that the language writes, ascending); empty where there is none.
 TSprTextTable BuiltInProgramTranslation(std::int32_t ALanguageNumber);

@@ -15,7 +15,7 @@
 // take a program text as a relative number add this base.
 constexpr std::int32_t ProgTextBase = 770;
 constexpr std::int32_t GeneralTextCount = 770;
-constexpr std::int32_t ProgTextCount = 180;
+constexpr std::int32_t ProgTextCount = 181;
 
 // One entry of a language's text table: the ID and the text it writes there.
 struct TSprText {

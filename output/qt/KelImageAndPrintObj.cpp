@@ -314,7 +314,8 @@ bool TImageAndPrintObj::EndJob()
                     .Unconfirmed = pjuUnanswered;
             else if (!answer.Error.Reason.empty())
                 FJobError.emplace("PRINT JOB NOT ACCEPTED", answer.Error.Server, 0, FQueueName, answer.Error.Reason,
-                                  true);
+                                  true)
+                    .Unconfirmed = answer.Error.PrintedAsReceived ? pjuPrintedAsReceived : pjuNone;
         }
     }
     // A failed job leaves the old file; the temporary one goes (closeOutput).

@@ -118,7 +118,9 @@ public:
     // still ends the wait at once. One whose answer never came is done when
     // the server, asked after, holds its document, and not done when the
     // server does not (it is canceled then). Such a stop, or a server that
-    // does not tell, gives a JobError whose Unconfirmed says which.
+    // does not tell, gives a JobError whose Unconfirmed says which, as does
+    // a document that failed on the way of which the server printed what it
+    // had received (it refused the cancel as the job was done).
     bool EndJob();
     const std::optional<EPrintJobError>& JobError() const { return FJobError; }
     // Ends a print job unfinished: the printer is asked to abort it (Qt's

@@ -9,15 +9,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <optional>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <system_error>
@@ -218,6 +221,10 @@ void CountQuestion(int AChange)
     running.Changed.notify_all();
 }
 
+// Set on a question's thread while it cancels a job whose document failed:
+// the user is not asked for a password to cancel what failed.
+thread_local bool tNoPassword = false;
+
 // CUPS's password callback on a question's thread. The waiting thread asks
 // through its own callback (Qt's asks the user in a dialog); a question
 // nobody waits for any more (given up, or answered) gets none.
@@ -226,7 +233,7 @@ const char* PasswordFromTheAsker(const char* APrompt, http_t* AHttp, const char*
 {
     auto& call = *static_cast<TPrintSystemCall*>(ACall);
     std::unique_lock lock(call.Lock);
-    if (call.Finished || call.Stop.NobodyWaits())
+    if (call.Finished || call.Stop.NobodyWaits() || tNoPassword)
         return nullptr;
     call.Prompt = APrompt ? APrompt : "";
     call.Method = AMethod ? AMethod : "";
@@ -324,9 +331,9 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
         return error;
     // Canceling may wait for the server as long as CUPS does: done once the
     // answer went back.
-    const auto cancelLater = [&] { AThen = [cancel = ASteps.CancelJob, AJob, id] { cancel(AJob, id); }; };
-    // A job sent in part, refused, or one nobody waits for any more, is not
-    // printed; one sent whole is the server's, whatever stop comes after:
+    const auto cancelLater = [&] { AThen = [cancel = ASteps.CancelJob, AJob, id] { cancel(AJob, id, false); }; };
+    // A job sent in part, refused, or one nobody waits for any more, is
+    // canceled; one sent whole is the server's, whatever stop comes after:
     // the waiting thread is told that it may print (Keep), not that it was
     // canceled. Whether the server got a document it never answered only
     // the server can tell.
@@ -347,7 +354,28 @@ TPrintSystemError HandOver(const TPrintSystemSteps& ASteps, const TPrintQueueJob
         return {};
     if (state == pjsNotPrinted)
         return {std::string(), error.Reason};
-    if ((!error.Reason.empty() && !error.Unanswered) || !AStop.Keep())
+    // A document that failed on the way is canceled while the answer waits:
+    // a server that took the part that came for the whole document (cupsd
+    // does, once a proxy closed the connection mid-way) may print it, and
+    // then refuses the cancel. One the server did not tell of (no answer in
+    // time; a failed cancel), or a server that cannot be reached, is
+    // canceled once the answer went back.
+    if (!error.Reason.empty() && !error.Unanswered) {
+        TPrintJobState canceled = pjsUnknown;
+        if (!AStop.Stopped() && error.Server.empty()) {
+            tNoPassword = true;
+            try {
+                canceled = ASteps.CancelJob(AJob, id, true);
+            } catch (...) {
+            }
+            tNoPassword = false;
+        }
+        error.PrintedAsReceived = canceled == pjsPrinting;
+        if (canceled == pjsUnknown)
+            cancelLater();
+        return error;
+    }
+    if (!AStop.Keep())
         cancelLater();
     return error;
 }
@@ -512,8 +540,9 @@ TPrintSystemError CupsSendDocument(const TPrintQueueJob& AJob, int AJobId, int A
 
 // What a job's attributes tell, as CUPS gives them: a job still waiting
 // for its document is pending-held with no document (and "job-incoming");
-// a done job keeps no document once its files went.
-enum TJobFacts { jfUnknown, jfPrinting, jfWithoutDocument, jfEnded };
+// a done job keeps no document once its files went. jfAnotherJob: they are
+// those of another job than the one asked about.
+enum TJobFacts { jfUnknown, jfPrinting, jfWithoutDocument, jfEnded, jfAnotherJob };
 
 TJobFacts JobFactsOf(ipp_t* AResponse)
 {
@@ -544,15 +573,106 @@ TJobFacts JobFactsOf(ipp_t* AResponse)
     return jfUnknown;
 }
 
+// The text of AResponse's attribute AName; null where the server left it
+// out or gave no text (an out-of-band "unknown" or "no-value").
+const char* ReportedText(ipp_t* AResponse, const char* AName)
+{
+    return ippGetString(ippFindAttribute(AResponse, AName, IPP_TAG_ZERO), 0, nullptr);
+}
+
+// Whether AResponse tells of another job than job AJobId that the hand-over
+// made for AJob on this thread: another number, another queue (a printer's
+// or a class's, whatever the server's host name), another owner than the
+// user CUPS sent (cupsUser: the password asked for changes it along) or
+// another name than its title. An attribute the server leaves out
+// contradicts nothing: cupsd tells a job's owner and name only to the job's
+// owner, and refuses another user's cancel itself.
+bool IsAnotherJob(ipp_t* AResponse, const TPrintQueueJob& AJob, int AJobId)
+{
+    ipp_attribute_t* const id = ippFindAttribute(AResponse, "job-id", IPP_TAG_INTEGER);
+    if (id && ippGetInteger(id, 0) != AJobId)
+        return true;
+    if (const char* uri = ReportedText(AResponse, "job-printer-uri")) {
+        char scheme[32], user[256], host[256], resource[1024];
+        int port = 0;
+        if (httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                            &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+            return true;
+        // CUPS takes a queue's name in any case.
+        const auto isQueue = [&](const std::string& AFolder) {
+            const std::string path = AFolder + AJob.Printer;
+            return ::strcasecmp(resource, path.c_str()) == 0;
+        };
+        if (!isQueue("/printers/") && !isQueue("/classes/"))
+            return true;
+    }
+    const char* const owner = ReportedText(AResponse, "job-originating-user-name");
+    if (owner && std::strcmp(owner, cupsUser()) != 0)
+        return true;
+    const char* const name = ReportedText(AResponse, "job-name");
+    return name && AJob.Title != name;
+}
+
+// What the server tells of job AJobId of AJob, asked on AHttp.
+TJobFacts AskJobFacts(http_t* AHttp, const TPrintQueueJob& AJob, int AJobId)
+{
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     AJob.Printer.c_str());
+    ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", AJobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const kWanted[] = {"job-id", "job-state", "job-state-reasons", "number-of-documents",
+                                          "job-printer-uri", "job-originating-user-name", "job-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(kWanted)),
+                  nullptr, kWanted);
+    ipp_t* const response = cupsDoRequest(AHttp, request, "/jobs/");
+    const TJobFacts facts = JobFactsOf(response);
+    const bool another = facts != jfUnknown && IsAnotherJob(response, AJob, AJobId);
+    ippDelete(response);
+    return another ? jfAnotherJob : facts;
+}
+
+// What the facts say became of the job.
+TPrintJobState StateOf(TJobFacts AFacts)
+{
+    switch (AFacts) {
+    case jfPrinting: return pjsPrinting;
+    case jfEnded: return pjsNotPrinted;
+    default: return pjsUnknown;
+    }
+}
+
+// Whether the next request on AHttp goes out on the connection the last
+// answer came on: once the server closed it, or said it would, CUPS
+// connects again, maybe to another server (a proxy may send each
+// connection elsewhere).
+bool OnTheConnectionAnswered(http_t* AHttp)
+{
+    if (::strcasecmp(httpGetField(AHttp, HTTP_FIELD_CONNECTION), "close") == 0)
+        return false;
+    pollfd ended{httpGetFd(AHttp), POLLRDHUP, 0};
+    return ended.fd >= 0 && ::poll(&ended, 1, 0) == 0;
+}
+
+// AWait in whole milliseconds, at least one, as CUPS's connecting takes it.
+int WaitMs(std::chrono::milliseconds AWait)
+{
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(AWait.count(), 1, INT_MAX));
+}
+
 // On a connection of its own: the hand-over's ended, or hangs. Everything,
-// connecting too, is given up after QuestionWait.
+// connecting too, is given up after QuestionWait. An answer about another
+// job (a proxy sent the question elsewhere) leaves the job unknown, and
+// nothing is canceled.
 TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
 {
     const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.QuestionWait;
-    const auto waitMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(
-        1, std::chrono::duration_cast<std::chrono::milliseconds>(tHandOverConnection.QuestionWait).count()));
     const std::unique_ptr<http_t, void (*)(http_t*)> http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr), httpClose);
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                     WaitMs(tHandOverConnection.QuestionWait), nullptr),
+        httpClose);
     if (!http)
         return pjsUnknown;
     // A password given for the hand-over serves its question too: the user
@@ -565,23 +685,7 @@ TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
     }
     const auto pastDeadline = [deadline] { return std::chrono::steady_clock::now() >= deadline; };
     const TStoppableWaits waits(http.get(), pastDeadline);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     AJob.Printer.c_str());
-    const auto ask = [&] {
-        if (pastDeadline())
-            return jfUnknown;
-        ipp_t* const request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-        ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", AJobId);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-        static const char* const kWanted[] = {"job-state", "job-state-reasons", "number-of-documents"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kWanted);
-        ipp_t* const response = cupsDoRequest(http.get(), request, "/jobs/");
-        const TJobFacts facts = JobFactsOf(response);
-        ippDelete(response);
-        return facts;
-    };
+    const auto ask = [&] { return pastDeadline() ? jfUnknown : AskJobFacts(http.get(), AJob, AJobId); };
     TJobFacts facts = ask();
     if (facts == jfWithoutDocument) {
         std::this_thread::sleep_until(std::min(deadline, std::chrono::steady_clock::now() +
@@ -589,28 +693,42 @@ TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
         facts = ask();
     }
     // Canceled before its end is read, a job never takes it; one that took
-    // it meanwhile may be done already: the cancel is refused then.
+    // it meanwhile may be done already: the cancel is refused then. It goes
+    // to the job just found, on the connection it was found on.
     if (facts == jfWithoutDocument && !pastDeadline()) {
-        cupsCancelJob2(http.get(), AJob.Printer.c_str(), AJobId, 0);
-        facts = ask();
+        if (OnTheConnectionAnswered(http.get())) {
+            cupsCancelJob2(http.get(), AJob.Printer.c_str(), AJobId, 0);
+            facts = ask();
+        } else {
+            facts = jfUnknown;
+        }
     }
-    switch (facts) {
-    case jfPrinting: return pjsPrinting;
-    case jfEnded: return pjsNotPrinted;
-    default: return pjsUnknown;
-    }
+    return StateOf(facts);
 }
 
-void CupsCancelJob(const TPrintQueueJob& AJob, int AJobId)
+TPrintJobState CupsCancelJob(const TPrintQueueJob& AJob, int AJobId, bool AAnswerWaits)
 {
     TPrintSystemError error;
     http_t* const http = HandOverConnection(error);
     if (!http)
-        return;
+        return pjsUnknown;
+    const auto deadline = std::chrono::steady_clock::now() + tHandOverConnection.QuestionWait;
+    std::optional<TStoppableWaits> waits;
+    if (AAnswerWaits)
+        waits.emplace(http, [deadline] { return std::chrono::steady_clock::now() >= deadline; });
+    const int reconnectMs = AAnswerWaits ? WaitMs(tHandOverConnection.QuestionWait) : 30000;
     // A document cut off left the connection mid-request; its password stays.
-    if (httpGetState(http) != HTTP_STATE_WAITING && httpReconnect2(http, 30000, nullptr) != 0)
-        return;
+    if (httpGetState(http) != HTTP_STATE_WAITING && httpReconnect2(http, reconnectMs, nullptr) != 0)
+        return pjsUnknown;
     cupsCancelJob2(http, AJob.Printer.c_str(), AJobId, 0);
+    const ipp_status_t status = cupsLastError();
+    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return pjsNotPrinted;
+    // Refused as too late (cupsd: "Job #5 is already completed - can't
+    // cancel."), or as already ended: the server tells which.
+    if (status != IPP_STATUS_ERROR_NOT_POSSIBLE)
+        return pjsUnknown;
+    return StateOf(AskJobFacts(http, AJob, AJobId));
 }
 
 } // namespace

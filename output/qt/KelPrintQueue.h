@@ -32,11 +32,14 @@ struct TPrintQueueJob {
 // be), and no answer came (the connection ended, or the answer wait ran
 // out; Reason tells which): bytes taken by the local socket say nothing
 // of what the server got, so whether it holds the document is not known,
-// and the job may print.
+// and the job may print. PrintedAsReceived: the job's document failed on
+// the way (Reason), and the server refused its cancel as the job was
+// printing or done: it printed what it had received.
 struct TPrintSystemError {
     std::string Server;
     std::string Reason;
     bool Unanswered = false;
+    bool PrintedAsReceived = false;
 };
 
 // CUPS's last failure on this thread; where CUPS could not reach its
@@ -95,11 +98,12 @@ private:
     std::atomic<int> FState{kRunning};
 };
 
-// What became of a job whose document's answer never came, as its server
-// tells. pjsPrinting: it holds the document (pending or held with it,
-// printing, stopped while printing, or done); pjsNotPrinted: it was
-// canceled (also by the question: see SettleJob) or aborted; pjsUnknown:
-// the server could not be asked, or did not say.
+// What became of a job whose document's answer never came, or that was
+// canceled (see CancelJob), as its server tells. pjsPrinting: it holds
+// the document (pending or held with it, printing, stopped while printing,
+// or done); pjsNotPrinted: it was canceled (also by the question: see
+// SettleJob) or aborted; pjsUnknown: the server could not be asked, or did
+// not say.
 enum TPrintJobState { pjsUnknown, pjsPrinting, pjsNotPrinted };
 
 // The print system's steps of handing a job over, run on the hand-over's
@@ -116,15 +120,23 @@ struct TPrintSystemSteps {
     // AnswerWait, and no longer once nobody waits for it: nothing then.
     std::function<TPrintSystemError(const TPrintQueueJob& AJob, int AJobId, int AHandle, TPrintSystemStop& AStop)>
         SendDocument;
-    // Job AJobId, half sent or no longer wanted, is canceled.
-    std::function<void(const TPrintQueueJob& AJob, int AJobId)> CancelJob;
+    // Job AJobId, half sent or no longer wanted, is canceled, within
+    // QuestionWait while AAnswerWaits (the hand-over's answer waits for
+    // it), else as long as CUPS waits. What the server tells of the job:
+    // pjsNotPrinted, canceled (or ended before); pjsPrinting, the cancel was
+    // refused as the job is printing or done; pjsUnknown, no answer, or
+    // another refusal.
+    std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId, bool AAnswerWaits)> CancelJob;
     // What became of job AJobId once its document went unanswered
     // (Unanswered), asked on a connection of its own. A job the server
     // holds without its document may be one whose end the server has not
     // read yet (a proxy that closed passed it on): asked again after
     // SettleWait, one still without it is canceled there and then, and
     // what the server says after the cancel counts (the cancel may come
-    // too late for a job done meanwhile). All within QuestionWait.
+    // too late for a job done meanwhile). An answer about another job (its
+    // number, queue, owner or name not those the job was made with) leaves
+    // it unknown, and cancels nothing; nor does a cancel go out on another
+    // connection than the answer came on. All within QuestionWait.
     std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId)> SettleJob;
     // How long CUPS's SendDocument waits for the server's answer once the
     // document's end went out: CUPS's own time-out.
@@ -174,10 +186,13 @@ TPrintSystemAnswer AskPrintSystem(TPrintSystemQuestion AQuestion, const std::fun
 // Hands AJob over through PrintSystemSteps, reading the PDF from AHandle,
 // which the hand-over owns and closes (the file's name may already be
 // gone). The job is not made once the wait was given up; a job made or
-// sent after that, or sent only in part, or refused, is canceled on the
-// hand-over's thread after the answer went back. A job whose document
-// went out whole is the server's: a stop after that leaves it (Left).
-// One whose document went unanswered is settled with its server
+// sent after that is canceled on the hand-over's thread after the answer
+// went back. One sent only in part, or refused, is canceled before the
+// answer, without a password asked for (again after it when the server
+// did not tell): a server that refuses the cancel as the job is printing
+// or done printed what it had received (PrintedAsReceived). A job whose
+// document went out whole is the server's: a stop after that leaves it
+// (Left). One whose document went unanswered is settled with its server
 // (SettleJob): one the server holds with its document is done; one it
 // canceled (without its document) or aborted is not; when the server does
 // not say, the job stays Unanswered: it may print. A hand-over left while

@@ -208,7 +208,7 @@ TEST_F(Localization, EnglishFillsExactlyTheDefinedIDs)
     addRange(690, 693); // the info menu's web entries
     addRange(708, 713); // 710: the properties window's owner caption; 711: a settings file too large;
                         // 712: the reason for what is no regular file; 713: a profile name refused
-    addRange(752, 949);
+    addRange(752, 950);
     std::set<std::int32_t> filled;
     for (std::int32_t i = 0; i < SprTable.Count(); ++i)
         if (!SprTable[i].empty())

@@ -43,7 +43,7 @@ TIDSet EnglishGeneralIDs()
         ids.erase(derived);
     return ids;
 }
-TIDSet EnglishProgramIDs() { return ParseRanges("770-838, 941-949"); }
+TIDSet EnglishProgramIDs() { return ParseRanges("770-838, 941-950"); }
 
 TIDSet Difference(const TIDSet& A, const TIDSet& B)
 {
@@ -131,7 +131,7 @@ const TLanguageCase kLanguages[] = {
     {1,
      "238",
      "",
-     670, 78,
+     670, 79,
      {"Information", "Einstellungen", "Sprache", "OK", "Abbrechen", "Speichern", "Dateiliste",
       "Liste speichern", "Kombinationen"},
      {"Griechisch", "Englisch", "Deutsch", "Französisch", "Spanisch", "Russisch"},
@@ -147,7 +147,7 @@ const TLanguageCase kLanguages[] = {
      "457, 471, 475-476, 527, 532, 535-536, 540-548, 562, 566-569, 573-576, 578-587, 598-602, "
      "606-609, 629-630, 641-642, 659, 766-769",
      "781, 783, 786-791, 793-795, 797-805, 808-813",
-     483, 52,
+     483, 53,
      {"Information", "Indstillinger", "Sprog", "OK", "Annuller", "Gem", "Filliste", "Gem liste",
       nullptr},
      {"Greek", "English", "German", "French", "Spanish", "Russian"},
@@ -159,7 +159,7 @@ const TLanguageCase kLanguages[] = {
      "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, "
      "267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769",
      "781, 786, 793-795, 797-805, 808-813",
-     619, 58,
+     619, 59,
      {"Informação", "Configurações", "Linguagem", "OK", "Cancelar", "Salvar", "Lista de Arquivos",
       "Salvar Lista", "Combinações"},
      {"Greek", "English", "German", "French", "Spanish", "Russian"},
@@ -170,7 +170,7 @@ const TLanguageCase kLanguages[] = {
     {4,
      "60, 97, 238, 270",
      "786",
-     667, 77,
+     667, 78,
      {"Información", "Configuración", "Idioma", "OK", "Cancelar", "Guardar", "Lista de archivos",
       "Guardar lista", "Combinaciones"},
      {"Griego", "Inglés", "Alemán", "Francés", "Español", "Ruso"},
@@ -181,7 +181,7 @@ const TLanguageCase kLanguages[] = {
     {5,
      "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769",
      "781, 786, 793-795, 797-805, 808-813",
-     656, 58,
+     656, 59,
      {"信息", "设置", "语言", "确定", "取消", "保存", "文件列表", "保存列表", "组合"},
      {"希腊语", "英语", "德语", "法语", "西班牙语", "俄语"},
      {"Deutsch (德语)", "Ελληνικά (希腊语)", "English (英语)", "Español (西班牙语)", "Français (法语)",
@@ -191,7 +191,7 @@ const TLanguageCase kLanguages[] = {
     {6,
      "60, 97, 218-219, 238, 270",
      "786",
-     665, 77,
+     665, 78,
      {"Information", "Paramètres", "Langue", "OK", "Annuler", "Sauver", "Liste des Fichiers",
       "Enregistrer la Liste", "Combinaisons"},
      {"Grecque", "Anglais", "Allemand", "Française", "Espagnol", "Russe"},
@@ -202,7 +202,7 @@ const TLanguageCase kLanguages[] = {
     {7,
      "17, 60, 79, 106, 196, 238, 245-246, 255, 270, 293, 371, 576, 768-769",
      "781, 786, 793-795, 797-805, 808-813",
-     656, 58,
+     656, 59,
      {"Информация", "Параметры", "Язык", "OK", "Отмена", "Сохранить", "Список файлов",
       "Сохранить список", "Комбинации"},
      {"Греческий", "Английский", "Немецкий", "Французкий", "Испанский", "Русский"},
@@ -214,7 +214,7 @@ const TLanguageCase kLanguages[] = {
      "17, 60, 65-66, 77-79, 97, 106, 108, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, "
      "267, 270, 281-282, 293, 346-350, 354-356, 371, 395, 576, 578, 580-587, 641-642, 766-769",
      "781, 786, 793-795, 797-805, 808-813",
-     619, 58,
+     619, 59,
      {"Informatie", "Instellingen", "Taal", "OK", "Annuleer", "Sla op", "Bestandslijst",
       "Lijst Opslaan", "Combinaties"},
      {"Grieks", "Engels", "Duits", "Frans", "Spaans", "Russisch"},
@@ -227,7 +227,7 @@ const TLanguageCase kLanguages[] = {
      "243-246, 255, 263, 265, 267, 270-271, 281-282, 293, 300, 346-350, 354-356, 371, 395, "
      "444-448, 475-476, 527, 547, 576, 578, 580-587, 598-602, 607, 639, 641-642, 766-769",
      "781, 783, 786, 793-795, 797-805, 808-813",
-     593, 57,
+     593, 58,
      {"Informazione", "Impostazioni", "Lingua", "OK", "Cancella", "Salva", "Elenco dei File",
       "Salva Lista", "Combinazioni"},
      {"Greco", "Inglese", "Tedesco", "Francese", "Spagnolo", "Russo"},
@@ -239,7 +239,7 @@ const TLanguageCase kLanguages[] = {
      "17, 60, 65-66, 77-79, 106, 113, 196, 204, 206-207, 238, 245-246, 255, 263, 265, 267, 270, "
      "281-282, 293, 346-350, 371, 395, 576, 766-769",
      "781, 786, 793-795, 797-805, 808-813",
-     635, 58,
+     635, 59,
      {"インフォメーション", "設定", "言語", "大丈夫", "キャンセル", "保存する", "ファイルリスト", "リストの保存", "複合"},
      {"ギリシャ", "英語", "ドイツ語", "フランス語", "スペイン語", "ロシア語"},
      {"Deutsch (ドイツ語)", "Ελληνικά (ギリシャ)", "English (英語)", "Español (スペイン語)", "Français (フランス語)",
@@ -249,7 +249,7 @@ const TLanguageCase kLanguages[] = {
     {12,
      "79, 106, 238, 245-246, 270, 371, 576",
      "781, 786, 793-795, 797-805, 808-813",
-     663, 58,
+     663, 59,
      {"Informacja", "Ustawienia", "Język", "OK", "Anuluj", "Zapisz", "Lista plików", "Zapisz listę",
       "Kombinacje"},
      {"Greka", "Angielski", "Niemiecki", "Francuski", "Hiszpański", "Rosyjski"},

@@ -1464,7 +1464,10 @@ TEST_F(TOutputFlowTest, AnUnconfirmedPrintJobIsToldAsOneThatMayPrint)
     const auto restore = qScopeGuard([&] { PrintSystemSteps() = saved; });
     std::atomic<int> canceled{0};
     PrintSystemSteps().CreateJob = [](const TPrintQueueJob&, TPrintSystemError&) { return 5; };
-    PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int) { ++canceled; };
+    PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int, bool) {
+        ++canceled;
+        return pjsNotPrinted;
+    };
     PrintSystemSteps().SettleJob = [](const TPrintQueueJob&, int) { return pjsUnknown; };
     const std::string timedOut = std::generic_category().message(ETIMEDOUT);
     struct TCase {

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -176,7 +177,10 @@ public:
             Contents.push_back(bytes);
             return TPrintSystemError();
         };
-        PrintSystemSteps().CancelJob = [this](const TPrintQueueJob&, int AJobId) { Canceled.push_back(AJobId); };
+        PrintSystemSteps().CancelJob = [this](const TPrintQueueJob&, int AJobId, bool) {
+            Canceled.push_back(AJobId);
+            return CancelAnswer;
+        };
         PrintSystemSteps().SettleJob = [this](const TPrintQueueJob&, int AJobId) {
             Asked.push_back(AJobId);
             return State;
@@ -189,6 +193,7 @@ public:
     std::vector<int> Asked;
     std::string Answer;
     TPrintJobState State = pjsUnknown;
+    TPrintJobState CancelAnswer = pjsNotPrinted;
 
 private:
     TPrintSystemSteps FSaved;
@@ -1053,6 +1058,71 @@ TEST(PrintQueue, ADocumentWhoseAnswerNeverCameIsAskedAbout)
     }
 }
 
+// The question about a job whose answer never came (its connection ended
+// at the document's end, the server holding the job without it) is
+// answered about another job than the one the hand-over made: of another
+// owner, queue, name or number (a proxy sent the question to another
+// server). Nothing is canceled, and it is not known whether the server got
+// the whole job. The job as it was made, also on a class of the queue's
+// name at the server's own host name, or with its owner and name left out
+// (as cupsd 2.4 answers a user who does not own the job), is canceled as
+// before. So is no job whose cancel would go out on a new connection: the
+// server ends the question's connection after each answer.
+TEST(PrintQueue, TheQuestionAfterAnUnansweredJobCancelsOnlyThatJob)
+{
+    InstallProgramTexts();
+    SwitchLanguage(0);
+    const std::string pipe = std::generic_category().message(EPIPE);
+    struct TCase {
+        const char* Name;
+        std::map<std::string, std::string> NamedAs;
+        bool Closes;
+        bool Canceled;
+    };
+    const TCase cases[] = {
+        {"the job as made", {}, false, true},
+        {"another owner", {{"job-originating-user-name", "someone-else"}}, false, false},
+        {"another queue", {{"job-printer-uri", "ipp://localhost/printers/lab"}}, false, false},
+        {"another name", {{"job-name", "Another job"}}, false, false},
+        {"another number", {{"job-id", "1"}}, false, false},
+        {"a class of the queue's name", {{"job-printer-uri", "ipp://print-server:631/classes/Office"}}, false, true},
+        {"owner and name left out", {{"job-originating-user-name", ""}, {"job-name", ""}}, false, true},
+        {"the connection ends after each answer", {}, true, false},
+    };
+    const TStepsAskingAgainAtOnce steps;
+    PrintSystemSteps().QuestionWait = std::chrono::milliseconds(kHandOverBound);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPrintToTheRecordingServer print;
+        TRecordingPrintServer& server = print.Server;
+        ASSERT_TRUE(server.Started());
+        server.DocumentAnswer = TRecordingPrintServer::daDroppedAtTheEnd;
+        server.JobNamedAs = c.NamedAs;
+        server.ClosesAfterTheJobAnswer = c.Closes;
+        server.OpenGate();
+        std::optional<EPrintJobError> error;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &print.Printer);
+            obj->WriteLines(taLeftJustify, true, Lines(30));
+            EXPECT_NO_THROW(EXPECT_FALSE(obj->EndJob()));
+            error = obj->JobError();
+        }
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        server.Release();
+        std::vector<std::string> events{"Create-Job", "send-document 5 dropped at its end", "Get-Job-Attributes 5"};
+        if (c.Canceled)
+            events.insert(events.end(), {"Get-Job-Attributes 5", "Cancel-Job 5", "Get-Job-Attributes 5"});
+        else if (c.Closes)
+            events.push_back("Get-Job-Attributes 5");
+        EXPECT_EQ(server.Events(), events);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Unconfirmed, c.Canceled ? pjuNone : pjuUnanswered);
+        const TErrorBoxText box = GetErrorBoxText(std::make_exception_ptr(*error));
+        EXPECT_EQ(box.Caption, SprTable[c.Canceled ? 7 : 3]); // "Error", "Warning"
+        EXPECT_EQ(box.Text, SprTable[c.Canceled ? 111 : 947] + "\n" + SprTable[183] + ": office\n" + pipe);
+    }
+}
+
 // A queue that wants a password for every request, whose connection ends
 // at the document's end without the server taking it: the password given
 // for the job serves the question about it and its cancel on the new
@@ -1126,7 +1196,7 @@ TEST(PrintQueue, ACancelWhileTheServerIsAskedAboutTheJobLeavesAtOnce)
 // A document the server refuses (an IPP error) or cuts off before its end
 // (it went down after the last data, before the end's bytes): not whole
 // at the server, the job is not accepted, with the reason, and canceled
-// (the refused one after the answer went back, the cut-off one, which the
+// (the refused one while the answer waits, the cut-off one, which the
 // server is asked about, there and then); nothing is told as one that may
 // print. CUPS tells no failure of the end's own bytes but in the
 // connection's error. The cut-off job's pages come through a pipe, closed
@@ -1184,20 +1254,124 @@ TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
     }
 }
 
-// A cancel that runs once the answer went back and is asked for a
-// password (a queue that wants one for canceling) gets none at once: no
-// one waits to ask the user, and the question's thread ends.
-TEST(PrintQueue, ACancelAfterTheAnswerAsksForNoPassword)
+// A document cut off mid-way (the server ends its connection after 64 KiB
+// of 4 MiB, as a proxy that closed it did to cupsd; CUPS tells EPIPE) is
+// canceled while the answer waits. A server that took the part that came
+// for the whole document, and printed it, refuses the cancel ("not
+// possible", as cupsd 2.4 answers: "Job #5 is already completed - can't
+// cancel.") and, asked, tells the job done: the answer says that it
+// printed what it had received. The cancel taken, refused for a job the
+// server aborted, not answered within the question's wait (tried again
+// once the answer went back), or the server gone: the failure alone.
+TEST(PrintQueue, ARefusedCancelAfterAFailedDocumentIsTold)
+{
+    using TServer = TRecordingPrintServer;
+    struct TCase {
+        const char* Name;
+        TServer::TJobAnswer Job;
+        bool PrintedAsReceived;
+        std::vector<std::string> Events; // after the document's, the retry too
+    };
+    const TCase cases[] = {
+        {"the cancel taken", TServer::jaAsCups, false, {"Cancel-Job 5"}},
+        {"refused, the job done", TServer::jaDoneAtTheCancel, true, {"Cancel-Job 5", "Get-Job-Attributes 5"}},
+        {"refused, the job aborted", TServer::jaAbortedAtTheCancel, false, {"Cancel-Job 5", "Get-Job-Attributes 5"}},
+        {"not answered", TServer::jaSilent, false, {"Cancel-Job 5", "Cancel-Job 5"}},
+        {"the server gone", TServer::jaRefused, false, {}},
+    };
+    const TStepsAskingAgainAtOnce steps;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool silent = c.Job == TServer::jaSilent;
+        PrintSystemSteps().QuestionWait =
+            silent ? std::chrono::milliseconds(200) : std::chrono::milliseconds(kHandOverBound);
+        TJobForTheRecordingServer job(4 << 20);
+        TServer& server = job.Server;
+        ASSERT_TRUE(server.Started());
+        ASSERT_GE(job.Handle, 0);
+        server.CutAfterBytes = 1 << 16;
+        server.JobAnswer = c.Job;
+        server.OpenGate();
+        const TPrintSystemAnswer answer = job.HandOver([] { return true; });
+        EXPECT_EQ(server.Silent(), silent) << "the answer waited for the server's release";
+        if (silent) {
+            EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30, 2)) << "not canceled again after the answer";
+        }
+        server.Release();
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_FALSE(server.ReleasedBySafety());
+        EXPECT_FALSE(answer.Stopped);
+        EXPECT_FALSE(answer.Error.Unanswered);
+        // (A server gone may be told by its socket's reason.)
+        if (c.Job != TServer::jaRefused) {
+            EXPECT_EQ(answer.Error.Reason, std::generic_category().message(EPIPE));
+        }
+        EXPECT_NE(answer.Error.Reason, "");
+        EXPECT_EQ(answer.Error.PrintedAsReceived, c.PrintedAsReceived);
+        std::vector<std::string> events{"Create-Job", "send-document 5 cut"};
+        events.insert(events.end(), c.Events.begin(), c.Events.end());
+        EXPECT_EQ(server.Events(), events);
+    }
+}
+
+// Through the print object: a document that failed on the way whose cancel
+// the server refused as the job was done is told as a failure of which the
+// server printed what it had received, with the queue and the reason; one
+// whose cancel was taken, or not told (canceled again once the answer went
+// back), as the failure alone.
+TEST(PrintQueue, AFailedJobTheServerPrintedAsReceivedSaysSo)
+{
+    InstallProgramTexts();
+    SwitchLanguage(0);
+    for (const TPrintJobState cancel : {pjsPrinting, pjsNotPrinted, pjsUnknown}) {
+        SCOPED_TRACE(cancel);
+        TTempFolder temp;
+        TTempDirVariable tmpdir(temp.Path());
+        TRecordedQueue queue;
+        queue.CancelAnswer = cancel;
+        PrintSystemSteps().SendDocument = [](const TPrintQueueJob&, int, int, TPrintSystemStop&) {
+            return TPrintSystemError{"", "Broken pipe"};
+        };
+        TQueueLikeEngine engine;
+        TQueuePrinter printer(engine);
+        std::optional<EPrintJobError> error;
+        {
+            const auto obj = TImageAndPrintObj::CreateForPrinter(false, "Queue job", "", &printer);
+            obj->WriteLines(taLeftJustify, true, Lines(30));
+            EXPECT_NO_THROW(EXPECT_FALSE(obj->EndJob()));
+            error = obj->JobError();
+        }
+        ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));
+        EXPECT_EQ(queue.Canceled, (cancel == pjsUnknown ? std::vector<int>{1, 1} : std::vector<int>{1}));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Unconfirmed, cancel == pjsPrinting ? pjuPrintedAsReceived : pjuNone);
+        const TErrorBoxText box = GetErrorBoxText(std::make_exception_ptr(*error));
+        EXPECT_EQ(box.Caption, SprTable[7]); // "Error"
+        // The server printed what it had received, or "Processing Failed".
+        EXPECT_EQ(box.Text,
+                  SprTable[cancel == pjsPrinting ? 950 : 111] + "\n" + SprTable[183] + ": office\nBroken pipe");
+        EXPECT_EQ(FilesIn(temp.Path()), 0U);
+    }
+}
+
+// The cancel of a failed document, asked for a password (a queue that
+// wants one for canceling), gets none at once, while the answer waits for
+// it (the user is not asked to cancel what failed) as well as once the
+// answer went back (no one waits to ask the user): here the first cancel
+// is not told, and tried again after the answer. The question's thread
+// ends.
+TEST(PrintQueue, ACancelAsksForNoPassword)
 {
     TRecordedQueue queue;
     PrintSystemSteps().SendDocument = [](const TPrintQueueJob&, int, int, TPrintSystemStop&) {
         return TPrintSystemError{"", "Broken pipe"};
     };
-    std::string cancelGot;
-    PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int AJobId) {
+    std::vector<std::string> cancelGot;
+    PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int AJobId, bool) {
         const char* password = cupsGetPassword2("Password for office?", nullptr, "POST", "/jobs");
-        cancelGot = password ? password : "(none)";
+        cancelGot.push_back(password ? password : "(none)");
         queue.Canceled.push_back(AJobId);
+        return pjsUnknown;
     };
     const TCountedPasswords passwords;
     const int handle = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -1207,8 +1381,8 @@ TEST(PrintQueue, ACancelAfterTheAnswerAsksForNoPassword)
     EXPECT_EQ(answer.Error.Reason, "Broken pipe");
     ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound)) << "the cancel waits for a password nobody asks for";
     EXPECT_EQ(passwords.Asked, 0);
-    EXPECT_EQ(cancelGot, "(none)");
-    EXPECT_EQ(queue.Canceled, std::vector<int>{1});
+    EXPECT_EQ(cancelGot, (std::vector<std::string>{"(none)", "(none)"}));
+    EXPECT_EQ(queue.Canceled, (std::vector<int>{1, 1}));
 }
 
 // A Cancel once the server has the whole job, which it does not answer (a
@@ -1269,20 +1443,26 @@ TEST(PrintQueue, ACancelWhileTheServerStillReadsTheWholeJobCancelsNothing)
     EXPECT_EQ(server.Events(), (std::vector<std::string>{"Create-Job", "send-document 5 whole"}));
 }
 
-// A job to cancel (its document failed, or its step threw) is canceled on
-// the print system's thread after the answer went back: the cancel may
+// A job to cancel once the answer went back (its step threw, its server
+// could not be reached, or its document failed and the cancel the answer
+// waited for was not told: as CUPS's, given up at its bound) is canceled
+// on the print system's thread after the answer went back: the cancel may
 // wait for the server as long as CUPS does (here it waits at a gate), and
 // the window does not. Its failure is nobody's to hear. The program's end
 // waits for it as for any question.
-TEST(PrintQueue, ACancelNeverHoldsTheAnswer)
+TEST(PrintQueue, ACancelAfterTheAnswerNeverHoldsIt)
 {
     struct TCase {
         const char* Name;
         bool SendThrows;   // else the document fails
+        bool Unreachable;  // its server, which the failure names
         bool CancelThrows; // else it waits at the gate
+        int Waited;        // cancels the answer waited for
     };
-    for (const TCase& c : {TCase{"a failed document", false, false}, TCase{"a step that throws", true, false},
-                           TCase{"a cancel that throws", false, true}}) {
+    for (const TCase& c : {TCase{"a failed document", false, false, false, 1},
+                           TCase{"a server that cannot be reached", false, true, false, 0},
+                           TCase{"a step that throws", true, false, false, 0},
+                           TCase{"a cancel that throws", false, false, true, 1}}) {
         SCOPED_TRACE(c.Name);
         TRecordedQueue queue;
         TGate gate;
@@ -1291,13 +1471,20 @@ TEST(PrintQueue, ACancelNeverHoldsTheAnswer)
                                               TPrintSystemStop&) -> TPrintSystemError {
             if (c.SendThrows)
                 throw std::runtime_error("print system");
+            if (c.Unreachable)
+                return {"/run/cups/cups.sock", "Connection refused"};
             return {"", "Broken pipe"};
         };
-        PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int AJobId) {
+        int waited = 0;
+        PrintSystemSteps().CancelJob = [&](const TPrintQueueJob&, int AJobId, bool AAnswerWaits) {
+            waited += AAnswerWaits;
             if (c.CancelThrows)
                 throw std::runtime_error("print system");
+            if (AAnswerWaits)
+                return pjsUnknown;
             gate.Pass();
             queue.Canceled.push_back(AJobId);
+            return pjsNotPrinted;
         };
         // Seen at the gate on two polls, the cancel holds the answer: the
         // gate is opened then, so that the test ends.
@@ -1316,10 +1503,11 @@ TEST(PrintQueue, ACancelNeverHoldsTheAnswer)
             EXPECT_THROW(handOver(), std::runtime_error);
         } else {
             const TPrintSystemAnswer answer = handOver();
-            EXPECT_EQ(answer.Error.Reason, "Broken pipe");
+            EXPECT_EQ(answer.Error.Reason, c.Unreachable ? "Connection refused" : "Broken pipe");
             EXPECT_FALSE(answer.Stopped);
         }
         EXPECT_LT(pollsAtTheGate, 2) << "the answer waited for the cancel";
+        EXPECT_EQ(waited, c.Waited);
         if (!c.CancelThrows && pollsAtTheGate < 2) {
             EXPECT_TRUE(gate.WaitUntilInside());
             EXPECT_FALSE(WaitForPrintSystemQuestions(std::chrono::milliseconds(0)))

@@ -99,11 +99,24 @@ public:
     // jaProcessing: printing, with its document. jaDoneAtTheCancel: as
     // CUPS, but a Cancel-Job is refused ("not possible") and the job is
     // done from then on, as a server that took the document's end only
-    // after it was first asked. jaRefused: no connection is taken once a
-    // document was sent (the server went away). jaSilent: not at all, the
-    // connection stays open until Release (a hung server).
-    enum TJobAnswer { jaAsCups, jaProcessing, jaDoneAtTheCancel, jaRefused, jaSilent };
+    // after it was first asked. jaAbortedAtTheCancel: as CUPS, but a
+    // Cancel-Job is refused and the job is aborted (as CUPS aborts one it
+    // could not take). jaRefused: no connection is taken once a document
+    // was sent (the server went away). jaSilent: not at all, the
+    // connection stays open until Release (a hung server); nor is a
+    // Cancel-Job.
+    enum TJobAnswer { jaAsCups, jaProcessing, jaDoneAtTheCancel, jaAbortedAtTheCancel, jaRefused, jaSilent };
     TJobAnswer JobAnswer = jaAsCups;
+    // Asked for them, the question's answer names the job as CUPS does: its
+    // queue (job-printer-uri), its owner (job-originating-user-name: the
+    // user of the password given, else the requesting user) and its name
+    // (job-name), as Create-Job gave them. Set before the first connection:
+    // what it says instead, by the attribute's name (job-id too); an empty
+    // value leaves the attribute out.
+    std::map<std::string, std::string> JobNamedAs;
+    // Set before the first connection: the question's answer says
+    // "Connection: close", and the connection ends after it.
+    bool ClosesAfterTheJobAnswer = false;
     // Set before the first connection: once this many bytes of a document
     // came (none: 0), the server ends its connection before the document's
     // end, as one that goes down mid-job.
@@ -139,12 +152,12 @@ public:
         const std::lock_guard lock(FLock);
         return FJobQueues;
     }
-    // Waits up to ASeconds for an event AEvent.
-    bool WaitFor(const std::string& AEvent, int ASeconds)
+    // Waits up to ASeconds for ACount events AEvent.
+    bool WaitFor(const std::string& AEvent, int ASeconds, long ACount = 1)
     {
         std::unique_lock lock(FLock);
         return FChanged.wait_for(lock, std::chrono::seconds(ASeconds), [&] {
-            return std::find(FEvents.begin(), FEvents.end(), AEvent) != FEvents.end();
+            return std::count(FEvents.begin(), FEvents.end(), AEvent) >= ACount;
         });
     }
     // Ends every connection and the server.
@@ -209,7 +222,32 @@ private:
     }
 
     // The queues (the one a request names, else the first), and job 5.
-    void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse)
+    // What the question's answer names job 5 by, of AWanted (all when none
+    // is asked for).
+    void AddJobNames(ipp_t* AResponse, const std::vector<std::string>& AWanted)
+    {
+        std::map<std::string, std::string> names;
+        {
+            const std::lock_guard lock(FLock);
+            names = {{"job-printer-uri", "ipp://localhost/printers/" + FJobQueue},
+                     {"job-originating-user-name", FJobOwner},
+                     {"job-name", FJobName}};
+        }
+        for (const auto& [name, value] : JobNamedAs)
+            names[name] = value;
+        for (const auto& [name, value] : names) {
+            if (value.empty() || (!AWanted.empty() && std::find(AWanted.begin(), AWanted.end(), name) == AWanted.end()))
+                continue;
+            if (name == "job-id")
+                ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", std::stoi(value));
+            else
+                ippAddString(AResponse, IPP_TAG_JOB, name == "job-printer-uri" ? IPP_TAG_URI : IPP_TAG_NAME,
+                             name.c_str(), nullptr, value.c_str());
+        }
+    }
+
+    void Answer(ipp_op_t AOperation, const std::string& AQueue, ipp_t* AResponse,
+                const std::vector<std::string>& AWanted)
     {
         std::vector<std::string> queues;
         bool noDefault = false;
@@ -239,8 +277,9 @@ private:
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_HELD);
         } else if (AOperation == IPP_OP_CANCEL_JOB) {
             const std::lock_guard lock(FLock);
-            if (JobAnswer == jaDoneAtTheCancel) {
-                FDocumentTaken = true;
+            if (JobAnswer == jaDoneAtTheCancel || JobAnswer == jaAbortedAtTheCancel) {
+                FDocumentTaken = JobAnswer == jaDoneAtTheCancel;
+                FJobAborted = JobAnswer == jaAbortedAtTheCancel;
                 ippSetStatusCode(AResponse, IPP_STATUS_ERROR_NOT_POSSIBLE);
             } else if (!FDocumentTaken) {
                 FJobCanceled = true;
@@ -250,10 +289,12 @@ private:
         } else if (AOperation == IPP_OP_GET_JOB_ATTRIBUTES) {
             bool held = false;
             bool canceled = false;
+            bool aborted = false;
             {
                 const std::lock_guard lock(FLock);
                 held = FDocumentTaken;
                 canceled = FJobCanceled;
+                aborted = FJobAborted;
             }
             ipp_jstate_t state = IPP_JSTATE_HELD;
             const char* reason = "job-incoming";
@@ -268,12 +309,29 @@ private:
             } else if (canceled) {
                 state = IPP_JSTATE_CANCELED;
                 reason = "job-canceled-by-user";
+            } else if (aborted) {
+                state = IPP_JSTATE_ABORTED;
+                reason = "aborted-by-system";
             }
-            ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
+            if (!JobNamedAs.count("job-id"))
+                ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", 5);
+            AddJobNames(AResponse, AWanted);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", state);
             ippAddString(AResponse, IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-state-reasons", nullptr, reason);
             ippAddInteger(AResponse, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents", documents);
         }
+    }
+
+    // The user of a Basic authorization; empty for none.
+    static std::string BasicUser(const char* AAuthorization)
+    {
+        if (!AAuthorization || std::strncmp(AAuthorization, "Basic ", 6) != 0)
+            return {};
+        char decoded[256];
+        int length = sizeof decoded;
+        httpDecode64_2(decoded, &length, AAuthorization + 6);
+        const std::string userAndPassword(decoded, static_cast<std::size_t>(std::max(length, 0)));
+        return userAndPassword.substr(0, userAndPassword.find(':'));
     }
 
     // Holds a connection without an answer until Release (or the safety
@@ -350,6 +408,10 @@ private:
                 queue = ippGetString(uri, 0, nullptr);
                 queue = queue.substr(queue.rfind('/') + 1);
             }
+            std::vector<std::string> wanted;
+            ipp_attribute_t* const asked = ippFindAttribute(request, "requested-attributes", IPP_TAG_KEYWORD);
+            for (int i = 0; i < ippGetCount(asked); ++i)
+                wanted.emplace_back(ippGetString(asked, i, nullptr));
             ipp_attribute_t* jobId = ippFindAttribute(request, "job-id", IPP_TAG_INTEGER);
             const std::string id = jobId ? " " + std::to_string(ippGetInteger(jobId, 0)) : "";
             if (read != IPP_STATE_DATA) {
@@ -390,13 +452,21 @@ private:
                 Record(ippOpString(operation) + id);
             }
             if (operation == IPP_OP_CREATE_JOB) {
+                const char* const title = ippGetString(ippFindAttribute(request, "job-name", IPP_TAG_NAME), 0, nullptr);
+                const char* const user =
+                    ippGetString(ippFindAttribute(request, "requesting-user-name", IPP_TAG_NAME), 0, nullptr);
                 const std::lock_guard lock(FLock);
                 FJobQueues.push_back(queue);
+                FJobQueue = queue;
+                FJobName = title ? title : "";
+                const std::string passwordUser = BasicUser(authorization);
+                FJobOwner = !passwordUser.empty() ? passwordUser : user ? user : "";
             }
             ipp_t* response = ippNewResponse(request);
             ippDelete(request);
             const bool silent = (whole && operation == IPP_OP_SEND_DOCUMENT && DocumentAnswer == daSilent) ||
-                                (operation == IPP_OP_GET_JOB_ATTRIBUTES && JobAnswer == jaSilent);
+                                ((operation == IPP_OP_GET_JOB_ATTRIBUTES || operation == IPP_OP_CANCEL_JOB) &&
+                                 JobAnswer == jaSilent);
             if (silent)
                 StaySilent();
             if (!whole || silent ||
@@ -405,14 +475,17 @@ private:
                 ippDelete(response);
                 break;
             }
-            Answer(operation, queue, response);
+            Answer(operation, queue, response, wanted);
+            const bool closes = operation == IPP_OP_GET_JOB_ATTRIBUTES && ClosesAfterTheJobAnswer;
             httpClearFields(AClient);
             httpSetField(AClient, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+            if (closes)
+                httpSetField(AClient, HTTP_FIELD_CONNECTION, "close");
             httpSetLength(AClient, ippLength(response));
             const bool answered =
                 httpWriteResponse(AClient, HTTP_STATUS_OK) >= 0 && ippWrite(AClient, response) == IPP_STATE_DATA;
             ippDelete(response);
-            if (!answered)
+            if (!answered || closes)
                 break;
         }
         // Ended both ways (CUPS's httpShutdown ends only the reading); the
@@ -433,9 +506,11 @@ private:
     bool FReleased = false;
     bool FDocumentTaken = false;
     bool FJobCanceled = false;
+    bool FJobAborted = false;
     std::atomic<bool> FBySafety{false};
     std::vector<std::string> FEvents;
     std::vector<std::string> FJobQueues;
+    std::string FJobQueue, FJobOwner, FJobName;
     std::vector<http_t*> FClients;
     std::vector<std::thread> FServing;
     std::thread FThread;
