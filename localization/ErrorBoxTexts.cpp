@@ -7,7 +7,9 @@
 #include "platform/PlatformSafeFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -142,4 +144,23 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError)
         box.Text = SprTable[kTextProcessingFailed];
     }
     return box;
+}
+
+TErrorBoxText SaveFailureBoxText(const std::string& AFileName, const std::exception_ptr& AError, int& AErrorCode)
+{
+    AErrorCode = 0;
+    try {
+        if (AError)
+            std::rethrow_exception(AError);
+        AErrorCode = PlatformLastWriteFailure().ErrorCode;
+    } catch (const EFileError& e) {
+        AErrorCode = e.ErrorCode;
+    } catch (const std::bad_alloc&) {
+        AErrorCode = ENOMEM;
+    } catch (...) {
+        TErrorBoxText box = GetErrorBoxText(AError);
+        box.Text = SprTable[kTextSavingFailed] + "\n" + AFileName + "\n" + box.Text;
+        return box;
+    }
+    return {SprTable[kTextError], FileFailureText(kTextSavingFailed, AFileName, AErrorCode)};
 }

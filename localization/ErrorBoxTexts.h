@@ -25,3 +25,13 @@ TErrorBoxText GetErrorBoxText(const std::exception_ptr& AError);
 // for AErrorCode (errno) on lines of their own; an empty path or a code of 0
 // adds no line. For failures that arrive as an errno, not as an exception.
 std::string FileFailureText(std::int32_t ATextId, const std::string& APath, int AErrorCode);
+
+// The box of a save to AFileName, the file the user chose, that failed with
+// AError: "Saving Failed", AFileName and the reason on lines of their own.
+// A file error gives the system's words for its errno, whichever file of
+// the save it named (a work file beside the user's is none of the user's
+// business); memory running out (std::bad_alloc) those for ENOMEM; any other
+// failure (a picture too large) its own words. An empty pointer is a writer
+// that answered false: the platform layer's last write failure is its
+// reason. AErrorCode gets the errno told, 0 when none.
+TErrorBoxText SaveFailureBoxText(const std::string& AFileName, const std::exception_ptr& AError, int& AErrorCode);

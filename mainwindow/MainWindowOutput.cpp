@@ -37,6 +37,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -519,26 +520,8 @@ bool TMainOutputFlows::WithOutputProgress(const std::string* ACaption, const std
 
 void TMainOutputFlows::ShowSaveError(const std::string& AFileName, const std::exception_ptr& AError) const
 {
-    std::exception_ptr error = AError;
     int code = 0;
-    bool aboutTheFile = true;
-    try {
-        if (error)
-            std::rethrow_exception(error);
-        // A writer that answered false: the platform layer kept the reason.
-        code = PlatformLastWriteFailure().ErrorCode;
-        error = std::make_exception_ptr(EFileWriteError("Cannot write file", AFileName, code));
-    } catch (const EFileError& e) {
-        // Named after the file the user chose, not a work file beside it.
-        code = e.ErrorCode;
-        error = std::make_exception_ptr(EFileWriteError(e.what(), AFileName, code));
-    } catch (...) {
-        // A picture too large and the like: their own words follow the path.
-        aboutTheFile = false;
-    }
-    TErrorBoxText box = GetErrorBoxText(error);
-    if (!aboutTheFile)
-        box.Text = SprTable[112] + "\n" + AFileName + "\n" + box.Text;
+    TErrorBoxText box = SaveFailureBoxText(AFileName, AError, code);
     ShowFailureBox(std::move(box), code);
 }
 
@@ -568,6 +551,10 @@ bool TMainOutputFlows::SaveFlow(std::int32_t AFormat, const std::function<bool(c
     } catch (const EDorvaneError&) {
         error = std::current_exception();
         written = false;
+    } catch (const std::bad_alloc&) {
+        // Memory ran out in the save's work, which is freed by now: told
+        // with the file like any other reason.
+        error = std::current_exception();
     }
     if (!written) {
         ShowSaveError(fileName, error);

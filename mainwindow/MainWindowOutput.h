@@ -149,9 +149,9 @@ private:
     // (captioned ACaption, when given), the list's entries and order kept
     // meanwhile; the list is without it after.
     bool WithOutputProgress(const std::string* ACaption, const std::function<bool()>& AOutput);
-    // The error box of a failed save: the path and the system's reason, the
-    // write-access hint only for a refusal by permissions; AError is what the
-    // writer raised (none when it answered false).
+    // The error box of a failed save: the path and its reason (memory running
+    // out included), the write-access hint only for a refusal by permissions;
+    // AError is what the writer raised (none when it answered false).
     void ShowSaveError(const std::string& AFileName, const std::exception_ptr& AError) const;
 
     TFileListView& FList;

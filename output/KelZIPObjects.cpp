@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <string_view>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -73,8 +75,18 @@ zip_t* OpenArchive(const std::string& AFileName, int AFlags, TZipError& AError)
     return archive;
 }
 
+// libzip's allocations, or zlib's, failed.
+bool OutOfMemory(zip_error_t* AError)
+{
+    const int code = zip_error_code_zip(AError);
+    return code == ZIP_ER_MEMORY || (code == ZIP_ER_ZLIB && zip_error_code_system(AError) == Z_MEM_ERROR);
+}
+
+// The errno of a libzip error, ENOMEM for memory running out; 0 for none.
 int SystemCode(zip_error_t* AError)
 {
+    if (OutOfMemory(AError))
+        return ENOMEM;
     return zip_error_system_type(AError) == ZIP_ET_SYS ? zip_error_code_system(AError) : 0;
 }
 
@@ -191,69 +203,80 @@ public:
     TArchiveTarget(const TArchiveTarget&) = delete;
     TArchiveTarget& operator=(const TArchiveTarget&) = delete;
 
+    // Exceptions must not cross libzip: memory running out in the file's
+    // steps is libzip's memory error.
     static zip_int64_t Callback(void* AState, void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand)
     {
         auto* self = static_cast<TArchiveTarget*>(AState);
+        try {
+            return self->Command(AData, ALength, ACommand);
+        } catch (const std::bad_alloc&) {
+            return self->Failed(ZIP_ER_MEMORY, 0);
+        }
+    }
+
+private:
+    zip_int64_t Command(void* AData, zip_uint64_t ALength, zip_source_cmd_t ACommand)
+    {
         switch (ACommand) {
         case ZIP_SOURCE_STAT:
             // The archive does not exist yet.
-            zip_error_set(&self->FError, ZIP_ER_READ, ENOENT);
+            zip_error_set(&FError, ZIP_ER_READ, ENOENT);
             return -1;
         case ZIP_SOURCE_BEGIN_WRITE: {
-            self->FFile = std::make_unique<TPlatformReplacingFile>();
-            const TPlatformFileResult result = self->FFile->Open(self->FFileName, false);
-            return result.Status == pfsOk ? 0 : self->Failed(ZIP_ER_OPEN, result.ErrorCode);
+            FFile = std::make_unique<TPlatformReplacingFile>();
+            const TPlatformFileResult result = FFile->Open(FFileName, false);
+            return result.Status == pfsOk ? 0 : Failed(ZIP_ER_OPEN, result.ErrorCode);
         }
         case ZIP_SOURCE_WRITE: {
-            if (!self->FFile)
-                return self->Failed(ZIP_ER_INTERNAL, 0);
-            const TPlatformFileResult result = self->FFile->Write(
+            if (!FFile)
+                return Failed(ZIP_ER_INTERNAL, 0);
+            const TPlatformFileResult result = FFile->Write(
                 std::string_view(static_cast<const char*>(AData), static_cast<std::size_t>(ALength)));
             return result.Status == pfsOk ? static_cast<zip_int64_t>(ALength)
-                                          : self->Failed(ZIP_ER_WRITE, result.ErrorCode);
+                                          : Failed(ZIP_ER_WRITE, result.ErrorCode);
         }
         case ZIP_SOURCE_SEEK_WRITE: {
-            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, AData, ALength, &self->FError);
-            if (args == nullptr || !self->FFile)
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, AData, ALength, &FError);
+            if (args == nullptr || !FFile)
                 return -1;
             std::int64_t base = 0;
             if (args->whence == SEEK_CUR)
-                base = static_cast<std::int64_t>(self->FFile->Position());
+                base = static_cast<std::int64_t>(FFile->Position());
             else if (args->whence == SEEK_END)
-                base = static_cast<std::int64_t>(self->FFile->Size());
+                base = static_cast<std::int64_t>(FFile->Size());
             const std::int64_t offset = base + args->offset;
             if (offset < 0)
-                return self->Failed(ZIP_ER_INVAL, 0);
-            const TPlatformFileResult result = self->FFile->Seek(static_cast<std::uint64_t>(offset));
-            return result.Status == pfsOk ? 0 : self->Failed(ZIP_ER_SEEK, result.ErrorCode);
+                return Failed(ZIP_ER_INVAL, 0);
+            const TPlatformFileResult result = FFile->Seek(static_cast<std::uint64_t>(offset));
+            return result.Status == pfsOk ? 0 : Failed(ZIP_ER_SEEK, result.ErrorCode);
         }
         case ZIP_SOURCE_TELL_WRITE:
-            return self->FFile ? static_cast<zip_int64_t>(self->FFile->Position()) : -1;
+            return FFile ? static_cast<zip_int64_t>(FFile->Position()) : -1;
         case ZIP_SOURCE_COMMIT_WRITE: {
-            if (!self->FFile)
-                return self->Failed(ZIP_ER_INTERNAL, 0);
-            const TPlatformFileResult result = self->FFile->Commit();
-            self->FFile.reset();
-            return result.Status == pfsOk ? 0 : self->Failed(ZIP_ER_WRITE, result.ErrorCode);
+            if (!FFile)
+                return Failed(ZIP_ER_INTERNAL, 0);
+            const TPlatformFileResult result = FFile->Commit();
+            FFile.reset();
+            return result.Status == pfsOk ? 0 : Failed(ZIP_ER_WRITE, result.ErrorCode);
         }
         case ZIP_SOURCE_ROLLBACK_WRITE:
             // The temporary file goes; the name was never taken.
-            self->FFile.reset();
+            FFile.reset();
             return 0;
         case ZIP_SOURCE_REMOVE: return 0;
-        case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->FError, AData, ALength);
-        case ZIP_SOURCE_FREE: delete self; return 0;
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&FError, AData, ALength);
+        case ZIP_SOURCE_FREE: delete this; return 0;
         case ZIP_SOURCE_SUPPORTS:
             return zip_source_make_command_bitmap(
                 ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
                 ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
                 ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE, ZIP_SOURCE_TELL_WRITE,
                 ZIP_SOURCE_REMOVE, -1);
-        default: return self->Failed(ZIP_ER_OPNOTSUPP, 0);
+        default: return Failed(ZIP_ER_OPNOTSUPP, 0);
         }
     }
 
-private:
     zip_int64_t Failed(int AZipError, int ASystemError)
     {
         zip_error_set(&FError, AZipError, ASystemError);
@@ -389,12 +412,17 @@ bool TZipperFilelist::Zip()
     }
     // An archive without entries is not written by libzip at all.
     const bool closed = zip_close(archive.get()) == 0;
+    // A failed write's reason is kept by the platform layer; memory running
+    // out in libzip or zlib has no other place to be told.
+    const bool outOfMemory = !closed && OutOfMemory(zip_get_error(archive.get()));
     if (closed)
         (void)archive.release();
     else
         archive.reset();
     if (failure)
         std::rethrow_exception(failure);
+    if (outOfMemory)
+        throw EFileWriteError("Cannot write the archive: out of memory", FZipFileName, ENOMEM);
     return closed && !first;
 }
 

@@ -40,7 +40,8 @@ public:
     // False when ZipFileName exists (it is left untouched) or when libzip
     // fails to write the archive; a listed path that is no file gets no
     // entry. Failing to look at the target, to create the archive or to add
-    // a file raises EFileOpenError or EFileWriteError with the path.
+    // a file raises EFileOpenError or EFileWriteError with the path; memory
+    // running out in libzip or zlib raises EFileWriteError with ENOMEM.
     bool Zip();
 
 private:

@@ -14,11 +14,14 @@
 #include "filelist/gui/KelProgressDialogs.h"
 #include "foundation/KelErrors.h"
 #include "foundation/KelFileAndDirFuncs.h"
+#include "localization/ErrorBoxTexts.h"
 #include "platform/PlatformFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+
+#include <new>
 
 namespace {
 
@@ -168,6 +171,7 @@ void TFileListView::ShowExportFileListDialog()
             };
         RunOutput(std::move(told), [this, &saved, &files] { saved = SaveFileListToFile(files.front()); });
     };
+    std::exception_ptr error;
     try {
         if (OutputScope)
             OutputScope(write);
@@ -175,6 +179,17 @@ void TFileListView::ShowExportFileListDialog()
             write();
     } catch (const EOutputCanceled&) {
         ShowMessageDialog(Texts.Note, Texts.SavingCanceled, Texts.OK);
+        return;
+    } catch (const EDorvaneError&) {
+        error = std::current_exception();
+    } catch (const std::bad_alloc&) {
+        error = std::current_exception();
+    }
+    if (error) {
+        // Named with the file and its reason, as the main window's saves are.
+        int code = 0;
+        const TErrorBoxText box = SaveFailureBoxText(files.front(), error, code);
+        ShowMessageDialog(box.Caption, box.Text, Texts.OK);
         return;
     }
     // Not written, or written without the paths this format cannot hold: the user must know.

@@ -13,6 +13,7 @@
 #include "output/qt/KelPrintQueue.h"
 #include "platform/PlatformSafeFile.h"
 #include "tests/foundation/FileSizeLimit.h"
+#include "tests/filelist_gui/FileListDialogTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/mainwindow/MainWindowTestSupport.h"
 #include "tests/output_qt/RecordingPrintServer.h"
@@ -35,6 +36,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QUrl>
 #include <QMimeData>
 
@@ -49,6 +51,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
 #include <fcntl.h>
 #include <sched.h>
@@ -482,6 +485,94 @@ TEST_F(TOutputFlowTest, EverySaveFailureSaysWhy)
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"in the way"});
+}
+
+// Memory running out in a save is its reason, told with the file as any
+// other: raised in the save's work (from its progress, where the widths, the
+// groups and the rows of a long list take their memory) or while the file is
+// written (through the write seam, as an allocation of the writer would, in
+// libzip's steps too). In every format and in the path list the old file
+// stays byte for byte and nothing is left beside it. "Cannot allocate
+// memory" is the system's text for ENOMEM (glibc's strerror).
+TEST_F(TOutputFlowTest, MemoryRunningOutInASaveIsToldWithTheFile)
+{
+    constexpr std::int32_t kPathList = -1;
+    enum TWhere { wWork, wWrite };
+    const auto namesInFolder = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::string pathList;
+    TFileListDialogRunnerScope hand([&pathList](QDialog& ADialog) {
+        auto& dialog = static_cast<QFileDialog&>(ADialog);
+        dialog.setDirectory(QString::fromStdString(pathList.substr(0, pathList.rfind('/'))));
+        dialog.selectFile(QString::fromStdString(pathList.substr(pathList.rfind('/') + 1)));
+        ADialog.done(QDialog::Accepted);
+    });
+    const auto check = [&](std::int32_t AFormat, TWhere AWhere) {
+        SCOPED_TRACE(std::to_string(AFormat) + (AWhere == wWork ? " in the work" : " in the write"));
+        const std::string file = Folder.File("saved." + std::to_string(AFormat));
+        Answer = pathList = file;
+        WriteBytes(file, "precious bytes");
+        const std::vector<std::string> before = namesInFolder();
+        std::size_t besideThen = 0;
+        bool ranOut = false;
+        const auto runOut = [&] {
+            besideThen = namesInFolder().size();
+            ranOut = true;
+            throw std::bad_alloc();
+        };
+        // The second report of the save's progress, or its first write.
+        const auto progress = [&] {
+            auto made = std::make_unique<TOutputProgressObj>(3);
+            made->ShowAfter = INT32_MAX;
+            made->Clock = [&, reports = 0]() mutable -> std::int64_t {
+                if (AWhere == wWork && ++reports == 2)
+                    runOut();
+                return 0;
+            };
+            return made;
+        };
+        Flows.NewOutputProgress = progress;
+        List.NewOutputProgress = progress;
+        TPlatformWriteCalls calls;
+        if (AWhere == wWrite)
+            calls.Write = [&](int, const void*, std::size_t) -> ssize_t {
+                runOut();
+                return -1;
+            };
+        Recorder.Dialogs.clear();
+        SetPlatformWriteCallsForTest(calls);
+        if (AFormat == kPathList)
+            List.ShowExportFileListDialog();
+        else
+            EXPECT_FALSE(Flows.Save(AFormat));
+        ResetPlatformWriteCallsForTest();
+        EXPECT_TRUE(ranOut);
+        // Written half-way: the new file was being made beside the old one.
+        if (AWhere == wWrite) {
+            EXPECT_GT(besideThen, before.size());
+        }
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_EQ(errors[0].Text, "Saving Failed " + file + " Cannot allocate memory");
+        EXPECT_TRUE(ReadBytes(file) == "precious bytes");
+        EXPECT_EQ(namesInFolder(), before);
+        EXPECT_TRUE(Opened.empty());
+    };
+    // Pictures of the three entries; the other formats over a list whose
+    // rows are reported on more than once.
+    for (const TWhere where : {wWork, wWrite})
+        for (const std::int32_t format : {sfPNG, sfBMP, sfJPG})
+            check(format, where);
+    AddEntries(3 * static_cast<int>(TFileListViewCore::kRowsPerOutputProgress));
+    const std::vector<std::int32_t> formats{sfTXT, sfCSV, sfHTML, sfXLSX, sfODS, sfDIF, kPathList};
+    for (const TWhere where : {wWork, wWrite})
+        for (const std::int32_t format : formats)
+            check(format, where);
 }
 
 namespace {

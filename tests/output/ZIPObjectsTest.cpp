@@ -2,8 +2,11 @@
 
 #include "foundation/KelErrors.h"
 #include "output/KelZIPObjects.h"
+#include "platform/PlatformSafeFile.h"
 
+#include <cerrno>
 #include <chrono>
+#include <new>
 
 using namespace outputtest;
 
@@ -194,4 +197,36 @@ TEST_F(ZIPObjects, AFailingProducerLeavesNoArchive)
     });
     EXPECT_THROW(zipper.Zip(), EFileReadError);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()), 0);
+}
+
+// Memory running out in a step of the archive's file (raised through the
+// write seam, as an allocation of that step would) must not cross libzip,
+// which would leave its own allocations behind: it comes out of Zip as a
+// write error of the archive with ENOMEM, and nothing is left.
+TEST_F(ZIPObjects, MemoryRunningOutWhileTheArchiveIsWrittenIsAWriteErrorWithENOMEM)
+{
+    const auto runOut = [](auto&&...) -> int { throw std::bad_alloc(); };
+    TPlatformWriteCalls open, write, sync;
+    open.Open = runOut;
+    write.Write = [](int, const void*, std::size_t) -> ssize_t { throw std::bad_alloc(); };
+    sync.Sync = runOut;
+    for (const auto& [step, calls] : {std::pair{"open", open}, std::pair{"write", write}, std::pair{"sync", sync}}) {
+        SCOPED_TRACE(step);
+        const std::string archive = FFolder + "out.zip";
+        TZipperFilelist zipper(archive, {});
+        zipper.AddEntry("sheet.xml", std::string(100000, 'x'));
+        SetPlatformWriteCallsForTest(calls);
+        try {
+            zipper.Zip();
+            ADD_FAILURE() << "no failure";
+        } catch (const EFileWriteError& e) {
+            EXPECT_EQ(e.ErrorCode, ENOMEM);
+            EXPECT_EQ(e.Path, archive);
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "std::bad_alloc crossed libzip";
+        }
+        ResetPlatformWriteCallsForTest();
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FFolder), std::filesystem::directory_iterator()),
+                  0);
+    }
 }
