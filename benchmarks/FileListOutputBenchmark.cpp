@@ -216,7 +216,7 @@ void BM_FormGroups(benchmark::State& AState)
     TClock::time_point last;
     TClock::duration longest{};
     std::int64_t calls = 0;
-    list.OutputProgress = [&](std::int32_t, std::int64_t, std::int64_t) {
+    const auto progress = [&](std::int32_t, std::int64_t, std::int64_t) {
         const TClock::time_point now = TClock::now();
         longest = std::max(longest, now - last);
         last = now;
@@ -227,7 +227,7 @@ void BM_FormGroups(benchmark::State& AState)
     for (auto _ : AState) {
         TFileListViewExportGroupArray formed;
         last = TClock::now();
-        list.BuildExportGroupEntries(formed);
+        list.RunOutput(progress, [&] { list.BuildExportGroupEntries(formed); });
         longest = std::max(longest, TClock::now() - last);
         groups = formed.size();
         AState.PauseTiming();
