@@ -348,17 +348,17 @@ public:
         if (FKeep)
             FKept[static_cast<std::size_t>(AIndex)].reset();
     }
-    // Calls AVisit(index, row, part) for every entry. A long list is made in
-    // parts side by side: the rows only read the list.
-    // Slice by slice, so that a save's progress is told between them.
+    // Calls AVisit(index, row, part) for every entry, in any order. A long
+    // list is made in parts side by side (the rows only read the list), and
+    // a save's progress told between the chunks of the calling thread.
     template <typename TVisit>
     void VisitAll(std::size_t AParts, const TVisit& AVisit)
     {
         const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
-        const std::size_t slice = std::max<std::size_t>(AParts, 1) * TFileListViewCore::kRowsPerOutputProgress;
         const auto total = static_cast<std::int64_t>(count);
         FList.TellOutputProgress(0, 0, total);
-        RunInPartsBySlices(count, AParts, slice, [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        RunInChunks(count, AParts, TFileListViewCore::kRowsPerOutputProgress,
+                    [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
             TStrArray row;
             for (std::size_t i = ABegin; i < AEnd; ++i) {
                 if (FKeep) {

@@ -1,7 +1,8 @@
 // Loops over the list cut into parts that run side by side while the calling
 // thread waits for them (fork and join). Only for work that reads the list:
-// the GUI thread is the one caller and is blocked meanwhile, so nothing can
-// change the list under the parts.
+// the GUI thread is the one caller and nothing changes the list under the
+// parts (RunInChunks lets the calling thread tell an output's progress
+// meanwhile, and the list holds every change while an output runs).
 #pragma once
 
 #include <algorithm>
@@ -20,14 +21,18 @@ std::size_t PartsFor(std::size_t ACount, std::size_t AMinPart);
 void RunInParts(std::size_t ACount, std::size_t AParts,
                 const std::function<void(std::size_t ABegin, std::size_t AEnd, std::size_t APart)>& AWork);
 
-// RunInParts over [0, ACount) cut into slices of at most ASlice items, one
-// slice after the other, each cut into at most AParts parts (AWork gets the
-// items' own indexes and a part number below AParts). AAfterSlice(done) runs
-// on the calling thread after every slice, when no part runs: a long walk
-// can tell its progress there, or end with an exception.
-void RunInPartsBySlices(std::size_t ACount, std::size_t AParts, std::size_t ASlice,
-                        const std::function<void(std::size_t ABegin, std::size_t AEnd, std::size_t APart)>& AWork,
-                        const std::function<void(std::size_t ADone)>& AAfterSlice);
+// [0, ACount) in chunks of at most AChunk items, which AParts parts running
+// side by side take in turn: AWork(begin, end, part) once for every chunk,
+// a part's chunks in ascending order, part 0 on the calling thread. After
+// each chunk of its own the calling thread calls ABetween(done), done being
+// the items of every chunk ended so far, while the other parts go on: a long
+// walk tells its progress there, or ends with an exception. A part that
+// throws, or ABetween, stops every part at its next chunk; the first
+// exception is thrown again once all have ended. Where no thread can be
+// made, the calling thread works every chunk.
+void RunInChunks(std::size_t ACount, std::size_t AParts, std::size_t AChunk,
+                 const std::function<void(std::size_t ABegin, std::size_t AEnd, std::size_t APart)>& AWork,
+                 const std::function<void(std::size_t ADone)>& ABetween);
 
 // Sorts AItems by ALess, which must order them totally (no two items
 // equivalent), so the result is the same however they are cut: AParts parts

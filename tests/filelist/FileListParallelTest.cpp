@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,6 +56,87 @@ TEST(FileListParallel, AFailingPartIsReportedAfterTheOthersEnd)
                             }),
                  std::runtime_error);
     EXPECT_EQ(done, 3000);
+}
+
+// Chunks cover the range once, each part's in ascending order; the calling
+// thread tells its progress between its own chunks while the others work
+// on, with the items done so far, growing.
+TEST(FileListParallel, ChunksCoverTheRangeOnceAndTellTheirProgressOnTheCallingThread)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const std::size_t count : {0u, 1u, 7u, 64u, 1000u})
+        for (const std::size_t parts : {1u, 3u, 8u})
+            for (const std::size_t chunk : {1u, 10u, 4096u}) {
+                SCOPED_TRACE(std::to_string(count) + " " + std::to_string(parts) + " " + std::to_string(chunk));
+                std::vector<std::atomic<int>> seen(count);
+                std::vector<std::size_t> lastBegin(parts, 0);
+                std::vector<char> ascending(parts, 1);
+                std::vector<std::size_t> told;
+                bool toldElsewhere = false;
+                RunInChunks(
+                    count, parts, chunk,
+                    [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+                        ASSERT_LE(AEnd - ABegin, chunk);
+                        if (ABegin < lastBegin[APart])
+                            ascending[APart] = 0;
+                        lastBegin[APart] = ABegin;
+                        for (std::size_t i = ABegin; i < AEnd; ++i)
+                            ++seen[i];
+                    },
+                    [&](std::size_t ADone) {
+                        toldElsewhere = toldElsewhere || std::this_thread::get_id() != caller;
+                        told.push_back(ADone);
+                    });
+                for (std::size_t i = 0; i < count; ++i)
+                    ASSERT_EQ(seen[i], 1) << i;
+                for (std::size_t part = 0; part < parts; ++part)
+                    EXPECT_TRUE(ascending[part]) << part;
+                EXPECT_FALSE(toldElsewhere);
+                EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+                if (!told.empty()) {
+                    EXPECT_LE(told.back(), count);
+                }
+                // Alone, the calling thread tells after every chunk.
+                if (parts == 1) {
+                    EXPECT_EQ(told.size(), count / chunk + (count % chunk != 0));
+                }
+            }
+}
+
+// A Cancel between chunks, or a part that fails, stops every part at its
+// next chunk; the exception comes out once all have ended. The other parts
+// wait in their first chunk until the stop and take a while for each chunk
+// after it, so that they cannot end the walk before the stop is seen.
+TEST(FileListParallel, ChunksStopAtACancelOrAFailure)
+{
+    constexpr std::size_t kCount = 100000, kChunk = 100, kParts = 4;
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "a cancel between chunks" : "a part fails");
+        std::atomic<std::size_t> worked{0};
+        std::atomic<bool> stopped{false};
+        const auto work = [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+            if (stopped) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            } else if (!cancel && APart == 1) {
+                stopped = true;
+                throw std::runtime_error("part 1");
+            } else if (APart != 0 || !cancel) {
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (!stopped && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+            }
+            worked += AEnd - ABegin;
+        };
+        const auto between = [&](std::size_t) {
+            if (cancel) {
+                stopped = true;
+                throw std::runtime_error("canceled");
+            }
+        };
+        EXPECT_THROW(RunInChunks(kCount, kParts, kChunk, work, between), std::runtime_error);
+        // Without the stop the parts would go on to the end (over a second).
+        EXPECT_LT(worked.load(), kCount / 2);
+    }
 }
 
 namespace {
