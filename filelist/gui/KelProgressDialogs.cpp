@@ -5,6 +5,7 @@
 #include "hashing/qt/KelNumbersQt.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -219,8 +221,10 @@ void TBaseProgressDialogObj::Refresh()
         if (CurrentFolderValue)
             CurrentFolderValue->setText(ShortenedForLabel(CurrentFolderValue, FCurrentFolder));
     }
-    // Here a press of Cancel is seen.
-    QCoreApplication::processEvents();
+    // Here a press of Cancel is seen. Without the window, whose modality
+    // keeps the user's input from the program's other windows, that input
+    // waits.
+    QCoreApplication::processEvents(FWindow ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     FLastRefresh = now;
 }
 
@@ -278,14 +282,21 @@ bool TOutputProgressObj::Step(std::int32_t AStep, std::int64_t ADone, std::int64
     const std::int64_t now = Clock();
     if (FStarted < 0)
         FStarted = now;
+    const std::int64_t within = ATotal > 0 ? std::clamp<std::int64_t>(ADone, 0, ATotal) * kStepWidth / ATotal : 0;
+    const std::int64_t at =
+        std::min<std::int64_t>(std::int64_t(std::max(AStep, 0)) * kStepWidth + within, FileCount());
     if (!Window()) {
-        if (now - FStarted < ShowAfter)
+        const std::int64_t elapsed = now - FStarted;
+        if (elapsed < ShowAfter)
             return true;
+        const std::int64_t left = at > 0 ? elapsed * (FileCount() - at) / at : INT64_MAX;
+        if (left < ShowAfter) {
+            Refresh();
+            return true;
+        }
         Show();
     }
-    const std::int64_t within = ATotal > 0 ? std::clamp<std::int64_t>(ADone, 0, ATotal) * kStepWidth / ATotal : 0;
-    SetCurrentFileNumber(static_cast<std::int32_t>(std::min<std::int64_t>(
-        std::int64_t(std::max(AStep, 0)) * kStepWidth + within, FileCount())));
+    SetCurrentFileNumber(static_cast<std::int32_t>(at));
     Refresh();
     return !GetCanceled();
 }

@@ -138,14 +138,17 @@ private:
 
 // One output of several steps of work (a picture measured, drawn and
 // encoded): no window for an output done within ShowAfter milliseconds;
-// after that the window with its bar and Cancel. Before the window is shown
-// the message loop does not run, so nothing else reaches the program meanwhile.
+// after that the window with its bar and Cancel, once what is left looks at
+// least as long (the time so far, over the part of the bar done): a window
+// that would only flash costs more than the rest of the output. Until
+// ShowAfter the message loop does not run; after it, without the window,
+// it runs between steps for all but the user's input, which waits.
 class TOutputProgressObj : public TBaseProgressDialogObj {
 public:
     // ASteps steps fill the bar one after another.
     explicit TOutputProgressObj(std::int32_t ASteps);
-    // Until the window shows the message loop waits: well within the half
-    // second the program may go without answering.
+    // Until then the message loop waits: well within the half second the
+    // program may go without answering.
     std::int32_t ShowAfter = 250;
     // Step AStep (from 0) has ADone of ATotal done; false once Cancel was pressed.
     bool Step(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal);

@@ -139,6 +139,42 @@ TEST(ProgressDialog, SearchWindowRowsAndUnchangedValues)
     EXPECT_EQ(Text(progress.SearchedFilesValue), "9");
 }
 
+// An output's window shows once ShowAfter has passed and what is left looks
+// at least as long as the time so far suggests; one nearly done shows none
+// (it would only flash), and the events are let through all the same.
+TEST(ProgressDialog, AnOutputNearlyDoneShowsNoWindowButAnswers)
+{
+    struct TCase {
+        const char* Name;
+        std::int64_t Elapsed;
+        std::int32_t Step; // of three
+        std::int64_t Done; // of 10
+        bool Shown;
+        bool Answered;
+    };
+    const TCase cases[] = {
+        {"before ShowAfter", 200, 0, 0, false, false},
+        {"nothing done yet", 300, 0, 0, true, true},
+        {"a third done: 600 ms left", 300, 1, 0, true, true},
+        {"five sixths done: 60 ms left", 300, 2, 5, false, true},
+        {"eleven fifteenths done after 1 s: 360 ms left", 1000, 2, 2, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFakeClock clock;
+        TOutputProgressObj progress(3);
+        progress.Clock = clock.Clock();
+        EXPECT_TRUE(progress.Step(0, 0, 10));
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] { answered = true; });
+        clock.Now += c.Elapsed;
+        EXPECT_TRUE(progress.Step(c.Step, c.Done, 10));
+        EXPECT_EQ(progress.Window() != nullptr, c.Shown);
+        EXPECT_EQ(answered, c.Answered);
+        QApplication::processEvents();
+    }
+}
+
 // Escape does nothing. Cancel and the close box the window manager draws
 // both set Canceled and leave the window to the operation, which ends it:
 // the search window (adding files, folders, an import) and the window of an

@@ -137,15 +137,20 @@ protected:
 };
 
 // A progress window on a counting clock (one tick a report) that shows at
-// the given report; its Cancel, or with ACloseBox its close box, is clicked
-// as soon as it lets events through.
+// the given report: from there on the clock makes every report a long while
+// later, so that what is left of the output looks long enough for the
+// window. Its Cancel, or with ACloseBox its close box, is clicked as soon as
+// it lets events through.
 class TCancelOnShow {
 public:
     TCancelOnShow(TMainOutputFlows& AFlows, std::int64_t AShowAfter, bool ACloseBox = false)
     {
         AFlows.NewOutputProgress = [this, AShowAfter] {
             auto progress = std::make_unique<TOutputProgressObj>(3);
-            progress->Clock = [this] { return ++Reports; };
+            progress->Clock = [this, AShowAfter] {
+                ++Reports;
+                return Reports < AShowAfter ? Reports : Reports * 1000000;
+            };
             progress->ShowAfter = static_cast<std::int32_t>(AShowAfter);
             progress->RefreshGUIInterval = 0;
             FShown = progress.get();
