@@ -289,7 +289,9 @@ bool TOutputProgressObj::Step(std::int32_t AStep, std::int64_t ADone, std::int64
         const std::int64_t elapsed = now - FStarted;
         if (elapsed < ShowAfter)
             return true;
-        const std::int64_t left = at > 0 ? elapsed * (FileCount() - at) / at : INT64_MAX;
+        // A step that counts nothing (a print waiting for the print system)
+        // may take any time.
+        const std::int64_t left = ATotal > 0 && at > 0 ? elapsed * (FileCount() - at) / at : INT64_MAX;
         if (left < ShowAfter) {
             Refresh();
             return true;

@@ -148,7 +148,7 @@ TEST(ProgressDialog, AnOutputNearlyDoneShowsNoWindowButAnswers)
         const char* Name;
         std::int64_t Elapsed;
         std::int32_t Step; // of three
-        std::int64_t Done; // of 10
+        std::int64_t Done; // of 10 (of nothing past the bar)
         bool Shown;
         bool Answered;
     };
@@ -158,6 +158,7 @@ TEST(ProgressDialog, AnOutputNearlyDoneShowsNoWindowButAnswers)
         {"a third done: 600 ms left", 300, 1, 0, true, true},
         {"five sixths done: 60 ms left", 300, 2, 5, false, true},
         {"eleven fifteenths done after 1 s: 360 ms left", 1000, 2, 2, true, true},
+        {"a step past the bar that counts nothing (a print waiting for the print system)", 300, 3, 0, true, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -168,7 +169,7 @@ TEST(ProgressDialog, AnOutputNearlyDoneShowsNoWindowButAnswers)
         bool answered = false;
         QTimer::singleShot(0, [&answered] { answered = true; });
         clock.Now += c.Elapsed;
-        EXPECT_TRUE(progress.Step(c.Step, c.Done, 10));
+        EXPECT_TRUE(progress.Step(c.Step, c.Done, c.Step < 3 ? 10 : 0));
         EXPECT_EQ(progress.Window() != nullptr, c.Shown);
         EXPECT_EQ(answered, c.Answered);
         QApplication::processEvents();
