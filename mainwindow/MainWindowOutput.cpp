@@ -497,6 +497,7 @@ bool TMainOutputFlows::WithOutputProgress(const std::string* ACaption, const std
     std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
     TFileListViewCore::TOutputProgress told;
     if (progress) {
+        progress->Start();
         if (ACaption)
             progress->StrCaption = *ACaption;
         FList.PictureProgress = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {

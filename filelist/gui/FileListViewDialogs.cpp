@@ -164,11 +164,13 @@ void TFileListView::ShowExportFileListDialog()
     const auto write = [this, &saved, &files] {
         std::unique_ptr<TOutputProgressObj> progress = NewOutputProgress ? NewOutputProgress() : nullptr;
         TOutputProgress told;
-        if (progress)
+        if (progress) {
+            progress->Start();
             told = [&progress](std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal) {
                 // One step: the paths written.
                 return AStep < 1 || progress->Step(0, ADone, ATotal);
             };
+        }
         RunOutput(std::move(told), [this, &saved, &files] { saved = SaveFileListToFile(files.front()); });
     };
     std::exception_ptr error;

@@ -150,6 +150,9 @@ public:
     // Until then the message loop waits: well within the half second the
     // program may go without answering.
     std::int32_t ShowAfter = 250;
+    // The output begins: ShowAfter counts from here (without it, from the
+    // first step), so work before the first step counts too.
+    void Start() { FStarted = Clock(); }
     // Step AStep (from 0) has ADone of ATotal done; false once Cancel was pressed.
     bool Step(std::int32_t AStep, std::int64_t ADone, std::int64_t ATotal);
 

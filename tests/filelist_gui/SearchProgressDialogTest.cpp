@@ -176,6 +176,28 @@ TEST(ProgressDialog, AnOutputNearlyDoneShowsNoWindowButAnswers)
     }
 }
 
+// Work before an output's first step (the sums of a summary line) counts
+// towards ShowAfter once the output has started its progress: the message
+// loop waits no longer than ShowAfter in all.
+TEST(ProgressDialog, AnOutputsWindowCountsFromItsStart)
+{
+    for (const bool started : {true, false}) {
+        SCOPED_TRACE(started ? "started" : "from the first step");
+        TFakeClock clock;
+        TOutputProgressObj progress(3);
+        progress.Clock = clock.Clock();
+        if (started)
+            progress.Start();
+        clock.Now += 300;
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] { answered = true; });
+        EXPECT_TRUE(progress.Step(1, 0, 10));
+        EXPECT_EQ(progress.Window() != nullptr, started);
+        EXPECT_EQ(answered, started);
+        QApplication::processEvents();
+    }
+}
+
 // Escape does nothing. Cancel and the close box the window manager draws
 // both set Canceled and leave the window to the operation, which ends it:
 // the search window (adding files, folders, an import) and the window of an

@@ -731,6 +731,30 @@ TEST_F(TOutputFlowTest, CancelWhileSavingAPictureKeepsTheOldFile)
     EXPECT_EQ(ReadBytes(Answer).substr(1, 3), "PNG");
 }
 
+// The progress window counts from the save's start, not from its first
+// report: work before the first report (an HTML page's summary sums) and the
+// wait after it are ShowAfter in all. Here every report comes a second after
+// the start: the window comes with the first, before any row is written.
+TEST_F(TOutputFlowTest, TheProgressWindowCountsFromTheSavesStart)
+{
+    AddEntries(30000);
+    Answer = Folder.File("list.html");
+    const std::uint64_t before = List.ExportRowsMade();
+    std::int64_t rowsWhenShown = -1;
+    Flows.NewOutputProgress = [&] {
+        auto progress = std::make_unique<TOutputProgressObj>(3);
+        TOutputProgressObj* made = progress.get();
+        progress->Clock = [&, made, calls = 0]() mutable {
+            if (made->Window() && rowsWhenShown < 0)
+                rowsWhenShown = static_cast<std::int64_t>(List.ExportRowsMade() - before);
+            return calls++ == 0 ? 0 : 1000;
+        };
+        return progress;
+    };
+    EXPECT_TRUE(Flows.Save(sfHTML));
+    EXPECT_EQ(rowsWhenShown, 0);
+}
+
 // Every save of a long list shows the progress window (here at the n-th
 // report, in the middle of the save) whose Cancel stops it: the old file
 // keeps its bytes, no work file stays beside it and a message says that
