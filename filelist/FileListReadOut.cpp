@@ -1466,11 +1466,6 @@ void TFileListViewCore::ReadOutArrived(std::function<void()> ACall)
     RunHeldReadOuts();
 }
 
-std::size_t TFileListViewCore::ReadOutsHeld() const
-{
-    return FReadOut->Held.size();
-}
-
 void TFileListViewCore::RunHeldReadOuts()
 {
     auto& held = FReadOut->Held;

@@ -785,8 +785,7 @@ bool TFileListViewCore::SaveFileListToFile(std::string_view AFileName) const
 
 void TFileListViewCore::RunOutput(TOutputProgress AProgress, const std::function<void()>& AOutput)
 {
-    // An output inside another (a print's progress letting a click through)
-    // keeps the outer one's progress once it ends.
+    // An output inside another leaves the outer one its progress.
     TOutputProgress outer = std::exchange(FOutputProgress, std::move(AProgress));
     ++FOutputsRunning;
     struct TEnd {

@@ -654,8 +654,6 @@ public:
     // they run in their order once no output runs: an output writes the list
     // as it stood when it began, whatever its progress lets through.
     void ReadOutArrived(std::function<void()> ACall);
-    // Calls held so far (tests).
-    std::size_t ReadOutsHeld() const;
     TReadOutState& ReadOutState() { return *FReadOut; }
 
 protected:
