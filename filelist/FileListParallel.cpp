@@ -12,6 +12,43 @@ namespace {
 
 constexpr std::size_t kMaxParts = 8;
 
+// ARun(part) for parts 1 to AParts - 1 on threads of their own beside
+// ACaller() on the calling thread, then there the parts no thread could be
+// made for (no resources, no memory); returns once every part has ended,
+// however ACaller leaves.
+void RunBeside(std::size_t AParts, const std::function<void(std::size_t)>& ARun,
+               const std::function<void()>& ACaller)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(AParts);
+    const struct TJoin {
+        std::vector<std::thread>& Threads;
+        ~TJoin()
+        {
+            for (std::thread& thread : Threads)
+                thread.join();
+        }
+    } joined{threads};
+    std::size_t next = 1;
+    for (; next < AParts; ++next) {
+        try {
+            threads.emplace_back(ARun, next);
+        } catch (...) {
+            break;
+        }
+    }
+    ACaller();
+    for (std::size_t part = next; part < AParts; ++part)
+        ARun(part);
+}
+
+void RethrowFirst(const std::vector<std::exception_ptr>& AFailures)
+{
+    for (const auto& failure : AFailures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 } // namespace
 
 std::size_t PartsFor(std::size_t ACount, std::size_t AMinPart)
@@ -32,26 +69,8 @@ void RunInParts(std::size_t ACount, std::size_t AParts,
             failures[APart] = std::current_exception();
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(parts);
-    std::size_t next = 1;
-    for (; next < parts; ++next) {
-        try {
-            threads.emplace_back(run, next);
-        } catch (...) {
-            // No thread (no resources, no memory): the parts left run here.
-            break;
-        }
-    }
-    run(0);
-    // Parts no thread could be made for.
-    for (std::size_t part = next; part < parts; ++part)
-        run(part);
-    for (auto& thread : threads)
-        thread.join();
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    RunBeside(parts, run, [&] { run(0); });
+    RethrowFirst(failures);
 }
 
 void RunInChunks(std::size_t ACount, std::size_t AParts, std::size_t AChunk,
@@ -85,26 +104,7 @@ void RunInChunks(std::size_t ACount, std::size_t AParts, std::size_t AChunk,
             stop.store(true, std::memory_order_relaxed);
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(parts - 1);
-    {
-        // The parts end before the calling thread goes on, however it leaves.
-        const struct TJoin {
-            std::vector<std::thread>& Threads;
-            ~TJoin()
-            {
-                for (std::thread& thread : Threads)
-                    thread.join();
-            }
-        } joined{threads};
-        for (std::size_t part = 1; part < parts; ++part) {
-            try {
-                threads.emplace_back(run, part);
-            } catch (...) {
-                // No thread (no resources, no memory): the others take its chunks.
-                break;
-            }
-        }
+    RunBeside(parts, run, [&] {
         try {
             while (takeOne(0))
                 if (ABetween)
@@ -113,8 +113,6 @@ void RunInChunks(std::size_t ACount, std::size_t AParts, std::size_t AChunk,
             stop.store(true, std::memory_order_relaxed);
             throw;
         }
-    }
-    for (const auto& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    });
+    RethrowFirst(failures);
 }
