@@ -428,7 +428,6 @@ bool TDocumentInfoPDF::Read(const std::string& AFileName)
 bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
 {
     FStream = &AStream;
-    FLengthDepth = 0;
     ReadPageCount(AStream);
     if (ReadOutMetaInfo && AStream.Size() >= 35) {
         ReadHeader(AStream);
@@ -797,8 +796,6 @@ bool TDocumentInfoPDF::StreamBytes(std::int64_t ALength, std::uint64_t AStart, s
 bool TDocumentInfoPDF::StreamBytesToEndstream(std::uint64_t AStart, std::string& AData)
 {
     AData.clear();
-    if (AStart > FStream->Size())
-        return false;
     bool found = false;
     std::string text = ReadUntil(static_cast<std::int64_t>(AStart), "endstream", found);
     if (found) {
@@ -833,15 +830,14 @@ bool TDocumentInfoPDF::EndstreamAt(std::uint64_t APos)
 
 std::int64_t TDocumentInfoPDF::ReadLengthObject(std::int32_t AObjectNumber)
 {
-    // An object the table does not hold would be read at offset 0. A length
-    // inside an object stream opens that stream, whose length may be a
-    // reference again: chains and loops of them end at the depth.
+    // An object of its own only, as writers keep them: one inside an object
+    // stream would inflate that stream, whose length may be a reference
+    // again, for every stream read (a section each), and a free row names
+    // no object.
     const auto it = FXRefTable.find(AObjectNumber);
-    if (it == FXRefTable.end() || !it->second.Used || FLengthDepth >= kMaxLengthDepth)
+    if (!TableHas(AObjectNumber) || it == FXRefTable.end() || it->second.StreamObject != 0 || it->second.Kind == "f")
         return -1;
-    ++FLengthDepth;
-    const std::string text = ReadObjectText(AObjectNumber);
-    --FLengthDepth;
+    const std::string text = ReadPlainObjectText(it->second.Offset);
     std::int64_t length = 0;
     if (!TryWhole64(text, length) || length < 0)
         return -1;
@@ -963,11 +959,8 @@ std::string TDocumentInfoPDF::ReadCompressedObjectText(const TXRefEntry& AEntry)
             else if (PieceStarts(piece, "N "))
                 count = ExtractNumberAfter(piece, 2);
         }
-        // Reading its length may read another object stream into the cache.
-        std::string data;
-        if (!StreamData(ParseTrailer(dictionary), keyword + 1, offset, data))
+        if (!StreamData(ParseTrailer(dictionary), keyword + 1, offset, FCachedStreamData))
             return {};
-        FCachedStreamData = std::move(data);
         FCachedStreamObject = AEntry.StreamObject;
         FCachedStreamFirst = first;
         FCachedStreamCount = ClampTo32(count);

@@ -29,7 +29,8 @@ struct TXRefEntry {
     std::int64_t Offset = 0;
     std::int32_t Generation = 0;
     // "n"/"f" as a table writes it, "x" from a cross-reference stream, "n"
-    // for the stream object itself. Stored, never examined.
+    // for the stream object itself. A length by reference is not read from
+    // an "f" row.
     std::string Kind;
     bool Used = false;
     // Objects inside an object stream: that stream's object number (0 for
@@ -70,9 +71,6 @@ public:
     static constexpr std::size_t kTextLimit = 32u * 1024u * 1024u;
     // Sections followed through /Prev.
     static constexpr int kMaxSections = 1024;
-    // Lengths by reference followed one inside the other: a length inside an
-    // object stream whose own length is a reference, and so on.
-    static constexpr int kMaxLengthDepth = 4;
     // PageCount of an encrypted file whose page tree lies in an object
     // stream: it has pages, but they cannot be counted without decrypting.
     static constexpr std::int32_t kPageCountUnknown = -1;
@@ -136,7 +134,8 @@ private:
     bool StreamBytes(std::int64_t ALength, std::uint64_t AStart, std::string& AData);
     bool StreamBytesToEndstream(std::uint64_t AStart, std::string& AData);
     bool EndstreamAt(std::uint64_t APos);
-    // The number a /Length reference points to; -1 when it cannot be read.
+    // The number a /Length reference points to, an object of its own; -1
+    // when it cannot be read.
     std::int64_t ReadLengthObject(std::int32_t AObjectNumber);
     bool InflateStream(std::string& AInput, std::string& AData);
     // The data of a stream with this dictionary: inflated under /Filter,
@@ -165,8 +164,6 @@ private:
     std::int32_t FMetadataObject = 0;
     std::int32_t FPagesObject = 0;
     bool FEncrypted = false;
-    // Lengths by reference being read, one inside the other.
-    int FLengthDepth = 0;
     // The object stream inflated last, for the next object in it.
     std::int32_t FCachedStreamObject = 0;
     std::string FCachedStreamData;

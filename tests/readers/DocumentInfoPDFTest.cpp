@@ -458,10 +458,12 @@ std::vector<std::pair<int, std::string>> PackedDocument(const std::string& ATitl
 
 TEST(DocumentInfoPDF, ObjectStreamLengthsByReference)
 {
-    // The length object read through the table, plain or inside another
-    // object stream. The objects are stored as they are, and the title holds
-    // the keyword: read up to the first endstream, the stream would end
-    // inside it.
+    // The length object read through the table. The objects are stored as
+    // they are, and the title holds the keyword: read up to the first
+    // endstream, the stream ends inside it. A length inside another object
+    // stream (which writers never make) is not read: that would inflate the
+    // other stream, whose length may be such a reference again, for every
+    // stream read; the page objects of their own are still counted.
     const std::string title = "cut at endstream if the length were not read";
     for (const bool packedLength : {false, true}) {
         SCOPED_TRACE(packedLength);
@@ -475,14 +477,14 @@ TEST(DocumentInfoPDF, ObjectStreamLengthsByReference)
         else
             p.Plain(9, std::to_string(size));
         const TDocumentInfoPDF pdf = ReadPdf(p.Finish());
-        EXPECT_EQ(pdf.MetaTitle, title);
-        EXPECT_EQ(pdf.MetaAuthor, "P");
+        EXPECT_EQ(pdf.MetaTitle, packedLength ? "" : title);
+        EXPECT_EQ(pdf.MetaAuthor, packedLength ? "" : "P");
         EXPECT_EQ(pdf.PageCount, 2);
     }
 
     // A length that cannot be read: the stream ends at its endstream keyword
-    // and the values are still read. The loop: stream 6 has its length in
-    // stream 8 and stream 8 in stream 6.
+    // and the values are still read. Stream 6 with its length in stream 8,
+    // whose own is in stream 6: neither is followed.
     struct TCase {
         const char* Name;
         const char* Length;
