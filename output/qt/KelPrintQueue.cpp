@@ -656,6 +656,19 @@ bool OnTheConnectionAnswered(http_t* AHttp)
     return ended.fd >= 0 && ::poll(&ended, 1, 0) == 0;
 }
 
+// Job AJobId canceled on AHttp, whose last answer told of it as the job
+// AJob's hand-over made, on that connection only (a server that closes it
+// in the instant between the look and the cancel still has CUPS connect
+// again: the look narrows that, it cannot shut it). False when it did not
+// go out.
+bool CancelTheJobFound(http_t* AHttp, const TPrintQueueJob& AJob, int AJobId)
+{
+    if (!OnTheConnectionAnswered(AHttp))
+        return false;
+    cupsCancelJob2(AHttp, AJob.Printer.c_str(), AJobId, 0);
+    return true;
+}
+
 // AWait in whole milliseconds, at least one, as CUPS's connecting takes it.
 int WaitMs(std::chrono::milliseconds AWait)
 {
@@ -693,16 +706,9 @@ TPrintJobState CupsSettleJob(const TPrintQueueJob& AJob, int AJobId)
         facts = ask();
     }
     // Canceled before its end is read, a job never takes it; one that took
-    // it meanwhile may be done already: the cancel is refused then. It goes
-    // to the job just found, on the connection it was found on.
-    if (facts == jfWithoutDocument && !pastDeadline()) {
-        if (OnTheConnectionAnswered(http.get())) {
-            cupsCancelJob2(http.get(), AJob.Printer.c_str(), AJobId, 0);
-            facts = ask();
-        } else {
-            facts = jfUnknown;
-        }
-    }
+    // it meanwhile may be done already: the cancel is refused then.
+    if (facts == jfWithoutDocument && !pastDeadline())
+        facts = CancelTheJobFound(http.get(), AJob, AJobId) ? ask() : jfUnknown;
     return StateOf(facts);
 }
 
@@ -720,7 +726,15 @@ TPrintJobState CupsCancelJob(const TPrintQueueJob& AJob, int AJobId, bool AAnswe
     // A document cut off left the connection mid-request; its password stays.
     if (httpGetState(http) != HTTP_STATE_WAITING && httpReconnect2(http, reconnectMs, nullptr) != 0)
         return pjsUnknown;
-    cupsCancelJob2(http, AJob.Printer.c_str(), AJobId, 0);
+    // A connection made anew may reach another server (a proxy may send
+    // each connection elsewhere), whose job of that number is another's: as
+    // the question does, the job is canceled only once the server told of
+    // it as the hand-over's own.
+    const TJobFacts found = AskJobFacts(http, AJob, AJobId);
+    if (found == jfEnded)
+        return pjsNotPrinted;
+    if (found == jfUnknown || found == jfAnotherJob || !CancelTheJobFound(http, AJob, AJobId))
+        return pjsUnknown;
     const ipp_status_t status = cupsLastError();
     if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
         return pjsNotPrinted;

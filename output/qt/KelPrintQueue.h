@@ -122,10 +122,11 @@ struct TPrintSystemSteps {
         SendDocument;
     // Job AJobId, half sent or no longer wanted, is canceled, within
     // QuestionWait while AAnswerWaits (the hand-over's answer waits for
-    // it), else as long as CUPS waits. What the server tells of the job:
-    // pjsNotPrinted, canceled (or ended before); pjsPrinting, the cancel was
-    // refused as the job is printing or done; pjsUnknown, no answer, or
-    // another refusal.
+    // it), else as long as CUPS waits, once the server told of it as the
+    // hand-over's own job. What the server tells of the job: pjsNotPrinted,
+    // canceled (or ended before); pjsPrinting, the cancel was refused as the
+    // job is printing or done; pjsUnknown, no answer, another refusal, or
+    // another job found (not canceled).
     std::function<TPrintJobState(const TPrintQueueJob& AJob, int AJobId, bool AAnswerWaits)> CancelJob;
     // What became of job AJobId once its document went unanswered
     // (Unanswered), asked on a connection of its own. A job the server

@@ -861,7 +861,7 @@ TEST(PrintQueue, AStopWhileTheDocumentIsSentNeverEndsTheDocument)
         EXPECT_NE(cut, events.end());
         if (cut != events.end())
             events.erase(cut);
-        std::vector<std::string> expected{"Create-Job", "Cancel-Job 5"};
+        std::vector<std::string> expected{"Create-Job", "Get-Job-Attributes 5", "Cancel-Job 5"};
         if (c.WantPassword)
             expected.insert(expected.begin(), "unauthorized");
         EXPECT_EQ(events, expected);
@@ -1249,7 +1249,8 @@ TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
         const std::vector<std::string> events =
             cut ? std::vector<std::string>{"Create-Job", "send-document 5 cut", "Get-Job-Attributes 5",
                                            "Get-Job-Attributes 5", "Cancel-Job 5", "Get-Job-Attributes 5"}
-                : std::vector<std::string>{"Create-Job", "send-document 5 whole", "Cancel-Job 5"};
+                : std::vector<std::string>{"Create-Job", "send-document 5 whole", "Get-Job-Attributes 5",
+                                           "Cancel-Job 5"};
         EXPECT_EQ(server.Events(), events);
     }
 }
@@ -1262,22 +1263,31 @@ TEST(PrintQueue, ADocumentRefusedOrCutOffBeforeItsEndIsNotAccepted)
 // cancel.") and, asked, tells the job done: the answer says that it
 // printed what it had received. The cancel taken, refused for a job the
 // server aborted, not answered within the question's wait (tried again
-// once the answer went back), or the server gone: the failure alone.
+// once the answer went back), or the server gone: the failure alone. The
+// cancel goes out on a connection made anew, which may reach another
+// server: it goes only to a job the server told of as the hand-over's own,
+// and one told of as another's (another owner) is canceled neither while
+// the answer waits nor after.
 TEST(PrintQueue, ARefusedCancelAfterAFailedDocumentIsTold)
 {
     using TServer = TRecordingPrintServer;
     struct TCase {
         const char* Name;
         TServer::TJobAnswer Job;
+        std::map<std::string, std::string> NamedAs;
         bool PrintedAsReceived;
         std::vector<std::string> Events; // after the document's, the retry too
     };
+    const std::string ask = "Get-Job-Attributes 5";
+    const std::map<std::string, std::string> anotherOwner{{"job-originating-user-name", "someone-else"}};
     const TCase cases[] = {
-        {"the cancel taken", TServer::jaAsCups, false, {"Cancel-Job 5"}},
-        {"refused, the job done", TServer::jaDoneAtTheCancel, true, {"Cancel-Job 5", "Get-Job-Attributes 5"}},
-        {"refused, the job aborted", TServer::jaAbortedAtTheCancel, false, {"Cancel-Job 5", "Get-Job-Attributes 5"}},
-        {"not answered", TServer::jaSilent, false, {"Cancel-Job 5", "Cancel-Job 5"}},
-        {"the server gone", TServer::jaRefused, false, {}},
+        {"the cancel taken", TServer::jaAsCups, {}, false, {ask, "Cancel-Job 5"}},
+        {"refused, the job done", TServer::jaDoneAtTheCancel, {}, true, {ask, "Cancel-Job 5", ask}},
+        {"refused, the job aborted", TServer::jaAbortedAtTheCancel, {}, false, {ask, "Cancel-Job 5", ask}},
+        {"not answered", TServer::jaSilent, {}, false, {ask, ask}},
+        {"the server gone", TServer::jaRefused, {}, false, {}},
+        {"another owner's job", TServer::jaAsCups, anotherOwner, false, {ask, ask}},
+        {"another owner's job, done", TServer::jaDoneAtTheCancel, anotherOwner, false, {ask, ask}},
     };
     const TStepsAskingAgainAtOnce steps;
     for (const TCase& c : cases) {
@@ -1291,11 +1301,12 @@ TEST(PrintQueue, ARefusedCancelAfterAFailedDocumentIsTold)
         ASSERT_GE(job.Handle, 0);
         server.CutAfterBytes = 1 << 16;
         server.JobAnswer = c.Job;
+        server.JobNamedAs = c.NamedAs;
         server.OpenGate();
         const TPrintSystemAnswer answer = job.HandOver([] { return true; });
         EXPECT_EQ(server.Silent(), silent) << "the answer waited for the server's release";
         if (silent) {
-            EXPECT_TRUE(server.WaitFor("Cancel-Job 5", 30, 2)) << "not canceled again after the answer";
+            EXPECT_TRUE(server.WaitFor(ask, 30, 2)) << "not asked again after the answer";
         }
         server.Release();
         ASSERT_TRUE(WaitForPrintSystemQuestions(kHandOverBound));

@@ -437,16 +437,18 @@ private:
                 // CUPS ends a chunked body with an empty piece; a connection
                 // that closes before leaves its error instead.
                 whole = !cut && n == 0 && httpError(AClient) == 0;
-                if (cut)
-                    ::shutdown(httpGetFd(AClient), SHUT_RDWR);
                 const bool dropped = whole && DocumentAnswer == daDroppedAtTheEnd;
                 {
                     const std::lock_guard lock(FLock);
                     FDocumentTaken = whole && !dropped && DocumentAnswer != daRefused;
                 }
+                Record("send-document" + id + (dropped ? " dropped at its end" : whole ? " whole" : " cut"));
+                // All of that before the client can see the cut and connect
+                // again: the server gone, the document's end noted.
                 if (JobAnswer == jaRefused)
                     ::unlink(FPath.c_str());
-                Record("send-document" + id + (dropped ? " dropped at its end" : whole ? " whole" : " cut"));
+                if (cut)
+                    ::shutdown(httpGetFd(AClient), SHUT_RDWR);
             } else if (operation != IPP_OP_GET_PRINTER_ATTRIBUTES && operation != IPP_OP_CUPS_GET_PRINTERS &&
                        operation != IPP_OP_CUPS_GET_DEFAULT) {
                 Record(ippOpString(operation) + id);
