@@ -1277,17 +1277,18 @@ TEST(PrintQueue, ARefusedCancelAfterAFailedDocumentIsTold)
         std::map<std::string, std::string> NamedAs;
         bool PrintedAsReceived;
         std::vector<std::string> Events; // after the document's, the retry too
+        bool AskedAgain;                 // the retry once the answer went back
     };
     const std::string ask = "Get-Job-Attributes 5";
     const std::map<std::string, std::string> anotherOwner{{"job-originating-user-name", "someone-else"}};
     const TCase cases[] = {
-        {"the cancel taken", TServer::jaAsCups, {}, false, {ask, "Cancel-Job 5"}},
-        {"refused, the job done", TServer::jaDoneAtTheCancel, {}, true, {ask, "Cancel-Job 5", ask}},
-        {"refused, the job aborted", TServer::jaAbortedAtTheCancel, {}, false, {ask, "Cancel-Job 5", ask}},
-        {"not answered", TServer::jaSilent, {}, false, {ask, ask}},
-        {"the server gone", TServer::jaRefused, {}, false, {}},
-        {"another owner's job", TServer::jaAsCups, anotherOwner, false, {ask, ask}},
-        {"another owner's job, done", TServer::jaDoneAtTheCancel, anotherOwner, false, {ask, ask}},
+        {"the cancel taken", TServer::jaAsCups, {}, false, {ask, "Cancel-Job 5"}, false},
+        {"refused, the job done", TServer::jaDoneAtTheCancel, {}, true, {ask, "Cancel-Job 5", ask}, false},
+        {"refused, the job aborted", TServer::jaAbortedAtTheCancel, {}, false, {ask, "Cancel-Job 5", ask}, false},
+        {"not answered", TServer::jaSilent, {}, false, {ask, ask}, true},
+        {"the server gone", TServer::jaRefused, {}, false, {}, false},
+        {"another owner's job", TServer::jaAsCups, anotherOwner, false, {ask, ask}, true},
+        {"another owner's job, done", TServer::jaDoneAtTheCancel, anotherOwner, false, {ask, ask}, true},
     };
     const TStepsAskingAgainAtOnce steps;
     for (const TCase& c : cases) {
@@ -1305,7 +1306,7 @@ TEST(PrintQueue, ARefusedCancelAfterAFailedDocumentIsTold)
         server.OpenGate();
         const TPrintSystemAnswer answer = job.HandOver([] { return true; });
         EXPECT_EQ(server.Silent(), silent) << "the answer waited for the server's release";
-        if (silent) {
+        if (c.AskedAgain) {
             EXPECT_TRUE(server.WaitFor(ask, 30, 2)) << "not asked again after the answer";
         }
         server.Release();
