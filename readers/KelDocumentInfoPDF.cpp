@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <charconv>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -156,12 +157,13 @@ std::size_t RegularEnd(std::string_view AText, std::size_t APos)
     return APos;
 }
 
-// The object number of the reference ("12 0 R") that AText begins with: 0
-// when it begins with anything else, -1 for a number no object can have.
-std::int32_t ReferenceAt(std::string_view AText)
+// The object number of the reference ("12 0 R") that AText holds from APos
+// on: 0 when it holds anything else there, -1 for a number no object can
+// have. AEnd, when given, is set past the "R" of a reference.
+std::int32_t ReferenceAt(std::string_view AText, std::size_t APos = 0, std::size_t* AEnd = nullptr)
 {
     std::string_view words[3];
-    std::size_t i = 0;
+    std::size_t i = APos;
     for (std::string_view& word : words) {
         const std::size_t from = SkipWhiteSpace(AText, i);
         i = RegularEnd(AText, from);
@@ -171,6 +173,8 @@ std::int32_t ReferenceAt(std::string_view AText)
     std::int64_t generation = 0;
     if (words[2] != "R" || !TryWhole64(words[0], number) || !TryWhole64(words[1], generation))
         return 0;
+    if (AEnd != nullptr)
+        *AEnd = i;
     if (number <= 0 || number > TDocumentInfoPDF::kMaxObjectNumber || generation < 0)
         return -1;
     return static_cast<std::int32_t>(number);
@@ -337,11 +341,22 @@ std::size_t ObjectEnd(std::string_view AText, std::size_t APos)
     return i;
 }
 
-} // namespace
-
-TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText)
+bool IsPDFString(std::string_view AObject)
 {
-    TKeyValueArrayObjItems result;
+    return !AObject.empty() && (AObject[0] == '(' || (AObject[0] == '<' && AObject.substr(0, 2) != "<<"));
+}
+
+// A dictionary's key and the whole object that is its value.
+struct TPDFEntry {
+    std::string_view Key;
+    std::string_view Value;
+};
+
+// The entries of the dictionary AText begins with, in their order; a
+// reference ("12 0 R") is one value.
+std::vector<TPDFEntry> PDFDictionaryEntries(std::string_view AText)
+{
+    std::vector<TPDFEntry> result;
     std::size_t i = SkipWhiteSpace(AText, 0);
     if (AText.substr(i, 2) == "<<")
         i += 2;
@@ -361,16 +376,26 @@ TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText)
         i = SkipWhiteSpace(AText, keyEnd);
         if (i >= AText.size() || AText.substr(i, 2) == ">>")
             break;
-        // Values of any other kind are stepped over; a reference is not
-        // followed, its key stays without a value.
-        const bool isString = AText[i] == '(' || (AText[i] == '<' && AText.substr(i, 2) != "<<");
-        const std::size_t end = ObjectEnd(AText, i);
+        std::size_t end = std::string_view::npos;
+        if (ReferenceAt(AText, i, &end) == 0)
+            end = ObjectEnd(AText, i);
         if (end == std::string_view::npos)
             break;
-        if (isString && !key.empty())
-            result.push_back({std::string(key), DecodePDFString(AText.substr(i, end - i))});
+        if (!key.empty())
+            result.push_back({key, AText.substr(i, end - i)});
         i = end;
     }
+    return result;
+}
+
+} // namespace
+
+TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText)
+{
+    TKeyValueArrayObjItems result;
+    for (const TPDFEntry& entry : PDFDictionaryEntries(AText))
+        if (IsPDFString(entry.Value))
+            result.push_back({std::string(entry.Key), DecodePDFString(entry.Value)});
     return result;
 }
 
@@ -718,11 +743,11 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
         const auto* row = reinterpret_cast<const unsigned char*>(data.data() + r * rowWidth);
         std::uint64_t fields[3] = {};
         std::size_t c = filterBytes ? 1 : 0;
+        // Big-endian numbers of up to 8 bytes, as wide as /W says.
         for (int k = 0; k < 3; ++k) {
             const int w = trailer.W[static_cast<std::size_t>(k)];
-            if (w >= 1 && w <= 4)
-                for (int j = 0; j < w; ++j)
-                    fields[k] = (fields[k] << 8) | row[c + static_cast<std::size_t>(j)];
+            for (int j = 0; j < w; ++j)
+                fields[k] = (fields[k] << 8) | row[c + static_cast<std::size_t>(j)];
             c += static_cast<std::size_t>(w);
         }
         if (listed) {
@@ -730,10 +755,14 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
                 continue;
             n = numbers[r];
         }
+        // A stream number no object can have, or an index past what a 32-bit
+        // count holds, names no object: an index cut to fit would name
+        // another one.
         if (fields[0] == 1)
             AddXRefEntry(n, ClampTo32(static_cast<std::int64_t>(fields[2])), "x", static_cast<std::int64_t>(fields[1]));
-        else if (fields[0] == 2 && fields[1] > 0 && fields[1] <= static_cast<std::uint64_t>(kMaxObjectNumber))
-            AddXRefEntry(n, 0, "x", 0, static_cast<std::int32_t>(fields[1]), ClampTo32(static_cast<std::int64_t>(fields[2])));
+        else if (fields[0] == 2 && fields[1] > 0 && fields[1] <= static_cast<std::uint64_t>(kMaxObjectNumber) &&
+                 fields[2] <= static_cast<std::uint64_t>(INT32_MAX))
+            AddXRefEntry(n, 0, "x", 0, static_cast<std::int32_t>(fields[1]), static_cast<std::int32_t>(fields[2]));
         ++n;
     }
     return trailer.Prev;
@@ -983,8 +1012,10 @@ std::string TDocumentInfoPDF::ReadCompressedObjectText(const TXRefEntry& AEntry)
         if (index++ % 2 == 1)
             offsets.push_back(value);
     }
+    // Past the stream's own count there is no object, whatever the header
+    // lists beyond it.
     const auto k = static_cast<std::size_t>(AEntry.StreamIndex);
-    if (AEntry.StreamIndex < 0 || k >= offsets.size())
+    if (AEntry.StreamIndex < 0 || AEntry.StreamIndex >= FCachedStreamCount || k >= offsets.size())
         return {};
     const std::uint64_t from = first + static_cast<std::uint64_t>(std::max<std::int64_t>(offsets[k], 0));
     std::uint64_t to = data.size();
@@ -1011,27 +1042,69 @@ std::string TDocumentInfoPDF::ReadObjectText(std::int32_t AObjectNumber)
     return ReadPlainObjectText(it->second.Offset);
 }
 
+std::optional<std::string> TDocumentInfoPDF::ReadStringObject(std::int32_t AObjectNumber)
+{
+    const auto it = FXRefTable.find(AObjectNumber);
+    if (!TableHas(AObjectNumber) || it == FXRefTable.end() || it->second.Kind == "f")
+        return std::nullopt;
+    const std::string text = ReadObjectText(AObjectNumber);
+    const std::size_t from = SkipWhiteSpace(text, 0);
+    const std::size_t end = ObjectEnd(text, from);
+    if (end == std::string::npos || SkipWhiteSpace(text, end) != text.size())
+        return std::nullopt;
+    const std::string_view object = std::string_view(text).substr(from, end - from);
+    if (!IsPDFString(object))
+        return std::nullopt;
+    return DecodePDFString(object);
+}
+
 void TDocumentInfoPDF::ReadInfo(std::int32_t AObjectNumber)
 {
     if (!TableHas(AObjectNumber))
         return;
-    const TKeyValueArrayObjItems pairs = ParsePDFDictionary(ReadObjectText(AObjectNumber));
-    if (pairs.empty())
-        return;
-    auto value = [&pairs](std::string_view AKey) {
-        for (const auto& pair : pairs)
-            if (pair.Key == AKey)
-                return pair.Value;
+    const std::string text = ReadObjectText(AObjectNumber);
+    const std::vector<TPDFEntry> entries = PDFDictionaryEntries(text);
+    bool any = std::any_of(entries.begin(), entries.end(), [](const TPDFEntry& AEntry) {
+        return IsPDFString(AEntry.Value);
+    });
+    // The first string of the key, written in place or as an object of its
+    // own that a reference names (as the PDF library of macOS writes every
+    // value). One reference a key is followed: a file that repeats the key
+    // costs nothing more.
+    auto value = [&](std::string_view AKey) {
+        bool followed = false;
+        for (const TPDFEntry& entry : entries) {
+            if (entry.Key != AKey)
+                continue;
+            if (IsPDFString(entry.Value))
+                return DecodePDFString(entry.Value);
+            const std::int32_t reference = ReferenceAt(entry.Value);
+            if (reference > 0 && !followed) {
+                followed = true;
+                if (std::optional<std::string> string = ReadStringObject(reference)) {
+                    any = true;
+                    return *string;
+                }
+            }
+        }
         return std::string();
     };
-    MetaTitle = value("Title");
-    MetaAuthor = value("Author");
-    MetaSubject = value("Subject");
-    MetaKeywords = value("Keywords");
-    MetaApplication = value("Creator");
-    MetaCreatedWith = value("Producer");
-    MetaCreated = ConvertPDFDate(value("CreationDate"));
-    MetaModified = ConvertPDFDate(value("ModDate"));
+    std::string values[8];
+    const char* const keys[8] = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate",
+                                 "ModDate"};
+    for (std::size_t k = 0; k < 8; ++k)
+        values[k] = value(keys[k]);
+    // A dictionary without any string sets nothing, not even the empty dates.
+    if (!any)
+        return;
+    MetaTitle = values[0];
+    MetaAuthor = values[1];
+    MetaSubject = values[2];
+    MetaKeywords = values[3];
+    MetaApplication = values[4];
+    MetaCreatedWith = values[5];
+    MetaCreated = ConvertPDFDate(values[6]);
+    MetaModified = ConvertPDFDate(values[7]);
 }
 
 void TDocumentInfoPDF::ReadCatalog(std::int32_t AObjectNumber)

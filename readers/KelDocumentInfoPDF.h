@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -149,6 +150,9 @@ private:
     std::string ReadCompressedObjectText(const TXRefEntry& AEntry);
     bool TableHas(std::int32_t AObjectNumber) const;
     bool InObjectStream(std::int32_t AObjectNumber) const;
+    // The decoded text of an object that is one literal or hexadecimal
+    // string; nothing for any other object, a free row or a missing one.
+    std::optional<std::string> ReadStringObject(std::int32_t AObjectNumber);
     void ReadInfo(std::int32_t AObjectNumber);
     void ReadCatalog(std::int32_t AObjectNumber);
     // PageCount := the /Count of the page tree's root, when it holds a count
@@ -181,6 +185,6 @@ TXRefTrailer ParseTrailer(std::string_view AText);
 std::string DecodePDFString(std::string_view AText);
 // "D:20200102030405+01'00'" gives "2020-01-02 03:04:05".
 std::string ConvertPDFDate(std::string_view AText);
-// The dictionary's string values by key, as the /Info object writes them;
-// values of other kinds (references included) are stepped over.
+// The dictionary's string values by key, as written in place; values of
+// other kinds (references included) are stepped over.
 TKeyValueArrayObjItems ParsePDFDictionary(std::string_view AText);

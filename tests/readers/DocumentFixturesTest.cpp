@@ -288,20 +288,75 @@ TEST(DocumentFixtures, PdfInfoTextsAgreeWithPdfinfo)
     EXPECT_EQ(values.at("Producer"), "Maker");
 }
 
-TEST(DocumentFixtures, PdfInfoReferencesStayBlank)
+TEST(DocumentFixtures, PdfInfoReferencesAreFollowed)
 {
-    // /Title 5 0 R /Author 6 0 R /Creator (Writer): pdfinfo and exiftool
-    // follow the references; the reader does not, and still finds the
-    // plain string after them.
+    // /Title 5 0 R /Author 6 0 R /Creator (Writer): the strings the
+    // references name, as pdfinfo and exiftool read them.
     const std::string file = "pdf-info/references-before-creator.pdf";
     const auto info = PdfInfo(file);
     EXPECT_EQ(info.at("Title"), "Referenced title");
     EXPECT_EQ(info.at("Author"), "Ann");
     TDocumentInfo doc(kDocumentsDir + file);
-    EXPECT_EQ(doc.MetaTitle, "");
-    EXPECT_EQ(doc.MetaAuthor, "");
+    EXPECT_EQ(doc.MetaTitle, info.at("Title"));
+    EXPECT_EQ(doc.MetaAuthor, info.at("Author"));
+    EXPECT_EQ(doc.MetaTitle, ExiftoolValue(file + ".exiftool.json", "Title"));
     EXPECT_EQ(doc.MetaApplication, info.at("Creator"));
     EXPECT_EQ(doc.MetaApplication, ExiftoolValue(file + ".exiftool.json", "Creator"));
+}
+
+TEST(DocumentFixtures, PdfInfoValuesAsObjectsAgreeWithPdfinfo)
+{
+    // documents/make_pdf_value_fixtures.py writes them byte by byte: /Info
+    // values as objects of their own (as macOS writes every one), in a
+    // classic table or an object stream; values naming a number, a
+    // dictionary, an array, a name, a reference, a free row or no object;
+    // and cross-reference streams whose fields are 4, 6 or 8 bytes wide, the
+    // first object of the object stream holding a /Title of its own.
+    // Expected: pdfinfo -enc UTF-8 (a key pdfinfo does not print gives an
+    // empty value), qpdf --check in <name>.qpdf.
+    for (const char* name : {"info-values-as-objects.pdf", "info-values-not-strings.pdf",
+                             "info-values-in-object-stream.pdf", "xref-wide-fields-1-4-6.pdf",
+                             "xref-wide-fields-1-8-8.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("pdf-values/") + name;
+        const auto info = PdfInfo(file);
+        const auto value = [&info](const char* AKey) {
+            const auto it = info.find(AKey);
+            return it == info.end() ? std::string() : it->second;
+        };
+        const TDocumentInfoPDF pdf(kDocumentsDir + file, true);
+        EXPECT_EQ(pdf.MetaTitle, value("Title"));
+        EXPECT_EQ(pdf.MetaAuthor, value("Author"));
+        EXPECT_EQ(pdf.MetaSubject, value("Subject"));
+        EXPECT_EQ(pdf.MetaKeywords, value("Keywords"));
+        EXPECT_EQ(pdf.MetaApplication, value("Creator"));
+        EXPECT_EQ(pdf.MetaCreatedWith, value("Producer"));
+        if (info.count("CreationDate")) {
+            EXPECT_EQ(pdf.MetaCreated, PdfInfoDate(info.at("CreationDate")));
+        }
+        if (info.count("ModDate")) {
+            EXPECT_EQ(pdf.MetaModified, PdfInfoDate(info.at("ModDate")));
+        }
+        EXPECT_EQ(std::to_string(pdf.PageCount), info.at("Pages"));
+        EXPECT_EQ(pdf.PDFVersion, info.at("PDF version"));
+    }
+    // What the tools said, spelled out.
+    const auto mac = PdfInfo("pdf-values/info-values-as-objects.pdf");
+    EXPECT_EQ(mac.at("Title"), "Microsoft Word - font-size-test.docx");
+    EXPECT_EQ(mac.at("Producer"), "macOS Versie 10.14.6 (build 18G2022) Quartz PDFContext");
+    EXPECT_EQ(mac.at("Creator"), "Word 2019 \xE2\x80\x93 Pages");
+    EXPECT_EQ(PdfInfoDate(mac.at("ModDate")), "2020-05-27 09:53:31");
+    EXPECT_EQ(mac.count("Keywords") + mac.count("Author") + mac.count("Subject"), 0u);
+    const auto others = PdfInfo("pdf-values/info-values-not-strings.pdf");
+    EXPECT_EQ(others.at("Creator"), "Writer");
+    EXPECT_EQ(others.count("Title") + others.count("Author") + others.count("Subject") + others.count("Keywords"), 0u);
+    EXPECT_EQ(PdfInfo("pdf-values/info-values-in-object-stream.pdf").at("Author"), "Ann\xC3\xA9");
+    for (const char* name : {"xref-wide-fields-1-4-6.pdf", "xref-wide-fields-1-8-8.pdf"}) {
+        EXPECT_EQ(PdfInfo(std::string("pdf-values/") + name).at("Producer"), "WeasyPrint 59.0");
+        EXPECT_NE(ReadBytes(kDocumentsDir + "pdf-values/" + name + ".qpdf").find("No syntax or stream encoding errors"),
+                  std::string::npos)
+            << name;
+    }
 }
 
 TEST(DocumentFixtures, PdfDocEncodingAgreesWithPdfinfo)

@@ -555,6 +555,152 @@ TEST(DocumentInfoPDF, CrossReferenceStreamLengthsByReference)
     }
 }
 
+// Catalog 1, /Info 2 and the page tree 3 in object stream 6 after an
+// outline item 8 with a /Title of its own (index 0), /N as AStreamCount
+// says; pages 4 and 5 and cross-reference stream 7 without predictor, its
+// fields AWidths bytes wide and the row of /Info naming AInfoIndex.
+std::string WideFieldsPdf(const std::array<int, 3>& AWidths, std::uint64_t AInfoIndex, int AStreamCount = 4)
+{
+    TPdfWriter w;
+    w.Object(4, kPage);
+    w.Object(5, kPage);
+    const std::pair<int, std::string> objects[] = {{8, "<</Title (Outline item)>>"},
+                                                   {2, "<</Title (Document)>>"},
+                                                   {1, "<</Type /Catalog /Pages 3 0 R>>"},
+                                                   {3, kPages}};
+    std::string header;
+    std::string body;
+    for (const auto& [number, text] : objects) {
+        header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
+        body += text + "\n";
+    }
+    w.StreamObject(6,
+                   "/Type /ObjStm /N " + std::to_string(AStreamCount) + " /First " + std::to_string(header.size()) +
+                       " /Filter /FlateDecode",
+                   Deflate(header + body));
+    const auto at = static_cast<std::int64_t>(w.Data.size());
+    const std::vector<std::array<std::uint64_t, 3>> rows = {
+        {0, 0, 0}, {2, 6, 2}, {2, 6, AInfoIndex}, {2, 6, 3}, {1, std::uint64_t(w.Offsets[4]), 0},
+        {1, std::uint64_t(w.Offsets[5]), 0}, {1, std::uint64_t(w.Offsets[6]), 0}, {1, std::uint64_t(at), 0},
+        {2, 6, 0}};
+    std::string raw;
+    for (const auto& row : rows)
+        for (int k = 0; k < 3; ++k)
+            for (int j = AWidths[static_cast<std::size_t>(k)] - 1; j >= 0; --j)
+                raw += static_cast<char>(j < 8 ? (row[static_cast<std::size_t>(k)] >> (8 * j)) & 0xFF : 0);
+    w.StreamObject(7,
+                   "/Type /XRef /Size 9 /Root 1 0 R /Info 2 0 R /Filter /FlateDecode /W [" +
+                       std::to_string(AWidths[0]) + " " + std::to_string(AWidths[1]) + " " +
+                       std::to_string(AWidths[2]) + "]",
+                   Deflate(raw));
+    w.End(at);
+    return w.Data;
+}
+
+TEST(DocumentInfoPDF, CrossReferenceStreamFieldsUpToEightBytes)
+{
+    // Fields are big-endian numbers of up to 8 bytes. A wider field, an
+    // index past what 32 bits hold or past the stream's /N names no object:
+    // never the outline item at index 0.
+    struct TCase {
+        std::array<int, 3> Widths;
+        std::uint64_t InfoIndex;
+        int StreamCount;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        {{1, 2, 1}, 1, 4, "Document"},
+        {{1, 3, 5}, 1, 4, "Document"},
+        {{1, 4, 6}, 1, 4, "Document"},
+        {{1, 8, 8}, 1, 4, "Document"},
+        {{2, 4, 2}, 1, 4, "Document"},
+        {{1, 2, 8}, (std::uint64_t(1) << 32) + 1, 4, ""},
+        {{1, 2, 8}, std::uint64_t(1) << 63, 4, ""},
+        {{1, 2, 9}, 1, 4, ""},
+        {{1, 2, 1}, 1, 1, ""},
+        {{1, 2, 1}, 0, 1, "Outline item"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Widths[0] << " " << c.Widths[1] << " " << c.Widths[2] << " index "
+                                          << c.InfoIndex << " /N " << c.StreamCount);
+        const TDocumentInfoPDF pdf = ReadPdf(WideFieldsPdf(c.Widths, c.InfoIndex, c.StreamCount));
+        EXPECT_EQ(pdf.MetaTitle, c.Title);
+    }
+    // Offsets of 8 bytes: page 4 found through them.
+    const TDocumentInfoPDF wide = ReadPdf(WideFieldsPdf({1, 8, 8}, 1));
+    EXPECT_EQ(wide.XRefTable().at(4).Offset, ReadPdf(WideFieldsPdf({1, 2, 1}, 1)).XRefTable().at(4).Offset);
+    EXPECT_EQ(wide.XRefTable().at(2).StreamIndex, 1);
+    EXPECT_EQ(wide.PageCount, 2);
+}
+
+// /Info 2 holding AInfo, catalog 1, page tree 3 and its pages 4 and 5, and
+// objects 6 and 7 as given, in a classic table; 8 is a free row.
+std::string InfoValuesPdf(const std::string& AInfo, const std::string& ASix, const std::string& ASeven)
+{
+    TPdfWriter w;
+    w.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
+    w.Object(2, AInfo);
+    w.Object(3, kPages);
+    w.Object(4, kPage);
+    w.Object(5, kPage);
+    w.Object(6, ASix);
+    w.Object(7, ASeven);
+    const std::int64_t at = w.Table({1, 2, 3, 4, 5, 6, 7}, "/Size 10 /Root 1 0 R /Info 2 0 R");
+    w.Data.insert(w.Data.find("trailer"), "8 1\n0000000000 65535 f \n");
+    w.End(at);
+    return w.Data;
+}
+
+TEST(DocumentInfoPDF, InfoValuesNamedByReference)
+{
+    // A value "6 0 R" is the string object 6 holds, decoded as one written
+    // in place; anything else object 6 may be gives the empty value.
+    struct TCase {
+        const char* Info;
+        const char* Six;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        {"<</Title 6 0 R>>", "(Report \\(draft\\))", "Report (draft)"},
+        {"<</Title 6 0 R>>", "<FEFF0041>", "A"},
+        {"<</Title 6 0 R>>", "% a comment\n(T) % another", "T"},
+        {"<</Title 6 0 R>>", "42", ""},
+        {"<</Title 6 0 R>>", "<</Title (Inner)>>", ""},
+        {"<</Title 6 0 R>>", "[(T)]", ""},
+        {"<</Title 6 0 R>>", "/T", ""},
+        {"<</Title 6 0 R>>", "(T) (U)", ""},
+        {"<</Title 6 0 R>>", "7 0 R", ""},           // a reference to a reference
+        {"<</Title 8 0 R>>", "(T)", ""},             // a free row
+        {"<</Title 9 0 R>>", "(T)", ""},             // no such object
+        {"<</Title 0 0 R>>", "(T)", ""},
+        {"<</Title 6 0 R /Title (Later)>>", "42", "Later"},
+        {"<</Title 6 0 R /Title 7 0 R>>", "42", ""}, // one reference a key
+        {"<</Title (First) /Title 6 0 R>>", "(T)", "First"},
+        {"<</Author 6 0 R /Title 7 0 R>>", "(A)", "Seven"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Info) + " " + c.Six);
+        const TDocumentInfoPDF pdf = ReadPdf(InfoValuesPdf(c.Info, c.Six, "(Seven)"));
+        EXPECT_EQ(pdf.MetaTitle, c.Title);
+    }
+    // Every value by reference, one object serving both dates.
+    const TDocumentInfoPDF all = ReadPdf(
+        InfoValuesPdf("<</Title 6 0 R /Author 6 0 R /Subject 6 0 R /Keywords 6 0 R /Creator 6 0 R /Producer 6 0 R"
+                      " /CreationDate 7 0 R /ModDate 7 0 R>>",
+                      "(V)", "(D:20200102030405Z)"));
+    for (const std::string* value : {&all.MetaTitle, &all.MetaAuthor, &all.MetaSubject, &all.MetaKeywords,
+                                     &all.MetaApplication, &all.MetaCreatedWith})
+        EXPECT_EQ(*value, "V");
+    EXPECT_EQ(all.MetaCreated, "2020-01-02 03:04:05");
+    EXPECT_EQ(all.MetaModified, "2020-01-02 03:04:05");
+    // A dictionary of which no value gives a string sets nothing, not even
+    // the empty dates, as one of names and numbers did.
+    const TDocumentInfoPDF none = ReadPdf(InfoValuesPdf("<</Title 6 0 R /Trapped /False>>", "42", "(Seven)"));
+    EXPECT_EQ(none.MetaCreated, "");
+    const TDocumentInfoPDF one = ReadPdf(InfoValuesPdf("<</Title 7 0 R /Trapped /False>>", "42", "(Seven)"));
+    EXPECT_EQ(one.MetaCreated, "0000-00-00 00:00:00");
+}
+
 TEST(DocumentInfoPDF, PagesCountedInTheRawBytes)
 {
     struct TCase {
