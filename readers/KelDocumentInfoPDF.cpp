@@ -17,7 +17,10 @@
 
 namespace {
 
+// Texts are read in blocks of this size; the first is smaller, since most
+// sections and objects end within it.
 constexpr std::size_t kBlockSize = 1000;
+constexpr std::size_t kFirstBlockSize = 256;
 
 bool IsAsciiLetter(char C)
 {
@@ -190,15 +193,52 @@ bool PieceStarts(std::string_view APiece, std::string_view AKey)
 
 // --- Plain helpers ------------------------------------------------------------------
 
+namespace {
+
+std::string_view TrimView(std::string_view AText, const TCharSet& ASet)
+{
+    std::size_t b = 0;
+    std::size_t e = AText.size();
+    while (b < e && ASet.Contains(AText[b]))
+        ++b;
+    while (e > b && ASet.Contains(AText[e - 1]))
+        --e;
+    return AText.substr(b, e - b);
+}
+
+// The pieces of AText between the separators, empty ones too, each handed
+// to AVisit; a cross-reference stream's dictionary is split for every
+// section, so no piece is copied.
+template <typename TVisit>
+void ForEachPiece(std::string_view AText, char ASeparator, TVisit AVisit)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t end = AText.find(ASeparator, start);
+        AVisit(AText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            return;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
 std::int64_t ExtractNumberAfter(std::string_view AText, std::size_t AFrom)
 {
     if (AFrom == 0)
         AFrom = 1;
     if (AFrom - 1 >= AText.size())
         return 0;
-    const std::string digits = ExtractFirstNumber(Trim(AText.substr(AFrom - 1)));
+    // The first run of digits.
+    const std::string_view text = AText.substr(AFrom - 1);
+    std::size_t b = 0;
+    while (b < text.size() && (text[b] < '0' || text[b] > '9'))
+        ++b;
+    std::size_t e = b;
+    while (e < text.size() && text[e] >= '0' && text[e] <= '9')
+        ++e;
     std::int64_t value = 0;
-    if (digits.empty() || !TryWhole64(digits, value))
+    if (e == b || !TryWhole64(text.substr(b, e - b), value))
         return 0;
     return value;
 }
@@ -210,49 +250,78 @@ TIntArray ParseIntArrayAfter(std::string_view AText, std::size_t AFrom)
         AFrom = 1;
     if (AFrom - 1 >= AText.size())
         return result;
-    const std::string inner = TrimChars(AText.substr(AFrom - 1), TCharSet("\n\r []"));
-    TStrArray pieces;
-    SplitText(pieces, " ", inner);
-    for (const std::string& piece : pieces) {
+    static constexpr TCharSet kBrackets("\n\r []");
+    result.reserve(4);
+    ForEachPiece(TrimView(AText.substr(AFrom - 1), kBrackets), ' ', [&result](std::string_view APiece) {
         std::int32_t value = 0;
-        if (TryStrToInt32(piece, value))
+        if (TryStrToInt32(APiece, value))
             result.push_back(value);
-    }
+    });
     return result;
 }
 
 TXRefTrailer ParseTrailer(std::string_view AText)
 {
     TXRefTrailer trailer;
-    TStrArray pieces;
-    SplitText(pieces, "/", AText);
-    for (const std::string& raw : pieces) {
-        const std::string piece = Trim(raw);
-        if (PieceStarts(piece, "Info "))
-            trailer.Info = ClampTo32(ExtractNumberAfter(piece, 5));
-        else if (PieceStarts(piece, "Prev "))
-            trailer.Prev = ExtractNumberAfter(piece, 5);
-        else if (PieceStarts(piece, "Size "))
-            trailer.Size = ClampTo32(ExtractNumberAfter(piece, 5));
-        else if (PieceStarts(piece, "Length ")) {
-            trailer.LengthObject = ReferenceAt(std::string_view(piece).substr(7));
-            trailer.Length = trailer.LengthObject != 0 ? 0 : ClampTo32(ExtractNumberAfter(piece, 7));
+    ForEachPiece(AText, '/', [&trailer](std::string_view ARaw) {
+        // The key: the letters the piece begins with; most need a blank
+        // after them.
+        const std::string_view piece = TrimView(ARaw, kTrimCharSet);
+        std::size_t k = 0;
+        while (k < piece.size() && IsAsciiLetter(piece[k]))
+            ++k;
+        const std::string_view key = piece.substr(0, k);
+        const bool blank = k < piece.size() && piece[k] == ' ';
+        const bool array = (blank && k + 1 < piece.size() && piece[k + 1] == '[') ||
+                           (k < piece.size() && piece[k] == '[');
+        // By the first letter: this runs for every piece of every section.
+        switch (key.empty() ? '\0' : key[0]) {
+        case 'C':
+            if (key == "Columns" && blank)
+                trailer.Columns = ClampTo32(ExtractNumberAfter(piece, 8));
+            break;
+        case 'E':
+            if (key == "Encrypt")
+                trailer.Encrypt = true;
+            break;
+        case 'F':
+            if (key == "Filter")
+                trailer.Filtered = true;
+            break;
+        case 'I':
+            if (key == "Info" && blank)
+                trailer.Info = ClampTo32(ExtractNumberAfter(piece, 5));
+            else if (key == "Index" && array)
+                trailer.Index = ParseIntArrayAfter(piece, 6);
+            break;
+        case 'L':
+            if (key == "Length" && blank) {
+                trailer.LengthObject = ReferenceAt(piece.substr(7));
+                trailer.Length = trailer.LengthObject != 0 ? 0 : ClampTo32(ExtractNumberAfter(piece, 7));
+            }
+            break;
+        case 'P':
+            if (key == "Prev" && blank)
+                trailer.Prev = ExtractNumberAfter(piece, 5);
+            else if (key == "Predictor" && blank)
+                trailer.Predictor = ClampTo32(ExtractNumberAfter(piece, 10));
+            break;
+        case 'R':
+            if (key == "Root" && blank)
+                trailer.Root = ClampTo32(ExtractNumberAfter(piece, 5));
+            break;
+        case 'S':
+            if (key == "Size" && blank)
+                trailer.Size = ClampTo32(ExtractNumberAfter(piece, 5));
+            break;
+        case 'W':
+            if (key == "W" && array)
+                trailer.W = ParseIntArrayAfter(piece, 2);
+            break;
+        default:
+            break;
         }
-        else if (PieceStarts(piece, "Root "))
-            trailer.Root = ClampTo32(ExtractNumberAfter(piece, 5));
-        else if (PieceStarts(piece, "Columns "))
-            trailer.Columns = ClampTo32(ExtractNumberAfter(piece, 8));
-        else if (PieceStarts(piece, "Predictor "))
-            trailer.Predictor = ClampTo32(ExtractNumberAfter(piece, 10));
-        else if (PieceStarts(piece, "W[") || PieceStarts(piece, "W ["))
-            trailer.W = ParseIntArrayAfter(piece, 2);
-        else if (PieceStarts(piece, "Index[") || PieceStarts(piece, "Index ["))
-            trailer.Index = ParseIntArrayAfter(piece, 6);
-        else if (PieceStarts(piece, "Encrypt") && (piece.size() == 7 || !IsAsciiLetter(piece[7])))
-            trailer.Encrypt = true;
-        else if (PieceStarts(piece, "Filter") && (piece.size() == 6 || !IsAsciiLetter(piece[6])))
-            trailer.Filtered = true;
-    }
+    });
     return trailer;
 }
 
@@ -430,6 +499,12 @@ void TDocumentInfoPDF::Clear()
     FEncrypted = false;
     FCachedStreamObject = 0;
     FCachedStreamData.clear();
+    FStreamBytes.clear();
+    FLengthObjects.clear();
+    FInflated = 0;
+    FWork = 0;
+    FSmallRead.clear();
+    FSmallStart = 0;
 }
 
 TDateTime TDocumentInfoPDF::MetaCreatedAsDateTime() const
@@ -450,8 +525,30 @@ bool TDocumentInfoPDF::Read(const std::string& AFileName)
     return ReadFromStream(stream);
 }
 
+// One zlib state for every stream of a file: set up once, reset for each.
+struct TDocumentInfoPDF::TInflater {
+    z_stream Z{};
+    bool Ready = false;
+
+    bool Reset()
+    {
+        if (!Ready)
+            Ready = inflateInit(&Z) == Z_OK;
+        else if (inflateReset(&Z) != Z_OK)
+            return false;
+        return Ready;
+    }
+    ~TInflater()
+    {
+        if (Ready)
+            inflateEnd(&Z);
+    }
+};
+
 bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
 {
+    TInflater inflater;
+    FInflater = &inflater;
     FStream = &AStream;
     ReadPageCount(AStream);
     if (ReadOutMetaInfo && AStream.Size() >= 35) {
@@ -475,8 +572,13 @@ bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
         }
     }
     FStream = nullptr;
+    FInflater = nullptr;
     FCachedStreamObject = 0;
     FCachedStreamData.clear();
+    FStreamBytes.clear();
+    FLengthObjects.clear();
+    FSmallRead.clear();
+    FSmallStart = 0;
     return true;
 }
 
@@ -549,6 +651,8 @@ bool TDocumentInfoPDF::LocateAndReadXRef(TByteReader& AStream)
     while (next > 0 || (next == 0 && seen.empty())) {
         if (!seen.insert(next).second || static_cast<int>(seen.size()) > kMaxSections)
             break;
+        // Small reads do not look at the stop flag; a long chain does.
+        AStream.CheckStop();
         next = ReadXRefOne(next);
     }
     return true;
@@ -557,12 +661,32 @@ bool TDocumentInfoPDF::LocateAndReadXRef(TByteReader& AStream)
 std::int64_t TDocumentInfoPDF::ReadXRefOne(std::int64_t AOffset)
 {
     const std::string text = ReadXRefSection(AOffset);
-    if (TrimChars(text, kSectionTrim).rfind("xref", 0) == 0)
-        return ReadXRefTable(TrimChars(text, kSectionTrim));
+    const std::string_view trimmed = TrimView(text, kSectionTrim);
+    if (trimmed.substr(0, 4) == "xref")
+        return ReadXRefTable(trimmed);
     return ReadXRefStream(text, AOffset);
 }
 
-std::string TDocumentInfoPDF::ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound)
+std::string_view TDocumentInfoPDF::Bytes(TByteReader& AReader, std::uint64_t APos, std::size_t ACount, bool AScan)
+{
+    if (APos >= AReader.Size())
+        return {};
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(ACount, AReader.Size() - APos));
+    if (AScan || count > kSmallRead || &AReader != FStream)
+        return AReader.Window(APos, count);
+    if (APos < FSmallStart || APos + count > FSmallStart + FSmallRead.size()) {
+        // Aligned, two blocks long: the sections of a chain, read backwards,
+        // and the objects near them share their reads.
+        FSmallStart = APos - APos % kSmallRead;
+        FSmallRead.resize(
+            static_cast<std::size_t>(std::min<std::uint64_t>(2 * kSmallRead, AReader.Size() - FSmallStart)));
+        AReader.PeekAt(FSmallStart, FSmallRead.data(), FSmallRead.size());
+    }
+    return std::string_view(FSmallRead).substr(static_cast<std::size_t>(APos - FSmallStart), count);
+}
+
+std::string TDocumentInfoPDF::ReadUntil(std::int64_t AOffset, const TTextEnd& AEnd, std::uint64_t ALimit,
+                                        bool& AFound)
 {
     AFound = false;
     std::string text;
@@ -570,56 +694,131 @@ std::string TDocumentInfoPDF::ReadUntil(std::int64_t AOffset, std::string_view A
         return text;
     std::uint64_t pos = static_cast<std::uint64_t>(AOffset);
     for (;;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, FStream->Size() - pos));
-        const std::string_view block = FStream->Window(pos, want);
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>({text.empty() ? kFirstBlockSize : kBlockSize, FStream->Size() - pos,
+                                     ALimit - text.size()}));
+        const std::string_view block = Bytes(*FStream, pos, want, !text.empty());
         pos += block.size();
-        // Only the new block and the bytes that may start a hit before it.
-        const std::size_t from = text.size() >= AKeyword.size() ? text.size() - AKeyword.size() + 1 : 0;
+        FWork += block.size();
+        // Only the new block and the bytes that may start a keyword before it.
+        const std::size_t from = text.size() > kKeywordCarry ? text.size() - kKeywordCarry : 0;
         text.append(block);
-        const std::size_t hit = text.find(AKeyword, from);
-        if (hit != std::string::npos) {
-            text.resize(hit + AKeyword.size());
+        const std::size_t end = AEnd(text, from);
+        if (end != std::string::npos) {
+            text.resize(end);
             AFound = true;
             return text;
         }
-        if (block.size() < 10 || text.size() >= kTextLimit)
+        if (block.size() < 10 || text.size() >= ALimit)
             return text;
     }
 }
 
-std::string TDocumentInfoPDF::ReadXRefSection(std::int64_t AOffset)
+std::string TDocumentInfoPDF::ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound,
+                                        std::uint64_t ALimit)
 {
-    bool found = false;
-    std::string text = ReadUntil(AOffset, "startxref", found);
-    if (found) {
-        text.resize(text.size() - 9);
-        // Only the end: stream positions count from the section's first byte.
-        text = TrimCharsRight(text, kSectionTrim);
-    }
-    const std::size_t trailer = text.find("trailer");
-    if (trailer != std::string::npos && text.find(">>", trailer) != std::string::npos) {
-        int depth = 0;
-        bool started = false;
-        for (std::size_t i = trailer; i + 1 < text.size(); ++i) {
-            if (text[i] == '<' && text[i + 1] == '<') {
-                if (depth == 0)
-                    started = true;
-                ++depth;
-                ++i;
-            } else if (text[i] == '>' && text[i + 1] == '>') {
-                if (depth == 1 && started) {
-                    text.resize(i + 2);
-                    break;
-                }
-                --depth;
-                ++i;
+    const auto end = [AKeyword](std::string_view AText, std::size_t AFrom) {
+        const std::size_t hit = AText.find(AKeyword, AFrom);
+        return hit == std::string_view::npos ? hit : hit + AKeyword.size();
+    };
+    return ReadUntil(AOffset, end, ALimit, AFound);
+}
+
+namespace {
+
+// Cuts the text just after the dictionary that follows its "trailer"
+// keyword, as the format's walk of nested brackets finds its end; the walk
+// goes on over text appended later.
+class TTrailerCut {
+public:
+    // Where the text, up to ALimit, is cut; npos while the dictionary is
+    // still open.
+    std::size_t Find(std::string_view AText, std::size_t AFrom, std::size_t ALimit)
+    {
+        if (FWalk == std::string_view::npos) {
+            const std::size_t trailer = AText.find("trailer", AFrom);
+            if (trailer == std::string_view::npos || trailer >= ALimit)
+                return std::string_view::npos;
+            FWalk = trailer;
+        }
+        for (; FWalk + 1 < ALimit; ++FWalk) {
+            if (AText[FWalk] == '<' && AText[FWalk + 1] == '<') {
+                if (FDepth == 0)
+                    FStarted = true;
+                ++FDepth;
+                ++FWalk;
+            } else if (AText[FWalk] == '>' && AText[FWalk + 1] == '>') {
+                if (FDepth == 1 && FStarted)
+                    return FWalk + 2;
+                --FDepth;
+                ++FWalk;
             }
         }
+        return std::string_view::npos;
     }
+
+private:
+    std::size_t FWalk = std::string_view::npos;
+    int FDepth = 0;
+    bool FStarted = false;
+};
+
+// Where the text of a cross-reference section ends, given block by block:
+// a table's after its trailer dictionary, a stream's after its "stream"
+// keyword, and either at "startxref" when that comes first. Reading no
+// further keeps every section to its own bytes.
+class TSectionEnd {
+public:
+    std::size_t operator()(std::string_view AText, std::size_t AFrom)
+    {
+        const std::size_t startxref = AText.find("startxref", AFrom);
+        const std::size_t limit = startxref == std::string_view::npos ? AText.size() : startxref;
+        if (FKind == kUnknown) {
+            while (FFirst < AText.size() && static_cast<unsigned char>(AText[FFirst]) <= 32)
+                ++FFirst;
+            if (FFirst + 4 <= AText.size())
+                FKind = AText.substr(FFirst, 4) == "xref" ? kTable : kStream;
+        }
+        if (FKind == kTable) {
+            const std::size_t cut = FTrailer.Find(AText, AFrom, limit);
+            if (cut != std::string_view::npos)
+                return cut;
+        } else if (FKind == kStream) {
+            const std::size_t keyword = AText.find("stream", AFrom);
+            if (keyword != std::string_view::npos && keyword < limit)
+                return keyword + 6;
+        }
+        AtStartXRef = startxref != std::string_view::npos;
+        return startxref;
+    }
+
+    bool AtStartXRef = false;
+
+private:
+    enum { kUnknown, kTable, kStream } FKind = kUnknown;
+    std::size_t FFirst = 0;
+    TTrailerCut FTrailer;
+};
+
+} // namespace
+
+std::string TDocumentInfoPDF::ReadXRefSection(std::int64_t AOffset)
+{
+    TSectionEnd end;
+    bool found = false;
+    std::string text = ReadUntil(AOffset, std::ref(end), kTextLimit, found);
+    // Only the end: stream positions count from the section's first byte.
+    if (end.AtStartXRef)
+        text = TrimCharsRight(text, kSectionTrim);
+    // A trailer dictionary before a stream's keyword ends its text too.
+    TTrailerCut trailer;
+    const std::size_t cut = trailer.Find(text, 0, text.size());
+    if (cut != std::string::npos)
+        text.resize(cut);
     return text;
 }
 
-std::int64_t TDocumentInfoPDF::ReadXRefTable(const std::string& AText)
+std::int64_t TDocumentInfoPDF::ReadXRefTable(std::string_view AText)
 {
     const std::string body = TrimChars(std::string_view(AText).substr(4), kSectionTrim);
     std::string table = body;
@@ -673,9 +872,10 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     const std::size_t keyword = AText.find("stream");
     if (open == std::string::npos || keyword == std::string::npos)
         return 0;
-    std::string dictionary;
+    static constexpr TCharSet kBrackets("\n\r<>");
+    std::string_view dictionary;
     if (keyword >= 1 && keyword - 1 > open + 2)
-        dictionary = TrimChars(std::string_view(AText).substr(open + 2, keyword - 1 - (open + 2)), TCharSet("\n\r<>"));
+        dictionary = TrimView(std::string_view(AText).substr(open + 2, keyword - 1 - (open + 2)), kBrackets);
     const TXRefTrailer trailer = ParseTrailer(dictionary);
     ApplyTrailer(trailer);
 
@@ -801,32 +1001,39 @@ bool TDocumentInfoPDF::AddXRefEntry(std::int64_t ANumber, std::int32_t AGenerati
 std::uint64_t TDocumentInfoPDF::StreamStart(std::size_t AKeywordPos, std::int64_t AOffset)
 {
     const std::uint64_t start = static_cast<std::uint64_t>(AOffset) + AKeywordPos + 5;
-    char eol[2] = {};
-    FStream->PeekAt(start, eol, 2);
-    return start + ((eol[0] == '\r' && eol[1] == '\n') ? 2 : 1);
+    const std::string_view eol = Bytes(*FStream, start, 2, false);
+    return start + (eol == "\r\n" ? 2 : 1);
 }
 
-bool TDocumentInfoPDF::StreamBytes(std::int64_t ALength, std::uint64_t AStart, std::string& AData)
+bool TDocumentInfoPDF::StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom) const
 {
-    AData.clear();
-    if (ALength <= 0 || AStart > FStream->Size())
+    if (AStart > FStream->Size())
         return false;
-    // A length beyond the file's end takes what is there.
-    const std::uint64_t length = std::min<std::uint64_t>(static_cast<std::uint64_t>(ALength), FStream->Size() - AStart);
-    if (length == 0 || length > kTextLimit)
-        return false;
-    AData.resize(static_cast<std::size_t>(length));
-    if (FStream->PeekAt(AStart, AData.data(), AData.size()))
-        return true;
-    AData.clear();
-    return false;
+    const auto next = FStreamBytes.upper_bound(AStart);
+    if (next != FStreamBytes.begin()) {
+        const auto before = std::prev(next);
+        if (before->first != AStart && before->second > AStart)
+            return false;
+    }
+    ARoom = (next == FStreamBytes.end() ? FStream->Size() : next->first) - AStart;
+    return true;
 }
 
-bool TDocumentInfoPDF::StreamBytesToEndstream(std::uint64_t AStart, std::string& AData)
+void TDocumentInfoPDF::ClaimStreamBytes(std::uint64_t AStart, std::uint64_t ACount)
+{
+    if (ACount == 0)
+        return;
+    std::uint64_t& end = FStreamBytes[AStart];
+    end = std::max(end, AStart + ACount);
+}
+
+bool TDocumentInfoPDF::StreamToEndstream(std::uint64_t AStart, std::uint64_t ARoom, std::string& AData)
 {
     AData.clear();
     bool found = false;
-    std::string text = ReadUntil(static_cast<std::int64_t>(AStart), "endstream", found);
+    std::string text = ReadUntil(static_cast<std::int64_t>(AStart), "endstream", found,
+                                 std::min<std::uint64_t>(ARoom, kTextLimit));
+    ClaimStreamBytes(AStart, text.size());
     if (found) {
         text.resize(text.size() - 9);
         // The line end before the keyword is no part of the data.
@@ -837,7 +1044,8 @@ bool TDocumentInfoPDF::StreamBytesToEndstream(std::uint64_t AStart, std::string&
     } else if (text.size() >= kTextLimit) {
         return false;
     }
-    // Without the keyword the stream runs to the file's end.
+    // Without the keyword the stream runs to the file's end, or to the
+    // bytes of the next stream read.
     if (text.empty())
         return false;
     AData = std::move(text);
@@ -847,13 +1055,8 @@ bool TDocumentInfoPDF::StreamBytesToEndstream(std::uint64_t AStart, std::string&
 bool TDocumentInfoPDF::EndstreamAt(std::uint64_t APos)
 {
     // The line end the keyword stands after, perhaps a few blanks more.
-    char bytes[24] = {};
-    if (APos > FStream->Size())
-        return false;
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof bytes, FStream->Size() - APos));
-    if (!FStream->PeekAt(APos, bytes, count))
-        return false;
-    const std::string_view text(bytes, count);
+    const std::string_view text = Bytes(*FStream, APos, 24, false);
+    FWork += text.size();
     return text.substr(SkipWhiteSpace(text, 0)).substr(0, 9) == "endstream";
 }
 
@@ -862,29 +1065,49 @@ std::int64_t TDocumentInfoPDF::ReadLengthObject(std::int32_t AObjectNumber)
     // An object of its own only, as writers keep them: one inside an object
     // stream would inflate that stream, whose length may be a reference
     // again, for every stream read (a section each), and a free row names
-    // no object.
+    // no object. A number takes a few bytes: the read stops soon after.
     const auto it = FXRefTable.find(AObjectNumber);
     if (!TableHas(AObjectNumber) || it == FXRefTable.end() || it->second.StreamObject != 0 || it->second.Kind == "f")
         return -1;
-    const std::string text = ReadPlainObjectText(it->second.Offset);
+    // Sections that share a length object read it once.
+    const auto known = FLengthObjects.find(AObjectNumber);
+    if (known != FLengthObjects.end())
+        return known->second;
+    const std::string text = ReadPlainObjectText(it->second.Offset, kLengthObjectLimit);
     std::int64_t length = 0;
     if (!TryWhole64(text, length) || length < 0)
-        return -1;
+        length = -1;
+    FLengthObjects.emplace(AObjectNumber, length);
     return length;
 }
 
-bool TDocumentInfoPDF::InflateStream(std::string& AInput, std::string& AData)
+bool TDocumentInfoPDF::InflateRange(TByteReader& AReader, std::uint64_t AStart, std::uint64_t ALength,
+                                    std::uint64_t ALimit, std::string& AData, std::uint64_t& AConsumed)
 {
     AData.clear();
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK)
+    AConsumed = 0;
+    if (FInflater == nullptr || !FInflater->Reset())
         return false;
-    z.next_in = reinterpret_cast<Bytef*>(AInput.data());
-    z.avail_in = static_cast<uInt>(AInput.size());
+    z_stream& z = FInflater->Z;
     char block[4096];
     int status = Z_OK;
     bool ok = true;
+    std::uint64_t fed = 0;
+    // Fed window by window: a stream that ends, or fails, early reads no
+    // further than that, whatever its length says.
     while (status != Z_STREAM_END) {
+        if (z.avail_in == 0 && fed < ALength) {
+            const std::string_view window =
+                Bytes(AReader, AStart + fed,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(TByteReader::kWindowSize, ALength - fed)),
+                      fed > 0);
+            if (window.empty())
+                break;
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(window.data()));
+            z.avail_in = static_cast<uInt>(window.size());
+            fed += window.size();
+            FWork += window.size();
+        }
         z.next_out = reinterpret_cast<Bytef*>(block);
         z.avail_out = sizeof block;
         status = inflate(&z, Z_NO_FLUSH);
@@ -893,16 +1116,18 @@ bool TDocumentInfoPDF::InflateStream(std::string& AInput, std::string& AData)
             break;
         }
         const std::size_t produced = sizeof block - z.avail_out;
-        if (AData.size() + produced > kInflateLimit) {
+        FWork += produced;
+        FInflated += produced;
+        if (AData.size() + produced > ALimit) {
             ok = false;
             break;
         }
         AData.append(block, produced);
         // Input used up without an end: a cut stream gives what it held.
-        if (status == Z_BUF_ERROR || (produced == 0 && z.avail_in == 0))
+        if (fed == ALength && z.avail_in == 0 && (status == Z_BUF_ERROR || produced == 0))
             break;
     }
-    inflateEnd(&z);
+    AConsumed = fed - z.avail_in;
     if (!ok)
         AData.clear();
     return ok;
@@ -913,25 +1138,67 @@ bool TDocumentInfoPDF::StreamData(const TXRefTrailer& ADictionary, std::size_t A
 {
     AData.clear();
     const std::uint64_t start = StreamStart(AKeywordPos, AOffset);
+    // A stream's bytes are its own: one that begins among the bytes another
+    // stream was read from gives nothing, and none runs into them. So each
+    // byte is read as stream data once, whatever lengths a file claims.
+    std::uint64_t room = 0;
+    if (!StreamRoom(start, room))
+        return false;
+    const bool readBefore = FStreamBytes.count(start) != 0;
+    std::uint64_t length = 0;
     std::string stored;
-    bool read = false;
+    bool searched = false;
     if (ADictionary.LengthObject != 0) {
         // The length kept in another object. Where that cannot be read, or
         // the stream does not end where it says, the keyword ends it.
-        const std::int64_t length = ReadLengthObject(ADictionary.LengthObject);
-        read = length >= 0 && EndstreamAt(start + static_cast<std::uint64_t>(length)) &&
-               StreamBytes(length, start, stored);
-        if (!read)
-            read = StreamBytesToEndstream(start, stored);
+        const std::int64_t stated = ReadLengthObject(ADictionary.LengthObject);
+        if (stated > 0 && static_cast<std::uint64_t>(stated) <= std::min<std::uint64_t>(room, kTextLimit) &&
+            EndstreamAt(start + static_cast<std::uint64_t>(stated))) {
+            length = static_cast<std::uint64_t>(stated);
+        } else {
+            if (!StreamToEndstream(start, room, stored))
+                return false;
+            length = stored.size();
+            searched = true;
+        }
     } else {
-        read = StreamBytes(ADictionary.Length, start, stored);
+        // A length beyond the file's end takes what is there.
+        if (ADictionary.Length <= 0)
+            return false;
+        length = std::min<std::uint64_t>(static_cast<std::uint64_t>(ADictionary.Length), room);
+        if (length == 0 || length > kTextLimit)
+            return false;
     }
-    if (!read)
-        return false;
-    if (ADictionary.Filtered)
-        return InflateStream(stored, AData);
-    AData = std::move(stored);
-    return true;
+    if (!ADictionary.Filtered) {
+        if (!searched) {
+            stored.resize(static_cast<std::size_t>(length));
+            FWork += length;
+            if (!FStream->PeekAt(start, stored.data(), stored.size()))
+                return false;
+            ClaimStreamBytes(start, length);
+        }
+        AData = std::move(stored);
+        return true;
+    }
+    // What a file may inflate in all, its streams counted once each (one
+    // read again, an object stream, was counted then): a small multiple of
+    // its size, or one stream's limit for a small file.
+    const std::uint64_t inflated = FInflated;
+    const std::uint64_t budget = kInflateLimit + kInflatePerFileByte * FStream->Size();
+    const std::uint64_t limit =
+        readBefore ? kInflateLimit : std::min<std::uint64_t>(kInflateLimit, budget - std::min(budget, FInflated));
+    std::uint64_t consumed = 0;
+    bool ok = false;
+    if (searched) {
+        TByteReader bytes(stored);
+        ok = InflateRange(bytes, 0, length, limit, AData, consumed);
+    } else {
+        ok = InflateRange(*FStream, start, length, limit, AData, consumed);
+        ClaimStreamBytes(start, consumed);
+    }
+    if (readBefore)
+        FInflated = inflated;
+    return ok;
 }
 
 bool TDocumentInfoPDF::TableHas(std::int32_t AObjectNumber) const
@@ -945,10 +1212,10 @@ bool TDocumentInfoPDF::InObjectStream(std::int32_t AObjectNumber) const
     return AObjectNumber > 0 && it != FXRefTable.end() && it->second.StreamObject != 0;
 }
 
-std::string TDocumentInfoPDF::ReadPlainObjectText(std::int64_t AOffset)
+std::string TDocumentInfoPDF::ReadPlainObjectText(std::int64_t AOffset, std::uint64_t ALimit)
 {
     bool found = false;
-    std::string text = ReadUntil(AOffset, "endobj", found);
+    std::string text = ReadUntil(AOffset, "endobj", found, ALimit);
     if (!found)
         return text;
     const std::size_t end = text.size() - 6;

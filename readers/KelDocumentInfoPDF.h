@@ -5,12 +5,15 @@
 // cross-reference sections (tables and streams, with their /Prev chain).
 // A tolerant scanner, not a PDF parser.
 //
-// Everything in the file is untrusted: sections already read are not read
-// again, object numbers are bounded and kept in a sparse table, stream
-// lengths are cut to the bytes that exist and inflated data stops at a limit.
-// A length given by reference is taken from its object only where the
-// stream ends there, and followed a few levels deep at most; otherwise the
-// stream ends at its endstream keyword.
+// Everything in the file is untrusted, and the work of one file stays within
+// a small multiple of its size: a section's text ends where the section
+// does (not at the next "startxref"), sections already read are not read
+// again, a stream's data never begins among or runs into the bytes another
+// stream was read from, inflating stops at a limit per stream and at an
+// allowance per file, and object numbers are bounded and kept in a sparse
+// table. A length given by reference is taken from its object (an object of
+// its own) only where the stream ends there; otherwise the stream ends at
+// its endstream keyword.
 #pragma once
 
 #include "foundation/KelArrayObjects.h"
@@ -19,6 +22,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,6 +76,16 @@ public:
     static constexpr std::size_t kTextLimit = 32u * 1024u * 1024u;
     // Sections followed through /Prev.
     static constexpr int kMaxSections = 1024;
+    // What all the streams of a file may inflate: this many bytes for each
+    // of its bytes, beyond the limit of one stream.
+    static constexpr std::uint64_t kInflatePerFileByte = 16;
+    // The text of an object that holds a stream's length.
+    static constexpr std::size_t kLengthObjectLimit = 1024;
+    // A read that starts a scan and reads no more than this many bytes
+    // reads them alone, not the window around them.
+    static constexpr std::size_t kSmallRead = 4096;
+    // The longest keyword searched for, less one byte.
+    static constexpr std::size_t kKeywordCarry = 8;
     // PageCount of an encrypted file whose page tree lies in an object
     // stream: it has pages, but they cannot be counted without decrypting.
     static constexpr std::int32_t kPageCountUnknown = -1;
@@ -114,6 +128,10 @@ public:
     // The object's text between "obj" and "endobj" of the file last read
     // (through its object stream for a compressed object).
     std::string ReadObjectText(std::int32_t AObjectNumber);
+    // Bytes the cross-reference and object steps of the last read took from
+    // the file, and bytes they inflated (the page count's one pass over the
+    // file not counted).
+    std::uint64_t Work() const { return FWork; }
 
 private:
     void ReadPageCount(TByteReader& AStream);
@@ -122,7 +140,7 @@ private:
     // Reads one section; returns its /Prev (0 when none).
     std::int64_t ReadXRefOne(std::int64_t AOffset);
     std::string ReadXRefSection(std::int64_t AOffset);
-    std::int64_t ReadXRefTable(const std::string& AText);
+    std::int64_t ReadXRefTable(std::string_view AText);
     std::int64_t ReadXRefStream(const std::string& AText, std::int64_t AOffset);
     void ApplyTrailer(const TXRefTrailer& ATrailer);
     bool AddXRefEntry(std::int64_t ANumber, std::int32_t AGeneration, const std::string& AKind, std::int64_t AOffset,
@@ -130,23 +148,42 @@ private:
     // Where the data of the stream whose keyword is at AKeywordPos (from 1)
     // of the text read at AOffset begins: after the keyword's line end.
     std::uint64_t StreamStart(std::size_t AKeywordPos, std::int64_t AOffset);
-    // The stored bytes of a stream: ALength of them (cut at the file's end),
-    // or those up to its endstream keyword.
-    bool StreamBytes(std::int64_t ALength, std::uint64_t AStart, std::string& AData);
-    bool StreamBytesToEndstream(std::uint64_t AStart, std::string& AData);
+    // The bytes from AStart a stream may take: up to the bytes another
+    // stream was read from, or the file's end. False when AStart lies among
+    // another stream's bytes.
+    bool StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom) const;
+    void ClaimStreamBytes(std::uint64_t AStart, std::uint64_t ACount);
+    // The stored bytes of a stream up to its endstream keyword, within
+    // ARoom bytes.
+    bool StreamToEndstream(std::uint64_t AStart, std::uint64_t ARoom, std::string& AData);
     bool EndstreamAt(std::uint64_t APos);
     // The number a /Length reference points to, an object of its own; -1
     // when it cannot be read.
     std::int64_t ReadLengthObject(std::int32_t AObjectNumber);
-    bool InflateStream(std::string& AInput, std::string& AData);
+    // Inflates the zlib data of ALength bytes at AStart of AReader, at most
+    // ALimit bytes of it; AConsumed tells how many bytes it took.
+    bool InflateRange(TByteReader& AReader, std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit,
+                      std::string& AData, std::uint64_t& AConsumed);
     // The data of a stream with this dictionary: inflated under /Filter,
     // else as stored.
     bool StreamData(const TXRefTrailer& ADictionary, std::size_t AKeywordPos, std::int64_t AOffset,
                     std::string& AData);
-    // Text from AOffset up to and including the first AKeyword (or all that
-    // was read when it is missing), searched block by block.
-    std::string ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound);
-    std::string ReadPlainObjectText(std::int64_t AOffset);
+    // Up to ACount bytes at APos, valid until the next call. A scan reads
+    // on through the reader's window; the start of one (AScan false), of a
+    // few bytes, reads a few KiB from there: sections and objects are met in
+    // any order, and a window read for each would read the file many times
+    // over.
+    std::string_view Bytes(TByteReader& AReader, std::uint64_t APos, std::size_t ACount, bool AScan);
+    // Given the text read so far and where its new bytes begin (less
+    // kKeywordCarry), the length the text ends at; npos to read on.
+    using TTextEnd = std::function<std::size_t(std::string_view AText, std::size_t AFrom)>;
+    // Text from AOffset up to the end AEnd finds (or all that was read when
+    // it finds none, at most ALimit bytes), read block by block.
+    std::string ReadUntil(std::int64_t AOffset, const TTextEnd& AEnd, std::uint64_t ALimit, bool& AFound);
+    // Text from AOffset up to and including the first AKeyword.
+    std::string ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound,
+                          std::uint64_t ALimit = kTextLimit);
+    std::string ReadPlainObjectText(std::int64_t AOffset, std::uint64_t ALimit = kTextLimit);
     std::string ReadCompressedObjectText(const TXRefEntry& AEntry);
     bool TableHas(std::int32_t AObjectNumber) const;
     bool InObjectStream(std::int32_t AObjectNumber) const;
@@ -160,7 +197,10 @@ private:
     bool ReadPagesCount(std::int32_t AObjectNumber);
     void ReadMetadata(std::int32_t AObjectNumber);
 
+    struct TInflater;
+    // Both set while a file is read.
     TByteReader* FStream = nullptr;
+    TInflater* FInflater = nullptr;
     TXRefTable FXRefTable;
     std::int32_t FTableLength = 0;
     std::int32_t FInfoObject = 0;
@@ -173,6 +213,15 @@ private:
     std::string FCachedStreamData;
     std::int64_t FCachedStreamFirst = 0;
     std::int32_t FCachedStreamCount = 0;
+    // The bytes each stream was read from: where it starts, where they end.
+    std::map<std::uint64_t, std::uint64_t> FStreamBytes;
+    // The numbers length objects hold (-1: none), by object number.
+    std::map<std::int32_t, std::int64_t> FLengthObjects;
+    std::uint64_t FInflated = 0;
+    // The bytes of the last small read, from FSmallStart.
+    std::string FSmallRead;
+    std::uint64_t FSmallStart = 0;
+    std::uint64_t FWork = 0;
 };
 
 // Helpers of the reader, exposed for tests.

@@ -4,12 +4,15 @@
 #include "readers/KelDocumentInfoPDF.h"
 
 #include "tests/MemoryTestSupport.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/readers/PdfShapes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <array>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -966,6 +969,116 @@ TEST(DocumentInfoPDF, StreamsThatInflateBeyondTheLimit)
     const TDocumentInfoPDF pdf = ReadPdf(w.Data);
     EXPECT_EQ(pdf.MetaTitle, "Kept");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60)); // a hang, not a slow machine
+}
+
+// Bytes this process has asked the kernel to read so far (-1 when the
+// kernel does not tell).
+std::int64_t BytesReadByProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+TEST(DocumentInfoPDF, AFileIsReadInWorkBoundedByItsSize)
+{
+    // Cross-reference streams chained by /Prev whose lengths claim what the
+    // file does not hold, or lead to objects that are no numbers, or none,
+    // followed by bytes without a keyword; a chain of thousands of sections;
+    // streams that inflate far beyond their size. Each section read to the
+    // next "startxref", or to 32 MiB of what its length claims, read the
+    // file once a section (a 42 MB file of 1,000 such sections took more
+    // than five minutes). Now every byte is read about once: all the reads
+    // stay within a small multiple of the file's size, and inflating within
+    // the file's allowance.
+    if (BytesReadByProcess() < 0)
+        GTEST_SKIP() << "/proc/self/io is not there to count the bytes read";
+    using pdf_shapes::TLength;
+    struct TCase {
+        const char* Name;
+        int Sections;
+        TLength Length;
+        std::size_t Filler;
+    };
+    const TCase cases[] = {
+        {"1000 sections, /Length exact, 2 MB after", 1000, TLength::Exact, 2u << 20},
+        {"1000 sections, /Length 33554432, 2 MB after", 1000, TLength::Huge, 2u << 20},
+        {"1000 sections, /Length 7999999 0 R, 2 MB after", 1000, TLength::NoObject, 2u << 20},
+        {"1100 sections, /Length object not a number", 1100, TLength::NotANumber, 0},
+        {"5000 sections", 5000, TLength::Exact, 0},
+        {"300 sections inflating 4 MiB each", 300, TLength::Bomb, 0},
+    };
+    const TTempFolder folder;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string data = pdf_shapes::ChainedXRefStreams(c.Sections, c.Length, c.Filler);
+        const std::string file = folder.File("shape.pdf");
+        std::ofstream(file, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+        const std::int64_t before = BytesReadByProcess();
+        const TDocumentInfoPDF pdf(file, true);
+        const std::int64_t read = BytesReadByProcess() - before;
+        const auto size = static_cast<std::int64_t>(data.size());
+        // The page count's pass over the file, and the sections and
+        // objects about once more.
+        EXPECT_LE(read, 3 * size + (1 << 20));
+        if (c.Length == TLength::Bomb) {
+            EXPECT_LE(pdf.Work(), TDocumentInfoPDF::kInflateLimit +
+                                      (TDocumentInfoPDF::kInflatePerFileByte + 2) * data.size());
+        } else {
+            EXPECT_LE(pdf.Work(), 3 * data.size());
+            // The newest section lists /Info.
+            EXPECT_EQ(pdf.MetaTitle, pdf_shapes::Title());
+            EXPECT_EQ(pdf.PageCount, 1);
+        }
+    }
+}
+
+TEST(DocumentInfoPDF, StreamBytesAreReadOnce)
+{
+    // A stream's data never runs into, nor begins among, the bytes another
+    // stream was read from. Here the cross-reference stream 7, stored
+    // without a filter, lists the catalog, /Info and the page tree in object
+    // stream 6. When its /Length covers object 6 too, the data of 6 begins
+    // among bytes already read as rows, and gives nothing.
+    const auto file = [](bool ACovering) {
+        TPdfWriter w;
+        w.Object(4, kPage);
+        w.Object(5, kPage);
+        const std::string objects[] = {"<</Type /Catalog /Pages 3 0 R>>", "<</Title (Packed)>>", kPages};
+        std::string header;
+        std::string body;
+        for (int k = 0; k < 3; ++k) {
+            header += std::to_string(k + 1) + " " + std::to_string(body.size()) + " ";
+            body += objects[k] + "\n";
+        }
+        const std::string packed = Deflate(header + body);
+        std::string objectStream = "6 0 obj\n<</Type /ObjStm /N 3 /First " + std::to_string(header.size()) +
+                                   " /Length " + std::to_string(packed.size()) + " /Filter /FlateDecode>>\nstream\n" +
+                                   packed + "\nendstream\nendobj\n";
+        // Whole rows of four bytes either way.
+        while (objectStream.size() % 4 != 0)
+            objectStream += ' ';
+        const auto xrefAt = static_cast<std::int64_t>(w.Data.size());
+        std::string head = "7 0 obj\n<</Type /XRef /Size 8 /Root 1 0 R /Info 2 0 R /W [1 2 1] /Index [0 8] /Length " +
+                           std::to_string(ACovering ? 32 + objectStream.size() : 32) + ">>\nstream\n";
+        const std::string close = "\nendstream\nendobj\n";
+        const std::size_t rowsAt = static_cast<std::size_t>(xrefAt) + head.size();
+        const std::size_t objectStreamAt = rowsAt + 32 + (ACovering ? 0 : close.size());
+        const std::string rows =
+            XRefRows({{0, 0, 0}, {2, 6, 0}, {2, 6, 1}, {2, 6, 2}, {1, static_cast<int>(w.Offsets[4]), 0},
+                      {1, static_cast<int>(w.Offsets[5]), 0}, {1, static_cast<int>(objectStreamAt), 0},
+                      {1, static_cast<int>(xrefAt), 0}},
+                     false);
+        w.Data += head + rows + (ACovering ? objectStream + close : close + objectStream);
+        w.End(xrefAt);
+        return w.Data;
+    };
+    EXPECT_EQ(ReadPdf(file(false)).MetaTitle, "Packed");
+    EXPECT_EQ(ReadPdf(file(true)).MetaTitle, "");
 }
 
 } // namespace

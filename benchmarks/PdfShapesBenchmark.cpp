@@ -1,0 +1,113 @@
+// The document reader over PDFs whose cross-reference sections claim more
+// than they hold (chains of 1,000 to 5,000 sections, lengths past the file,
+// lengths by references that lead nowhere, streams inflating far beyond
+// their size), each beside an ordinary PDF of the same size, read from files
+// as the list reads them. Beside the time: the bytes the reader took from
+// the file and inflated, and the growth of the peak resident size while one
+// file is read (in a child process).
+#include "readers/KelDocumentInfo.h"
+#include "readers/KelDocumentInfoPDF.h"
+
+#include "tests/MemoryTestSupport.h"
+#include "tests/readers/PdfShapes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using pdf_shapes::TLength;
+
+struct TShapeFiles {
+    std::string Path;
+    std::vector<std::pair<std::string, std::string>> Files; // name, path
+
+    TShapeFiles()
+    {
+        std::string pattern = (fs::temp_directory_path() / "dorvane-bench-pdf-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        Path = pattern;
+        constexpr std::size_t kFiller = 40u << 20;
+        const auto add = [this](const std::string& AName, const std::string& AData) {
+            const std::string path = Path + "/" + std::to_string(Files.size()) + ".pdf";
+            std::ofstream(path, std::ios::binary).write(AData.data(), static_cast<std::streamsize>(AData.size()));
+            Files.emplace_back(AName, path);
+        };
+        // Each shape beside ordinary PDFs of its size: as many pages as the
+        // shape has sections (objects in a classic table, or in an object
+        // stream as PDF 1.5 writers put them), and a single page.
+        const auto pair = [&](const std::string& AName, int ASections, const std::string& AData) {
+            add(AName, AData);
+            const std::string pages = std::to_string(ASections) + " pages";
+            add("ordinary PDF of that size, " + pages + ", classic table", pdf_shapes::Ordinary(AData.size(), ASections));
+            add("ordinary PDF of that size, " + pages + ", object stream",
+                pdf_shapes::OrdinaryCompressed(AData.size(), ASections));
+            add("ordinary PDF of that size, 1 page", pdf_shapes::Ordinary(AData.size(), 1));
+        };
+        pair("1000 sections /Length 16, 40 MB after", 1000,
+             pdf_shapes::ChainedXRefStreams(1000, TLength::Exact, kFiller));
+        add("1000 sections /Length 33554432, 40 MB after",
+            pdf_shapes::ChainedXRefStreams(1000, TLength::Huge, kFiller));
+        add("1000 sections /Length by a reference nothing answers, 40 MB after",
+            pdf_shapes::ChainedXRefStreams(1000, TLength::NoObject, kFiller));
+        pair("5000 chained sections", 5000, pdf_shapes::ChainedXRefStreams(5000, TLength::Exact, 0));
+        pair("1100 sections /Length object not a number", 1100,
+             pdf_shapes::ChainedXRefStreams(1100, TLength::NotANumber, 0));
+        pair("1000 sections inflating 4 MiB each", 1000, pdf_shapes::ChainedXRefStreams(1000, TLength::Bomb, 0));
+    }
+    ~TShapeFiles()
+    {
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+};
+
+const TShapeFiles& Shapes()
+{
+    static const TShapeFiles shapes;
+    return shapes;
+}
+
+void BM_PdfShape(benchmark::State& AState)
+{
+    const auto& [name, path] = Shapes().Files.at(static_cast<std::size_t>(AState.range(0)));
+    std::uint64_t work = 0;
+    std::string title;
+    for (auto _ : AState) {
+        TDocumentInfo doc(path);
+        benchmark::DoNotOptimize(doc.MetaTitle);
+        title = doc.MetaTitle;
+    }
+    {
+        TDocumentInfoPDF pdf(path, true);
+        work = pdf.Work();
+    }
+    const TPeakGrowth peak = MeasurePeakGrowthInChild(
+        [&path = path] {
+            TDocumentInfo doc(path);
+            return true;
+        },
+        std::int64_t(4) << 30);
+    AState.SetLabel(name + (title.empty() ? std::string(" (no title)") : " (" + title + ")"));
+    AState.counters["file_MB"] = double(fs::file_size(path)) / 1e6;
+    AState.counters["work_MB"] = double(work) / 1e6;
+    AState.counters["peak_MB"] = peak.Completed ? double(peak.Bytes) / 1e6 : -1;
+}
+
+void ShapeArguments(benchmark::internal::Benchmark* ABenchmark)
+{
+    for (std::size_t k = 0; k < Shapes().Files.size(); ++k)
+        ABenchmark->Arg(static_cast<std::int64_t>(k));
+}
+
+} // namespace
+
+BENCHMARK(BM_PdfShape)->Apply(ShapeArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

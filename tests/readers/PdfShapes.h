@@ -1,0 +1,196 @@
+// PDFs built byte by byte whose cross-reference sections claim more than
+// they hold, and ordinary PDFs of the same size to set them beside (shared
+// by the reader's tests and benchmark).
+#pragma once
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pdf_shapes {
+
+inline std::string Deflate(const std::string& AData)
+{
+    uLongf size = compressBound(static_cast<uLong>(AData.size()));
+    std::string out(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(AData.data()),
+              static_cast<uLong>(AData.size()), Z_BEST_COMPRESSION);
+    out.resize(size);
+    return out;
+}
+
+// What the /Length of every cross-reference stream of a chain says.
+enum class TLength {
+    Exact,       // the deflated rows' size
+    Huge,        // 33554432
+    NoObject,    // 7999999 0 R, which no object answers
+    NotANumber,  // 5 0 R, which holds a name
+    Bomb,        // exact, the rows inflating to 4 MiB of free rows
+};
+
+inline std::string Title() { return "Chained sections"; }
+
+// ASections cross-reference streams chained by /Prev (/W [1 4 1]), each
+// listing itself; the newest one, read first, also lists /Info 1, the
+// catalog 2, the page tree 3, its page 4 and object 5. AFiller bytes of
+// comment lines follow the sections (without "endstream", "stream" or
+// "startxref"), then startxref naming the newest section.
+inline std::string ChainedXRefStreams(int ASections, TLength ALength, std::size_t AFiller)
+{
+    std::string data = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::int64_t offsets[6] = {};
+    const char* objects[6] = {nullptr,
+                              "<</Title (Chained sections) /Producer (Byte by byte)>>",
+                              "<</Type /Catalog /Pages 3 0 R>>",
+                              "<</Type /Pages /Kids [4 0 R] /Count 1>>",
+                              "<</Type /Page /Parent 3 0 R /MediaBox [0 0 200 200]>>",
+                              "/NotANumber"};
+    for (int n = 1; n <= 5; ++n) {
+        offsets[n] = static_cast<std::int64_t>(data.size());
+        data += std::to_string(n) + " 0 obj\n" + objects[n] + "\nendobj\n";
+    }
+    const auto row = [](int AType, std::int64_t AOffset) {
+        std::string r(1, static_cast<char>(AType));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            r += static_cast<char>((AOffset >> shift) & 0xFF);
+        return r + '\0';
+    };
+    // The same deflated zeros for every section: 4 MiB of free rows.
+    const std::string bomb = ALength == TLength::Bomb ? Deflate(std::string(4u << 20, '\0')) : std::string();
+    std::int64_t previous = 0;
+    for (int s = 0; s < ASections; ++s) {
+        const int number = 6 + s;
+        const auto at = static_cast<std::int64_t>(data.size());
+        const bool newest = s + 1 == ASections;
+        std::string rows = row(1, at);
+        std::string index = "[" + std::to_string(number) + " 1]";
+        if (newest) {
+            rows.insert(0, row(0, 0) + row(1, offsets[1]) + row(1, offsets[2]) + row(1, offsets[3]) +
+                               row(1, offsets[4]) + row(1, offsets[5]));
+            index = "[0 6 " + std::to_string(number) + " 1]";
+        }
+        const std::string stream = ALength == TLength::Bomb ? bomb : Deflate(rows);
+        std::string length = std::to_string(stream.size());
+        if (ALength == TLength::Huge)
+            length = "33554432";
+        else if (ALength == TLength::NoObject)
+            length = "7999999 0 R";
+        else if (ALength == TLength::NotANumber)
+            length = "5 0 R";
+        data += std::to_string(number) + " 0 obj\n<</Type /XRef /Size " + std::to_string(number + 1) +
+                " /W [1 4 1] /Index " + index + " /Root 2 0 R /Info 1 0 R" +
+                (previous > 0 ? " /Prev " + std::to_string(previous) : std::string()) + " /Length " + length +
+                " /Filter /FlateDecode>>\nstream\n" + stream + "\nendstream\nendobj\n";
+        previous = at;
+    }
+    const std::string line = "% filler without the keywords of a section or its data\n";
+    for (std::size_t n = 0; n < AFiller; n += line.size())
+        data += line;
+    data += "startxref\n" + std::to_string(previous) + "\n%%EOF\n";
+    return data;
+}
+
+// What the reader meets every day: APages pages (an object each) in one
+// page tree, /Info and a classic table, and a content stream of the first
+// page that brings the file to about ASize bytes (upper-case letters, so no
+// keyword of the format, all lower case, can appear in it).
+inline std::string Ordinary(std::size_t ASize, int APages)
+{
+    std::string data = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::int64_t> offsets(static_cast<std::size_t>(APages) + 5, 0);
+    const auto object = [&](int ANumber, const std::string& ABody) {
+        offsets[static_cast<std::size_t>(ANumber)] = static_cast<std::int64_t>(data.size());
+        data += std::to_string(ANumber) + " 0 obj\n" + ABody + "\nendobj\n";
+    };
+    object(1, "<</Title (Ordinary) /Producer (Byte by byte)>>");
+    object(2, "<</Type /Catalog /Pages 3 0 R>>");
+    std::string kids;
+    for (int k = 0; k < APages; ++k)
+        kids += std::to_string(5 + k) + " 0 R ";
+    object(3, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(APages) + ">>");
+    const std::size_t rest = 64 * static_cast<std::size_t>(APages) + 20 * (static_cast<std::size_t>(APages) + 5) + 400;
+    std::string content(ASize > data.size() + rest ? ASize - data.size() - rest : 16, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : content) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>('A' + (x >> 16) % 26);
+    }
+    object(4, "<</Length " + std::to_string(content.size()) + ">>\nstream\n" + content + "\nendstream");
+    for (int k = 0; k < APages; ++k)
+        object(5 + k, "<</Type /Page /Parent 3 0 R /MediaBox [0 0 200 200]" +
+                          std::string(k == 0 ? " /Contents 4 0 R" : "") + ">>");
+    const auto xref = static_cast<std::int64_t>(data.size());
+    data += "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+    for (std::size_t n = 1; n < offsets.size(); ++n) {
+        const std::string offset = std::to_string(offsets[n]);
+        data += std::string(10 - offset.size(), '0') + offset + " 00000 n \n";
+    }
+    data += "trailer\n<</Size " + std::to_string(offsets.size()) +
+            " /Root 2 0 R /Info 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return data;
+}
+
+// The same written as PDF 1.5 and later writers do: /Info, the catalog,
+// the page tree and the APages pages in a deflated object stream, found
+// through a cross-reference stream; the content stream of the first page
+// brings the file to about ASize bytes.
+inline std::string OrdinaryCompressed(std::size_t ASize, int APages)
+{
+    std::string data = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::string kids;
+    for (int k = 0; k < APages; ++k)
+        kids += std::to_string(6 + k) + " 0 R ";
+    std::vector<std::string> packed = {"<</Title (Ordinary) /Producer (Byte by byte)>>",
+                                       "<</Type /Catalog /Pages 3 0 R>>",
+                                       "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(APages) + ">>"};
+    std::vector<int> numbers = {1, 2, 3};
+    for (int k = 0; k < APages; ++k) {
+        packed.push_back("<</Type /Page /Parent 3 0 R /MediaBox [0 0 200 200]" +
+                         std::string(k == 0 ? " /Contents 4 0 R" : "") + ">>");
+        numbers.push_back(6 + k);
+    }
+    std::string header;
+    std::string body;
+    for (std::size_t k = 0; k < packed.size(); ++k) {
+        header += std::to_string(numbers[k]) + " " + std::to_string(body.size()) + " ";
+        body += packed[k] + "\n";
+    }
+    const std::string objects = Deflate(header + body);
+    const std::size_t rows = static_cast<std::size_t>(APages) + 6;
+    const std::size_t rest = objects.size() + 7 * rows + 600;
+    std::string content(ASize > data.size() + rest ? ASize - data.size() - rest : 16, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : content) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>('A' + (x >> 16) % 26);
+    }
+    const auto contentAt = static_cast<std::int64_t>(data.size());
+    data += "4 0 obj\n<</Length " + std::to_string(content.size()) + ">>\nstream\n" + content + "\nendstream\nendobj\n";
+    const auto streamAt = static_cast<std::int64_t>(data.size());
+    data += "5 0 obj\n<</Type /ObjStm /N " + std::to_string(packed.size()) + " /First " +
+            std::to_string(header.size()) + " /Length " + std::to_string(objects.size()) +
+            " /Filter /FlateDecode>>\nstream\n" + objects + "\nendstream\nendobj\n";
+    const auto xrefAt = static_cast<std::int64_t>(data.size());
+    const auto row = [](int AType, std::int64_t AField, int AIndex) {
+        std::string r(1, static_cast<char>(AType));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            r += static_cast<char>((AField >> shift) & 0xFF);
+        return r + static_cast<char>((AIndex >> 8) & 0xFF) + static_cast<char>(AIndex & 0xFF);
+    };
+    // Rows 0 to 5, then the pages; the stream itself is the last object.
+    std::string table = row(0, 0, 0xFFFF) + row(2, 5, 0) + row(2, 5, 1) + row(2, 5, 2) + row(1, contentAt, 0) +
+                        row(1, streamAt, 0);
+    for (int k = 0; k < APages; ++k)
+        table += row(2, 5, 3 + k);
+    table += row(1, xrefAt, 0);
+    const std::string rowsData = Deflate(table);
+    data += std::to_string(6 + APages) + " 0 obj\n<</Type /XRef /Size " + std::to_string(7 + APages) +
+            " /W [1 4 2] /Root 2 0 R /Info 1 0 R /Length " + std::to_string(rowsData.size()) +
+            " /Filter /FlateDecode>>\nstream\n" + rowsData + "\nendstream\nendobj\nstartxref\n" +
+            std::to_string(xrefAt) + "\n%%EOF\n";
+    return data;
+}
+
+} // namespace pdf_shapes
