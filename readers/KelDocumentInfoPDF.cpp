@@ -577,6 +577,7 @@ bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
     FCachedStreamData.clear();
     FStreamBytes.clear();
     FLengthObjects.clear();
+    FRows.clear();
     FSmallRead.clear();
     FSmallStart = 0;
     return true;
@@ -667,20 +668,21 @@ std::int64_t TDocumentInfoPDF::ReadXRefOne(std::int64_t AOffset)
     return ReadXRefStream(text, AOffset);
 }
 
-std::string_view TDocumentInfoPDF::Bytes(TByteReader& AReader, std::uint64_t APos, std::size_t ACount, bool AScan)
+std::string_view TDocumentInfoPDF::Bytes(std::uint64_t APos, std::size_t ACount, bool AScan)
 {
-    if (APos >= AReader.Size())
+    TByteReader& reader = *FStream;
+    if (APos >= reader.Size())
         return {};
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(ACount, AReader.Size() - APos));
-    if (AScan || count > kSmallRead || &AReader != FStream)
-        return AReader.Window(APos, count);
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(ACount, reader.Size() - APos));
+    if (AScan || count > kSmallRead)
+        return reader.Window(APos, count);
     if (APos < FSmallStart || APos + count > FSmallStart + FSmallRead.size()) {
         // Aligned, two blocks long: the sections of a chain, read backwards,
         // and the objects near them share their reads.
         FSmallStart = APos - APos % kSmallRead;
         FSmallRead.resize(
-            static_cast<std::size_t>(std::min<std::uint64_t>(2 * kSmallRead, AReader.Size() - FSmallStart)));
-        AReader.PeekAt(FSmallStart, FSmallRead.data(), FSmallRead.size());
+            static_cast<std::size_t>(std::min<std::uint64_t>(2 * kSmallRead, reader.Size() - FSmallStart)));
+        reader.PeekAt(FSmallStart, FSmallRead.data(), FSmallRead.size());
     }
     return std::string_view(FSmallRead).substr(static_cast<std::size_t>(APos - FSmallStart), count);
 }
@@ -697,7 +699,7 @@ std::string TDocumentInfoPDF::ReadUntil(std::int64_t AOffset, const TTextEnd& AE
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uint64_t>({text.empty() ? kFirstBlockSize : kBlockSize, FStream->Size() - pos,
                                      ALimit - text.size()}));
-        const std::string_view block = Bytes(*FStream, pos, want, !text.empty());
+        const std::string_view block = Bytes(pos, want, !text.empty());
         pos += block.size();
         FWork += block.size();
         // Only the new block and the bytes that may start a keyword before it.
@@ -879,7 +881,8 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     const TXRefTrailer trailer = ParseTrailer(dictionary);
     ApplyTrailer(trailer);
 
-    std::string data;
+    // The rows' buffer serves every section.
+    std::string& data = FRows;
     if (!StreamData(trailer, keyword + 1, AOffset, data))
         return trailer.Prev;
     // Three fields of 0 to 8 bytes, else the rows cannot be trusted.
@@ -1001,7 +1004,7 @@ bool TDocumentInfoPDF::AddXRefEntry(std::int64_t ANumber, std::int32_t AGenerati
 std::uint64_t TDocumentInfoPDF::StreamStart(std::size_t AKeywordPos, std::int64_t AOffset)
 {
     const std::uint64_t start = static_cast<std::uint64_t>(AOffset) + AKeywordPos + 5;
-    const std::string_view eol = Bytes(*FStream, start, 2, false);
+    const std::string_view eol = Bytes(start, 2, false);
     return start + (eol == "\r\n" ? 2 : 1);
 }
 
@@ -1055,7 +1058,7 @@ bool TDocumentInfoPDF::StreamToEndstream(std::uint64_t AStart, std::uint64_t ARo
 bool TDocumentInfoPDF::EndstreamAt(std::uint64_t APos)
 {
     // The line end the keyword stands after, perhaps a few blanks more.
-    const std::string_view text = Bytes(*FStream, APos, 24, false);
+    const std::string_view text = Bytes(APos, 24, false);
     FWork += text.size();
     return text.substr(SkipWhiteSpace(text, 0)).substr(0, 9) == "endstream";
 }
@@ -1081,8 +1084,8 @@ std::int64_t TDocumentInfoPDF::ReadLengthObject(std::int32_t AObjectNumber)
     return length;
 }
 
-bool TDocumentInfoPDF::InflateRange(TByteReader& AReader, std::uint64_t AStart, std::uint64_t ALength,
-                                    std::uint64_t ALimit, std::string& AData, std::uint64_t& AConsumed)
+bool TDocumentInfoPDF::InflateRange(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit,
+                                    std::string& AData, std::uint64_t& AConsumed)
 {
     AData.clear();
     AConsumed = 0;
@@ -1098,7 +1101,7 @@ bool TDocumentInfoPDF::InflateRange(TByteReader& AReader, std::uint64_t AStart, 
     while (status != Z_STREAM_END) {
         if (z.avail_in == 0 && fed < ALength) {
             const std::string_view window =
-                Bytes(AReader, AStart + fed,
+                Bytes(AStart + fed,
                       static_cast<std::size_t>(std::min<std::uint64_t>(TByteReader::kWindowSize, ALength - fed)),
                       fed > 0);
             if (window.empty())
@@ -1188,14 +1191,8 @@ bool TDocumentInfoPDF::StreamData(const TXRefTrailer& ADictionary, std::size_t A
     const std::uint64_t limit =
         readBefore ? kInflateLimit : std::min<std::uint64_t>(kInflateLimit, budget - std::min(budget, FInflated));
     std::uint64_t consumed = 0;
-    bool ok = false;
-    if (searched) {
-        TByteReader bytes(stored);
-        ok = InflateRange(bytes, 0, length, limit, AData, consumed);
-    } else {
-        ok = InflateRange(*FStream, start, length, limit, AData, consumed);
-        ClaimStreamBytes(start, consumed);
-    }
+    const bool ok = InflateRange(start, length, limit, AData, consumed);
+    ClaimStreamBytes(start, consumed);
     if (readBefore)
         FInflated = inflated;
     return ok;

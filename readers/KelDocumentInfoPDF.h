@@ -160,10 +160,10 @@ private:
     // The number a /Length reference points to, an object of its own; -1
     // when it cannot be read.
     std::int64_t ReadLengthObject(std::int32_t AObjectNumber);
-    // Inflates the zlib data of ALength bytes at AStart of AReader, at most
-    // ALimit bytes of it; AConsumed tells how many bytes it took.
-    bool InflateRange(TByteReader& AReader, std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit,
-                      std::string& AData, std::uint64_t& AConsumed);
+    // Inflates the zlib data of ALength bytes at AStart, at most ALimit
+    // bytes of it; AConsumed tells how many bytes it took.
+    bool InflateRange(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit, std::string& AData,
+                      std::uint64_t& AConsumed);
     // The data of a stream with this dictionary: inflated under /Filter,
     // else as stored.
     bool StreamData(const TXRefTrailer& ADictionary, std::size_t AKeywordPos, std::int64_t AOffset,
@@ -173,7 +173,7 @@ private:
     // few bytes, reads a few KiB from there: sections and objects are met in
     // any order, and a window read for each would read the file many times
     // over.
-    std::string_view Bytes(TByteReader& AReader, std::uint64_t APos, std::size_t ACount, bool AScan);
+    std::string_view Bytes(std::uint64_t APos, std::size_t ACount, bool AScan);
     // Given the text read so far and where its new bytes begin (less
     // kKeywordCarry), the length the text ends at; npos to read on.
     using TTextEnd = std::function<std::size_t(std::string_view AText, std::size_t AFrom)>;
@@ -218,6 +218,7 @@ private:
     // The numbers length objects hold (-1: none), by object number.
     std::map<std::int32_t, std::int64_t> FLengthObjects;
     std::uint64_t FInflated = 0;
+    std::string FRows;
     // The bytes of the last small read, from FSmallStart.
     std::string FSmallRead;
     std::uint64_t FSmallStart = 0;
