@@ -4,6 +4,8 @@
 // holds a few thousand files), and of `exiftool -fast` and `mediainfo` on the
 // same folders in the same run (each skipped with a message when the tool is
 // not installed). All read from the page cache after the first pass.
+// Beside them, TImageInfo::Read of one file again and again for each fault
+// shape of the image headers, next to the ordinary file it is made from.
 #include "readers/KelAudioInfo.h"
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
@@ -15,6 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -251,7 +256,135 @@ void BM_ODTMetaManyPrefixes(benchmark::State& AState)
     AState.SetComplexityN(AState.range(0));
 }
 
+std::string HeaderFault(const std::string& AName)
+{
+    std::ifstream in(DORVANE_READER_FIXTURES "/image/header-faults/" + AName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put32LE(std::string& S, std::size_t APos, std::uint32_t AValue)
+{
+    for (int i = 0; i < 4; ++i)
+        S[APos + i] = char(AValue >> (8 * i));
+}
+
+// The JPEG with ACount bytes of stray bytes after its COM segment in place
+// of those it has.
+std::string JpegWithStrayBytes(std::size_t ACount)
+{
+    std::string j = HeaderFault("jpeg-stray-bytes-after-com.jpg");
+    const std::size_t com = j.find("\xFF\xFE");
+    const std::size_t from = com + 2 + LoadU16BE(j.data() + com + 2);
+    j.replace(from, j.find('\xFF', from) - from, std::string(ACount, ' '));
+    return j;
+}
+
+// The little-endian TIFF with the directory pointer that comes back set to 0.
+std::string TiffChainEnded(std::string ABytes)
+{
+    std::set<std::uint32_t> seen;
+    for (std::uint32_t at = LoadU32LE(ABytes.data() + 4); seen.insert(at).second;) {
+        const std::size_t next = at + 2 + 12 * std::size_t(LoadU16LE(ABytes.data() + at));
+        at = LoadU32LE(ABytes.data() + next);
+        if (seen.count(at))
+            Put32LE(ABytes, next, 0);
+    }
+    return ABytes;
+}
+
+// The one-page TIFF followed by 100,001 more directories without entries.
+std::string TiffChainPastTheLimit()
+{
+    std::string t = TiffChainEnded(HeaderFault("tiff-ifd-chain-to-itself.tif"));
+    Put32LE(t, t.size() - 4, std::uint32_t(t.size()));
+    for (int i = 0; i <= TImageInfo::kMaxTiffImages; ++i) {
+        t += std::string(6, '\0');
+        Put32LE(t, t.size() - 4, i == TImageInfo::kMaxTiffImages ? 0 : std::uint32_t(t.size()));
+    }
+    return t;
+}
+
+std::string WithPrefixReplaced(std::string ABytes, const std::string& AOld, const std::string& ANew)
+{
+    return ABytes.replace(0, AOld.size(), ANew);
+}
+
+// Every shape as a file of its own in one temporary folder.
+class TShapeFiles {
+public:
+    TShapeFiles()
+    {
+        std::string pattern = (fs::temp_directory_path() / "dorvane-bench-shapes-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+        const std::string bmp = HeaderFault("bmp-negative-width.bmp");
+        std::string bmpPlain = bmp;
+        Put32LE(bmpPlain, 18, 127);
+        const std::map<std::string, std::string> files = {
+            {"jpeg_plain.jpg", JpegWithStrayBytes(0)},
+            {"jpeg_stray_bytes_after_com.jpg", HeaderFault("jpeg-stray-bytes-after-com.jpg")},
+            {"jpeg_stray_bytes_after_app13.jpg", HeaderFault("jpeg-stray-bytes-after-app13.jpg")},
+            {"jpeg_app14_length_one_short.jpg", HeaderFault("jpeg-app14-length-one-short.jpg")},
+            {"jpeg_stray_ff00_after_com.jpg", HeaderFault("jpeg-stray-ff00-after-com.jpg")},
+            {"jpeg_mebibyte_of_stray_bytes.jpg", JpegWithStrayBytes(1 << 20)},
+            {"tiff_one_page.tif", TiffChainEnded(HeaderFault("tiff-ifd-chain-to-itself.tif"))},
+            {"tiff_chain_to_itself.tif", HeaderFault("tiff-ifd-chain-to-itself.tif")},
+            {"tiff_two_pages.tif", TiffChainEnded(HeaderFault("tiff-ifd-chain-a-b-a.tif"))},
+            {"tiff_chain_a_b_a.tif", HeaderFault("tiff-ifd-chain-a-b-a.tif")},
+            {"tiff_chain_past_100000_directories.tif", TiffChainPastTheLimit()},
+            {"bmp_width_127.bmp", bmpPlain},
+            {"bmp_negative_width.bmp", bmp},
+            {"ppm_height_4.ppm",
+             WithPrefixReplaced(HeaderFault("ppm-height-past-32-bits.ppm"), "P6\n32 4294967297\n", "P6\n32 4\n")},
+            {"ppm_height_past_32_bits.ppm", HeaderFault("ppm-height-past-32-bits.ppm")},
+            {"ppm_height_5.ppm", WithPrefixReplaced(HeaderFault("ppm-negative-height.ppm"), "P6\n32 -5\n", "P6\n32 5\n")},
+            {"ppm_negative_height.ppm", HeaderFault("ppm-negative-height.ppm")},
+        };
+        for (const auto& [name, bytes] : files)
+            std::ofstream(FPath + "/" + name, std::ios::binary) << bytes;
+    }
+    ~TShapeFiles()
+    {
+        std::error_code ec;
+        fs::remove_all(FPath, ec);
+    }
+    std::string File(const char* AName) const { return FPath + "/" + AName; }
+
+private:
+    std::string FPath;
+};
+
+void BM_ImageShape(benchmark::State& AState, const char* AFile)
+{
+    static const TShapeFiles shapes;
+    const std::string file = shapes.File(AFile);
+    for (auto _ : AState) {
+        TImageInfo info;
+        benchmark::DoNotOptimize(info.Read(file));
+    }
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_plain, "jpeg_plain.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_stray_bytes_after_com, "jpeg_stray_bytes_after_com.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_stray_bytes_after_app13, "jpeg_stray_bytes_after_app13.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_app14_length_one_short, "jpeg_app14_length_one_short.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_stray_ff00_after_com, "jpeg_stray_ff00_after_com.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_mebibyte_of_stray_bytes, "jpeg_mebibyte_of_stray_bytes.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, tiff_one_page, "tiff_one_page.tif");
+BENCHMARK_CAPTURE(BM_ImageShape, tiff_chain_to_itself, "tiff_chain_to_itself.tif");
+BENCHMARK_CAPTURE(BM_ImageShape, tiff_two_pages, "tiff_two_pages.tif");
+BENCHMARK_CAPTURE(BM_ImageShape, tiff_chain_a_b_a, "tiff_chain_a_b_a.tif");
+BENCHMARK_CAPTURE(BM_ImageShape, tiff_chain_past_100000_directories, "tiff_chain_past_100000_directories.tif")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageShape, bmp_width_127, "bmp_width_127.bmp");
+BENCHMARK_CAPTURE(BM_ImageShape, bmp_negative_width, "bmp_negative_width.bmp");
+BENCHMARK_CAPTURE(BM_ImageShape, ppm_height_4, "ppm_height_4.ppm");
+BENCHMARK_CAPTURE(BM_ImageShape, ppm_height_past_32_bits, "ppm_height_past_32_bits.ppm");
+BENCHMARK_CAPTURE(BM_ImageShape, ppm_height_5, "ppm_height_5.ppm");
+BENCHMARK_CAPTURE(BM_ImageShape, ppm_negative_height, "ppm_negative_height.ppm");
 
 BENCHMARK(BM_ODTMetaManyPrefixes)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_AudioInfo)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,49 @@ struct TTiff {
     std::uint32_t U32Of(const unsigned char* AData) const { return BigEndian ? LoadU32BE(AData) : LoadU32LE(AData); }
 };
 
+// The directory offsets of one TIFF chain, so that each directory counts
+// once. Open addressing in one array that doubles at half full: a chain of
+// 100,000 directories costs a few arrays, not a node (and a page fault) each.
+class TOffsetSet {
+public:
+    // False when AOffset is in the set already.
+    bool Insert(std::uint32_t AOffset)
+    {
+        if (2 * (FCount + 1) > FSlots.size())
+            Grow();
+        const std::uint64_t key = std::uint64_t(AOffset) + 1; // 0 marks a free slot
+        for (std::size_t i = Home(key);; i = (i + 1) & (FSlots.size() - 1)) {
+            if (FSlots[i] == key)
+                return false;
+            if (FSlots[i] == 0) {
+                FSlots[i] = key;
+                ++FCount;
+                return true;
+            }
+        }
+    }
+
+private:
+    std::size_t Home(std::uint64_t AKey) const
+    {
+        // Fibonacci hashing: offsets that share low bits still spread.
+        return std::size_t((AKey * 0x9E3779B97F4A7C15u) >> (64 - FBits));
+    }
+    void Grow()
+    {
+        std::vector<std::uint64_t> old(std::size_t(1) << ++FBits, 0);
+        old.swap(FSlots);
+        FCount = 0;
+        for (const std::uint64_t key : old)
+            if (key != 0)
+                Insert(std::uint32_t(key - 1));
+    }
+
+    std::vector<std::uint64_t> FSlots;
+    std::size_t FCount = 0;
+    int FBits = 3;
+};
+
 std::uint32_t TiffTypeSize(std::uint16_t AType)
 {
     switch (AType) {
@@ -83,10 +127,24 @@ std::uint32_t TiffTypeSize(std::uint16_t AType)
     }
 }
 
+// A width or height that the fields hold and an image can have.
+bool IsPossibleSide(std::int64_t ASide)
+{
+    return ASide >= 1 && ASide <= INT32_MAX;
+}
+
 // A number token of an anymap header.
 bool IsWholeNumber(const std::string& AToken, std::int32_t& AValue)
 {
     return !AToken.empty() && TryStrToInt32(AToken, AValue);
+}
+
+// Digits with an optional sign: a number, whether or not 32 bits hold it.
+bool IsDigitsToken(const std::string& AToken)
+{
+    const std::size_t first = !AToken.empty() && (AToken[0] == '-' || AToken[0] == '+') ? 1 : 0;
+    return AToken.size() > first &&
+           std::all_of(AToken.begin() + std::ptrdiff_t(first), AToken.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -143,6 +201,11 @@ TImageInfo::TImageInfo(std::string_view AFileName)
 void TImageInfo::Clear()
 {
     FileName.clear();
+    ClearValues();
+}
+
+void TImageInfo::ClearValues()
+{
     ResolutionUnit = 0;
     Width = 0;
     Height = 0;
@@ -232,6 +295,45 @@ bool IsJFIFSegment(TByteReader& AReader)
     return AReader.PeekAt(AReader.Pos() + 2, id, sizeof id) && std::memcmp(id, "JFIF", 5) == 0;
 }
 
+// Moves past the next marker from the position on and gives its code, as
+// libjpeg's marker search does: bytes that belong to no segment are passed
+// over up to a 0xFF (some writers leave a few after a segment), fill bytes
+// 0xFF before a code too, and 0xFF 0x00 is no marker. False when no 0xFF
+// stands before ALimit - 1 or the file ends in fill bytes. A window at a
+// time, so a long run of stray bytes costs a memchr, not a read per byte.
+bool NextJPEGMarker(TByteReader& AReader, std::int64_t ALimit, std::uint8_t& AMarker)
+{
+    std::uint64_t pos = AReader.Pos();
+    for (;;) {
+        if (std::int64_t(pos) + 1 >= ALimit)
+            return false;
+        const std::string_view stray = AReader.Window(pos, std::size_t(ALimit - 1 - std::int64_t(pos)));
+        const auto* ff = static_cast<const char*>(std::memchr(stray.data(), 0xFF, stray.size()));
+        if (!ff) {
+            pos += stray.size();
+            continue;
+        }
+        pos += std::uint64_t(ff - stray.data()) + 1;
+        std::uint8_t code = 0xFF;
+        while (code == 0xFF) {
+            const std::string_view fill = AReader.Window(pos, TByteReader::kWindowSize);
+            if (fill.empty())
+                return false;
+            const auto it = std::find_if(fill.begin(), fill.end(), [](char c) { return c != char(0xFF); });
+            pos += std::uint64_t(it - fill.begin());
+            if (it != fill.end()) {
+                code = static_cast<std::uint8_t>(*it);
+                ++pos;
+            }
+        }
+        if (code != 0) {
+            AReader.Seek(pos);
+            AMarker = code;
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 bool TImageInfo::ReadJPEG(TByteReader& AReader)
@@ -241,25 +343,30 @@ bool TImageInfo::ReadJPEG(TByteReader& AReader)
         return false;
     if (AReader.U8() != 0xFF || AReader.U8() != 0xD8)
         return false;
-    std::uint8_t b = AReader.U8();
-    while (std::int64_t(AReader.Pos()) < limit && b == 0xFF) {
-        std::uint8_t m = AReader.U8();
-        // Fill bytes: any run of 0xFF may stand before a marker code.
-        while (m == 0xFF)
-            m = AReader.U8();
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
-            AReader.Skip(1);
-            b = AReader.U8();
+    std::uint8_t m = 0;
+    while (NextJPEGMarker(AReader, limit, m)) {
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+            // TEM and RST0-7 stand alone: no length, no bytes of their own.
+        } else if (m >= 0xD8 && m <= 0xDA) {
+            // A second SOI, EOI or a scan before any frame header we read:
+            // libjpeg refuses them too, and the search must not go on into
+            // entropy-coded data (nor into the frames of arithmetic coding).
+            return false;
         } else if (m >= 0xC0 && m <= 0xC3) {
             AReader.Skip(3);
             Height = AReader.U16BE();
             Width = AReader.U16BE();
+            // libjpeg refuses a frame without lines or columns ("empty image").
+            if (Width == 0 || Height == 0) {
+                ClearValues();
+                return false;
+            }
             ColorDepth = AReader.U8() * 8;
             FFormat = iifJPG;
             ImageCount = 1;
-            // Bytes per pixel against a typical 1/1.7; a frame of no pixels has none.
+            // Bytes per pixel against a typical 1/1.7.
             const double pixels = double(Width) * double(Height);
-            Quality = pixels > 0 ? RoundToInt32(double(AReader.Size()) / (pixels / 1.7) * 100) : 0;
+            Quality = RoundToInt32(double(AReader.Size()) / (pixels / 1.7) * 100);
             return true;
         } else if (m == 0xE0 && IsJFIFSegment(AReader)) {
             // Density is JFIF's alone: JFXX thumbnails, AVI1 frame headers and
@@ -273,14 +380,12 @@ bool TImageInfo::ReadJPEG(TByteReader& AReader)
             ResolutionX = AReader.U16BE();
             ResolutionY = AReader.U16BE();
             AReader.Skip(length - 14u);
-            b = AReader.U8();
         } else {
             // Lengths below 2 would not move on: a damaged file.
             const std::uint16_t length = AReader.U16BE();
             if (length < 2)
                 return false;
             AReader.Skip(length - 2u);
-            b = AReader.U8();
         }
     }
     return false;
@@ -293,12 +398,15 @@ bool TImageInfo::ReadPNG(TByteReader& AReader)
     TPNGHeader header;
     if (std::memcmp(signature, kPNGSignature, 8) != 0 || !ReadPNGHeader(AReader, header))
         return false;
+    // PNG sides run from 1 to 2^31 - 1.
+    if (!IsPossibleSide(header.Width) || !IsPossibleSide(header.Height)) {
+        ClearValues();
+        return false;
+    }
     Width = static_cast<std::int32_t>(header.Width);
     Height = static_cast<std::int32_t>(header.Height);
     ColorDepth = PNGDepth(header.Depth, header.ColorType);
     ImageCount = 1;
-    if (Width < 1 || Height < 1)
-        return false;
     FFormat = iifPNG;
     return true;
 }
@@ -316,6 +424,10 @@ bool TImageInfo::ReadBMP(TByteReader& AReader)
         AReader.Read(h + 18, 8);
         Width = LoadU16LE(h + 18);
         Height = LoadU16LE(h + 20);
+        if (Width == 0 || Height == 0) {
+            ClearValues();
+            return false;
+        }
         ColorDepth = LoadU16LE(h + 24);
     } else if (headerSize == 16 || headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 ||
                headerSize == 108 || headerSize == 124) {
@@ -324,10 +436,16 @@ bool TImageInfo::ReadBMP(TByteReader& AReader)
         if (AReader.Remaining() < headerSize - 4)
             return false;
         AReader.Read(h + 18, 12);
-        Width = static_cast<std::int32_t>(LoadU32LE(h + 18));
+        const std::int32_t width = static_cast<std::int32_t>(LoadU32LE(h + 18));
         const std::int32_t height = static_cast<std::int32_t>(LoadU32LE(h + 22));
-        // Negative: stored top-down. The most negative value has no positive twin.
-        Height = height == INT32_MIN ? INT32_MAX : std::abs(height);
+        // A negative height is stored top-down; the most negative one has no
+        // positive twin that the field holds.
+        if (width < 1 || height == 0 || height == INT32_MIN) {
+            ClearValues();
+            return false;
+        }
+        Width = width;
+        Height = std::abs(height);
         ColorDepth = LoadU16LE(h + 28);
     } else {
         // Fields of an unknown layout would be read from the wrong places.
@@ -346,9 +464,13 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
     if (std::memcmp(h, "GIF89a", 6) != 0 && std::memcmp(h, "GIF87a", 6) != 0)
         return false;
     const std::uint8_t flags = h[10];
-    ColorDepth = (flags & 7) + 1;
     Width = LoadU16LE(h + 6);
     Height = LoadU16LE(h + 8);
+    if (Width == 0 || Height == 0) {
+        ClearValues();
+        return false;
+    }
+    ColorDepth = (flags & 7) + 1;
     Quality = 100;
     // Count the image descriptors by walking the blocks; the walk ends at the
     // trailer, at an unknown block or where the file ends.
@@ -381,8 +503,6 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
     } catch (const EReadPastEnd&) {
     }
     ImageCount = count;
-    if (Width < 1 || Height < 1)
-        return false;
     FFormat = iifGIF;
     return true;
 }
@@ -401,7 +521,8 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
         return false;
     TTiff t{AReader, bigEndian};
     bool unitTag = false;
-    AReader.Seek(t.U32Of(h + 4));
+    const std::uint32_t first = t.U32Of(h + 4);
+    AReader.Seek(first);
     const std::uint16_t count = t.U16();
     for (std::uint16_t i = 0; i < count; ++i) {
         unsigned char e[12];
@@ -425,8 +546,17 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
             }
         };
         switch (tag) {
-        case 256: Width = value(); break;
-        case 257: Height = value(); break;
+        case 256:
+        case 257: {
+            // SHORT or LONG; 0, past 2^31 - 1 or another type is no size.
+            const std::uint32_t side = type == 3 ? t.U16Of(e + 8) : type == 4 ? t.U32Of(e + 8) : 0;
+            if (!IsPossibleSide(side)) {
+                ClearValues();
+                return false;
+            }
+            (tag == 256 ? Width : Height) = static_cast<std::int32_t>(side);
+            break;
+        }
         case 258:
             if (n == 1) {
                 ColorDepth = value();
@@ -472,9 +602,18 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
     // default.
     if (!unitTag && (ResolutionX != 0 || ResolutionY != 0))
         ResolutionUnit = 1;
+    // A directory without its width or height tag.
+    if (Width == 0 || Height == 0) {
+        ClearValues();
+        return false;
+    }
     std::uint32_t next = t.U32();
     ImageCount = 1;
-    while (next != 0) {
+    // Each directory counts once: a chain that comes back to one already
+    // counted ends there, as PIL and libtiff end it.
+    TOffsetSet seen;
+    seen.Insert(first);
+    while (next != 0 && seen.Insert(next)) {
         AReader.CheckStop();
         AReader.Seek(next);
         const std::uint16_t entries = t.U16();
@@ -483,8 +622,6 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
         if (++ImageCount > kMaxTiffImages)
             return false;
     }
-    if (Width < 1 || Height < 1)
-        return false;
     FFormat = iifTIFF;
     return true;
 }
@@ -546,8 +683,16 @@ bool TImageInfo::ReadPSD(TByteReader& AReader)
     AReader.Read(h, sizeof h);
     if (std::memcmp(h, "8BPS", 4) != 0)
         return false;
-    Height = static_cast<std::int32_t>(LoadU32BE(h + 14));
-    Width = static_cast<std::int32_t>(LoadU32BE(h + 18));
+    // No limit below 2^31 - 1: past the 30,000 pixels of version 1 PIL still
+    // reads a file, and identify reads a version 2 (PSB) one past 300,000.
+    const std::uint32_t height = LoadU32BE(h + 14);
+    const std::uint32_t width = LoadU32BE(h + 18);
+    if (!IsPossibleSide(width) || !IsPossibleSide(height)) {
+        ClearValues();
+        return false;
+    }
+    Height = static_cast<std::int32_t>(height);
+    Width = static_cast<std::int32_t>(width);
     ColorDepth = LoadU16BE(h + 22); // per channel
     ImageCount = 1;
     FFormat = iifPSD;
@@ -597,18 +742,25 @@ bool TImageInfo::ReadPNM(TByteReader& AReader)
     TStrArray tokens;
     SplitText(tokens, " ", text);
     bool wantWidth = false, wantHeight = false, wantDepth = false;
+    // Sides as found, a side of 0 too; digits past 32 bits give one no image
+    // has rather than being passed over as a word.
+    std::int64_t width = 0, height = 0;
+    bool haveWidth = false, haveHeight = false;
+    constexpr std::int64_t kTooLarge = std::int64_t(INT32_MAX) + 1;
     std::int32_t maxValue = 0;
     for (const std::string& token : tokens) {
         std::int32_t number = 0;
         const bool isNumber = IsWholeNumber(token, number);
+        const bool isSide = isNumber || IsDigitsToken(token);
+        const std::int64_t side = isNumber ? number : kTooLarge;
         if (wantWidth) {
-            if (isNumber)
-                Width = number;
+            if (isSide)
+                width = side, haveWidth = true;
             wantWidth = false;
         }
         if (wantHeight) {
-            if (isNumber)
-                Height = number;
+            if (isSide)
+                height = side, haveHeight = true;
             wantHeight = false;
         }
         if (wantDepth) {
@@ -616,12 +768,12 @@ bool TImageInfo::ReadPNM(TByteReader& AReader)
                 ColorDepth = number;
             wantDepth = false;
         }
-        if (isNumber) {
-            if (Width == 0)
-                Width = number;
-            else if (Height == 0)
-                Height = number;
-            else if (maxValue == 0)
+        if (isSide && !haveWidth) {
+            width = side, haveWidth = true;
+        } else if (isSide && !haveHeight) {
+            height = side, haveHeight = true;
+        } else if (isNumber) {
+            if (maxValue == 0)
                 maxValue = number;
         } else if (token == "WIDTH") {
             wantWidth = true;
@@ -631,6 +783,12 @@ bool TImageInfo::ReadPNM(TByteReader& AReader)
             wantDepth = true;
         }
     }
+    if (!IsPossibleSide(width) || !IsPossibleSide(height)) {
+        ClearValues();
+        return false;
+    }
+    Width = static_cast<std::int32_t>(width);
+    Height = static_cast<std::int32_t>(height);
     if (ColorDepth == 0) {
         switch (FFormat) {
         case iifPBM: ColorDepth = 1; break;

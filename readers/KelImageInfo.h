@@ -49,6 +49,9 @@ public:
     // anything but a regular file) gives false and touches nothing. A file
     // that exists but cannot be opened or read raises EFileOpenError or
     // EFileReadError; AStop set from another thread raises EReadCanceled.
+    // A width or height no image can have (0, negative, past the format's
+    // field or past 2^31 - 1) fails with no value shown; a reader that fails
+    // after its sizes keeps what it read.
     bool Read(std::string_view AFileName, const std::atomic<bool>* AStop = nullptr);
     // The same steps over an open reader; AExtension (without the dot, any
     // case) chooses the first reader. FileName is not touched.
@@ -68,10 +71,14 @@ public:
     TImageInfoFormat Format() const { return FFormat; }
     std::int32_t Tag = 0;
 
-    // Directory steps after which a TIFF chain is taken for a loop.
+    // Directory steps after which a TIFF chain of distinct directories is
+    // given up; a directory met again ends the chain before that.
     static constexpr std::int32_t kMaxTiffImages = 100000;
 
 private:
+    // A size no image can have: every value back to what Clear gives but
+    // FileName and Tag, as for a file no reader knows.
+    void ClearValues();
     bool ReadJPEG(TByteReader& AReader);
     bool ReadPNG(TByteReader& AReader);
     bool ReadBMP(TByteReader& AReader);

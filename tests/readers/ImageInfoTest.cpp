@@ -52,6 +52,12 @@ void Put32BE(std::string& S, std::size_t APos, std::uint32_t AValue)
         S[APos + i] = char(AValue >> (24 - 8 * i));
 }
 
+void Put32LE(std::string& S, std::size_t APos, std::uint32_t AValue)
+{
+    for (int i = 0; i < 4; ++i)
+        S[APos + i] = char(AValue >> (8 * i));
+}
+
 // Reads ABytes as if a file with extension AExt held them.
 TImageInfo ReadMem(const std::string& ABytes, std::string_view AExt, bool* AResult = nullptr)
 {
@@ -61,6 +67,22 @@ TImageInfo ReadMem(const std::string& ABytes, std::string_view AExt, bool* AResu
     if (AResult)
         *AResult = result;
     return info;
+}
+
+// The values of a file that no reader recognises.
+void ExpectNothingShown(const TImageInfo& AInfo)
+{
+    EXPECT_EQ(AInfo.Format(), iifUnknow);
+    EXPECT_EQ(AInfo.Width, 0);
+    EXPECT_EQ(AInfo.Height, 0);
+    EXPECT_EQ(AInfo.ColorDepth, 0);
+    EXPECT_EQ(AInfo.ResolutionX, 0);
+    EXPECT_EQ(AInfo.ResolutionY, 0);
+    EXPECT_EQ(AInfo.ResolutionUnit, 0);
+    EXPECT_EQ(AInfo.ImageCount, 0);
+    EXPECT_EQ(AInfo.Quality, 0);
+    EXPECT_EQ(AInfo.AspectRatioFactor, 0);
+    EXPECT_EQ(AInfo.AspectRatioStr, "");
 }
 
 TEST(ImageInfo, FixturesAgreeWithExiftoolAndIdentify)
@@ -276,12 +298,16 @@ TEST(ImageInfo, JpegQualityAndMarkers)
     EXPECT_EQ(info.ResolutionX, 72);
     EXPECT_EQ(info.ResolutionY, 96);
     EXPECT_EQ(info.AspectRatioStr, "16:9");
-    // Width 0: no quality, no failure.
+    // Width 0: libjpeg refuses an empty image ("Empty JPEG image"), and
+    // nothing is shown, not even the density read before the frame header.
     std::string zero = jpeg;
     zero[27] = zero[28] = 0;
     info = ReadMem(zero, "jpg", &ok);
-    EXPECT_TRUE(ok);
+    EXPECT_FALSE(ok);
     EXPECT_EQ(info.Quality, 0);
+    EXPECT_EQ(info.ResolutionX, 0);
+    EXPECT_EQ(info.ResolutionUnit, 0);
+    EXPECT_EQ(info.Format(), iifUnknow);
     EXPECT_EQ(info.AspectRatioFactor, 0);
     // Runs of fill bytes (0xFF) before any marker code are skipped.
     std::string filled = ImageBytes({0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72,
@@ -424,12 +450,6 @@ TEST(ImageInfo, TiffDirectories)
                    "tif", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.ColorDepth, INT32_MAX);
-    // A chain back to its own directory: false with 100,001 images.
-    info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 8), "tif", &ok);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(info.ImageCount, 100001);
-    EXPECT_EQ(info.Width, 40); // what was read stays, with its aspect ratio
-    EXPECT_EQ(info.AspectRatioStr, "4:3");
     // A resolution whose rational lies beyond the file fails the reader.
     info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {282, 5, 1, 0x7FFFFFF0}, {0, 0, 0, 0}}), "tif", &ok);
     EXPECT_FALSE(ok);
@@ -476,11 +496,6 @@ TEST(ImageInfo, IconsGifsAndBitmaps)
     info = ReadMem(png, "png");
     EXPECT_EQ(info.AspectRatioFactor, 1.0);
     EXPECT_EQ(info.AspectRatioStr, "1:1");
-    // The most negative bitmap height.
-    std::string bmp = ReadBytes(kImageDir + "bmp-24.bmp");
-    Put16LE(bmp, 22, 0);
-    Put16LE(bmp, 24, 0x8000);
-    EXPECT_EQ(ReadMem(bmp, "bmp").Height, INT32_MAX);
 }
 
 // The bitmap header is read by its size field: 16-bit sides in the 12-byte
@@ -527,6 +542,304 @@ TEST(ImageInfo, BitmapHeaderBySize)
         EXPECT_EQ(info.Width, c.Result ? 300 : 0);
         EXPECT_EQ(info.Height, c.Result ? 200 : 0);
         EXPECT_EQ(info.ColorDepth, c.Result ? 8 : 0);
+    }
+}
+
+// Faults of files met in use, rebuilt byte by byte with the answers of
+// identify, exiftool and PIL (data/make_header_fault_fixtures.py): bytes that
+// belong to no segment between two JPEG segments, which libjpeg passes over to
+// the next marker; TIFF directory chains that come back to a directory
+// already counted, which PIL and identify count once; sides no image has,
+// which identify and PIL refuse and which show nothing.
+TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
+{
+    const struct {
+        const char* File;
+        TImageInfoFormat Format;
+    } cases[] = {
+        {"jpeg-stray-bytes-after-com.jpg", iifJPG},  {"jpeg-stray-bytes-after-app13.jpg", iifJPG},
+        {"jpeg-app14-length-one-short.jpg", iifJPG}, {"jpeg-stray-ff00-after-com.jpg", iifJPG},
+        {"tiff-ifd-chain-to-itself.tif", iifTIFF},   {"tiff-ifd-chain-a-b-a.tif", iifTIFF},
+        {"bmp-negative-width.bmp", iifUnknow},       {"ppm-height-past-32-bits.ppm", iifUnknow},
+        {"ppm-negative-height.ppm", iifUnknow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string file = std::string("header-faults/") + c.File;
+        const auto answer = ImageAnswer(file);
+        TImageInfo info;
+        info.Tag = 7;
+        const bool read = info.Read(kImageDir + file);
+        EXPECT_EQ(info.FileName, kImageDir + file);
+        EXPECT_EQ(info.Tag, 7);
+        // identify reads the file, or refuses it as PIL does.
+        const int images = Int(answer, "images");
+        EXPECT_EQ(images == 0, answer.count("pil_error") == 1);
+        EXPECT_EQ(read, images > 0);
+        if (images == 0) {
+            ExpectNothingShown(info);
+            continue;
+        }
+        EXPECT_EQ(info.Format(), c.Format);
+        EXPECT_EQ(info.Width, Int(answer, "identify_width"));
+        EXPECT_EQ(info.Width, Int(answer, "pil_width"));
+        EXPECT_EQ(info.Height, Int(answer, "identify_height"));
+        EXPECT_EQ(info.Height, Int(answer, "pil_height"));
+        EXPECT_EQ(info.ImageCount, images);
+        EXPECT_EQ(info.ImageCount, Int(answer, "pil_frames"));
+        EXPECT_EQ(info.ColorDepth, Int(answer, "depth"));
+        EXPECT_EQ(info.ResolutionX, std::max(Int(answer, "xres"), 0));
+        EXPECT_EQ(info.ResolutionY, std::max(Int(answer, "yres"), 0));
+        if (c.Format == iifJPG) {
+            EXPECT_EQ(info.ResolutionUnit, Int(answer, "unit")); // JFIF's unit as stored
+        }
+    }
+}
+
+// Between segments the walk looks for the next marker as libjpeg does: it
+// passes over bytes up to a 0xFF, takes 0xFF 0x00 for no marker and passes
+// over TEM and RST markers, which have no length. A second SOI, an EOI or a
+// scan before a frame header we read ends it (libjpeg refuses them too, and
+// behind a scan lies entropy-coded data, whose bytes are no markers).
+TEST(ImageInfo, JpegMarkerSearchBetweenSegments)
+{
+    // SOI, the bytes AAfterSOI, APP0 JFIF at 72 dpi, the bytes ABefore, a
+    // baseline frame header of 40 x 30 with 3 components, and padding.
+    const auto jpeg = [](const std::string& AAfterSOI, const std::string& ABefore) {
+        return ImageBytes({0xFF, 0xD8}) + AAfterSOI +
+               ImageBytes({0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72, 0, 72, 0, 0}) + ABefore +
+               ImageBytes({0xFF, 0xC0, 0, 17, 8, 0, 30, 0, 40, 3}) + std::string(64, '\0');
+    };
+    const std::string com = ImageBytes({0xFF, 0xFE, 0, 4, 'h', 'i'});
+    const std::string scan = ImageBytes({0xFF, 0xDA, 0, 12, 3, 1, 0, 2, 0x11, 3, 0x11, 0, 63, 0, 0x12, 0x34});
+    // An arithmetic-coded frame header (SOF9) of 40 x 30, which is not read.
+    const std::string arithmetic =
+        ImageBytes({0xFF, 0xC9, 0, 17, 8, 0, 30, 0, 40, 3, 1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0});
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Read;
+    } cases[] = {
+        {"stray bytes after a segment", jpeg("", com + ImageBytes({1, 2, 3})), true},
+        {"stray bytes straight after SOI", jpeg(ImageBytes({0, 0x10}), ""), true},
+        {"0xFF 0x00 among stray bytes", jpeg("", com + ImageBytes({1, 0xFF, 0, 0xFF, 0xFF, 0, 2})), true},
+        {"fill bytes after stray bytes", jpeg("", com + ImageBytes({5, 0xFF, 0xFF})), true},
+        {"TEM and RST0 between segments", jpeg("", ImageBytes({0xFF, 0x01, 0xFF, 0xD0}) + com), true},
+        {"a mebibyte of stray bytes", jpeg("", com + std::string(1 << 20, '\x20')), true},
+        {"a second SOI", jpeg("", com + ImageBytes({0xFF, 0xD8})), false},
+        {"EOI", jpeg("", ImageBytes({0xFF, 0xD9})), false},
+        {"a scan before the frame header", jpeg("", scan), false},
+        {"an arithmetic-coded frame and its scan", jpeg("", arithmetic + scan), false},
+        {"no 0xFF to the end",
+         ImageBytes({0xFF, 0xD8, 0xFF, 0xFE, 0, 2}) + std::string(5000, '\x20') + ImageBytes({0xFF, 0xC0}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool ok = !c.Read;
+        const TImageInfo info = ReadMem(c.Bytes, "jpg", &ok);
+        EXPECT_EQ(ok, c.Read);
+        EXPECT_EQ(info.Width, c.Read ? 40 : 0);
+        EXPECT_EQ(info.Height, c.Read ? 30 : 0);
+        EXPECT_EQ(info.ColorDepth, c.Read ? 24 : 0);
+        if (c.Read) {
+            EXPECT_EQ(info.Format(), iifJPG);
+            EXPECT_EQ(info.ResolutionX, 72);
+        }
+    }
+}
+
+// A chain of directories that comes back to one already counted ends there
+// (PIL and identify count each directory once, header-faults/tiff-*). A
+// chain of more than 100,000 distinct directories is given up, and one that
+// runs past the end of the file fails; both keep what they read.
+TEST(ImageInfo, TiffDirectoryChains)
+{
+    // The directory of a 40 x 30 image at 8, then directories without
+    // entries, 6 bytes each; ANexts[i] is the directory the i-th points to,
+    // -1 none, -2 one past the end of the file.
+    const auto chain = [](const std::vector<int>& ANexts) {
+        const auto offset = [](int AIndex) { return std::uint32_t(AIndex == 0 ? 8 : 62 + 6 * (AIndex - 1)); };
+        const auto next = [&](int AIndex) {
+            return ANexts[AIndex] == -1 ? 0u : ANexts[AIndex] == -2 ? 0x7FFFFFF0u : offset(ANexts[AIndex]);
+        };
+        std::string s = Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {0, 0, 0, 0}, {0, 0, 0, 0}}, next(0));
+        for (int i = 1; i < int(ANexts.size()); ++i) {
+            s += std::string(2, '\0');
+            s += std::string(4, '\0');
+            Put32LE(s, s.size() - 4, next(i));
+        }
+        return s;
+    };
+    std::vector<int> distinct;
+    for (int i = 1; i <= TImageInfo::kMaxTiffImages + 1; ++i)
+        distinct.push_back(i);
+    distinct.push_back(-1);
+    const struct {
+        const char* Name;
+        std::vector<int> Nexts;
+        bool Read;
+        int Images;
+    } cases[] = {
+        {"to itself", {0}, true, 1},
+        {"A B A", {1, 0}, true, 2},
+        {"A B B", {1, 1}, true, 2},
+        {"A B C B", {1, 2, 1}, true, 3},
+        {"A B", {1, -1}, true, 2},
+        {"past the end of the file", {-2}, false, 1},
+        {"100,002 distinct directories", distinct, false, TImageInfo::kMaxTiffImages + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool ok = !c.Read;
+        const TImageInfo info = ReadMem(chain(c.Nexts), "tif", &ok);
+        EXPECT_EQ(ok, c.Read);
+        EXPECT_EQ(info.ImageCount, c.Images);
+        EXPECT_EQ(info.Width, 40);
+        EXPECT_EQ(info.AspectRatioStr, "4:3");
+    }
+}
+
+// A bitmap with a header of AHeaderSize bytes (12: OS/2 1.x, 16-bit sides;
+// 40: Windows) and the given sides, 8 bits per pixel.
+std::string Bitmap(std::uint32_t AHeaderSize, std::int32_t AWidth, std::int32_t AHeight)
+{
+    std::string b = ImageBytes({'B', 'M'}) + std::string(12 + AHeaderSize + 64, '\0');
+    b[14] = char(AHeaderSize);
+    if (AHeaderSize == 12) {
+        Put16LE(b, 18, std::uint16_t(AWidth));
+        Put16LE(b, 20, std::uint16_t(AHeight));
+        Put16LE(b, 22, 1);
+        Put16LE(b, 24, 8);
+    } else {
+        Put32LE(b, 18, std::uint32_t(AWidth));
+        Put32LE(b, 22, std::uint32_t(AHeight));
+        Put16LE(b, 26, 1);
+        Put16LE(b, 28, 8);
+    }
+    return b;
+}
+
+// A Photoshop file of version AVersion (2: PSB), 3 channels of 8 bits.
+std::string Psd(std::uint8_t AVersion, std::uint32_t AWidth, std::uint32_t AHeight)
+{
+    std::string p = "8BPS" + std::string(22 + 64, '\0');
+    p[5] = char(AVersion);
+    p[13] = 3;
+    Put32BE(p, 14, AHeight);
+    Put32BE(p, 18, AWidth);
+    p[23] = 8;
+    p[25] = 3;
+    return p;
+}
+
+// A GIF with a global table of two colours and one image of 1 x 1.
+std::string Gif(std::uint16_t AWidth, std::uint16_t AHeight)
+{
+    std::string g = "GIF89a" + ImageBytes({0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    Put16LE(g, 6, AWidth);
+    Put16LE(g, 8, AHeight);
+    return g + ImageBytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B});
+}
+
+// A baseline JPEG frame header of the given sides behind a JFIF segment.
+std::string JpegOfSize(std::uint16_t AWidth, std::uint16_t AHeight)
+{
+    std::string j = ImageBytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, 0, 72, 0, 72, 0, 0,
+                                0xFF, 0xC0, 0, 11, 8, 0, 0, 0, 0, 1, 1, 0x11, 0});
+    j[25] = char(AHeight >> 8);
+    j[26] = char(AHeight);
+    j[27] = char(AWidth >> 8);
+    j[28] = char(AWidth);
+    return j + std::string(64, '\0');
+}
+
+// A width or height that no image can have (0, negative, past the format's
+// field or past the 2^31 - 1 that the fields hold) fails the reader with
+// every value cleared, as for a file no reader knows, whichever reader
+// (by extension or by the leading bytes) meets it. The largest sides that
+// the format and the fields allow are read. identify refuses every failing
+// case here ("negative or zero image size", JPEG's "Empty JPEG image"),
+// PIL too, but for a PSD past 30,000 pixels (PIL reads it) or a PSB past
+// 300,000 (identify reads it): no such limit is kept.
+TEST(ImageInfo, SidesNoImageHasShowNothing)
+{
+    std::string png = ReadBytes(kImageDir + "png-rgb8.png");
+    const auto pngOfSize = [&png](std::uint32_t AWidth, std::uint32_t AHeight) {
+        std::string p = png;
+        Put32BE(p, 16, AWidth);
+        Put32BE(p, 20, AHeight);
+        return p;
+    };
+    const auto anymap = [](const char* AHeader) { return std::string(AHeader) + std::string(16, '\0'); };
+    // XResolution 72/1 behind the directory: cleared with the rest.
+    std::string rational(8, '\0');
+    Put32LE(rational, 0, 72);
+    Put32LE(rational, 4, 1);
+    struct TCase {
+        const char* Name;
+        std::string Bytes;
+        const char* Ext;
+        TImageInfoFormat Format; // iifUnknow: nothing is shown
+        int Width = 0, Height = 0;
+    };
+    const TCase cases[] = {
+        {"JPEG of width 0", JpegOfSize(0, 30), "jpg", iifUnknow},
+        {"JPEG of height 0", JpegOfSize(40, 0), "jpg", iifUnknow},
+        {"JPEG of 65535 x 65535", JpegOfSize(65535, 65535), "jpg", iifJPG, 65535, 65535},
+        {"PNG of width 0", pngOfSize(0, 30), "png", iifUnknow},
+        {"PNG of height 2^31", pngOfSize(40, 0x80000000u), "png", iifUnknow},
+        {"PNG of height 2^31 - 1", pngOfSize(1, INT32_MAX), "png", iifPNG, 1, INT32_MAX},
+        {"bitmap of width -127", Bitmap(40, -127, 64), "bmp", iifUnknow},
+        {"bitmap of width 0", Bitmap(40, 0, 64), "bmp", iifUnknow},
+        {"bitmap of height 0", Bitmap(40, 127, 0), "bmp", iifUnknow},
+        {"bitmap of height -2^31", Bitmap(40, 4, INT32_MIN), "bmp", iifUnknow},
+        {"bitmap of height 1 - 2^31", Bitmap(40, 4, INT32_MIN + 1), "bmp", iifBMP, 4, INT32_MAX},
+        {"OS/2 bitmap of width 0", Bitmap(12, 0, 3), "bmp", iifUnknow},
+        {"OS/2 bitmap of height 0", Bitmap(12, 3, 0), "bmp", iifUnknow},
+        // The 16-bit sides are unsigned, as PIL and exiftool read them.
+        {"OS/2 bitmap of width 0xFF81", Bitmap(12, 0xFF81, 3), "bmp", iifBMP, 65409, 3},
+        {"GIF of width 0", Gif(0, 1), "gif", iifUnknow},
+        {"GIF of height 0", Gif(1, 0), "gif", iifUnknow},
+        {"TIFF of width 0", Tiff(false, {{256, 4, 1, 0}, {257, 4, 1, 30}}), "tif", iifUnknow},
+        {"TIFF of width 2^31", Tiff(false, {{256, 4, 1, 0x80000000u}, {257, 3, 1, 30}}), "tif", iifUnknow},
+        {"TIFF of height 0", Tiff(true, {{256, 3, 1, 40}, {257, 3, 1, 0}}), "tif", iifUnknow},
+        {"TIFF without a height", Tiff(false, {{256, 4, 1, 40}, {282, 5, 1, 50}, {296, 3, 1, 2}}, 0, rational), "tif",
+         iifUnknow},
+        {"TIFF of width 2^31 - 1", Tiff(false, {{256, 4, 1, INT32_MAX}, {257, 3, 1, 1}}), "tif", iifTIFF, INT32_MAX, 1},
+        {"PSD of width 0", Psd(1, 0, 3), "psd", iifUnknow},
+        {"PSD of height 0", Psd(1, 4, 0), "psd", iifUnknow},
+        {"PSB of width 2^31", Psd(2, 0x80000000u, 1), "psd", iifUnknow},
+        {"PSD of width 30,001", Psd(1, 30001, 1), "psd", iifPSD, 30001, 1},
+        {"PSB of height 300,001", Psd(2, 1, 300001), "psd", iifPSD, 1, 300001},
+        {"PSB of width 2^31 - 1", Psd(2, INT32_MAX, 1), "psd", iifPSD, INT32_MAX, 1},
+        // A side of 0 is no missing one to be taken from the next number.
+        {"PPM of width 0", anymap("P6\n0 5\n255\n"), "ppm", iifUnknow},
+        {"PBM of height 0", anymap("P4\n4 0\n"), "pbm", iifUnknow},
+        {"PGM of height -3", anymap("P5\n4 -3\n255\n"), "pgm", iifUnknow},
+        {"PFM of height 0", anymap("PF\n4 0\n-1.0\n"), "pfm", iifUnknow},
+        {"PAM of width 0", anymap("P7\nWIDTH 0\nHEIGHT 4\nDEPTH 3\nMAXVAL 255\nENDHDR\n"), "pam", iifUnknow},
+        {"PAM of height 10^11", anymap("P7\nWIDTH 4\nHEIGHT 99999999999\nDEPTH 3\nMAXVAL 255\nENDHDR\n"), "pam",
+         iifUnknow},
+        {"PPM of height 2^31", anymap("P6\n32 2147483648\n255\n"), "ppm", iifUnknow},
+        {"PPM of height -10^11", anymap("P6\n32 -99999999999\n255\n"), "ppm", iifUnknow},
+        {"PPM without sides", anymap("P6\n# nothing else\n"), "ppm", iifUnknow},
+        {"PPM of height 2^31 - 1", anymap("P6\n1 2147483647\n255\n"), "ppm", iifPPM, 1, INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        // By its extension, and found by its leading bytes under another one.
+        for (const char* ext : {c.Ext, "dat"}) {
+            SCOPED_TRACE(std::string(c.Name) + " as ." + ext);
+            bool ok = c.Format == iifUnknow;
+            const TImageInfo info = ReadMem(c.Bytes, ext, &ok);
+            EXPECT_EQ(ok, c.Format != iifUnknow);
+            if (c.Format == iifUnknow) {
+                ExpectNothingShown(info);
+            } else {
+                EXPECT_EQ(info.Format(), c.Format);
+                EXPECT_EQ(info.Width, c.Width);
+                EXPECT_EQ(info.Height, c.Height);
+            }
+        }
     }
 }
 
