@@ -36,6 +36,13 @@ std::map<std::string, std::string> PdfInfo(const std::string& APdf)
     return result;
 }
 
+// A value pdfinfo printed, empty for a key it did not print.
+std::string PdfInfoValue(const std::map<std::string, std::string>& AInfo, const std::string& AKey)
+{
+    const auto it = AInfo.find(AKey);
+    return it == AInfo.end() ? std::string() : it->second;
+}
+
 // pdfinfo's "Mon Dec 14 10:21:31 2026 UTC" as yyyy-mm-dd hh:nn:ss (the
 // fixtures were written in UTC, so the file's own notation agrees).
 std::string PdfInfoDate(const std::string& AText)
@@ -99,10 +106,7 @@ TEST(DocumentFixtures, PdfShapesAgreeWithPdfinfo)
         SCOPED_TRACE(name);
         const std::string file = std::string("pdf-shapes/") + name;
         const auto info = PdfInfo(file);
-        const auto value = [&info](const char* AKey) {
-            const auto it = info.find(AKey);
-            return it == info.end() ? std::string() : it->second;
-        };
+        const auto value = [&info](const char* AKey) { return PdfInfoValue(info, AKey); };
         TDocumentInfo doc(kDocumentsDir + file);
         EXPECT_EQ(doc.MetaTitle, value("Title"));
         EXPECT_EQ(doc.MetaAuthor, value("Author"));
@@ -266,10 +270,7 @@ TEST(DocumentFixtures, PdfInfoTextsAgreeWithPdfinfo)
         SCOPED_TRACE(name);
         const std::string file = std::string("pdf-info/") + name;
         const auto info = PdfInfo(file);
-        const auto value = [&info](const char* AKey) {
-            const auto it = info.find(AKey);
-            return it == info.end() ? std::string() : it->second;
-        };
+        const auto value = [&info](const char* AKey) { return PdfInfoValue(info, AKey); };
         TDocumentInfoPDF pdf(kDocumentsDir + file, true);
         EXPECT_EQ(pdf.MetaTitle, value("Title"));
         EXPECT_EQ(pdf.MetaAuthor, value("Author"));
@@ -320,10 +321,7 @@ TEST(DocumentFixtures, PdfInfoValuesAsObjectsAgreeWithPdfinfo)
         SCOPED_TRACE(name);
         const std::string file = std::string("pdf-values/") + name;
         const auto info = PdfInfo(file);
-        const auto value = [&info](const char* AKey) {
-            const auto it = info.find(AKey);
-            return it == info.end() ? std::string() : it->second;
-        };
+        const auto value = [&info](const char* AKey) { return PdfInfoValue(info, AKey); };
         const TDocumentInfoPDF pdf(kDocumentsDir + file, true);
         EXPECT_EQ(pdf.MetaTitle, value("Title"));
         EXPECT_EQ(pdf.MetaAuthor, value("Author"));

@@ -87,8 +87,9 @@ std::int64_t LastTable(const std::string& AData)
 const std::string kPages = "<</Type /Pages /Kids [4 0 R 5 0 R] /Count 2>>";
 const std::string kPage = "<</Type /Page /Parent 3 0 R /MediaBox [0 0 612 792]>>";
 
-// Catalog 1, info 2, pages 3, two pages 4 and 5, classic table.
-TPdfWriter ClassicPdf(const std::string& AInfo)
+// Catalog 1, info 2, pages 3, two pages 4 and 5, and the objects AMore as
+// 6, 7 ..., classic table.
+TPdfWriter ClassicPdf(const std::string& AInfo, const std::vector<std::string>& AMore = {})
 {
     TPdfWriter w;
     w.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
@@ -96,7 +97,12 @@ TPdfWriter ClassicPdf(const std::string& AInfo)
     w.Object(3, kPages);
     w.Object(4, kPage);
     w.Object(5, kPage);
-    w.End(w.Table({1, 2, 3, 4, 5}, "/Size 6 /Root 1 0 R /Info 2 0 R"));
+    std::vector<int> numbers = {1, 2, 3, 4, 5};
+    for (const std::string& body : AMore) {
+        numbers.push_back(numbers.back() + 1);
+        w.Object(numbers.back(), body);
+    }
+    w.End(w.Table(numbers, "/Size " + std::to_string(numbers.back() + 1) + " /Root 1 0 R /Info 2 0 R"));
     return w;
 }
 
@@ -636,22 +642,12 @@ TEST(DocumentInfoPDF, CrossReferenceStreamFieldsUpToEightBytes)
     EXPECT_EQ(wide.PageCount, 2);
 }
 
-// /Info 2 holding AInfo, catalog 1, page tree 3 and its pages 4 and 5, and
-// objects 6 and 7 as given, in a classic table; 8 is a free row.
+// /Info 2 holding AInfo and objects 6 and 7 as given; 8 is a free row.
 std::string InfoValuesPdf(const std::string& AInfo, const std::string& ASix, const std::string& ASeven)
 {
-    TPdfWriter w;
-    w.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
-    w.Object(2, AInfo);
-    w.Object(3, kPages);
-    w.Object(4, kPage);
-    w.Object(5, kPage);
-    w.Object(6, ASix);
-    w.Object(7, ASeven);
-    const std::int64_t at = w.Table({1, 2, 3, 4, 5, 6, 7}, "/Size 10 /Root 1 0 R /Info 2 0 R");
-    w.Data.insert(w.Data.find("trailer"), "8 1\n0000000000 65535 f \n");
-    w.End(at);
-    return w.Data;
+    std::string data = ClassicPdf(AInfo, {ASix, ASeven}).Data;
+    data.insert(data.rfind("trailer"), "8 1\n0000000000 65535 f \n");
+    return data;
 }
 
 TEST(DocumentInfoPDF, InfoValuesNamedByReference)

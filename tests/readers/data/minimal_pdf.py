@@ -1,4 +1,7 @@
-"""The small PDFs the fixture scripts write by hand (imported by them)."""
+"""The small PDFs the fixture scripts write by hand, and the answers of the
+tools about them (imported by them)."""
+import os
+import subprocess
 
 
 def pdf(objects, version=b'1.4', trailer=b'/Root 1 0 R'):
@@ -21,3 +24,17 @@ def metadata_pdf(packet, version=b'1.4'):
                 b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>',
                 b'<< /Type /Metadata /Subtype /XML /Length %d >>\nstream\n' % len(packet) + packet + b'\nendstream'],
                version)
+
+
+def write_answers(folder, name, info_object):
+    # <name>.pdfinfo: pdfinfo -enc UTF-8 (run in UTC); <name>.qpdf: qpdf
+    # --check, --show-npages and --show-object of /Info.
+    path = os.path.join(folder, name)
+    env = dict(os.environ, TZ="UTC")
+    with open(path + ".pdfinfo", "wb") as out:
+        out.write(subprocess.run(["pdfinfo", "-enc", "UTF-8", path], env=env, check=True,
+                                 capture_output=True).stdout)
+    with open(path + ".qpdf", "wb") as out:
+        for args in (["--check"], ["--show-npages"], ["--show-object=%d" % info_object]):
+            run = subprocess.run(["qpdf"] + args + [name], cwd=folder, capture_output=True)
+            out.write(b"$ qpdf %s\n" % " ".join(args).encode() + run.stdout + run.stderr)

@@ -23,7 +23,11 @@ without a mark in a literal string, an author, a producer and both dates.
 """
 import os
 import subprocess
+import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from minimal_pdf import write_answers  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf-lengths")
 
@@ -104,18 +108,6 @@ def write(name, objstm_length_object, xref_length_object):
         f.write(data)
 
 
-def answers(name):
-    path = os.path.join(HERE, name)
-    env = dict(os.environ, TZ="UTC")
-    with open(path + ".pdfinfo", "wb") as out:
-        out.write(subprocess.run(["pdfinfo", "-enc", "UTF-8", path], env=env, check=True,
-                                 capture_output=True).stdout)
-    with open(path + ".qpdf", "wb") as out:
-        for args in (["--check"], ["--show-npages"], ["--show-object=4"]):
-            run = subprocess.run(["qpdf"] + args + [name], cwd=HERE, capture_output=True)
-            out.write(b"$ qpdf %s\n" % " ".join(args).encode() + run.stdout + run.stderr)
-
-
 def main():
     os.makedirs(HERE, exist_ok=True)
     write("objstm-length-by-reference.pdf", True, False)
@@ -123,7 +115,7 @@ def main():
     write("unreadable-length-reference.pdf", False, False)
     for name in sorted(os.listdir(HERE)):
         if name.endswith(".pdf"):
-            answers(name)
+            write_answers(HERE, name, 4)
     for name in ("objstm-length-by-reference.pdf", "xref-stream-length-by-reference.pdf"):
         subprocess.run(["qpdf", "--check", os.path.join(HERE, name)], check=True, capture_output=True)
 

@@ -22,8 +22,11 @@ Run by hand (needs qpdf and poppler-utils); the outputs are committed.
   <name>.qpdf        qpdf --check, --show-npages and --show-object of /Info
 """
 import os
-import subprocess
+import sys
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from minimal_pdf import write_answers  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf-values")
 
@@ -101,18 +104,6 @@ def write(name, data):
         f.write(data)
 
 
-def answers(name, info_object):
-    path = os.path.join(HERE, name)
-    env = dict(os.environ, TZ="UTC")
-    with open(path + ".pdfinfo", "wb") as out:
-        out.write(subprocess.run(["pdfinfo", "-enc", "UTF-8", path], env=env, check=True,
-                                 capture_output=True).stdout)
-    with open(path + ".qpdf", "wb") as out:
-        for args in (["--check"], ["--show-npages"], ["--show-object=%d" % info_object]):
-            run = subprocess.run(["qpdf"] + args + [name], cwd=HERE, capture_output=True)
-            out.write(b"$ qpdf %s\n" % " ".join(args).encode() + run.stdout + run.stderr)
-
-
 def main():
     os.makedirs(HERE, exist_ok=True)
     pages = {2: CATALOG % 3, 3: PAGES % 4, 4: PAGE % 3}
@@ -156,7 +147,7 @@ def main():
 
     for name in sorted(os.listdir(HERE)):
         if name.endswith(".pdf"):
-            answers(name, 1)
+            write_answers(HERE, name, 1)
 
 
 main()
