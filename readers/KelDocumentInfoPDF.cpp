@@ -932,17 +932,18 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
     }
 
     std::int64_t n = 0;
-    std::vector<std::int64_t> numbers;
-    if (trailer.Index.size() == 2) {
+    if (trailer.Index.size() == 2)
         n = trailer.Index[0];
-    } else if (!trailer.Index.empty() && trailer.Index.size() % 2 == 0) {
-        // Only as many numbers as there are rows: the counts come from the file.
-        for (std::size_t k = 0; k + 1 < trailer.Index.size() && numbers.size() < rows; k += 2)
-            for (std::int64_t j = 0; j < trailer.Index[k + 1] && numbers.size() < rows; ++j)
-                numbers.push_back(std::int64_t(trailer.Index[k]) + j);
-    }
+    // Several /Index pairs number the rows in turn; a cursor walks them, as
+    // the counts come from the file.
     const bool listed = !trailer.Index.empty() && trailer.Index.size() % 2 == 0 && trailer.Index.size() != 2;
+    std::size_t pair = 0;
+    std::int64_t within = 0;
     for (std::size_t r = 0; r < rows; ++r) {
+        // A file lists no more objects than it has bytes: past that no row
+        // is taken (a few kilobytes inflating to millions of rows).
+        if (TableFull())
+            break;
         const auto* row = reinterpret_cast<const unsigned char*>(data.data() + r * rowWidth);
         std::uint64_t fields[3] = {};
         std::size_t c = filterBytes ? 1 : 0;
@@ -954,9 +955,13 @@ std::int64_t TDocumentInfoPDF::ReadXRefStream(const std::string& AText, std::int
             c += static_cast<std::size_t>(w);
         }
         if (listed) {
-            if (r >= numbers.size())
-                continue;
-            n = numbers[r];
+            while (pair + 1 < trailer.Index.size() && within >= trailer.Index[pair + 1]) {
+                pair += 2;
+                within = 0;
+            }
+            if (pair + 1 >= trailer.Index.size())
+                break;
+            n = std::int64_t(trailer.Index[pair]) + within++;
         }
         // A stream number no object can have, or an index past what a 32-bit
         // count holds, names no object: an index cut to fit would name
@@ -988,6 +993,8 @@ bool TDocumentInfoPDF::AddXRefEntry(std::int64_t ANumber, std::int32_t AGenerati
     if (ANumber < 0 || ANumber > kMaxObjectNumber)
         return false;
     const auto number = static_cast<std::int32_t>(ANumber);
+    if (TableFull() && FXRefTable.count(number) == 0)
+        return false;
     TXRefEntry& entry = FXRefTable[number];
     if (entry.Used)
         return false;
@@ -1196,6 +1203,11 @@ bool TDocumentInfoPDF::StreamData(const TXRefTrailer& ADictionary, std::size_t A
     if (readBefore)
         FInflated = inflated;
     return ok;
+}
+
+bool TDocumentInfoPDF::TableFull() const
+{
+    return FXRefTable.size() >= FStream->Size();
 }
 
 bool TDocumentInfoPDF::TableHas(std::int32_t AObjectNumber) const

@@ -11,9 +11,9 @@
 // again, a stream's data never begins among or runs into the bytes another
 // stream was read from, inflating stops at a limit per stream and at an
 // allowance per file, and object numbers are bounded and kept in a sparse
-// table. A length given by reference is taken from its object (an object of
-// its own) only where the stream ends there; otherwise the stream ends at
-// its endstream keyword.
+// table of no more entries than the file has bytes. A length given by
+// reference is taken from its object (an object of its own) only where the
+// stream ends there; otherwise the stream ends at its endstream keyword.
 #pragma once
 
 #include "foundation/KelArrayObjects.h"
@@ -186,6 +186,9 @@ private:
     std::string ReadPlainObjectText(std::int64_t AOffset, std::uint64_t ALimit = kTextLimit);
     std::string ReadCompressedObjectText(const TXRefEntry& AEntry);
     bool TableHas(std::int32_t AObjectNumber) const;
+    // The table holds as many objects as the file has bytes: no file can
+    // hold more.
+    bool TableFull() const;
     bool InObjectStream(std::int32_t AObjectNumber) const;
     // The decoded text of an object that is one literal or hexadecimal
     // string; nothing for any other object, a free row or a missing one.

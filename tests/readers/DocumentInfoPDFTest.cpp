@@ -1033,6 +1033,40 @@ TEST(DocumentInfoPDF, AFileIsReadInWorkBoundedByItsSize)
     }
 }
 
+TEST(DocumentInfoPDF, NoMoreObjectsThanTheFileHasBytes)
+{
+    // A cross-reference stream of 16 KB whose rows inflate to 8 MiB: four
+    // million rows of objects at offset 0, after /Info 2 and the catalog 1
+    // (/W [1 2 0]). The table took every one of them (400 MB, seconds); a
+    // file lists no more objects than it has bytes.
+    TPdfWriter w;
+    w.Object(1, "<</Type /Catalog /Pages 3 0 R>>");
+    w.Object(2, "<</Title (Rows)>>");
+    w.Object(3, kPages);
+    const auto at = static_cast<std::int64_t>(w.Data.size());
+    std::string rows;
+    const auto row = [&rows](char AType, std::int64_t AOffset) {
+        rows += {AType, static_cast<char>((AOffset >> 8) & 0xFF), static_cast<char>(AOffset & 0xFF)};
+    };
+    row(0, 0);
+    for (int n = 1; n <= 3; ++n)
+        row(1, w.Offsets[n]);
+    while (rows.size() < (std::size_t(12) << 20))
+        row(1, 0);
+    w.StreamObject(4, "/Type /XRef /Size 4194304 /Root 1 0 R /Info 2 0 R /W [1 2 0] /Filter /FlateDecode",
+                   Deflate(rows));
+    w.End(at);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&w] {
+            const TDocumentInfoPDF pdf = ReadPdf(w.Data);
+            return pdf.MetaTitle == "Rows" && pdf.XRefTable().size() <= w.Data.size();
+        },
+        std::int64_t(2) << 30);
+    EXPECT_TRUE(growth.Completed);
+    // The inflated rows, and little more.
+    EXPECT_LT(growth.Bytes, std::int64_t(64) << 20);
+}
+
 TEST(DocumentInfoPDF, StreamBytesAreReadOnce)
 {
     // A stream's data never runs into, nor begins among, the bytes another
