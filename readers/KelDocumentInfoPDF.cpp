@@ -195,7 +195,7 @@ bool PieceStarts(std::string_view APiece, std::string_view AKey)
 
 namespace {
 
-std::string_view TrimView(std::string_view AText, const TCharSet& ASet)
+inline std::string_view TrimView(std::string_view AText, const TCharSet& ASet)
 {
     std::size_t b = 0;
     std::size_t e = AText.size();
@@ -252,10 +252,26 @@ TIntArray ParseIntArrayAfter(std::string_view AText, std::size_t AFrom)
         return result;
     static constexpr TCharSet kBrackets("\n\r []");
     result.reserve(4);
+    // The pieces between blanks that are whole 32-bit numbers (a sign, then
+    // digits only), parsed here: every section has two such arrays.
     ForEachPiece(TrimView(AText.substr(AFrom - 1), kBrackets), ' ', [&result](std::string_view APiece) {
-        std::int32_t value = 0;
-        if (TryStrToInt32(APiece, value))
-            result.push_back(value);
+        const bool negative = !APiece.empty() && APiece[0] == '-';
+        const std::size_t first = !APiece.empty() && (APiece[0] == '-' || APiece[0] == '+') ? 1 : 0;
+        if (first == APiece.size())
+            return;
+        std::int64_t value = 0;
+        for (std::size_t i = first; i < APiece.size(); ++i) {
+            const char c = APiece[i];
+            if (c < '0' || c > '9')
+                return;
+            value = value * 10 + (c - '0');
+            if (value > std::int64_t(INT32_MAX) + 1)
+                return;
+        }
+        if (negative)
+            value = -value;
+        if (value <= INT32_MAX)
+            result.push_back(static_cast<std::int32_t>(value));
     });
     return result;
 }
@@ -264,9 +280,23 @@ TXRefTrailer ParseTrailer(std::string_view AText)
 {
     TXRefTrailer trailer;
     ForEachPiece(AText, '/', [&trailer](std::string_view ARaw) {
+        // Trimmed of the bytes 0 to 32; a piece whose first letter begins
+        // no key of ours ends here, which is most of them.
+        std::size_t b = 0;
+        while (b < ARaw.size() && static_cast<unsigned char>(ARaw[b]) <= 32)
+            ++b;
+        if (b == ARaw.size())
+            return;
+        switch (ARaw[b]) {
+        case 'C': case 'E': case 'F': case 'I': case 'L': case 'P': case 'R': case 'S': case 'W': break;
+        default: return;
+        }
+        std::size_t e = ARaw.size();
+        while (static_cast<unsigned char>(ARaw[e - 1]) <= 32)
+            --e;
+        const std::string_view piece = ARaw.substr(b, e - b);
         // The key: the letters the piece begins with; most need a blank
         // after them.
-        const std::string_view piece = TrimView(ARaw, kTrimCharSet);
         std::size_t k = 0;
         while (k < piece.size() && IsAsciiLetter(piece[k]))
             ++k;
