@@ -81,8 +81,9 @@ public:
     static constexpr std::uint64_t kInflatePerFileByte = 16;
     // The text of an object that holds a stream's length.
     static constexpr std::size_t kLengthObjectLimit = 1024;
-    // A read that starts a scan and reads no more than this many bytes
-    // reads them alone, not the window around them.
+    // A read that starts a scan and takes no more than this many bytes
+    // reads the aligned block of twice this size around them, not the
+    // reader's whole window.
     static constexpr std::size_t kSmallRead = 4096;
     // The longest keyword searched for, less one byte.
     static constexpr std::size_t kKeywordCarry = 8;
@@ -170,9 +171,9 @@ private:
                     std::string& AData);
     // Up to ACount bytes at APos, valid until the next call. A scan reads
     // on through the reader's window; the start of one (AScan false), of a
-    // few bytes, reads a few KiB from there: sections and objects are met in
-    // any order, and a window read for each would read the file many times
-    // over.
+    // few bytes, reads the aligned block around them (kSmallRead): sections
+    // and objects are met in any order, and a window read for each would
+    // read the file many times over.
     std::string_view Bytes(std::uint64_t APos, std::size_t ACount, bool AScan);
     // Given the text read so far and where its new bytes begin (less
     // kKeywordCarry), the length the text ends at; npos to read on.
