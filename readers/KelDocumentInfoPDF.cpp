@@ -280,21 +280,7 @@ TXRefTrailer ParseTrailer(std::string_view AText)
 {
     TXRefTrailer trailer;
     ForEachPiece(AText, '/', [&trailer](std::string_view ARaw) {
-        // Trimmed of the bytes 0 to 32; a piece whose first letter begins
-        // no key of ours ends here, which is most of them.
-        std::size_t b = 0;
-        while (b < ARaw.size() && static_cast<unsigned char>(ARaw[b]) <= 32)
-            ++b;
-        if (b == ARaw.size())
-            return;
-        switch (ARaw[b]) {
-        case 'C': case 'E': case 'F': case 'I': case 'L': case 'P': case 'R': case 'S': case 'W': break;
-        default: return;
-        }
-        std::size_t e = ARaw.size();
-        while (static_cast<unsigned char>(ARaw[e - 1]) <= 32)
-            --e;
-        const std::string_view piece = ARaw.substr(b, e - b);
+        const std::string_view piece = TrimView(ARaw, kTrimCharSet);
         // The key: the letters the piece begins with; most need a blank
         // after them.
         std::size_t k = 0;
@@ -527,12 +513,18 @@ void TDocumentInfoPDF::Clear()
     FMetadataObject = 0;
     FPagesObject = 0;
     FEncrypted = false;
+    FInflated = 0;
+    FWork = 0;
+    ForgetReadState();
+}
+
+void TDocumentInfoPDF::ForgetReadState()
+{
     FCachedStreamObject = 0;
     FCachedStreamData.clear();
     FStreamBytes.clear();
     FLengthObjects.clear();
-    FInflated = 0;
-    FWork = 0;
+    FRows.clear();
     FSmallRead.clear();
     FSmallStart = 0;
 }
@@ -603,13 +595,7 @@ bool TDocumentInfoPDF::ReadFromStream(TByteReader& AStream)
     }
     FStream = nullptr;
     FInflater = nullptr;
-    FCachedStreamObject = 0;
-    FCachedStreamData.clear();
-    FStreamBytes.clear();
-    FLengthObjects.clear();
-    FRows.clear();
-    FSmallRead.clear();
-    FSmallStart = 0;
+    ForgetReadState();
     return true;
 }
 
@@ -1045,14 +1031,16 @@ std::uint64_t TDocumentInfoPDF::StreamStart(std::size_t AKeywordPos, std::int64_
     return start + (eol == "\r\n" ? 2 : 1);
 }
 
-bool TDocumentInfoPDF::StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom) const
+bool TDocumentInfoPDF::StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom, bool& AReadBefore) const
 {
+    AReadBefore = false;
     if (AStart > FStream->Size())
         return false;
     const auto next = FStreamBytes.upper_bound(AStart);
     if (next != FStreamBytes.begin()) {
         const auto before = std::prev(next);
-        if (before->first != AStart && before->second > AStart)
+        AReadBefore = before->first == AStart;
+        if (!AReadBefore && before->second > AStart)
             return false;
     }
     ARoom = (next == FStreamBytes.end() ? FStream->Size() : next->first) - AStart;
@@ -1182,9 +1170,9 @@ bool TDocumentInfoPDF::StreamData(const TXRefTrailer& ADictionary, std::size_t A
     // stream was read from gives nothing, and none runs into them. So each
     // byte is read as stream data once, whatever lengths a file claims.
     std::uint64_t room = 0;
-    if (!StreamRoom(start, room))
+    bool readBefore = false;
+    if (!StreamRoom(start, room, readBefore))
         return false;
-    const bool readBefore = FStreamBytes.count(start) != 0;
     std::uint64_t length = 0;
     std::string stored;
     bool searched = false;

@@ -135,6 +135,8 @@ public:
     std::uint64_t Work() const { return FWork; }
 
 private:
+    // Drops what one read keeps between its steps.
+    void ForgetReadState();
     void ReadPageCount(TByteReader& AStream);
     bool ReadHeader(TByteReader& AStream);
     bool LocateAndReadXRef(TByteReader& AStream);
@@ -150,9 +152,9 @@ private:
     // of the text read at AOffset begins: after the keyword's line end.
     std::uint64_t StreamStart(std::size_t AKeywordPos, std::int64_t AOffset);
     // The bytes from AStart a stream may take: up to the bytes another
-    // stream was read from, or the file's end. False when AStart lies among
-    // another stream's bytes.
-    bool StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom) const;
+    // stream was read from, or the file's end; AReadBefore when this stream
+    // was. False when AStart lies among another stream's bytes.
+    bool StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom, bool& AReadBefore) const;
     void ClaimStreamBytes(std::uint64_t AStart, std::uint64_t ACount);
     // The stored bytes of a stream up to its endstream keyword, within
     // ARoom bytes.
