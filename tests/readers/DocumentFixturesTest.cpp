@@ -9,6 +9,7 @@
 #include "readers/KelDocumentInfoPDF.h"
 
 #include "tests/foundation/TempFolder.h"
+#include "tests/readers/PdfStoreOf.h"
 #include "tests/readers/ToolAnswers.h"
 
 #include <gtest/gtest.h>
@@ -200,7 +201,7 @@ TEST(DocumentFixtures, CrossReferenceLineEndsAgreeWithPdfinfo)
             SCOPED_TRACE(name);
             const auto info = PdfInfo(name);
             TDocumentInfoPDF pdf(kDocumentsDir + name, true);
-            EXPECT_EQ(pdf.XRefTable().size(), 5u);
+            EXPECT_EQ(TPdfStoreOf({}, kDocumentsDir + name).Store.ListedObjects().size(), 5u);
             ExpectPdfinfoValues(pdf, info);
         }
     }
@@ -412,13 +413,13 @@ TEST(DocumentFixtures, ObjectOffsetsAgreeWithQpdf)
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
                              "report-greek.pdf"}) {
         SCOPED_TRACE(name);
-        TDocumentInfoPDF pdf(kDocumentsDir + name, true);
+        TPdfStoreOf read({}, kDocumentsDir + name);
         std::istringstream in(ReadBytes(kDocumentsDir + std::string(name) + ".xref"));
         int rows = 0;
         for (std::string line; std::getline(in, line); ++rows) {
             const int number = std::stoi(line);
-            ASSERT_TRUE(pdf.XRefTable().count(number)) << line;
-            const TXRefEntry& entry = pdf.XRefTable().at(number);
+            const TPdfXRefRow entry = read.Store.Row(number);
+            ASSERT_NE(entry.Kind, TPdfXRefRow::TKind::None) << line;
             long long offset = 0;
             int stream = 0, index = 0;
             if (std::sscanf(line.c_str(), "%*d/%*d: uncompressed; offset = %lld", &offset) == 1) {

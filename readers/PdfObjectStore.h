@@ -1,0 +1,224 @@
+// The objects of one PDF file, for one read: its bytes (with a small-read
+// cache), its cross-reference sections along their /Prev chain, the rows
+// they list, object streams, stream data and inflating. Every object
+// anyone asks for (the information dictionary and its values, the catalog,
+// the page tree, the XMP stream, a stream's length) is reached through
+// Resolve, by number and generation.
+//
+// Nothing a file says is trusted, and the work and memory of a read stay
+// bounded by the file: sections are read once each, at most kMaxSections of
+// them; rows are not copied into a table but looked up where they are (a
+// stream's rows in its inflated bytes, a table's lines in the file), so a
+// small file that claims millions of objects costs no node per object; an
+// object stream is inflated and its header parsed once; a stream's data
+// never begins among, or runs into, the bytes another stream was read from;
+// inflating stops at kInflateLimit a stream and at the file's allowance,
+// and tests the run's stop flag as it goes.
+//
+// Made for one read and dropped after it; one thread.
+#pragma once
+
+#include "readers/PdfSyntax.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TByteReader;
+
+// What a trailer dictionary, or the dictionary of a cross-reference or
+// object stream, says; each 0, empty or false when absent.
+struct TXRefTrailer {
+    std::int64_t Prev = 0;
+    TPdfReference Info;
+    TPdfReference Root;
+    std::int32_t Size = 0;
+    // /Length in place; a reference names the object that holds it in
+    // LengthObject (whose Number is -1 when no object can have it) and
+    // leaves Length 0.
+    std::int32_t Length = 0;
+    TPdfReference LengthObject;
+    // From /DecodeParms.
+    std::int32_t Predictor = 0;
+    // /W; /Index as written (a view of the dictionary's text).
+    std::vector<std::int32_t> W;
+    std::string_view Index;
+    // /N and /First of an object stream.
+    std::int64_t N = 0;
+    std::int64_t First = 0;
+    // /Encrypt is present: strings and streams are encrypted.
+    bool Encrypt = false;
+    // /Filter is present: the data is encoded (else stored as is); Flate
+    // when it is /FlateDecode, the one filter read here.
+    bool Filtered = false;
+    bool Flate = false;
+};
+
+// The dictionary's keys as a section or stream needs them. Where a key is
+// written twice the later one counts.
+TXRefTrailer ParseTrailer(std::string_view ADictionary);
+
+// What the newest section says of an object number.
+struct TPdfXRefRow {
+    enum class TKind {
+        None,   // no section lists it
+        Free,   // listed as free: no object
+        Plain,  // an object of its own at Offset
+        Packed, // inside object stream StreamObject, at StreamIndex
+    };
+    TKind Kind = TKind::None;
+    std::int64_t Offset = 0;
+    std::int64_t Generation = 0;
+    std::int64_t StreamObject = 0;
+    std::int64_t StreamIndex = 0;
+};
+
+class TPdfObjectStore {
+public:
+    // Inflated data of one stream; beyond it the stream is dropped.
+    static constexpr std::size_t kInflateLimit = 32u * 1024u * 1024u;
+    // Text gathered for one section or object.
+    static constexpr std::size_t kTextLimit = 32u * 1024u * 1024u;
+    // Sections followed through /Prev.
+    static constexpr int kMaxSections = 1024;
+    // What all the streams of a file may inflate: this many bytes for each
+    // of its bytes, beyond the limit of one stream.
+    static constexpr std::uint64_t kInflatePerFileByte = 16;
+    // The text of an object that holds a stream's length.
+    static constexpr std::size_t kLengthObjectLimit = 1024;
+    // A read that starts a scan and takes no more than this many bytes
+    // reads the aligned block of twice this size around them, not the
+    // reader's whole window.
+    static constexpr std::size_t kSmallRead = 4096;
+    // Runs of consecutive object numbers all sections may list; past them a
+    // section lists no more (a file of ordinary writers has a few per
+    // section).
+    static constexpr std::size_t kMaxRuns = 1u << 18;
+    // Object streams kept inflated, the last ones asked for.
+    static constexpr std::size_t kObjectStreamsKept = 4;
+
+    explicit TPdfObjectStore(TByteReader& AReader);
+    ~TPdfObjectStore();
+    TPdfObjectStore(const TPdfObjectStore&) = delete;
+    TPdfObjectStore& operator=(const TPdfObjectStore&) = delete;
+
+    // Reads the sections from the "startxref" the file's last 34 bytes name;
+    // false when they name none.
+    bool ReadCrossReferences();
+
+    // From the newest trailer that gives them.
+    TPdfReference Info() const { return FInfo; }
+    TPdfReference Root() const { return FRoot; }
+    // A trailer names /Encrypt.
+    bool Encrypted() const { return FEncrypted; }
+
+    TPdfXRefRow Row(std::int64_t ANumber);
+    // Rows the sections list (the same object in several sections counted
+    // in each): no file holds more objects.
+    std::uint64_t RowCount() const { return FRowCount; }
+    // The numbers some section lists (free ones too), in order; for tests.
+    std::vector<std::int64_t> ListedObjects();
+
+    // The text of the object the reference names, between its "obj" and
+    // "endobj" (all that was read, up to ALimit, when there is no
+    // "endobj"), or its bytes in its object stream; nothing for a free row,
+    // a missing object, another generation, an object whose header names
+    // another, or an object in an object stream of an encrypted file.
+    std::optional<std::string> Resolve(const TPdfReference& AReference, std::uint64_t ALimit = kTextLimit);
+
+    // Bytes the sections and objects took from the file, and bytes
+    // inflated.
+    std::uint64_t Work() const { return FWork; }
+
+private:
+    struct TRun;
+    struct TSection;
+    struct TObjectStream;
+    struct TStreamHead;
+
+    // Appends up to ACount bytes at APos to AText; the number appended. A
+    // scan reads on through the reader's window; the start of one (AScan
+    // false), of a few bytes, reads the aligned block around them
+    // (kSmallRead): sections and objects are met in any order, and a window
+    // read for each would read the file many times over.
+    std::size_t AppendBytes(std::string& AText, std::uint64_t APos, std::size_t ACount, bool AScan);
+    // Given the text read so far and where its new bytes begin (less a
+    // keyword's length), the length the text ends at; npos to read on.
+    using TTextEnd = std::function<std::size_t(std::string_view AText, std::size_t AFrom)>;
+    // Text from AOffset up to the end AEnd finds (or all that was read when
+    // it finds none, at most ALimit bytes), read block by block.
+    std::string ReadUntil(std::int64_t AOffset, const TTextEnd& AEnd, std::uint64_t ALimit, bool& AFound);
+    // Text from AOffset up to and including the first AKeyword.
+    std::string ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound,
+                          std::uint64_t ALimit = kTextLimit);
+
+    // Reads one section; returns its /Prev (0 when none).
+    std::int64_t ReadSection(std::int64_t AOffset);
+    std::string ReadSectionText(std::int64_t AOffset);
+    std::int64_t ReadTable(std::string_view AText, std::int64_t AOffset);
+    std::int64_t ReadStreamSection(std::int64_t AOffset, const TStreamHead& AHead);
+    void ApplyTrailer(const TXRefTrailer& ATrailer);
+    void AddRun(TSection& ASection, std::int64_t AFirst, std::uint64_t ACount, std::uint64_t ARow);
+    TPdfXRefRow TableRow(const TSection& ASection, std::uint64_t AIndex);
+    std::optional<TPdfXRefRow> FindRow(const TSection& ASection, std::int64_t ANumber);
+
+    // "N G obj << ... >> stream" at AOffset: the object's number and
+    // generation, its dictionary and where its data begins.
+    bool ReadStreamHead(std::int64_t AOffset, TStreamHead& AHead);
+    // The same over the text already read from AOffset.
+    bool ParseStreamHead(std::int64_t AOffset, TStreamHead& AHead);
+    // The bytes from AStart a stream may take: up to the bytes another
+    // stream was read from, or the file's end; AReadBefore when this stream
+    // was. False when AStart lies among another stream's bytes.
+    bool StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom, bool& AReadBefore) const;
+    void ClaimStreamBytes(std::uint64_t AStart, std::uint64_t ACount);
+    // The stored bytes of a stream up to its endstream keyword, within
+    // ARoom bytes.
+    bool StreamToEndstream(std::uint64_t AStart, std::uint64_t ARoom, std::string& AData);
+    bool EndstreamAt(std::uint64_t APos);
+    // The number a /Length reference names, an object of its own; -1 when
+    // it cannot be read.
+    std::int64_t LengthObject(const TPdfReference& AReference);
+    // Inflates the zlib data of ALength bytes at AStart, at most ALimit
+    // bytes of it, with an inflater of its own; AConsumed tells how many
+    // bytes it took.
+    bool Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit, std::string& AData,
+                 std::uint64_t& AConsumed);
+    // The data of a stream with this dictionary, starting at AStart:
+    // inflated under /Filter /FlateDecode, else as stored.
+    bool StreamData(const TXRefTrailer& ADictionary, std::uint64_t AStart, std::string& AData);
+
+    std::optional<std::string> PlainObject(const TPdfReference& AReference, std::int64_t AOffset,
+                                           std::uint64_t ALimit);
+    std::optional<std::string> PackedObject(const TPdfReference& AReference, const TPdfXRefRow& ARow);
+    // The object stream of that number, inflated and its header read; null
+    // when it cannot be read.
+    const TObjectStream* ObjectStream(std::int64_t ANumber);
+    void CheckStop() const;
+
+    TByteReader& FReader;
+    std::vector<TSection> FSections;
+    std::size_t FRuns = 0;
+    std::uint64_t FRowCount = 0;
+    TPdfReference FInfo;
+    TPdfReference FRoot;
+    bool FEncrypted = false;
+    // The last object streams asked for, the newest last; ones that could
+    // not be read are kept as such.
+    std::vector<std::unique_ptr<TObjectStream>> FObjectStreams;
+    // The bytes each stream was read from: where it starts, where they end.
+    std::map<std::uint64_t, std::uint64_t> FStreamBytes;
+    // The numbers length objects hold (-1: none), by object number.
+    std::map<std::int64_t, std::int64_t> FLengthObjects;
+    std::uint64_t FInflated = 0;
+    // The bytes of the last small read, from FSmallStart.
+    std::string FSmallRead;
+    std::uint64_t FSmallStart = 0;
+    std::uint64_t FWork = 0;
+};

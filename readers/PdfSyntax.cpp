@@ -1,0 +1,358 @@
+#include "readers/PdfSyntax.h"
+
+#include "foundation/KelTextFiles.h"
+#include "foundation/KelUnicode.h"
+#include "readers/KelByteArrays.h"
+
+#include <charconv>
+
+bool IsPdfWhiteSpace(char AChar)
+{
+    return AChar == '\0' || AChar == '\t' || AChar == '\n' || AChar == '\f' || AChar == '\r' || AChar == ' ';
+}
+
+bool IsPdfDelimiter(char AChar)
+{
+    return AChar == '(' || AChar == ')' || AChar == '<' || AChar == '>' || AChar == '[' || AChar == ']' ||
+           AChar == '{' || AChar == '}' || AChar == '/' || AChar == '%';
+}
+
+std::size_t SkipPdfWhiteSpace(std::string_view AText, std::size_t APos)
+{
+    while (APos < AText.size()) {
+        if (AText[APos] == '%') {
+            while (APos < AText.size() && AText[APos] != '\r' && AText[APos] != '\n')
+                ++APos;
+        } else if (IsPdfWhiteSpace(AText[APos])) {
+            ++APos;
+        } else {
+            break;
+        }
+    }
+    return APos;
+}
+
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// Past a run of regular characters.
+std::size_t RegularEnd(std::string_view AText, std::size_t APos)
+{
+    while (APos < AText.size() && !IsPdfWhiteSpace(AText[APos]) && !IsPdfDelimiter(AText[APos]))
+        ++APos;
+    return APos;
+}
+
+// Past the literal string opening at APos; npos when it is not closed.
+// Unescaped parentheses inside come in balanced pairs and belong to it.
+std::size_t LiteralStringEnd(std::string_view AText, std::size_t APos)
+{
+    std::size_t depth = 0;
+    for (std::size_t i = APos; i < AText.size(); ++i) {
+        if (AText[i] == '\\')
+            ++i;
+        else if (AText[i] == '(')
+            ++depth;
+        else if (AText[i] == ')' && --depth == 0)
+            return i + 1;
+    }
+    return npos;
+}
+
+// A number by the format's rules: a sign, then digits with at most one
+// period among them.
+bool IsNumber(std::string_view AText)
+{
+    std::size_t i = !AText.empty() && (AText[0] == '+' || AText[0] == '-') ? 1 : 0;
+    bool digits = false;
+    bool period = false;
+    for (; i < AText.size(); ++i) {
+        if (AText[i] >= '0' && AText[i] <= '9')
+            digits = true;
+        else if (AText[i] == '.' && !period)
+            period = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+} // namespace
+
+TPdfToken NextPdfToken(std::string_view AText, std::size_t& APos)
+{
+    TPdfToken token;
+    const std::size_t from = SkipPdfWhiteSpace(AText, APos);
+    if (from >= AText.size()) {
+        APos = AText.size();
+        return token;
+    }
+    const char c = AText[from];
+    const bool twice = from + 1 < AText.size() && AText[from + 1] == c;
+    std::size_t end = from + 1;
+    if (c == '(') {
+        end = LiteralStringEnd(AText, from);
+        token.Kind = TPdfTokenKind::LiteralString;
+    } else if (c == '<' && twice) {
+        end = from + 2;
+        token.Kind = TPdfTokenKind::DictionaryOpen;
+    } else if (c == '<') {
+        end = AText.find('>', from);
+        if (end != npos)
+            ++end;
+        token.Kind = TPdfTokenKind::HexString;
+    } else if (c == '>' && twice) {
+        end = from + 2;
+        token.Kind = TPdfTokenKind::DictionaryClose;
+    } else if (c == '[') {
+        token.Kind = TPdfTokenKind::ArrayOpen;
+    } else if (c == ']') {
+        token.Kind = TPdfTokenKind::ArrayClose;
+    } else if (c == '/') {
+        end = RegularEnd(AText, from + 1);
+        token.Kind = TPdfTokenKind::Name;
+    } else if (IsPdfDelimiter(c)) {
+        token.Kind = TPdfTokenKind::Stray;
+    } else {
+        end = RegularEnd(AText, from);
+        const std::string_view word = AText.substr(from, end - from);
+        token.Kind = TPdfTokenKind::Keyword;
+        if (IsNumber(word)) {
+            token.Kind = TPdfTokenKind::Real;
+            const char* first = word.data() + (word[0] == '+' ? 1 : 0);
+            const auto [stop, ec] = std::from_chars(first, word.data() + word.size(), token.Integer);
+            if (ec == std::errc() && stop == word.data() + word.size())
+                token.Kind = TPdfTokenKind::Integer;
+        }
+    }
+    if (end == npos) {
+        token.Kind = TPdfTokenKind::Unclosed;
+        end = AText.size();
+    }
+    token.Text = AText.substr(from, end - from);
+    APos = end;
+    return token;
+}
+
+bool ReadPdfReference(std::string_view AText, std::size_t& APos, TPdfReference& AReference)
+{
+    std::size_t pos = APos;
+    const TPdfToken number = NextPdfToken(AText, pos);
+    if (number.Kind != TPdfTokenKind::Integer)
+        return false;
+    const TPdfToken generation = NextPdfToken(AText, pos);
+    if (generation.Kind != TPdfTokenKind::Integer)
+        return false;
+    const TPdfToken r = NextPdfToken(AText, pos);
+    if (r.Kind != TPdfTokenKind::Keyword || r.Text != "R")
+        return false;
+    AReference = {number.Integer, generation.Integer};
+    APos = pos;
+    return true;
+}
+
+std::size_t PdfObjectEnd(std::string_view AText, std::size_t APos)
+{
+    std::size_t pos = APos;
+    TPdfReference reference;
+    if (ReadPdfReference(AText, pos, reference))
+        return pos;
+    std::size_t depth = 0;
+    do {
+        const TPdfToken token = NextPdfToken(AText, pos);
+        switch (token.Kind) {
+        case TPdfTokenKind::End:
+        case TPdfTokenKind::Unclosed:
+            return npos;
+        case TPdfTokenKind::ArrayOpen:
+        case TPdfTokenKind::DictionaryOpen:
+            ++depth;
+            break;
+        case TPdfTokenKind::ArrayClose:
+        case TPdfTokenKind::DictionaryClose:
+            if (depth > 0)
+                --depth;
+            break;
+        default:
+            break;
+        }
+    } while (depth > 0);
+    return pos;
+}
+
+namespace {
+
+// The single token AObject holds, white space around it allowed; End when
+// it holds none or more than one.
+TPdfToken OnlyToken(std::string_view AObject)
+{
+    std::size_t pos = 0;
+    const TPdfToken token = NextPdfToken(AObject, pos);
+    if (SkipPdfWhiteSpace(AObject, pos) != AObject.size())
+        return {};
+    return token;
+}
+
+} // namespace
+
+bool PdfInteger(std::string_view AObject, std::int64_t& AValue)
+{
+    const TPdfToken token = OnlyToken(AObject);
+    if (token.Kind != TPdfTokenKind::Integer)
+        return false;
+    AValue = token.Integer;
+    return true;
+}
+
+bool PdfReference(std::string_view AObject, TPdfReference& AReference)
+{
+    std::size_t pos = 0;
+    TPdfReference reference;
+    if (!ReadPdfReference(AObject, pos, reference) || SkipPdfWhiteSpace(AObject, pos) != AObject.size())
+        return false;
+    AReference = reference;
+    return true;
+}
+
+bool IsPdfString(std::string_view AObject)
+{
+    const TPdfTokenKind kind = OnlyToken(AObject).Kind;
+    return kind == TPdfTokenKind::LiteralString || kind == TPdfTokenKind::HexString;
+}
+
+std::optional<std::string> PdfStringValue(std::string_view AObject)
+{
+    const TPdfToken token = OnlyToken(AObject);
+    if (token.Kind != TPdfTokenKind::LiteralString && token.Kind != TPdfTokenKind::HexString)
+        return std::nullopt;
+    return DecodePDFString(token.Text);
+}
+
+std::string_view PdfName(std::string_view AObject)
+{
+    const TPdfToken token = OnlyToken(AObject);
+    return token.Kind == TPdfTokenKind::Name ? token.Text.substr(1) : std::string_view();
+}
+
+bool IsPdfArray(std::string_view AObject)
+{
+    const std::size_t pos = SkipPdfWhiteSpace(AObject, 0);
+    return pos < AObject.size() && AObject[pos] == '[';
+}
+
+bool IsPdfDictionary(std::string_view AObject)
+{
+    const std::size_t pos = SkipPdfWhiteSpace(AObject, 0);
+    return AObject.substr(pos, 2) == "<<";
+}
+
+std::string_view PdfDictionaryValue(std::string_view ADictionary, std::string_view AKey)
+{
+    std::string_view result;
+    ForEachPdfEntry(ADictionary, [&](std::string_view AName, std::string_view AValue) {
+        if (AName != AKey)
+            return true;
+        result = AValue;
+        return false;
+    });
+    return result;
+}
+
+namespace {
+
+// PDFDocEncoding where it differs from ISO-8859-1: the accents at 18-1F and
+// the typographic signs at 80-A0. 9F has no character and keeps its own code,
+// as do 7F and AD.
+constexpr char16_t kPDFDocAccents[8] = {0x02D8, 0x02C7, 0x02C6, 0x02D9, 0x02DD, 0x02DB, 0x02DA, 0x02DC};
+constexpr char16_t kPDFDocUpper[33] = {
+    0x2022, 0x2020, 0x2021, 0x2026, 0x2014, 0x2013, 0x0192, 0x2044, 0x2039, 0x203A, 0x2212,
+    0x2030, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2122, 0xFB01, 0xFB02, 0x0141,
+    0x0152, 0x0160, 0x0178, 0x017D, 0x0131, 0x0142, 0x0153, 0x0161, 0x017E, 0x009F, 0x20AC};
+
+char32_t PDFDocCharacter(unsigned char AByte)
+{
+    if (AByte >= 0x18 && AByte <= 0x1F)
+        return kPDFDocAccents[AByte - 0x18];
+    if (AByte >= 0x80 && AByte <= 0xA0)
+        return kPDFDocUpper[AByte - 0x80];
+    return AByte;
+}
+
+// The bytes of a string as text: UTF-16BE or UTF-8 by their mark (dropped),
+// else PDFDocEncoding, the format's own single-byte encoding.
+std::string DecodeStringBytes(std::string_view ABytes)
+{
+    if (ABytes.size() >= 2 && static_cast<unsigned char>(ABytes[0]) == 0xFE &&
+        static_cast<unsigned char>(ABytes[1]) == 0xFF) {
+        std::u16string units;
+        for (std::size_t k = 2; k + 1 < ABytes.size(); k += 2)
+            units += static_cast<char16_t>((static_cast<unsigned char>(ABytes[k]) << 8) |
+                                           static_cast<unsigned char>(ABytes[k + 1]));
+        return UTF16ToUTF8(units);
+    }
+    if (ABytes.size() >= 3 && ABytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(ABytes.substr(3));
+    std::string result;
+    for (char c : ABytes)
+        Utf8Append(result, PDFDocCharacter(static_cast<unsigned char>(c)));
+    return result;
+}
+
+// The escapes of a literal string's inner text.
+std::string UnescapeLiteral(std::string_view AInner)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < AInner.size(); ++i) {
+        const char c = AInner[i];
+        if (c != '\\' || i + 1 >= AInner.size()) {
+            if (c != '\\')
+                bytes += c;
+            continue;
+        }
+        const char e = AInner[++i];
+        switch (e) {
+        case 'n': bytes += '\n'; break;
+        case 'r': bytes += '\r'; break;
+        case 't': bytes += '\t'; break;
+        case 'b': bytes += '\b'; break;
+        case 'f': bytes += '\f'; break;
+        case '(': case ')': case '\\': bytes += e; break;
+        case '\r':
+            if (i + 1 < AInner.size() && AInner[i + 1] == '\n')
+                ++i;
+            break;
+        case '\n': break;
+        default:
+            if (e >= '0' && e <= '7') {
+                int value = e - '0';
+                for (int n = 0; n < 2 && i + 1 < AInner.size() && AInner[i + 1] >= '0' && AInner[i + 1] <= '7'; ++n)
+                    value = value * 8 + (AInner[++i] - '0');
+                bytes += static_cast<char>(value & 0xFF);
+            } else {
+                // An unknown escape stands for the character itself.
+                bytes += e;
+            }
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::string DecodePDFString(std::string_view AText)
+{
+    if (AText.size() >= 2 && AText.front() == '<' && AText.back() == '>') {
+        // White space between the digits is no part of the string.
+        std::string inner;
+        for (const char c : AText.substr(1, AText.size() - 2))
+            if (!IsPdfWhiteSpace(c))
+                inner += c;
+        if (inner.size() % 2 != 0)
+            inner += '0';
+        return DecodeStringBytes(BytesToString(HexToBytes(inner, "")));
+    }
+    if (AText.size() >= 2 && AText.front() == '(' && AText.back() == ')')
+        return DecodeStringBytes(UnescapeLiteral(AText.substr(1, AText.size() - 2)));
+    return std::string(AText);
+}
