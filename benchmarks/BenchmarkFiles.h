@@ -11,7 +11,12 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 // Removed here, not from atexit: the paths live in statics that may already
 // be gone by then.
@@ -55,4 +60,25 @@ inline const std::string& TreeOf100kEmptyFiles()
     };
     static const TTree tree;
     return tree.Root;
+}
+
+// Runs a tool with its output thrown away; false when it cannot be started.
+inline bool RunTool(std::vector<std::string> AArgs)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& arg : AArgs)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }

@@ -1,13 +1,16 @@
 // The document reader over PDFs whose cross-reference sections claim more
 // than they hold (chains of 1,000 to 5,000 sections, lengths past the file,
 // lengths by references that lead nowhere, streams inflating far beyond
-// their size), each beside an ordinary PDF of the same size, read from files
-// as the list reads them. Beside the time: the bytes the reader took from
-// the file and inflated, and the growth of the peak resident size while one
-// file is read (in a child process).
+// their size, an object stream whose header takes 33 MB, a cross-reference
+// stream of 8,388,607 rows), each beside ordinary PDFs of the same size,
+// read from files as the list reads them. Beside the time: the bytes the
+// reader took from the file and inflated, and the growth of the peak
+// resident size while one file is read (in a child process). pdfinfo reads
+// every file too, a process each time.
 #include "readers/KelDocumentInfo.h"
 #include "readers/KelDocumentInfoPDF.h"
 
+#include "benchmarks/BenchmarkFiles.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/readers/PdfShapes.h"
 
@@ -60,6 +63,9 @@ struct TShapeFiles {
         pair("1100 sections /Length object not a number", 1100,
              pdf_shapes::ChainedXRefStreams(1100, TLength::NotANumber, 0));
         pair("1000 sections inflating 4 MiB each", 1000, pdf_shapes::ChainedXRefStreams(1000, TLength::Bomb, 0));
+        pair("object stream with a header of 33 MB, /Info's values behind it", 1,
+             pdf_shapes::HugeObjectStreamHeader());
+        pair("one cross-reference stream of 8,388,607 rows", 1, pdf_shapes::EightMillionRows());
     }
     ~TShapeFiles()
     {
@@ -85,7 +91,7 @@ void BM_PdfShape(benchmark::State& AState)
         title = doc.MetaTitle;
     }
     {
-        TDocumentInfoPDF pdf(path, true);
+        const TDocumentInfoPDF pdf(path, true);
         work = pdf.Work();
     }
     const TPeakGrowth peak = MeasurePeakGrowthInChild(
@@ -100,6 +106,18 @@ void BM_PdfShape(benchmark::State& AState)
     AState.counters["peak_MB"] = peak.Completed ? double(peak.Bytes) / 1e6 : -1;
 }
 
+// pdfinfo over the same file, a process each time.
+void BM_PdfinfoShape(benchmark::State& AState)
+{
+    const auto& [name, path] = Shapes().Files.at(static_cast<std::size_t>(AState.range(0)));
+    for (auto _ : AState)
+        if (!RunTool({"pdfinfo", path})) {
+            AState.SkipWithError("cannot run pdfinfo");
+            return;
+        }
+    AState.SetLabel("pdfinfo: " + name);
+}
+
 void ShapeArguments(benchmark::internal::Benchmark* ABenchmark)
 {
     for (std::size_t k = 0; k < Shapes().Files.size(); ++k)
@@ -109,5 +127,6 @@ void ShapeArguments(benchmark::internal::Benchmark* ABenchmark)
 } // namespace
 
 BENCHMARK(BM_PdfShape)->Apply(ShapeArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfinfoShape)->Apply(ShapeArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

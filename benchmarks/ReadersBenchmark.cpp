@@ -14,6 +14,8 @@
 #include "readers/KelImageInfo.h"
 #include "readers/KelVideoInfo.h"
 
+#include "benchmarks/BenchmarkFiles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,13 +23,8 @@
 #include <map>
 #include <set>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -186,27 +183,6 @@ void BM_DorvaneDocuments(benchmark::State& AState)
     }
     AState.counters["files/s"] = benchmark::Counter(double(files), benchmark::Counter::kIsRate);
     AState.counters["files"] = double(folder.Files.size());
-}
-
-// Runs a tool with its output thrown away; false when it cannot be started.
-bool RunTool(std::vector<std::string> AArgs)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& arg : AArgs)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return false;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 127;
 }
 
 void BM_Tool(benchmark::State& AState, const TFolder& (*AFolder)(), std::vector<std::string> AArgs)

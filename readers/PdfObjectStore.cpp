@@ -141,6 +141,14 @@ TXRefTrailer ParseTrailer(std::string_view ADictionary)
         }
         return true;
     });
+    if (trailer.W.size() == 3 && trailer.Size > 0) {
+        std::uint64_t width = trailer.Predictor >= 10 ? 1 : 0;
+        for (const std::int32_t w : trailer.W)
+            width += static_cast<std::uint64_t>(std::clamp(w, 0, 8));
+        trailer.Expected = static_cast<std::uint64_t>(trailer.Size) * width;
+    } else if (trailer.First > 0) {
+        trailer.Expected = static_cast<std::uint64_t>(trailer.First) + 65536;
+    }
     return trailer;
 }
 
@@ -202,25 +210,53 @@ struct TPdfObjectStore::TSection {
     }
 };
 
-// An object stream, inflated, with every kHeaderStep-th pair of its header
-// found once: a header of millions of pairs is walked once a read, and a
-// pair costs at most kHeaderStep steps from the one kept before it.
+// An object stream, inflated. Its header is read as far as the objects
+// asked for, once: every kHeaderStep-th pair's place is kept, so a header of
+// millions of pairs is walked once a read, and a pair costs at most
+// kHeaderStep steps from the one kept before it.
 struct TPdfObjectStore::TObjectStream {
     std::int64_t Number = 0;
     bool Readable = false;
     std::string Data;
     std::size_t First = 0;
-    // Whole pairs read, at most /N and one more (whose offset ends the one
-    // before it).
+    // /N: past it the header lists no object, whatever it holds.
+    std::uint64_t Count = 0;
+    // Pairs read so far, and where the next one begins; a token that is no
+    // number ends the header there.
     std::uint64_t Pairs = 0;
-    // Objects: pairs within /N.
-    std::uint64_t Objects = 0;
+    std::size_t Next = 0;
+    bool Spoilt = false;
     std::vector<std::uint32_t> Kept;
 
-    // Pair K's object number and offset (from First).
+    std::string_view Header() const { return std::string_view(Data).substr(0, First); }
+
+    // Reads the header on to pair AIndex; false when it holds no such pair.
+    bool Reach(std::uint64_t AIndex, const TPdfObjectStore& AStore)
+    {
+        const std::string_view header = Header();
+        while (Pairs <= AIndex && Pairs < Count && !Spoilt) {
+            std::size_t pos = Next;
+            const TPdfToken number = NextPdfToken(header, pos);
+            const TPdfToken offset = NextPdfToken(header, pos);
+            if (number.Kind != TPdfTokenKind::Integer || offset.Kind != TPdfTokenKind::Integer) {
+                Spoilt = true;
+                break;
+            }
+            if (Pairs % kHeaderStep == 0) {
+                if (Pairs % (kHeaderStep * 1024) == 0)
+                    AStore.CheckStop();
+                Kept.push_back(static_cast<std::uint32_t>(Next));
+            }
+            Next = pos;
+            ++Pairs;
+        }
+        return AIndex < Pairs;
+    }
+
+    // Pair AIndex, reached before: its object number and offset (from First).
     void Pair(std::uint64_t AIndex, std::int64_t& ANumber, std::int64_t& AOffset) const
     {
-        const std::string_view header = std::string_view(Data).substr(0, First);
+        const std::string_view header = Header();
         std::size_t pos = Kept[static_cast<std::size_t>(AIndex / kHeaderStep)];
         for (std::uint64_t k = AIndex % kHeaderStep; k > 0; --k) {
             NextPdfToken(header, pos);
@@ -888,8 +924,8 @@ private:
 
 } // namespace
 
-bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit, std::string& AData,
-                              std::uint64_t& AConsumed)
+bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit,
+                              std::uint64_t AExpected, std::string& AData, std::uint64_t& AConsumed)
 {
     AData.clear();
     AConsumed = 0;
@@ -900,7 +936,10 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
     // The input window is this stream's own copy: nothing zlib holds
     // points into a buffer that another read may replace.
     std::string input;
-    char block[16384];
+    // Room for what the stream's dictionary says it holds, no more than the
+    // limit: touched only as it fills.
+    AData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(AExpected, ALimit + 1)));
+    char block[65536];
     int status = Z_OK;
     bool ok = true;
     std::uint64_t fed = 0;
@@ -1004,7 +1043,7 @@ bool TPdfObjectStore::StreamData(const TXRefTrailer& ADictionary, std::uint64_t 
     const std::uint64_t limit =
         readBefore ? kInflateLimit : std::min<std::uint64_t>(kInflateLimit, budget - std::min(budget, FInflated));
     std::uint64_t consumed = 0;
-    const bool ok = Inflate(AStart, length, limit, AData, consumed);
+    const bool ok = Inflate(AStart, length, limit, ADictionary.Expected, AData, consumed);
     ClaimStreamBytes(AStart, consumed);
     if (readBefore)
         FInflated = inflated;
@@ -1055,7 +1094,7 @@ std::optional<std::string> TPdfObjectStore::PlainObject(const TPdfReference& ARe
     return Trim(view.substr(pos, end - pos));
 }
 
-const TPdfObjectStore::TObjectStream* TPdfObjectStore::ObjectStream(std::int64_t ANumber)
+TPdfObjectStore::TObjectStream* TPdfObjectStore::ObjectStream(std::int64_t ANumber)
 {
     for (auto it = FObjectStreams.begin(); it != FObjectStreams.end(); ++it)
         if ((*it)->Number == ANumber) {
@@ -1080,53 +1119,30 @@ const TPdfObjectStore::TObjectStream* TPdfObjectStore::ObjectStream(std::int64_t
     if (dictionary.First < 0 || static_cast<std::uint64_t>(dictionary.First) > stream.Data.size() || dictionary.N <= 0)
         return nullptr;
     stream.First = static_cast<std::size_t>(dictionary.First);
-    // The header: pairs of object number and offset, no more than /N of
-    // them (and one more, whose offset ends the last). A token that is no
-    // number spoils the header.
-    const std::string_view header = std::string_view(stream.Data).substr(0, stream.First);
-    const std::uint64_t wanted = static_cast<std::uint64_t>(dictionary.N) + 1;
-    std::size_t pos = 0;
-    while (stream.Pairs < wanted) {
-        const std::size_t at = pos;
-        const TPdfToken number = NextPdfToken(header, pos);
-        if (number.Kind == TPdfTokenKind::End)
-            break;
-        const TPdfToken offset = NextPdfToken(header, pos);
-        if (number.Kind != TPdfTokenKind::Integer ||
-            (offset.Kind != TPdfTokenKind::Integer && offset.Kind != TPdfTokenKind::End))
-            return nullptr;
-        if (offset.Kind == TPdfTokenKind::End)
-            break;
-        if (stream.Pairs % kHeaderStep == 0) {
-            if (stream.Pairs % (kHeaderStep * 1024) == 0)
-                CheckStop();
-            stream.Kept.push_back(static_cast<std::uint32_t>(at));
-        }
-        ++stream.Pairs;
-    }
-    stream.Objects = std::min<std::uint64_t>(stream.Pairs, static_cast<std::uint64_t>(dictionary.N));
+    stream.Count = static_cast<std::uint64_t>(dictionary.N);
     stream.Readable = true;
     return &stream;
 }
 
 std::optional<std::string> TPdfObjectStore::PackedObject(const TPdfReference& AReference, const TPdfXRefRow& ARow)
 {
-    const TObjectStream* stream = ObjectStream(ARow.StreamObject);
-    // Past the stream's own count there is no object, whatever the header
-    // lists beyond it.
-    if (stream == nullptr || ARow.StreamIndex < 0 || static_cast<std::uint64_t>(ARow.StreamIndex) >= stream->Objects)
+    TObjectStream* stream = ObjectStream(ARow.StreamObject);
+    if (stream == nullptr || ARow.StreamIndex < 0)
         return std::nullopt;
     const auto k = static_cast<std::uint64_t>(ARow.StreamIndex);
+    if (!stream->Reach(k, *this))
+        return std::nullopt;
     std::int64_t number = 0;
     std::int64_t offset = 0;
     stream->Pair(k, number, offset);
     // The object at that place is the one its header names.
     if (number != AReference.Number)
         return std::nullopt;
+    // It ends where the next one begins, the last one at the data's end.
     const std::string_view data = stream->Data;
     const std::uint64_t from = stream->First + static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0));
     std::uint64_t to = data.size();
-    if (k + 1 < stream->Pairs) {
+    if (stream->Reach(k + 1, *this)) {
         std::int64_t nextNumber = 0;
         std::int64_t next = 0;
         stream->Pair(k + 1, nextNumber, next);

@@ -52,6 +52,10 @@ struct TXRefTrailer {
     // /N and /First of an object stream.
     std::int64_t N = 0;
     std::int64_t First = 0;
+    // The bytes the data should inflate to, as far as the dictionary tells
+    // (the rows /Size and /W give, an object stream's header); a hint for
+    // room only.
+    std::uint64_t Expected = 0;
     // /Encrypt is present: strings and streams are encrypted.
     bool Encrypt = false;
     // /Filter is present: the data is encoded (else stored as is); Flate
@@ -186,10 +190,11 @@ private:
     // it cannot be read.
     std::int64_t LengthObject(const TPdfReference& AReference);
     // Inflates the zlib data of ALength bytes at AStart, at most ALimit
-    // bytes of it, with an inflater of its own; AConsumed tells how many
-    // bytes it took.
-    bool Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit, std::string& AData,
-                 std::uint64_t& AConsumed);
+    // bytes of it (AExpected is what the stream's dictionary leads one to
+    // expect), with an inflater of its own; AConsumed tells how many bytes
+    // it took.
+    bool Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit, std::uint64_t AExpected,
+                 std::string& AData, std::uint64_t& AConsumed);
     // The data of a stream with this dictionary, starting at AStart:
     // inflated under /Filter /FlateDecode, else as stored.
     bool StreamData(const TXRefTrailer& ADictionary, std::uint64_t AStart, std::string& AData);
@@ -199,7 +204,7 @@ private:
     std::optional<std::string> PackedObject(const TPdfReference& AReference, const TPdfXRefRow& ARow);
     // The object stream of that number, inflated and its header read; null
     // when it cannot be read.
-    const TObjectStream* ObjectStream(std::int64_t ANumber);
+    TObjectStream* ObjectStream(std::int64_t ANumber);
     void CheckStop() const;
 
     TByteReader& FReader;

@@ -9,7 +9,7 @@ DORVANE_PACKAGES=(
   fonts-dejavu-core fonts-liberation fonts-wqy-zenhei fontconfig tzdata dbus-daemon
   python3 python3-html5lib python3-pil poppler-utils imagemagick acl attr e2fsprogs btrfs-progs python3-fusepy
   shared-mime-info desktop-file-utils xdg-utils libfile-mimeinfo-perl
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev valgrind
   python3-openpyxl python3-odf python3-pandas python3-mutagen libreoffice-calc-nogui
 )
 

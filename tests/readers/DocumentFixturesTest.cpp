@@ -173,6 +173,49 @@ TEST(DocumentFixtures, PdfLengthsByReferenceAgreeWithPdfinfo)
               std::string::npos);
 }
 
+TEST(DocumentFixtures, PdfSyntaxShapesAgreeWithPdfinfo)
+{
+    // documents/make_pdf_syntax_fixtures.py writes them byte by byte: a
+    // trailer and a cross-reference stream's dictionary whose keys end lines
+    // (one token a line among them), an update's /Index broken over lines,
+    // a cross-reference stream whose /Length counts the line end after its
+    // data followed by the object stream of the page tree, a reference of
+    // another generation than its row, an object stream whose header names
+    // another object at the row's index, a free row where /Info was, and
+    // /W [0 4 1]. Expected: pdfinfo -enc UTF-8 (a key it does not print
+    // gives an empty value), qpdf --check and --show-npages in <name>.qpdf.
+    for (const char* name : {"trailer-keys-over-lines.pdf", "xref-stream-keys-over-lines.pdf",
+                             "xref-stream-index-over-lines.pdf", "xref-stream-length-past-its-data.pdf",
+                             "reference-generation-differs.pdf", "object-stream-names-another.pdf",
+                             "free-row-where-info-was.pdf", "xref-stream-without-type-field.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("pdf-syntax/") + name;
+        const auto info = PdfInfo(file);
+        const auto value = [&info](const char* AKey) { return PdfInfoValue(info, AKey); };
+        TDocumentInfo doc(kDocumentsDir + file);
+        EXPECT_EQ(doc.MetaTitle, value("Title"));
+        EXPECT_EQ(doc.MetaAuthor, value("Author"));
+        EXPECT_EQ(doc.MetaCreatedWith, value("Producer"));
+        EXPECT_EQ(std::to_string(doc.PageCount), value("Pages"));
+        EXPECT_EQ(doc.PDFVersion, value("PDF version"));
+        const std::string qpdf = ReadBytes(kDocumentsDir + file + ".qpdf");
+        EXPECT_NE(qpdf.find("--show-npages\n" + value("Pages") + "\n"), std::string::npos);
+    }
+    // What the tools said, spelled out.
+    const auto title = [](const char* AName) { return PdfInfoValue(PdfInfo(std::string("pdf-syntax/") + AName), "Title"); };
+    EXPECT_EQ(title("trailer-keys-over-lines.pdf"), "Keys over lines");
+    EXPECT_EQ(title("xref-stream-keys-over-lines.pdf"), "Stream keys over lines");
+    EXPECT_EQ(title("xref-stream-index-over-lines.pdf"), "After the update");
+    EXPECT_EQ(title("xref-stream-length-past-its-data.pdf"), "Length past its data");
+    EXPECT_EQ(title("xref-stream-without-type-field.pdf"), "No type field");
+    for (const char* name : {"reference-generation-differs.pdf", "object-stream-names-another.pdf",
+                             "free-row-where-info-was.pdf"})
+        EXPECT_EQ(title(name), "") << name;
+    EXPECT_EQ(PdfInfo("pdf-syntax/object-stream-names-another.pdf").at("Author"), "Right object");
+    EXPECT_EQ(PdfInfo("pdf-syntax/xref-stream-index-over-lines.pdf").at("Pages"), "2");
+    EXPECT_EQ(PdfInfo("pdf-syntax/xref-stream-length-past-its-data.pdf").at("Pages"), "2");
+}
+
 // The "key=value" lines of a tool's answer file.
 std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
 {

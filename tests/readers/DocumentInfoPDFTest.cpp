@@ -1,6 +1,7 @@
 // PDF cross-references, objects and properties on synthetic files built here
 // (offsets computed while writing, streams deflated with zlib).
 #include "readers/KelByteReader.h"
+#include "readers/KelDocumentInfo.h"
 #include "readers/KelDocumentInfoPDF.h"
 
 #include "tests/MemoryTestSupport.h"
@@ -12,11 +13,14 @@
 #include <zlib.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -1071,6 +1075,99 @@ TEST(DocumentInfoPDF, NoMoreObjectsThanTheFileHasBytes)
     EXPECT_TRUE(growth.Completed);
     // The inflated rows, and little more.
     EXPECT_LT(growth.Bytes, std::int64_t(64) << 20);
+}
+
+TEST(DocumentInfoPDF, MemoryGrowsWithTheInflatedStreamsAlone)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
+    // A 33 KB file whose object stream holds a header of 33 MB, /Info's
+    // eight values behind it: the header was split into strings for every
+    // value read (627 MB, minutes). An 8.5 MB file of one cross-reference
+    // stream of 8,388,607 rows: a map node a row (939 MB). Now a header is
+    // read once and rows stay in their inflated bytes: what a read takes
+    // beyond those stays under 64 MB.
+    struct TCase {
+        const char* Name;
+        std::string Data;
+        std::int64_t Inflated;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        {"object stream header of 33 MB", pdf_shapes::HugeObjectStreamHeader(), 33000100, "Huge header"},
+        {"8,388,607 rows", pdf_shapes::EightMillionRows(), 2 * 8388607, "Rows"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TPeakGrowth growth = MeasurePeakGrowthInChild(
+            [&c] {
+                const TDocumentInfoPDF pdf = ReadPdf(c.Data);
+                return pdf.MetaTitle == c.Title && pdf.PageCount == 1;
+            },
+            std::int64_t(512) << 20);
+        EXPECT_TRUE(growth.Completed);
+        EXPECT_LT(growth.Bytes, c.Inflated + (std::int64_t(64) << 20));
+    }
+    // The values all come from the header's eight pairs.
+    const TDocumentInfoPDF huge = ReadPdf(cases[0].Data);
+    EXPECT_EQ(huge.MetaAuthor, "A");
+    EXPECT_EQ(huge.MetaCreatedWith, "P");
+    EXPECT_EQ(huge.MetaModified, "2024-01-02 03:04:05");
+}
+
+TEST(DocumentInfoPDF, StopReachesEveryInflate)
+{
+    // Set once the sections are read: the object stream of the first value
+    // would inflate 33 MB; the stop ends it at its first window.
+    const std::string data = pdf_shapes::HugeObjectStreamHeader();
+    std::atomic<bool> stop{false};
+    TByteReader reader(data, &stop);
+    TPdfObjectStore store(reader);
+    ASSERT_TRUE(store.ReadCrossReferences());
+    stop = true;
+    EXPECT_THROW(store.Resolve({11, 0}), EReadCanceled);
+    EXPECT_LT(store.Work(), std::uint64_t(1) << 20);
+}
+
+TEST(DocumentInfoPDF, StopEndsAListOfHugeObjectStreamsWithinHalfASecond)
+{
+    // Files whose object stream inflates 33 MB, read one after the other as
+    // the list's document thread reads them; Stop comes while the first is
+    // read. Each took minutes, and no read looked at the flag.
+    struct TRun {
+        TTempFolder Folder;
+        std::vector<std::string> Files;
+        std::atomic<bool> Stop{false};
+        std::atomic<bool> Done{false};
+    };
+    const auto run = std::make_shared<TRun>();
+    const std::string data = pdf_shapes::HugeObjectStreamHeader();
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+        run->Files.push_back(run->Folder.File(name));
+        std::ofstream(run->Files.back(), std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    // Detached: a read that does not stop must not hold the test.
+    std::thread([run] {
+        for (const std::string& file : run->Files) {
+            if (run->Stop)
+                break;
+            TDocumentInfo doc;
+            doc.Stop = &run->Stop;
+            try {
+                doc.Read(file);
+            } catch (const EReadCanceled&) {
+            }
+        }
+        run->Done = true;
+    }).detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    run->Stop = true;
+    const auto stopped = std::chrono::steady_clock::now();
+    while (!run->Done && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(run->Done);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500));
 }
 
 TEST(DocumentInfoPDF, StreamBytesAreReadOnce)

@@ -92,6 +92,92 @@ inline std::string ChainedXRefStreams(int ASections, TLength ALength, std::size_
     return data;
 }
 
+// An object stream that inflates to just under 32 MiB, nearly all of it its
+// header: /N 8 and /First 33,000,000, blanks after the eight pairs; the
+// eight values of /Info name the strings behind the header. A file of
+// about 33 KB.
+inline std::string HugeObjectStreamHeader()
+{
+    std::string data = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::int64_t offsets[5] = {};
+    const char* objects[5] = {nullptr, "<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+                              "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 200]>>",
+                              "<</Title 11 0 R /Author 12 0 R /Subject 13 0 R /Keywords 14 0 R /Creator 15 0 R"
+                              " /Producer 16 0 R /CreationDate 17 0 R /ModDate 18 0 R>>"};
+    for (int n = 1; n <= 4; ++n) {
+        offsets[n] = static_cast<std::int64_t>(data.size());
+        data += std::to_string(n) + " 0 obj\n" + objects[n] + "\nendobj\n";
+    }
+    const char* values[8] = {"(Huge header)", "(A)", "(S)", "(K)", "(C)", "(P)", "(D:20240102030405)",
+                             "(D:20240102030405)"};
+    constexpr std::size_t kFirst = 33000000;
+    std::string header;
+    std::string body;
+    for (int k = 0; k < 8; ++k) {
+        header += std::to_string(11 + k) + " " + std::to_string(body.size()) + " ";
+        body += std::string(values[k]) + "\n";
+    }
+    header.resize(kFirst, ' ');
+    const std::string stored = Deflate(header + body);
+    header.clear();
+    header.shrink_to_fit();
+    const auto streamAt = static_cast<std::int64_t>(data.size());
+    data += "10 0 obj\n<</Type /ObjStm /N 8 /First " + std::to_string(kFirst) + " /Length " +
+            std::to_string(stored.size()) + " /Filter /FlateDecode>>\nstream\n" + stored + "\nendstream\nendobj\n";
+    const auto xrefAt = static_cast<std::int64_t>(data.size());
+    const auto row = [](int AType, std::int64_t AField, int AIndex) {
+        std::string r(1, static_cast<char>(AType));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            r += static_cast<char>((AField >> shift) & 0xFF);
+        return r + static_cast<char>((AIndex >> 8) & 0xFF) + static_cast<char>(AIndex & 0xFF);
+    };
+    std::string rows = row(0, 0, 0xFFFF);
+    for (int n = 1; n <= 4; ++n)
+        rows += row(1, offsets[n], 0);
+    for (int n = 5; n <= 9; ++n)
+        rows += row(0, 0, 0);
+    rows += row(1, streamAt, 0);
+    for (int k = 0; k < 8; ++k)
+        rows += row(2, 10, k);
+    rows += row(1, xrefAt, 0);
+    const std::string stream = Deflate(rows);
+    data += "19 0 obj\n<</Type /XRef /Size 20 /W [1 4 2] /Root 1 0 R /Info 4 0 R /Length " +
+            std::to_string(stream.size()) + " /Filter /FlateDecode>>\nstream\n" + stream +
+            "\nendstream\nendobj\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+    return data;
+}
+
+// One cross-reference stream of 8,388,607 rows, /W [1 1 0]: /Info, the
+// catalog, the page tree and its page within the first 256 bytes, every
+// other object at offset 0. Its rows inflate to 16 MiB from 16 KB; comment
+// lines bring the file to about 8.5 MB, more bytes than it lists objects.
+inline std::string EightMillionRows()
+{
+    std::string data = "%PDF-1.7\n";
+    std::int64_t offsets[5] = {};
+    const char* objects[5] = {nullptr, "<</Title (Rows)>>", "<</Type/Catalog/Pages 3 0 R>>",
+                              "<</Type/Pages/Kids[4 0 R]/Count 1>>", "<</Type/Page/Parent 3 0 R>>"};
+    for (int n = 1; n <= 4; ++n) {
+        offsets[n] = static_cast<std::int64_t>(data.size());
+        data += std::to_string(n) + " 0 obj" + objects[n] + "endobj\n";
+    }
+    const std::string line = "% filler without the keywords of a section or its data\n";
+    while (data.size() < 8500000)
+        data += line;
+    constexpr std::size_t kRows = 8388607;
+    std::string rows(2 * kRows, '\0');
+    for (std::size_t n = 1; n < kRows; ++n)
+        rows[2 * n] = 1;
+    for (int n = 1; n <= 4; ++n)
+        rows[2 * static_cast<std::size_t>(n) + 1] = static_cast<char>(offsets[n]);
+    const std::string stream = Deflate(rows);
+    const auto at = static_cast<std::int64_t>(data.size());
+    data += "8388606 0 obj\n<</Type /XRef /Size 8388607 /W [1 1 0] /Root 2 0 R /Info 1 0 R /Length " +
+            std::to_string(stream.size()) + " /Filter /FlateDecode>>\nstream\n" + stream +
+            "\nendstream\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+    return data;
+}
+
 // What the reader meets every day: APages pages (an object each) in one
 // page tree, /Info and a classic table, and a content stream of the first
 // page that brings the file to about ASize bytes (upper-case letters, so no
