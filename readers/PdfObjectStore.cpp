@@ -474,11 +474,11 @@ std::string TPdfObjectStore::ReadSectionText(std::int64_t AOffset)
 
 std::int64_t TPdfObjectStore::ReadSection(std::int64_t AOffset)
 {
+    std::string text = ReadSectionText(AOffset);
+    if (TrimView(text, kSectionTrim).substr(0, 4) == "xref")
+        return ReadTable(text, AOffset);
     TStreamHead head;
-    head.Text = ReadSectionText(AOffset);
-    const std::string_view trimmed = TrimView(head.Text, kSectionTrim);
-    if (trimmed.substr(0, 4) == "xref")
-        return ReadTable(head.Text, AOffset);
+    head.Text = std::move(text);
     if (!ParseStreamHead(AOffset, head))
         return 0;
     return ReadStreamSection(AOffset, head);
@@ -984,6 +984,10 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
     AConsumed = fed - z.avail_in;
     if (!ok)
         AData.clear();
+    // Room the dictionary promised and the data did not take is given back:
+    // the data may be kept for the whole read.
+    if (AData.capacity() - AData.size() > 65536 + AData.size() / 8)
+        AData.shrink_to_fit();
     return ok;
 }
 

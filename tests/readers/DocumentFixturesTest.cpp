@@ -202,7 +202,9 @@ TEST(DocumentFixtures, PdfSyntaxShapesAgreeWithPdfinfo)
         EXPECT_NE(qpdf.find("--show-npages\n" + value("Pages") + "\n"), std::string::npos);
     }
     // What the tools said, spelled out.
-    const auto title = [](const char* AName) { return PdfInfoValue(PdfInfo(std::string("pdf-syntax/") + AName), "Title"); };
+    const auto title = [](const char* AName) {
+        return PdfInfoValue(PdfInfo(std::string("pdf-syntax/") + AName), "Title");
+    };
     EXPECT_EQ(title("trailer-keys-over-lines.pdf"), "Keys over lines");
     EXPECT_EQ(title("xref-stream-keys-over-lines.pdf"), "Stream keys over lines");
     EXPECT_EQ(title("xref-stream-index-over-lines.pdf"), "After the update");

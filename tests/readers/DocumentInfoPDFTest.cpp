@@ -1145,7 +1145,8 @@ TEST(DocumentInfoPDF, StopEndsAListOfHugeObjectStreamsWithinHalfASecond)
     const std::string data = pdf_shapes::HugeObjectStreamHeader();
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
         run->Files.push_back(run->Folder.File(name));
-        std::ofstream(run->Files.back(), std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+        std::ofstream(run->Files.back(), std::ios::binary)
+            .write(data.data(), static_cast<std::streamsize>(data.size()));
     }
     // Detached: a read that does not stop must not hold the test.
     std::thread([run] {
