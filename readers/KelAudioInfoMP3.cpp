@@ -457,6 +457,12 @@ std::string TID3v2Tag::GetText(std::int32_t ASlot) const
 std::string TID3v2Tag::GetGenre() const
 {
     const std::string text = GetText(kGenreSlot);
+    // ID3v2.4 may give an ID3v1 genre as its number alone ("13"); numbers
+    // past the list stay as written.
+    if (VersionID == 4 && !text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        const std::int64_t number = GenreNumber(text);
+        return number < kID3GenreCount ? std::string(ID3GenreName(static_cast<std::int32_t>(number))) : text;
+    }
     const std::size_t open = text.find('(');
     const std::size_t close = text.find(')');
     if (open != std::string::npos && close != std::string::npos && open < close) {
