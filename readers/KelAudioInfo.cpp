@@ -74,8 +74,17 @@ TAudioInfoFormat DetectAudioFormat(const std::string& AFileName, const std::atom
     static const unsigned char kAsf2[8] = {0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
     if (b[0] == 0xFF && b[1] == 0xFB)
         return aifMP3;
-    if (std::memcmp(b, "ID3", 3) == 0)
+    if (std::memcmp(b, "ID3", 3) == 0) {
+        // Monkey's Audio and WavPack files may carry an ID3v2 tag too.
+        unsigned char behind[4];
+        if (reader.PeekAt(LeadingID3v2Size(reader), behind, sizeof behind)) {
+            if (std::memcmp(behind, "MAC ", 4) == 0)
+                return aifAPE;
+            if (std::memcmp(behind, "wvpk", 4) == 0)
+                return aifWV;
+        }
         return aifMP3;
+    }
     if (std::memcmp(b, "fLaC", 4) == 0)
         return aifFLAC;
     if (std::memcmp(b, "OggS", 4) == 0)

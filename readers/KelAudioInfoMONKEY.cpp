@@ -1,6 +1,7 @@
 #include "readers/KelAudioInfoMONKEY.h"
 
 #include "foundation/KelErrors.h"
+#include "readers/KelAudioInfoMP3.h"
 
 #include <cmath>
 #include <cstdint>
@@ -47,7 +48,10 @@ std::int64_t TMonkeysAudioTag::OldBlocksPerFrame(std::int32_t AVersion, std::int
 bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
 {
     unsigned char head[6];
-    AReader.Seek(0);
+    const std::uint64_t start = LeadingID3v2Size(AReader);
+    if (start > AReader.Size())
+        return false;
+    AReader.Seek(start);
     if (AReader.ReadZeroFilled(head, 6) < 6 || std::memcmp(head, "MAC ", 4) != 0)
         return false;
     Version = LoadU16LE(head + 4);

@@ -1,6 +1,7 @@
-// KelAudioInfoMONKEY: Monkey's Audio files: the "MAC " header at the start
-// (descriptor layout from version 3980 on, the older 30-byte layout before)
-// and the APE tag at the end for the texts. Never writes. One object per
+// KelAudioInfoMONKEY: Monkey's Audio files: the "MAC " header at the start,
+// behind an ID3v2 tag if there is one (descriptor layout from version 3980
+// on, the older 30-byte layout before), and the APE tag at the end for the
+// texts; an ID3v2 tag's texts are not read. Never writes. One object per
 // file, one thread.
 #pragma once
 
