@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -351,7 +352,8 @@ void TAudioInfo::TakeApeTagTexts(const TTag& ATag, const std::string& AFileName)
     Comment = Trimmed(ATag.Comment);
     Track = TrackOrEmpty(ATag.Track);
     SetDuration(ATag.Duration);
-    SampleRate = std::int32_t(ATag.SampleRate);
+    // Monkey's Audio keeps its rate unsigned: one past the signed field is none.
+    SampleRate = std::in_range<std::int32_t>(ATag.SampleRate) ? static_cast<std::int32_t>(ATag.SampleRate) : 0;
     BitRate = KiloBitsOf(double(ATag.Bitrate));
     Channels = ATag.GetChannels();
 }

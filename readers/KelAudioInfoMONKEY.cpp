@@ -12,6 +12,10 @@ namespace {
 
 const char* const kLevelNames[7] = {"Unknown", "Fast", "Normal", "High", "Extra High", "Insane", "BrainDead"};
 
+// No PCM file has a higher rate or more channels: such a header is damaged.
+constexpr std::uint32_t kMaxSampleRate = 1536000;
+constexpr std::uint16_t kMaxChannels = 32;
+
 } // namespace
 
 void TMonkeysAudioTag::ResetStream()
@@ -114,15 +118,16 @@ bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
         CompressionModeStr = kLevelNames[CompressionMode / 1000];
     else
         CompressionModeStr = std::to_string(CompressionMode);
-    if (SampleRate > 0)
-        Duration = double(TotalSamples) / SampleRate;
+    if (SampleRate == 0 || SampleRate > kMaxSampleRate || ChannelCount == 0 || ChannelCount > kMaxChannels)
+        return false;
+    Duration = double(TotalSamples) / SampleRate;
     if (TotalSamples > 0) {
-        // A header claiming a rate of billions over a few samples gives no
-        // bit rate rather than one past 64 bits.
+        // A file of hundreds of gigabytes over a few samples gives no bit
+        // rate rather than one past 64 bits.
         const double bits = std::nearbyint(double(FileSize) * 8.0 * SampleRate / double(TotalSamples));
         Bitrate = std::fabs(bits) < 9223372036854775808.0 ? static_cast<std::int64_t>(bits) : 0;
     }
-    return Bits > 0 && SampleRate > 0 && TotalSamples > 0 && ChannelCount > 0;
+    return Bits > 0 && TotalSamples > 0;
 }
 
 bool TMonkeysAudioTag::ReadFromReader(TByteReader& AReader)

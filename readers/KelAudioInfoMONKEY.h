@@ -22,6 +22,7 @@ public:
         TAPEv2Tag::ResetData();
         ResetStream();
     }
+    // False also for a rate or channel count no file has.
     bool ReadHeader(TByteReader& AReader);
     TAudioInfoChannels GetChannels() const;
     // Blocks per frame of the layout before 3980.

@@ -424,21 +424,67 @@ TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
     EXPECT_DOUBLE_EQ(old.PeakLevelRatio, 3200.0);
 }
 
-// A header claiming one sample at 2^32 - 1 Hz in a file of 300 MB (sparse):
-// its bit rate, about 10^19 bit/s, is past 64 bits and is none, not the
-// smallest 64-bit number.
+// A header claiming one sample at 1,536,000 Hz, the highest rate a header
+// may give, in a file of 800 GB (sparse): its bit rate, about 10^19 bit/s,
+// is past 64 bits and is none, not the smallest 64-bit number.
 TEST(MonkeysAudio, BitRatePastSixtyFourBitsIsNone)
 {
     TTempFolder dir;
     const std::string path = dir.File("rate-past-64-bits.ape");
-    WriteBytes(path, MacNew(3990, 52, 2000, 1, 1, 1, 16, 2, 0xFFFFFFFF));
-    std::filesystem::resize_file(path, 300000000);
+    WriteBytes(path, MacNew(3990, 52, 2000, 1, 1, 1, 16, 2, 1536000));
+    std::filesystem::resize_file(path, 800000000000);
     TMonkeysAudioTag tag;
     ASSERT_TRUE(tag.ReadFromFile(path));
     EXPECT_EQ(tag.TotalSamples, 1);
     EXPECT_EQ(tag.Bitrate, 0);
     TAudioInfo info(path);
     EXPECT_EQ(info.BitRate, 0);
+}
+
+// A rate or channel count no file has fails the read, as the limits of a
+// WMA header do: a fuzzed rate field 0xA3000001 showed -1,560,281,087 Hz and
+// a length of microseconds. The limits themselves are read.
+TEST(MonkeysAudio, RatesAndChannelCountsNoFileHasFailTheRead)
+{
+    const struct {
+        const char* Name;
+        std::uint32_t Rate;
+        std::uint32_t Channels;
+        bool Result;
+    } cases[] = {
+        {"rate 0xA3000001", 0xA3000001, 2, false}, {"rate 1,536,001", 1536001, 2, false},
+        {"rate 1,536,000", 1536000, 2, true},      {"rate 0", 0, 2, false},
+        {"rate 1", 1, 2, true},                    {"no channel", 44100, 0, false},
+        {"33 channels", 44100, 33, false},         {"50,688 channels", 44100, 50688, false},
+        {"32 channels", 44100, 32, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const std::string& bytes :
+             {MacNew(3990, 52, 2000, 73728, 1000, 1000, 16, c.Channels, c.Rate),
+              "MAC " + LE16(3850) + LE16(2000) + LE16(0) + LE16(c.Channels) + WavPackLE32(c.Rate) +
+                  std::string(24, '\1')}) {
+            TByteReader reader(bytes);
+            TMonkeysAudioTag tag;
+            EXPECT_EQ(tag.ReadFromReader(reader), c.Result);
+            EXPECT_EQ(tag.Duration > 0, c.Result);
+            if (!c.Result) {
+                EXPECT_EQ(tag.Bitrate, 0);
+            }
+        }
+    }
+    // The fixture script's file with that rate: ffprobe refuses it (mutagen
+    // and mediainfo give 2,734,686,209 Hz); the list shows no value at all.
+    const std::string file = "mac-impossible-rate.ape";
+    EXPECT_EQ(Field(file + ".answers", "ffprobe_error").substr(0, 19), "Invalid sample rate");
+    TAudioInfo info;
+    EXPECT_FALSE(info.Read(kWavPackDir + file));
+    EXPECT_EQ(info.Format, aifUnknow);
+    EXPECT_EQ(info.SampleRate, 0);
+    EXPECT_EQ(info.DurationExact, 0);
+    EXPECT_EQ(info.BitRate, 0);
+    EXPECT_EQ(info.Channels, aicUnknown);
+    EXPECT_EQ(info.Title, "mac-impossible-rate");
 }
 
 // A Monkey's Audio file behind a 3,943-byte ID3v2.3 tag (with an APE tag),

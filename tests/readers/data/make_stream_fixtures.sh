@@ -242,7 +242,7 @@ done
 # APE tag added, and mediainfo reads them independently. Two more with the
 # whole layout ffprobe asks for (seek table, WAV header, frame data): one
 # frame of 0.5 s at 44.1 kHz behind the version 2.3 ID3v2 tag, with an APE
-# tag.
+# tag; the same without either and with the sample rate field 0xA3000001.
 rm -f "$out"/mac-*
 /usr/bin/python3 - "$out" "$tmp" <<'PY'
 import struct, sys
@@ -270,6 +270,7 @@ def mac(rate, frame_bytes=1500):
 id3 = open(sys.argv[2] + '/id3v23-3943.bin', 'rb').read()
 open(sys.argv[1] + '/mac-behind-id3v2.ape', 'wb').write(
     id3 + mac(44100) + apetag([(b'Artist', b'Mac Artist'), (b'Title', b'Mac Title Behind ID3v2')]))
+open(sys.argv[1] + '/mac-impossible-rate.ape', 'wb').write(mac(0xA3000001))
 PY
 for f in "$out"/mac-*.ape; do
   mediainfo --Inform="Audio;SamplingRate=%SamplingRate%\nChannels=%Channels%\nDuration=%Duration%\nBitDepth=%BitDepth%" \
@@ -278,7 +279,8 @@ for f in "$out"/mac-*.ape; do
 done
 # Behind an ID3v2 tag: ffprobe's figures (its bit rate is the whole file's)
 # and the titles mutagen reads in the ID3v2 and the APE tag; mutagen-inspect
-# takes both files for MP3 and finds no frame.
+# takes both files for MP3 and finds no frame. ffprobe refuses the rate
+# 0xA3000001 (its message without the address it prints).
 for f in "$out"/mac-behind-id3v2.ape "$out"/wv-behind-id3v2.wv; do
   { ffprobe -v error -show_entries stream=sample_rate,channels:format=duration,bit_rate -of default=nw=1 "$f"
     /usr/bin/python3 - "$f" <<'PY'
@@ -293,3 +295,6 @@ except error as e:
 PY
   } >"$f.answers"
 done
+f="$out/mac-impossible-rate.ape"
+echo "ffprobe_error=$(ffprobe -v error -show_entries stream=sample_rate "$f" 2>&1 | sed 's/^\[[^]]*\] //' | head -n 1)" \
+  >"$f.answers"
