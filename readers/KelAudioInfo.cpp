@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -74,8 +75,17 @@ TAudioInfoFormat DetectAudioFormat(const std::string& AFileName, const std::atom
     static const unsigned char kAsf2[8] = {0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
     if (b[0] == 0xFF && b[1] == 0xFB)
         return aifMP3;
-    if (std::memcmp(b, "ID3", 3) == 0)
+    if (std::memcmp(b, "ID3", 3) == 0) {
+        // Monkey's Audio and WavPack files may carry an ID3v2 tag too.
+        unsigned char behind[4];
+        if (reader.PeekAt(LeadingID3v2Size(reader), behind, sizeof behind)) {
+            if (std::memcmp(behind, "MAC ", 4) == 0)
+                return aifAPE;
+            if (std::memcmp(behind, "wvpk", 4) == 0)
+                return aifWV;
+        }
         return aifMP3;
+    }
     if (std::memcmp(b, "fLaC", 4) == 0)
         return aifFLAC;
     if (std::memcmp(b, "OggS", 4) == 0)
@@ -342,7 +352,8 @@ void TAudioInfo::TakeApeTagTexts(const TTag& ATag, const std::string& AFileName)
     Comment = Trimmed(ATag.Comment);
     Track = TrackOrEmpty(ATag.Track);
     SetDuration(ATag.Duration);
-    SampleRate = std::int32_t(ATag.SampleRate);
+    // Monkey's Audio keeps its rate unsigned: one past the signed field is none.
+    SampleRate = std::in_range<std::int32_t>(ATag.SampleRate) ? static_cast<std::int32_t>(ATag.SampleRate) : 0;
     BitRate = KiloBitsOf(double(ATag.Bitrate));
     Channels = ATag.GetChannels();
 }

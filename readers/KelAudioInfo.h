@@ -25,8 +25,9 @@ enum TAudioInfoFormat : std::int32_t {
     aifWV
 };
 
-// The format by the first 12 bytes; aifUnknow for a shorter file. A missing
-// or unreadable file raises (EFileOpenError / EFileReadError).
+// The format by the first 12 bytes (for an ID3v2 tag, by the 4 bytes behind
+// it); aifUnknow for a shorter file. A missing or unreadable file raises
+// (EFileOpenError / EFileReadError).
 TAudioInfoFormat DetectAudioFormat(const std::string& AFileName, const std::atomic<bool>* AStop = nullptr);
 
 

@@ -1,6 +1,7 @@
 #include "readers/KelAudioInfoMONKEY.h"
 
 #include "foundation/KelErrors.h"
+#include "readers/KelAudioInfoMP3.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,10 @@
 namespace {
 
 const char* const kLevelNames[7] = {"Unknown", "Fast", "Normal", "High", "Extra High", "Insane", "BrainDead"};
+
+// No PCM file has a higher rate or more channels: such a header is damaged.
+constexpr std::uint32_t kMaxSampleRate = 1536000;
+constexpr std::uint16_t kMaxChannels = 32;
 
 } // namespace
 
@@ -47,7 +52,10 @@ std::int64_t TMonkeysAudioTag::OldBlocksPerFrame(std::int32_t AVersion, std::int
 bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
 {
     unsigned char head[6];
-    AReader.Seek(0);
+    const std::uint64_t start = LeadingID3v2Size(AReader);
+    if (start > AReader.Size())
+        return false;
+    AReader.Seek(start);
     if (AReader.ReadZeroFilled(head, 6) < 6 || std::memcmp(head, "MAC ", 4) != 0)
         return false;
     Version = LoadU16LE(head + 4);
@@ -110,15 +118,16 @@ bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
         CompressionModeStr = kLevelNames[CompressionMode / 1000];
     else
         CompressionModeStr = std::to_string(CompressionMode);
-    if (SampleRate > 0)
-        Duration = double(TotalSamples) / SampleRate;
+    if (SampleRate == 0 || SampleRate > kMaxSampleRate || ChannelCount == 0 || ChannelCount > kMaxChannels)
+        return false;
+    Duration = double(TotalSamples) / SampleRate;
     if (TotalSamples > 0) {
-        // A header claiming a rate of billions over a few samples gives no
-        // bit rate rather than one past 64 bits.
+        // A file of hundreds of gigabytes over a few samples gives no bit
+        // rate rather than one past 64 bits.
         const double bits = std::nearbyint(double(FileSize) * 8.0 * SampleRate / double(TotalSamples));
         Bitrate = std::fabs(bits) < 9223372036854775808.0 ? static_cast<std::int64_t>(bits) : 0;
     }
-    return Bits > 0 && SampleRate > 0 && TotalSamples > 0 && ChannelCount > 0;
+    return Bits > 0 && TotalSamples > 0;
 }
 
 bool TMonkeysAudioTag::ReadFromReader(TByteReader& AReader)

@@ -1,6 +1,7 @@
-// KelAudioInfoMONKEY: Monkey's Audio files: the "MAC " header at the start
-// (descriptor layout from version 3980 on, the older 30-byte layout before)
-// and the APE tag at the end for the texts. Never writes. One object per
+// KelAudioInfoMONKEY: Monkey's Audio files: the "MAC " header at the start,
+// behind an ID3v2 tag if there is one (descriptor layout from version 3980
+// on, the older 30-byte layout before), and the APE tag at the end for the
+// texts; an ID3v2 tag's texts are not read. Never writes. One object per
 // file, one thread.
 #pragma once
 
@@ -21,6 +22,7 @@ public:
         TAPEv2Tag::ResetData();
         ResetStream();
     }
+    // False also for a rate or channel count no file has.
     bool ReadHeader(TByteReader& AReader);
     TAudioInfoChannels GetChannels() const;
     // Blocks per frame of the layout before 3980.

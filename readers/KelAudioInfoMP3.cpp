@@ -121,6 +121,19 @@ TCommentParts SplitComment(std::string_view ABody)
     return parts;
 }
 
+// Header, body and the version 2.4 footer the flags announce, from the 10
+// bytes of an ID3v2 header.
+std::uint32_t ID3v2TagSize(const unsigned char* AHeader)
+{
+    const bool footer = AHeader[3] == 4 && (AHeader[5] & 0x10) != 0;
+    return 10 + LoadSynchsafe32(AHeader + 6) + (footer ? 10 : 0);
+}
+
+bool IsID3v2Version(unsigned char AMajor)
+{
+    return AMajor >= 2 && AMajor <= 4;
+}
+
 // A decimal number as the genre reference reads it; 255 when it is none.
 std::int64_t GenreNumber(std::string_view AText)
 {
@@ -225,6 +238,17 @@ std::string_view ID3GenreName(std::int32_t AIndex)
     return kGenres[static_cast<std::size_t>(AIndex)];
 }
 
+std::uint64_t LeadingID3v2Size(TByteReader& AReader)
+{
+    // Through the reader's window, which the stream header read next takes
+    // too: a look of its own would cost the file one more read.
+    const std::string_view window = AReader.Window(0, 10);
+    const auto* h = reinterpret_cast<const unsigned char*>(window.data());
+    if (window.size() < 10 || std::memcmp(h, "ID3", 3) != 0 || !IsID3v2Version(h[3]))
+        return 0;
+    return ID3v2TagSize(h);
+}
+
 std::string DecodeLatin1OrAnsi(std::string_view ABytes)
 {
     std::string text;
@@ -326,16 +350,14 @@ std::int32_t TID3v2Tag::ReadHeader(TByteReader& AReader)
         AReader.Read(h, sizeof h);
         if (std::memcmp(h, "ID3", 3) != 0)
             return kID3NoTag;
-        if (h[3] < 2 || h[3] > 4)
+        if (!IsID3v2Version(h[3]))
             return kID3BadVersion;
-        Size = static_cast<std::int32_t>(10 + LoadSynchsafe32(h + 6));
+        Size = static_cast<std::int32_t>(ID3v2TagSize(h));
         Exists = true;
         Unsynchronisation = (h[5] & 0x80) != 0;
         ExtendedHeader = h[3] >= 3 && (h[5] & 0x40) != 0;
         Experimental = h[3] >= 3 && (h[5] & 0x20) != 0;
         Footer = h[3] == 4 && (h[5] & 0x10) != 0;
-        if (Footer)
-            Size += 10;
         VersionID = h[3];
         Revision = h[4];
         if (ExtendedHeader) {
@@ -457,6 +479,12 @@ std::string TID3v2Tag::GetText(std::int32_t ASlot) const
 std::string TID3v2Tag::GetGenre() const
 {
     const std::string text = GetText(kGenreSlot);
+    // ID3v2.4 may give an ID3v1 genre as its number alone ("13"); numbers
+    // past the list stay as written.
+    if (VersionID == 4 && !text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        const std::int64_t number = GenreNumber(text);
+        return number < kID3GenreCount ? std::string(ID3GenreName(static_cast<std::int32_t>(number))) : text;
+    }
     const std::size_t open = text.find('(');
     const std::size_t close = text.find(')');
     if (open != std::string::npos && close != std::string::npos && open < close) {

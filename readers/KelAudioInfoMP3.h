@@ -38,6 +38,12 @@ inline constexpr std::uint32_t kID3FrameReadLimit = std::uint32_t(1) << 20;
 // UTF-16 a byte order mark and two zero bytes), and the text's byte order mark.
 inline constexpr std::uint32_t kID3FrameLeadInLimit = 10;
 
+// The bytes an ID3v2 tag (version 2.2 to 2.4) at the start of the data
+// takes: header, body and the footer its flags announce; 0 when the data do
+// not begin with one. Taggers that write ID3v2 to any file put one in front
+// of Monkey's Audio and WavPack headers too.
+std::uint64_t LeadingID3v2Size(TByteReader& AReader);
+
 // An ISO-8859-1 byte run as UTF-8; a run with a byte in 127-159 is read as
 // Windows-1252 instead (the system's ANSI code page).
 std::string DecodeLatin1OrAnsi(std::string_view ABytes);

@@ -1,6 +1,7 @@
 #include "readers/KelAudioInfoWAVPACK.h"
 
 #include "foundation/KelErrors.h"
+#include "readers/KelAudioInfoMP3.h"
 #include "readers/KelReaderNumbers.h"
 
 #include <algorithm>
@@ -71,21 +72,22 @@ std::int32_t SubBlockSampleRate(TByteReader& AReader, std::uint64_t ABlock, std:
     return std::int32_t(rate[0] | (rate[1] << 8) | (rate[2] << 16));
 }
 
-// The start of the first block that holds samples, its header in AHeader.
-// wavpack stores a large header of the source file in blocks of their own
-// ahead of the sound; they hold no samples and their flags no rate or bit
-// depth. Without such a block the first one stays (AHeader untouched).
-std::uint64_t FirstBlockWithSamples(TByteReader& AReader, unsigned char* AHeader)
+// The start of the first block that holds samples, its header in AHeader;
+// AStart is that of the first block. wavpack stores a large header of the
+// source file in blocks of their own ahead of the sound; they hold no
+// samples and their flags no rate or bit depth. Without such a block the
+// first one stays (AHeader untouched).
+std::uint64_t FirstBlockWithSamples(TByteReader& AReader, std::uint64_t AStart, unsigned char* AHeader)
 {
     // Every block moves at least 8 bytes on, so the file bounds the walk.
-    std::uint64_t pos = 0;
+    std::uint64_t pos = AStart;
     unsigned char header[32];
     std::memcpy(header, AHeader, sizeof header);
     while (LoadU32LE(header + 20) == 0) {
         AReader.CheckStop();
         pos += 8 + std::uint64_t(LoadU32LE(header + 4));
         if (!AReader.PeekAt(pos, header, sizeof header) || std::memcmp(header, "wvpk", 4) != 0)
-            return 0;
+            return AStart;
     }
     std::memcpy(AHeader, header, sizeof header);
     return pos;
@@ -159,10 +161,10 @@ std::string TWavePackTag::RiffModeText(std::uint16_t ABits, std::uint16_t AFlags
     return (AFlags & 0x8000) ? "lossless (high mode)" : "lossless";
 }
 
-bool TWavePackTag::ReadRiffHeader(TByteReader& AReader)
+bool TWavePackTag::ReadRiffHeader(TByteReader& AReader, std::uint64_t AStart)
 {
     unsigned char head[12];
-    AReader.Seek(0);
+    AReader.Seek(AStart);
     if (AReader.ReadZeroFilled(head, 12) < 12 || std::memcmp(head + 8, "WAVE", 4) != 0)
         return false;
     bool result = false;
@@ -209,11 +211,11 @@ bool TWavePackTag::ReadRiffHeader(TByteReader& AReader)
     return result;
 }
 
-std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
+std::int64_t TWavePackTag::CountSamples(TByteReader& AReader, std::uint64_t AStart)
 {
     // Every block moves at least 8 bytes on, so the file bounds the walk.
     std::int64_t total = 0;
-    std::uint64_t pos = 0;
+    std::uint64_t pos = AStart;
     // The blocks of one frame (more than two channels) hold the same samples
     // of different channels: only the frame's first block counts. A block
     // with the initial flag always begins a new frame, also when the last
@@ -238,14 +240,14 @@ std::int64_t TWavePackTag::CountSamples(TByteReader& AReader)
     return total;
 }
 
-bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
+bool TWavePackTag::ReadBlockHeader(TByteReader& AReader, std::uint64_t AStart)
 {
     unsigned char header[32];
-    AReader.Seek(0);
+    AReader.Seek(AStart);
     AReader.ReadZeroFilled(header, 32);
     if (std::memcmp(header, "wvpk", 4) != 0)
         return false;
-    const std::uint64_t block = FirstBlockWithSamples(AReader, header);
+    const std::uint64_t block = FirstBlockWithSamples(AReader, AStart, header);
     AReader.Seek(block + 32 <= AReader.Size() ? block + 32 : AReader.Size());
     Version = header[9];
     const std::uint32_t flags = LoadU32LE(header + 24);
@@ -275,7 +277,7 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
     std::int64_t total = Samples;
     if (total == 0 || total == 0xFFFFFFFFll) {
         const std::uint64_t pos = AReader.Pos();
-        total = std::int64_t(std::uint32_t(CountSamples(AReader)));
+        total = std::int64_t(std::uint32_t(CountSamples(AReader, AStart)));
         AReader.Seek(pos);
     }
     Duration = total > 0 && countRate > 0 ? double(total) / double(countRate) : 0;
@@ -301,13 +303,14 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader)
 bool TWavePackTag::ReadHeader(TByteReader& AReader)
 {
     unsigned char magic[4];
-    AReader.Seek(0);
-    AReader.ReadZeroFilled(magic, 4);
-    AReader.Seek(0);
+    // Taggers that write ID3v2 to any file put it in front of the stream.
+    const std::uint64_t start = LeadingID3v2Size(AReader);
+    if (!AReader.PeekAt(start, magic, sizeof magic))
+        return false;
     if (std::memcmp(magic, "RIFF", 4) == 0)
-        return ReadRiffHeader(AReader);
+        return ReadRiffHeader(AReader, start);
     if (std::memcmp(magic, "wvpk", 4) == 0)
-        return ReadBlockHeader(AReader);
+        return ReadBlockHeader(AReader, start);
     return false;
 }
 

@@ -1,6 +1,7 @@
 // KelAudioInfoWAVPACK: WavPack files, in the RIFF-wrapped layout of the old
-// versions or the "wvpk" block layout of version 4; the texts come from the
-// APE tag at the end. Never writes. One object per file, one thread.
+// versions or the "wvpk" block layout of version 4, behind an ID3v2 tag if
+// there is one; the texts come from the APE tag at the end (an ID3v2 tag's
+// are not read). Never writes. One object per file, one thread.
 #pragma once
 
 #include "readers/KelAudioInfoAPE.h"
@@ -22,10 +23,12 @@ public:
         TAPEv2Tag::ResetData();
         ResetStream();
     }
+    // The stream behind a leading ID3v2 tag, if any.
     bool ReadHeader(TByteReader& AReader);
-    bool ReadRiffHeader(TByteReader& AReader);
-    bool ReadBlockHeader(TByteReader& AReader);
-    std::int64_t CountSamples(TByteReader& AReader);
+    // AStart: where the stream begins.
+    bool ReadRiffHeader(TByteReader& AReader, std::uint64_t AStart);
+    bool ReadBlockHeader(TByteReader& AReader, std::uint64_t AStart);
+    std::int64_t CountSamples(TByteReader& AReader, std::uint64_t AStart);
     TAudioInfoChannels GetChannels() const;
     // The mode text of the RIFF-wrapped layout from its bits and flags.
     static std::string RiffModeText(std::uint16_t ABits, std::uint16_t AFlags);

@@ -280,6 +280,26 @@ TEST(AudioFixtures, ID3v24SeveralValuesAgreeWithMutagen)
     EXPECT_EQ(info.Comment, "First c\u00F6mment second");
 }
 
+// An ID3v2.4 genre frame of the digits 13 in front of an ID3v1 tag whose
+// genre byte is 13 (both by mutagen): ffprobe, mediainfo and mutagen read
+// Pop from the frame, and mutagen from the ID3v1 tag.
+TEST(AudioFixtures, ID3v24GenreNumberAgreesWithTheTools)
+{
+    const std::string file = "id3v24-genre-number.mp3";
+    const auto genres = FixtureAnswer(file + ".genres");
+    const TMp3 mp3(file);
+    ASSERT_TRUE(mp3.V2.Exists);
+    ASSERT_TRUE(mp3.V1.Exists);
+    EXPECT_EQ(mp3.V2.VersionID, 4);
+    for (const char* tool : {"ffprobe_13", "mediainfo_13", "mutagen_13"})
+        EXPECT_EQ(mp3.V2.GetGenre(), One(genres, tool)) << tool;
+    EXPECT_EQ(mp3.V1.GetGenreText(), One(genres, "mutagen_id3v1"));
+    TAudioInfo info;
+    ASSERT_TRUE(info.Read(kFixturesDir + file));
+    EXPECT_EQ(info.Genre, One(genres, "mutagen_13"));
+    EXPECT_EQ(info.Genre, "Pop");
+}
+
 TEST(AudioFixtures, ID3v11AgreesWithMutagen)
 {
     const TMp3 mp3("id3v11.mp3");

@@ -140,6 +140,13 @@ TEST(AudioInfo, DetectsByLeadingBytes)
     } cases[] = {
         {std::string("\xFF\xFB") + std::string(10, 0), aifMP3},
         {"ID3" + std::string(9, 0), aifMP3},
+        // Behind an ID3v2 tag (2.3 with 4 bytes of padding; 2.4 with an
+        // empty body and its footer) the stream's own bytes decide, for
+        // Monkey's Audio and WavPack; any other stream stays MP3.
+        {std::string("ID3\3\0\0\0\0\0\4", 10) + std::string(4, 0) + "MAC " + std::string(8, 0), aifAPE},
+        {std::string("ID3\4\0\x10\0\0\0\0" "3DI\4\0\x10\0\0\0\0", 20) + "wvpk" + std::string(8, 0), aifWV},
+        {std::string("ID3\3\0\0\0\0\0\0", 10) + "fLaC" + std::string(8, 0), aifMP3},
+        {std::string("ID3\3\0\0\0\0\1\0", 10) + "MAC " + std::string(8, 0), aifMP3}, // tag past the end
         {"fLaC" + std::string(8, 0), aifFLAC},
         {"OggS" + std::string(8, 0), aifOGG},
         {std::string("\x30\x26\xB2\x75\x8E\x66\xCF\x11", 8) + std::string(4, 0), aifWMA},

@@ -4,11 +4,13 @@
 #include "readers/KelAudioInfo.h"
 #include "tests/MemoryTestSupport.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/readers/ToolAnswers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <vector>
 
 namespace {
@@ -375,7 +377,7 @@ TEST(ID3v2Tag, FrameSelectionTable)
         {"genre (300) is 44", Tag(3, Frame("TCON", Text("(300)"))), "", "", "Space", "", "", ""},
         {"genre (-1) is 255", Tag(3, Frame("TCON", Text("(-1)"))), "", "", "(-1)", "", "", ""},
         {"genre (x) is 255", Tag(3, Frame("TCON", Text("(x)"))), "", "", "(x)", "", "", ""},
-        // A plain number stays as it is (mutagen would show "Rock").
+        // In version 2.3 a plain number stays as it is (mutagen would show "Rock").
         {"genre 17 stays 17", Tag(3, Frame("TCON", Text("17"))), "", "", "17", "", "", ""},
         {"genre )(", Tag(3, Frame("TCON", Text(")13("))), "", "", ")13(", "", "", ""},
         {"version 2.2 identifiers",
@@ -400,6 +402,51 @@ TEST(ID3v2Tag, FrameSelectionTable)
         EXPECT_EQ(tag.GetYear(), c.Year);
         EXPECT_EQ(tag.GetTrack(), c.Track);
         EXPECT_EQ(tag.GetAlbum(), "");
+    }
+}
+
+// ID3v2.4 may give an ID3v1 genre as its number alone. The answers are
+// ffprobe's, mediainfo's and mutagen's for files with these genre texts
+// (make_audio_fixtures.sh): all three name the numbers of the list, leading
+// zeros or not. 126 to 191 they name from a longer list than the 126 names
+// here, so the number stays; past 191 ffprobe keeps it too (mutagen says
+// "Unknown" up to 255, mediainfo "Genre_192"); text behind a number stays as
+// mutagen and mediainfo keep it (ffprobe reads the number). Brackets work as
+// in the older versions; version 2.3 keeps a bare number (see above).
+TEST(ID3v2Tag, Version24GenreNumbersAgreeWithTheTools)
+{
+    const auto pairs = ToolAnswerPairs(std::string(DORVANE_TEST_DATA_DIR) + "/audio/id3v24-genre-number.mp3.genres");
+    const std::map<std::string, std::string> answers(pairs.begin(), pairs.end());
+    const struct {
+        const char* Text;
+        const char* Genre;
+        std::vector<const char*> AgreeingTools;
+    } cases[] = {
+        {"13", "Pop", {"ffprobe", "mediainfo", "mutagen"}},
+        {"013", "Pop", {"ffprobe", "mediainfo", "mutagen"}},
+        {"125", "Dance Hall", {"ffprobe", "mediainfo", "mutagen"}},
+        {"126", "126", {}},
+        {"191", "191", {}},
+        {"192", "192", {"ffprobe"}},
+        {"255", "255", {"ffprobe"}},
+        {"256", "256", {"ffprobe", "mutagen"}},
+        {"300", "300", {"ffprobe", "mutagen"}},
+        {"13Rock", "13Rock", {"mediainfo", "mutagen"}},
+        {"(13)", "Pop", {}},
+        {"99999999999999999999", "99999999999999999999", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string bytes = Tag(4, Frame("TCON", Text(c.Text, 3), 4));
+        TByteReader reader(bytes);
+        TID3v2Tag tag;
+        ASSERT_EQ(tag.ReadFromStream(reader), kID3Read);
+        EXPECT_EQ(tag.GetGenre(), c.Genre);
+        for (const char* tool : c.AgreeingTools) {
+            const auto it = answers.find(std::string(tool) + "_" + c.Text);
+            ASSERT_NE(it, answers.end()) << tool;
+            EXPECT_EQ(it->second, c.Genre) << tool;
+        }
     }
 }
 

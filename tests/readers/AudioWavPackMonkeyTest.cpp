@@ -25,6 +25,16 @@ std::string WavPackLE32(std::uint32_t AValue)
     return LE16(AValue & 0xFFFF) + LE16(AValue >> 16);
 }
 
+// An ID3v2 tag of AVersion holding ABody, with a footer when AFooter is set
+// (version 2.4 only); the size field counts the body alone.
+std::string ID3v2(int AVersion, const std::string& ABody, bool AFooter = false)
+{
+    const std::uint32_t n = std::uint32_t(ABody.size());
+    const std::string size = {char((n >> 21) & 0x7F), char((n >> 14) & 0x7F), char((n >> 7) & 0x7F), char(n & 0x7F)};
+    const std::string rest = std::string{char(AVersion), 0, char(AFooter ? 0x10 : 0)} + size;
+    return "ID3" + rest + ABody + (AFooter ? "3DI" + rest : std::string());
+}
+
 std::string WvBlock(std::uint32_t ABlockSize, std::uint32_t ATotal, std::uint32_t ABlockSamples, std::uint32_t AFlags,
                     const std::string& ABody = std::string())
 {
@@ -82,7 +92,19 @@ TEST(WavPack, BlockLayout)
         {"block size 0xFFFFFFFF", WvBlock(0xFFFFFFFF, 0, 44100, rate44 | 1), true, 44100, 16, aicStereo, 1.0,
          "lossless"},
         {"not WavPack", std::string(64, 'x'), false, 0, 0, aicMultiChannel, 0, ""},
-        {"behind ID3v2", "ID3" + WvBlock(24, 441000, 1000, rate44 | 1), false, 0, 0, aicMultiChannel, 0, ""},
+        // Taggers put an ID3v2 tag in front: the stream begins behind its
+        // header, body and (version 2.4) footer. Three bare letters are none.
+        {"behind a bare ID3", "ID3" + WvBlock(24, 441000, 1000, rate44 | 1), false, 0, 0, aicMultiChannel, 0, ""},
+        {"behind ID3v2.3", ID3v2(3, "TIT2" + std::string(16, '\0')) + WvBlock(24, 441000, 1000, rate44 | 1), true,
+         44100, 16, aicStereo, 10.0, "lossless"},
+        {"behind ID3v2.4 with a footer",
+         ID3v2(4, std::string(20, '\0'), true) + WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1 | 4) +
+             WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1 | 4, std::string("\x65\x02\x02", 3)),
+         true, 44100, 16, aicMono, 1.0, "lossless (fast)"},
+        {"behind ID3v2.4 without its footer", ID3v2(4, std::string(20, '\0'), true).substr(0, 30) +
+             WvBlock(24, 441000, 1000, rate44 | 1), false, 0, 0, aicMultiChannel, 0, ""},
+        {"behind an ID3v2 tag past the end", ID3v2(3, std::string(100, '\0')).substr(0, 50) +
+             WvBlock(24, 441000, 1000, rate44 | 1), false, 0, 0, aicMultiChannel, 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -127,6 +149,15 @@ TEST(WavPack, RiffModeTexts)
     EXPECT_EQ(tag.GetChannels(), aicStereo);
     EXPECT_DOUBLE_EQ(tag.Duration, 10.0);
     EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint((double(bytes.size()) - 1000) * 8 / 10)));
+    // The same behind an ID3v2 tag: its bytes count to the file's.
+    const std::string tagged = ID3v2(3, std::string(30, '\0')) + bytes;
+    TByteReader taggedReader(tagged);
+    TWavePackTag behind;
+    ASSERT_TRUE(behind.ReadFromReader(taggedReader));
+    EXPECT_EQ(behind.Version, 3);
+    EXPECT_EQ(behind.Encoder, "5-bit lossy high");
+    EXPECT_DOUBLE_EQ(behind.Duration, 10.0);
+    EXPECT_EQ(behind.Bitrate, std::int32_t(std::nearbyint((double(tagged.size()) - 1000) * 8 / 10)));
 }
 
 // Answer lines "key: value" of wvunpack -s and key=value of ffprobe.
@@ -354,7 +385,18 @@ TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
         // 2^32-1 frames of 2^32-1 blocks: no signed overflow; the total is capped.
         {"huge counts", MacNew(3990, 52, 2000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 16, 2, 44100), true,
          INT64_MAX, "Normal", aicStereo},
-        {"behind ID3v2", "ID3" + MacOld(3850, 3000, 0, 2, 2, 10, 0), false, 0, "", aicUnknown},
+        // Taggers put an ID3v2 tag in front: the header follows its header,
+        // body and (version 2.4) footer. Three bare letters are none.
+        {"behind a bare ID3", "ID3" + MacOld(3850, 3000, 0, 2, 2, 10, 0), false, 0, "", aicUnknown},
+        {"behind ID3v2.3", ID3v2(3, "TIT2" + std::string(3929, '\0')) + MacOld(3850, 3000, 0, 2, 2, 10, 0), true,
+         9216 + 10, "High", aicStereo},
+        {"behind ID3v2.4 with a footer",
+         ID3v2(4, std::string(20, '\0'), true) + MacNew(3990, 56, 2000, 1000, 10, 2, 16, 6, 44100), true, 1010,
+         "Normal", aicMultiChannel},
+        {"behind ID3v2.2", ID3v2(2, std::string(7, '\0')) + MacOld(3950, 2000, 0, 1, 2, 10, 0), true, 294912 + 10,
+         "Normal", aicMono},
+        {"behind an ID3v2 tag past the end", ID3v2(3, std::string(100, '\0')).substr(0, 50) +
+             MacOld(3850, 3000, 0, 2, 2, 10, 0), false, 0, "", aicUnknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -382,21 +424,115 @@ TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
     EXPECT_DOUBLE_EQ(old.PeakLevelRatio, 3200.0);
 }
 
-// A header claiming one sample at 2^32 - 1 Hz in a file of 300 MB (sparse):
-// its bit rate, about 10^19 bit/s, is past 64 bits and is none, not the
-// smallest 64-bit number.
+// A header claiming one sample at 1,536,000 Hz, the highest rate a header
+// may give, in a file of 800 GB (sparse): its bit rate, about 10^19 bit/s,
+// is past 64 bits and is none, not the smallest 64-bit number.
 TEST(MonkeysAudio, BitRatePastSixtyFourBitsIsNone)
 {
     TTempFolder dir;
     const std::string path = dir.File("rate-past-64-bits.ape");
-    WriteBytes(path, MacNew(3990, 52, 2000, 1, 1, 1, 16, 2, 0xFFFFFFFF));
-    std::filesystem::resize_file(path, 300000000);
+    WriteBytes(path, MacNew(3990, 52, 2000, 1, 1, 1, 16, 2, 1536000));
+    std::filesystem::resize_file(path, 800000000000);
     TMonkeysAudioTag tag;
     ASSERT_TRUE(tag.ReadFromFile(path));
     EXPECT_EQ(tag.TotalSamples, 1);
     EXPECT_EQ(tag.Bitrate, 0);
     TAudioInfo info(path);
     EXPECT_EQ(info.BitRate, 0);
+}
+
+// A rate or channel count no file has fails the read, as the limits of a
+// WMA header do: a fuzzed rate field 0xA3000001 showed -1,560,281,087 Hz and
+// a length of microseconds. The limits themselves are read.
+TEST(MonkeysAudio, RatesAndChannelCountsNoFileHasFailTheRead)
+{
+    const struct {
+        const char* Name;
+        std::uint32_t Rate;
+        std::uint32_t Channels;
+        bool Result;
+    } cases[] = {
+        {"rate 0xA3000001", 0xA3000001, 2, false}, {"rate 1,536,001", 1536001, 2, false},
+        {"rate 1,536,000", 1536000, 2, true},      {"rate 0", 0, 2, false},
+        {"rate 1", 1, 2, true},                    {"no channel", 44100, 0, false},
+        {"33 channels", 44100, 33, false},         {"50,688 channels", 44100, 50688, false},
+        {"32 channels", 44100, 32, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const std::string& bytes :
+             {MacNew(3990, 52, 2000, 73728, 1000, 1000, 16, c.Channels, c.Rate),
+              "MAC " + LE16(3850) + LE16(2000) + LE16(0) + LE16(c.Channels) + WavPackLE32(c.Rate) +
+                  std::string(24, '\1')}) {
+            TByteReader reader(bytes);
+            TMonkeysAudioTag tag;
+            EXPECT_EQ(tag.ReadFromReader(reader), c.Result);
+            EXPECT_EQ(tag.Duration > 0, c.Result);
+            if (!c.Result) {
+                EXPECT_EQ(tag.Bitrate, 0);
+            }
+        }
+    }
+    // The fixture script's file with that rate: ffprobe refuses it (mutagen
+    // and mediainfo give 2,734,686,209 Hz); the list shows no value at all.
+    const std::string file = "mac-impossible-rate.ape";
+    EXPECT_EQ(Field(file + ".answers", "ffprobe_error").substr(0, 19), "Invalid sample rate");
+    TAudioInfo info;
+    EXPECT_FALSE(info.Read(kWavPackDir + file));
+    EXPECT_EQ(info.Format, aifUnknow);
+    EXPECT_EQ(info.SampleRate, 0);
+    EXPECT_EQ(info.DurationExact, 0);
+    EXPECT_EQ(info.BitRate, 0);
+    EXPECT_EQ(info.Channels, aicUnknown);
+    EXPECT_EQ(info.Title, "mac-impossible-rate");
+}
+
+// A Monkey's Audio file behind a 3,943-byte ID3v2.3 tag (with an APE tag),
+// a WavPack file behind one of version 2.4 with a footer (without): the
+// figures are ffprobe's (its bit rate, the whole file's, shows in kbit/s of
+// 1024), the titles the APE tag's as mutagen reads it, else the file name:
+// the ID3v2 tag's title is not read. Its leading bytes send a file of any
+// name to the right reader.
+TEST(WavPackMonkeys, FilesBehindAnID3v2TagAgreeWithFfprobe)
+{
+    const struct {
+        const char* File;
+        TAudioInfoFormat Format;
+        const char* Title;
+    } cases[] = {
+        {"mac-behind-id3v2.ape", aifAPE, "Mac Title Behind ID3v2"},
+        {"wv-behind-id3v2.wv", aifWV, "wv-behind-id3v2"},
+    };
+    TTempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string answers = std::string(c.File) + ".answers";
+        // The ID3v2 title is the text of the tag's first frame.
+        ASSERT_EQ(ReadBytes(kWavPackDir + c.File).substr(0, 3), "ID3");
+        EXPECT_EQ(ReadBytes(kWavPackDir + c.File).find(Field(answers, "mutagen_id3v2_title")), 10u + 11u);
+        TAudioInfo info;
+        ASSERT_TRUE(info.Read(kWavPackDir + c.File));
+        EXPECT_EQ(info.Format, c.Format);
+        EXPECT_EQ(info.SampleRate, std::stoi(Field(answers, "sample_rate")));
+        EXPECT_EQ(std::stoi(Field(answers, "channels")), 2);
+        EXPECT_EQ(info.Channels, aicStereo);
+        EXPECT_NEAR(info.DurationExact, std::stod(Field(answers, "duration")), 1e-6);
+        EXPECT_EQ(info.BitRate, std::lround(std::stod(Field(answers, "bit_rate")) / 1024));
+        EXPECT_EQ(info.Title, c.Title);
+        if (c.Format == aifAPE) {
+            EXPECT_EQ(info.Title, Field(answers, "mutagen_ape_title"));
+        } else {
+            EXPECT_EQ(Field(answers, "mutagen_ape_error"), "No APE tag found");
+        }
+        EXPECT_EQ(DetectAudioFormat(kWavPackDir + c.File), c.Format);
+        const std::string unnamed = dir.File(std::string("Some Artist - ") + c.File + ".dat");
+        WriteBytes(unnamed, ReadBytes(kWavPackDir + c.File));
+        TAudioInfo byBytes;
+        ASSERT_TRUE(byBytes.Read(unnamed));
+        EXPECT_EQ(byBytes.Format, c.Format);
+        EXPECT_EQ(byBytes.SampleRate, info.SampleRate);
+        EXPECT_EQ(byBytes.Artist, info.Artist);
+    }
 }
 
 // Headers written by the fixture script, read independently by mediainfo

@@ -11,6 +11,8 @@
 #   <f>.lengths   length and bit rate (ffprobe, mediainfo, mutagen), MP3s
 #                 with a Xing or "Info" header and the lame files; the cut
 #                 MP3s also the length exiftool reads
+#   <f>.genres    the genre ffprobe, mediainfo and mutagen read for each of
+#                 several ID3v2.4 genre texts (id3v24-genre-number.mp3)
 set -euo pipefail
 cd "$(dirname "$0")"
 out=audio
@@ -79,6 +81,14 @@ id3.add(TRCK(encoding=0, text="7"))
 id3.add(COMM(encoding=0, lang="eng", desc="", text="V1 Comment"))
 id3.save(path, v1=2)
 delete(path, delete_v1=False, delete_v2=True)
+# ID3v2.4 gives an ID3v1 genre as its number alone; mutagen writes the
+# ID3v1 tag's genre byte (13, Pop) from it.
+path = f"{out}/id3v24-genre-number.mp3"
+shutil.copy(src, path)
+id3 = ID3()
+id3.add(TIT2(encoding=3, text="Genre number"))
+id3.add(TCON(encoding=3, text="13"))
+id3.save(path, v2_version=4, v1=2)
 PY
 
 # UTF-16 text without its byte-order mark, which some taggers leave out:
@@ -314,6 +324,32 @@ done
 for f in "$out"/cut-*.mp3; do
   exiftool -s3 -n -Duration "$f" | sed 's/^/exiftool_duration=/' >>"$f.lengths"
 done
+# The genre of ID3v2.4 genre texts: the fixture's "13" and, in files made
+# only for the answer, numbers in and past the genre list (126 to 191 name
+# genres the list has not) and text behind a number. One line per tool and
+# text, "<tool>_<text>=<genre>"; then the genre of the fixture's ID3v1 tag
+# as mutagen parses it.
+f="$out/id3v24-genre-number.mp3"
+for text in 13 013 125 126 191 192 255 256 300 13Rock; do
+  g="$f"
+  if [ "$text" != 13 ]; then
+    g="$tmp/genre.mp3"
+    /usr/bin/python3 - "$tmp/short.mp3" "$g" "$text" <<'PY'
+import shutil, sys
+from mutagen.id3 import ID3, TCON
+shutil.copy(sys.argv[1], sys.argv[2])
+id3 = ID3()
+id3.add(TCON(encoding=3, text=sys.argv[3]))
+id3.save(sys.argv[2], v2_version=4, v1=0)
+PY
+  fi
+  echo "ffprobe_$text=$(ffprobe -v error -show_entries format_tags=genre -of default=nw=1:nk=1 "$g")"
+  echo "mediainfo_$text=$(mediainfo --Inform='General;%Genre%' "$g")"
+  /usr/bin/python3 -c "import sys; from mutagen.id3 import ID3
+print(f'mutagen_{sys.argv[2]}=' + ', '.join(ID3(sys.argv[1])['TCON'].genres))" "$g" "$text"
+done >"$f.genres"
+/usr/bin/python3 -c "import sys; from mutagen.id3 import ParseID3v1
+print('mutagen_id3v1=' + ', '.join(ParseID3v1(open(sys.argv[1], 'rb').read()[-128:])['TCON'].genres))" "$f" >>"$f.genres"
 # The title as ffprobe, exiftool and mediainfo read it (none of them shows one).
 f="$out/frame-past-id3v2-tag.mp3"
 { echo "ffprobe=$(ffprobe -v error -show_entries format_tags=title -of default=nw=1:nk=1 "$f")"

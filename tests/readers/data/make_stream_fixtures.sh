@@ -9,6 +9,7 @@
 #   <f>.vorbiscomment  the comment fields (vorbiscomment -l), Vorbis only
 #   <f>.opusinfo   opusinfo's pre-skip and sample rates, Opus only
 #   <f>.mutagen    the tag texts (mutagen-inspect)
+#   <f>.answers    further figures of one fixture (named where it is made)
 set -euo pipefail
 cd "$(dirname "$0")"
 out=audio
@@ -79,13 +80,43 @@ for f in "$out"/ogg-vorbis.ogg "$out"/opus-44k.opus "$out"/speex-wb.spx "$out"/t
   mutagen-inspect "$f" > "$f.mutagen" || true
 done
 
+# ID3v2 tags of 3,943 bytes, as taggers that write ID3v2 to any file put in
+# front of WavPack and Monkey's Audio streams: version 2.3 with padding, and
+# version 2.4 with a footer (which allows no padding: a PRIV frame fills it).
+/usr/bin/python3 - "$tmp" <<'PY'
+import struct, sys
+def synchsafe(n):
+    return bytes((n >> s) & 0x7f for s in (21, 14, 7, 0))
+def text_frame(version, fid, text):
+    body = b'\0' + text.encode('latin-1')
+    return fid + (synchsafe(len(body)) if version == 4 else struct.pack('>I', len(body))) + b'\0\0' + body
+def id3v2(version, footer, total):
+    frames = text_frame(version, b'TIT2', 'ID3v2 Title') + text_frame(version, b'TPE1', 'ID3v2 Artist')
+    body_size = total - 10 - (10 if footer else 0)
+    if footer:
+        fill = body_size - len(frames) - 10
+        frames += b'PRIV' + synchsafe(fill) + b'\0\0' + b'dorvane\0'.ljust(fill, b'\0')
+    body = frames.ljust(body_size, b'\0')
+    head = b'ID3' + bytes([version, 0, 0x10 if footer else 0]) + synchsafe(len(body))
+    tag = head + body + (b'3DI' + head[3:] if footer else b'')
+    assert len(tag) == total
+    return tag
+open(sys.argv[1] + '/id3v23-3943.bin', 'wb').write(id3v2(3, False, 3943))
+open(sys.argv[1] + '/id3v24-footer-3943.bin', 'wb').write(id3v2(4, True, 3943))
+PY
+
 # WavPack: tagged (-w) and untagged, high, fast, extra and hybrid, mono and
-# stereo; wvunpack -s gives the figures.
+# stereo; wvunpack -s gives the figures. One more behind the version 2.4
+# ID3v2 tag, without an APE tag: 0.5 s of a quiet 44.1 kHz stereo sine.
 rm -f "$out"/wv-*
 wavpack -q -y -h -w "Artist=Wv Artist" -w "Title=Wv Title" -w "Track=0" "$tmp/s44.wav" -o "$out/wv-high-stereo.wv"
 wavpack -q -y -f -w "Title=Fast Mono" "$tmp/m48.wav" -o "$out/wv-fast-mono.wv"
 wavpack -q -y -x "$tmp/s44.wav" -o "$out/wv-extra-untagged.wv"
 wavpack -q -y -b128 -w "Title=Hybrid" "$tmp/s44.wav" -o "$out/wv-hybrid.wv"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.5:sample_rate=44100" \
+  -af volume=0.0003 -ac 2 -c:a pcm_s16le -map_metadata -1 -fflags +bitexact "$tmp/quiet-s44.wav"
+wavpack -q -y "$tmp/quiet-s44.wav" -o "$tmp/quiet-s44.wv"
+cat "$tmp/id3v24-footer-3943.bin" "$tmp/quiet-s44.wv" >"$out/wv-behind-id3v2.wv"
 # 24-bit stereo at 176.4 kHz, a rate outside the block header's table: the
 # rate stands in a sub-block of the first block.
 ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:duration=0.1:sample_rate=176400" \
@@ -208,9 +239,12 @@ for f in "$out"/wv-*.wv "$out-large"/wv-*.wv; do
 done
 
 # Monkey's Audio: Debian has no encoder, so the headers are written here, an
-# APE tag added, and mediainfo reads them independently.
+# APE tag added, and mediainfo reads them independently. Two more with the
+# whole layout ffprobe asks for (seek table, WAV header, frame data): one
+# frame of 0.5 s at 44.1 kHz behind the version 2.3 ID3v2 tag, with an APE
+# tag; the same without either and with the sample rate field 0xA3000001.
 rm -f "$out"/mac-*
-/usr/bin/python3 - "$out" <<'PY'
+/usr/bin/python3 - "$out" "$tmp" <<'PY'
 import struct, sys
 le16 = lambda v: struct.pack('<H', v)
 le32 = lambda v: struct.pack('<I', v & 0xffffffff)
@@ -225,9 +259,42 @@ old = (b'MAC ' + le16(3950) + le16(3000) + le16(0x21) + le16(1) + le32(22050) + 
 open(sys.argv[1] + '/mac-3990-synthetic.ape', 'wb').write(
     new + bytes(4000) + apetag([(b'Artist', b'Mac Artist'), (b'Title', b'Mac Title'), (b'Track', b'2')]))
 open(sys.argv[1] + '/mac-3950-synthetic.ape', 'wb').write(old + bytes(2000))
+def mac(rate, frame_bytes=1500):
+    seek, wav, blocks = 4, 44, 22050
+    desc = (b'MAC ' + le16(3990) + le16(0) + le32(52) + le32(24) + le32(seek) + le32(wav) + le32(frame_bytes)
+            + le32(0) + le32(0) + bytes(16))
+    head = le16(2000) + le16(0) + le32(73728) + le32(blocks) + le32(1) + le16(16) + le16(2) + le32(rate)
+    wavh = (b'RIFF' + le32(36 + blocks * 4) + b'WAVEfmt ' + le32(16) + le16(1) + le16(2) + le32(44100)
+            + le32(176400) + le16(4) + le16(16) + b'data' + le32(blocks * 4))
+    return desc + head + le32(52 + 24 + seek + wav) + wavh + bytes(frame_bytes)
+id3 = open(sys.argv[2] + '/id3v23-3943.bin', 'rb').read()
+open(sys.argv[1] + '/mac-behind-id3v2.ape', 'wb').write(
+    id3 + mac(44100) + apetag([(b'Artist', b'Mac Artist'), (b'Title', b'Mac Title Behind ID3v2')]))
+open(sys.argv[1] + '/mac-impossible-rate.ape', 'wb').write(mac(0xA3000001))
 PY
 for f in "$out"/mac-*.ape; do
   mediainfo --Inform="Audio;SamplingRate=%SamplingRate%\nChannels=%Channels%\nDuration=%Duration%\nBitDepth=%BitDepth%" \
     "$f" > "$f.mediainfo"
   mutagen-inspect "$f" > "$f.mutagen" 2>&1 || true
 done
+# Behind an ID3v2 tag: ffprobe's figures (its bit rate is the whole file's)
+# and the titles mutagen reads in the ID3v2 and the APE tag; mutagen-inspect
+# takes both files for MP3 and finds no frame. ffprobe refuses the rate
+# 0xA3000001 (its message without the address it prints).
+for f in "$out"/mac-behind-id3v2.ape "$out"/wv-behind-id3v2.wv; do
+  { ffprobe -v error -show_entries stream=sample_rate,channels:format=duration,bit_rate -of default=nw=1 "$f"
+    /usr/bin/python3 - "$f" <<'PY'
+import sys
+from mutagen.apev2 import APEv2, error
+from mutagen.id3 import ID3
+print(f"mutagen_id3v2_title={ID3(sys.argv[1])['TIT2']}")
+try:
+    print(f"mutagen_ape_title={APEv2(sys.argv[1])['Title']}")
+except error as e:
+    print(f"mutagen_ape_error={e}")
+PY
+  } >"$f.answers"
+done
+f="$out/mac-impossible-rate.ape"
+echo "ffprobe_error=$(ffprobe -v error -show_entries stream=sample_rate "$f" 2>&1 | sed 's/^\[[^]]*\] //' | head -n 1)" \
+  >"$f.answers"
