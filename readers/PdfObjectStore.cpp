@@ -24,6 +24,9 @@ constexpr std::size_t kKeywordCarry = 8;
 constexpr std::size_t kEntryLineLimit = 256;
 // Pairs of an object stream's header between two kept positions.
 constexpr std::size_t kHeaderStep = 64;
+// A stream expected to inflate to this many bytes or more gets its room
+// before it is inflated.
+constexpr std::uint64_t kRoomAhead = std::uint64_t(1) << 20;
 
 const TCharSet kSectionTrim = TCharSet::Range(0, 32);
 
@@ -567,13 +570,8 @@ bool TPdfObjectStore::ParseStreamHead(std::int64_t AOffset, TStreamHead& AHead)
 {
     const std::string_view text = AHead.Text;
     std::size_t pos = 0;
-    const TPdfToken number = NextPdfToken(text, pos);
-    const TPdfToken generation = NextPdfToken(text, pos);
-    const TPdfToken obj = NextPdfToken(text, pos);
-    if (number.Kind != TPdfTokenKind::Integer || generation.Kind != TPdfTokenKind::Integer ||
-        obj.Kind != TPdfTokenKind::Keyword || obj.Text != "obj")
+    if (!ReadPdfObjectHeader(text, pos, AHead.Object))
         return false;
-    AHead.Object = {number.Integer, generation.Integer};
     const std::size_t open = SkipPdfWhiteSpace(text, pos);
     const std::size_t close = PdfObjectEnd(text, open);
     if (close == npos || !IsPdfDictionary(text.substr(open)))
@@ -937,8 +935,10 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
     // points into a buffer that another read may replace.
     std::string input;
     // Room for what the stream's dictionary says it holds, no more than the
-    // limit: touched only as it fills.
-    AData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(AExpected, ALimit + 1)));
+    // limit, touched only as it fills: a large stream is not copied as it
+    // grows. A small one grows as it fills.
+    if (AExpected >= kRoomAhead)
+        AData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(AExpected, ALimit + 1)));
     char block[65536];
     int status = Z_OK;
     bool ok = true;
@@ -1085,12 +1085,8 @@ std::optional<std::string> TPdfObjectStore::PlainObject(const TPdfReference& ARe
     const std::string_view view = text;
     // The header names the object: another there is not it.
     std::size_t pos = 0;
-    const TPdfToken number = NextPdfToken(view, pos);
-    const TPdfToken generation = NextPdfToken(view, pos);
-    const TPdfToken obj = NextPdfToken(view, pos);
-    if (number.Kind != TPdfTokenKind::Integer || number.Integer != AReference.Number ||
-        generation.Kind != TPdfTokenKind::Integer || generation.Integer != AReference.Generation ||
-        obj.Kind != TPdfTokenKind::Keyword || obj.Text != "obj")
+    TPdfReference named;
+    if (!ReadPdfObjectHeader(view, pos, named) || named != AReference)
         return std::nullopt;
     const std::size_t end = found ? text.size() - 6 : text.size();
     if (pos > end)

@@ -4,17 +4,41 @@
 #include "foundation/KelUnicode.h"
 #include "readers/KelByteArrays.h"
 
+#include <array>
 #include <charconv>
+
+namespace {
+
+// Every byte's class: white space, delimiter or regular character.
+enum : unsigned char { kRegular, kWhite, kDelimiter };
+
+constexpr std::array<unsigned char, 256> MakeClasses()
+{
+    std::array<unsigned char, 256> classes{};
+    for (const char c : {'\0', '\t', '\n', '\f', '\r', ' '})
+        classes[static_cast<unsigned char>(c)] = kWhite;
+    for (const char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'})
+        classes[static_cast<unsigned char>(c)] = kDelimiter;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
+
+unsigned char ClassOf(char AChar)
+{
+    return kClasses[static_cast<unsigned char>(AChar)];
+}
+
+} // namespace
 
 bool IsPdfWhiteSpace(char AChar)
 {
-    return AChar == '\0' || AChar == '\t' || AChar == '\n' || AChar == '\f' || AChar == '\r' || AChar == ' ';
+    return ClassOf(AChar) == kWhite;
 }
 
 bool IsPdfDelimiter(char AChar)
 {
-    return AChar == '(' || AChar == ')' || AChar == '<' || AChar == '>' || AChar == '[' || AChar == ']' ||
-           AChar == '{' || AChar == '}' || AChar == '/' || AChar == '%';
+    return ClassOf(AChar) == kDelimiter;
 }
 
 std::size_t SkipPdfWhiteSpace(std::string_view AText, std::size_t APos)
@@ -39,7 +63,7 @@ constexpr auto npos = std::string_view::npos;
 // Past a run of regular characters.
 std::size_t RegularEnd(std::string_view AText, std::size_t APos)
 {
-    while (APos < AText.size() && !IsPdfWhiteSpace(AText[APos]) && !IsPdfDelimiter(AText[APos]))
+    while (APos < AText.size() && ClassOf(AText[APos]) == kRegular)
         ++APos;
     return APos;
 }
@@ -152,11 +176,25 @@ bool ReadPdfReference(std::string_view AText, std::size_t& APos, TPdfReference& 
     return true;
 }
 
-std::size_t PdfObjectEnd(std::string_view AText, std::size_t APos)
+bool ReadPdfObjectHeader(std::string_view AText, std::size_t& APos, TPdfReference& AObject)
 {
     std::size_t pos = APos;
+    const TPdfToken number = NextPdfToken(AText, pos);
+    const TPdfToken generation = NextPdfToken(AText, pos);
+    const TPdfToken obj = NextPdfToken(AText, pos);
+    if (number.Kind != TPdfTokenKind::Integer || generation.Kind != TPdfTokenKind::Integer ||
+        obj.Kind != TPdfTokenKind::Keyword || obj.Text != "obj")
+        return false;
+    AObject = {number.Integer, generation.Integer};
+    APos = pos;
+    return true;
+}
+
+std::size_t PdfObjectEnd(std::string_view AText, std::size_t APos)
+{
+    std::size_t pos = SkipPdfWhiteSpace(AText, APos);
     TPdfReference reference;
-    if (ReadPdfReference(AText, pos, reference))
+    if (pos < AText.size() && ClassOf(AText[pos]) == kRegular && ReadPdfReference(AText, pos, reference))
         return pos;
     std::size_t depth = 0;
     do {

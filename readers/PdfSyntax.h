@@ -70,6 +70,10 @@ struct TPdfReference {
 // unchanged, for anything else.
 bool ReadPdfReference(std::string_view AText, std::size_t& APos, TPdfReference& AReference);
 
+// The header "12 0 obj" that begins at APos: the object it names; APos
+// moves past "obj". False, APos unchanged, for anything else.
+bool ReadPdfObjectHeader(std::string_view AText, std::size_t& APos, TPdfReference& AObject);
+
 // Past the object that begins at APos (white space before it skipped): a
 // reference, string, name, number or keyword, or a whole array or
 // dictionary with everything inside; npos when the text ends first. A stray

@@ -21,6 +21,16 @@ inline std::string Deflate(const std::string& AData)
     return out;
 }
 
+// A cross-reference stream's row of /W [1 4 2]: type, offset or stream
+// number, generation or index.
+inline std::string Row142(int AType, std::int64_t AField, int AIndex)
+{
+    std::string r(1, static_cast<char>(AType));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        r += static_cast<char>((AField >> shift) & 0xFF);
+    return r + static_cast<char>((AIndex >> 8) & 0xFF) + static_cast<char>(AIndex & 0xFF);
+}
+
 // What the /Length of every cross-reference stream of a chain says.
 enum class TLength {
     Exact,       // the deflated rows' size
@@ -125,21 +135,15 @@ inline std::string HugeObjectStreamHeader()
     data += "10 0 obj\n<</Type /ObjStm /N 8 /First " + std::to_string(kFirst) + " /Length " +
             std::to_string(stored.size()) + " /Filter /FlateDecode>>\nstream\n" + stored + "\nendstream\nendobj\n";
     const auto xrefAt = static_cast<std::int64_t>(data.size());
-    const auto row = [](int AType, std::int64_t AField, int AIndex) {
-        std::string r(1, static_cast<char>(AType));
-        for (int shift = 24; shift >= 0; shift -= 8)
-            r += static_cast<char>((AField >> shift) & 0xFF);
-        return r + static_cast<char>((AIndex >> 8) & 0xFF) + static_cast<char>(AIndex & 0xFF);
-    };
-    std::string rows = row(0, 0, 0xFFFF);
+    std::string rows = Row142(0, 0, 0xFFFF);
     for (int n = 1; n <= 4; ++n)
-        rows += row(1, offsets[n], 0);
+        rows += Row142(1, offsets[n], 0);
     for (int n = 5; n <= 9; ++n)
-        rows += row(0, 0, 0);
-    rows += row(1, streamAt, 0);
+        rows += Row142(0, 0, 0);
+    rows += Row142(1, streamAt, 0);
     for (int k = 0; k < 8; ++k)
-        rows += row(2, 10, k);
-    rows += row(1, xrefAt, 0);
+        rows += Row142(2, 10, k);
+    rows += Row142(1, xrefAt, 0);
     const std::string stream = Deflate(rows);
     data += "19 0 obj\n<</Type /XRef /Size 20 /W [1 4 2] /Root 1 0 R /Info 4 0 R /Length " +
             std::to_string(stream.size()) + " /Filter /FlateDecode>>\nstream\n" + stream +
@@ -259,18 +263,12 @@ inline std::string OrdinaryCompressed(std::size_t ASize, int APages)
             std::to_string(header.size()) + " /Length " + std::to_string(objects.size()) +
             " /Filter /FlateDecode>>\nstream\n" + objects + "\nendstream\nendobj\n";
     const auto xrefAt = static_cast<std::int64_t>(data.size());
-    const auto row = [](int AType, std::int64_t AField, int AIndex) {
-        std::string r(1, static_cast<char>(AType));
-        for (int shift = 24; shift >= 0; shift -= 8)
-            r += static_cast<char>((AField >> shift) & 0xFF);
-        return r + static_cast<char>((AIndex >> 8) & 0xFF) + static_cast<char>(AIndex & 0xFF);
-    };
     // Rows 0 to 5, then the pages; the stream itself is the last object.
-    std::string table = row(0, 0, 0xFFFF) + row(2, 5, 0) + row(2, 5, 1) + row(2, 5, 2) + row(1, contentAt, 0) +
-                        row(1, streamAt, 0);
+    std::string table = Row142(0, 0, 0xFFFF) + Row142(2, 5, 0) + Row142(2, 5, 1) + Row142(2, 5, 2) +
+                        Row142(1, contentAt, 0) + Row142(1, streamAt, 0);
     for (int k = 0; k < APages; ++k)
-        table += row(2, 5, 3 + k);
-    table += row(1, xrefAt, 0);
+        table += Row142(2, 5, 3 + k);
+    table += Row142(1, xrefAt, 0);
     const std::string rowsData = Deflate(table);
     data += std::to_string(6 + APages) + " 0 obj\n<</Type /XRef /Size " + std::to_string(7 + APages) +
             " /W [1 4 2] /Root 2 0 R /Info 1 0 R /Length " + std::to_string(rowsData.size()) +
