@@ -132,6 +132,10 @@ public:
     // not all lie inside the data. For look-ahead far from the scan.
     bool PeekAt(std::uint64_t APos, void* ADest, std::size_t ACount);
 
+    // Bytes taken from the file so far (0 over memory): what a read costs,
+    // counted for tests and benchmarks.
+    std::uint64_t FileBytesRead() const { return FFileBytesRead; }
+
     // EReadCanceled when the stop flag is set.
     void CheckStop() const;
     // For the parsers a reader hands its bytes to.
@@ -153,4 +157,5 @@ private:
     std::unique_ptr<TPlatformInputFile> FFile;
     std::string FWindow;
     std::uint64_t FWinStart = 0;
+    std::uint64_t FFileBytesRead = 0;
 };

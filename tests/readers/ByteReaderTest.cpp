@@ -110,6 +110,32 @@ TEST(ByteReader, FileReadsAcrossWindowsAndLargeReads)
     EXPECT_EQ(scanned, data);
 }
 
+// What a reader takes from the file: whole windows, reads larger than a
+// window straight from the file, look-ahead outside the window.
+TEST(ByteReader, CountsTheBytesTakenFromTheFile)
+{
+    TTempFolder dir;
+    const std::string path = dir.Path() + "count.bin";
+    const std::uint64_t size = 2 * TByteReader::kWindowSize + 100;
+    std::ofstream(path, std::ios::binary) << std::string(size, 'c');
+    TByteReader reader;
+    ASSERT_TRUE(reader.OpenFile(path));
+    EXPECT_EQ(reader.FileBytesRead(), 0u);
+    reader.U32LE();
+    reader.Seek(100);
+    reader.U32LE();
+    EXPECT_EQ(reader.FileBytesRead(), TByteReader::kWindowSize);
+    char peek[8];
+    EXPECT_TRUE(reader.PeekAt(size - 8, peek, sizeof peek));
+    EXPECT_EQ(reader.FileBytesRead(), TByteReader::kWindowSize + 8);
+    reader.Seek(10);
+    reader.ReadBytes(TByteReader::kWindowSize + 1);
+    EXPECT_EQ(reader.FileBytesRead(), 2 * TByteReader::kWindowSize + 9);
+    TByteReader memory(kBytes);
+    memory.U64LE();
+    EXPECT_EQ(memory.FileBytesRead(), 0u);
+}
+
 TEST(ByteReader, StopFlagEndsAFileScanAtTheNextRefill)
 {
     TTempFolder dir;
