@@ -120,6 +120,17 @@ std::string_view TByteReader::Window(std::uint64_t APos, std::size_t ACount)
     return std::string_view(FWindow).substr(offset, ACount);
 }
 
+std::string_view TByteReader::HeldFrom(std::uint64_t APos)
+{
+    if (APos >= FSize)
+        return {};
+    if (!FFile)
+        return FBytes.substr(static_cast<std::size_t>(APos));
+    if (APos < FWinStart || APos >= FWinStart + FWindow.size())
+        Refill(APos);
+    return std::string_view(FWindow).substr(static_cast<std::size_t>(APos - FWinStart));
+}
+
 bool TByteReader::PeekAt(std::uint64_t APos, void* ADest, std::size_t ACount)
 {
     if (APos > FSize || ACount > FSize - APos) {

@@ -59,6 +59,8 @@ void CheckNumbersAndBounds(TByteReader& R)
     EXPECT_FALSE(R.PeekAt(9, four, 4));
     EXPECT_EQ(std::string(four, 4), std::string(4, '\0'));
     EXPECT_FALSE(R.PeekAt(0xFFFFFFFFFFFFFFF0ull, four, 4));
+    EXPECT_EQ(R.HeldFrom(10), std::string("\x80\x81"));
+    EXPECT_EQ(R.HeldFrom(12), std::string());
     EXPECT_EQ(R.Pos(), 1u);
 }
 
@@ -87,14 +89,22 @@ TEST(ByteReader, MissingFileAndFolderAreNoFile)
     EXPECT_FALSE(reader.OpenFile(dir.Path()));
 }
 
+// A file of ASize bytes whose pattern does not repeat within a window; gives
+// its bytes.
+std::string WritePatternedFile(const std::string& APath, std::size_t ASize)
+{
+    std::string data(ASize, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    std::ofstream(APath, std::ios::binary) << data;
+    return data;
+}
+
 TEST(ByteReader, FileReadsAcrossWindowsAndLargeReads)
 {
     TTempFolder dir;
     const std::string path = dir.Path() + "large.bin";
-    std::string data(3 * TByteReader::kWindowSize + 17, '\0');
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(i * 7 + i / 251);
-    std::ofstream(path, std::ios::binary) << data;
+    const std::string data = WritePatternedFile(path, 3 * TByteReader::kWindowSize + 17);
 
     TByteReader reader;
     ASSERT_TRUE(reader.OpenFile(path));
@@ -134,6 +144,34 @@ TEST(ByteReader, CountsTheBytesTakenFromTheFile)
     TByteReader memory(kBytes);
     memory.U64LE();
     EXPECT_EQ(memory.FileBytesRead(), 0u);
+}
+
+// HeldFrom gives what the window holds from a position on and refills only
+// when it holds nothing there: a walk through it reads each byte once.
+TEST(ByteReader, HeldFromReadsOnlyWhatTheReaderDoesNotHold)
+{
+    TTempFolder dir;
+    const std::string path = dir.Path() + "held.bin";
+    const std::string data = WritePatternedFile(path, 2 * TByteReader::kWindowSize + 17);
+    constexpr std::size_t kWindow = TByteReader::kWindowSize;
+    TByteReader walker;
+    ASSERT_TRUE(walker.OpenFile(path));
+    std::string walked;
+    for (std::string_view held = walker.HeldFrom(0); !held.empty(); held = walker.HeldFrom(walked.size()))
+        walked += held;
+    EXPECT_EQ(walked, data);
+    EXPECT_EQ(walker.FileBytesRead(), data.size());
+
+    TByteReader reader;
+    ASSERT_TRUE(reader.OpenFile(path));
+    EXPECT_EQ(reader.HeldFrom(5), data.substr(5, kWindow));
+    // The last bytes of the window are held: nothing is read for them.
+    EXPECT_EQ(reader.HeldFrom(kWindow), data.substr(kWindow, 5));
+    EXPECT_EQ(reader.FileBytesRead(), kWindow);
+    EXPECT_EQ(reader.HeldFrom(kWindow + 5), data.substr(kWindow + 5, kWindow));
+    EXPECT_EQ(reader.FileBytesRead(), 2 * kWindow);
+    EXPECT_EQ(reader.HeldFrom(data.size()), std::string());
+    EXPECT_EQ(reader.Pos(), 0u);
 }
 
 TEST(ByteReader, StopFlagEndsAFileScanAtTheNextRefill)

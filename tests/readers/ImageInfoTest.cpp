@@ -548,7 +548,8 @@ TEST(ImageInfo, BitmapHeaderBySize)
 // Faults of files met in use, rebuilt byte by byte with the answers of
 // identify, exiftool and PIL (data/make_header_fault_fixtures.py): bytes that
 // belong to no segment between two JPEG segments, which libjpeg passes over to
-// the next marker; TIFF directory chains that come back to a directory
+// the next marker; thousands of tiny segments before the frame header; TIFF
+// directory chains that come back to a directory
 // already counted, which PIL and identify count once; sides no image has,
 // which identify and PIL refuse and which show nothing.
 TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
@@ -561,7 +562,7 @@ TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
         {"jpeg-app14-length-one-short.jpg", iifJPG}, {"jpeg-stray-ff00-after-com.jpg", iifJPG},
         {"tiff-ifd-chain-to-itself.tif", iifTIFF},   {"tiff-ifd-chain-a-b-a.tif", iifTIFF},
         {"bmp-negative-width.bmp", iifUnknow},       {"ppm-height-past-32-bits.ppm", iifUnknow},
-        {"ppm-negative-height.ppm", iifUnknow},
+        {"ppm-negative-height.ppm", iifUnknow},      {"jpeg-many-tiny-segments.jpg", iifJPG},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -645,6 +646,40 @@ TEST(ImageInfo, JpegMarkerSearchBetweenSegments)
             EXPECT_EQ(info.Format(), iifJPG);
             EXPECT_EQ(info.ResolutionX, 72);
         }
+    }
+}
+
+// However many segments stand before the frame header, each byte of the file
+// is read from it about once: the search for the next marker looks at what
+// the reader holds before it asks for more. The bytes are counted by the
+// reader. The fixture's 2,000 empty APP15 segments (identify and PIL read it
+// at 40 x 30) fit one window; with 20,000 more of five bytes in front the
+// file spans two windows, and segments lie across their edge.
+TEST(ImageInfo, JpegBytesAreReadOnceWhateverItsSegments)
+{
+    const std::string fixture = ReadBytes(kImageDir + "header-faults/jpeg-many-tiny-segments.jpg");
+    std::string more;
+    for (int i = 0; i < 20000; ++i)
+        more += ImageBytes({0xFF, 0xEF, 0, 3, i & 0x7F});
+    TTempFolder dir;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"the fixture", fixture},
+        {"past a window", fixture.substr(0, 2) + more + fixture.substr(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = dir.File("segments.jpg");
+        WriteBytes(file, c.Bytes);
+        TByteReader reader;
+        ASSERT_TRUE(reader.OpenFile(file));
+        TImageInfo info;
+        EXPECT_TRUE(info.ReadFrom(reader, "jpg"));
+        EXPECT_EQ(info.Width, 40);
+        EXPECT_EQ(info.Height, 30);
+        EXPECT_LE(reader.FileBytesRead(), 2 * c.Bytes.size());
     }
 }
 

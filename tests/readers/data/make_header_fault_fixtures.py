@@ -85,6 +85,9 @@ CASES = {
     "jpeg-app14-length-one-short.jpg": jpeg(adobe_one_short()),
     # 0xFF 0x00 is no marker: the search goes on behind it.
     "jpeg-stray-ff00-after-com.jpg": jpeg(segment(0xFE, b"x") + b"\x01\xff\x00\x02"),
+    # 2,000 empty APP15 segments before the tables and the frame header: the
+    # search for each next marker reads no byte from the file again.
+    "jpeg-many-tiny-segments.jpg": jpeg(segment(0xEF, b"") * 2000),
     # Directory chains that come back: to the first directory itself, and
     # from the second one to the first.
     "tiff-ifd-chain-to-itself.tif": tiff_pages([0]),
