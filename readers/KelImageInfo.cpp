@@ -233,23 +233,30 @@ bool TImageInfo::Read(std::string_view AFileName, const std::atomic<bool>* AStop
 
 bool TImageInfo::ReadByFormat(TByteReader& AReader, TImageInfoFormat AFormat)
 {
+    bool result = false;
     // A header cut short fails its reader; other read errors go on up.
     try {
         AReader.Seek(0);
         switch (AFormat) {
-        case iifJPG: return ReadJPEG(AReader);
-        case iifPNG: return ReadPNG(AReader);
-        case iifBMP: return ReadBMP(AReader);
-        case iifGIF: return ReadGIF(AReader);
-        case iifTIFF: return ReadTIFF(AReader);
-        case iifICO: case iifCUR: return ReadICO(AReader);
-        case iifPSD: return ReadPSD(AReader);
-        case iifPBM: case iifPGM: case iifPPM: case iifPAM: case iifPFM: return ReadPNM(AReader);
-        default: return false; // TGA has no reader
+        case iifJPG: result = ReadJPEG(AReader); break;
+        case iifPNG: result = ReadPNG(AReader); break;
+        case iifBMP: result = ReadBMP(AReader); break;
+        case iifGIF: result = ReadGIF(AReader); break;
+        case iifTIFF: result = ReadTIFF(AReader); break;
+        case iifICO: case iifCUR: result = ReadICO(AReader); break;
+        case iifPSD: result = ReadPSD(AReader); break;
+        case iifPBM: case iifPGM: case iifPPM: case iifPAM: case iifPFM: result = ReadPNM(AReader); break;
+        default: break; // TGA has no reader
         }
     } catch (const EReadPastEnd&) {
-        return false;
     }
+    // What a reader met before it failed without the image's size (a JPEG's
+    // JFIF density ahead of a frame header never reached) describes no image
+    // the file holds: nothing is shown. One that failed after the size keeps
+    // what it read.
+    if (!result && (Width < 1 || Height < 1))
+        ClearValues();
+    return result;
 }
 
 bool TImageInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
@@ -475,10 +482,9 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
     const std::uint8_t flags = h[10];
     Width = LoadU16LE(h + 6);
     Height = LoadU16LE(h + 8);
-    if (Width == 0 || Height == 0) {
-        ClearValues();
-        return false;
-    }
+    // A logical screen with a side of 0 leaves the size to the first image,
+    // as identify and PIL take it.
+    const bool sizeFromImage = Width == 0 || Height == 0;
     ColorDepth = (flags & 7) + 1;
     Quality = 100;
     // Count the image descriptors by walking the blocks; the walk ends at the
@@ -497,6 +503,10 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
             if (block == 0x2C) {
                 unsigned char d[9];
                 AReader.Read(d, sizeof d);
+                if (count == 0 && sizeFromImage) {
+                    Width = LoadU16LE(d + 4);
+                    Height = LoadU16LE(d + 6);
+                }
                 ++count;
                 if (d[8] & 0x80)
                     AReader.Skip(3u << ((d[8] & 7) + 1));
@@ -510,6 +520,10 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
             }
         }
     } catch (const EReadPastEnd&) {
+    }
+    if (Width == 0 || Height == 0) {
+        ClearValues();
+        return false;
     }
     ImageCount = count;
     FFormat = iifGIF;
