@@ -5,7 +5,8 @@
 // same folders in the same run (each skipped with a message when the tool is
 // not installed). All read from the page cache after the first pass.
 // Beside them, TImageInfo::Read of one file again and again for each fault
-// shape of the image headers, next to the ordinary file it is made from.
+// shape of the image headers, next to the ordinary file it is made from,
+// with the bytes and read calls each read costs as the kernel counts them.
 #include "readers/KelAudioInfo.h"
 #include "readers/KelAudioInfoMP3.h"
 #include "readers/KelAudioInfoWAV.h"
@@ -280,6 +281,29 @@ std::string TiffChainPastTheLimit()
     return t;
 }
 
+std::string CameraJpeg()
+{
+    std::ifstream in(DORVANE_READER_FIXTURES "/image/camera/jpeg-exif-camera.jpg", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The camera JPEG with ACount copies of ASegment between its Exif segment
+// and its tables: tiny segments before the frame header.
+std::string CameraJpegWithSegments(const std::string& ASegment, std::size_t ACount)
+{
+    std::string j = CameraJpeg();
+    const std::size_t afterExif = 4 + LoadU16BE(j.data() + 4);
+    std::string segments;
+    segments.reserve(ASegment.size() * ACount);
+    for (std::size_t i = 0; i < ACount; ++i)
+        segments += ASegment;
+    return j.insert(afterExif, segments);
+}
+
+// APP15 with four bytes of its own (8 bytes), and APP1 with none (4 bytes).
+const std::string kApp15Segment("\xFF\xEF\x00\x06\x00\x00\x00\x00", 8);
+const std::string kApp1Segment("\xFF\xE1\x00\x02", 4);
+
 std::string WithPrefixReplaced(std::string ABytes, const std::string& AOld, const std::string& ANew)
 {
     return ABytes.replace(0, AOld.size(), ANew);
@@ -304,6 +328,10 @@ public:
             {"jpeg_app14_length_one_short.jpg", HeaderFault("jpeg-app14-length-one-short.jpg")},
             {"jpeg_stray_ff00_after_com.jpg", HeaderFault("jpeg-stray-ff00-after-com.jpg")},
             {"jpeg_mebibyte_of_stray_bytes.jpg", JpegWithStrayBytes(1 << 20)},
+            {"jpeg_camera.jpg", CameraJpeg()},
+            {"jpeg_100000_app15_segments.jpg", CameraJpegWithSegments(kApp15Segment, 100000)},
+            {"jpeg_300000_app15_segments.jpg", CameraJpegWithSegments(kApp15Segment, 300000)},
+            {"jpeg_1000000_app1_segments.jpg", CameraJpegWithSegments(kApp1Segment, 1000000)},
             {"tiff_one_page.tif", TiffChainEnded(HeaderFault("tiff-ifd-chain-to-itself.tif"))},
             {"tiff_chain_to_itself.tif", HeaderFault("tiff-ifd-chain-to-itself.tif")},
             {"tiff_two_pages.tif", TiffChainEnded(HeaderFault("tiff-ifd-chain-a-b-a.tif"))},
@@ -331,14 +359,42 @@ private:
     std::string FPath;
 };
 
+// The bytes and read calls of this process so far, as the kernel counts
+// them; the same for any build, whatever its reader counts itself.
+struct TReadCount {
+    double Bytes = 0;
+    double Calls = 0;
+};
+
+TReadCount ReadCount()
+{
+    TReadCount count;
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        double value = 0;
+        io >> value;
+        if (key == "rchar:")
+            count.Bytes = value;
+        else if (key == "syscr:")
+            count.Calls = value;
+    }
+    return count;
+}
+
 void BM_ImageShape(benchmark::State& AState, const char* AFile)
 {
     static const TShapeFiles shapes;
     const std::string file = shapes.File(AFile);
+    const TReadCount before = ReadCount();
     for (auto _ : AState) {
         TImageInfo info;
         benchmark::DoNotOptimize(info.Read(file));
     }
+    const TReadCount after = ReadCount();
+    const double reads = double(AState.iterations());
+    AState.counters["bytes_read"] = (after.Bytes - before.Bytes) / reads;
+    AState.counters["read_calls"] = (after.Calls - before.Calls) / reads;
+    AState.counters["file_bytes"] = double(fs::file_size(file));
 }
 
 } // namespace
@@ -349,6 +405,13 @@ BENCHMARK_CAPTURE(BM_ImageShape, jpeg_stray_bytes_after_app13, "jpeg_stray_bytes
 BENCHMARK_CAPTURE(BM_ImageShape, jpeg_app14_length_one_short, "jpeg_app14_length_one_short.jpg");
 BENCHMARK_CAPTURE(BM_ImageShape, jpeg_stray_ff00_after_com, "jpeg_stray_ff00_after_com.jpg");
 BENCHMARK_CAPTURE(BM_ImageShape, jpeg_mebibyte_of_stray_bytes, "jpeg_mebibyte_of_stray_bytes.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_camera, "jpeg_camera.jpg");
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_100000_app15_segments, "jpeg_100000_app15_segments.jpg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_300000_app15_segments, "jpeg_300000_app15_segments.jpg")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImageShape, jpeg_1000000_app1_segments, "jpeg_1000000_app1_segments.jpg")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImageShape, tiff_one_page, "tiff_one_page.tif");
 BENCHMARK_CAPTURE(BM_ImageShape, tiff_chain_to_itself, "tiff_chain_to_itself.tif");
 BENCHMARK_CAPTURE(BM_ImageShape, tiff_two_pages, "tiff_two_pages.tif");

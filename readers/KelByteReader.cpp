@@ -45,6 +45,7 @@ bool TByteReader::OpenFile(const std::string& AFileName, const std::atomic<bool>
     FFile = std::move(file);
     FWindow.clear();
     FWinStart = 0;
+    FFileBytesRead = 0;
     return true;
 }
 
@@ -88,6 +89,7 @@ void TByteReader::Refill(std::uint64_t APos)
         throw EFileReadError("Cannot read file \"" + FName + "\": " + ErrorText(result.ErrorCode), FName,
                              result.ErrorCode);
     }
+    FFileBytesRead += done;
     // A file that shrank since it was opened simply ends earlier.
     FWindow.resize(done);
 }
@@ -100,6 +102,7 @@ void TByteReader::ReadFileAt(std::uint64_t APos, void* ADest, std::size_t ACount
     if (!FFile->ReadAt(APos, ADest, ACount, done, result))
         throw EFileReadError("Cannot read file \"" + FName + "\": " + ErrorText(result.ErrorCode), FName,
                              result.ErrorCode);
+    FFileBytesRead += done;
     if (done != ACount)
         ThrowPastEnd(ACount);
 }
@@ -115,6 +118,17 @@ std::string_view TByteReader::Window(std::uint64_t APos, std::size_t ACount)
         Refill(APos);
     const auto offset = static_cast<std::size_t>(APos - FWinStart);
     return std::string_view(FWindow).substr(offset, ACount);
+}
+
+std::string_view TByteReader::HeldFrom(std::uint64_t APos)
+{
+    if (APos >= FSize)
+        return {};
+    if (!FFile)
+        return FBytes.substr(static_cast<std::size_t>(APos));
+    if (APos < FWinStart || APos >= FWinStart + FWindow.size())
+        Refill(APos);
+    return std::string_view(FWindow).substr(static_cast<std::size_t>(APos - FWinStart));
 }
 
 bool TByteReader::PeekAt(std::uint64_t APos, void* ADest, std::size_t ACount)
@@ -136,6 +150,7 @@ bool TByteReader::PeekAt(std::uint64_t APos, void* ADest, std::size_t ACount)
     if (!FFile->ReadAt(APos, ADest, ACount, done, result))
         throw EFileReadError("Cannot read file \"" + FName + "\": " + ErrorText(result.ErrorCode), FName,
                              result.ErrorCode);
+    FFileBytesRead += done;
     if (done != ACount) {
         std::memset(ADest, 0, ACount);
         return false;

@@ -127,10 +127,20 @@ public:
     // without moving the position. The view lives until the next call on the
     // reader. Made for scans that look at every byte.
     std::string_view Window(std::uint64_t APos, std::size_t ACount);
+    // The bytes from APos on that the reader holds, at least one unless APos
+    // is at the end, without moving the position: the rest of the window
+    // when APos lies in it, else a window refilled from APos. The view lives
+    // until the next call on the reader. Made for scans that step forward
+    // through what is at hand, so that no byte is read from the file twice.
+    std::string_view HeldFrom(std::uint64_t APos);
     // ACount bytes from APos into ADest without moving the position and
     // without disturbing the window; false (ADest zero-filled) when they do
     // not all lie inside the data. For look-ahead far from the scan.
     bool PeekAt(std::uint64_t APos, void* ADest, std::size_t ACount);
+
+    // Bytes taken from the file so far (0 over memory): what a read costs,
+    // counted for tests and benchmarks.
+    std::uint64_t FileBytesRead() const { return FFileBytesRead; }
 
     // EReadCanceled when the stop flag is set.
     void CheckStop() const;
@@ -153,4 +163,5 @@ private:
     std::unique_ptr<TPlatformInputFile> FFile;
     std::string FWindow;
     std::uint64_t FWinStart = 0;
+    std::uint64_t FFileBytesRead = 0;
 };

@@ -233,23 +233,30 @@ bool TImageInfo::Read(std::string_view AFileName, const std::atomic<bool>* AStop
 
 bool TImageInfo::ReadByFormat(TByteReader& AReader, TImageInfoFormat AFormat)
 {
+    bool result = false;
     // A header cut short fails its reader; other read errors go on up.
     try {
         AReader.Seek(0);
         switch (AFormat) {
-        case iifJPG: return ReadJPEG(AReader);
-        case iifPNG: return ReadPNG(AReader);
-        case iifBMP: return ReadBMP(AReader);
-        case iifGIF: return ReadGIF(AReader);
-        case iifTIFF: return ReadTIFF(AReader);
-        case iifICO: case iifCUR: return ReadICO(AReader);
-        case iifPSD: return ReadPSD(AReader);
-        case iifPBM: case iifPGM: case iifPPM: case iifPAM: case iifPFM: return ReadPNM(AReader);
-        default: return false; // TGA has no reader
+        case iifJPG: result = ReadJPEG(AReader); break;
+        case iifPNG: result = ReadPNG(AReader); break;
+        case iifBMP: result = ReadBMP(AReader); break;
+        case iifGIF: result = ReadGIF(AReader); break;
+        case iifTIFF: result = ReadTIFF(AReader); break;
+        case iifICO: case iifCUR: result = ReadICO(AReader); break;
+        case iifPSD: result = ReadPSD(AReader); break;
+        case iifPBM: case iifPGM: case iifPPM: case iifPAM: case iifPFM: result = ReadPNM(AReader); break;
+        default: break; // TGA has no reader
         }
     } catch (const EReadPastEnd&) {
-        return false;
     }
+    // What a reader met before it failed without the image's size (a JPEG's
+    // JFIF density ahead of a frame header never reached) describes no image
+    // the file holds: nothing is shown. One that failed after the size keeps
+    // what it read.
+    if (!result && (Width < 1 || Height < 1))
+        ClearValues();
+    return result;
 }
 
 bool TImageInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
@@ -299,33 +306,42 @@ bool IsJFIFSegment(TByteReader& AReader)
 // libjpeg's marker search does: bytes that belong to no segment are passed
 // over up to a 0xFF (some writers leave a few after a segment), fill bytes
 // 0xFF before a code too, and 0xFF 0x00 is no marker. False when no 0xFF
-// stands before ALimit - 1 or the file ends in fill bytes. A window at a
-// time, so a long run of stray bytes costs a memchr, not a read per byte.
+// stands before ALimit - 1 or the file ends in fill bytes. It looks through
+// what the reader holds before it asks for more, so that a file of many tiny
+// segments is read once, not a window per segment.
 bool NextJPEGMarker(TByteReader& AReader, std::int64_t ALimit, std::uint8_t& AMarker)
 {
     std::uint64_t pos = AReader.Pos();
     for (;;) {
         if (std::int64_t(pos) + 1 >= ALimit)
             return false;
-        const std::string_view stray = AReader.Window(pos, std::size_t(ALimit - 1 - std::int64_t(pos)));
-        const auto* ff = static_cast<const char*>(std::memchr(stray.data(), 0xFF, stray.size()));
+        const std::int64_t beforeLimit = ALimit - 1 - std::int64_t(pos);
+        std::string_view held = AReader.HeldFrom(pos);
+        const auto stray = std::size_t(std::min<std::int64_t>(std::int64_t(held.size()), beforeLimit));
+        if (stray == 0)
+            return false; // the file shrank since it was opened
+        // Between segments the marker mostly comes at once.
+        const auto* ff = held[0] == char(0xFF) ? held.data()
+                                               : static_cast<const char*>(std::memchr(held.data(), 0xFF, stray));
         if (!ff) {
-            pos += stray.size();
+            pos += stray;
             continue;
         }
-        pos += std::uint64_t(ff - stray.data()) + 1;
-        std::uint8_t code = 0xFF;
-        while (code == 0xFF) {
-            const std::string_view fill = AReader.Window(pos, TByteReader::kWindowSize);
-            if (fill.empty())
+        // Fill bytes up to the code, from the same view while it lasts.
+        std::size_t at = std::size_t(ff - held.data()) + 1;
+        for (;;) {
+            while (at < held.size() && held[at] == char(0xFF))
+                ++at;
+            if (at < held.size())
+                break;
+            pos += at;
+            held = AReader.HeldFrom(pos);
+            at = 0;
+            if (held.empty())
                 return false;
-            const auto it = std::find_if(fill.begin(), fill.end(), [](char c) { return c != char(0xFF); });
-            pos += std::uint64_t(it - fill.begin());
-            if (it != fill.end()) {
-                code = static_cast<std::uint8_t>(*it);
-                ++pos;
-            }
         }
+        const auto code = static_cast<std::uint8_t>(held[at]);
+        pos += at + 1;
         if (code != 0) {
             AReader.Seek(pos);
             AMarker = code;
@@ -466,10 +482,9 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
     const std::uint8_t flags = h[10];
     Width = LoadU16LE(h + 6);
     Height = LoadU16LE(h + 8);
-    if (Width == 0 || Height == 0) {
-        ClearValues();
-        return false;
-    }
+    // A logical screen with a side of 0 leaves the size to the first image,
+    // as identify and PIL take it.
+    const bool sizeFromImage = Width == 0 || Height == 0;
     ColorDepth = (flags & 7) + 1;
     Quality = 100;
     // Count the image descriptors by walking the blocks; the walk ends at the
@@ -488,6 +503,10 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
             if (block == 0x2C) {
                 unsigned char d[9];
                 AReader.Read(d, sizeof d);
+                if (count == 0 && sizeFromImage) {
+                    Width = LoadU16LE(d + 4);
+                    Height = LoadU16LE(d + 6);
+                }
                 ++count;
                 if (d[8] & 0x80)
                     AReader.Skip(3u << ((d[8] & 7) + 1));
@@ -501,6 +520,10 @@ bool TImageInfo::ReadGIF(TByteReader& AReader)
             }
         }
     } catch (const EReadPastEnd&) {
+    }
+    if (Width == 0 || Height == 0) {
+        ClearValues();
+        return false;
     }
     ImageCount = count;
     FFormat = iifGIF;

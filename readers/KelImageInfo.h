@@ -49,9 +49,10 @@ public:
     // anything but a regular file) gives false and touches nothing. A file
     // that exists but cannot be opened or read raises EFileOpenError or
     // EFileReadError; AStop set from another thread raises EReadCanceled.
-    // A width or height no image can have (0, negative, past the format's
-    // field or past 2^31 - 1) fails with no value shown; a reader that fails
-    // after its sizes keeps what it read.
+    // A reader that fails before it knows the image's size, or meets a width
+    // or height no image can have (0, negative, past the format's field or
+    // past 2^31 - 1), fails with no value shown; one that fails after its
+    // sizes keeps what it read.
     bool Read(std::string_view AFileName, const std::atomic<bool>* AStop = nullptr);
     // The same steps over an open reader; AExtension (without the dot, any
     // case) chooses the first reader. FileName is not touched.

@@ -1846,6 +1846,41 @@ TEST(ReadOutVideoImage, NothingFoundShowsBlankCells)
     EXPECT_EQ(exported["clip.avi"][3], "00:02");
 }
 
+// An image whose read fails before its size is known shows nothing, not the
+// density its JFIF segment gave on the way: a JPEG cut off after that
+// segment and one with a second SOI behind it (identify refuses both:
+// "insufficient image data", "two SOI markers"; the fixtures are made by
+// tests/readers/data/make_header_fault_fixtures.py) showed 0, 0, 0, 0 and
+// 72 dpi. The whole JPEG beside them keeps its values (40 x 30 at 300 dpi,
+// exiftool).
+TEST(ReadOutVideoImage, ImageReadFailedBeforeItsSizeShowsBlankCells)
+{
+    const std::string fixtures = std::string(DORVANE_TESTS_DIR) + "/readers/data/image/";
+    TTempFolder dir;
+    for (const char* name : {"header-faults/jpeg-cut-after-jfif.jpg", "header-faults/jpeg-second-soi.jpg",
+                             "jpeg-300dpi.jpg"})
+        WriteBytes(dir.File(std::filesystem::path(name).filename().string()), ReadBytes(fixtures + name));
+    TFileListViewCore list;
+    AddFolderUnread(list, dir.Path());
+    ShowColumns(list, {flvColName, flvColImageWidth, flvColImageHeight, flvColImageAspectRatio,
+                       flvColImageColorDepth, flvColImageImgCount, flvColImageResHoriz, flvColImageResVert});
+    list.ShownColumnsChanged();
+    ASSERT_TRUE(list.ReadOutImageInfo);
+    ASSERT_TRUE(WaitForReadOuts(list));
+
+    using TCells = std::vector<std::string>;
+    const TCells nothing(7, " ");
+    const std::map<std::string, TCells> expected = {
+        {"jpeg-cut-after-jfif.jpg", nothing},
+        {"jpeg-second-soi.jpg", nothing},
+        {"jpeg-300dpi.jpg", {"40", "30", "4:3", "24", "1", "300", "300"}},
+    };
+    TCellsByName shown, exported;
+    ShownAndOutputCellsByName(list, shown, exported);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(exported["jpeg-cut-after-jfif.jpg"], TCells(7, ""));
+}
+
 // Durations no clock shows, beside an AVI that keeps its 2 s (ffprobe):
 // - a damaged MP4 whose movie header claims 2^64 - 2 seconds at time scale 1
 //   (exiftool reads 213503982334601 days, ffprobe -2 s) showed "-30:-8": its

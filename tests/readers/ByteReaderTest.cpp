@@ -59,6 +59,8 @@ void CheckNumbersAndBounds(TByteReader& R)
     EXPECT_FALSE(R.PeekAt(9, four, 4));
     EXPECT_EQ(std::string(four, 4), std::string(4, '\0'));
     EXPECT_FALSE(R.PeekAt(0xFFFFFFFFFFFFFFF0ull, four, 4));
+    EXPECT_EQ(R.HeldFrom(10), std::string("\x80\x81"));
+    EXPECT_EQ(R.HeldFrom(12), std::string());
     EXPECT_EQ(R.Pos(), 1u);
 }
 
@@ -87,14 +89,22 @@ TEST(ByteReader, MissingFileAndFolderAreNoFile)
     EXPECT_FALSE(reader.OpenFile(dir.Path()));
 }
 
+// A file of ASize bytes whose pattern does not repeat within a window; gives
+// its bytes.
+std::string WritePatternedFile(const std::string& APath, std::size_t ASize)
+{
+    std::string data(ASize, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    std::ofstream(APath, std::ios::binary) << data;
+    return data;
+}
+
 TEST(ByteReader, FileReadsAcrossWindowsAndLargeReads)
 {
     TTempFolder dir;
     const std::string path = dir.Path() + "large.bin";
-    std::string data(3 * TByteReader::kWindowSize + 17, '\0');
-    for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<char>(i * 7 + i / 251);
-    std::ofstream(path, std::ios::binary) << data;
+    const std::string data = WritePatternedFile(path, 3 * TByteReader::kWindowSize + 17);
 
     TByteReader reader;
     ASSERT_TRUE(reader.OpenFile(path));
@@ -108,6 +118,60 @@ TEST(ByteReader, FileReadsAcrossWindowsAndLargeReads)
     for (std::uint64_t p = 0; p < reader.Size(); ++p)
         scanned += reader.Window(p, 4).front();
     EXPECT_EQ(scanned, data);
+}
+
+// What a reader takes from the file: whole windows, reads larger than a
+// window straight from the file, look-ahead outside the window.
+TEST(ByteReader, CountsTheBytesTakenFromTheFile)
+{
+    TTempFolder dir;
+    const std::string path = dir.Path() + "count.bin";
+    const std::uint64_t size = 2 * TByteReader::kWindowSize + 100;
+    std::ofstream(path, std::ios::binary) << std::string(size, 'c');
+    TByteReader reader;
+    ASSERT_TRUE(reader.OpenFile(path));
+    EXPECT_EQ(reader.FileBytesRead(), 0u);
+    reader.U32LE();
+    reader.Seek(100);
+    reader.U32LE();
+    EXPECT_EQ(reader.FileBytesRead(), TByteReader::kWindowSize);
+    char peek[8];
+    EXPECT_TRUE(reader.PeekAt(size - 8, peek, sizeof peek));
+    EXPECT_EQ(reader.FileBytesRead(), TByteReader::kWindowSize + 8);
+    reader.Seek(10);
+    reader.ReadBytes(TByteReader::kWindowSize + 1);
+    EXPECT_EQ(reader.FileBytesRead(), 2 * TByteReader::kWindowSize + 9);
+    TByteReader memory(kBytes);
+    memory.U64LE();
+    EXPECT_EQ(memory.FileBytesRead(), 0u);
+}
+
+// HeldFrom gives what the window holds from a position on and refills only
+// when it holds nothing there: a walk through it reads each byte once.
+TEST(ByteReader, HeldFromReadsOnlyWhatTheReaderDoesNotHold)
+{
+    TTempFolder dir;
+    const std::string path = dir.Path() + "held.bin";
+    const std::string data = WritePatternedFile(path, 2 * TByteReader::kWindowSize + 17);
+    constexpr std::size_t kWindow = TByteReader::kWindowSize;
+    TByteReader walker;
+    ASSERT_TRUE(walker.OpenFile(path));
+    std::string walked;
+    for (std::string_view held = walker.HeldFrom(0); !held.empty(); held = walker.HeldFrom(walked.size()))
+        walked += held;
+    EXPECT_EQ(walked, data);
+    EXPECT_EQ(walker.FileBytesRead(), data.size());
+
+    TByteReader reader;
+    ASSERT_TRUE(reader.OpenFile(path));
+    EXPECT_EQ(reader.HeldFrom(5), data.substr(5, kWindow));
+    // The last bytes of the window are held: nothing is read for them.
+    EXPECT_EQ(reader.HeldFrom(kWindow), data.substr(kWindow, 5));
+    EXPECT_EQ(reader.FileBytesRead(), kWindow);
+    EXPECT_EQ(reader.HeldFrom(kWindow + 5), data.substr(kWindow + 5, kWindow));
+    EXPECT_EQ(reader.FileBytesRead(), 2 * kWindow);
+    EXPECT_EQ(reader.HeldFrom(data.size()), std::string());
+    EXPECT_EQ(reader.Pos(), 0u);
 }
 
 TEST(ByteReader, StopFlagEndsAFileScanAtTheNextRefill)

@@ -548,9 +548,12 @@ TEST(ImageInfo, BitmapHeaderBySize)
 // Faults of files met in use, rebuilt byte by byte with the answers of
 // identify, exiftool and PIL (data/make_header_fault_fixtures.py): bytes that
 // belong to no segment between two JPEG segments, which libjpeg passes over to
-// the next marker; TIFF directory chains that come back to a directory
-// already counted, which PIL and identify count once; sides no image has,
-// which identify and PIL refuse and which show nothing.
+// the next marker; thousands of tiny segments before the frame header; TIFF
+// directory chains that come back to a directory already counted, which PIL
+// and identify count once; sides no image has, and JPEGs cut off or given a
+// second SOI before their frame header, which identify and PIL refuse and
+// which show nothing, not even the JFIF density read on the way; a GIF whose
+// logical screen is 0 x 0, which identify and PIL read at its image's 3 x 2.
 TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
 {
     const struct {
@@ -561,7 +564,9 @@ TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
         {"jpeg-app14-length-one-short.jpg", iifJPG}, {"jpeg-stray-ff00-after-com.jpg", iifJPG},
         {"tiff-ifd-chain-to-itself.tif", iifTIFF},   {"tiff-ifd-chain-a-b-a.tif", iifTIFF},
         {"bmp-negative-width.bmp", iifUnknow},       {"ppm-height-past-32-bits.ppm", iifUnknow},
-        {"ppm-negative-height.ppm", iifUnknow},
+        {"ppm-negative-height.ppm", iifUnknow},      {"jpeg-many-tiny-segments.jpg", iifJPG},
+        {"jpeg-cut-after-jfif.jpg", iifUnknow},      {"jpeg-second-soi.jpg", iifUnknow},
+        {"gif-screen-0x0-image-3x2.gif", iifGIF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -600,7 +605,9 @@ TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
 // passes over bytes up to a 0xFF, takes 0xFF 0x00 for no marker and passes
 // over TEM and RST markers, which have no length. A second SOI, an EOI or a
 // scan before a frame header we read ends it (libjpeg refuses them too, and
-// behind a scan lies entropy-coded data, whose bytes are no markers).
+// behind a scan lies entropy-coded data, whose bytes are no markers), and so
+// does the end of the file; then nothing is shown, not even the density of
+// the JFIF segment read before.
 TEST(ImageInfo, JpegMarkerSearchBetweenSegments)
 {
     // SOI, the bytes AAfterSOI, APP0 JFIF at 72 dpi, the bytes ABefore, a
@@ -632,6 +639,8 @@ TEST(ImageInfo, JpegMarkerSearchBetweenSegments)
         {"an arithmetic-coded frame and its scan", jpeg("", arithmetic + scan), false},
         {"no 0xFF to the end",
          ImageBytes({0xFF, 0xD8, 0xFF, 0xFE, 0, 2}) + std::string(5000, '\x20') + ImageBytes({0xFF, 0xC0}), false},
+        {"cut after the JFIF segment", jpeg("", com).substr(0, 20), false},
+        {"cut inside a segment", jpeg("", com + ImageBytes({0xFF, 0xE1, 0x10, 0})), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -644,7 +653,43 @@ TEST(ImageInfo, JpegMarkerSearchBetweenSegments)
         if (c.Read) {
             EXPECT_EQ(info.Format(), iifJPG);
             EXPECT_EQ(info.ResolutionX, 72);
+        } else {
+            ExpectNothingShown(info);
         }
+    }
+}
+
+// However many segments stand before the frame header, each byte of the file
+// is read from it about once: the search for the next marker looks at what
+// the reader holds before it asks for more. The bytes are counted by the
+// reader. The fixture's 2,000 empty APP15 segments (identify and PIL read it
+// at 40 x 30) fit one window; with 20,000 more of five bytes in front the
+// file spans two windows, and segments lie across their edge.
+TEST(ImageInfo, JpegBytesAreReadOnceWhateverItsSegments)
+{
+    const std::string fixture = ReadBytes(kImageDir + "header-faults/jpeg-many-tiny-segments.jpg");
+    std::string more;
+    for (int i = 0; i < 20000; ++i)
+        more += ImageBytes({0xFF, 0xEF, 0, 3, i & 0x7F});
+    TTempFolder dir;
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"the fixture", fixture},
+        {"past a window", fixture.substr(0, 2) + more + fixture.substr(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = dir.File("segments.jpg");
+        WriteBytes(file, c.Bytes);
+        TByteReader reader;
+        ASSERT_TRUE(reader.OpenFile(file));
+        TImageInfo info;
+        EXPECT_TRUE(info.ReadFrom(reader, "jpg"));
+        EXPECT_EQ(info.Width, 40);
+        EXPECT_EQ(info.Height, 30);
+        EXPECT_LE(reader.FileBytesRead(), 2 * c.Bytes.size());
     }
 }
 
@@ -732,13 +777,18 @@ std::string Psd(std::uint8_t AVersion, std::uint32_t AWidth, std::uint32_t AHeig
     return p;
 }
 
-// A GIF with a global table of two colours and one image of 1 x 1.
-std::string Gif(std::uint16_t AWidth, std::uint16_t AHeight)
+// A GIF with a global table of two colours, a logical screen of AWidth x
+// AHeight and one image of AImageWidth x 1 (none when AImageWidth is -1).
+std::string Gif(std::uint16_t AWidth, std::uint16_t AHeight, int AImageWidth = 1)
 {
     std::string g = "GIF89a" + ImageBytes({0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255});
     Put16LE(g, 6, AWidth);
     Put16LE(g, 8, AHeight);
-    return g + ImageBytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B});
+    if (AImageWidth < 0)
+        return g + ImageBytes({0x3B});
+    g += ImageBytes({0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B});
+    Put16LE(g, 24, std::uint16_t(AImageWidth));
+    return g;
 }
 
 // A baseline JPEG frame header of the given sides behind a JFIF segment.
@@ -760,7 +810,9 @@ std::string JpegOfSize(std::uint16_t AWidth, std::uint16_t AHeight)
 // the format and the fields allow are read. identify refuses every failing
 // case here ("negative or zero image size", JPEG's "Empty JPEG image"),
 // PIL too, but for a PSD past 30,000 pixels (PIL reads it) or a PSB past
-// 300,000 (identify reads it): no such limit is kept.
+// 300,000 (identify reads it): no such limit is kept. A GIF's logical screen
+// with a side of 0 leaves the size to its first image: identify and PIL
+// read the screens of 0 x 1 and 1 x 0 around an image of 1 x 1 at 1 x 1.
 TEST(ImageInfo, SidesNoImageHasShowNothing)
 {
     std::string png = ReadBytes(kImageDir + "png-rgb8.png");
@@ -798,12 +850,17 @@ TEST(ImageInfo, SidesNoImageHasShowNothing)
         {"OS/2 bitmap of height 0", Bitmap(12, 3, 0), "bmp", iifUnknow},
         // The 16-bit sides are unsigned, as PIL and exiftool read them.
         {"OS/2 bitmap of width 0xFF81", Bitmap(12, 0xFF81, 3), "bmp", iifBMP, 65409, 3},
-        {"GIF of width 0", Gif(0, 1), "gif", iifUnknow},
-        {"GIF of height 0", Gif(1, 0), "gif", iifUnknow},
+        {"GIF screen of width 0", Gif(0, 1), "gif", iifGIF, 1, 1},
+        {"GIF screen of height 0", Gif(1, 0), "gif", iifGIF, 1, 1},
+        {"GIF screen of 0 x 0 without an image", Gif(0, 0, -1), "gif", iifUnknow},
+        {"GIF screen of 0 x 0 around an image of width 0", Gif(0, 0, 0), "gif", iifUnknow},
         {"TIFF of width 0", Tiff(false, {{256, 4, 1, 0}, {257, 4, 1, 30}}), "tif", iifUnknow},
         {"TIFF of width 2^31", Tiff(false, {{256, 4, 1, 0x80000000u}, {257, 3, 1, 30}}), "tif", iifUnknow},
         {"TIFF of height 0", Tiff(true, {{256, 3, 1, 40}, {257, 3, 1, 0}}), "tif", iifUnknow},
         {"TIFF without a height", Tiff(false, {{256, 4, 1, 40}, {282, 5, 1, 50}, {296, 3, 1, 2}}, 0, rational), "tif",
+         iifUnknow},
+        // A read that fails before it knows both sides keeps none of them.
+        {"TIFF cut inside its height entry", Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}}).substr(0, 28), "tif",
          iifUnknow},
         {"TIFF of width 2^31 - 1", Tiff(false, {{256, 4, 1, INT32_MAX}, {257, 3, 1, 1}}), "tif", iifTIFF, INT32_MAX, 1},
         {"PSD of width 0", Psd(1, 0, 3), "psd", iifUnknow},

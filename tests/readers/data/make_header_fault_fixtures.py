@@ -67,6 +67,20 @@ def tiff_pages(nexts):
     return b"II*\0" + struct.pack("<I", first) + pixels + b"".join(directory(n) for n in nexts)
 
 
+def gif(screen, image):
+    """A GIF89a of the logical screen ASCREEN (width, height) with a global
+    table of two colours and one image of AIMAGE at 0, 0 in both colours by
+    turns. Each pixel's code follows a clear code, so the codes stay 3 bits
+    wide."""
+    pixels = image[0] * image[1]
+    codes = [c for i in range(pixels) for c in (4, i % 2)] + [5]
+    bits = sum(code << (3 * i) for i, code in enumerate(codes))
+    data = bits.to_bytes((3 * len(codes) + 7) // 8, "little")
+    blocks = b"".join(bytes([len(data[i:i + 255])]) + data[i:i + 255] for i in range(0, len(data), 255))
+    return (b"GIF89a" + struct.pack("<HHBBB", *screen, 0x80, 0, 0) + b"\0\0\0\xff\xff\xff" +
+            b"," + struct.pack("<HHHHB", 0, 0, *image, 0) + b"\x02" + blocks + b"\0;")
+
+
 def bitmap(width, height):
     """A 24-bit bitmap with a 40-byte header and rows for |width| x |height|."""
     stride = (abs(width) * 3 + 3) // 4 * 4
@@ -85,6 +99,15 @@ CASES = {
     "jpeg-app14-length-one-short.jpg": jpeg(adobe_one_short()),
     # 0xFF 0x00 is no marker: the search goes on behind it.
     "jpeg-stray-ff00-after-com.jpg": jpeg(segment(0xFE, b"x") + b"\x01\xff\x00\x02"),
+    # 2,000 empty APP15 segments before the tables and the frame header: the
+    # search for each next marker reads no byte from the file again.
+    "jpeg-many-tiny-segments.jpg": jpeg(segment(0xEF, b"") * 2000),
+    # A download that stopped after the JFIF segment, and a second SOI behind
+    # it: libjpeg refuses both, and the density read on the way is no value.
+    "jpeg-cut-after-jfif.jpg": jpeg(b"")[:20],
+    "jpeg-second-soi.jpg": jpeg(b"\xff\xd8"),
+    # A logical screen of 0 x 0 around an image of 3 x 2.
+    "gif-screen-0x0-image-3x2.gif": gif((0, 0), (3, 2)),
     # Directory chains that come back: to the first directory itself, and
     # from the second one to the first.
     "tiff-ifd-chain-to-itself.tif": tiff_pages([0]),
