@@ -115,13 +115,18 @@ def write(name, data):
         f.write(data)
 
 
+def one_page(pdf, info):
+    """Catalog 1, /Info 2 as given, page tree 3 and its page 4."""
+    pdf.obj(1, CATALOG % 3)
+    pdf.obj(2, info)
+    pdf.obj(3, PAGES % (b"4 0 R", 1))
+    pdf.obj(4, PAGE % 3)
+
+
 def keys_over_lines():
     """A classic table whose trailer breaks every key from its value."""
     pdf = Pdf()
-    pdf.obj(1, CATALOG % 3)
-    pdf.obj(2, b"<< /Title (Keys over lines) /Producer (dvipdfmx (20210318)) >>")
-    pdf.obj(3, PAGES % (b"4 0 R", 1))
-    pdf.obj(4, PAGE % 3)
+    one_page(pdf, b"<< /Title (Keys over lines) /Producer (dvipdfmx (20210318)) >>")
     rows = {0: (0, 65535, b"f")}
     rows.update({n: (pdf.offsets[n], 0, b"n") for n in range(1, 5)})
     return pdf.end(pdf.table(rows, b"<<\n/Size 5\n/Root\n1 0 R\n/Info\n2\n0\nR\n/ID [<0A1B> <0A1B>]\n>>"))
@@ -189,10 +194,7 @@ def length_past_its_data():
 
 def generation_differs():
     pdf = Pdf()
-    pdf.obj(1, CATALOG % 3)
-    pdf.obj(2, b"<< /Title 7 1 R /Author (Generation zero) >>")
-    pdf.obj(3, PAGES % (b"4 0 R", 1))
-    pdf.obj(4, PAGE % 3)
+    one_page(pdf, b"<< /Title 7 1 R /Author (Generation zero) >>")
     pdf.obj(7, b"(Title of generation 0)")
     rows = {0: (0, 65535, b"f")}
     rows.update({n: (pdf.offsets[n], 0, b"n") for n in (1, 2, 3, 4, 7)})
@@ -203,10 +205,7 @@ def object_stream_names_another():
     """/Title 12 0 R; the row of 12 names index 0 of object stream 13, whose
     header lists object 11 there."""
     pdf = Pdf()
-    pdf.obj(1, CATALOG % 3)
-    pdf.obj(2, b"<< /Title 12 0 R /Author (Right object) >>")
-    pdf.obj(3, PAGES % (b"4 0 R", 1))
-    pdf.obj(4, PAGE % 3)
+    one_page(pdf, b"<< /Title 12 0 R /Author (Right object) >>")
     pdf.object_stream(13, {11: b"(Title of object 11)"})
     at = len(pdf.data)
     rows = [(0, 0, 65535), (1, pdf.offsets[1], 0), (1, pdf.offsets[2], 0), (1, pdf.offsets[3], 0),
@@ -235,10 +234,7 @@ def free_row_where_info_was():
 def without_type_field():
     """/W [0 4 1], /Index [1 5]: rows of offset and generation only."""
     pdf = Pdf()
-    pdf.obj(1, CATALOG % 3)
-    pdf.obj(2, b"<< /Title (No type field) /Producer (Byte by byte) >>")
-    pdf.obj(3, PAGES % (b"4 0 R", 1))
-    pdf.obj(4, PAGE % 3)
+    one_page(pdf, b"<< /Title (No type field) /Producer (Byte by byte) >>")
     at = len(pdf.data)
     rows = [(1, pdf.offsets[n], 0) for n in range(1, 5)] + [(1, at, 0)]
     pdf.xref_stream(5, rows, (0, 4, 1),
