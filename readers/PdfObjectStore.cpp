@@ -883,12 +883,15 @@ std::int64_t TPdfObjectStore::LengthObject(const TPdfReference& AReference)
     // stream would inflate that stream, whose length may be a reference
     // again, for every stream read (a section each). A number takes a few
     // bytes: the read stops soon after.
-    if (!AReference.Valid() || Row(AReference.Number).Kind != TPdfXRefRow::TKind::Plain)
+    if (!AReference.Valid())
         return -1;
     // Sections that share a length object read it once.
     const auto known = FLengthObjects.find(AReference.Number);
     if (known != FLengthObjects.end())
         return known->second;
+    // A row an older section, not read yet, may still give.
+    if (Row(AReference.Number).Kind != TPdfXRefRow::TKind::Plain)
+        return -1;
     std::int64_t length = -1;
     const std::optional<std::string> text = Resolve(AReference, kLengthObjectLimit);
     if (!text || !PdfInteger(*text, length) || length < 0)
