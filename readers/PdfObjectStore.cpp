@@ -27,8 +27,9 @@ constexpr std::size_t kHeaderStep = 64;
 // A stream expected to inflate to this many bytes or more gets its room
 // before it is inflated.
 constexpr std::uint64_t kRoomAhead = std::uint64_t(1) << 20;
-
-const TCharSet kSectionTrim = TCharSet::Range(0, 32);
+// No deflate stream inflates to more than about this many bytes a byte: the
+// room a dictionary asks for is no more than its stored bytes can give.
+constexpr std::uint64_t kDeflateRatio = 1032;
 
 std::int32_t ClampTo32(std::int64_t AValue)
 {
@@ -78,7 +79,7 @@ bool ParseEntryLine(std::string_view ALine, std::int64_t& AOffset, std::int32_t&
     std::size_t pos = 0;
     const std::string_view offset = field(pos);
     const std::string_view generation = field(pos);
-    AKind = TrimView(ALine.substr(pos), kSectionTrim);
+    AKind = TrimView(ALine.substr(pos), kTrimCharSet);
     std::int64_t value = 0;
     if (!PdfInteger(offset, AOffset) || !PdfInteger(generation, value) || value < INT32_MIN || value > INT32_MAX)
         return false;
@@ -466,7 +467,7 @@ std::string TPdfObjectStore::ReadSectionText(std::int64_t AOffset)
     std::string text = ReadUntil(AOffset, std::ref(end), kTextLimit, found);
     // Only the end: stream positions count from the section's first byte.
     if (end.AtStartXRef)
-        text = TrimCharsRight(text, kSectionTrim);
+        text = TrimCharsRight(text, kTrimCharSet);
     // A trailer dictionary before a stream's keyword ends its text too.
     TTrailerCut trailer;
     const std::size_t cut = trailer.Find(text, 0, text.size());
@@ -478,7 +479,7 @@ std::string TPdfObjectStore::ReadSectionText(std::int64_t AOffset)
 std::int64_t TPdfObjectStore::ReadSection(std::int64_t AOffset)
 {
     std::string text = ReadSectionText(AOffset);
-    if (TrimView(text, kSectionTrim).substr(0, 4) == "xref")
+    if (TrimView(text, kTrimCharSet).substr(0, 4) == "xref")
         return ReadTable(text, AOffset);
     TStreamHead head;
     head.Text = std::move(text);
@@ -491,7 +492,6 @@ void TPdfObjectStore::AddRun(TSection& ASection, std::int64_t AFirst, std::uint6
 {
     if (ACount == 0)
         return;
-    FRowCount += ACount;
     if (!ASection.Runs.empty()) {
         TRun& last = ASection.Runs.back();
         // A run that goes on where the last one ended: the next numbers in
@@ -507,6 +507,7 @@ void TPdfObjectStore::AddRun(TSection& ASection, std::int64_t AFirst, std::uint6
             if (!ASection.Stream && last.Count == 1)
                 last.Stride = AAt - last.At;
             last.Count += ACount;
+            FRowCount += ACount;
             return;
         }
         if (AFirst < last.First + static_cast<std::int64_t>(last.Count))
@@ -515,6 +516,7 @@ void TPdfObjectStore::AddRun(TSection& ASection, std::int64_t AFirst, std::uint6
     if (FRuns >= kMaxRuns)
         return;
     ++FRuns;
+    FRowCount += ACount;
     ASection.Runs.push_back({AFirst, ACount, AAt, 0});
 }
 
@@ -532,14 +534,18 @@ std::int64_t TPdfObjectStore::ReadTable(std::string_view AText, std::int64_t AOf
     // Writers end entries and headers in different ways, often in one
     // table: a line ends at CR, LF or both.
     std::int64_t n = 0;
+    std::size_t lines = 0;
     for (std::size_t pos = xref + 4; pos < tableEnd;) {
+        // A table of millions of lines takes a while.
+        if (++lines % 65536 == 0)
+            CheckStop();
         std::size_t end = pos;
         while (end < tableEnd && AText[end] != '\r' && AText[end] != '\n')
             ++end;
         std::size_t from = pos;
-        while (from < end && kSectionTrim.Contains(AText[from]))
+        while (from < end && kTrimCharSet.Contains(AText[from]))
             ++from;
-        const std::string_view line = TrimView(AText.substr(from, end - from), kSectionTrim);
+        const std::string_view line = TrimView(AText.substr(from, end - from), kTrimCharSet);
         pos = end + 1;
         if (line.empty())
             continue;
@@ -731,7 +737,7 @@ void TPdfObjectStore::ApplyTrailer(const TXRefTrailer& ATrailer)
 
 // --- Rows ----------------------------------------------------------------------------
 
-TPdfXRefRow TPdfObjectStore::TableRow(const TSection&, std::uint64_t AAt)
+TPdfXRefRow TPdfObjectStore::TableRow(std::uint64_t AAt)
 {
     TPdfXRefRow result;
     std::string text;
@@ -743,7 +749,7 @@ TPdfXRefRow TPdfObjectStore::TableRow(const TSection&, std::uint64_t AAt)
     std::int64_t offset = 0;
     std::int32_t generation = 0;
     std::string_view kind;
-    if (!ParseEntryLine(TrimView(text, kSectionTrim), offset, generation, kind))
+    if (!ParseEntryLine(TrimView(text, kTrimCharSet), offset, generation, kind))
         return result;
     if (kind == "f") {
         result.Kind = TPdfXRefRow::TKind::Free;
@@ -766,7 +772,7 @@ std::optional<TPdfXRefRow> TPdfObjectStore::FindRow(const TSection& ASection, st
     const auto rowOf = [&](const TRun& ARun) {
         const auto k = static_cast<std::uint64_t>(ANumber - ARun.First);
         return ASection.Stream ? ASection.StreamRow(ARun.At + k, FReader.Size())
-                               : TableRow(ASection, ARun.At + k * ARun.Stride);
+                               : TableRow(ARun.At + k * ARun.Stride);
     };
     const auto contains = [ANumber](const TRun& ARun) {
         return ANumber >= ARun.First && ANumber - ARun.First < static_cast<std::int64_t>(ARun.Count);
@@ -938,10 +944,11 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
     // points into a buffer that another read may replace.
     std::string input;
     // Room for what the stream's dictionary says it holds, no more than the
-    // limit, touched only as it fills: a large stream is not copied as it
-    // grows. A small one grows as it fills.
+    // limit or what its stored bytes can give, touched only as it fills: a
+    // large stream is not copied as it grows. A small one grows as it fills.
     if (AExpected >= kRoomAhead)
-        AData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(AExpected, ALimit + 1)));
+        AData.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>({AExpected, ALimit + 1, kDeflateRatio * ALength})));
     char block[65536];
     int status = Z_OK;
     bool ok = true;

@@ -169,7 +169,8 @@ private:
     std::int64_t ReadStreamSection(std::int64_t AOffset, const TStreamHead& AHead);
     void ApplyTrailer(const TXRefTrailer& ATrailer);
     void AddRun(TSection& ASection, std::int64_t AFirst, std::uint64_t ACount, std::uint64_t ARow);
-    TPdfXRefRow TableRow(const TSection& ASection, std::uint64_t AIndex);
+    // The row of the table line at AAt, read again from the file.
+    TPdfXRefRow TableRow(std::uint64_t AAt);
     std::optional<TPdfXRefRow> FindRow(const TSection& ASection, std::int64_t ANumber);
 
     // "N G obj << ... >> stream" at AOffset: the object's number and

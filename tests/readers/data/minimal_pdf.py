@@ -3,6 +3,12 @@ tools about them (imported by them)."""
 import os
 import subprocess
 
+# What the byte-by-byte fixtures share: the header with its binary comment,
+# a catalog naming its page tree and a page naming its parent.
+HEAD = b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n"
+CATALOG = b"<< /Type /Catalog /Pages %d 0 R >>"
+PAGE = b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 200 200] >>"
+
 
 def pdf(objects, version=b'1.4', trailer=b'/Root 1 0 R'):
     # The object bodies, numbered from 1, with a classic cross-reference table.

@@ -33,14 +33,11 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from minimal_pdf import write_answers  # noqa: E402
+from minimal_pdf import CATALOG, HEAD, PAGE, write_answers  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf-syntax")
 
-HEAD = b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n"
-CATALOG = b"<< /Type /Catalog /Pages %d 0 R >>"
 PAGES = b"<< /Type /Pages /Kids [%s] /Count %d >>"
-PAGE = b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 200 200] >>"
 
 
 class Pdf:
