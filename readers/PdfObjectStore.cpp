@@ -285,6 +285,11 @@ TPdfObjectStore::TPdfObjectStore(TByteReader& AReader) : FReader(AReader) {}
 
 TPdfObjectStore::~TPdfObjectStore() = default;
 
+std::uint64_t TPdfObjectStore::InflateAllowance() const
+{
+    return kInflateLimit + kInflatePerFileByte * FReader.Size();
+}
+
 void TPdfObjectStore::CheckStop() const
 {
     FReader.CheckStop();
@@ -1053,7 +1058,7 @@ bool TPdfObjectStore::StreamData(const TXRefTrailer& ADictionary, std::uint64_t 
     // read again, an object stream, was counted then): a small multiple of
     // its size, or one stream's limit for a small file.
     const std::uint64_t inflated = FInflated;
-    const std::uint64_t budget = kInflateLimit + kInflatePerFileByte * FReader.Size();
+    const std::uint64_t budget = InflateAllowance();
     const std::uint64_t limit =
         readBefore ? kInflateLimit : std::min<std::uint64_t>(kInflateLimit, budget - std::min(budget, FInflated));
     std::uint64_t consumed = 0;

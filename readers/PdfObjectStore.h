@@ -139,6 +139,10 @@ public:
     // Bytes the sections and objects took from the file, and bytes
     // inflated.
     std::uint64_t Work() const { return FWork; }
+    // Bytes inflated in all, every inflate counted; no more than the
+    // allowance the file's size gives.
+    std::uint64_t Inflated() const { return FInflated; }
+    std::uint64_t InflateAllowance() const;
 
 private:
     struct TRun;
