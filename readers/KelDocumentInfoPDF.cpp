@@ -167,35 +167,62 @@ bool TDocumentInfoPDF::ReadHeader(TByteReader& AStream)
     return true;
 }
 
+namespace {
+
+// Each text value: its key in the information dictionary, its name in the
+// XMP packet, where it goes. A value of the packet counts where the
+// dictionary leaves the value empty.
+struct TMetaValue {
+    std::string_view InfoKey;
+    TXMPName XMPName;
+    std::string TDocumentInfoPDF::*Member;
+    bool AsDate;
+};
+
+const TMetaValue kMetaValues[] = {
+    {"Title", {"dc:title", kXMPNamespaceDC}, &TDocumentInfoPDF::MetaTitle, false},
+    {"Author", {"dc:creator", kXMPNamespaceDC}, &TDocumentInfoPDF::MetaAuthor, false},
+    {"Subject", {"dc:subject", kXMPNamespaceDC}, &TDocumentInfoPDF::MetaSubject, false},
+    {"Keywords", {"pdf:Keywords", kXMPNamespacePDF}, &TDocumentInfoPDF::MetaKeywords, false},
+    {"Creator", {"xmp:CreatorTool", kXMPNamespaceXMP}, &TDocumentInfoPDF::MetaApplication, false},
+    {"Producer", {"pdf:Producer", kXMPNamespacePDF}, &TDocumentInfoPDF::MetaCreatedWith, false},
+    {"CreationDate", {"xmp:CreateDate", kXMPNamespaceXMP}, &TDocumentInfoPDF::MetaCreated, true},
+    {"ModDate", {"xmp:ModifyDate", kXMPNamespaceXMP}, &TDocumentInfoPDF::MetaModified, true},
+};
+
+} // namespace
+
 void TDocumentInfoPDF::ReadInfo(TPdfObjectStore& AStore)
 {
     const std::optional<std::string> text = AStore.Resolve(AStore.Info());
     if (!text)
         return;
+    // The first string of each key, written in place or as an object of its
+    // own that a reference names (as the PDF library of macOS writes every
+    // value). One reference a key is followed: a file that repeats the key
+    // costs nothing more.
     struct TEntry {
-        std::string_view Key;
-        std::string_view Value;
+        std::size_t Value;
+        std::string_view Text;
     };
     std::vector<TEntry> entries;
     bool any = false;
     ForEachPdfEntry(*text, [&](std::string_view AKey, std::string_view AValue) {
-        entries.push_back({AKey, AValue});
         any = any || IsPdfString(AValue);
+        for (std::size_t k = 0; k < std::size(kMetaValues); ++k)
+            if (kMetaValues[k].InfoKey == AKey)
+                entries.push_back({k, AValue});
         return true;
     });
-    // The first string of the key, written in place or as an object of its
-    // own that a reference names (as the PDF library of macOS writes every
-    // value). One reference a key is followed: a file that repeats the key
-    // costs nothing more.
-    auto value = [&](std::string_view AKey) {
+    const auto value = [&](std::size_t AValue) {
         bool followed = false;
         for (const TEntry& entry : entries) {
-            if (entry.Key != AKey)
+            if (entry.Value != AValue)
                 continue;
-            if (std::optional<std::string> string = PdfStringValue(entry.Value))
+            if (std::optional<std::string> string = PdfStringValue(entry.Text))
                 return std::move(*string);
             TPdfReference reference;
-            if (PdfReference(entry.Value, reference) && reference.Valid() && !followed) {
+            if (PdfReference(entry.Text, reference) && reference.Valid() && !followed) {
                 followed = true;
                 const std::optional<std::string> object = AStore.Resolve(reference);
                 if (std::optional<std::string> string = object ? PdfStringValue(*object) : std::nullopt) {
@@ -206,22 +233,14 @@ void TDocumentInfoPDF::ReadInfo(TPdfObjectStore& AStore)
         }
         return std::string();
     };
-    std::string values[8];
-    const char* const keys[8] = {"Title", "Author", "Subject", "Keywords", "Creator", "Producer", "CreationDate",
-                                 "ModDate"};
-    for (std::size_t k = 0; k < 8; ++k)
-        values[k] = value(keys[k]);
+    std::string values[std::size(kMetaValues)];
+    for (std::size_t k = 0; k < std::size(kMetaValues); ++k)
+        values[k] = value(k);
     // A dictionary without any string sets nothing, not even the empty dates.
     if (!any)
         return;
-    MetaTitle = values[0];
-    MetaAuthor = values[1];
-    MetaSubject = values[2];
-    MetaKeywords = values[3];
-    MetaApplication = values[4];
-    MetaCreatedWith = values[5];
-    MetaCreated = ConvertPDFDate(values[6]);
-    MetaModified = ConvertPDFDate(values[7]);
+    for (std::size_t k = 0; k < std::size(kMetaValues); ++k)
+        this->*kMetaValues[k].Member = kMetaValues[k].AsDate ? ConvertPDFDate(values[k]) : values[k];
 }
 
 bool TDocumentInfoPDF::ReadPagesCount(TPdfObjectStore& AStore, std::string_view ACatalog)
@@ -261,41 +280,34 @@ void TDocumentInfoPDF::ReadMetadata(TPdfObjectStore& AStore, std::string_view AC
     if (!metadata.Valid())
         return;
     const std::string text = AStore.Resolve(metadata).value_or(std::string());
-    const std::size_t s = text.find("stream");
-    if (s == std::string::npos)
+    // The stream's dictionary, then its keyword: the data, stored as it is,
+    // runs from there to "endstream".
+    const std::size_t dictionary = PdfObjectEnd(text, 0);
+    if (dictionary == std::string::npos)
         return;
-    const std::size_t e = text.find("endstream");
+    std::size_t pos = dictionary;
+    const TPdfToken keyword = NextPdfToken(text, pos);
+    if (keyword.Kind != TPdfTokenKind::Keyword || keyword.Text != "stream")
+        return;
+    const std::size_t e = text.find("endstream", pos);
     std::string packet;
     // Line ends and blanks only: a UTF-16 packet begins or ends with NUL.
-    if (e != std::string::npos && e > s + 6)
-        packet = TrimChars(std::string_view(text).substr(s + 6, e - s - 6), TCharSet(" \t\r\n"));
+    if (e != std::string::npos && e > pos)
+        packet = TrimChars(std::string_view(text).substr(pos, e - pos), TCharSet(" \t\r\n"));
     const std::string kNoDate = "0000-00-00 00:00:00";
     // What the information dictionary left empty, from the packet.
-    struct TField {
-        TXMPName Name;
-        std::string* Value;
-        bool AsDate;
-    };
-    const TField fields[] = {
-        {{"dc:title", kXMPNamespaceDC}, &MetaTitle, false},
-        {{"dc:creator", kXMPNamespaceDC}, &MetaAuthor, false},
-        {{"dc:subject", kXMPNamespaceDC}, &MetaSubject, false},
-        {{"pdf:Keywords", kXMPNamespacePDF}, &MetaKeywords, false},
-        {{"xmp:CreateDate", kXMPNamespaceXMP}, &MetaCreated, true},
-        {{"xmp:ModifyDate", kXMPNamespaceXMP}, &MetaModified, true},
-        {{"xmp:CreatorTool", kXMPNamespaceXMP}, &MetaApplication, false},
-        {{"pdf:Producer", kXMPNamespacePDF}, &MetaCreatedWith, false},
-    };
     std::vector<TXMPName> names;
-    std::vector<const TField*> asked;
-    for (const TField& field : fields)
-        if (field.Value->empty() || (field.AsDate && *field.Value == kNoDate)) {
-            names.push_back(field.Name);
-            asked.push_back(&field);
+    std::vector<const TMetaValue*> asked;
+    for (const TMetaValue& value : kMetaValues) {
+        const std::string& member = this->*value.Member;
+        if (member.empty() || (value.AsDate && member == kNoDate)) {
+            names.push_back(value.XMPName);
+            asked.push_back(&value);
         }
+    }
     if (names.empty())
         return;
     const auto values = ReadXMPValues(packet, names, Stop);
     for (std::size_t k = 0; k < asked.size(); ++k)
-        *asked[k]->Value = GetXMPValue(values[k], asked[k]->AsDate);
+        this->*asked[k]->Member = GetXMPValue(values[k], asked[k]->AsDate);
 }

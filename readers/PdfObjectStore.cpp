@@ -7,7 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -91,74 +92,163 @@ bool ParseEntryLine(std::string_view ALine, std::int64_t& AOffset, std::int32_t&
 
 // --- Dictionaries ------------------------------------------------------------------
 
-TXRefTrailer ParseTrailer(std::string_view ADictionary)
+namespace {
+
+std::int64_t IntegerOf(std::string_view AValue)
 {
-    TXRefTrailer trailer;
-    const auto integer = [](std::string_view AValue) {
-        std::int64_t value = 0;
-        return PdfInteger(AValue, value) ? value : 0;
-    };
-    const auto reference = [](std::string_view AValue) {
-        TPdfReference value;
-        return PdfReference(AValue, value) ? value : TPdfReference();
-    };
+    std::int64_t value = 0;
+    return PdfInteger(AValue, value) ? value : 0;
+}
+
+TPdfReference ReferenceOf(std::string_view AValue)
+{
+    TPdfReference value;
+    return PdfReference(AValue, value) ? value : TPdfReference();
+}
+
+// No filter: null, or an array of none.
+bool NamesNoFilter(std::string_view AValue)
+{
+    if (IsPdfNull(AValue))
+        return true;
+    bool any = false;
+    return ForEachPdfElement(AValue, [&any](std::string_view) {
+               any = true;
+               return false;
+           }) &&
+           !any;
+}
+
+} // namespace
+
+TPdfTrailerKeys ReadTrailerKeys(std::string_view ADictionary)
+{
+    TPdfTrailerKeys keys;
     ForEachPdfEntry(ADictionary, [&](std::string_view AKey, std::string_view AValue) {
         if (AKey == "Prev") {
-            trailer.Prev = std::max<std::int64_t>(integer(AValue), 0);
+            keys.Prev = std::max<std::int64_t>(IntegerOf(AValue), 0);
         } else if (AKey == "Info") {
-            trailer.Info = reference(AValue);
+            keys.Info = ReferenceOf(AValue);
         } else if (AKey == "Root") {
-            trailer.Root = reference(AValue);
+            keys.Root = ReferenceOf(AValue);
         } else if (AKey == "Size") {
-            trailer.Size = ClampTo32(integer(AValue));
-        } else if (AKey == "Length") {
-            trailer.LengthObject = {};
-            trailer.Length = 0;
-            if (PdfReference(AValue, trailer.LengthObject)) {
-                if (!trailer.LengthObject.Valid())
-                    trailer.LengthObject.Number = -1;
-            } else {
-                trailer.Length = ClampTo32(integer(AValue));
-            }
-        } else if (AKey == "DecodeParms") {
-            trailer.Predictor = ClampTo32(integer(PdfDictionaryValue(Single(AValue), "Predictor")));
+            keys.Size = ClampTo32(IntegerOf(AValue));
         } else if (AKey == "W") {
-            trailer.W.clear();
+            keys.W.clear();
             // Three numbers, each a width of 0 to 8 bytes, are all a row can
             // have; more elements are kept only to be refused.
-            ForEachPdfElement(AValue, [&trailer](std::string_view AElement) {
+            ForEachPdfElement(AValue, [&keys](std::string_view AElement) {
                 std::int64_t width = 0;
-                trailer.W.push_back(PdfInteger(AElement, width) ? ClampTo32(width) : -1);
-                return trailer.W.size() <= 3;
+                keys.W.push_back(PdfInteger(AElement, width) ? ClampTo32(width) : -1);
+                return keys.W.size() <= 3;
             });
         } else if (AKey == "Index") {
-            trailer.Index = AValue;
-        } else if (AKey == "N") {
-            trailer.N = integer(AValue);
-        } else if (AKey == "First") {
-            trailer.First = integer(AValue);
+            keys.Index = AValue;
         } else if (AKey == "Encrypt") {
-            trailer.Encrypt = true;
-        } else if (AKey == "Filter") {
-            trailer.Filtered = true;
-            trailer.Flate = PdfName(Single(AValue)) == "FlateDecode";
+            keys.Encrypt = true;
         }
         return true;
     });
-    if (trailer.W.size() == 3 && trailer.Size > 0) {
-        std::uint64_t width = trailer.Predictor >= 10 ? 1 : 0;
-        for (const std::int32_t w : trailer.W)
-            width += static_cast<std::uint64_t>(std::clamp(w, 0, 8));
-        trailer.Expected = static_cast<std::uint64_t>(trailer.Size) * width;
-    } else if (trailer.First > 0) {
-        trailer.Expected = static_cast<std::uint64_t>(trailer.First) + 65536;
-    }
-    return trailer;
+    return keys;
+}
+
+TPdfStreamKeys ReadStreamKeys(std::string_view ADictionary)
+{
+    TPdfStreamKeys keys;
+    ForEachPdfEntry(ADictionary, [&](std::string_view AKey, std::string_view AValue) {
+        if (AKey == "Length") {
+            keys.LengthObject = {};
+            keys.Length = 0;
+            if (PdfReference(AValue, keys.LengthObject)) {
+                if (!keys.LengthObject.Valid())
+                    keys.LengthObject.Number = -1;
+            } else {
+                keys.Length = ClampTo32(IntegerOf(AValue));
+            }
+        } else if (AKey == "DecodeParms") {
+            keys.Predictor = ClampTo32(IntegerOf(PdfDictionaryValue(Single(AValue), "Predictor")));
+        } else if (AKey == "N") {
+            keys.N = IntegerOf(AValue);
+        } else if (AKey == "First") {
+            keys.First = IntegerOf(AValue);
+        } else if (AKey == "Filter") {
+            keys.Filtered = !NamesNoFilter(AValue);
+            keys.Flate = PdfName(Single(AValue)) == "FlateDecode";
+        }
+        return true;
+    });
+    // An object stream holds its header and, past it, its objects.
+    if (keys.First > 0 && static_cast<std::uint64_t>(keys.First) <= TPdfObjectStore::kInflateLimit)
+        keys.Expected = static_cast<std::uint64_t>(keys.First) + 65536;
+    return keys;
 }
 
 // --- Parts of the store --------------------------------------------------------------
 
-// Consecutive object numbers a section lists, First to First + Count - 1.
+// Bytes inflated, or read, for the read to keep: grown in place, never
+// filled before they are written, so inflating costs zlib's own time.
+class TPdfObjectStore::TBytes {
+public:
+    std::string_view View() const { return {FData.get(), FSize}; }
+    char* Data() { return FData.get(); }
+    std::size_t Size() const { return FSize; }
+    std::size_t Capacity() const { return FCapacity; }
+
+    // Room for ACapacity bytes, those held kept; false when there is no
+    // memory for it.
+    bool Reserve(std::size_t ACapacity)
+    {
+        if (ACapacity <= FCapacity)
+            return true;
+        auto* grown = static_cast<char*>(std::realloc(FData.get(), ACapacity));
+        if (grown == nullptr)
+            return false;
+        static_cast<void>(FData.release());
+        FData.reset(grown);
+        FCapacity = ACapacity;
+        return true;
+    }
+    // Within the capacity: the bytes written after the ones held.
+    void Resize(std::size_t ASize) { FSize = std::min(ASize, FCapacity); }
+    bool Assign(std::string_view ABytes)
+    {
+        Clear();
+        if (ABytes.empty() || !Reserve(ABytes.size()))
+            return ABytes.empty();
+        std::memcpy(FData.get(), ABytes.data(), ABytes.size());
+        FSize = ABytes.size();
+        return true;
+    }
+    void ShrinkToFit()
+    {
+        if (FSize == 0) {
+            Clear();
+        } else if (FSize < FCapacity) {
+            if (auto* shrunk = static_cast<char*>(std::realloc(FData.get(), FSize))) {
+                static_cast<void>(FData.release());
+                FData.reset(shrunk);
+                FCapacity = FSize;
+            }
+        }
+    }
+    void Clear()
+    {
+        FData.reset();
+        FSize = 0;
+        FCapacity = 0;
+    }
+
+private:
+    struct TFree {
+        void operator()(char* AData) const { std::free(AData); }
+    };
+    std::unique_ptr<char, TFree> FData;
+    std::size_t FSize = 0;
+    std::size_t FCapacity = 0;
+};
+
+// Consecutive object numbers a section lists, First to First + Count - 1,
+// all numbers an object can have.
 struct TPdfObjectStore::TRun {
     std::int64_t First = 0;
     std::uint64_t Count = 0;
@@ -173,19 +263,25 @@ struct TPdfObjectStore::TSection {
     // A cross-reference stream lists its own object first (0: no number).
     std::int64_t OwnNumber = 0;
     std::int64_t OwnOffset = 0;
+    // Ascending and apart once the section is read.
     std::vector<TRun> Runs;
-    // Runs ascending and apart: a number is found by halving.
+    // The runs as listed are ascending and apart, as writers list them.
     bool Ordered = true;
     // A stream's rows as inflated, predictors undone; the fields of each
     // start FieldsAt bytes into it.
-    std::string Rows;
+    TBytes Rows;
     std::size_t RowWidth = 0;
     std::size_t FieldsAt = 0;
     std::array<int, 3> W{};
 
+    std::uint64_t RowTotal() const { return RowWidth == 0 ? 0 : Rows.Size() / RowWidth; }
+
     TPdfXRefRow StreamRow(std::uint64_t AIndex, std::uint64_t AFileSize) const
     {
-        const auto* row = reinterpret_cast<const unsigned char*>(Rows.data() + AIndex * RowWidth + FieldsAt);
+        TPdfXRefRow result;
+        if (AIndex >= RowTotal())
+            return result;
+        const auto* row = reinterpret_cast<const unsigned char*>(Rows.View().data() + AIndex * RowWidth + FieldsAt);
         std::uint64_t fields[3] = {};
         // Big-endian numbers of up to 8 bytes, as wide as /W says.
         for (std::size_t k = 0; k < 3; ++k) {
@@ -195,7 +291,6 @@ struct TPdfObjectStore::TSection {
         // Without a type field every row is an object of its own.
         if (W[0] == 0)
             fields[0] = 1;
-        TPdfXRefRow result;
         if (fields[0] == 0) {
             result.Kind = TPdfXRefRow::TKind::Free;
         } else if (fields[0] == 1 && fields[1] <= AFileSize && fields[2] <= static_cast<std::uint64_t>(INT32_MAX)) {
@@ -220,8 +315,7 @@ struct TPdfObjectStore::TSection {
 // kHeaderStep steps from the one kept before it.
 struct TPdfObjectStore::TObjectStream {
     std::int64_t Number = 0;
-    bool Readable = false;
-    std::string Data;
+    TBytes Data;
     std::size_t First = 0;
     // /N: past it the header lists no object, whatever it holds.
     std::uint64_t Count = 0;
@@ -232,7 +326,7 @@ struct TPdfObjectStore::TObjectStream {
     bool Spoilt = false;
     std::vector<std::uint32_t> Kept;
 
-    std::string_view Header() const { return std::string_view(Data).substr(0, First); }
+    std::string_view Header() const { return Data.View().substr(0, First); }
 
     // Reads the header on to pair AIndex; false when it holds no such pair.
     bool Reach(std::uint64_t AIndex, const TPdfObjectStore& AStore)
@@ -269,6 +363,15 @@ struct TPdfObjectStore::TObjectStream {
         ANumber = NextPdfToken(header, pos).Integer;
         AOffset = NextPdfToken(header, pos).Integer;
     }
+};
+
+// A section's text, up to its trailer's end or its stream keyword: where
+// its "xref" keyword ends (a table's only) and its "trailer" keyword begins.
+struct TPdfObjectStore::TSectionText {
+    std::string Text;
+    bool Table = false;
+    std::size_t XRefEnd = 0;
+    std::size_t TrailerAt = std::string::npos;
 };
 
 // What stands before a stream's data: "N G obj << ... >> stream".
@@ -335,13 +438,14 @@ std::string TPdfObjectStore::ReadUntil(std::int64_t AOffset, const TTextEnd& AEn
         const std::size_t got = AppendBytes(text, pos, want, !text.empty());
         pos += got;
         FWork += got;
-        const std::size_t end = AEnd(text, from);
+        const bool final = got == 0 || pos >= FReader.Size() || text.size() >= ALimit;
+        const std::size_t end = AEnd(text, from, final);
         if (end != std::string::npos) {
             text.resize(end);
             AFound = true;
             return text;
         }
-        if (got < 10 || text.size() >= ALimit)
+        if (final)
             return text;
     }
 }
@@ -349,7 +453,7 @@ std::string TPdfObjectStore::ReadUntil(std::int64_t AOffset, const TTextEnd& AEn
 std::string TPdfObjectStore::ReadUntil(std::int64_t AOffset, std::string_view AKeyword, bool& AFound,
                                        std::uint64_t ALimit)
 {
-    const auto end = [AKeyword](std::string_view AText, std::size_t AFrom) {
+    const auto end = [AKeyword](std::string_view AText, std::size_t AFrom, bool) {
         const std::size_t hit = AText.find(AKeyword, AFrom);
         return hit == std::string_view::npos ? hit : hit + AKeyword.size();
     };
@@ -360,78 +464,76 @@ std::string TPdfObjectStore::ReadUntil(std::int64_t AOffset, std::string_view AK
 
 namespace {
 
-// Cuts the text just after the dictionary that follows its "trailer"
-// keyword, as the walk of nested brackets finds its end; the walk goes on
-// over text appended later.
-class TTrailerCut {
+// Where the text of a cross-reference section ends, given block by block:
+// a table's after its trailer dictionary, a stream's after its "stream"
+// keyword (its data is bytes, not tokens), either at "startxref" when that
+// comes first. The ends are found among the tokens, so a string or a
+// comment holding ">>" or a keyword ends nothing; reading no further keeps
+// every section to its own bytes.
+class TSectionEnd {
 public:
-    // Where the text, up to ALimit, is cut; npos while the dictionary is
-    // still open.
-    std::size_t Find(std::string_view AText, std::size_t AFrom, std::size_t ALimit)
+    std::size_t operator()(std::string_view AText, std::size_t, bool AFinal)
     {
-        if (FWalk == npos) {
-            const std::size_t trailer = AText.find("trailer", AFrom);
-            if (trailer == npos || trailer >= ALimit)
-                return npos;
-            FWalk = trailer;
-        }
-        for (; FWalk + 1 < ALimit; ++FWalk) {
-            if (AText[FWalk] == '<' && AText[FWalk + 1] == '<') {
-                if (FDepth == 0)
-                    FStarted = true;
-                ++FDepth;
-                ++FWalk;
-            } else if (AText[FWalk] == '>' && AText[FWalk + 1] == '>') {
-                if (FDepth == 1 && FStarted)
-                    return FWalk + 2;
-                --FDepth;
-                ++FWalk;
+        TPdfToken token;
+        while (FTokens.Next(AText, AFinal, token) && token.Kind != TPdfTokenKind::End) {
+            const bool keyword = token.Kind == TPdfTokenKind::Keyword;
+            if (!FKnown) {
+                FKnown = true;
+                Table = keyword && token.Text == "xref";
+                XRefEnd = FTokens.Pos();
+            }
+            if (keyword && token.Text == "startxref") {
+                AtStartXRef = true;
+                return FTokens.TokenStart();
+            }
+            if (TrailerAt != npos) {
+                // The trailer's dictionary, its brackets counted.
+                if (token.Kind == TPdfTokenKind::DictionaryOpen || token.Kind == TPdfTokenKind::ArrayOpen) {
+                    ++FDepth;
+                    FOpened = true;
+                } else if ((token.Kind == TPdfTokenKind::DictionaryClose ||
+                            token.Kind == TPdfTokenKind::ArrayClose) &&
+                           FDepth > 0) {
+                    --FDepth;
+                }
+                if (FOpened && FDepth == 0)
+                    return FTokens.Pos();
+            } else if (keyword && token.Text == "trailer") {
+                TrailerAt = FTokens.TokenStart();
+            } else if (!Table && keyword && token.Text == "stream") {
+                return FTokens.Pos();
             }
         }
         return npos;
     }
 
-private:
-    std::size_t FWalk = npos;
-    int FDepth = 0;
-    bool FStarted = false;
-};
-
-// Where the text of a cross-reference section ends, given block by block:
-// a table's after its trailer dictionary, a stream's after its "stream"
-// keyword, and either at "startxref" when that comes first. Reading no
-// further keeps every section to its own bytes.
-class TSectionEnd {
-public:
-    std::size_t operator()(std::string_view AText, std::size_t AFrom)
-    {
-        const std::size_t startxref = AText.find("startxref", AFrom);
-        const std::size_t limit = startxref == npos ? AText.size() : startxref;
-        if (FKind == kUnknown) {
-            while (FFirst < AText.size() && static_cast<unsigned char>(AText[FFirst]) <= 32)
-                ++FFirst;
-            if (FFirst + 4 <= AText.size())
-                FKind = AText.substr(FFirst, 4) == "xref" ? kTable : kStream;
-        }
-        if (FKind == kTable) {
-            const std::size_t cut = FTrailer.Find(AText, AFrom, limit);
-            if (cut != npos)
-                return cut;
-        } else if (FKind == kStream) {
-            const std::size_t keyword = AText.find("stream", AFrom);
-            if (keyword != npos && keyword < limit)
-                return keyword + 6;
-        }
-        AtStartXRef = startxref != npos;
-        return startxref;
-    }
-
+    bool Table = false;
+    std::size_t XRefEnd = 0;
+    std::size_t TrailerAt = npos;
     bool AtStartXRef = false;
 
 private:
-    enum { kUnknown, kTable, kStream } FKind = kUnknown;
-    std::size_t FFirst = 0;
-    TTrailerCut FTrailer;
+    TPdfTokenStream FTokens;
+    bool FKnown = false;
+    std::size_t FDepth = 0;
+    bool FOpened = false;
+};
+
+// Where a stream's head ends: just after its "stream" keyword, found among
+// the tokens of its dictionary.
+class TStreamHeadEnd {
+public:
+    std::size_t operator()(std::string_view AText, std::size_t, bool AFinal)
+    {
+        TPdfToken token;
+        while (FTokens.Next(AText, AFinal, token) && token.Kind != TPdfTokenKind::End)
+            if (token.Kind == TPdfTokenKind::Keyword && token.Text == "stream")
+                return FTokens.Pos();
+        return npos;
+    }
+
+private:
+    TPdfTokenStream FTokens;
 };
 
 } // namespace
@@ -465,29 +567,29 @@ bool TPdfObjectStore::ReadCrossReferences()
     return true;
 }
 
-std::string TPdfObjectStore::ReadSectionText(std::int64_t AOffset)
+TPdfObjectStore::TSectionText TPdfObjectStore::ReadSectionText(std::int64_t AOffset)
 {
     TSectionEnd end;
     bool found = false;
-    std::string text = ReadUntil(AOffset, std::ref(end), kTextLimit, found);
+    TSectionText section;
+    section.Text = ReadUntil(AOffset, std::ref(end), kTextLimit, found);
     // Only the end: stream positions count from the section's first byte.
     if (end.AtStartXRef)
-        text = TrimCharsRight(text, kTrimCharSet);
-    // A trailer dictionary before a stream's keyword ends its text too.
-    TTrailerCut trailer;
-    const std::size_t cut = trailer.Find(text, 0, text.size());
-    if (cut != std::string::npos)
-        text.resize(cut);
-    return text;
+        section.Text = TrimCharsRight(section.Text, kTrimCharSet);
+    section.Table = end.Table;
+    section.XRefEnd = std::min(end.XRefEnd, section.Text.size());
+    if (end.TrailerAt < section.Text.size())
+        section.TrailerAt = end.TrailerAt;
+    return section;
 }
 
 std::int64_t TPdfObjectStore::ReadSection(std::int64_t AOffset)
 {
-    std::string text = ReadSectionText(AOffset);
-    if (TrimView(text, kTrimCharSet).substr(0, 4) == "xref")
+    TSectionText text = ReadSectionText(AOffset);
+    if (text.Table)
         return ReadTable(text, AOffset);
     TStreamHead head;
-    head.Text = std::move(text);
+    head.Text = std::move(text.Text);
     if (!ParseStreamHead(AOffset, head))
         return 0;
     return ReadStreamSection(AOffset, head);
@@ -495,13 +597,17 @@ std::int64_t TPdfObjectStore::ReadSection(std::int64_t AOffset)
 
 void TPdfObjectStore::AddRun(TSection& ASection, std::int64_t AFirst, std::uint64_t ACount, std::uint64_t AAt)
 {
-    if (ACount == 0)
+    // Numbers no object can have are listed by no run; so no sum of a run's
+    // numbers can overflow.
+    if (AFirst < 0 || AFirst > kPdfMaxObjectNumber || ACount == 0)
         return;
+    ACount = std::min<std::uint64_t>(ACount, static_cast<std::uint64_t>(kPdfMaxObjectNumber + 1 - AFirst));
     if (!ASection.Runs.empty()) {
         TRun& last = ASection.Runs.back();
+        const std::int64_t lastEnd = last.First + static_cast<std::int64_t>(last.Count);
         // A run that goes on where the last one ended: the next numbers in
         // the next rows, or the next lines as far apart as the ones before.
-        bool goesOn = last.First + static_cast<std::int64_t>(last.Count) == AFirst;
+        bool goesOn = lastEnd == AFirst;
         if (ASection.Stream)
             goesOn = goesOn && last.At + last.Count == AAt;
         else if (last.Count == 1)
@@ -515,7 +621,7 @@ void TPdfObjectStore::AddRun(TSection& ASection, std::int64_t AFirst, std::uint6
             FRowCount += ACount;
             return;
         }
-        if (AFirst < last.First + static_cast<std::int64_t>(last.Count))
+        if (AFirst < lastEnd)
             ASection.Ordered = false;
     }
     if (FRuns >= kMaxRuns)
@@ -525,32 +631,80 @@ void TPdfObjectStore::AddRun(TSection& ASection, std::int64_t AFirst, std::uint6
     ASection.Runs.push_back({AFirst, ACount, AAt, 0});
 }
 
-std::int64_t TPdfObjectStore::ReadTable(std::string_view AText, std::int64_t AOffset)
+void TPdfObjectStore::OrderRuns(TSection& ASection)
+{
+    if (ASection.Ordered)
+        return;
+    // The numbers earlier runs cover, neighbours merged; each run keeps the
+    // pieces no earlier run listed, as viewers take the first entry of a
+    // number. Every covered stretch is merged away once it is met: the
+    // whole costs a few steps a run, however the runs overlap.
+    std::map<std::int64_t, std::int64_t> covered;
+    std::vector<TRun> kept;
+    std::uint64_t listed = 0;
+    for (const TRun& run : ASection.Runs) {
+        const std::int64_t end = run.First + static_cast<std::int64_t>(run.Count);
+        const auto piece = [&](std::int64_t AFrom, std::int64_t ATo) {
+            TRun part = run;
+            const auto skipped = static_cast<std::uint64_t>(AFrom - run.First);
+            part.First = AFrom;
+            part.Count = static_cast<std::uint64_t>(ATo - AFrom);
+            part.At = ASection.Stream ? run.At + skipped : run.At + skipped * run.Stride;
+            kept.push_back(part);
+            listed += part.Count;
+        };
+        std::int64_t from = run.First;
+        std::int64_t mergedFirst = run.First;
+        std::int64_t mergedEnd = end;
+        auto it = covered.upper_bound(from);
+        if (it != covered.begin() && std::prev(it)->second >= from)
+            --it;
+        while (it != covered.end() && it->first <= end) {
+            if (it->first > from)
+                piece(from, it->first);
+            from = std::max(from, it->second);
+            mergedFirst = std::min(mergedFirst, it->first);
+            mergedEnd = std::max(mergedEnd, it->second);
+            it = covered.erase(it);
+        }
+        if (from < end)
+            piece(from, end);
+        covered.emplace(mergedFirst, mergedEnd);
+    }
+    std::sort(kept.begin(), kept.end(), [](const TRun& A, const TRun& B) { return A.First < B.First; });
+    std::uint64_t before = 0;
+    for (const TRun& run : ASection.Runs)
+        before += run.Count;
+    FRowCount = FRowCount - before + listed;
+    FRuns = FRuns - ASection.Runs.size() + kept.size();
+    ASection.Runs = std::move(kept);
+    ASection.Ordered = true;
+}
+
+std::int64_t TPdfObjectStore::ReadTable(const TSectionText& AText, std::int64_t AOffset)
 {
     TSection section;
-    const std::size_t xref = AText.find("xref");
-    std::size_t tableEnd = AText.size();
-    std::string_view trailerText;
-    const std::size_t t = AText.find("trailer", xref + 4);
-    if (t != npos) {
-        tableEnd = t;
-        trailerText = AText.substr(t + 7);
-    }
+    const std::string_view text = AText.Text;
+    const std::size_t tableEnd = AText.TrailerAt == npos ? text.size() : AText.TrailerAt;
+    const std::string_view trailerText = AText.TrailerAt == npos ? std::string_view() : text.substr(tableEnd + 7);
     // Writers end entries and headers in different ways, often in one
     // table: a line ends at CR, LF or both.
     std::int64_t n = 0;
+    // The entries of a subsection whose header names numbers no object can
+    // have are no rows.
+    bool listing = true;
     std::size_t lines = 0;
-    for (std::size_t pos = xref + 4; pos < tableEnd;) {
+    for (std::size_t pos = AText.XRefEnd; pos < tableEnd;) {
         // A table of millions of lines takes a while.
         if (++lines % 65536 == 0)
             CheckStop();
         std::size_t end = pos;
-        while (end < tableEnd && AText[end] != '\r' && AText[end] != '\n')
+        while (end < tableEnd && text[end] != '\r' && text[end] != '\n')
             ++end;
         std::size_t from = pos;
-        while (from < end && kTrimCharSet.Contains(AText[from]))
+        while (from < end && kTrimCharSet.Contains(text[from]))
             ++from;
-        const std::string_view line = TrimView(AText.substr(from, end - from), kTrimCharSet);
+        const std::string_view line = TrimView(text.substr(from, end - from), kTrimCharSet);
         pos = end + 1;
         if (line.empty())
             continue;
@@ -559,19 +713,28 @@ std::int64_t TPdfObjectStore::ReadTable(std::string_view AText, std::int64_t AOf
             std::int32_t generation = 0;
             std::string_view kind;
             if (line.size() <= kEntryLineLimit && ParseEntryLine(line, offset, generation, kind)) {
-                if (n >= 0 && n <= kPdfMaxObjectNumber)
+                if (listing)
                     AddRun(section, n, 1, static_cast<std::uint64_t>(AOffset) + from);
                 ++n;
             }
         } else {
-            // A subsection's header: its first object number.
+            // A subsection's header: its first number and its count, both
+            // not negative, their sum within the numbers objects can have.
             std::size_t p = 0;
             const TPdfToken first = NextPdfToken(line, p);
-            if (first.Kind == TPdfTokenKind::Integer && first.Integer >= INT32_MIN && first.Integer <= INT32_MAX)
-                n = first.Integer;
+            const TPdfToken count = NextPdfToken(line, p);
+            if (first.Kind != TPdfTokenKind::Integer)
+                continue;
+            n = std::clamp<std::int64_t>(first.Integer, -1, kPdfMaxObjectNumber + 1);
+            listing = first.Integer >= 0 && first.Integer <= kPdfMaxObjectNumber + 1;
+            if (count.Kind == TPdfTokenKind::Integer)
+                listing = listing && count.Integer >= 0 && count.Integer <= kPdfMaxObjectNumber + 1 - n;
+            else if (count.Kind != TPdfTokenKind::End)
+                listing = false;
         }
     }
-    const TXRefTrailer trailer = ParseTrailer(trailerText);
+    OrderRuns(section);
+    const TPdfTrailerKeys trailer = ReadTrailerKeys(trailerText);
     ApplyTrailer(trailer);
     FSections.push_back(std::move(section));
     return trailer.Prev;
@@ -603,7 +766,8 @@ bool TPdfObjectStore::ParseStreamHead(std::int64_t AOffset, TStreamHead& AHead)
 bool TPdfObjectStore::ReadStreamHead(std::int64_t AOffset, TStreamHead& AHead)
 {
     bool found = false;
-    AHead.Text = ReadUntil(AOffset, "stream", found);
+    TStreamHeadEnd end;
+    AHead.Text = ReadUntil(AOffset, std::ref(end), kTextLimit, found);
     return found && ParseStreamHead(AOffset, AHead);
 }
 
@@ -617,121 +781,136 @@ std::int64_t TPdfObjectStore::ReadStreamSection(std::int64_t AOffset, const TStr
         section.OwnOffset = AOffset;
         ++FRowCount;
     }
-    const TXRefTrailer trailer = ParseTrailer(AHead.Dictionary);
+    const TPdfTrailerKeys trailer = ReadTrailerKeys(AHead.Dictionary);
     ApplyTrailer(trailer);
-    const auto done = [&]() {
-        FSections.push_back(std::move(section));
-        return trailer.Prev;
-    };
-
-    std::string& data = section.Rows;
     // Rows that cannot be read are not kept.
-    const auto drop = [&data]() { std::string().swap(data); };
-    if (!StreamData(trailer, AHead.DataStart, data)) {
-        drop();
-        return done();
+    if (ReadRows(section, trailer, AHead))
+        NumberRows(section, trailer.Index);
+    if (section.Runs.empty())
+        section.Rows.Clear();
+    OrderRuns(section);
+    FKept += section.Rows.Capacity();
+    FSections.push_back(std::move(section));
+    return trailer.Prev;
+}
+
+bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrailer, const TStreamHead& AHead)
+{
+    TPdfStreamKeys keys = ReadStreamKeys(AHead.Dictionary);
+    keys.Expected = 0;
+    if (ATrailer.W.size() == 3 && ATrailer.Size > 0) {
+        std::uint64_t width = keys.Predictor >= 10 ? 1 : 0;
+        for (const std::int32_t w : ATrailer.W)
+            width += static_cast<std::uint64_t>(std::clamp(w, 0, 8));
+        keys.Expected = static_cast<std::uint64_t>(ATrailer.Size) * width;
     }
+    TBytes& data = ASection.Rows;
+    if (!StreamData(keys, AHead.DataStart, KeptRoom(), data))
+        return false;
     // Three fields of 0 to 8 bytes, else the rows cannot be trusted.
-    if (trailer.W.size() != 3) {
-        drop();
-        return done();
-    }
+    if (ATrailer.W.size() != 3)
+        return false;
     for (std::size_t k = 0; k < 3; ++k) {
-        if (trailer.W[k] < 0 || trailer.W[k] > 8) {
-            drop();
-            return done();
-        }
-        section.W[k] = trailer.W[k];
+        if (ATrailer.W[k] < 0 || ATrailer.W[k] > 8)
+            return false;
+        ASection.W[k] = ATrailer.W[k];
     }
     // PNG predictors put a filter byte before every row; without a
     // predictor the rows are the fields alone.
-    const bool filterBytes = trailer.Predictor >= 10;
-    section.FieldsAt = filterBytes ? 1 : 0;
-    section.RowWidth = static_cast<std::size_t>(section.W[0] + section.W[1] + section.W[2]) + section.FieldsAt;
-    if (section.RowWidth == 0 || data.size() % section.RowWidth != 0) {
-        drop();
-        return done();
-    }
-    const std::size_t rows = data.size() / section.RowWidth;
-    if (filterBytes) {
-        // Each row names its own PNG filter, whatever predictor the
-        // dictionary gives; one byte per pixel.
-        const std::size_t width = section.RowWidth;
-        auto* bytes = reinterpret_cast<unsigned char*>(data.data());
-        for (std::size_t r = 0; r < rows; ++r) {
-            unsigned char* row = bytes + r * width;
-            const unsigned char* above = r > 0 ? row - width : nullptr;
-            for (std::size_t c = 1; c < width; ++c) {
-                const int left = c > 1 ? row[c - 1] : 0;
-                const int up = above ? above[c] : 0;
-                const int upLeft = above && c > 1 ? above[c - 1] : 0;
-                int add = 0;
-                switch (row[0]) {
-                case 0: break;
-                case 1: add = left; break;
-                case 2: add = up; break;
-                case 3: add = (left + up) / 2; break;
-                case 4: {
-                    const int p = left + up - upLeft;
-                    const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-                    add = pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
-                    break;
-                }
-                default: // no PNG filter: the rows cannot be read
-                    drop();
-                    return done();
-                }
-                row[c] = static_cast<unsigned char>(row[c] + add);
-            }
-        }
-    } else if (trailer.Predictor > 1) {
+    const bool filterBytes = keys.Predictor >= 10;
+    ASection.FieldsAt = filterBytes ? 1 : 0;
+    ASection.RowWidth = static_cast<std::size_t>(ASection.W[0] + ASection.W[1] + ASection.W[2]) + ASection.FieldsAt;
+    if (ASection.RowWidth == 0 || data.Size() % ASection.RowWidth != 0)
+        return false;
+    if (!filterBytes)
         // A predictor not undone here leaves rows that cannot be read.
-        drop();
-        return done();
+        return keys.Predictor <= 1;
+    // Each row names its own PNG filter, whatever predictor the dictionary
+    // gives; one byte per pixel.
+    const std::size_t width = ASection.RowWidth;
+    const std::uint64_t rows = ASection.RowTotal();
+    auto* bytes = reinterpret_cast<unsigned char*>(data.Data());
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        unsigned char* row = bytes + r * width;
+        const unsigned char* above = r > 0 ? row - width : nullptr;
+        const unsigned char filter = row[0];
+        if (filter > 4)
+            return false;
+        for (std::size_t c = 1; c < width; ++c) {
+            const int left = c > 1 ? row[c - 1] : 0;
+            const int up = above ? above[c] : 0;
+            const int upLeft = above && c > 1 ? above[c - 1] : 0;
+            int add = 0;
+            switch (filter) {
+            case 1: add = left; break;
+            case 2: add = up; break;
+            case 3: add = (left + up) / 2; break;
+            case 4: {
+                const int p = left + up - upLeft;
+                const int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
+                add = pa <= pb && pa <= pc ? left : (pb <= pc ? up : upLeft);
+                break;
+            }
+            default: break;
+            }
+            row[c] = static_cast<unsigned char>(row[c] + add);
+        }
     }
+    return true;
+}
 
-    // The rows' numbers: /Index pairs in turn, the first row of each
-    // numbered as it says. Without /Index (or with an odd count) the rows
-    // count from 0, with one pair from its first number, on to the last
-    // row. The array is walked, not copied: it may be long.
+void TPdfObjectStore::NumberRows(TSection& ASection, std::string_view AIndex)
+{
+    const std::uint64_t rows = ASection.RowTotal();
+    // /Index pairs in turn, the first row of each numbered as it says.
+    // Every pair is checked first: a first number and a count that are not
+    // negative, their sum within the numbers objects can have; else the
+    // section lists nothing. The array is walked, not copied: it may be
+    // long.
     std::size_t count = 0;
-    bool numbers = true;
+    bool valid = true;
     std::int64_t first = 0;
-    ForEachPdfElement(trailer.Index, [&](std::string_view AElement) {
+    std::int64_t pairFirst = 0;
+    ForEachPdfElement(AIndex, [&](std::string_view AElement) {
         std::int64_t value = 0;
-        numbers = PdfInteger(AElement, value);
+        if (!PdfInteger(AElement, value))
+            valid = false;
+        else if (count % 2 == 0)
+            valid = value >= 0 && value <= kPdfMaxObjectNumber + 1;
+        else
+            valid = value >= 0 && value <= kPdfMaxObjectNumber + 1 - pairFirst;
+        if (count % 2 == 0)
+            pairFirst = value;
         if (count++ == 0)
             first = value;
-        return numbers;
+        return valid;
     });
-    if (!numbers) {
-        drop();
-        return done();
-    }
+    if (!valid)
+        return;
+    // Without /Index (or with an odd count) the rows count from 0, with one
+    // pair from its first number, on to the last row.
     if (count < 4 || count % 2 != 0) {
-        AddRun(section, count == 2 ? first : 0, rows, 0);
-        return done();
+        AddRun(ASection, count == 2 ? first : 0, rows, 0);
+        return;
     }
     std::uint64_t row = 0;
-    std::int64_t pairFirst = 0;
     std::size_t k = 0;
-    ForEachPdfElement(trailer.Index, [&](std::string_view AElement) {
+    ForEachPdfElement(AIndex, [&](std::string_view AElement) {
         std::int64_t value = 0;
         PdfInteger(AElement, value);
         if (k++ % 2 == 0) {
             pairFirst = value;
         } else if (value > 0) {
             const auto taken = std::min<std::uint64_t>(static_cast<std::uint64_t>(value), rows - row);
-            AddRun(section, pairFirst, taken, row);
+            AddRun(ASection, pairFirst, taken, row);
             row += taken;
         }
         // Pairs past the rows name nothing.
         return row < rows;
     });
-    return done();
 }
 
-void TPdfObjectStore::ApplyTrailer(const TXRefTrailer& ATrailer)
+void TPdfObjectStore::ApplyTrailer(const TPdfTrailerKeys& ATrailer)
 {
     if (FInfo.Number == 0)
         FInfo = ATrailer.Info;
@@ -774,33 +953,22 @@ std::optional<TPdfXRefRow> TPdfObjectStore::FindRow(const TSection& ASection, st
         own.Offset = ASection.OwnOffset;
         return own;
     }
-    const auto rowOf = [&](const TRun& ARun) {
-        const auto k = static_cast<std::uint64_t>(ANumber - ARun.First);
-        return ASection.Stream ? ASection.StreamRow(ARun.At + k, FReader.Size())
-                               : TableRow(ARun.At + k * ARun.Stride);
-    };
-    const auto contains = [ANumber](const TRun& ARun) {
-        return ANumber >= ARun.First && ANumber - ARun.First < static_cast<std::int64_t>(ARun.Count);
-    };
-    if (ASection.Ordered) {
-        const auto it = std::upper_bound(ASection.Runs.begin(), ASection.Runs.end(), ANumber,
-                                         [](std::int64_t A, const TRun& ARun) { return A < ARun.First; });
-        if (it == ASection.Runs.begin() || !contains(*std::prev(it)))
-            return std::nullopt;
-        const TPdfXRefRow row = rowOf(*std::prev(it));
-        if (row.Kind == TPdfXRefRow::TKind::None)
-            return std::nullopt;
-        return row;
-    }
-    // The first row of the number that names something.
-    for (const TRun& run : ASection.Runs) {
-        if (!contains(run))
-            continue;
-        const TPdfXRefRow row = rowOf(run);
-        if (row.Kind != TPdfXRefRow::TKind::None)
-            return row;
-    }
-    return std::nullopt;
+    // The runs are ascending and apart: the one that may hold the number
+    // is the last that begins at or before it.
+    const auto it = std::upper_bound(ASection.Runs.begin(), ASection.Runs.end(), ANumber,
+                                     [](std::int64_t A, const TRun& ARun) { return A < ARun.First; });
+    if (it == ASection.Runs.begin())
+        return std::nullopt;
+    const TRun& run = *std::prev(it);
+    // Both numbers lie between 0 and the highest an object can have.
+    const auto k = static_cast<std::uint64_t>(ANumber - run.First);
+    if (k >= run.Count)
+        return std::nullopt;
+    const TPdfXRefRow row =
+        ASection.Stream ? ASection.StreamRow(run.At + k, FReader.Size()) : TableRow(run.At + k * run.Stride);
+    if (row.Kind == TPdfXRefRow::TKind::None)
+        return std::nullopt;
+    return row;
 }
 
 TPdfXRefRow TPdfObjectStore::Row(std::int64_t ANumber)
@@ -831,16 +999,15 @@ std::vector<std::int64_t> TPdfObjectStore::ListedObjects()
 
 // --- Streams -------------------------------------------------------------------------
 
-bool TPdfObjectStore::StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom, bool& AReadBefore) const
+bool TPdfObjectStore::StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom) const
 {
-    AReadBefore = false;
     if (AStart > FReader.Size())
         return false;
     const auto next = FStreamBytes.upper_bound(AStart);
     if (next != FStreamBytes.begin()) {
+        // Among the bytes of another stream; this stream's own are its own.
         const auto before = std::prev(next);
-        AReadBefore = before->first == AStart;
-        if (!AReadBefore && before->second > AStart)
+        if (before->first != AStart && before->second > AStart)
             return false;
     }
     ARoom = (next == FStreamBytes.end() ? FReader.Size() : next->first) - AStart;
@@ -896,19 +1063,23 @@ std::int64_t TPdfObjectStore::LengthObject(const TPdfReference& AReference)
     // bytes: the read stops soon after.
     if (!AReference.Valid())
         return -1;
-    // Sections that share a length object read it once.
+    // Each lookup is made once: sections that share a length object read it
+    // once, and one whose row no section listed is looked for again only
+    // once more sections are read.
     const auto known = FLengthObjects.find(AReference.Number);
-    if (known != FLengthObjects.end())
-        return known->second;
-    // A row an older section, not read yet, may still give.
-    if (Row(AReference.Number).Kind != TPdfXRefRow::TKind::Plain)
-        return -1;
-    std::int64_t length = -1;
-    const std::optional<std::string> text = Resolve(AReference, kLengthObjectLimit);
-    if (!text || !PdfInteger(*text, length) || length < 0)
-        length = -1;
-    FLengthObjects.emplace(AReference.Number, length);
-    return length;
+    if (known != FLengthObjects.end() && known->second.Sections >= FSections.size())
+        return known->second.Length;
+    TLengthLookup lookup;
+    lookup.Sections = FSections.size();
+    if (Row(AReference.Number).Kind == TPdfXRefRow::TKind::Plain) {
+        // A newer section's row is not replaced by an older one's.
+        lookup.Sections = SIZE_MAX;
+        const std::optional<std::string> text = Resolve(AReference, kLengthObjectLimit);
+        if (!text || !PdfInteger(*text, lookup.Length) || lookup.Length < 0)
+            lookup.Length = -1;
+    }
+    FLengthObjects[AReference.Number] = lookup;
+    return lookup.Length;
 }
 
 namespace {
@@ -934,12 +1105,18 @@ private:
     bool FReady = false;
 };
 
+// Output given to zlib in one call: the stop flag is looked at between
+// calls, however little input gives this much.
+constexpr std::size_t kInflateStep = 1u << 20;
+// Room a stream of unknown size starts with; it doubles as it fills.
+constexpr std::size_t kFirstRoom = 64u * 1024u;
+
 } // namespace
 
 bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit,
-                              std::uint64_t AExpected, std::string& AData, std::uint64_t& AConsumed)
+                              std::uint64_t AExpected, TBytes& AData, std::uint64_t& AConsumed)
 {
-    AData.clear();
+    AData.Clear();
     AConsumed = 0;
     TInflater inflater;
     if (!inflater.Ready())
@@ -948,13 +1125,17 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
     // The input window is this stream's own copy: nothing zlib holds
     // points into a buffer that another read may replace.
     std::string input;
+    // No more than one byte past the limit: that byte tells the stream is
+    // too long.
+    const std::uint64_t room = ALimit + 1;
     // Room for what the stream's dictionary says it holds, no more than the
-    // limit or what its stored bytes can give, touched only as it fills: a
-    // large stream is not copied as it grows. A small one grows as it fills.
+    // limit or what its stored bytes can give, touched only as it fills;
+    // else room that doubles as it fills.
+    std::uint64_t ahead = std::min<std::uint64_t>(kFirstRoom, room);
     if (AExpected >= kRoomAhead)
-        AData.reserve(static_cast<std::size_t>(
-            std::min<std::uint64_t>({AExpected, ALimit + 1, kDeflateRatio * ALength})));
-    char block[65536];
+        ahead = std::max(ahead, std::min<std::uint64_t>({AExpected, room, kDeflateRatio * ALength}));
+    if (!AData.Reserve(static_cast<std::size_t>(ahead)))
+        return false;
     int status = Z_OK;
     bool ok = true;
     std::uint64_t fed = 0;
@@ -975,54 +1156,65 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
             fed += got;
             FWork += got;
         }
-        // No more than one byte past the limit: that byte tells the stream
-        // is too long.
-        z.next_out = reinterpret_cast<Bytef*>(block);
-        z.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof block, ALimit - AData.size() + 1));
+        if (AData.Size() == AData.Capacity() &&
+            !AData.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(room, 2 * AData.Capacity())))) {
+            ok = false;
+            break;
+        }
+        // Straight into the kept bytes: nothing is copied after zlib.
+        const std::size_t before = AData.Size();
+        z.next_out = reinterpret_cast<Bytef*>(AData.Data() + before);
+        z.avail_out = static_cast<uInt>(std::min(AData.Capacity() - before, kInflateStep));
         status = inflate(&z, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
             ok = false;
             break;
         }
-        const std::size_t produced = reinterpret_cast<char*>(z.next_out) - block;
+        const std::size_t produced = reinterpret_cast<char*>(z.next_out) - (AData.Data() + before);
+        AData.Resize(before + produced);
         FWork += produced;
         FInflated += produced;
-        if (AData.size() + produced > ALimit) {
+        if (AData.Size() > ALimit) {
             ok = false;
             break;
         }
-        AData.append(block, produced);
         // Input used up without an end: a cut stream gives what it held.
         if (fed == ALength && z.avail_in == 0 && (status == Z_BUF_ERROR || produced == 0))
             break;
     }
     AConsumed = fed - z.avail_in;
     if (!ok)
-        AData.clear();
+        AData.Clear();
     // Room the dictionary promised and the data did not take is given back:
     // the data may be kept for the whole read.
-    if (AData.capacity() - AData.size() > 65536 + AData.size() / 8)
-        AData.shrink_to_fit();
+    if (AData.Capacity() - AData.Size() > 65536 + AData.Size() / 8)
+        AData.ShrinkToFit();
     return ok;
 }
 
-bool TPdfObjectStore::StreamData(const TXRefTrailer& ADictionary, std::uint64_t AStart, std::string& AData)
+std::uint64_t TPdfObjectStore::KeptRoom() const
 {
-    AData.clear();
+    return kKeptLimit - std::min(FKept, kKeptLimit);
+}
+
+bool TPdfObjectStore::StreamData(const TPdfStreamKeys& AKeys, std::uint64_t AStart, std::uint64_t AKeepLimit,
+                                 TBytes& AData)
+{
+    AData.Clear();
     // A stream's bytes are its own: one that begins among the bytes another
     // stream was read from gives nothing, and none runs into them. So each
-    // byte is read as stream data once, whatever lengths a file claims.
+    // byte is read as stream data once, whatever lengths a file claims; a
+    // stream dropped and asked for again is read from its own bytes.
     std::uint64_t room = 0;
-    bool readBefore = false;
-    if (!StreamRoom(AStart, room, readBefore))
+    if (!StreamRoom(AStart, room))
         return false;
     std::uint64_t length = 0;
     std::string stored;
     bool searched = false;
-    if (ADictionary.LengthObject.Number != 0) {
+    if (AKeys.LengthObject.Number != 0) {
         // The length kept in another object. Where that cannot be read, or
         // the stream does not end where it says, the keyword ends it.
-        const std::int64_t stated = LengthObject(ADictionary.LengthObject);
+        const std::int64_t stated = LengthObject(AKeys.LengthObject);
         if (stated > 0 && static_cast<std::uint64_t>(stated) <= std::min<std::uint64_t>(room, kTextLimit) &&
             EndstreamAt(AStart + static_cast<std::uint64_t>(stated))) {
             length = static_cast<std::uint64_t>(stated);
@@ -1034,38 +1226,36 @@ bool TPdfObjectStore::StreamData(const TXRefTrailer& ADictionary, std::uint64_t 
         }
     } else {
         // A length beyond the file's end takes what is there.
-        if (ADictionary.Length <= 0)
+        if (AKeys.Length <= 0)
             return false;
-        length = std::min<std::uint64_t>(static_cast<std::uint64_t>(ADictionary.Length), room);
+        length = std::min<std::uint64_t>(static_cast<std::uint64_t>(AKeys.Length), room);
         if (length == 0 || length > kTextLimit)
             return false;
     }
-    if (!ADictionary.Filtered) {
-        if (!searched) {
-            stored.resize(static_cast<std::size_t>(length));
-            FWork += length;
-            if (!FReader.PeekAt(AStart, stored.data(), stored.size()))
-                return false;
-            ClaimStreamBytes(AStart, length);
-        }
-        AData = std::move(stored);
+    if (!AKeys.Filtered) {
+        if (length > AKeepLimit)
+            return false;
+        if (searched)
+            return AData.Assign(stored);
+        FWork += length;
+        if (!AData.Reserve(static_cast<std::size_t>(length)) ||
+            !FReader.PeekAt(AStart, AData.Data(), static_cast<std::size_t>(length)))
+            return false;
+        AData.Resize(static_cast<std::size_t>(length));
+        ClaimStreamBytes(AStart, length);
         return true;
     }
     // Flate is the one filter read here.
-    if (!ADictionary.Flate)
+    if (!AKeys.Flate)
         return false;
-    // What a file may inflate in all, its streams counted once each (one
-    // read again, an object stream, was counted then): a small multiple of
-    // its size, or one stream's limit for a small file.
-    const std::uint64_t inflated = FInflated;
-    const std::uint64_t budget = InflateAllowance();
+    // What a file may inflate in all: every byte inflated counts, a stream
+    // read again or one that failed included.
+    const std::uint64_t allowance = InflateAllowance();
     const std::uint64_t limit =
-        readBefore ? kInflateLimit : std::min<std::uint64_t>(kInflateLimit, budget - std::min(budget, FInflated));
+        std::min<std::uint64_t>({kInflateLimit, allowance - std::min(allowance, FInflated), AKeepLimit});
     std::uint64_t consumed = 0;
-    const bool ok = Inflate(AStart, length, limit, ADictionary.Expected, AData, consumed);
+    const bool ok = Inflate(AStart, length, limit, AKeys.Expected, AData, consumed);
     ClaimStreamBytes(AStart, consumed);
-    if (readBefore)
-        FInflated = inflated;
     return ok;
 }
 
@@ -1092,21 +1282,65 @@ std::optional<std::string> TPdfObjectStore::Resolve(const TPdfReference& ARefere
     }
 }
 
+namespace {
+
+// Where an object's text ends, given block by block: at its "endobj"
+// keyword among the tokens, so a string or a comment holding the word ends
+// nothing. A stream's data, from its "stream" keyword to "endstream", is
+// bytes, not tokens.
+class TObjectEnd {
+public:
+    std::size_t operator()(std::string_view AText, std::size_t, bool AFinal)
+    {
+        for (;;) {
+            if (FData != npos) {
+                const std::size_t hit = AText.find("endstream", FData);
+                if (hit == npos) {
+                    FData = std::max(FData, AText.size() > 8 ? AText.size() - 8 : 0);
+                    return npos;
+                }
+                FData = npos;
+                FTokens = TPdfTokenStream(hit + 9);
+            }
+            TPdfToken token;
+            if (!FTokens.Next(AText, AFinal, token) || token.Kind == TPdfTokenKind::End)
+                return npos;
+            if (token.Kind != TPdfTokenKind::Keyword)
+                continue;
+            if (token.Text == "endobj") {
+                EndobjAt = FTokens.TokenStart();
+                return FTokens.Pos();
+            }
+            if (token.Text == "stream")
+                FData = FTokens.Pos();
+        }
+    }
+
+    std::size_t EndobjAt = npos;
+
+private:
+    TPdfTokenStream FTokens;
+    std::size_t FData = npos;
+};
+
+} // namespace
+
 std::optional<std::string> TPdfObjectStore::PlainObject(const TPdfReference& AReference, std::int64_t AOffset,
                                                         std::uint64_t ALimit)
 {
     bool found = false;
-    const std::string text = ReadUntil(AOffset, "endobj", found, ALimit);
+    TObjectEnd end;
+    const std::string text = ReadUntil(AOffset, std::ref(end), ALimit, found);
     const std::string_view view = text;
     // The header names the object: another there is not it.
     std::size_t pos = 0;
     TPdfReference named;
     if (!ReadPdfObjectHeader(view, pos, named) || named != AReference)
         return std::nullopt;
-    const std::size_t end = found ? text.size() - 6 : text.size();
-    if (pos > end)
+    const std::size_t stop = found ? end.EndobjAt : text.size();
+    if (pos > stop)
         return std::nullopt;
-    return Trim(view.substr(pos, end - pos));
+    return Trim(view.substr(pos, stop - pos));
 }
 
 TPdfObjectStore::TObjectStream* TPdfObjectStore::ObjectStream(std::int64_t ANumber)
@@ -1114,29 +1348,47 @@ TPdfObjectStore::TObjectStream* TPdfObjectStore::ObjectStream(std::int64_t ANumb
     for (auto it = FObjectStreams.begin(); it != FObjectStreams.end(); ++it)
         if ((*it)->Number == ANumber) {
             std::rotate(it, std::next(it), FObjectStreams.end());
-            return FObjectStreams.back()->Readable ? FObjectStreams.back().get() : nullptr;
+            return FObjectStreams.back().get();
         }
-    if (FObjectStreams.size() >= kObjectStreamsKept)
+    if (FUnreadableStreams.count(ANumber) != 0)
+        return nullptr;
+    // Room for one more, the stream asked for least lately dropped first:
+    // no more than kObjectStreamsKept, and a stream's limit of room within
+    // what a read keeps, where dropping can give it. A stream dropped and
+    // asked for again is inflated again, on the file's allowance.
+    while (!FObjectStreams.empty() &&
+           (FObjectStreams.size() >= kObjectStreamsKept || FKept + kInflateLimit > kKeptLimit)) {
+        FKept -= std::min<std::uint64_t>(FKept, FObjectStreams.front()->Data.Capacity());
         FObjectStreams.erase(FObjectStreams.begin());
-    FObjectStreams.push_back(std::make_unique<TObjectStream>());
-    TObjectStream& stream = *FObjectStreams.back();
-    stream.Number = ANumber;
+    }
+    auto stream = std::make_unique<TObjectStream>();
+    stream->Number = ANumber;
+    if (!ReadObjectStream(ANumber, *stream)) {
+        FUnreadableStreams.insert(ANumber);
+        return nullptr;
+    }
+    FKept += stream->Data.Capacity();
+    FObjectStreams.push_back(std::move(stream));
+    return FObjectStreams.back().get();
+}
+
+bool TPdfObjectStore::ReadObjectStream(std::int64_t ANumber, TObjectStream& AStream)
+{
     // An object stream is an object of its own, never inside another.
     const TPdfXRefRow row = Row(ANumber);
     if (row.Kind != TPdfXRefRow::TKind::Plain)
-        return nullptr;
+        return false;
     TStreamHead head;
     if (!ReadStreamHead(row.Offset, head) || head.Object != TPdfReference{ANumber, row.Generation})
-        return nullptr;
-    const TXRefTrailer dictionary = ParseTrailer(head.Dictionary);
-    if (!StreamData(dictionary, head.DataStart, stream.Data))
-        return nullptr;
-    if (dictionary.First < 0 || static_cast<std::uint64_t>(dictionary.First) > stream.Data.size() || dictionary.N <= 0)
-        return nullptr;
-    stream.First = static_cast<std::size_t>(dictionary.First);
-    stream.Count = static_cast<std::uint64_t>(dictionary.N);
-    stream.Readable = true;
-    return &stream;
+        return false;
+    const TPdfStreamKeys keys = ReadStreamKeys(head.Dictionary);
+    if (!StreamData(keys, head.DataStart, KeptRoom(), AStream.Data))
+        return false;
+    if (keys.First < 0 || static_cast<std::uint64_t>(keys.First) > AStream.Data.Size() || keys.N <= 0)
+        return false;
+    AStream.First = static_cast<std::size_t>(keys.First);
+    AStream.Count = static_cast<std::uint64_t>(keys.N);
+    return true;
 }
 
 std::optional<std::string> TPdfObjectStore::PackedObject(const TPdfReference& AReference, const TPdfXRefRow& ARow)
@@ -1154,7 +1406,7 @@ std::optional<std::string> TPdfObjectStore::PackedObject(const TPdfReference& AR
     if (number != AReference.Number)
         return std::nullopt;
     // It ends where the next one begins, the last one at the data's end.
-    const std::string_view data = stream->Data;
+    const std::string_view data = stream->Data.View();
     const std::uint64_t from = stream->First + static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0));
     std::uint64_t to = data.size();
     if (stream->Reach(k + 1, *this)) {

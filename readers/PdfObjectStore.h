@@ -6,14 +6,18 @@
 // Resolve, by number and generation.
 //
 // Nothing a file says is trusted, and the work and memory of a read stay
-// bounded by the file: sections are read once each, at most kMaxSections of
+// bounded by the file: every number a section lists is checked where the
+// section is read; sections are read once each, at most kMaxSections of
 // them; rows are not copied into a table but looked up where they are (a
-// stream's rows in its inflated bytes, a table's lines in the file), so a
-// small file that claims millions of objects costs no node per object; an
-// object stream is inflated and its header parsed once; a stream's data
-// never begins among, or runs into, the bytes another stream was read from;
-// inflating stops at kInflateLimit a stream and at the file's allowance,
-// and tests the run's stop flag as it goes.
+// stream's rows in its inflated bytes, a table's lines in the file), by
+// halving runs sorted once, so a small file that claims millions of objects
+// costs no node per object; an object stream's header is parsed once for
+// as long as the stream is kept; a stream's data never begins among, or
+// runs into, the bytes another stream was read from; every byte inflated,
+// a stream read again included, counts against the file's allowance, and
+// what a read keeps inflated (rows and object streams) stays within
+// kKeptLimit; a lookup that failed is not made again; inflating tests the
+// run's stop flag as it goes.
 //
 // Made for one read and dropped after it; one thread.
 #pragma once
@@ -26,19 +30,33 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TByteReader;
 
-// What a trailer dictionary, or the dictionary of a cross-reference or
-// object stream, says; each 0, empty or false when absent.
-struct TXRefTrailer {
+// What a trailer, or the dictionary of a cross-reference stream, says of the
+// sections; each 0, empty or false when absent. Where a key is written
+// twice the later one counts.
+struct TPdfTrailerKeys {
     std::int64_t Prev = 0;
     TPdfReference Info;
     TPdfReference Root;
     std::int32_t Size = 0;
+    // /W; /Index as written (a view of the dictionary's text), its numbers
+    // checked where the section's rows are numbered.
+    std::vector<std::int32_t> W;
+    std::string_view Index;
+    // /Encrypt is present: strings and streams are encrypted.
+    bool Encrypt = false;
+};
+
+TPdfTrailerKeys ReadTrailerKeys(std::string_view ADictionary);
+
+// What a stream's dictionary says of its data; each 0 or false when absent.
+struct TPdfStreamKeys {
     // /Length in place; a reference names the object that holds it in
     // LengthObject (whose Number is -1 when no object can have it) and
     // leaves Length 0.
@@ -46,27 +64,21 @@ struct TXRefTrailer {
     TPdfReference LengthObject;
     // From /DecodeParms.
     std::int32_t Predictor = 0;
-    // /W; /Index as written (a view of the dictionary's text).
-    std::vector<std::int32_t> W;
-    std::string_view Index;
     // /N and /First of an object stream.
     std::int64_t N = 0;
     std::int64_t First = 0;
     // The bytes the data should inflate to, as far as the dictionary tells
-    // (the rows /Size and /W give, an object stream's header); a hint for
-    // room only.
+    // (an object stream's header; the reader of a cross-reference stream
+    // sets the rows /Size and /W give); a hint for room only.
     std::uint64_t Expected = 0;
-    // /Encrypt is present: strings and streams are encrypted.
-    bool Encrypt = false;
-    // /Filter is present: the data is encoded (else stored as is); Flate
-    // when it is /FlateDecode, the one filter read here.
+    // /Filter names a filter (null, or an empty array, names none): the
+    // data is encoded, else stored as is; Flate when it is /FlateDecode,
+    // the one filter read here.
     bool Filtered = false;
     bool Flate = false;
 };
 
-// The dictionary's keys as a section or stream needs them. Where a key is
-// written twice the later one counts.
-TXRefTrailer ParseTrailer(std::string_view ADictionary);
+TPdfStreamKeys ReadStreamKeys(std::string_view ADictionary);
 
 // What the newest section says of an object number.
 struct TPdfXRefRow {
@@ -106,6 +118,10 @@ public:
     static constexpr std::size_t kMaxRuns = 1u << 18;
     // Object streams kept inflated, the last ones asked for.
     static constexpr std::size_t kObjectStreamsKept = 4;
+    // Bytes a read keeps inflated, rows of cross-reference streams and
+    // object streams together; an object stream is dropped for another
+    // before this would be passed.
+    static constexpr std::uint64_t kKeptLimit = 48u * 1024u * 1024u;
 
     explicit TPdfObjectStore(TByteReader& AReader);
     ~TPdfObjectStore();
@@ -149,6 +165,8 @@ private:
     struct TSection;
     struct TObjectStream;
     struct TStreamHead;
+    struct TSectionText;
+    class TBytes;
 
     // Appends up to ACount bytes at APos to AText; the number appended. A
     // scan reads on through the reader's window; the start of one (AScan
@@ -156,9 +174,10 @@ private:
     // (kSmallRead): sections and objects are met in any order, and a window
     // read for each would read the file many times over.
     std::size_t AppendBytes(std::string& AText, std::uint64_t APos, std::size_t ACount, bool AScan);
-    // Given the text read so far and where its new bytes begin (less a
-    // keyword's length), the length the text ends at; npos to read on.
-    using TTextEnd = std::function<std::size_t(std::string_view AText, std::size_t AFrom)>;
+    // Given the text read so far, where its new bytes begin (less a
+    // keyword's length) and whether more will come, the length the text
+    // ends at; npos to read on.
+    using TTextEnd = std::function<std::size_t(std::string_view AText, std::size_t AFrom, bool AFinal)>;
     // Text from AOffset up to the end AEnd finds (or all that was read when
     // it finds none, at most ALimit bytes), read block by block.
     std::string ReadUntil(std::int64_t AOffset, const TTextEnd& AEnd, std::uint64_t ALimit, bool& AFound);
@@ -168,11 +187,20 @@ private:
 
     // Reads one section; returns its /Prev (0 when none).
     std::int64_t ReadSection(std::int64_t AOffset);
-    std::string ReadSectionText(std::int64_t AOffset);
-    std::int64_t ReadTable(std::string_view AText, std::int64_t AOffset);
+    TSectionText ReadSectionText(std::int64_t AOffset);
+    std::int64_t ReadTable(const TSectionText& AText, std::int64_t AOffset);
     std::int64_t ReadStreamSection(std::int64_t AOffset, const TStreamHead& AHead);
-    void ApplyTrailer(const TXRefTrailer& ATrailer);
-    void AddRun(TSection& ASection, std::int64_t AFirst, std::uint64_t ACount, std::uint64_t ARow);
+    // A cross-reference stream's rows inflated, checked against /W and
+    // their predictor undone; false when they cannot be read.
+    bool ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrailer, const TStreamHead& AHead);
+    // Numbers the rows through /Index; an /Index with a number no section
+    // can list leaves the section listing nothing.
+    void NumberRows(TSection& ASection, std::string_view AIndex);
+    void ApplyTrailer(const TPdfTrailerKeys& ATrailer);
+    void AddRun(TSection& ASection, std::int64_t AFirst, std::uint64_t ACount, std::uint64_t AAt);
+    // Sorts a section's runs and keeps each number in the first run that
+    // lists it.
+    void OrderRuns(TSection& ASection);
     // The row of the table line at AAt, read again from the file.
     TPdfXRefRow TableRow(std::uint64_t AAt);
     std::optional<TPdfXRefRow> FindRow(const TSection& ASection, std::int64_t ANumber);
@@ -183,9 +211,9 @@ private:
     // The same over the text already read from AOffset.
     bool ParseStreamHead(std::int64_t AOffset, TStreamHead& AHead);
     // The bytes from AStart a stream may take: up to the bytes another
-    // stream was read from, or the file's end; AReadBefore when this stream
-    // was. False when AStart lies among another stream's bytes.
-    bool StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom, bool& AReadBefore) const;
+    // stream was read from, or the file's end. False when AStart lies among
+    // another stream's bytes.
+    bool StreamRoom(std::uint64_t AStart, std::uint64_t& ARoom) const;
     void ClaimStreamBytes(std::uint64_t AStart, std::uint64_t ACount);
     // The stored bytes of a stream up to its endstream keyword, within
     // ARoom bytes.
@@ -199,10 +227,13 @@ private:
     // expect), with an inflater of its own; AConsumed tells how many bytes
     // it took.
     bool Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit, std::uint64_t AExpected,
-                 std::string& AData, std::uint64_t& AConsumed);
-    // The data of a stream with this dictionary, starting at AStart:
-    // inflated under /Filter /FlateDecode, else as stored.
-    bool StreamData(const TXRefTrailer& ADictionary, std::uint64_t AStart, std::string& AData);
+                 TBytes& AData, std::uint64_t& AConsumed);
+    // The data of a stream with these keys, starting at AStart, to be kept
+    // for the read: inflated under /Filter /FlateDecode, else as stored; at
+    // most AKeepLimit bytes.
+    bool StreamData(const TPdfStreamKeys& AKeys, std::uint64_t AStart, std::uint64_t AKeepLimit, TBytes& AData);
+    // What may still be kept inflated.
+    std::uint64_t KeptRoom() const;
 
     std::optional<std::string> PlainObject(const TPdfReference& AReference, std::int64_t AOffset,
                                            std::uint64_t ALimit);
@@ -210,6 +241,7 @@ private:
     // The object stream of that number, inflated and its header read; null
     // when it cannot be read.
     TObjectStream* ObjectStream(std::int64_t ANumber);
+    bool ReadObjectStream(std::int64_t ANumber, TObjectStream& AStream);
     void CheckStop() const;
 
     TByteReader& FReader;
@@ -219,14 +251,23 @@ private:
     TPdfReference FInfo;
     TPdfReference FRoot;
     bool FEncrypted = false;
-    // The last object streams asked for, the newest last; ones that could
-    // not be read are kept as such.
+    // The last object streams asked for, the newest last.
     std::vector<std::unique_ptr<TObjectStream>> FObjectStreams;
+    // Object streams that could not be read.
+    std::set<std::int64_t> FUnreadableStreams;
     // The bytes each stream was read from: where it starts, where they end.
     std::map<std::uint64_t, std::uint64_t> FStreamBytes;
-    // The numbers length objects hold (-1: none), by object number.
-    std::map<std::int64_t, std::int64_t> FLengthObjects;
+    // The numbers length objects hold (-1: none), by object number, and the
+    // sections read when a row was looked for and not found (another
+    // section, read later, may list it); SIZE_MAX once a row was found.
+    struct TLengthLookup {
+        std::int64_t Length = -1;
+        std::size_t Sections = 0;
+    };
+    std::map<std::int64_t, TLengthLookup> FLengthObjects;
     std::uint64_t FInflated = 0;
+    // Bytes kept inflated: rows and object streams.
+    std::uint64_t FKept = 0;
     // The bytes of the last small read, from FSmallStart.
     std::string FSmallRead;
     std::uint64_t FSmallStart = 0;

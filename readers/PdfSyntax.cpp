@@ -4,6 +4,7 @@
 #include "foundation/KelUnicode.h"
 #include "readers/KelByteArrays.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -159,33 +160,31 @@ TPdfToken NextPdfToken(std::string_view AText, std::size_t& APos)
     return token;
 }
 
-bool ReadPdfReference(std::string_view AText, std::size_t& APos, TPdfReference& AReference)
+bool ReadPdfNumberedKeyword(std::string_view AText, std::size_t& APos, std::string_view AKeyword,
+                            TPdfReference& AResult)
 {
     std::size_t pos = APos;
     const TPdfToken number = NextPdfToken(AText, pos);
     if (number.Kind != TPdfTokenKind::Integer)
         return false;
     const TPdfToken generation = NextPdfToken(AText, pos);
-    if (generation.Kind != TPdfTokenKind::Integer)
-        return false;
-    const TPdfToken r = NextPdfToken(AText, pos);
-    if (r.Kind != TPdfTokenKind::Keyword || r.Text != "R")
-        return false;
-    AReference = {number.Integer, generation.Integer};
-    APos = pos;
-    return true;
-}
-
-bool ReadPdfObjectHeader(std::string_view AText, std::size_t& APos, TPdfReference& AObject)
-{
-    std::size_t pos = APos;
-    const TPdfToken number = NextPdfToken(AText, pos);
-    const TPdfToken generation = NextPdfToken(AText, pos);
-    const TPdfToken obj = NextPdfToken(AText, pos);
-    if (number.Kind != TPdfTokenKind::Integer || generation.Kind != TPdfTokenKind::Integer ||
-        obj.Kind != TPdfTokenKind::Keyword || obj.Text != "obj")
-        return false;
-    AObject = {number.Integer, generation.Integer};
+    TPdfReference result{number.Integer, generation.Integer};
+    if (generation.Kind == TPdfTokenKind::Integer) {
+        const TPdfToken keyword = NextPdfToken(AText, pos);
+        if (keyword.Kind != TPdfTokenKind::Keyword || keyword.Text != AKeyword)
+            return false;
+    } else {
+        // The generation's digits and the keyword as one run: "0obj".
+        const std::string_view run = generation.Text;
+        if (generation.Kind != TPdfTokenKind::Keyword || run.size() <= AKeyword.size() ||
+            run.substr(run.size() - AKeyword.size()) != AKeyword)
+            return false;
+        const std::string_view digits = run.substr(0, run.size() - AKeyword.size());
+        const auto [stop, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), result.Generation);
+        if (ec != std::errc() || stop != digits.data() + digits.size() || digits[0] < '0' || digits[0] > '9')
+            return false;
+    }
+    AResult = result;
     APos = pos;
     return true;
 }
@@ -217,6 +216,78 @@ std::size_t PdfObjectEnd(std::string_view AText, std::size_t APos)
         }
     } while (depth > 0);
     return pos;
+}
+
+bool TPdfTokenStream::Next(std::string_view AText, bool AFinal, TPdfToken& AToken)
+{
+    const std::size_t size = AText.size();
+    for (;;) {
+        if (FState == TState::Comment) {
+            while (FScan < size && AText[FScan] != '\r' && AText[FScan] != '\n')
+                ++FScan;
+            if (FScan == size)
+                break;
+            FState = TState::Between;
+        }
+        if (FState == TState::Between) {
+            while (FScan < size && IsPdfWhiteSpace(AText[FScan]))
+                ++FScan;
+            if (FScan == size)
+                break;
+            if (AText[FScan] == '%') {
+                FState = TState::Comment;
+                continue;
+            }
+            FState = TState::Token;
+            FTokenStart = FScan;
+            FDepth = 0;
+            FEscape = false;
+        }
+        // Where the token begun at FTokenStart ends, as far as the text shows.
+        const char c = AText[FTokenStart];
+        bool whole = true;
+        if (c == '(') {
+            if (FScan == FTokenStart) {
+                FDepth = 1;
+                ++FScan;
+            }
+            for (; FScan < size && FDepth > 0; ++FScan) {
+                if (FEscape)
+                    FEscape = false;
+                else if (AText[FScan] == '\\')
+                    FEscape = true;
+                else if (AText[FScan] == '(')
+                    ++FDepth;
+                else if (AText[FScan] == ')')
+                    --FDepth;
+            }
+            whole = FDepth == 0;
+        } else if (c == '<' || c == '>') {
+            if (FTokenStart + 1 >= size) {
+                whole = false;
+            } else if (c == '<' && AText[FTokenStart + 1] != '<') {
+                FScan = std::max(FScan, FTokenStart + 1);
+                while (FScan < size && AText[FScan] != '>')
+                    ++FScan;
+                whole = FScan < size;
+            }
+        } else if (c == '/' || ClassOf(c) == kRegular) {
+            FScan = RegularEnd(AText, std::max(FScan, FTokenStart + 1));
+            whole = FScan < size;
+        }
+        if (!whole && !AFinal)
+            return false;
+        std::size_t pos = FTokenStart;
+        AToken = NextPdfToken(AText, pos);
+        FPos = FScan = pos;
+        FState = TState::Between;
+        return true;
+    }
+    // White space or a comment up to the text's end.
+    if (!AFinal)
+        return false;
+    AToken = {};
+    return true;
 }
 
 namespace {
@@ -267,10 +338,43 @@ std::optional<std::string> PdfStringValue(std::string_view AObject)
     return DecodePDFString(token.Text);
 }
 
-std::string_view PdfName(std::string_view AObject)
+std::string DecodePdfName(std::string_view ANameText)
+{
+    const auto hex = [](char C) {
+        if (C >= '0' && C <= '9')
+            return C - '0';
+        if (C >= 'A' && C <= 'F')
+            return C - 'A' + 10;
+        if (C >= 'a' && C <= 'f')
+            return C - 'a' + 10;
+        return -1;
+    };
+    std::string name;
+    name.reserve(ANameText.size());
+    for (std::size_t i = 0; i < ANameText.size(); ++i) {
+        const bool escape = ANameText[i] == '#' && i + 2 < ANameText.size();
+        const int high = escape ? hex(ANameText[i + 1]) : -1;
+        const int low = escape ? hex(ANameText[i + 2]) : -1;
+        if (high >= 0 && low >= 0) {
+            name += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            name += ANameText[i];
+        }
+    }
+    return name;
+}
+
+std::string PdfName(std::string_view AObject)
 {
     const TPdfToken token = OnlyToken(AObject);
-    return token.Kind == TPdfTokenKind::Name ? token.Text.substr(1) : std::string_view();
+    return token.Kind == TPdfTokenKind::Name ? DecodePdfName(token.Text.substr(1)) : std::string();
+}
+
+bool IsPdfNull(std::string_view AObject)
+{
+    const TPdfToken token = OnlyToken(AObject);
+    return token.Kind == TPdfTokenKind::Keyword && token.Text == "null";
 }
 
 bool IsPdfArray(std::string_view AObject)
@@ -343,6 +447,13 @@ std::string UnescapeLiteral(std::string_view AInner)
     std::string bytes;
     for (std::size_t i = 0; i < AInner.size(); ++i) {
         const char c = AInner[i];
+        if (c == '\r') {
+            // A line end written raw, CR, LF or both, is one LF.
+            bytes += '\n';
+            if (i + 1 < AInner.size() && AInner[i + 1] == '\n')
+                ++i;
+            continue;
+        }
         if (c != '\\' || i + 1 >= AInner.size()) {
             if (c != '\\')
                 bytes += c;

@@ -65,14 +65,25 @@ struct TPdfReference {
     bool operator==(const TPdfReference&) const = default;
 };
 
-// The reference that begins at APos ("12 0 R", white space and comments
-// anywhere between its three tokens); APos moves past its R. False, APos
-// unchanged, for anything else.
-bool ReadPdfReference(std::string_view AText, std::size_t& APos, TPdfReference& AReference);
+// "N G <keyword>" at APos, white space and comments anywhere between its
+// tokens: the number and generation it names; APos moves past the keyword.
+// The keyword may follow the generation's digits without a blank ("5 0obj"),
+// as some writers put it and viewers read it. False, APos unchanged, for
+// anything else.
+bool ReadPdfNumberedKeyword(std::string_view AText, std::size_t& APos, std::string_view AKeyword,
+                            TPdfReference& AResult);
 
-// The header "12 0 obj" that begins at APos: the object it names; APos
-// moves past "obj". False, APos unchanged, for anything else.
-bool ReadPdfObjectHeader(std::string_view AText, std::size_t& APos, TPdfReference& AObject);
+// An indirect reference, "12 0 R".
+inline bool ReadPdfReference(std::string_view AText, std::size_t& APos, TPdfReference& AReference)
+{
+    return ReadPdfNumberedKeyword(AText, APos, "R", AReference);
+}
+
+// An object's header, "12 0 obj".
+inline bool ReadPdfObjectHeader(std::string_view AText, std::size_t& APos, TPdfReference& AObject)
+{
+    return ReadPdfNumberedKeyword(AText, APos, "obj", AObject);
+}
 
 // Past the object that begins at APos (white space before it skipped): a
 // reference, string, name, number or keyword, or a whole array or
@@ -87,8 +98,14 @@ bool PdfReference(std::string_view AObject, TPdfReference& AReference);
 bool IsPdfString(std::string_view AObject);
 // The decoded text of an object that is one string; nothing for any other.
 std::optional<std::string> PdfStringValue(std::string_view AObject);
-// The name without its slash; empty when the object is no name.
-std::string_view PdfName(std::string_view AObject);
+// A name's characters, its #xx escapes decoded (a # without two
+// hexadecimal digits stands for itself); ANameText is written without its
+// slash.
+std::string DecodePdfName(std::string_view ANameText);
+// The name without its slash, decoded; empty when the object is no name.
+std::string PdfName(std::string_view AObject);
+// The keyword "null".
+bool IsPdfNull(std::string_view AObject);
 bool IsPdfArray(std::string_view AObject);
 bool IsPdfDictionary(std::string_view AObject);
 
@@ -118,10 +135,10 @@ bool ForEachPdfElement(std::string_view AArray, TVisit AVisit)
 }
 
 // Every entry of the dictionary AText holds, with or without its "<<": the
-// key without its slash and the view of its whole value (a reference is one
-// value), in the order written; AVisit returns false to stop. What stands
-// where a key belongs is stepped over; a key the text ends after has no
-// entry.
+// key without its slash, decoded, and the view of its whole value (a
+// reference is one value), in the order written; AVisit returns false to
+// stop. The key's view lives for the call only. What stands where a key
+// belongs is stepped over; a key the text ends after has no entry.
 template <typename TVisit>
 void ForEachPdfEntry(std::string_view AText, TVisit AVisit)
 {
@@ -145,11 +162,49 @@ void ForEachPdfEntry(std::string_view AText, TVisit AVisit)
         const std::size_t end = PdfObjectEnd(AText, value);
         if (end == std::string_view::npos)
             return;
-        if (key.Text.size() > 1 && !AVisit(key.Text.substr(1), AText.substr(value, end - value)))
+        std::string_view name = key.Text.substr(1);
+        std::string decoded;
+        if (name.find('#') != std::string_view::npos) {
+            decoded = DecodePdfName(name);
+            name = decoded;
+        }
+        if (!name.empty() && !AVisit(name, AText.substr(value, end - value)))
             return;
         pos = end;
     }
 }
+
+// The tokens of a text that grows at its end, as a file read block by
+// block gives it. A token is given once it is whole: one that reaches the
+// text's end may go on in the next block, unless the text is final. A long
+// string or comment is looked at where its scan stopped, so however the
+// text grows no byte is scanned twice but for the one pass that reads a
+// whole token.
+class TPdfTokenStream {
+public:
+    explicit TPdfTokenStream(std::size_t AFrom = 0) : FPos(AFrom), FScan(AFrom) {}
+
+    // The next whole token; false when the text ends before one is whole
+    // (AFinal: the text will not grow; the text's end then gives End).
+    bool Next(std::string_view AText, bool AFinal, TPdfToken& AToken);
+    // Past the last token given; where the next one's white space begins.
+    std::size_t Pos() const { return FPos; }
+    // Where the token last given begins.
+    std::size_t TokenStart() const { return FTokenStart; }
+
+private:
+    enum class TState { Between, Comment, Token };
+    TState FState = TState::Between;
+    std::size_t FPos;
+    // How far the bytes from FPos are known: white space, comment or the
+    // token begun at FTokenStart.
+    std::size_t FScan;
+    std::size_t FTokenStart = 0;
+    // Inside a literal string: its open parentheses, and a backslash that
+    // was the text's last byte.
+    std::size_t FDepth = 0;
+    bool FEscape = false;
+};
 
 // The value of the first entry with this key; empty when there is none.
 std::string_view PdfDictionaryValue(std::string_view ADictionary, std::string_view AKey);

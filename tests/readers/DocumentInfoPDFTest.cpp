@@ -227,8 +227,8 @@ TEST(DocumentInfoPDF, EncryptedFilesGiveNoTexts)
         EXPECT_EQ(pdf.PDFVersion, "1.7");
     }
     // A key that merely begins with the word is no encryption.
-    EXPECT_FALSE(ParseTrailer("/Size 3 /Encryption (none)").Encrypt);
-    EXPECT_TRUE(ParseTrailer("/Size 3 /Encrypt 4 0 R").Encrypt);
+    EXPECT_FALSE(ReadTrailerKeys("/Size 3 /Encryption (none)").Encrypt);
+    EXPECT_TRUE(ReadTrailerKeys("/Size 3 /Encrypt 4 0 R").Encrypt);
 }
 
 TEST(DocumentInfoPDF, LocatingTheLastSection)
@@ -813,14 +813,16 @@ TEST(DocumentInfoPDF, DatesAndDictionaries)
     EXPECT_EQ(nested[3].Value, "k\\");
     EXPECT_EQ(nested[4].Key, "Creator");
     EXPECT_EQ(nested[5].Value, "x ( y");
-    const TXRefTrailer t = ParseTrailer("/Size 6 /Root 1 0 R /W [1 2 1] /Index [0 6] /Prev 99 /Length 45 0 R");
+    const std::string_view xref = "/Size 6 /Root 1 0 R /W [1 2 1] /Index [0 6] /Prev 99 /Length 45 0 R";
+    const TPdfTrailerKeys t = ReadTrailerKeys(xref);
     EXPECT_EQ(t.Size, 6);
     EXPECT_EQ(t.Root, (TPdfReference{1, 0}));
     EXPECT_EQ(t.W, (std::vector<std::int32_t>{1, 2, 1}));
     EXPECT_EQ(t.Index, "[0 6]");
     EXPECT_EQ(t.Prev, 99);
-    EXPECT_EQ(t.Length, 0); // the length lies in object 45
-    EXPECT_EQ(t.LengthObject, (TPdfReference{45, 0}));
+    const TPdfStreamKeys s = ReadStreamKeys(xref);
+    EXPECT_EQ(s.Length, 0); // the length lies in object 45
+    EXPECT_EQ(s.LengthObject, (TPdfReference{45, 0}));
     // Only a number, a generation and R make a reference.
     struct TLengthCase {
         const char* In;
@@ -833,7 +835,7 @@ TEST(DocumentInfoPDF, DatesAndDictionaries)
         {"/Length 0 0 R", 0, -1},       {"/Length 8388608 0 R", 0, -1},    {"/Length 12 -1 R", 0, -1},
     };
     for (const TLengthCase& c : lengths) {
-        const TXRefTrailer length = ParseTrailer(c.In);
+        const TPdfStreamKeys length = ReadStreamKeys(c.In);
         EXPECT_EQ(length.Length, c.Length) << c.In;
         EXPECT_EQ(length.LengthObject.Number, c.Object) << c.In;
     }
