@@ -862,52 +862,49 @@ bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrail
 void TPdfObjectStore::NumberRows(TSection& ASection, std::string_view AIndex)
 {
     const std::uint64_t rows = ASection.RowTotal();
-    // /Index pairs in turn, the first row of each numbered as it says.
-    // Every pair is checked first: a first number and a count that are not
-    // negative, their sum within the numbers objects can have; else the
-    // section lists nothing. The array is walked, not copied: it may be
-    // long.
-    std::size_t count = 0;
-    bool valid = true;
-    std::int64_t first = 0;
-    std::int64_t pairFirst = 0;
-    ForEachPdfElement(AIndex, [&](std::string_view AElement) {
-        std::int64_t value = 0;
-        if (!PdfInteger(AElement, value))
-            valid = false;
-        else if (count % 2 == 0)
-            valid = value >= 0 && value <= kPdfMaxObjectNumber + 1;
-        else
-            valid = value >= 0 && value <= kPdfMaxObjectNumber + 1 - pairFirst;
-        if (count % 2 == 0)
-            pairFirst = value;
-        if (count++ == 0)
-            first = value;
-        return valid;
-    });
-    if (!valid)
-        return;
-    // Without /Index (or with an odd count) the rows count from 0, with one
-    // pair from its first number, on to the last row.
-    if (count < 4 || count % 2 != 0) {
-        AddRun(ASection, count == 2 ? first : 0, rows, 0);
+    // Anything but an array counts as no /Index.
+    if (!IsPdfArray(AIndex)) {
+        AddRun(ASection, 0, rows, 0);
         return;
     }
+    // /Index pairs in turn, the first row of each numbered as it says; with
+    // an odd count or a single pair, all rows from the first number on.
+    // Every pair is checked: a first number and a count that are not
+    // negative, their sum within the numbers objects can have; else the
+    // section lists nothing. The array is walked once, not copied: it may
+    // be long.
+    const std::size_t runs = FRuns;
+    const std::uint64_t listed = FRowCount;
+    std::size_t count = 0;
+    std::int64_t first = 0;
+    std::int64_t pairFirst = 0;
     std::uint64_t row = 0;
-    std::size_t k = 0;
-    ForEachPdfElement(AIndex, [&](std::string_view AElement) {
-        std::int64_t value = 0;
-        PdfInteger(AElement, value);
-        if (k++ % 2 == 0) {
-            pairFirst = value;
-        } else if (value > 0) {
-            const auto taken = std::min<std::uint64_t>(static_cast<std::uint64_t>(value), rows - row);
+    bool valid = true;
+    const bool walked = ForEachPdfInteger(AIndex, [&](std::int64_t AValue) {
+        if (count++ % 2 == 0) {
+            valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1;
+            pairFirst = AValue;
+            if (count == 1)
+                first = AValue;
+            return valid;
+        }
+        valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1 - pairFirst;
+        // Pairs past the rows name nothing.
+        if (valid && AValue > 0 && row < rows) {
+            const auto taken = std::min<std::uint64_t>(static_cast<std::uint64_t>(AValue), rows - row);
             AddRun(ASection, pairFirst, taken, row);
             row += taken;
         }
-        // Pairs past the rows name nothing.
-        return row < rows;
+        return valid;
     });
+    if (walked && valid && count >= 4 && count % 2 == 0)
+        return;
+    ASection.Runs.clear();
+    ASection.Ordered = true;
+    FRuns = runs;
+    FRowCount = listed;
+    if (walked && valid)
+        AddRun(ASection, count == 2 ? first : 0, rows, 0);
 }
 
 void TPdfObjectStore::ApplyTrailer(const TPdfTrailerKeys& ATrailer)

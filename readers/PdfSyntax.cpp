@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 
 namespace {
 
@@ -85,79 +86,101 @@ std::size_t LiteralStringEnd(std::string_view AText, std::size_t APos)
     return npos;
 }
 
-// A number by the format's rules: a sign, then digits with at most one
-// period among them.
-bool IsNumber(std::string_view AText)
+// A run of regular characters: an Integer (digits with an optional sign,
+// within 64 bits), a Real (any other number: a sign, then digits with at
+// most one period among them) or a Keyword. One pass over the word.
+void ClassifyWord(std::string_view AWord, TPdfToken& AToken)
 {
-    std::size_t i = !AText.empty() && (AText[0] == '+' || AText[0] == '-') ? 1 : 0;
+    AToken.Kind = TPdfTokenKind::Keyword;
+    std::size_t i = !AWord.empty() && (AWord[0] == '+' || AWord[0] == '-') ? 1 : 0;
+    const bool negative = i == 1 && AWord[0] == '-';
     bool digits = false;
     bool period = false;
-    for (; i < AText.size(); ++i) {
-        if (AText[i] >= '0' && AText[i] <= '9')
+    bool fits = true;
+    // Counted towards the negative side, which holds one more.
+    std::int64_t value = 0;
+    for (; i < AWord.size(); ++i) {
+        const char c = AWord[i];
+        if (c >= '0' && c <= '9') {
             digits = true;
-        else if (AText[i] == '.' && !period)
+            const int digit = c - '0';
+            if (value < (INT64_MIN + digit) / 10)
+                fits = false;
+            else
+                value = value * 10 - digit;
+        } else if (c == '.' && !period) {
             period = true;
-        else
-            return false;
+        } else {
+            return;
+        }
     }
-    return digits;
+    if (!digits)
+        return;
+    AToken.Kind = TPdfTokenKind::Real;
+    if (period || !fits || (!negative && value == INT64_MIN))
+        return;
+    AToken.Kind = TPdfTokenKind::Integer;
+    AToken.Integer = negative ? value : -value;
+}
+
+// The token AText holds from AFrom to AEnd, its end found: its kind by its
+// first character, a word's by its characters.
+TPdfToken TokenAt(std::string_view AText, std::size_t AFrom, std::size_t AEnd)
+{
+    TPdfToken token;
+    token.Text = AText.substr(AFrom, AEnd - AFrom);
+    const char c = AText[AFrom];
+    const bool twice = AFrom + 1 < AEnd && AText[AFrom + 1] == c;
+    switch (c) {
+    case '(': token.Kind = TPdfTokenKind::LiteralString; break;
+    case '<': token.Kind = twice ? TPdfTokenKind::DictionaryOpen : TPdfTokenKind::HexString; break;
+    case '>': token.Kind = twice ? TPdfTokenKind::DictionaryClose : TPdfTokenKind::Stray; break;
+    case '[': token.Kind = TPdfTokenKind::ArrayOpen; break;
+    case ']': token.Kind = TPdfTokenKind::ArrayClose; break;
+    case '/': token.Kind = TPdfTokenKind::Name; break;
+    default:
+        if (IsPdfDelimiter(c))
+            token.Kind = TPdfTokenKind::Stray;
+        else
+            ClassifyWord(token.Text, token);
+    }
+    return token;
 }
 
 } // namespace
 
 TPdfToken NextPdfToken(std::string_view AText, std::size_t& APos)
 {
-    TPdfToken token;
     const std::size_t from = SkipPdfWhiteSpace(AText, APos);
     if (from >= AText.size()) {
         APos = AText.size();
-        return token;
+        return {};
     }
     const char c = AText[from];
     const bool twice = from + 1 < AText.size() && AText[from + 1] == c;
     std::size_t end = from + 1;
     if (c == '(') {
         end = LiteralStringEnd(AText, from);
-        token.Kind = TPdfTokenKind::LiteralString;
-    } else if (c == '<' && twice) {
-        end = from + 2;
-        token.Kind = TPdfTokenKind::DictionaryOpen;
-    } else if (c == '<') {
+    } else if (c == '<' && !twice) {
         end = AText.find('>', from);
         if (end != npos)
             ++end;
-        token.Kind = TPdfTokenKind::HexString;
-    } else if (c == '>' && twice) {
+    } else if ((c == '<' || c == '>') && twice) {
         end = from + 2;
-        token.Kind = TPdfTokenKind::DictionaryClose;
-    } else if (c == '[') {
-        token.Kind = TPdfTokenKind::ArrayOpen;
-    } else if (c == ']') {
-        token.Kind = TPdfTokenKind::ArrayClose;
     } else if (c == '/') {
         end = RegularEnd(AText, from + 1);
-        token.Kind = TPdfTokenKind::Name;
-    } else if (IsPdfDelimiter(c)) {
-        token.Kind = TPdfTokenKind::Stray;
-    } else {
+    } else if (!IsPdfDelimiter(c)) {
         end = RegularEnd(AText, from);
-        const std::string_view word = AText.substr(from, end - from);
-        token.Kind = TPdfTokenKind::Keyword;
-        if (IsNumber(word)) {
-            token.Kind = TPdfTokenKind::Real;
-            const char* first = word.data() + (word[0] == '+' ? 1 : 0);
-            const auto [stop, ec] = std::from_chars(first, word.data() + word.size(), token.Integer);
-            if (ec == std::errc() && stop == word.data() + word.size())
-                token.Kind = TPdfTokenKind::Integer;
-        }
     }
     if (end == npos) {
+        TPdfToken token;
         token.Kind = TPdfTokenKind::Unclosed;
-        end = AText.size();
+        token.Text = AText.substr(from);
+        APos = AText.size();
+        return token;
     }
-    token.Text = AText.substr(from, end - from);
     APos = end;
-    return token;
+    return TokenAt(AText, from, end);
 }
 
 bool ReadPdfNumberedKeyword(std::string_view AText, std::size_t& APos, std::string_view AKeyword,
@@ -275,11 +298,23 @@ bool TPdfTokenStream::Next(std::string_view AText, bool AFinal, TPdfToken& AToke
             FScan = RegularEnd(AText, std::max(FScan, FTokenStart + 1));
             whole = FScan < size;
         }
-        if (!whole && !AFinal)
-            return false;
-        std::size_t pos = FTokenStart;
-        AToken = NextPdfToken(AText, pos);
-        FPos = FScan = pos;
+        if (!whole) {
+            if (!AFinal)
+                return false;
+            // The text ends inside the token, for good.
+            std::size_t pos = FTokenStart;
+            AToken = NextPdfToken(AText, pos);
+            FPos = FScan = pos;
+            FState = TState::Between;
+            return true;
+        }
+        std::size_t end = FScan;
+        if (c == '<' || c == '>')
+            end = AText[FTokenStart + 1] == c ? FTokenStart + 2 : (c == '<' ? FScan + 1 : FTokenStart + 1);
+        else if (c != '(' && c != '/' && ClassOf(c) != kRegular)
+            end = FTokenStart + 1;
+        AToken = TokenAt(AText, FTokenStart, end);
+        FPos = FScan = end;
         FState = TState::Between;
         return true;
     }

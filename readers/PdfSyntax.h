@@ -134,6 +134,26 @@ bool ForEachPdfElement(std::string_view AArray, TVisit AVisit)
     }
 }
 
+// Every element of an array that holds integers alone, in order, read
+// token by token; AVisit returns false to stop. False when AArray is no
+// array, an element is no integer or the text ends inside it.
+template <typename TVisit>
+bool ForEachPdfInteger(std::string_view AArray, TVisit AVisit)
+{
+    std::size_t pos = 0;
+    if (NextPdfToken(AArray, pos).Kind != TPdfTokenKind::ArrayOpen)
+        return false;
+    for (;;) {
+        const TPdfToken token = NextPdfToken(AArray, pos);
+        if (token.Kind == TPdfTokenKind::ArrayClose)
+            return true;
+        if (token.Kind != TPdfTokenKind::Integer)
+            return false;
+        if (!AVisit(token.Integer))
+            return true;
+    }
+}
+
 // Every entry of the dictionary AText holds, with or without its "<<": the
 // key without its slash, decoded, and the view of its whole value (a
 // reference is one value), in the order written; AVisit returns false to
