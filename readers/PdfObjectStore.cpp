@@ -1182,9 +1182,9 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
     AConsumed = fed - z.avail_in;
     if (!ok)
         AData.Clear();
-    // Room the dictionary promised and the data did not take is given back:
-    // the data may be kept for the whole read.
-    if (AData.Capacity() - AData.Size() > 65536 + AData.Size() / 8)
+    // Room the data did not take is given back: the data may be kept for
+    // the whole read, and counts as kept by its room.
+    if (AData.Capacity() - AData.Size() > AData.Size() / 8)
         AData.ShrinkToFit();
     return ok;
 }
