@@ -825,11 +825,16 @@ bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrail
     if (!filterBytes)
         // A predictor not undone here leaves rows that cannot be read.
         return keys.Predictor <= 1;
-    // Each row names its own PNG filter, whatever predictor the dictionary
-    // gives; one byte per pixel.
+    return UndoPngPredictor(ASection);
+}
+
+bool TPdfObjectStore::UndoPngPredictor(TSection& ASection)
+{
+    // Each row names its own PNG filter in its first byte, whatever
+    // predictor the dictionary gives; one byte per pixel.
     const std::size_t width = ASection.RowWidth;
     const std::uint64_t rows = ASection.RowTotal();
-    auto* bytes = reinterpret_cast<unsigned char*>(data.Data());
+    auto* bytes = reinterpret_cast<unsigned char*>(ASection.Rows.Data());
     for (std::uint64_t r = 0; r < rows; ++r) {
         unsigned char* row = bytes + r * width;
         const unsigned char* above = r > 0 ? row - width : nullptr;

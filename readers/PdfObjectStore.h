@@ -193,6 +193,9 @@ private:
     // A cross-reference stream's rows inflated, checked against /W and
     // their predictor undone; false when they cannot be read.
     bool ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrailer, const TStreamHead& AHead);
+    // The PNG filters of the rows undone; false for a filter PNG does not
+    // have.
+    static bool UndoPngPredictor(TSection& ASection);
     // Numbers the rows through /Index; an /Index with a number no section
     // can list leaves the section listing nothing.
     void NumberRows(TSection& ASection, std::string_view AIndex);
