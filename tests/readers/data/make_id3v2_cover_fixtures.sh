@@ -2,7 +2,7 @@
 # WavPack and Monkey's Audio files with and without an ID3v2 tag that holds
 # a cover, made byte by byte from the committed fixtures of
 # make_stream_fixtures.sh, and each independent tool's answer beside them.
-# Run by hand when fixtures change:
+# Run by hand when fixtures change, after make_stream_fixtures.sh:
 #   apt-get install ffmpeg mediainfo python3-mutagen
 #
 #   wv-quiet.wv     wv-behind-id3v2.wv without its leading ID3v2 tag (a bare
