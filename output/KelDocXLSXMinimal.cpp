@@ -19,6 +19,46 @@ constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/office
 constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr const char* kSheetMainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 
+bool IsHexDigit(char AChar)
+{
+    return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'F') || (AChar >= 'a' && AChar <= 'f');
+}
+
+// "_x", one to four hexadecimal digits and "_" starting at APos.
+bool EscapeLikeRunAt(std::string_view AText, std::size_t APos)
+{
+    if (AText.size() - APos < 4 || AText[APos] != '_' || AText[APos + 1] != 'x')
+        return false;
+    std::size_t i = APos + 2;
+    while (i < AText.size() && i - APos - 2 < 4 && IsHexDigit(AText[i]))
+        ++i;
+    return i > APos + 2 && i < AText.size() && AText[i] == '_';
+}
+
+// A text value of the workbook. Spreadsheet programs read "_xHHHH_" in it as
+// one character (LibreOffice also with fewer digits), so the underscore that
+// begins such a run is itself written as "_x005F_", as Excel does. The runs
+// are looked for in the XML text as written: a dropped control character can
+// join one, and no entity holds an underscore or splits a run.
+void AppendTextValue(std::string& AOut, std::string_view AText)
+{
+    const std::size_t start = AOut.size();
+    AppendXMLValue(AOut, AText);
+    const std::string_view written(AOut.data() + start, AOut.size() - start);
+    if (written.find("_x") == std::string_view::npos)
+        return;
+    std::string escaped;
+    escaped.reserve(written.size() + 14);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] == '_' && EscapeLikeRunAt(written, i))
+            escaped += "_x005F_";
+        else
+            escaped += written[i];
+    }
+    AOut.resize(start);
+    AOut += escaped;
+}
+
 void AppendCell(std::string& AOut, const std::string& AColumnLetters, const std::string& ARowNumber,
                 const std::string& AText, TCSDataType AType, TCSAlignment AAlign)
 {
@@ -92,7 +132,7 @@ void AppendCell(std::string& AOut, const std::string& AColumnLetters, const std:
         AOut += "</f>";
     } else if (kind == "inlineStr") {
         AOut += "<is><t>";
-        AppendXMLValue(AOut, value);
+        AppendTextValue(AOut, value);
         AOut += "</t></is>";
     } else {
         AOut += "<v>";

@@ -124,7 +124,9 @@ bool TMonkeysAudioTag::ReadHeader(TByteReader& AReader)
     if (TotalSamples > 0) {
         // A file of hundreds of gigabytes over a few samples gives no bit
         // rate rather than one past 64 bits.
-        const double bits = std::nearbyint(double(FileSize) * 8.0 * SampleRate / double(TotalSamples));
+        // A tag in front of the stream is no part of it; one at the end counts.
+        const double bits =
+            std::nearbyint(double(FileSize - std::int64_t(start)) * 8.0 * SampleRate / double(TotalSamples));
         Bitrate = std::fabs(bits) < 9223372036854775808.0 ? static_cast<std::int64_t>(bits) : 0;
     }
     return Bits > 0 && TotalSamples > 0;

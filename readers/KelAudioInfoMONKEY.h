@@ -41,7 +41,9 @@ public:
     bool WavNotStored = false;
     std::int32_t Bits = 0;
     std::uint32_t SampleRate = 0;
-    std::int64_t Bitrate = 0; // bit/s
+    // bit/s: the bytes from the stream's start (a leading ID3v2 tag left
+    // out, an APE tag at the end counted) over the duration.
+    std::int64_t Bitrate = 0;
     std::uint16_t ChannelCount = 0;
 
 private:

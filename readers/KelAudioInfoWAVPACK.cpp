@@ -201,8 +201,10 @@ bool TWavePackTag::ReadRiffHeader(TByteReader& AReader, std::uint64_t AStart)
             Encoder = RiffModeText(bits, flags);
             // No rate, no duration: nothing is guessed.
             Duration = SampleRate > 0 ? double(Samples) / SampleRate : 0;
+            // A tag in front of the stream is no part of it; one at the end counts.
             if (Duration > 0)
-                Bitrate = RoundToInt32OrZero(double(FileSize - std::int64_t(LoadU32LE(wv + 4))) * 8.0 / Duration);
+                Bitrate = RoundToInt32OrZero(
+                    double(FileSize - std::int64_t(AStart) - std::int64_t(LoadU32LE(wv + 4))) * 8.0 / Duration);
             break;
         } else {
             break;
@@ -281,8 +283,9 @@ bool TWavePackTag::ReadBlockHeader(TByteReader& AReader, std::uint64_t AStart)
         AReader.Seek(pos);
     }
     Duration = total > 0 && countRate > 0 ? double(total) / double(countRate) : 0;
+    // A tag in front of the stream is no part of it; one at the end counts.
     if (total > 0)
-        Bitrate = RoundToInt32OrZero(double(FileSize) * 8.0 * double(countRate) / double(total));
+        Bitrate = RoundToInt32OrZero(double(FileSize - std::int64_t(AStart)) * 8.0 * double(countRate) / double(total));
     unsigned char after[4096];
     AReader.ReadZeroFilled(after, sizeof after);
     for (std::size_t i = 0; i <= 4093; ++i) {

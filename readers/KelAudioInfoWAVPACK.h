@@ -44,7 +44,9 @@ public:
     std::string Encoder;
     std::int32_t Bits = 0;
     std::int32_t SampleRate = 0;
-    std::int32_t Bitrate = 0; // bit/s
+    // bit/s: the bytes from the stream's start (a leading ID3v2 tag left
+    // out, an APE tag at the end counted) over the duration.
+    std::int32_t Bitrate = 0;
     std::int32_t ChannelCount = 0;
 
 private:

@@ -124,3 +124,42 @@ TEST_F(LibreOffice, ReadsBackTheValuesOfEveryFormat)
     args.insert(args.end(), files.begin(), files.end());
     DORVANE_EXPECT_CHECKER_OK(RunChecker("libreoffice_check.py", args));
 }
+
+// Texts of the form "_x" + hexadecimal digits + "_" (real file names among
+// them) read back as the list holds them: from XLSX, where LibreOffice
+// decodes such runs unless their underscore is escaped, and from ODS, which
+// has no such escape. A formula is read as written. The control character
+// the writers drop is the only difference.
+TEST_F(LibreOffice, ReadsBackTextsThatLookLikeEscapes)
+{
+    const TStrArray2D rows = {
+        {"Name", "Path", "Title"},
+        {"Q_x005F_x0042_.txt", "/music/Q_x005F_x0042_.txt", "_x0042_"},
+        {"wv_x6_extra_cyrillic.wv", "/music/wv_x6_extra_cyrillic.wv", "wv_x6_extra_cyrillic"},
+        {"very_high_x3_16bit_44k.wv", "/music/very_high_x3_16bit_44k.wv", "very_high_x3_16bit_44k"},
+        {"a_x0001_b", "_x005F_", "_x3_"},
+        {"_x0001_x0002_", "_x00e9_ _x12_ _x123_ _x0020_", "__x41__"},
+        {"_x000D_ _x0009_", "_xD800_ _xFFFF_", "_x005F_x005F_x0001_"},
+        {"_\x01x0001_", "snake_case_name_x.txt", "_x12345_ _X0001_ _x_ _x0001 x0001_"},
+    };
+    TStrArray2D expectedRows = rows;
+    expectedRows[7][0] = "_x0001_";
+    std::string expected = "{" + JsonString("escapes-xlsx") + ":" + JsonRows(expectedRows) + "," +
+                           JsonString("escapes-ods") + ":" + JsonRows(expectedRows) + "," +
+                           JsonString("formula-xlsx") + ":" + JsonRows({{"a_x0001_b", "_x3_"}}) + "}";
+    TDocXLSXMinimal xlsx;
+    xlsx.SetData(rows);
+    ASSERT_TRUE(xlsx.SaveToFile(FFolder + "escapes-xlsx.xlsx"));
+    TDocODSMinimal ods;
+    ods.SetData(rows);
+    ASSERT_TRUE(ods.SaveToFile(FFolder + "escapes-ods.ods"));
+    TDocXLSXMinimal formula;
+    formula.ColumnSpecifications().AddColumn(csDataFormula, csWidthDefault, 0, csAlignDefault);
+    formula.SetData(TStrArray2D{{"\"a_x0001_b\"", "_x3_"}});
+    ASSERT_TRUE(formula.SaveToFile(FFolder + "formula-xlsx.xlsx"));
+    WriteBytes(FFolder + "expected.json", expected);
+    DORVANE_EXPECT_CHECKER_OK(RunChecker("libreoffice_check.py",
+                                         {FFolder.substr(0, FFolder.size() - 1), FFolder + "expected.json",
+                                          FFolder + "escapes-xlsx.xlsx", FFolder + "escapes-ods.ods",
+                                          FFolder + "formula-xlsx.xlsx"}));
+}

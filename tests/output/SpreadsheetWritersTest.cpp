@@ -209,6 +209,64 @@ TEST_F(SpreadsheetWriters, OdfpyReadsEveryODSCell)
     DORVANE_EXPECT_CHECKER_OK(RunChecker("spreadsheet_check.py", {"ods", FFolder + "plain.ods", expectedPlain}));
 }
 
+// Spreadsheet programs decode "_x" + hexadecimal digits + "_" in a text as
+// one character (Excel every "_xHHHH_"; LibreOffice, see
+// LibreOfficeRoundTripTest, those naming a control character or the
+// underscore, also with fewer digits). The underscore that begins such a run
+// is written as "_x005F_", the form Excel itself writes; every other text
+// stays as it is.
+TEST_F(SpreadsheetWriters, XLSXTextsThatLookLikeEscapesKeepTheirUnderscore)
+{
+    struct TCase {
+        const char* Text;
+        const char* Raw;
+    };
+    const TCase cases[] = {
+        {"_x0042_", "_x005F_x0042_"},
+        {"_x005F_", "_x005F_x005F_"},
+        {"_x0001_", "_x005F_x0001_"},
+        {"_x3_", "_x005F_x3_"},
+        {"_x00e9_ _x12_ _x123_", "_x005F_x00e9_ _x005F_x12_ _x005F_x123_"},
+        {"Q_x005F_x0042_.txt", "Q_x005F_x005F_x005F_x0042_.txt"},
+        {"wv_x6_extra_cyrillic.wv", "wv_x005F_x6_extra_cyrillic.wv"},
+        {"very_high_x3_16bit_44k.wv", "very_high_x005F_x3_16bit_44k.wv"},
+        // Two runs sharing an underscore: both underscores are escaped.
+        {"_x0001_x0002_", "_x005F_x0001_x005F_x0002_"},
+        {"__x41__", "__x005F_x41__"},
+        // A dropped control character must not join a run.
+        {"_\x01x0001_", "_x005F_x0001_"},
+        {"a&_x0041_<", "a&amp;_x005F_x0041_&lt;"},
+        // No run: as before, byte for byte.
+        {"snake_case_name_x.txt", "snake_case_name_x.txt"},
+        {"_x12345_ _X0001_ _x_ _x0001 x0001_ _xg1_ _x-1_", "_x12345_ _X0001_ _x_ _x0001 x0001_ _xg1_ _x-1_"},
+        {"__ _ _x", "__ _ _x"},
+        {"", ""},
+    };
+    TStrArray row;
+    for (const TCase& c : cases)
+        row.push_back(c.Text);
+    TDocXLSXMinimal xlsx;
+    xlsx.SetData(TStrArray2D{row});
+    std::string sheet;
+    xlsx.GetSheetXML(sheet);
+    std::size_t at = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::size_t begin = sheet.find("<is><t>", at);
+        ASSERT_NE(begin, std::string::npos);
+        const std::size_t end = sheet.find("</t></is>", begin);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(sheet.substr(begin + 7, end - begin - 7), c.Raw);
+        at = end;
+    }
+    // A formula is read as written (no spreadsheet program decodes it there).
+    TDocXLSXMinimal formula;
+    formula.ColumnSpecifications().AddColumn(csDataFormula, csWidthDefault, 0, csAlignDefault);
+    formula.SetData(TStrArray2D{{"\"a_x0001_b\""}});
+    formula.GetSheetXML(sheet);
+    EXPECT_NE(sheet.find("<f>&quot;a_x0001_b&quot;</f>"), std::string::npos) << sheet;
+}
+
 TEST_F(SpreadsheetWriters, SectionsFollowTheSwitchesAndRecords)
 {
     TDocXLSXMinimal xlsx;
@@ -251,6 +309,48 @@ TEST_F(SpreadsheetWriters, SectionsFollowTheSwitchesAndRecords)
     ASSERT_TRUE(empty.SaveToFile(FFolder + "empty.ods"));
     DORVANE_EXPECT_CHECKER_OK(RunChecker("spreadsheet_check.py",
                                          {"ods", FFolder + "empty.ods", WriteExpected(R"({"cells": []})")}));
+}
+
+// Every workbook the tests above write opens whole in LibreOffice: each row
+// and cell is there, read as values (LibreOffice 7.4 headless to CSV gave
+// the typed forms once; the texts are those of the list).
+TEST_F(SpreadsheetWriters, LibreOfficeOpensEveryXLSXWhole)
+{
+    TDocXLSXMinimal styled;
+    FillStyledXLSX(styled);
+    ASSERT_TRUE(styled.SaveToFile(FFolder + "styled.xlsx"));
+    TDocXLSXMinimal plain;
+    FillPlain(plain);
+    ASSERT_TRUE(plain.SaveToFile(FFolder + "plain.xlsx"));
+    TDocXLSXMinimal date;
+    date.SetData(TStrArray2D{{"a"}});
+    date.ColumnSpecifications().AddColumn(csDataDate, csWidthFixed, 4.5, csAlignDefault);
+    ASSERT_TRUE(date.SaveToFile(FFolder + "date.xlsx"));
+    TDocXLSXMinimal wide;
+    wide.SetData(TStrArray2D{TStrArray(703, "v")});
+    ASSERT_TRUE(wide.SaveToFile(FFolder + "wide.xlsx"));
+    TDocXLSXMinimal empty;
+    empty.DynamicColumnWidth = true;
+    ASSERT_TRUE(empty.SaveToFile(FFolder + "empty.xlsx"));
+
+    std::string wideRow = "[";
+    for (int c = 0; c < 703; ++c)
+        wideRow += c == 0 ? "\"v\"" : ",\"v\"";
+    wideRow += "]";
+    const std::string expected = WriteExpected(
+        R"({"styled": [["Name","Size","Share","Flag","Count","Date"],)"
+        R"(["a<b&c''","1.5","12.5%","TRUE","42","2020-01-31"],)"
+        R"([)" + JsonString("K\xC3\xA4se \xE2\x82\xAC line\r\nbreak") + R"(,"abc","none","yes","-7","x"],)"
+        R"([)" + JsonString("ctrlchar\ttab") + R"(,"-2000","50%","FALSE","2147483648",""]],)"
+        R"("plain": [["1","x"],["-2",)" + JsonString("line\r\nbreak") + R"(],["1.5","7"]],)"
+        R"("date": [["a"]],)"
+        R"("wide": [)" + wideRow + R"(],)"
+        // An empty sheet is one empty line.
+        R"("empty": [[]]})");
+    DORVANE_EXPECT_CHECKER_OK(RunChecker(
+        "libreoffice_check.py", {FFolder.substr(0, FFolder.size() - 1), expected, FFolder + "styled.xlsx",
+                                 FFolder + "plain.xlsx", FFolder + "date.xlsx", FFolder + "wide.xlsx",
+                                 FFolder + "empty.xlsx"}));
 }
 
 TEST_F(SpreadsheetWriters, ReplacesTheTargetAndKeepsAFolderNamedLikeTheOldWorkFolder)

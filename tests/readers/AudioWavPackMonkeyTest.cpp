@@ -45,6 +45,8 @@ std::string WvBlock(std::uint32_t ABlockSize, std::uint32_t ATotal, std::uint32_
 TEST(WavPack, BlockLayout)
 {
     const std::uint32_t rate44 = 9u << 23;
+    const std::string v23 = ID3v2(3, "TIT2" + std::string(16, '\0'));
+    const std::string v24 = ID3v2(4, std::string(20, '\0'), true);
     const struct {
         const char* Name;
         std::string Bytes;
@@ -54,6 +56,8 @@ TEST(WavPack, BlockLayout)
         TAudioInfoChannels Channels;
         double Duration;
         const char* Encoder;
+        // Bytes in front of the stream.
+        std::size_t Front = 0;
     } cases[] = {
         {"44.1 kHz 16-bit", WvBlock(24, 441000, 1000, rate44 | 1, std::string(100, '\0')), true, 44100, 16, aicStereo,
          10.0, "lossless"},
@@ -95,12 +99,12 @@ TEST(WavPack, BlockLayout)
         // Taggers put an ID3v2 tag in front: the stream begins behind its
         // header, body and (version 2.4) footer. Three bare letters are none.
         {"behind a bare ID3", "ID3" + WvBlock(24, 441000, 1000, rate44 | 1), false, 0, 0, aicMultiChannel, 0, ""},
-        {"behind ID3v2.3", ID3v2(3, "TIT2" + std::string(16, '\0')) + WvBlock(24, 441000, 1000, rate44 | 1), true,
-         44100, 16, aicStereo, 10.0, "lossless"},
+        {"behind ID3v2.3", v23 + WvBlock(24, 441000, 1000, rate44 | 1), true, 44100, 16, aicStereo, 10.0, "lossless",
+         v23.size()},
         {"behind ID3v2.4 with a footer",
-         ID3v2(4, std::string(20, '\0'), true) + WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1 | 4) +
+         v24 + WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1 | 4) +
              WvBlock(24, 0xFFFFFFFF, 22050, rate44 | 1 | 4, std::string("\x65\x02\x02", 3)),
-         true, 44100, 16, aicMono, 1.0, "lossless (fast)"},
+         true, 44100, 16, aicMono, 1.0, "lossless (fast)", v24.size()},
         {"behind ID3v2.4 without its footer", ID3v2(4, std::string(20, '\0'), true).substr(0, 30) +
              WvBlock(24, 441000, 1000, rate44 | 1), false, 0, 0, aicMultiChannel, 0, ""},
         {"behind an ID3v2 tag past the end", ID3v2(3, std::string(100, '\0')).substr(0, 50) +
@@ -116,8 +120,8 @@ TEST(WavPack, BlockLayout)
         EXPECT_EQ(tag.GetChannels(), c.Channels);
         EXPECT_DOUBLE_EQ(tag.Duration, c.Duration);
         EXPECT_EQ(tag.Encoder, c.Encoder);
-        if (c.Duration > 0) { // the whole file counts
-            EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint(double(c.Bytes.size()) * 8 / c.Duration)));
+        if (c.Duration > 0) { // the file from the stream's start counts
+            EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint(double(c.Bytes.size() - c.Front) * 8 / c.Duration)));
         } else {
             EXPECT_EQ(tag.Bitrate, 0);
         }
@@ -149,15 +153,16 @@ TEST(WavPack, RiffModeTexts)
     EXPECT_EQ(tag.GetChannels(), aicStereo);
     EXPECT_DOUBLE_EQ(tag.Duration, 10.0);
     EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint((double(bytes.size()) - 1000) * 8 / 10)));
-    // The same behind an ID3v2 tag: its bytes count to the file's.
-    const std::string tagged = ID3v2(3, std::string(30, '\0')) + bytes;
+    // The same behind an ID3v2 tag: the same figures, its bytes are no
+    // part of the stream's.
+    const std::string tagged = ID3v2(3, std::string(3000, '\0')) + bytes;
     TByteReader taggedReader(tagged);
     TWavePackTag behind;
     ASSERT_TRUE(behind.ReadFromReader(taggedReader));
     EXPECT_EQ(behind.Version, 3);
     EXPECT_EQ(behind.Encoder, "5-bit lossy high");
     EXPECT_DOUBLE_EQ(behind.Duration, 10.0);
-    EXPECT_EQ(behind.Bitrate, std::int32_t(std::nearbyint((double(tagged.size()) - 1000) * 8 / 10)));
+    EXPECT_EQ(behind.Bitrate, tag.Bitrate);
 }
 
 // Answer lines "key: value" of wvunpack -s and key=value of ffprobe.
@@ -414,6 +419,36 @@ TEST(MonkeysAudio, LayoutsAndBlocksPerFrame)
     EXPECT_EQ(tag.VersionStr, "3.99");
     EXPECT_NEAR(tag.Duration, 1670.187, 0.001);
     EXPECT_EQ(tag.Bitrate, std::llround(double(tag.FileSize) * 8 * 44100 / 73655272.0));
+    // Behind an ID3v2 tag the bit rate is the stream's, in both layouts; an
+    // APE tag at the end still counts.
+    const std::string item = WavPackLE32(1) + WavPackLE32(0) + "Title" + std::string(1, '\0') + "T";
+    const auto apeFooter = [&](std::uint32_t AFlags) {
+        return "APETAGEX" + WavPackLE32(2000) + WavPackLE32(std::uint32_t(item.size()) + 32) + WavPackLE32(1) +
+               WavPackLE32(AFlags) + std::string(8, '\0');
+    };
+    const std::string apeTag = apeFooter(0xA0000000) + item + apeFooter(0x80000000);
+    const std::string shortStream = MacNew(3990, 52, 2000, 1000, 10, 2, 16, 2, 44100);
+    const std::string withApe = shortStream + std::string(500, 'd') + apeTag;
+    for (const std::string& stream : {shortStream, MacOld(3850, 3000, 0, 2, 2, 10, 0), withApe}) {
+        TByteReader alone(stream);
+        TMonkeysAudioTag untagged;
+        ASSERT_TRUE(untagged.ReadFromReader(alone));
+        ASSERT_GT(untagged.Bitrate, 0);
+        for (const std::string& front : {ID3v2(3, std::string(4000, '\0')), ID3v2(4, std::string(20, '\0'), true)}) {
+            const std::string file = front + stream;
+            TByteReader reader(file);
+            TMonkeysAudioTag behind;
+            ASSERT_TRUE(behind.ReadFromReader(reader));
+            EXPECT_EQ(behind.FileSize, std::int64_t(file.size()));
+            EXPECT_EQ(behind.Title, untagged.Title);
+            EXPECT_EQ(behind.Bitrate, untagged.Bitrate);
+        }
+    }
+    TByteReader apeReader(withApe);
+    TMonkeysAudioTag ape;
+    ASSERT_TRUE(ape.ReadFromReader(apeReader));
+    EXPECT_EQ(ape.Title, "T");
+    EXPECT_EQ(ape.Bitrate, std::llround(double(withApe.size()) * 8 * 44100 / 1010.0));
     // Old layout, flags 0x21 and peak 16384: 8 bits, 16384 / 256 × 0.5 × 100.
     const std::string oldBytes = MacOld(3850, 3000, 0x21, 2, 2, 10, 16384);
     TByteReader oldReader(oldBytes);
@@ -489,19 +524,21 @@ TEST(MonkeysAudio, RatesAndChannelCountsNoFileHasFailTheRead)
 
 // A Monkey's Audio file behind a 3,943-byte ID3v2.3 tag (with an APE tag),
 // a WavPack file behind one of version 2.4 with a footer (without): the
-// figures are ffprobe's (its bit rate, the whole file's, shows in kbit/s of
-// 1024), the titles the APE tag's as mutagen reads it, else the file name:
-// the ID3v2 tag's title is not read. Its leading bytes send a file of any
-// name to the right reader.
+// figures are ffprobe's; the bit rate, in kbit/s of 1024, is ffprobe's of
+// the same file without the ID3v2 tag (make_id3v2_cover_fixtures.sh cuts it
+// off), the whole of that file; the titles the APE tag's as mutagen reads
+// it, else the file name: the ID3v2 tag's title is not read. Its leading
+// bytes send a file of any name to the right reader.
 TEST(WavPackMonkeys, FilesBehindAnID3v2TagAgreeWithFfprobe)
 {
     const struct {
         const char* File;
         TAudioInfoFormat Format;
         const char* Title;
+        const char* WithoutTag;
     } cases[] = {
-        {"mac-behind-id3v2.ape", aifAPE, "Mac Title Behind ID3v2"},
-        {"wv-behind-id3v2.wv", aifWV, "wv-behind-id3v2"},
+        {"mac-behind-id3v2.ape", aifAPE, "Mac Title Behind ID3v2", "mac-one-frame.ape"},
+        {"wv-behind-id3v2.wv", aifWV, "wv-behind-id3v2", "wv-quiet.wv"},
     };
     TTempFolder dir;
     for (const auto& c : cases) {
@@ -517,7 +554,11 @@ TEST(WavPackMonkeys, FilesBehindAnID3v2TagAgreeWithFfprobe)
         EXPECT_EQ(std::stoi(Field(answers, "channels")), 2);
         EXPECT_EQ(info.Channels, aicStereo);
         EXPECT_NEAR(info.DurationExact, std::stod(Field(answers, "duration")), 1e-6);
-        EXPECT_EQ(info.BitRate, std::lround(std::stod(Field(answers, "bit_rate")) / 1024));
+        const std::string withoutTag = std::string(c.WithoutTag) + ".answers";
+        ASSERT_EQ(ReadBytes(kWavPackDir + c.File).substr(ReadBytes(kWavPackDir + c.File).size() -
+                                                         ReadBytes(kWavPackDir + c.WithoutTag).size()),
+                  ReadBytes(kWavPackDir + c.WithoutTag));
+        EXPECT_EQ(info.BitRate, std::lround(std::stod(Field(withoutTag, "bit_rate")) / 1024));
         EXPECT_EQ(info.Title, c.Title);
         if (c.Format == aifAPE) {
             EXPECT_EQ(info.Title, Field(answers, "mutagen_ape_title"));
@@ -532,6 +573,56 @@ TEST(WavPackMonkeys, FilesBehindAnID3v2TagAgreeWithFfprobe)
         EXPECT_EQ(byBytes.Format, c.Format);
         EXPECT_EQ(byBytes.SampleRate, info.SampleRate);
         EXPECT_EQ(byBytes.Artist, info.Artist);
+    }
+}
+
+// The same stream without and behind an ID3v2.3 and an ID3v2.4 tag holding
+// a cover of 3 and 6 KB (make_id3v2_cover_fixtures.sh; mutagen reads the
+// covers): the same bit rate, ffprobe's over the file without the tag (the
+// whole of it, an APE tag at its end included; ffprobe cuts to whole bit/s).
+// mediainfo's bit rate of the audio stream is the same in all three.
+TEST(WavPackMonkeys, ACoverInAnID3v2TagInFrontLeavesTheBitRate)
+{
+    const struct {
+        const char* Base;
+        const char* Extension;
+        TAudioInfoFormat Format;
+    } cases[] = {
+        {"wv-quiet", ".wv", aifWV},
+        {"mac-one-frame", ".ape", aifAPE},
+    };
+    for (const auto& c : cases) {
+        const std::string base = std::string(c.Base) + c.Extension;
+        const double probeBitRate = std::stod(Field(base + ".answers", "bit_rate"));
+        for (const std::string& file : {base, std::string(c.Base) + "-behind-id3v23-cover" + c.Extension,
+                                        std::string(c.Base) + "-behind-id3v24-cover" + c.Extension}) {
+            SCOPED_TRACE(file);
+            const std::string answers = file + ".answers";
+            if (file != base) {
+                ASSERT_EQ(ReadBytes(kWavPackDir + file).substr(0, 3), "ID3");
+                EXPECT_GE(std::stoi(Field(answers, "mutagen_apic_bytes")), 3000);
+            }
+            EXPECT_EQ(Field(answers, "mediainfo_bitrate"), Field(base + ".answers", "mediainfo_bitrate"));
+            TAudioInfo info;
+            ASSERT_TRUE(info.Read(kWavPackDir + file));
+            EXPECT_EQ(info.Format, c.Format);
+            EXPECT_EQ(info.SampleRate, std::stoi(Field(answers, "sample_rate")));
+            EXPECT_EQ(info.Channels, aicStereo);
+            EXPECT_NEAR(info.DurationExact, std::stod(Field(answers, "duration")), 1e-6);
+            EXPECT_EQ(info.BitRate, std::lround(probeBitRate / 1024));
+            std::int64_t bitRate = 0;
+            if (c.Format == aifWV) {
+                TWavePackTag tag;
+                ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + file));
+                bitRate = tag.Bitrate;
+            } else {
+                TMonkeysAudioTag tag;
+                ASSERT_TRUE(tag.ReadFromFile(kWavPackDir + file));
+                bitRate = tag.Bitrate;
+            }
+            EXPECT_GE(bitRate, std::int64_t(probeBitRate));
+            EXPECT_LE(bitRate, std::int64_t(probeBitRate) + 1);
+        }
     }
 }
 
