@@ -260,17 +260,6 @@ const TWebEncoding* DeclaredHtmlEncoding(std::string_view AText)
     return nullptr;
 }
 
-std::int32_t DigitValue(std::string_view AText)
-{
-    std::int32_t value = 0;
-    if (TryStrToInt32(AText, value))
-        return value;
-    std::size_t e = 0;
-    while (e < AText.size() && AText[e] >= '0' && AText[e] <= '9')
-        ++e;
-    return TryStrToInt32(AText.substr(0, e), value) ? value : 0;
-}
-
 // --- RTF text ----------------------------------------------------------------------
 
 // The character at APos follows an odd run of backslashes: \{, \} or \\.
@@ -282,49 +271,114 @@ bool RtfEscaped(std::string_view AText, std::size_t APos)
     return run % 2 == 1;
 }
 
-// A control word at APos (a backslash and letters): its name, its numeric
-// parameter when it has one, and the position after it and its delimiting
-// blank.
-struct TRtfWord {
-    std::string_view Name;
-    bool HasParam = false;
+// One token of RTF. A control word runs from the backslash over its letters
+// and an optional signed number to the first other character, and eats one
+// blank after it; a control symbol is a backslash and one other character;
+// \'hh is one byte. Raw line ends are no part of the text and make no token.
+enum class TRtfTokenKind { End, Open, Close, Word, Symbol, Hex, Byte };
+
+struct TRtfToken {
+    TRtfTokenKind Kind = TRtfTokenKind::End;
+    std::string_view Name;     // Word: its letters
+    std::string_view Spelling; // Word: letters and number as written
+    bool HasParam = false;     // Word: a number that fits 32 bits
     std::int32_t Param = 0;
-    std::size_t End = 0;
+    char Char = 0; // Symbol: the character after the backslash; Hex, Byte: the byte
 };
 
-bool ReadRtfWord(std::string_view AText, std::size_t APos, TRtfWord& AWord)
-{
-    if (APos + 1 >= AText.size() || AText[APos] != '\\' || !IsAsciiLetter(AText[APos + 1]))
-        return false;
-    std::size_t i = APos + 1;
-    while (i < AText.size() && IsAsciiLetter(AText[i]))
-        ++i;
-    AWord.Name = AText.substr(APos + 1, i - APos - 1);
-    const std::size_t digits = i < AText.size() && AText[i] == '-' ? i + 1 : i;
-    std::size_t e = digits;
-    while (e < AText.size() && e - digits < 10 && AText[e] >= '0' && AText[e] <= '9')
-        ++e;
-    AWord.HasParam = e > digits && TryStrToInt32(AText.substr(i, e - i), AWord.Param);
-    if (AWord.HasParam)
-        i = e;
-    if (i < AText.size() && AText[i] == ' ')
-        ++i;
-    AWord.End = i;
-    return true;
-}
+class TRtfTokenizer {
+public:
+    explicit TRtfTokenizer(std::string_view AText) : FText(AText) {}
+
+    TRtfToken Next()
+    {
+        if (FHasPeeked) {
+            FHasPeeked = false;
+            return FPeeked;
+        }
+        return Read();
+    }
+
+    const TRtfToken& Peek()
+    {
+        if (!FHasPeeked) {
+            FPeeked = Read();
+            FHasPeeked = true;
+        }
+        return FPeeked;
+    }
+
+private:
+    TRtfToken Read()
+    {
+        TRtfToken token;
+        const std::size_t n = FText.size();
+        while (FPos < n && (FText[FPos] == '\r' || FText[FPos] == '\n'))
+            ++FPos;
+        if (FPos >= n)
+            return token;
+        const char c = FText[FPos++];
+        if (c == '{' || c == '}') {
+            token.Kind = c == '{' ? TRtfTokenKind::Open : TRtfTokenKind::Close;
+            return token;
+        }
+        if (c != '\\') {
+            token.Kind = TRtfTokenKind::Byte;
+            token.Char = c;
+            return token;
+        }
+        if (FPos >= n)
+            return token; // a backslash at the very end
+        const std::size_t start = FPos;
+        if (IsAsciiLetter(FText[FPos])) {
+            while (FPos < n && IsAsciiLetter(FText[FPos]))
+                ++FPos;
+            token.Kind = TRtfTokenKind::Word;
+            token.Name = FText.substr(start, FPos - start);
+            const std::size_t number = FPos;
+            const auto digit = [this](std::size_t APos) { return FText[APos] >= '0' && FText[APos] <= '9'; };
+            if (FPos + 1 < n && FText[FPos] == '-' && digit(FPos + 1))
+                ++FPos;
+            while (FPos < n && digit(FPos))
+                ++FPos;
+            token.HasParam = FPos > number && TryStrToInt32(FText.substr(number, FPos - number), token.Param);
+            token.Spelling = FText.substr(start, FPos - start);
+            if (FPos < n && FText[FPos] == ' ')
+                ++FPos;
+            // \binN: N bytes of binary data follow, no RTF.
+            if (token.Name == "bin" && token.HasParam && token.Param > 0)
+                FPos += std::min<std::size_t>(static_cast<std::size_t>(token.Param), n - FPos);
+            return token;
+        }
+        const char symbol = FText[FPos++];
+        token.Kind = TRtfTokenKind::Symbol;
+        token.Char = symbol;
+        if (symbol == '\'') {
+            // Two hexadecimal digits; what stands in their place gives nothing.
+            std::size_t e = FPos;
+            while (e < n && e - FPos < 2 && FText[e] != '\\' && FText[e] != '{' && FText[e] != '}' &&
+                   FText[e] != '\r' && FText[e] != '\n')
+                ++e;
+            if (e - FPos == 2 && HexDigit(FText[FPos]) >= 0 && HexDigit(FText[FPos + 1]) >= 0) {
+                token.Kind = TRtfTokenKind::Hex;
+                token.Char = static_cast<char>(HexDigit(FText[FPos]) * 16 + HexDigit(FText[FPos + 1]));
+            }
+            FPos = e;
+        }
+        return token;
+    }
+
+    std::string_view FText;
+    std::size_t FPos = 0;
+    TRtfToken FPeeked;
+    bool FHasPeeked = false;
+};
 
 // Groups nested deeper than this keep the \uc count they start with.
 constexpr std::size_t kMaxRtfUcDepth = 256;
-
-// The document's code page and fallback count (\uc, 1 without one), from
-// the outermost group before the information group. The code page is named
-// by \ansi (Windows-1252, also without any), \mac (Mac Roman), \pc (437),
-// \pca (850) or \ansicpgN; of several the last one counts, as LibreOffice
-// reads them, so an \ansicpg after the character set keyword wins.
-struct TRtfDefaults {
-    std::int32_t CodePage = 1252;
-    std::int32_t FallbackCount = 1;
-};
+// A property's group inside another one's value is read for itself up to
+// this depth, skipped deeper.
+constexpr std::size_t kMaxRtfPropertyNesting = 8;
 
 struct TRtfCharset {
     std::string_view Name;
@@ -332,38 +386,6 @@ struct TRtfCharset {
 };
 
 constexpr TRtfCharset kRtfCharsets[] = {{"ansi", 1252}, {"mac", 10000}, {"pc", 437}, {"pca", 850}};
-
-TRtfDefaults ReadRtfDefaults(std::string_view AHead)
-{
-    TRtfDefaults defaults;
-    int depth = 0;
-    for (std::size_t i = 0; i < AHead.size();) {
-        const char c = AHead[i];
-        TRtfWord word;
-        if (c == '{') {
-            ++depth;
-        } else if (c == '}') {
-            --depth;
-        } else if (ReadRtfWord(AHead, i, word)) {
-            if (depth == 1) {
-                for (const auto& charset : kRtfCharsets)
-                    if (word.Name == charset.Name)
-                        defaults.CodePage = charset.CodePage;
-                if (word.Name == "ansicpg" && word.HasParam)
-                    defaults.CodePage = word.Param;
-                else if (word.Name == "uc" && word.HasParam && word.Param >= 0)
-                    defaults.FallbackCount = word.Param;
-            }
-            i = word.End;
-            continue;
-        } else if (c == '\\') {
-            i += 2; // a control symbol, \{ and \} among them
-            continue;
-        }
-        ++i;
-    }
-    return defaults;
-}
 
 // Mac Roman as Apple maps it: glibc's table differs in two bytes, C6 (U+0394
 // for U+2206) and F0 (U+E01E for the Apple logo U+F8FF). Neither of glibc's
@@ -386,7 +408,7 @@ std::string AppleMacRoman(const std::string& AGlibc)
     return result;
 }
 
-// Bytes of \'hh escapes in a Windows code page (10000: Mac Roman), as UTF-8.
+// Bytes in a Windows code page (10000: Mac Roman), as UTF-8.
 std::string RtfBytesToUtf8(const std::string& ABytes, std::int32_t ACodePage)
 {
     if (ACodePage == 65001 && IsValidUtf8(ABytes))
@@ -399,169 +421,480 @@ std::string RtfBytesToUtf8(const std::string& ABytes, std::int32_t ACodePage)
     return result;
 }
 
-// A value of the information group with its escapes decoded: \'hh in the
-// code page, \uN (negative N is N + 65536, surrogate pairs joined) with the
-// \ucN characters after it skipped, and \\, \{, \}. Other control words
-// stay as written.
-std::string DecodeRtfValue(std::string_view AText, const TRtfDefaults& ADefaults)
+// The characters of control words and symbols that stand for one.
+struct TRtfSpecialWord {
+    std::string_view Name;
+    char32_t Char;
+};
+
+constexpr TRtfSpecialWord kRtfSpecialWords[] = {
+    {"tab", 0x09}, {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C},
+    {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"endash", 0x2013}, {"emdash", 0x2014},
+};
+
+// The text of one property as it is built: bytes wait for the characters
+// after them (a double-byte code page needs both halves), \uN follows
+// UTF-16 (surrogate pairs joined), and blanks written as they are, at
+// either end, are no part of it.
+class TRtfTextValue {
+public:
+    void Raw(char AByte, std::int32_t ACodePage)
+    {
+        if (static_cast<unsigned char>(AByte) < 33) {
+            if (FText.empty() && FBytes.empty() && FHighSurrogate == 0)
+                return;
+            Flush();
+            FText += AByte;
+            return;
+        }
+        Byte(AByte, ACodePage);
+    }
+
+    void Byte(char AByte, std::int32_t ACodePage)
+    {
+        FlushSurrogate();
+        // ASCII is the same in every code page, unless it ends a double-byte
+        // character.
+        if (FBytes.empty() && static_cast<unsigned char>(AByte) < 0x80) {
+            FText += AByte;
+            FKeepEnd = FText.size();
+            return;
+        }
+        if (!FBytes.empty() && ACodePage != FBytesCodePage)
+            FlushBytes();
+        FBytesCodePage = ACodePage;
+        FBytes += AByte;
+    }
+
+    void Char(char32_t AChar)
+    {
+        Flush();
+        Utf8Append(FText, AChar);
+        FKeepEnd = FText.size();
+    }
+
+    // \uN: negative N is N + 65536. A control character gives nothing, but
+    // for a line break.
+    void Unicode(std::int32_t AParam)
+    {
+        const char32_t unit = static_cast<char32_t>(AParam < 0 ? AParam + 65536 : AParam) & 0xFFFF;
+        if (unit >= 0xDC00 && unit <= 0xDFFF && FHighSurrogate != 0) {
+            FlushBytes();
+            Utf8Append(FText, 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (unit - 0xDC00));
+            FHighSurrogate = 0;
+            FKeepEnd = FText.size();
+            return;
+        }
+        Flush();
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            FHighSurrogate = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            Char(0xFFFD);
+        else if (unit == '\n' || unit == '\r' || (unit >= 0x20 && (unit < 0x7F || unit > 0x9F)))
+            Char(unit);
+    }
+
+    std::string Finish()
+    {
+        Flush();
+        FText.resize(FKeepEnd);
+        return std::move(FText);
+    }
+
+private:
+    void FlushBytes()
+    {
+        if (FBytes.empty())
+            return;
+        FText += RtfBytesToUtf8(FBytes, FBytesCodePage);
+        FBytes.clear();
+        FKeepEnd = FText.size();
+    }
+
+    void FlushSurrogate()
+    {
+        if (FHighSurrogate == 0)
+            return;
+        FHighSurrogate = 0;
+        Utf8Append(FText, 0xFFFD);
+        FKeepEnd = FText.size();
+    }
+
+    void Flush()
+    {
+        FlushBytes();
+        FlushSurrogate();
+    }
+
+    std::string FText;
+    std::string FBytes;
+    std::int32_t FBytesCodePage = 0;
+    char32_t FHighSurrogate = 0;
+    std::size_t FKeepEnd = 0;
+};
+
+enum class TRtfPropertyKind { Text, Date, Number, Minutes };
+
+struct TRtfProperty {
+    std::string_view Name;
+    TRtfPropertyKind Kind;
+    std::string TDocumentInfo::*Text;
+    std::int32_t TDocumentInfo::*Number;
+};
+
+constexpr TRtfProperty kRtfProperties[] = {
+    {"title", TRtfPropertyKind::Text, &TDocumentInfo::MetaTitle, nullptr},
+    {"subject", TRtfPropertyKind::Text, &TDocumentInfo::MetaSubject, nullptr},
+    {"keywords", TRtfPropertyKind::Text, &TDocumentInfo::MetaKeywords, nullptr},
+    {"doccomm", TRtfPropertyKind::Text, &TDocumentInfo::MetaDescription, nullptr},
+    {"author", TRtfPropertyKind::Text, &TDocumentInfo::MetaAuthor, nullptr},
+    {"revtim", TRtfPropertyKind::Date, &TDocumentInfo::MetaModified, nullptr},
+    {"printim", TRtfPropertyKind::Date, &TDocumentInfo::MetaPrinted, nullptr},
+    {"creatim", TRtfPropertyKind::Date, &TDocumentInfo::MetaCreated, nullptr},
+    {"version", TRtfPropertyKind::Number, nullptr, &TDocumentInfo::Revision},
+    {"nofwords", TRtfPropertyKind::Number, nullptr, &TDocumentInfo::WordCount},
+    {"nofpages", TRtfPropertyKind::Number, nullptr, &TDocumentInfo::PageCount},
+    {"nofcharsws", TRtfPropertyKind::Number, nullptr, &TDocumentInfo::CharCountWithSpaces},
+    {"nofchars", TRtfPropertyKind::Number, nullptr, &TDocumentInfo::CharCountWithoutSpaces},
+    {"edmins", TRtfPropertyKind::Minutes, nullptr, &TDocumentInfo::EditingTime},
+};
+
+const TRtfProperty* FindRtfProperty(std::string_view AName)
 {
-    std::string result;
-    std::string bytes;
-    char32_t highSurrogate = 0;
-    std::int32_t fallback = ADefaults.FallbackCount;
-    const auto flushBytes = [&] {
-        if (!bytes.empty())
-            result += RtfBytesToUtf8(bytes, ADefaults.CodePage);
-        bytes.clear();
-    };
-    const auto flushSurrogate = [&] {
-        if (highSurrogate != 0)
-            Utf8Append(result, 0xFFFD);
-        highSurrogate = 0;
-    };
-    // One character of fallback text: a byte (or UTF-8 sequence), an escape
-    // or a control word; a brace ends the fallback.
-    const auto skipOne = [&AText](std::size_t APos) -> std::size_t {
-        if (AText[APos] == '{' || AText[APos] == '}')
-            return APos;
-        if (AText[APos] != '\\')
-            return APos + Utf8SeqLen(AText, APos);
-        TRtfWord word;
-        if (ReadRtfWord(AText, APos, word))
-            return word.End;
-        if (APos + 1 < AText.size() && AText[APos + 1] == '\'')
-            return std::min(AText.size(), APos + 4);
-        return std::min(AText.size(), APos + 2);
-    };
-    std::size_t i = 0;
-    while (i < AText.size()) {
-        const char c = AText[i];
-        if (c == '\\' && i + 3 < AText.size() && AText[i + 1] == '\'' && HexDigit(AText[i + 2]) >= 0 &&
-            HexDigit(AText[i + 3]) >= 0) {
-            flushSurrogate();
-            bytes += static_cast<char>(HexDigit(AText[i + 2]) * 16 + HexDigit(AText[i + 3]));
-            i += 4;
-            continue;
-        }
-        flushBytes();
-        if (c == '\\' && i + 1 < AText.size() &&
-            (AText[i + 1] == '\\' || AText[i + 1] == '{' || AText[i + 1] == '}')) {
-            flushSurrogate();
-            result += AText[i + 1];
-            i += 2;
-            continue;
-        }
-        TRtfWord word;
-        if (ReadRtfWord(AText, i, word) && word.HasParam && (word.Name == "u" || word.Name == "uc")) {
-            i = word.End;
-            if (word.Name == "uc") {
-                if (word.Param >= 0)
-                    fallback = word.Param;
-                continue;
+    for (const auto& property : kRtfProperties)
+        if (property.Name == AName)
+            return &property;
+    return nullptr;
+}
+
+std::int32_t TimesSixty(std::int32_t AMinutes)
+{
+    const std::int64_t seconds = std::int64_t(AMinutes) * 60;
+    return (seconds > INT32_MAX || seconds < INT32_MIN) ? 0 : static_cast<std::int32_t>(seconds);
+}
+
+// Reads the property groups of RTF into a TDocumentInfo, one token at a
+// time. A group whose first word names a property gives it (a group marked
+// \* too, and one inside another's value, whose text it is not); other
+// groups marked \* are skipped, whatever they hold; others are looked into.
+// Of several groups of one property the last one counts; one that gives
+// nothing leaves the property as it was. Inside an \upr group the Unicode
+// form (its \*\ud group) wins over the other.
+class TRtfPropertyReader {
+public:
+    // ARawCodePage: the code page of bytes written as they are; 0: the
+    // document's.
+    TRtfPropertyReader(TDocumentInfo& AInfo, std::string_view AText, std::int32_t ARawCodePage)
+        : FInfo(AInfo), FTokens(AText), FRawCodePage(ARawCodePage)
+    {
+    }
+
+    // Looks for the information group, noting the document's code page and
+    // \uc on the way, and reads it. False when there is none.
+    bool ReadInformationGroup()
+    {
+        for (TRtfToken token = FTokens.Next(); token.Kind != TRtfTokenKind::End; token = FTokens.Next()) {
+            if (token.Kind == TRtfTokenKind::Open) {
+                OpenGroup();
+                const TRtfToken& first = FTokens.Peek();
+                if (first.Kind == TRtfTokenKind::Word && first.Name == "info") {
+                    FTokens.Next();
+                    ReadGroups(FDepth);
+                    return true;
+                }
+            } else if (token.Kind == TRtfTokenKind::Close) {
+                CloseGroup();
+            } else if (token.Kind == TRtfTokenKind::Word) {
+                DocumentWord(token);
             }
-            const char32_t unit = static_cast<char32_t>(word.Param < 0 ? word.Param + 65536 : word.Param) & 0xFFFF;
-            if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate != 0) {
-                Utf8Append(result, 0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00));
-                highSurrogate = 0;
-            } else {
-                flushSurrogate();
-                if (unit >= 0xD800 && unit <= 0xDBFF)
-                    highSurrogate = unit;
-                else if (unit >= 0xDC00 && unit <= 0xDFFF)
-                    Utf8Append(result, 0xFFFD);
-                else if (unit == '\n' || unit == '\r' || (unit >= 0x20 && (unit < 0x7F || unit > 0x9F)))
-                    Utf8Append(result, unit);
-                // A line break stays, as it does when written \'0a or \'0d;
-                // another control character (\u0 ...) is no text of a property.
-            }
-            for (std::int32_t k = 0; k < fallback && i < AText.size(); ++k) {
-                const std::size_t next = skipOne(i);
-                if (next == i)
+        }
+        return false;
+    }
+
+    // Reads every property group of the text.
+    void ReadAll() { ReadGroups(0); }
+
+private:
+    // The groups up to the end of the one at AStopDepth (0: the text's end).
+    void ReadGroups(std::size_t AStopDepth)
+    {
+        for (TRtfToken token = FTokens.Next(); token.Kind != TRtfTokenKind::End; token = FTokens.Next()) {
+            if (token.Kind == TRtfTokenKind::Close) {
+                CloseGroup();
+                if (FDepth < FUdDepth)
+                    FUdDepth = 0;
+                if (FDepth < FUprDepth) {
+                    FUprDepth = 0;
+                    FUnicodeSet = 0;
+                }
+                if (FDepth < AStopDepth)
+                    return;
+            } else if (token.Kind == TRtfTokenKind::Word) {
+                DocumentWord(token);
+            } else if (token.Kind == TRtfTokenKind::Open) {
+                switch (OpenGroup(true)) {
+                case TRtfGroup::Property:
+                case TRtfGroup::Plain:
                     break;
-                i = next;
+                case TRtfGroup::Skipped:
+                    SkipGroup();
+                    break;
+                case TRtfGroup::Unicode:
+                    if (FUdDepth == 0)
+                        FUdDepth = FDepth;
+                    break;
+                case TRtfGroup::Twins:
+                    if (FUprDepth == 0)
+                        FUprDepth = FDepth;
+                    break;
+                }
             }
-            continue;
         }
-        flushSurrogate();
-        result += c;
-        ++i;
     }
-    flushBytes();
-    flushSurrogate();
-    return result;
-}
 
-// One past the brace that closes the group opened at AOpen, or the text's
-// end for a group that is never closed.
-std::size_t RtfGroupEnd(std::string_view AText, std::size_t AOpen)
-{
-    std::size_t depth = 0;
-    for (std::size_t i = AOpen; i < AText.size(); ++i) {
-        const char c = AText[i];
-        if (c == '\\')
-            ++i; // \{, \} and \\ are text
-        else if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth == 0)
-            return i + 1;
-    }
-    return AText.size();
-}
+    enum class TRtfGroup { Plain, Property, Skipped, Unicode, Twins };
 
-// The information group, from "{\info" to its closing brace, with every
-// {\upr{ANSI form}{\*\ud{Unicode form}}} replaced by its Unicode form (the
-// ANSI form where there is none).
-std::string RtfInfoGroup(std::string_view AText)
-{
-    constexpr std::string_view kUpr = "{\\upr";
-    constexpr std::string_view kUd = "{\\*\\ud";
-    const std::string_view group = AText.substr(0, RtfGroupEnd(AText, 0));
-    std::string result;
-    std::size_t from = 0;
-    for (std::size_t at = group.find(kUpr); at != std::string_view::npos; at = group.find(kUpr, from)) {
-        if (at + kUpr.size() < group.size() && IsAsciiLetter(group[at + kUpr.size()])) {
-            result += group.substr(from, at + kUpr.size() - from);
-            from = at + kUpr.size();
-            continue;
+    // Opens the group whose brace was just read and looks at its first
+    // word: a property's group is read here and then closed (AProperties:
+    // at all, else it is skipped); \upr and its \*\ud are told; a group
+    // marked \* is for skipping.
+    TRtfGroup OpenGroup(bool AProperties)
+    {
+        OpenGroup();
+        const bool marked = IsSymbol(FTokens.Peek(), '*');
+        if (marked)
+            FTokens.Next();
+        const TRtfToken& first = FTokens.Peek();
+        const std::string_view name = first.Kind == TRtfTokenKind::Word ? first.Name : std::string_view();
+        if (const TRtfProperty* property = FindRtfProperty(name)) {
+            if (!AProperties)
+                return TRtfGroup::Skipped;
+            const TRtfToken word = FTokens.Next();
+            ReadProperty(*property, word);
+            return TRtfGroup::Property;
         }
-        const std::size_t end = RtfGroupEnd(group, at);
-        const std::string_view upr = group.substr(at, end - at);
-        std::string_view form = upr.substr(kUpr.size());
-        if (const std::size_t ud = upr.find(kUd); ud != std::string_view::npos)
-            form = upr.substr(ud + kUd.size(), RtfGroupEnd(upr, ud) - ud - kUd.size());
-        // The form without the closing brace of its group.
-        if (!form.empty() && form.back() == '}' && !RtfEscaped(form, form.size() - 1))
-            form.remove_suffix(1);
-        result += group.substr(from, at - from);
-        // Still a group of its own: what the \ud group sets before its text
-        // (\uc0) holds there only.
-        result += '{';
-        result += form;
-        result += '}';
-        from = end;
+        if (marked && name == "ud") {
+            FTokens.Next();
+            return TRtfGroup::Unicode;
+        }
+        if (marked)
+            return TRtfGroup::Skipped;
+        if (name == "upr") {
+            FTokens.Next();
+            return TRtfGroup::Twins;
+        }
+        return TRtfGroup::Plain;
     }
-    result += group.substr(from);
-    return result;
-}
 
-// The piece trimmed of blanks, line breaks, backslashes and braces at both
-// ends, but not of an escaped brace or backslash at its end.
-std::string TrimRtfPiece(std::string_view APiece)
-{
-    const auto blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
-    std::size_t b = 0;
-    while (b < APiece.size() && (blank(APiece[b]) || APiece[b] == '\\' || APiece[b] == '}'))
-        ++b;
-    std::size_t e = APiece.size();
-    while (e > b) {
-        const char c = APiece[e - 1];
-        if (blank(c) || ((c == '}' || c == '\\') && !RtfEscaped(APiece.substr(0, e), e - 1)))
-            --e;
+    static bool IsSymbol(const TRtfToken& AToken, char AChar)
+    {
+        return AToken.Kind == TRtfTokenKind::Symbol && AToken.Char == AChar;
+    }
+
+    // \uc for the group it stands in; the document's code page from the
+    // outermost group, where the last of its keywords counts, as LibreOffice
+    // reads them (an \ansicpg after \mac wins, one before it does not).
+    void DocumentWord(const TRtfToken& AWord)
+    {
+        if (AWord.Name == "uc") {
+            SetFallbackCount(AWord);
+            return;
+        }
+        if (FDepth != 1)
+            return;
+        for (const auto& charset : kRtfCharsets)
+            if (AWord.Name == charset.Name)
+                FCodePage = charset.CodePage;
+        if (AWord.Name == "ansicpg" && AWord.HasParam)
+            FCodePage = AWord.Param;
+    }
+
+    void SetFallbackCount(const TRtfToken& AWord)
+    {
+        if (AWord.HasParam && AWord.Param >= 0 && FDeeper == 0)
+            FFallbacks.back() = AWord.Param;
+    }
+
+    void OpenGroup()
+    {
+        ++FDepth;
+        if (FFallbacks.size() < kMaxRtfUcDepth)
+            FFallbacks.push_back(FFallbacks.back());
         else
-            break;
+            ++FDeeper;
     }
-    return std::string(APiece.substr(b, e - b));
-}
+
+    void CloseGroup()
+    {
+        if (FDepth == 0)
+            return;
+        --FDepth;
+        if (FDeeper > 0)
+            --FDeeper;
+        else if (FFallbacks.size() > 1)
+            FFallbacks.pop_back();
+    }
+
+    // The rest of the group just opened.
+    void SkipGroup()
+    {
+        for (std::size_t inner = 0;;) {
+            const TRtfToken token = FTokens.Next();
+            if (token.Kind == TRtfTokenKind::End)
+                return;
+            if (token.Kind == TRtfTokenKind::Open) {
+                ++inner;
+            } else if (token.Kind == TRtfTokenKind::Close) {
+                if (inner == 0) {
+                    CloseGroup();
+                    return;
+                }
+                --inner;
+            }
+        }
+    }
+
+    // The group just opened, after the property's word.
+    void ReadProperty(const TRtfProperty& AProperty, const TRtfToken& AWord)
+    {
+        switch (AProperty.Kind) {
+        case TRtfPropertyKind::Text: {
+            std::string value = ReadText();
+            if (!value.empty() && Takes(AProperty))
+                FInfo.*AProperty.Text = std::move(value);
+            break;
+        }
+        case TRtfPropertyKind::Date: {
+            // As written: the words of the group, without the first backslash.
+            std::string value;
+            for (TRtfToken token = FTokens.Next(); token.Kind != TRtfTokenKind::End; token = FTokens.Next()) {
+                if (token.Kind == TRtfTokenKind::Close) {
+                    CloseGroup();
+                    break;
+                }
+                if (token.Kind == TRtfTokenKind::Open) {
+                    OpenGroup();
+                    SkipGroup();
+                } else if (token.Kind == TRtfTokenKind::Word) {
+                    if (!value.empty())
+                        value += '\\';
+                    value += token.Spelling;
+                }
+            }
+            if (!value.empty() && Takes(AProperty))
+                FInfo.*AProperty.Text = std::move(value);
+            break;
+        }
+        case TRtfPropertyKind::Number:
+        case TRtfPropertyKind::Minutes:
+            SkipGroup();
+            if (AWord.HasParam && AWord.Param >= 0 && Takes(AProperty))
+                FInfo.*AProperty.Number =
+                    AProperty.Kind == TRtfPropertyKind::Minutes ? TimesSixty(AWord.Param) : AWord.Param;
+            break;
+        }
+    }
+
+    // Whether a value of the property is taken here: inside an \upr group
+    // not when its Unicode form gave one.
+    bool Takes(const TRtfProperty& AProperty)
+    {
+        if (FUprDepth == 0)
+            return true;
+        const std::uint32_t bit = 1u << (&AProperty - kRtfProperties);
+        if (FUdDepth != 0) {
+            FUnicodeSet |= bit;
+            return true;
+        }
+        return (FUnicodeSet & bit) == 0;
+    }
+
+    // The text of the group just opened, inner groups included but for
+    // those marked \* and other properties (which are read for themselves,
+    // up to a nesting limit).
+    std::string ReadText()
+    {
+        ++FPropertyNesting;
+        struct TLeave {
+            std::size_t& Nesting;
+            ~TLeave() { --Nesting; }
+        } leave{FPropertyNesting};
+        TRtfTextValue value;
+        const std::size_t depth = FDepth;
+        const std::int32_t rawCodePage = FRawCodePage != 0 ? FRawCodePage : FCodePage;
+        for (TRtfToken token = FTokens.Next(); token.Kind != TRtfTokenKind::End; token = FTokens.Next()) {
+            switch (token.Kind) {
+            case TRtfTokenKind::End:
+                break;
+            case TRtfTokenKind::Open: {
+                const TRtfGroup group = OpenGroup(FPropertyNesting < kMaxRtfPropertyNesting);
+                if (group == TRtfGroup::Skipped || group == TRtfGroup::Unicode)
+                    SkipGroup();
+                break;
+            }
+            case TRtfTokenKind::Close:
+                CloseGroup();
+                if (FDepth < depth)
+                    return value.Finish();
+                break;
+            case TRtfTokenKind::Byte:
+                value.Raw(token.Char, rawCodePage);
+                break;
+            case TRtfTokenKind::Hex:
+                value.Byte(token.Char, FCodePage);
+                break;
+            case TRtfTokenKind::Symbol:
+                if (token.Char == '\\' || token.Char == '{' || token.Char == '}')
+                    value.Char(static_cast<unsigned char>(token.Char));
+                else if (token.Char == '~')
+                    value.Char(0xA0);
+                else if (token.Char == '-')
+                    value.Char(0xAD);
+                else if (token.Char == '_')
+                    value.Char(0x2011);
+                break;
+            case TRtfTokenKind::Word:
+                if (token.Name == "u" && token.HasParam) {
+                    value.Unicode(token.Param);
+                    SkipFallback();
+                } else if (token.Name == "uc") {
+                    SetFallbackCount(token);
+                } else {
+                    for (const auto& special : kRtfSpecialWords)
+                        if (token.Name == special.Name)
+                            value.Char(special.Char);
+                }
+                break;
+            }
+        }
+        return value.Finish();
+    }
+
+    // The characters that stand for a \uN where it cannot be shown: as
+    // many as \uc says, each a byte, an escape or a control word; a brace
+    // ends them.
+    void SkipFallback()
+    {
+        for (std::int32_t k = 0; k < FFallbacks.back(); ++k) {
+            const TRtfTokenKind kind = FTokens.Peek().Kind;
+            if (kind == TRtfTokenKind::End || kind == TRtfTokenKind::Open || kind == TRtfTokenKind::Close)
+                return;
+            FTokens.Next();
+        }
+    }
+
+    TDocumentInfo& FInfo;
+    TRtfTokenizer FTokens;
+    std::int32_t FRawCodePage;
+    std::int32_t FCodePage = 1252;
+    std::vector<std::int32_t> FFallbacks{1};
+    std::size_t FDeeper = 0; // groups past kMaxRtfUcDepth, which keep the count they start with
+    std::size_t FDepth = 0;
+    std::size_t FUprDepth = 0;
+    std::size_t FUdDepth = 0;
+    std::uint32_t FUnicodeSet = 0; // properties the \ud group of the current \upr gave
+    std::size_t FPropertyNesting = 0;
+};
 
 // Tells ADom before its parse the elements the lookups after it ask for:
 // the parse keeps those and nothing else.
@@ -571,11 +904,6 @@ void WantNS(TDocDOM& ADom, std::initializer_list<std::pair<std::string_view, std
         ADom.WantNodeNS(name, ns);
 }
 
-std::int32_t TimesSixty(std::int32_t AMinutes)
-{
-    const std::int64_t seconds = std::int64_t(AMinutes) * 60;
-    return (seconds > INT32_MAX || seconds < INT32_MIN) ? 0 : static_cast<std::int32_t>(seconds);
-}
 
 } // namespace
 
@@ -637,7 +965,7 @@ bool TDocumentInfo::Read(const std::string& AFileName)
     FileName = AFileName;
     bool cut = false;
     if (ext == "RTF") {
-        ReadRTFText(DecodeDetected(ReadHead(AFileName, cut, Stop), cut));
+        ReadRTFText(ReadHead(AFileName, cut, Stop));
         return true;
     }
     if (ext == "PDF")
@@ -674,122 +1002,28 @@ bool TDocumentInfo::ReadPDF(const std::string& AFileName)
     return true;
 }
 
-void TDocumentInfo::ReadRTFText(const std::string& AText)
+void TDocumentInfo::ReadRTFText(const std::string& ABytes)
 {
-    std::string text;
-    const std::size_t info = AText.find("{\\info");
-    const TRtfDefaults defaults =
-        ReadRtfDefaults(std::string_view(AText).substr(0, info == std::string::npos ? 0 : info));
-    if (info != std::string::npos) {
-        text = RtfInfoGroup(std::string_view(AText).substr(info));
-    } else {
-        // Without an information group only what comes before the first
-        // "}}" counts. Braces written as \{ and \} are text, not groups.
-        text = AText;
-        std::size_t close = text.find("}}");
-        while (close != std::string::npos && RtfEscaped(text, close))
-            close = text.find("}}", close + 1);
-        if (close != std::string::npos)
-            text.resize(close + 2);
-        else if (text.size() > 1)
-            text.resize(1);
+    // RTF is bytes in the document's code page. A file with a byte-order
+    // mark was written as text of that encoding instead: its characters
+    // are taken as they are, its escapes still in the code page.
+    std::string decoded;
+    std::string_view text = ABytes;
+    std::int32_t rawCodePage = 0;
+    if (const std::int32_t mark = MarkCodePage(ABytes); mark != 0) {
+        decoded = DecodeTextInCodePage(ABytes, mark);
+        text = decoded;
+        rawCodePage = 65001;
     }
-    // The text is cut at every group's opening brace. Each piece starts
-    // with the \uc of the group around it: a group takes the count of the
-    // one it stands in, and \ucN holds to the end of its group.
-    TStrArray pieces;
-    std::vector<std::int32_t> pieceFallbacks;
-    std::vector<std::int32_t> fallbacks{defaults.FallbackCount};
-    std::size_t deeper = 0; // groups past kMaxRtfUcDepth, which keep the count they start with
-    std::size_t from = 0;
-    std::int32_t pieceFallback = defaults.FallbackCount;
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == '\\') {
-            TRtfWord word;
-            if (ReadRtfWord(text, i, word)) {
-                if (word.Name == "uc" && word.HasParam && word.Param >= 0 && deeper == 0)
-                    fallbacks.back() = word.Param;
-                i = word.End;
-            } else {
-                i += 2; // a control symbol, \{ and \} among them
-            }
-            continue;
-        }
-        if (c == '{') {
-            pieces.push_back(text.substr(from, i - from));
-            pieceFallbacks.push_back(pieceFallback);
-            from = i + 1;
-            if (fallbacks.size() < kMaxRtfUcDepth)
-                fallbacks.push_back(fallbacks.back());
-            else
-                ++deeper;
-            pieceFallback = fallbacks.back();
-        } else if (c == '}') {
-            if (deeper > 0)
-                --deeper;
-            else if (fallbacks.size() > 1)
-                fallbacks.pop_back();
-        }
-        ++i;
-    }
-    pieces.push_back(text.substr(from));
-    pieceFallbacks.push_back(pieceFallback);
-    for (std::size_t p = 0; p < pieces.size(); ++p) {
-        const std::string piece = TrimRtfPiece(pieces[p]);
-        const std::size_t blank = piece.find(' ');
-        if (blank != std::string::npos) {
-            const std::string key = Trim(std::string_view(piece).substr(0, blank));
-            TRtfDefaults pieceDefaults = defaults;
-            pieceDefaults.FallbackCount = pieceFallbacks[p];
-            const std::string value =
-                DecodeRtfValue(Trim(std::string_view(piece).substr(blank + 1)), pieceDefaults);
-            if (key == "title")
-                MetaTitle = value;
-            else if (key == "subject")
-                MetaSubject = value;
-            else if (key == "keywords")
-                MetaKeywords = value;
-            else if (key == "doccomm")
-                MetaDescription = value;
-            else if (key == "author")
-                MetaAuthor = value;
-            continue;
-        }
-        const std::size_t slash = piece.find('\\');
-        if (slash != std::string::npos) {
-            const std::string key = Trim(std::string_view(piece).substr(0, slash));
-            const std::string value = piece.substr(slash + 1);
-            if (key == "revtim")
-                MetaModified = value;
-            else if (key == "printim")
-                MetaPrinted = value;
-            else if (key == "creatim")
-                MetaCreated = value;
-            continue;
-        }
-        if (piece.size() < 2)
-            continue;
-        std::size_t digit = 1;
-        while (digit < piece.size() && (piece[digit] < '0' || piece[digit] > '9'))
-            ++digit;
-        if (digit >= piece.size())
-            continue;
-        const std::string key = Trim(std::string_view(piece).substr(0, digit));
-        const std::int32_t value = DigitValue(std::string_view(piece).substr(digit));
-        if (key == "version")
-            Revision = value;
-        else if (key == "nofwords")
-            WordCount = value;
-        else if (key == "nofpages")
-            PageCount = value;
-        else if (key == "nofcharsws")
-            CharCountWithSpaces = value;
-        else if (key == "nofchars")
-            CharCountWithoutSpaces = value;
-        else if (key == "edmins")
-            EditingTime = TimesSixty(value);
-    }
+    if (TRtfPropertyReader(*this, text, rawCodePage).ReadInformationGroup())
+        return;
+    // Without an information group only what comes before the first "}}"
+    // counts, and nothing without one.
+    std::size_t close = text.find("}}");
+    while (close != std::string_view::npos && RtfEscaped(text, close))
+        close = text.find("}}", close + 1);
+    if (close != std::string_view::npos)
+        TRtfPropertyReader(*this, text.substr(0, close + 2), rawCodePage).ReadAll();
 }
 
 void TDocumentInfo::ReadHTMLText(const std::string& AText)

@@ -1,13 +1,14 @@
 // Document metadata (title, author, dates, statistics) of PDF, RTF, DOCX,
 // ODT and HTML files, chosen by extension. Texts are what the format gives
 // as text: XML's and HTML's character references and RTF's escapes (\'hh,
-// \uN, \\, \{, \}) decoded, CDATA sections as text, an HTML page read in the
-// character set it declares and a DOCX or ODT member in the encoding its
-// byte-order mark or XML declaration names (an encoding the text files' code
-// pages do not hold gives none of its texts), bytes that are no UTF-8 shown
-// as U+FFFD; dates stay in the file's notation. DOC files are recognised and
-// give nothing. Encrypted PDFs give no texts, and -1 pages where their page
-// tree sits in an object stream (not known without decrypting).
+// \uN, \\, \{, \}) decoded, RTF's bytes in the code page the document
+// names, CDATA sections as text, an HTML page read in the character set it
+// declares and a DOCX or ODT member in the encoding its byte-order mark or
+// XML declaration names (an encoding the text files' code pages do not hold
+// gives none of its texts), bytes that are no UTF-8 shown as U+FFFD; dates
+// stay in the file's notation. DOC files are recognised and give nothing.
+// Encrypted PDFs give no texts, and -1 pages where their page tree sits in
+// an object stream (not known without decrypting).
 #pragma once
 
 #include <atomic>
@@ -55,8 +56,12 @@ public:
     // thread to give up (EReadCanceled leaves Read).
     const std::atomic<bool>* Stop = nullptr;
 
-    // The format readers over text or member contents already in memory.
-    void ReadRTFText(const std::string& AText);
+    // The format readers over bytes, text or member contents already in
+    // memory. RTF is read as its bytes, by the format's own rules: a
+    // property's value is all the text of its group, inner groups included
+    // but for destinations; \'hh and bytes written as they are in the
+    // document's code page, \uN with \ucN fallbacks, raw line ends no text.
+    void ReadRTFText(const std::string& ABytes);
     void ReadHTMLText(const std::string& AText);
     bool ReadDOCXMembers(const std::string& ACore, const std::string& AApp);
     bool ReadODTMeta(const std::string& AMeta);

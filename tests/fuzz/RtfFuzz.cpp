@@ -1,4 +1,4 @@
-// The RTF information-group scanner on arbitrary text.
+// The RTF property reader on arbitrary bytes.
 #include "readers/KelDocumentInfo.h"
 
 #include <cstddef>

@@ -647,6 +647,44 @@ TEST(DocumentFixtures, RtfCharacterSetsAgreeWithLibreOffice)
     EXPECT_EQ(mac.MetaAuthor, "François");
 }
 
+TEST(DocumentFixtures, RtfGroupRulesAgreeWithLibreOffice)
+{
+    // Values as RTF's group rules read them (documents/
+    // make_rtf_escape_fixtures.py rtf-group-rules); the answers beside them
+    // are LibreOffice's (soffice --headless --convert-to odt, then the
+    // ODT's meta.xml), their title and author spelled out here.
+    struct TCase {
+        const char* Name;
+        const char* Title;
+        const char* Author;
+    };
+    const TCase cases[] = {
+        // Word's \upr: the \ud form holds each character outside the code
+        // page in a group of its own.
+        {"upr-ud-inner-groups.rtf", "Plain title", "Axel Dörfler"},
+        {"upr-ud-czech-1251.rtf", "Новости", "Antonín Dvořák"},
+        {"upr-ud-cyrillic-1250.rtf", "Příliš žluťoučký kůň", "Иван Петров"},
+        // A formatting group inside a value is its text; a destination is not.
+        {"format-group-in-value.rtf", "Hello World again", "J. Smith"},
+        {"bookmark-in-value.rtf", "VisibleText", ""},
+        // Raw line ends are no text.
+        {"line-end-in-value.rtf", "Twolines", "PatWriter"},
+        // A backslash ends the control word before it.
+        {"word-ends-at-backslash.rtf", "été", "Émile"},
+        // Raw bytes are in the document's code page, UTF-8 or not.
+        {"raw-bytes-1250.rtf", "Šéč", "Dvořák"},
+        {"raw-utf8-in-1252.rtf", "cafÃ©", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = std::string("rtf-group-rules/") + c.Name;
+        ExpectLibreOfficeJsonValues(file);
+        const std::string answer = ReadBytes(kDocumentsDir + file + ".libreoffice.json");
+        EXPECT_EQ(JsonStringValue(answer, "title"), c.Title);
+        EXPECT_EQ(JsonStringValue(answer, "author"), c.Author);
+    }
+}
+
 TEST(DocumentFixtures, HtmlNamesInAnyCaseAgreeWithHtml5lib)
 {
     // <TITLE>, <META NAME="Author" CONTENT=...> and mixed-case end tags
@@ -836,8 +874,9 @@ TEST(DocumentInfo, RtfEscapesAtTheEdges)
         {R"({\rtf1\uc0{\info{\title a\u13\u10 b}}})", "a\r\nb"},
         // A code page iconv does not know reads as Windows-1252.
         {R"({\rtf1\ansicpg99999{\info{\title \'e9}}})", "\xC3\xA9"},
-        // What is no escape stays as written.
-        {R"({\rtf1{\info{\title 5\'zz \tab x}}})", "5\\'zz \\tab x"},
+        // \' without two hexadecimal digits gives nothing; \tab is a tab
+        // (LibreOffice reads "5 \tx" from this title).
+        {R"({\rtf1{\info{\title 5\'zz \tab x}}})", "5 \tx"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -896,11 +935,60 @@ TEST(DocumentInfo, RtfInformationGroupsAtTheEdges)
         {"{\\rtf1{\\info{\\title A}}{\\author Body}}", "A", ""},
         // A group cut off at the end still counts.
         {"{\\rtf1{\\info{\\title A}{\\author B", "A", "B"},
+        // Without an information group, what comes before the first "}}".
+        {"{\\rtf1{\\title A}{\\author B}}", "A", "B"},
+        {"{\\rtf1\\ansi\\ansicpg1251{\\title \\'cf}{\\fonttbl{\\f0 x;}}{\\author B}}", "\xD0\x9F", ""},
+        {"{\\rtf1{\\title A}", "", ""},
+        // A group that gives nothing leaves the property as it was.
+        {"{\\rtf1{\\info{\\title A}{\\author B}{\\title}{\\author \\u0?}}}", "A", "B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         TDocumentInfo doc;
         doc.ReadRTFText(c.Text);
+        EXPECT_EQ(doc.MetaTitle, c.Title);
+        EXPECT_EQ(doc.MetaAuthor, c.Author);
+    }
+}
+
+TEST(DocumentInfo, RtfTextByTheFormatsRules)
+{
+    // The titles and authors as LibreOffice reads these information groups
+    // (each in {\rtf1\ansi\ansicpg1252{\info ...}}, converted with soffice
+    // --headless --convert-to odt, from the ODT's meta.xml).
+    struct TCase {
+        const char* Info;
+        const char* Title;
+        const char* Author;
+    };
+    const TCase cases[] = {
+        // Destinations marked \* give nothing, whatever they hold; a known
+        // one marked so is read.
+        {R"({\title A{\*\foo B}C})", "AC", ""},
+        {R"({\author A{\*\x B}C})", "", "AC"},
+        {R"({\*\title B})", "B", ""},
+        // A property inside another's value is read for itself.
+        {R"({\title A{\author B}C})", "AC", "B"},
+        // \binN skips N bytes; formatting words give nothing and eat one blank.
+        {R"({\title a\bin3 xyzb})", "ab", ""},
+        {R"({\title Hello{\fs20\b\i  bold } end})", "Hello bold  end", ""},
+        {R"({\title A\nofpages3 B})", "AB", ""},
+        // Control symbols and words that stand for characters.
+        {R"({\title x\~a\-b\_c\:d\|e})", "x\u00A0a\u00ADb\u2011cde", ""},
+        {R"({\title \bullet\endash\emdash\ldblquote\rdblquote\lquote\rquote})", "•–—“”‘’", ""},
+        {R"({\title x\par y\line z\tab w})", "xyz\tw", ""},
+        {"{\\title a\\\r\nb\\\nc}", "abc", ""},
+        {R"({\title A\'4})", "A", ""},
+        // \uc holds to the end of its group.
+        {R"({\title A\uc2\u246\'e9\'e9B})", "AöB", ""},
+        {R"({\title A{\uc2}\u246??B})", "Aö?B", ""},
+        // The Unicode form of an \upr, wherever it stands in it.
+        {R"({\upr{\*\ud{\title Uni}}{\title Ansi}})", "Uni", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Info);
+        TDocumentInfo doc;
+        doc.ReadRTFText(std::string("{\\rtf1\\ansi\\ansicpg1252{\\info") + c.Info + "}}");
         EXPECT_EQ(doc.MetaTitle, c.Title);
         EXPECT_EQ(doc.MetaAuthor, c.Author);
     }

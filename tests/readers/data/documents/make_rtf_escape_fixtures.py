@@ -29,9 +29,18 @@ committed. Arguments name the folders to write (default: all).
       in every text group
   rtf-charsets/  \\'hh under \\mac (all 128 upper bytes in the subject),
       \\pc and \\pca, and \\mac with an \\ansicpg before and after it
+  rtf-group-rules/  values as RTF's group rules read them: the Unicode form
+      of an \\upr whose characters stand in groups of their own (Word's
+      shape; Latin, Czech in a 1251 and Cyrillic in a 1250 document), a
+      formatting group and bookmarks inside a value, raw line ends inside a
+      value, a control word ended by a backslash, raw bytes in code page 1250
+      and raw UTF-8 in a 1252 document
 For rtf-lines/ and rtf-charsets/ the answers are JSON, since values hold
 line breaks: <name>.libreoffice.json with the same keys, and
-<name>.exiftool.json.
+<name>.exiftool.json. rtf-group-rules/ has the LibreOffice answer only:
+  soffice --headless --convert-to odt <name>.rtf, then dc:title,
+  meta:initial-creator, dc:subject, meta:keyword and dc:description of the
+  ODT's meta.xml.
 """
 import html
 import json
@@ -92,6 +101,37 @@ CHARSETS = {
     "ansicpg-then-mac.rtf": rb"{\rtf1\ansicpg1251\mac{\info{\title \'cf\'f0\'e8}{\author Fran\'8dois}}}",
 }
 
+def word_rtf(codepage, info):
+    """A document as Word writes it, around its information group."""
+    return (rb"{\rtf1\ansi\ansicpg" + codepage + rb"\deff0{\fonttbl{\f0 Arial;}}{\info" + info
+            + b"}\r\n\\f0 Text\\par\r\n}\r\n")
+
+
+def ud_groups(codepoints):
+    """Word's \\ud form of characters outside the code page: a group each."""
+    return b"".join(rb"{\uc1\u%d ?}" % c if c > 127 else bytes([c]) for c in codepoints)
+
+
+RULES = {
+    "upr-ud-inner-groups.rtf": word_rtf(b"1252", rb"{\title Plain title}{\upr{\author Axel D?rfler}"
+                                                 rb"{\*\ud\uc0{\author Axel D{\uc1\u246 ?}rfler}}}"
+                                                 rb"{\subject After the group}"),
+    # Antonin Dvorak with i acute, r caron and a acute: none of them in 1251.
+    "upr-ud-czech-1251.rtf": word_rtf(b"1251", rb"{\title \'cd\'ee\'e2\'ee\'f1\'f2\'e8}"
+                                               rb"{\upr{\author Anton?n Dvo??k}{\*\ud\uc0{\author "
+                                               + ud_groups([ord(c) for c in "Antonín Dvořák"]) + b"}}}"),
+    # A Czech title in 1250 escapes, a Cyrillic author (not in 1250) as \upr.
+    "upr-ud-cyrillic-1250.rtf": word_rtf(b"1250", rb"{\title P\'f8\'edli\'9a \'9elu\'9dou\'e8k\'fd k\'f9\'f2}"
+                                                  rb"{\upr{\author ???? ??????}{\*\ud\uc0{\author "
+                                                  + ud_groups([ord(c) for c in "Иван Петров"]) + b"}}}"),
+    "format-group-in-value.rtf": word_rtf(b"1252", rb"{\title Hello {\b World} again}{\author J. {\i Smith}}"),
+    "bookmark-in-value.rtf": word_rtf(b"1252", rb"{\title Visible{\*\bkmkstart x}Text{\*\bkmkend x}}"),
+    "line-end-in-value.rtf": word_rtf(b"1252", b"{\\title Two\r\nlines}\r\n{\\author Pat\nWriter}"),
+    "word-ends-at-backslash.rtf": word_rtf(b"1252", rb"{\title\'e9t\'e9}{\author\'c9mile}"),
+    "raw-bytes-1250.rtf": word_rtf(b"1250", b"{\\title \x8a\xe9\xe8}{\\author Dvo\xf8\xe1k}"),
+    "raw-utf8-in-1252.rtf": word_rtf(b"1252", "{\\title café}".encode("utf-8")),
+}
+
 
 def soffice(profile, fmt, out, *files):
     subprocess.run(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", fmt,
@@ -143,7 +183,7 @@ def comment_lines_odt(path):
     doc.save(path)
 
 
-def json_answers(profile, work, path):
+def json_answers(profile, work, path, with_exiftool=True):
     """The texts as LibreOffice and exiftool read them, line breaks and all."""
     name = os.path.basename(path)
     soffice(profile, "odt", work, path)
@@ -156,13 +196,15 @@ def json_answers(profile, work, path):
     with open(path + ".libreoffice.json", "w", encoding="utf-8") as out:
         json.dump(values, out, ensure_ascii=False, indent=1)
         out.write("\n")
+    if not with_exiftool:
+        return
     with open(path + ".exiftool.json", "wb") as out:
         out.write(subprocess.run(["exiftool", "-j", "-Title", "-Author", "-Subject", "-Keywords", "-Comments", name],
                                  cwd=os.path.dirname(path), capture_output=True, check=True).stdout)
 
 
 def main():
-    folders = sys.argv[1:] or ["rtf-escapes", "rtf-groups", "rtf-lines", "rtf-charsets"]
+    folders = sys.argv[1:] or ["rtf-escapes", "rtf-groups", "rtf-lines", "rtf-charsets", "rtf-group-rules"]
     work = tempfile.mkdtemp()
     profile = os.path.join(work, "profile")
     try:
@@ -197,6 +239,11 @@ def main():
             write(here, CHARSETS)
             for name in sorted(CHARSETS):
                 json_answers(profile, work, os.path.join(here, name))
+        if "rtf-group-rules" in folders:
+            here = os.path.join(ROOT, "rtf-group-rules")
+            write(here, RULES)
+            for name in sorted(RULES):
+                json_answers(profile, work, os.path.join(here, name), False)
     finally:
         shutil.rmtree(work)
 
