@@ -34,10 +34,24 @@
 // (process_cpu_ms; cpu_time is the GUI thread's), and the entries. The
 // label names the format.
 //
+// The home folder: 5,000 everyday files (songs, photos, office files and
+// notes) with the song's artist, title and album shown; two songs carry
+// descriptions of 2,048 to 4,000 bytes in their tags (three long cells in
+// two rows, every line of the text table padded to about 8,000 characters),
+// once with each sentence ending in a line separator (U+2028), which breaks
+// the preview's line there, beside the same folder with short tags.
+// BM_HeaderClickHomeFolder: a click on the name header until the window is
+// painted; BM_FormatChangeHomeFolder: the storage format chosen from TXT to
+// CSV and back. Counters: longest_ms (until the window answers), the CPU
+// time of all threads a step, the previews built, and the preview's lines
+// and horizontal range (the same before and after a change that keeps what
+// it shows).
+//
 // Run on one core and on all:
 //   taskset -c 0 build/benchmarks/bench_mainwindow_answer
 //   build/benchmarks/bench_mainwindow_answer
 #include "controls/CheckBoxML.h"
+#include "controls/ComboBoxSpr.h"
 #include "filelist/gui/FileListDialogRunner.h"
 #include "filelist/gui/FileListView.h"
 #include "localization/ProgSprConsts.h"
@@ -48,6 +62,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -461,6 +476,7 @@ BENCHMARK(BM_HeaderClickLongCells)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+
 } // namespace
 
 namespace {
@@ -544,3 +560,195 @@ BENCHMARK(BM_SaveFromWindow1M)
     ->ArgName("format")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+namespace {
+
+// An MP3 file like WriteMP3's whose ID3v2.4 tag holds a title, an artist
+// and an album.
+void WriteTaggedMP3(const std::string& AFile, const std::string& ATitle, const std::string& AArtist,
+                    const std::string& AAlbum)
+{
+    const auto syncSafe = [](std::size_t ASize) {
+        std::string bytes(4, '\0');
+        for (int i = 3; i >= 0; --i, ASize >>= 7)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(ASize & 0x7F);
+        return bytes;
+    };
+    const auto frame = [&](const char* AID, const std::string& AText) {
+        return std::string(AID) + syncSafe(AText.size() + 1) + std::string(2, '\0') + '\x03' + AText;
+    };
+    const std::string frames = frame("TIT2", ATitle) + frame("TPE1", AArtist) + frame("TALB", AAlbum);
+    std::string data = std::string("ID3\x04\x00\x00", 6) + syncSafe(frames.size()) + frames;
+    for (int i = 0; i < 4; ++i) {
+        std::string mpeg(417, '\0');
+        mpeg[0] = '\xFF';
+        mpeg[1] = '\xFB';
+        mpeg[2] = '\x90';
+        mpeg[3] = '\x64';
+        data += mpeg;
+    }
+    std::ofstream(AFile, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// The tags of the home folder's songs.
+enum THomeTags : std::int64_t { kShortTags = 0, kDescriptions = 1, kDescriptionsInLines = 2 };
+
+// A description a tagger put into a tag: ABytes bytes of sentences, with
+// ALines each ends with a line separator (U+2028), as a text copied from a
+// web page brings it along (the tag's reader keeps it; CR and LF it turns
+// into blanks).
+std::string Description(std::size_t ABytes, bool ALines)
+{
+    std::string text;
+    while (text.size() < ABytes) {
+        text += "Recorded live in the old town hall \xE2\x80\x94 remastered from the original tapes by M\xC3\xBCller.";
+        text += ALines ? "\xE2\x80\xA8" : " ";
+    }
+    // Cut after a whole sentence's character.
+    while (text.size() > ABytes && (static_cast<unsigned char>(text[ABytes]) & 0xC0) == 0x80)
+        --ABytes;
+    text.resize(ABytes);
+    return text;
+}
+
+// A home folder of 5,000 everyday files in one folder: songs (title,
+// artist, album), photos, office files and notes. With descriptions two
+// songs carry them in their tags: a title of 2,048 bytes, and an artist of
+// 4,000 and an album of 2,500 (three long cells in two rows; each line of
+// the text table is padded to about 8,000 characters, 40 MB in all).
+const std::string& HomeFolder(THomeTags ATags)
+{
+    static TScratch folders[3];
+    static bool made[3] = {false, false, false};
+    TScratch& scratch = folders[ATags];
+    if (made[ATags])
+        return scratch.Root;
+    made[ATags] = true;
+    const std::string root = scratch.Root + "/home";
+    fs::create_directory(root);
+    const bool lines = ATags == kDescriptionsInLines;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string number = std::to_string((i * 7919) % 5000);
+        switch (i % 4) {
+        case 0: {
+            std::string title = "Song " + number;
+            std::string artist = "Artist " + std::to_string(i % 37);
+            std::string album = "Album " + std::to_string(i % 11);
+            if (ATags != kShortTags && i == 1000)
+                title = Description(2048, lines);
+            if (ATags != kShortTags && i == 3000) {
+                artist = Description(4000, lines);
+                album = Description(2500, lines);
+            }
+            WriteTaggedMP3(root + "/song " + number + ".mp3", title, artist, album);
+            break;
+        }
+        case 1: std::ofstream(root + "/IMG_" + number + ".jpg"); break;
+        case 2: std::ofstream(root + "/letter " + number + ".odt") << "letter"; break;
+        default: std::ofstream(root + "/notes " + number + ".txt") << "notes\n"; break;
+        }
+    }
+    return scratch.Root;
+}
+
+constexpr std::int32_t kAudioArtistTab = 23, kAudioAlbumTab = 25;
+
+// The home folder in the window with Audio > Artist, Title and Album ticked
+// and read, the TXT preview shown.
+void ShowHomeFolder(Tprog& AProg, THomeTags ATags)
+{
+    AProg.cb_showpreview->setChecked(true);
+    AProg.RefreshStorageFormat(sfTXT);
+    TFileListView& list = *AProg.lv_files;
+    list.RemoveAll();
+    TReadWatch watch(list);
+    AProg.SC->SetTabActive(kAudioArtistTab, true);
+    AProg.SC->SetTabActive(kAudioTitleTab, true);
+    AProg.SC->SetTabActive(kAudioAlbumTab, true);
+    AProg.SPOpenFiles({}, {HomeFolder(ATags) + "/home"});
+    watch.Wait();
+    QApplication::processEvents();
+    AProg.CreatePreview();
+    AProg.repaint();
+}
+
+// The window as the other benchmarks find it: an empty list, the songs' columns off.
+void HideHomeFolder(Tprog& AProg)
+{
+    AProg.lv_files->RemoveAll();
+    AProg.SC->SetTabActive(kAudioArtistTab, false);
+    AProg.SC->SetTabActive(kAudioTitleTab, false);
+    AProg.SC->SetTabActive(kAudioAlbumTab, false);
+    QApplication::processEvents();
+}
+
+// Times AStep and the window's paint after it: the longest stretch without
+// an event (longest_ms, the time until the window answers), the CPU time of
+// all threads per step, the previews built per step, and what the preview
+// shows (its lines and its horizontal range in pixels).
+template <typename TStep>
+void TimeHomeSteps(benchmark::State& AState, Tprog& AProg, TStep&& AStep)
+{
+    double longest = 0, cpu = 0;
+    const std::int32_t builds = AProg.PreviewBuildCount();
+    for (auto _ : AState) {
+        TStretchWatch watch;
+        const double cpuBefore = ProcessCpuMs();
+        AStep();
+        QApplication::processEvents();
+        AProg.repaint();
+        cpu += ProcessCpuMs() - cpuBefore;
+        longest = std::max(longest, watch.Longest());
+    }
+    const auto iterations = static_cast<double>(AState.iterations());
+    AState.counters["longest_ms"] = longest;
+    AState.counters["process_cpu_ms"] = cpu / iterations;
+    AState.counters["previews"] = static_cast<double>(AProg.PreviewBuildCount() - builds) / iterations;
+    AState.counters["entries"] = static_cast<double>(AProg.lv_files->GetItemCount());
+    // A range widened by a paint is set after it.
+    QApplication::processEvents();
+    AState.counters["preview_lines"] = static_cast<double>(AProg.memo_preview->Lines().LineCount());
+    AState.counters["preview_range_px"] = AProg.memo_preview->horizontalScrollBar()->maximum();
+}
+
+// Arg: the songs' tags (THomeTags). Each click on the name header turns the
+// order.
+void BM_HeaderClickHomeFolder(benchmark::State& AState)
+{
+    Tprog& prog = Window();
+    ShowHomeFolder(prog, static_cast<THomeTags>(AState.range(0)));
+    TimeHomeSteps(AState, prog, [&] { prog.lv_files->SortByHeaderClick(0); });
+    HideHomeFolder(prog);
+}
+
+// Arg as above. The storage format chosen from TXT to CSV and back, as the
+// user picks it: two preview builds a step.
+void BM_FormatChangeHomeFolder(benchmark::State& AState)
+{
+    Tprog& prog = Window();
+    ShowHomeFolder(prog, static_cast<THomeTags>(AState.range(0)));
+    TimeHomeSteps(AState, prog, [&] {
+        emit prog.cb_storageformat->OnSelectionChange("csv", sfCSV);
+        QApplication::processEvents();
+        prog.repaint();
+        emit prog.cb_storageformat->OnSelectionChange("txt", sfTXT);
+    });
+    HideHomeFolder(prog);
+}
+
+} // namespace
+
+BENCHMARK(BM_HeaderClickHomeFolder)
+    ->Arg(kDescriptionsInLines)
+    ->Arg(kDescriptions)
+    ->Arg(kShortTags)
+    ->ArgName("tags")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK(BM_FormatChangeHomeFolder)
+    ->Arg(kDescriptionsInLines)
+    ->Arg(kDescriptions)
+    ->Arg(kShortTags)
+    ->ArgName("tags")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);

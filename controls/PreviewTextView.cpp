@@ -468,13 +468,12 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
     const std::int64_t columns = grid.Text->Columns();
     if (columns >= 0) {
         // The first characters measured, the others counted by the columns
-        // the source knows.
+        // the source knows. Plain stretches, a character a cell, are counted
+        // without being made: a row padded wide costs its other characters.
         const std::size_t head = PieceEndOf(grid, 0, kMeasuredChars, grid.Size);
-        const std::string_view bytes = BytesOf(grid, 0, head);
-        const double width = GridWidth(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), FCell,
-                                       kMeasuredChars, FMeasuredChars);
-        const auto rest = columns - static_cast<std::int64_t>(Utf8DisplayWidth(bytes));
-        grid.RangeWidth = width + static_cast<double>(std::max<std::int64_t>(0, rest)) * FCell;
+        const THeadWidth width = HeadWidth(grid, head);
+        const auto rest = columns - static_cast<std::int64_t>(width.Columns);
+        grid.RangeWidth = width.Width + static_cast<double>(std::max<std::int64_t>(0, rest)) * FCell;
     } else {
         // The range counts the first characters measured and the rest one cell
         // each: the head is converted whole, the rest piece by piece.
@@ -499,6 +498,55 @@ TPreviewTextView::TLineGrid& TPreviewTextView::GridOf(std::size_t AIndex) const
     unmade.Made = true;
     FGridBytes += grid.Held;
     return grid;
+}
+
+TPreviewTextView::THeadWidth TPreviewTextView::HeadWidth(TLineGrid& ALine, std::size_t AHead) const
+{
+    // As GridWidth over the bytes up to AHead: its first kMeasuredChars
+    // characters walked one after the other, every further one a cell. A
+    // plain stretch's places are all cuts, so the pieces between them walk
+    // as they do in the whole line, and its characters add a cell each.
+    THeadWidth result;
+    double x = 0;
+    std::size_t walked = 0;
+    std::size_t beyond = 0;
+    for (std::size_t at = 0; at < AHead;) {
+        const auto plain = std::upper_bound(ALine.Plain.begin(), ALine.Plain.end(), at,
+                                            [](std::size_t AValue, const TPreviewLine::TRun& ARun) {
+                                                return AValue < ARun.second;
+                                            });
+        if (plain != ALine.Plain.end() && plain->first <= at) {
+            const std::size_t count = std::min(plain->second, AHead) - at;
+            const std::size_t taken = std::min(count, kMeasuredChars - walked);
+            x = AddCells(x, taken, FCell);
+            walked += taken;
+            beyond += count - taken;
+            result.Columns += count;
+            at += count;
+            continue;
+        }
+        const std::size_t end = std::min(AHead, plain == ALine.Plain.end() ? ALine.Size : plain->first);
+        const std::string_view bytes = BytesOf(ALine, at, end);
+        result.Columns += Utf8DisplayWidth(bytes);
+        const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        qsizetype stop = 0;
+        WalkGrid(
+            text, FCell,
+            [&](const TGridCluster& ACluster) {
+                if (walked == kMeasuredChars)
+                    return false;
+                ++walked;
+                ++FMeasuredChars;
+                x = ACluster.X + ACluster.Width;
+                stop = ACluster.End;
+                return true;
+            },
+            0, x);
+        beyond += CountCharacters(text, stop);
+        at = end;
+    }
+    result.Width = AddCells(x, beyond, FCell);
+    return result;
 }
 
 void TPreviewTextView::TrimKeptLines() const

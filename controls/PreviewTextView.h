@@ -187,7 +187,8 @@ public:
     // columns and its lines worth measuring when it comes, wider lines when
     // they are painted.
     double TextWidth() const { return FTextWidth; }
-    // Characters measured for the horizontal range since the view was made.
+    // Characters walked to measure the horizontal range since the view was
+    // made (a line's stretches of printable ASCII are counted, not walked).
     std::uint64_t MeasuredChars() const { return FMeasuredChars; }
     // Characters stepped over on the grid (painting, places of points and
     // columns) since the view was made: a paint costs what is on screen.
@@ -278,6 +279,13 @@ private:
 
     // The kept line AIndex, made now when it is not kept.
     TLineGrid& GridOf(std::size_t AIndex) const;
+    // The grid width of the line's bytes up to AHead (a cut), as GridWidth
+    // gives it, and their display columns.
+    struct THeadWidth {
+        double Width = 0;
+        std::size_t Columns = 0;
+    };
+    THeadWidth HeadWidth(TLineGrid& ALine, std::size_t AHead) const;
     // Drops the lines used longest ago beyond what is kept.
     void TrimKeptLines() const;
     void ForgetLines();

@@ -26,8 +26,9 @@ struct TEntryMeasure {
     std::vector<std::int32_t> Widths;
     // The widest line of a row as written (CSV, HTML, DIF), or more.
     std::size_t RowColumns = 0;
-    // A cell breaks a line.
-    bool Breaks = false;
+    // Per output column: a cell of it may break a line as the format writes
+    // it (TXT and DIF write CR and LF as blanks).
+    std::vector<char> BreakingColumns;
     // The whole-number totals of the summary line.
     std::int64_t TotalSize = 0;
     std::int64_t LineCount = 0;
@@ -40,7 +41,9 @@ struct TEntryMeasure {
         for (std::size_t c = 0; c < AOther.Widths.size(); ++c)
             Widths[c] = std::max(Widths[c], AOther.Widths[c]);
         RowColumns = std::max(RowColumns, AOther.RowColumns);
-        Breaks = Breaks || AOther.Breaks;
+        BreakingColumns.resize(std::max(BreakingColumns.size(), AOther.BreakingColumns.size()), 0);
+        for (std::size_t c = 0; c < AOther.BreakingColumns.size(); ++c)
+            BreakingColumns[c] = BreakingColumns[c] || AOther.BreakingColumns[c];
         TotalSize += AOther.TotalSize;
         LineCount += AOther.LineCount;
         WordCount += AOther.WordCount;
@@ -56,8 +59,12 @@ struct TExportColumnMeasure {
     std::uint64_t ValuesStamp = 0;
     TExportCellTextKey TextKey;
     std::int32_t Width = 0;
+    // A cell holds a line break; one other than CR and LF (which TXT and
+    // DIF write as blanks).
     bool Breaks = false;
-    // The widest cell with its quotes doubled.
+    bool OtherBreaks = false;
+    // The widest line of a cell as a DIF string, its quotes doubled,
+    // without the quotes around it.
     std::size_t QuotedColumns = 0;
 };
 
@@ -174,14 +181,24 @@ private:
     std::size_t FHeld = 0;
 };
 
+// The rows (of AEntries, else of every entry) whose cells break a line as
+// the measured format writes them, each with the lines it adds; AColumns
+// becomes the widest line of the rows. Defined with the rows' cells below.
+TFileListTextLines::TBrokenRows BrokenRows(const TFileListViewCore& AList, const TFileListExportMeasure& AMeasure,
+                                           const TIntArray* AEntries, const TRowPartsMaker& AParts,
+                                           std::size_t ALinesPerRow, std::size_t& AColumns);
+
 void TTextOut::Rows(const TIntArray* AEntries, const TRowMaker& AMaker, const TRowPartsMaker& AParts, bool AJoined,
                     std::size_t ALinesPerRow, std::size_t AColumns)
 {
     const auto count = static_cast<std::size_t>(std::max(0, FList.GetItemCount()));
     if (FLines) {
         TextToLines();
+        TFileListTextLines::TBrokenRows broken;
+        if (FMeasure)
+            broken = BrokenRows(FList, *FMeasure, AEntries, AParts, ALinesPerRow, AColumns);
         FLines->AddRowParts(AEntries ? *AEntries : TIntArray(), AEntries == nullptr, count, AParts, AJoined,
-                            ALinesPerRow, AColumns);
+                            ALinesPerRow, AColumns, std::move(broken));
         return;
     }
     const std::size_t rows = AEntries ? AEntries->size() : count;
@@ -263,6 +280,37 @@ void TTextOut::Pass(bool ALast)
     }
 }
 
+// Whether AText holds a line break a plain-text editor knows other than CR
+// and LF (U+2028, U+2029, U+FDD0, U+FDD1): ASCII is passed eight bytes at a time.
+bool HasOtherLineBreak(std::string_view AText)
+{
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto byte = [AText](std::size_t AIndex) { return static_cast<unsigned char>(AText[AIndex]); };
+    std::size_t i = 0;
+    while (i + 2 < AText.size()) {
+        if (i + 8 <= AText.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, AText.data() + i, 8);
+            if ((word & kHighs) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if ((byte(i) == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) ||
+            (byte(i) == 0xEF && byte(i + 1) == 0xB7 && (byte(i + 2) == 0x90 || byte(i + 2) == 0x91)))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+// Whether a cell may break a line as a format writes it: ACRAndLF, CR and
+// LF count (CSV and HTML keep them); else only the other breaks do.
+bool CellMayBreak(std::string_view ACell, bool ACRAndLF)
+{
+    return ACRAndLF ? HasTextLineBreak(ACell) : HasOtherLineBreak(ACell);
+}
+
 // What a measure needs of a cell: its display width, whether it breaks a
 // line and its double quotes. A cell of ASCII without CR or LF (most are)
 // is looked at once.
@@ -270,6 +318,7 @@ struct TCellFacts {
     std::size_t Width = 0;
     std::size_t Quotes = 0;
     bool Breaks = false;
+    bool OtherBreaks = false;
 };
 
 TCellFacts CellFacts(std::string_view ACell)
@@ -279,8 +328,9 @@ TCellFacts CellFacts(std::string_view ACell)
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
     const auto hasZero = [](std::uint64_t AWord) { return ((AWord - kOnes) & ~AWord & kHighs) != 0; };
     const auto slow = [ACell] {
+        const bool breaks = HasTextLineBreak(ACell);
         return TCellFacts{Utf8DisplayWidth(ACell), static_cast<std::size_t>(std::count(ACell.begin(), ACell.end(), '"')),
-                          HasTextLineBreak(ACell)};
+                          breaks, breaks && HasOtherLineBreak(ACell)};
     };
     std::size_t quotes = 0;
     std::size_t i = 0;
@@ -298,7 +348,41 @@ TCellFacts CellFacts(std::string_view ACell)
             return slow();
         quotes += b == '"';
     }
-    return {ACell.size(), quotes, false};
+    return {ACell.size(), quotes, false, false};
+}
+
+// The columns of the lines of AText (one when it breaks none): the first,
+// the widest, the last.
+struct TLineColumns {
+    std::size_t First = 0;
+    std::size_t Widest = 0;
+    std::size_t Last = 0;
+};
+
+TLineColumns LineColumnsOf(std::string_view AText)
+{
+    std::vector<std::size_t> starts;
+    FindTextLineStarts(AText, starts);
+    TLineColumns columns;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? TextLineEndBefore(AText, starts[k + 1]) : AText.size();
+        const std::size_t width = Utf8DisplayWidth(AText.substr(starts[k], end - starts[k]));
+        if (k == 0)
+            columns.First = width;
+        columns.Widest = std::max(columns.Widest, width);
+        columns.Last = width;
+    }
+    return columns;
+}
+
+// The widest line of ACell as a DIF string (written by its rule, in quotes),
+// the two quotes not counted.
+std::size_t QuotedLineColumns(std::string_view ACell)
+{
+    std::string written = "\"";
+    AppendRewritten(written, ACell, TDocDIF::kCellText);
+    written += '"';
+    return std::max<std::size_t>(LineColumnsOf(written).Widest, 2) - 2;
 }
 
 void WidenBy(std::vector<std::int32_t>& AWidths, const TStrArray& ARow)
@@ -404,6 +488,66 @@ private:
     std::vector<std::optional<TStrArray>> FKept;
 };
 
+TFileListTextLines::TBrokenRows BrokenRows(const TFileListViewCore& AList, const TFileListExportMeasure& AMeasure,
+                                           const TIntArray* AEntries, const TRowPartsMaker& AParts,
+                                           std::size_t ALinesPerRow, std::size_t& AColumns)
+{
+    TFileListTextLines::TBrokenRows broken;
+    std::vector<std::size_t> columns;
+    for (std::size_t c = 0; c < AMeasure.BreakingColumns.size(); ++c)
+        if (AMeasure.BreakingColumns[c])
+            columns.push_back(c);
+    if (columns.empty())
+        return broken;
+    // Only the columns that may break are looked at, where their cells lie,
+    // side by side in parts.
+    const bool crAndLF = AMeasure.Format == 1 || AMeasure.Format == 3;
+    const TEntryRows rows(AList);
+    const std::size_t count =
+        AEntries ? AEntries->size() : static_cast<std::size_t>(std::max(0, AList.GetItemCount()));
+    const auto entryOf = [AEntries](std::size_t ARow) {
+        return AEntries ? (*AEntries)[ARow] : static_cast<std::int32_t>(ARow);
+    };
+    std::vector<std::vector<std::size_t>> found(PartsFor(count, AList.RowsPerThread));
+    RunInParts(count, found.size(), [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
+        std::string made;
+        for (std::size_t r = ABegin; r < AEnd; ++r) {
+            const std::int32_t entry = entryOf(r);
+            if (std::any_of(columns.begin(), columns.end(), [&](std::size_t AColumn) {
+                    return CellMayBreak(rows.CellView(entry, AColumn, made), crAndLF);
+                }))
+                found[APart].push_back(r);
+        }
+    });
+    // A row that may break is told in parts as its lines are: its breaks
+    // are those its lines are cut at.
+    std::size_t widest = 0;
+    for (const auto& part : found) {
+        for (const std::size_t r : part) {
+            TFileListTextLines::TBrokenRow row;
+            row.Row = r;
+            row.Stamp = AList.EntryValuesStamp(entryOf(r));
+            for (std::size_t k = 0; k < std::max<std::size_t>(1, ALinesPerRow); ++k) {
+                TTextLineParts line;
+                AParts(entryOf(r), k, line);
+                std::vector<TTextLineParts::TRun> breaks = line.Breaks();
+                row.Extra += breaks.size();
+                for (std::size_t b = 0; b <= breaks.size(); ++b) {
+                    TTextLineParts piece = line;
+                    piece.Keep(b == 0 ? 0 : breaks[b - 1].second, b < breaks.size() ? breaks[b].first : line.Size());
+                    widest = std::max(widest, piece.Columns());
+                }
+                row.Breaks.push_back(std::move(breaks));
+            }
+            if (row.Extra > 0)
+                broken.push_back(std::move(row));
+        }
+    }
+    // Rows that break no line are as wide as the writer said.
+    AColumns = std::max(broken.size() < count ? AColumns : 0, widest);
+    return broken;
+}
+
 // The cells of an entry's row that a preview line reads, columns AFirst on:
 // texts the list holds are looked up where they lie whenever they are read
 // (a title can be megabytes, and a kept line outlives changes of the list),
@@ -491,13 +635,45 @@ public:
             FCells.push_back(ARows.CellView(AEntry, c, AMade[c]));
     }
     std::string_view CellText(std::size_t ACell) const { return FCells[ACell]; }
-    void Literal(std::string_view AText) { Columns += Utf8DisplayWidth(AText); }
-    void Text(const std::string& AText) { Columns += Utf8DisplayWidth(AText); }
-    void Cell(std::size_t ACell, const TTextRewrite& ARewrite) { Columns += RewrittenWidth(ARewrite, FCells[ACell]); }
-    std::size_t Columns = 0;
+    void Literal(std::string_view AText) { FLine += Utf8DisplayWidth(AText); }
+    void Text(const std::string& AText) { Written(AText); }
+    // Cell ACell holds a line break (the measure looked at it already).
+    void SetBreaks(std::size_t ACell)
+    {
+        FBreaks.resize(FCells.size());
+        FBreaks[ACell] = 1;
+    }
+    void Cell(std::size_t ACell, const TTextRewrite& ARewrite)
+    {
+        const std::string_view cell = FCells[ACell];
+        if (ACell >= FBreaks.size() || !FBreaks[ACell]) {
+            FLine += RewrittenWidth(ARewrite, cell);
+            return;
+        }
+        std::string written;
+        AppendRewritten(written, cell, ARewrite);
+        Written(written);
+    }
+    // The widest line of the row: a cell that breaks a line ends one and
+    // starts another.
+    std::size_t Columns() const { return std::max(FWidest, FLine); }
 
 private:
+    void Written(std::string_view AText)
+    {
+        if (!HasTextLineBreak(AText)) {
+            FLine += Utf8DisplayWidth(AText);
+            return;
+        }
+        const TLineColumns lines = LineColumnsOf(AText);
+        FWidest = std::max({FWidest, FLine + lines.First, lines.Widest});
+        FLine = lines.Last;
+    }
+
     std::vector<std::string_view> FCells;
+    std::vector<char> FBreaks;
+    std::size_t FLine = 0;
+    std::size_t FWidest = 0;
 };
 
 // Captions, alignments and widths of the output columns.
@@ -1248,6 +1424,7 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
     const auto count = static_cast<std::size_t>(std::max(0, AList.GetItemCount()));
     TEntryMeasure empty;
     empty.Widths.assign(infos.size(), 0);
+    empty.BreakingColumns.assign(columns, 0);
     std::vector<TEntryMeasure> parts(PartsFor(count, AList.RowsPerThread), empty);
     RunInParts(count, parts.size(), [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
         TEntryMeasure& part = parts[APart];
@@ -1257,7 +1434,10 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
             TWidthRow row(rows, entry, made);
             for (std::size_t c = 0; c < columns; ++c) {
                 const TCellFacts facts = CellFacts(row.CellText(c));
-                part.Breaks = part.Breaks || facts.Breaks;
+                if (facts.Breaks) {
+                    part.BreakingColumns[c] = 1;
+                    row.SetBreaks(c);
+                }
                 if (c < part.Widths.size())
                     part.Widths[c] = std::max(part.Widths[c], static_cast<std::int32_t>(facts.Width));
             }
@@ -1265,7 +1445,7 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
                 TellCSVRow(row, columns, ACSV);
             else
                 TellHTMLRow(row, list, columns, infos, entry);
-            part.RowColumns = std::max(part.RowColumns, row.Columns);
+            part.RowColumns = std::max(part.RowColumns, row.Columns());
             const TFileListViewItem& item = list.Items()[i];
             part.TotalSize += item.Size;
             if (const auto* record = RecordAt(list.TextInfos, item.TextInfoIndex)) {
@@ -1410,7 +1590,12 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
                 TExportColumnMeasure& m = part[k];
                 m.Width = std::max<std::int32_t>(m.Width, static_cast<std::int32_t>(facts.Width));
                 m.Breaks = m.Breaks || facts.Breaks;
-                m.QuotedColumns = std::max(m.QuotedColumns, facts.Width + 2 * facts.Quotes);
+                m.OtherBreaks = m.OtherBreaks || facts.OtherBreaks;
+                m.QuotedColumns = std::max(m.QuotedColumns, facts.OtherBreaks
+                                                                ? QuotedLineColumns(GetExportCellView(
+                                                                      static_cast<std::int32_t>(i), AKinds[k],
+                                                                      patterns[k], made))
+                                                                : facts.Width + 2 * facts.Quotes);
             }
         }
         CountExportRows(AEnd - ABegin);
@@ -1420,6 +1605,7 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
         for (std::size_t k = 0; k < AKinds.size(); ++k) {
             AMeasures[k].Width = std::max(AMeasures[k].Width, part[k].Width);
             AMeasures[k].Breaks = AMeasures[k].Breaks || part[k].Breaks;
+            AMeasures[k].OtherBreaks = AMeasures[k].OtherBreaks || part[k].OtherBreaks;
             AMeasures[k].QuotedColumns = std::max(AMeasures[k].QuotedColumns, part[k].QuotedColumns);
         }
     }
@@ -1498,7 +1684,7 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
     for (const TFileListViewColumnType kind : kinds) {
         const TExportColumnMeasure& column = *findKept(kind);
         measure->Widths.push_back(column.Width);
-        measure->Breaks = measure->Breaks || column.Breaks;
+        measure->BreakingColumns.push_back(column.OtherBreaks ? 1 : 0);
         quoted = std::max(quoted, column.QuotedColumns);
     }
     // A DIF line holds one cell in quotes.
@@ -1510,22 +1696,19 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
 
 std::unique_ptr<TFileListTextLines> TFileListViewCore::ExportToTextLines(std::int32_t AFormat)
 {
-    auto lines = std::make_unique<TFileListTextLines>([this, AFormat] {
-        std::string text;
-        ExportToText(AFormat, text);
-        return text;
-    });
+    auto lines = std::make_unique<TFileListTextLines>(
+        [this, AFormat] {
+            std::string text;
+            ExportToText(AFormat, text);
+            return text;
+        },
+        [this](std::int32_t AEntry) { return EntryValuesStamp(AEntry); });
     const TCSVFormat csv = CSVFormatOf(ExportFormatInfo);
     if (GetItemCount() == 0 || !IsTextFormat(AFormat)) {
         lines->Finish(false);
         return lines;
     }
     const std::shared_ptr<const TFileListExportMeasure> measure = UpdateExportMeasure(AFormat, csv);
-    if (measure->Breaks) {
-        lines->GiveUp();
-        lines->Finish(false);
-        return lines;
-    }
     std::string buffer;
     TTextOut out(*this, buffer, *lines, *measure);
     if (IsExportGrouped())

@@ -16,15 +16,16 @@ bool IsBlank(char AChar)
     return static_cast<unsigned char>(AChar) < 33;
 }
 
-// Breaks other than CR and LF are no blanks: a trimmed text keeps them.
-bool HasBreakBeyondCRLF(std::string_view AText)
+// Whether the bytes of ALine at ABreak are one line break.
+bool IsBreakAt(const TTextLineParts& ALine, const TTextLineParts::TRun& ABreak)
 {
-    for (std::size_t i = 0; i < AText.size(); ++i) {
-        const auto c = static_cast<unsigned char>(AText[i]);
-        if ((c == 0xE2 || c == 0xEF) && HasTextLineBreak(AText.substr(i, 3)))
-            return true;
-    }
-    return false;
+    if (ABreak.second > ALine.Size() || ABreak.second <= ABreak.first)
+        return false;
+    std::string bytes;
+    ALine.Append(ABreak.first, ABreak.second, bytes);
+    std::vector<std::size_t> starts;
+    FindTextLineStarts(bytes, starts);
+    return starts.size() == 2 && starts[1] == bytes.size() && TextLineEndBefore(bytes, starts[1]) == 0;
 }
 
 bool IsPlain(char AChar)
@@ -114,6 +115,7 @@ void TTextLineParts::AddSegment(TSegment ASegment, std::size_t ASize, std::size_
 {
     ASegment.Begin = FSize;
     ASegment.Size = ASize;
+    ASegment.Columns = AColumns;
     const std::string_view text = TextOf(ASegment);
     if (!ASegment.Repeated)
         Scan(FSize, text, kShortestRun);
@@ -135,7 +137,7 @@ void TTextLineParts::Push(std::string&& AText, std::size_t AColumns)
     AddSegment(segment, size, AColumns);
 }
 
-void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize)
+void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize, std::size_t AColumns)
 {
     if (ASize == 0 || ACycle.empty())
         return;
@@ -143,7 +145,7 @@ void TTextLineParts::PushRepeated(std::string_view ACycle, std::size_t ASize)
     segment.Held = static_cast<std::int32_t>(FHeld.size());
     segment.Repeated = true;
     FHeld.emplace_back(ACycle);
-    AddSegment(segment, ASize, 0);
+    AddSegment(segment, ASize, AColumns);
 }
 
 void TTextLineParts::AddText(std::string AText)
@@ -184,9 +186,15 @@ void TTextLineParts::AddRepeated(std::string_view AFill, std::int64_t AColumns)
     TRepeatedFill fill = RepeatedFill(AFill, AColumns);
     if (fill.Cycles == 0 && fill.Tail.empty())
         return;
-    PushRepeated(AFill, fill.Cycles * AFill.size());
-    Push(std::move(fill.Tail), 0);
-    FColumns += static_cast<std::size_t>(AColumns);
+    // The columns asked for are counted whole, the tail's with the tail.
+    const auto columns = static_cast<std::size_t>(AColumns);
+    if (fill.Cycles == 0) {
+        Push(std::move(fill.Tail), columns);
+        return;
+    }
+    const std::size_t tail = fill.Tail.empty() ? 0 : std::min(columns, Utf8DisplayWidth(fill.Tail));
+    PushRepeated(AFill, fill.Cycles * AFill.size(), columns - tail);
+    Push(std::move(fill.Tail), tail);
 }
 
 void TTextLineParts::AddPadded(std::string ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill)
@@ -273,6 +281,7 @@ void TTextLineParts::AddCellPart(std::size_t ACell, const TTextRewrite& ARewrite
     TSegment segment;
     segment.Begin = FSize;
     segment.Size = size;
+    segment.Columns = static_cast<std::size_t>(std::max<std::int64_t>(0, columns));
     segment.Cell = static_cast<std::int32_t>(FCellParts.size());
     FCellParts.push_back(std::move(part));
     FSegments.push_back(segment);
@@ -358,6 +367,78 @@ void TTextLineParts::Cut(std::size_t AFront, std::size_t ABack)
     FFront += AFront;
     FBack += ABack;
     FColumns -= std::min(FColumns, AFront + ABack);
+}
+
+std::string TTextLineParts::SegmentBytes(const TSegment& ASegment, std::size_t AFrom, std::size_t ATo) const
+{
+    std::string bytes;
+    ATo = std::min(ATo, ASegment.Size);
+    if (AFrom >= ATo)
+        return bytes;
+    if (ASegment.Cell >= 0) {
+        VisitCell(ASegment, AFrom, [&](std::size_t AAt, std::string_view ABytes) {
+            const std::size_t count = std::min(ABytes.size(), ATo - AAt);
+            bytes.append(ABytes.substr(0, count));
+            return AAt + count < ATo;
+        });
+        return bytes;
+    }
+    const std::string_view text = TextOf(ASegment);
+    if (!ASegment.Repeated)
+        return std::string(text.substr(AFrom, ATo - AFrom));
+    for (std::size_t at = AFrom; at < ATo;) {
+        const std::size_t offset = at % text.size();
+        const std::size_t count = std::min(text.size() - offset, ATo - at);
+        bytes.append(text.substr(offset, count));
+        at += count;
+    }
+    return bytes;
+}
+
+void TTextLineParts::Keep(std::size_t ABegin, std::size_t AEnd)
+{
+    AEnd = std::min(AEnd, Size());
+    ABegin = std::min(ABegin, AEnd);
+    const std::size_t begin = FFront + ABegin;
+    const std::size_t end = FFront + AEnd;
+    // Whole segments give their columns; the few cut at the ends are made.
+    std::size_t columns = 0;
+    for (const TSegment& segment : FSegments) {
+        const std::size_t segmentEnd = segment.Begin + segment.Size;
+        if (segmentEnd <= begin || segment.Begin >= end)
+            continue;
+        if (segment.Begin >= begin && segmentEnd <= end) {
+            columns += segment.Columns;
+            continue;
+        }
+        columns += Utf8DisplayWidth(SegmentBytes(segment, std::max(begin, segment.Begin) - segment.Begin,
+                                                 std::min(end, segmentEnd) - segment.Begin));
+    }
+    FBack = FSize - end;
+    FFront = begin;
+    FColumns = columns;
+}
+
+std::vector<TTextLineParts::TRun> TTextLineParts::Breaks() const
+{
+    std::vector<TRun> breaks;
+    const std::size_t end = FSize - FBack;
+    std::vector<std::size_t> starts;
+    for (const TSegment& segment : FSegments) {
+        const std::size_t segmentEnd = segment.Begin + segment.Size;
+        if (segment.Repeated || segmentEnd <= FFront || segment.Begin >= end)
+            continue;
+        const std::size_t from = std::max(FFront, segment.Begin) - segment.Begin;
+        const std::size_t to = std::min(end, segmentEnd) - segment.Begin;
+        std::string made;
+        const std::string_view bytes = segment.Cell >= 0 ? std::string_view(made = SegmentBytes(segment, from, to))
+                                                         : TextOf(segment).substr(from, to - from);
+        FindTextLineStarts(bytes, starts);
+        const std::size_t base = segment.Begin + from - FFront;
+        for (std::size_t k = 1; k < starts.size(); ++k)
+            breaks.emplace_back(base + TextLineEndBefore(bytes, starts[k]), base + starts[k]);
+    }
+    return breaks;
 }
 
 void TTextLineParts::Append(std::size_t ABegin, std::size_t AEnd, std::string& AOut) const
@@ -554,8 +635,6 @@ void TFileListTextLines::FlushText(bool ABeforeRows)
         const auto offset = static_cast<std::size_t>(text.data() - whole.data());
         return TTextLine{block, offset + ABegin, AEnd - ABegin};
     };
-    if (HasBreakBeyondCRLF(text))
-        FBreaksBeyondCRLF = true;
     if (!FAtLineStart && !text.empty()) {
         if (text.substr(0, kCRLF.size()) != kCRLF)
             FGivenUp = true;
@@ -582,7 +661,8 @@ void TFileListTextLines::FlushText(bool ABeforeRows)
 }
 
 void TFileListTextLines::AddRowParts(TIntArray AEntries, bool AAll, std::size_t ACount, TRowPartsMaker AMaker,
-                                     bool AJoined, std::size_t ALinesPerRow, std::size_t AColumns)
+                                     bool AJoined, std::size_t ALinesPerRow, std::size_t AColumns,
+                                     TBrokenRows ABroken)
 {
     const std::size_t count = AAll ? ACount : AEntries.size();
     if (count == 0 || FGivenUp)
@@ -599,6 +679,15 @@ void TFileListTextLines::AddRowParts(TIntArray AEntries, bool AAll, std::size_t 
     FPartsMakers.push_back(std::move(AMaker));
     piece.LinesPerRow = std::max<std::size_t>(1, ALinesPerRow);
     piece.LineCount = count * piece.LinesPerRow;
+    std::size_t extra = 0;
+    for (TBrokenRow& row : ABroken) {
+        if (row.Row >= count || row.Extra == 0 || (!piece.Broken.empty() && row.Row <= piece.Broken.back().Row))
+            continue;
+        piece.Broken.push_back(
+            {row.Row, row.Extra, row.Row * piece.LinesPerRow + extra, std::move(row.Breaks), row.Stamp});
+        extra += row.Extra;
+    }
+    piece.LineCount += extra;
     piece.Terminated = !AJoined;
     FTotalLines += piece.LineCount;
     FPieces.push_back(std::move(piece));
@@ -610,9 +699,6 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
 {
     if (!FGivenUp)
         FlushText(false);
-    // Trimming lines of blanks takes their CR and LF breaks along, not others.
-    if (ATrimBlanks && FBreaksBeyondCRLF)
-        FGivenUp = true;
     if (!FGivenUp && FAtLineStart)
         AddLine({});
     if (FGivenUp) {
@@ -630,11 +716,14 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
         return;
     // Lines of blanks at the ends go with their breaks (CR and LF are blanks
     // too); the first and the last line left lose their blanks at the edge.
-    // Padded rows are looked at in parts: their blanks are not written.
+    // Another break is no blank: the trim stops at it, and the line of blanks
+    // beside it stays, empty. Padded rows are looked at in parts: their
+    // blanks are not written.
     while (FFirstLine <= FLastLine) {
-        const TTextLineParts line = RawLineParts(FFirstLine);
+        bool blankBreak = true;
+        const TTextLineParts line = RawLineParts(FFirstLine, &blankBreak);
         const std::size_t blanks = line.LeadingBlanks();
-        if (blanks < line.Size()) {
+        if (blanks < line.Size() || (!blankBreak && FFirstLine < FLastLine)) {
             FCutFront = blanks;
             break;
         }
@@ -649,6 +738,10 @@ void TFileListTextLines::Finish(bool ATrimBlanks)
         const TTextLineParts line = RawLineParts(FLastLine);
         if (line.LeadingBlanks() < line.Size())
             break;
+        bool blankBreak = true;
+        RawLineParts(FLastLine - 1, &blankBreak);
+        if (!blankBreak)
+            break;
         --FLastLine;
     }
     FCutBack = RawLineParts(FLastLine).TrailingBlanks();
@@ -662,7 +755,30 @@ const TFileListTextLines::TPiece& TFileListTextLines::PieceOf(std::size_t ALine)
                                        }));
 }
 
-TTextLineParts TFileListTextLines::RawLineParts(std::size_t ALine) const
+TFileListTextLines::TRowLine TFileListTextLines::RowLineOf(const TPiece& APiece, std::size_t AOffset)
+{
+    const std::size_t perRow = APiece.LinesPerRow;
+    // The last broken row that starts at or before the line; the rows
+    // after it are as many lines as their maker's.
+    const auto after = std::upper_bound(APiece.Broken.begin(), APiece.Broken.end(), AOffset,
+                                        [](std::size_t AValue, const TPieceBrokenRow& ARow) {
+                                            return AValue < ARow.FirstLine;
+                                        });
+    if (after == APiece.Broken.begin())
+        return {AOffset / perRow, AOffset % perRow, nullptr};
+    const TPieceBrokenRow& broken = *std::prev(after);
+    const std::size_t end = broken.FirstLine + perRow + broken.Extra;
+    if (AOffset < end)
+        return {broken.Row, AOffset - broken.FirstLine, &broken};
+    return {broken.Row + 1 + (AOffset - end) / perRow, (AOffset - end) % perRow, nullptr};
+}
+
+std::int32_t TFileListTextLines::EntryOfRow(const TPiece& APiece, std::size_t ARow) const
+{
+    return static_cast<std::int32_t>(APiece.AllEntries ? ARow : static_cast<std::size_t>(APiece.Entries[ARow]));
+}
+
+TTextLineParts TFileListTextLines::RawLineParts(std::size_t ALine, bool* ABreakIsBlank) const
 {
     const TPiece& piece = PieceOf(ALine);
     const std::size_t offset = ALine - piece.FirstLine;
@@ -671,14 +787,54 @@ TTextLineParts TFileListTextLines::RawLineParts(std::size_t ALine) const
         const TTextLine& line = piece.Lines[offset];
         if (line.Parts >= 0)
             return *FParts[static_cast<std::size_t>(line.Parts)];
+        const std::string& block = FBlocks[line.Block];
+        // A line cut from a text ends at its break, or where rows or a line
+        // in parts follow after CR LF.
+        if (ABreakIsBlank && line.Begin + line.Size < block.size())
+            *ABreakIsBlank = block[line.Begin + line.Size] == '\r' || block[line.Begin + line.Size] == '\n';
         if (line.Size > 0)
-            parts.AddTextView(std::string_view(FBlocks[line.Block]).substr(line.Begin, line.Size));
+            parts.AddTextView(std::string_view(block).substr(line.Begin, line.Size));
         return parts;
     }
-    const std::size_t row = offset / piece.LinesPerRow;
-    FPartsMakers[piece.Maker](
-        static_cast<std::int32_t>(piece.AllEntries ? row : static_cast<std::size_t>(piece.Entries[row])),
-        offset % piece.LinesPerRow, parts);
+    const TRowLine at = RowLineOf(piece, offset);
+    const std::int32_t entry = EntryOfRow(piece, at.Row);
+    const TRowPartsMaker& maker = FPartsMakers[piece.Maker];
+    if (!at.Broken) {
+        maker(entry, at.Line, parts);
+        return parts;
+    }
+    // The maker's lines of the row, each cut at the breaks its cells hold.
+    const auto& laidOut = at.Broken->Breaks;
+    std::size_t line = at.Line;
+    for (std::size_t k = 0; k < piece.LinesPerRow; ++k) {
+        static const std::vector<TTextLineParts::TRun> kNone;
+        const std::vector<TTextLineParts::TRun>& kept = k < laidOut.size() ? laidOut[k] : kNone;
+        if (line > kept.size()) {
+            line -= kept.size() + 1;
+            continue;
+        }
+        TTextLineParts made;
+        maker(entry, k, made);
+        // A row whose values changed since (handed over) is cut where it
+        // breaks now.
+        const bool same = (!FEntryStamp || FEntryStamp(entry) == at.Broken->Stamp) &&
+                          (line == 0 || IsBreakAt(made, kept[line - 1])) &&
+                          (line == kept.size() || IsBreakAt(made, kept[line]));
+        const std::vector<TTextLineParts::TRun> found = same ? std::vector<TTextLineParts::TRun>() : made.Breaks();
+        const std::vector<TTextLineParts::TRun>& breaks = same ? kept : found;
+        // Fewer breaks now: the lines the row no longer fills are empty.
+        if (line > breaks.size())
+            return parts;
+        const std::size_t begin = line == 0 ? 0 : breaks[line - 1].second;
+        const std::size_t end = line < breaks.size() ? breaks[line].first : made.Size();
+        if (ABreakIsBlank && line < breaks.size()) {
+            std::string first;
+            made.Append(end, end + 1, first);
+            *ABreakIsBlank = first == "\r" || first == "\n";
+        }
+        made.Keep(begin, end);
+        return made;
+    }
     return parts;
 }
 
@@ -723,6 +879,5 @@ std::int32_t TFileListTextLines::EntryOfLine(std::size_t AIndex) const
     const TPiece& piece = PieceOf(raw);
     if (!piece.Rows)
         return -1;
-    const std::size_t row = (raw - piece.FirstLine) / piece.LinesPerRow;
-    return static_cast<std::int32_t>(piece.AllEntries ? row : static_cast<std::size_t>(piece.Entries[row]));
+    return EntryOfRow(piece, RowLineOf(piece, raw - piece.FirstLine).Row);
 }

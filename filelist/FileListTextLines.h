@@ -65,6 +65,12 @@ public:
     void AddPaddedCellOf(std::size_t ACell, std::int32_t AWidth, TAlignment AAlignment, std::string_view AFill);
     // The first AFront and the last ABack bytes are no part of the line.
     void Cut(std::size_t AFront, std::size_t ABack);
+    // Only bytes ABegin to AEnd stay the line, its columns those of these bytes.
+    void Keep(std::size_t ABegin, std::size_t AEnd);
+    // The line breaks inside its texts and cells as they are written (a
+    // fill holds none), as [begin, end) places of the line, in order: a row
+    // whose cell breaks its line is several lines of the text.
+    std::vector<TRun> Breaks() const;
 
     std::size_t Size() const { return FSize - FFront - FBack; }
     // Display columns (Utf8DisplayWidth) of the line (a rewritten cell's as
@@ -95,6 +101,8 @@ private:
         std::string_view Outside;
         // The text repeated to Size bytes.
         bool Repeated = false;
+        // Its share of the line's columns.
+        std::size_t Columns = 0;
     };
     // A cell as a segment writes it.
     struct TCellPart {
@@ -115,7 +123,9 @@ private:
     void AddCellPart(std::size_t ACell, const TTextRewrite& ARewrite, std::string_view AText, std::size_t AColumns);
     void AddSegment(TSegment ASegment, std::size_t ASize, std::size_t AColumns);
     void Push(std::string&& AText, std::size_t AColumns);
-    void PushRepeated(std::string_view ACycle, std::size_t ASize);
+    void PushRepeated(std::string_view ACycle, std::size_t ASize, std::size_t AColumns);
+    // The bytes segment ASegment writes from AFrom to ATo (of the segment).
+    std::string SegmentBytes(const TSegment& ASegment, std::size_t AFrom, std::size_t ATo) const;
     void Scan(std::size_t ABegin, std::string_view AText, std::size_t AShortest);
     void AddRun(std::size_t ABegin, std::size_t AEnd);
     // Calls AVisit(place in the segment, bytes) for the bytes cell segment
@@ -143,8 +153,27 @@ public:
     using TRowPartsMaker = std::function<void(std::int32_t AEntry, std::size_t ALine, TTextLineParts& AOut)>;
     // Gives the whole text as the writer makes it at once.
     using TWholeText = std::function<std::string()>;
+    // A row whose cells break its lines: its place among the rows laid out
+    // together and the lines the breaks add to its maker's.
+    struct TBrokenRow {
+        std::size_t Row = 0;
+        std::size_t Extra = 0;
+        // Where each of the maker's lines breaks (TTextLineParts::Breaks),
+        // found when the row was laid out with its entry's values of stamp
+        // Stamp: a line is cut there while the stamp is the same and the
+        // bytes there still break it, else where the row breaks now.
+        std::vector<std::vector<TTextLineParts::TRun>> Breaks;
+        std::uint64_t Stamp = 0;
+    };
+    using TBrokenRows = std::vector<TBrokenRow>;
 
-    explicit TFileListTextLines(TWholeText AWholeText) : FWholeText(std::move(AWholeText)) {}
+    // Gives the stamp of an entry's values (TFileListViewCore::EntryValuesStamp).
+    using TEntryStamp = std::function<std::uint64_t(std::int32_t AEntry)>;
+
+    explicit TFileListTextLines(TWholeText AWholeText, TEntryStamp AEntryStamp = {})
+        : FWholeText(std::move(AWholeText)), FEntryStamp(std::move(AEntryStamp))
+    {
+    }
 
     // --- Laid out by the writers, in text order --------------------------------
     // Text written around the rows: taken over, not copied, where it comes
@@ -154,9 +183,11 @@ public:
     // told in parts by AMaker when it is read. Every row is ALinesPerRow
     // lines; AJoined: a CR LF goes between rows and none after the last, else
     // every row ends with its own CR LF. AColumns: the widest line of a row,
-    // in display columns, or more.
+    // in display columns, or more. ABroken (by row, ascending): the rows
+    // whose cells break a line, each the more lines; such a line is the part
+    // of its maker's line between two breaks.
     void AddRowParts(TIntArray AEntries, bool AAll, std::size_t ACount, TRowPartsMaker AMaker, bool AJoined,
-                     std::size_t ALinesPerRow, std::size_t AColumns);
+                     std::size_t ALinesPerRow, std::size_t AColumns, TBrokenRows ABroken = {});
     // A line told in parts (a caption row, a rule); with ATerminated its
     // break is written with it, else the text after it starts with CR LF.
     void AddLineParts(std::shared_ptr<const TTextLineParts> ALine, bool ATerminated);
@@ -198,6 +229,23 @@ private:
         std::size_t Size = 0;
         std::int32_t Parts = -1;
     };
+    // A broken row of a piece: its row, the lines it adds and the first of
+    // its lines among the piece's.
+    struct TPieceBrokenRow {
+        std::size_t Row = 0;
+        std::size_t Extra = 0;
+        std::size_t FirstLine = 0;
+        std::vector<std::vector<TTextLineParts::TRun>> Breaks;
+        std::uint64_t Stamp = 0;
+    };
+    // A line of a piece's rows: its row, which of the row's lines, and the
+    // lines the row adds to its maker's.
+    struct TRowLine {
+        std::size_t Row = 0;
+        std::size_t Line = 0;
+        // The row's place among the piece's broken rows, else none.
+        const TPieceBrokenRow* Broken = nullptr;
+    };
     struct TPiece {
         std::size_t FirstLine = 0;
         std::size_t LineCount = 0;
@@ -212,15 +260,21 @@ private:
         std::size_t Maker = 0;
         bool Terminated = true;
         std::size_t LinesPerRow = 1;
+        std::vector<TPieceBrokenRow> Broken;
     };
 
     void FlushText(bool ABeforeRows);
     void AddLine(TTextLine ALine);
     const TPiece& PieceOf(std::size_t ALine) const;
+    static TRowLine RowLineOf(const TPiece& APiece, std::size_t AOffset);
+    std::int32_t EntryOfRow(const TPiece& APiece, std::size_t ARow) const;
     std::string RawLine(std::size_t ALine) const;
-    TTextLineParts RawLineParts(std::size_t ALine) const;
+    // ABreakIsBlank: whether the break after the line is CR, LF or CR LF
+    // (bytes a trim takes along), not another.
+    TTextLineParts RawLineParts(std::size_t ALine, bool* ABreakIsBlank = nullptr) const;
 
     TWholeText FWholeText;
+    TEntryStamp FEntryStamp;
     std::string FPending;
     // The texts around the rows as they were handed over, the lines' bytes.
     std::vector<std::string> FBlocks;
@@ -232,8 +286,6 @@ private:
     // Whether the text so far ends at the start of a line (a joined row's
     // last line stays open for the CR LF after it).
     bool FAtLineStart = true;
-    // Text around the rows breaks a line elsewhere than at CR or LF.
-    bool FBreaksBeyondCRLF = false;
     bool FGivenUp = false;
     bool FIsWhole = false;
     std::string FWhole;

@@ -852,3 +852,113 @@ TEST(PreviewTextView, WherePiecesAreCutChangesNoPlaceNorPixel)
         }
     }
 }
+
+namespace {
+
+// One line told in parts as the list's rows are: its stretches of printable
+// ASCII (with ATellPlain) and its display columns known without making it.
+class TToldLine : public TPreviewLine {
+public:
+    TToldLine(std::string AText, bool ATellPlain) : FText(std::move(AText)), FTellPlain(ATellPlain) {}
+    std::size_t Size() const override { return FText.size(); }
+    std::string_view Part(std::size_t ABegin, std::size_t AEnd, std::string&) const override
+    {
+        AEnd = std::min(AEnd, FText.size());
+        ABegin = std::min(ABegin, AEnd);
+        Made += AEnd - ABegin;
+        return std::string_view(FText).substr(ABegin, AEnd - ABegin);
+    }
+    std::vector<TRun> PlainRuns() const override
+    {
+        std::vector<TRun> runs;
+        for (std::size_t i = 0; FTellPlain && i < FText.size();) {
+            std::size_t end = i;
+            while (end < FText.size() && FText[end] >= 0x20 && FText[end] < 0x7F)
+                ++end;
+            if (end > i)
+                runs.emplace_back(i, end);
+            i = end + 1;
+        }
+        return runs;
+    }
+    std::int64_t Columns() const override { return static_cast<std::int64_t>(Utf8DisplayWidth(FText)); }
+    std::size_t HeldBytes() const override { return FText.capacity(); }
+    static inline std::size_t Made = 0;
+
+private:
+    std::string FText;
+    bool FTellPlain;
+};
+
+class TToldSource : public TPreviewTextSource {
+public:
+    TToldSource(std::string ALine, bool ATellPlain) : FLine(std::move(ALine)), FTellPlain(ATellPlain) {}
+    std::size_t LineCount() const override { return 1; }
+    std::string MakeLine(std::size_t) const override { return FLine; }
+    std::unique_ptr<TPreviewLine> MakeLineParts(std::size_t) const override
+    {
+        return std::make_unique<TToldLine>(FLine, FTellPlain);
+    }
+    std::string WholeText() const override { return FLine; }
+
+private:
+    std::string FLine;
+    bool FTellPlain;
+};
+
+} // namespace
+
+// A line shown is measured for the horizontal range from its first
+// characters, the others counted: its stretches of plain ASCII (the padding
+// of a text table's row) are counted without being walked or made, so a row
+// padded to 8,000 characters costs its other characters. The range is the
+// one the line gives when every character of its head is walked: with
+// tabs, wide, combining and invalid characters between the stretches, a
+// stretch going past the measured characters, on the grid of a monospace
+// font and of a proportional one (cells of a fraction of a pixel).
+TEST(PreviewTextView, PlainStretchesOfALineAreCountedNotWalkedForTheRange)
+{
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPointSizeF(10.3);
+    const std::string pad(8000, ' ');
+    const std::string lines[] = {
+        "song 12.mp3" + pad + "|" + pad,
+        "s\xC3\xB6ng\t12.mp3" + pad + "\xE6\x97\xA5\xE6\x9C\xAC" + pad + "e\xCC\x81" + pad,
+        std::string(5000, 'x') + "\t\xE6\x97\xA5" + pad,
+        MixedLine(6000) + pad,
+        "a\tb" + std::string(100, '-') + "\t\xFF" + std::string(3990, '=') + "\t" + pad,
+        std::string(70, 'y') + "\xCC\x81" + pad + "\xCC\x81",
+    };
+    for (const QFont& font : {PreviewFont(), proportional}) {
+        for (std::size_t k = 0; k < std::size(lines); ++k) {
+            double widths[2] = {0, 0};
+            std::uint64_t walked[2] = {0, 0};
+            std::size_t made[2] = {0, 0};
+            double cell = 0;
+            for (const bool told : {true, false}) {
+                TPreviewTextView view;
+                view.setFont(font);
+                view.resize(400, 120);
+                view.SetSource(std::make_unique<TToldSource>(lines[k], told));
+                const std::uint64_t before = view.MeasuredChars();
+                TToldLine::Made = 0;
+                view.viewport()->grab();
+                widths[told ? 0 : 1] = view.TextWidth();
+                walked[told ? 0 : 1] = view.MeasuredChars() - before;
+                made[told ? 0 : 1] = TToldLine::Made;
+                cell = view.CellWidth();
+            }
+            const std::string what = font.family().toStdString() + " line " + std::to_string(k);
+            EXPECT_EQ(widths[0], widths[1]) << what;
+            EXPECT_GE(widths[0], static_cast<double>(Utf8DisplayWidth(lines[k])) * cell - 1) << what;
+            // The padded rows: a few characters walked and made, where every
+            // character of the head was.
+            if (k < 2) {
+                EXPECT_LE(walked[0], 40u) << what;
+                EXPECT_LE(made[0], 1024u) << what;
+                EXPECT_GE(walked[1], 4000u) << what;
+                EXPECT_GE(made[1], 4096u) << what;
+            }
+        }
+    }
+}

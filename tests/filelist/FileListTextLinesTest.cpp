@@ -152,36 +152,6 @@ TEST_F(FileListTextLines, EveryLineIsTheLineOfTheWholeText)
     EXPECT_GE(made, cases - 6);
 }
 
-// Lines that cannot be made row by row: a cell or a separator that breaks a
-// line. The text is then held whole, the writer's bytes.
-TEST_F(FileListTextLines, ALineBreakInsideARowKeepsTheTextWhole)
-{
-    for (const char* name : {"two\r\nlines.txt", "lone\nfeed.txt", "line\xE2\x80\xA8separator.txt"}) {
-        TFileListViewCore list;
-        FillMixedList(list, 20, false);
-        list.ExportColumns = kColumnSets[0];
-        list.Items()[7].FileName = name;
-        for (const bool grouped : {false, true}) {
-            list.GroupedOutput = grouped;
-            for (const std::int32_t format : {0, 1, 3, 4})
-                EXPECT_FALSE(ExpectTheWholeTextsLines(list, format, false, name + std::to_string(format)));
-        }
-    }
-    TFileListViewCore list;
-    FillMixedList(list, 20, false);
-    list.ExportColumns = kColumnSets[0];
-    list.ExportFormatInfo.TXTColumnSeparator = "\n";
-    list.ExportFormatInfo.CSVSeparator = "\r\n";
-    EXPECT_FALSE(ExpectTheWholeTextsLines(list, 0, false, "separator"));
-    EXPECT_FALSE(ExpectTheWholeTextsLines(list, 1, false, "separator"));
-    // A heading that breaks a line elsewhere than at CR or LF is no blank to trim.
-    list.GroupedOutput = true;
-    list.ExportFormatInfo.TXTColumnSeparator = " ";
-    list.ExportFormatInfo.TitleLine = true;
-    list.ExportFormatInfo.TitleText = "\xE2\x80\xA8";
-    EXPECT_FALSE(ExpectTheWholeTextsLines(list, 0, false, "title"));
-}
-
 // The cells' widths do not depend on the entries' order: after a sort the
 // lines are laid out without making a row, and a line makes its own row
 // only. Entries or values that change are measured again.
@@ -1228,6 +1198,152 @@ TEST_F(FileListTextLines, APartOfALineIsThatPartOfTheWholeTextInEveryFormat)
 
 namespace {
 
+// The widest line of AList's text in AFormat, in display columns.
+std::size_t WidestLine(TFileListViewCore& AList, std::int32_t AFormat)
+{
+    std::string whole;
+    AList.ExportToText(AFormat, whole);
+    std::size_t widest = 0;
+    for (const std::string& line : EditorLines(whole))
+        widest = std::max(widest, Utf8DisplayWidth(line));
+    return widest;
+}
+
+} // namespace
+
+// A cell that breaks a line makes its row several lines of the text (CR and
+// LF only where the format keeps them: TXT and DIF write them as blanks).
+// The rows are still laid out one by one, and each of their lines, in every
+// part, is the whole text's line; the widest line the lines give is the
+// widest line of the text (a table without fill counts its width). Breaks at a cell's edges, two in
+// a row, several in a cell, in a long cell, in the first row of a grouped
+// table whose blanks are trimmed. Only a separator that breaks a line keeps
+// the text whole.
+TEST_F(FileListTextLines, ALineBreakInsideACellMakesItsRowSeveralLines)
+{
+    const char* const names[] = {"two\r\nlines.txt", "lone\nfeed.txt",  "line\xE2\x80\xA8separator.txt",
+                                 "\xE2\x80\xA9para.txt", "end\xEF\xB7\x90", "\r\r\n\n\xE2\x80\xA8\xE2\x80\xA8x"};
+    std::size_t cases = 0;
+    for (const char* name : names) {
+        for (const TOptionSet& options : kOptionSets) {
+            TFileListViewCore list;
+            FillMixedList(list, 20, false);
+            options.Apply(list.ExportFormatInfo);
+            list.ExportColumns = kColumnSets[0];
+            list.Items()[7].FileName = name;
+            list.Items()[12].FileName = std::string(3000, 'w') + "\xE2\x80\xA8" + std::string(2000, 'v') + name;
+            for (const bool grouped : {false, true}) {
+                list.GroupedOutput = grouped;
+                for (const std::int32_t format : {0, 1, 3, 4}) {
+                    const std::string what = std::string(name) + " " + options.Name +
+                                             (grouped ? " grouped " : " flat ") + std::to_string(format);
+                    ASSERT_TRUE(ExpectEveryPartOfEveryLine(list, format, what)) << what;
+                    // A text table without fill pads no row: its rows count the table's width.
+                    if (format == 0 && list.ExportFormatInfo.TXTFillText.empty())
+                        EXPECT_GE(list.ExportToTextLines(format)->Columns(), WidestLine(list, format)) << what;
+                    else
+                        EXPECT_EQ(list.ExportToTextLines(format)->Columns(), WidestLine(list, format)) << what;
+                    ++cases;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cases, std::size(names) * std::size(kOptionSets) * 2 * 4);
+
+    // Every row broken, without a caption row: the widest line is a row's.
+    TFileListViewCore broken;
+    FillMixedList(broken, 12, false);
+    broken.ExportColumns = {{flvColName, 0}, {flvColSize, 0}};
+    for (TFileListViewItem& item : broken.Items())
+        item.FileName += "\xE2\x80\xA8" + std::string(item.FileName.size() % 5, 'x');
+    for (const std::int32_t format : {0, 1, 3, 4}) {
+        ASSERT_TRUE(ExpectEveryPartOfEveryLine(broken, format, "every row " + std::to_string(format)));
+        EXPECT_EQ(broken.ExportToTextLines(format)->Columns(), WidestLine(broken, format)) << format;
+    }
+
+    // The bare grouped table starts and ends with its rows: a row whose first
+    // line is blanks before another break than CR or LF keeps that line, empty.
+    for (const char* edge : {"\xE2\x80\xA8tail", "   \xE2\x80\xA9", "\xE2\x80\xA8", "  \r\n  \xE2\x80\xA8 "}) {
+        TFileListViewCore list;
+        FillMixedList(list, 6, false);
+        kOptionSets[2].Apply(list.ExportFormatInfo);
+        list.ExportColumns = {{flvColName, 0}};
+        list.GroupedOutput = true;
+        list.Items()[0].FileName = edge;
+        list.Items()[5].FileName = edge;
+        EXPECT_TRUE(ExpectEveryPartOfEveryLine(list, 0, std::string("edge ") + edge)) << edge;
+    }
+
+    TFileListViewCore list;
+    FillMixedList(list, 20, false);
+    list.ExportColumns = kColumnSets[0];
+    list.ExportFormatInfo.TXTColumnSeparator = "\n";
+    list.ExportFormatInfo.CSVSeparator = "\r\n";
+    EXPECT_FALSE(ExpectTheWholeTextsLines(list, 0, false, "separator"));
+    EXPECT_FALSE(ExpectTheWholeTextsLines(list, 1, false, "separator"));
+    // A heading that breaks a line elsewhere than at CR or LF is no blank to trim.
+    list.GroupedOutput = true;
+    list.ExportFormatInfo.TXTColumnSeparator = " ";
+    list.ExportFormatInfo.TitleLine = true;
+    list.ExportFormatInfo.TitleText = "\xE2\x80\xA8";
+    EXPECT_TRUE(ExpectTheWholeTextsLines(list, 0, false, "title"));
+}
+
+// A sort of 5,000 songs of which two carry descriptions in their tags (a
+// title of 2,048 bytes, an artist of 4,000 and an album of 2,500), each
+// sentence ending in a line separator or in a CR LF: the lines are laid out
+// without the whole text, making the rows of the two songs only (whose
+// breaks they count; CR and LF break no line of the text table), and a line
+// read makes its own row. Every line is still the whole text's.
+TEST_F(FileListTextLines, ASortWithCellsThatBreakLinesMakesOnlyTheirRows)
+{
+    for (const std::string_view end : {std::string_view("\xE2\x80\xA8"), std::string_view("\r\n")}) {
+        const auto description = [end](std::size_t ABytes) {
+            std::string text;
+            while (text.size() < ABytes)
+                text.append("Recorded live in the old town hall, remastered from the tapes.").append(end);
+            return text.substr(0, ABytes);
+        };
+        TFileListViewCore list;
+        for (std::int32_t i = 0; i < 5000; ++i) {
+            const std::string number = std::to_string((i * 7919) % 5000);
+            if (i % 4 != 0) {
+                AddTitledEntry(list, "/home/user/", "photo " + number + ".jpg", ftcImage, "");
+                continue;
+            }
+            AddTitledEntry(list, "/home/user/", "song " + number + ".mp3", ftcAudio, "Song " + number);
+            TFileListViewAudioInfo& audio = list.AudioInfos.back();
+            audio.Artist = "Artist " + std::to_string(i % 37);
+            audio.Album = "Album " + std::to_string(i % 11);
+            if (i == 1000)
+                audio.Title = description(2048);
+            if (i == 3000) {
+                audio.Artist = description(4000);
+                audio.Album = description(2500);
+            }
+        }
+        list.ExportColumns = {{flvColName, 0}, {flvColAudioTitle, 0}, {flvColAudioArtist, 0}, {flvColAudioAlbum, 0}};
+        list.ExportFormatInfo.HeaderRow = true;
+        const bool breaks = end != "\r\n";
+        // The preview before the sort measured the cells.
+        list.ExportToTextLines(0);
+        for (const bool ascending : {true, false}) {
+            list.SortItems(flvColName, 0, ascending);
+            const std::uint64_t made = list.ExportRowsMade();
+            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(0);
+            ASSERT_FALSE(lines->IsWhole()) << breaks;
+            EXPECT_EQ(list.ExportRowsMade() - made, breaks ? 2u : 0u) << breaks;
+            const std::uint64_t read = list.ExportRowsMade();
+            for (std::size_t i = 2000; i < 2040; ++i)
+                lines->Line(i);
+            EXPECT_LE(list.ExportRowsMade() - read, 40u) << breaks;
+        }
+        ExpectTheWholeTextsLines(list, 0, false, breaks ? "line separators" : "CR LF");
+    }
+}
+
+namespace {
+
 // One cell, as a list holds it, for lines that read it where it lies.
 class TOneCell : public TTextLineCells {
 public:
@@ -1355,6 +1471,63 @@ TEST_F(FileListTextLines, AKeptLineReadsItsCellsWhereTheyNowLie)
             EXPECT_EQ(kept[i].Text().size(), expected[i].size()) << what << " line " << i;
         list.Items().swap(emptied.Items());
         list.AudioInfos = before;
+    }
+}
+
+// A row whose title breaks its line keeps as many lines as it was laid out
+// with while a title handed over changes it, until the lines are laid out
+// again: it is cut where it breaks now, its lines are those of the new title
+// as far as it has lines, and those it no longer fills are empty; never is
+// a byte read past a title's end.
+TEST_F(FileListTextLines, ABrokenRowHandedOverIsCutWhereItBreaksNow)
+{
+    const std::string separator = "\xE2\x80\xA8";
+    struct TCase {
+        const char* Name;
+        std::string Title;
+        // Lines of the row that stay the fresh layout's; the others are empty.
+        std::size_t Kept;
+    };
+    const TCase cases[] = {
+        {"same breaks", "FIRST" + separator + "SECOND" + separator + "THIRD", 3},
+        {"one break", "one" + separator + "two and a longer second line", 2},
+        {"no break", "a single line", 1},
+        {"more breaks", "a" + separator + "b" + separator + "c" + separator + "d", 3},
+    };
+    for (const TCase& change : cases) {
+        for (const std::int32_t format : {0, 1, 3}) {
+            const std::string what = std::string(change.Name) + " format " + std::to_string(format);
+            TFileListViewCore list;
+            for (std::int32_t i = 0; i < 3; ++i)
+                AddTitledEntry(list, "/music/", "song " + std::to_string(i) + ".mp3", ftcAudio,
+                               i == 1 ? "first" + separator + "second" + separator + "third" : "Song");
+            list.ExportColumns = {{flvColName, 0}, {flvColAudioTitle, 0}};
+            list.ExportFormatInfo.HeaderRow = true;
+            const std::unique_ptr<TFileListTextLines> lines = list.ExportToTextLines(format);
+            ASSERT_FALSE(lines->IsWhole()) << what;
+            std::size_t first = lines->LineCount();
+            for (std::size_t i = 0; i < lines->LineCount(); ++i)
+                if (lines->EntryOfLine(i) == 1)
+                    first = std::min(first, i);
+            ASSERT_LT(first + 2, lines->LineCount()) << what;
+            list.AudioInfos[1].Title = change.Title;
+            list.ReadOutHandedOver(flvReaderAudio, 1, 1);
+            const std::unique_ptr<TFileListTextLines> fresh = list.ExportToTextLines(format);
+            // The text table keeps the widths it was laid out with: a row
+            // is padded to them.
+            const auto unpadded = [](std::string ALine) {
+                ALine.erase(ALine.find_last_not_of(' ') + 1);
+                return ALine;
+            };
+            for (std::size_t k = 0; k < 3; ++k) {
+                if (k < change.Kept)
+                    EXPECT_EQ(unpadded(lines->Line(first + k)), unpadded(fresh->Line(first + k)))
+                        << what << " line " << k;
+                else
+                    EXPECT_EQ(lines->Line(first + k), "") << what << " line " << k;
+                EXPECT_EQ(lines->EntryOfLine(first + k), 1) << what << " line " << k;
+            }
+        }
     }
 }
 

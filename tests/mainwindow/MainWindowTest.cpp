@@ -1701,6 +1701,51 @@ TEST_F(TMainWindowTest, ASortMakesOnlyThePreviewLinesOnScreen)
     }
 }
 
+// Names that break their line (a line separator, a paragraph separator; an
+// LF, which the text table writes as a blank and CSV keeps): a click on a
+// header still makes the rows of the preview's lines on screen and those of
+// the names that break, not the whole text, in the text table and in CSV;
+// each line shown is the line of the text the list writes.
+TEST_F(TMainWindowTest, ASortWithNamesThatBreakLinesMakesOnlyTheirRowsAndThoseOnScreen)
+{
+    constexpr int kFiles = 1500;
+    const std::string folder = Data.File("broken");
+    std::filesystem::create_directory(folder);
+    for (int i = 0; i < kFiles; ++i)
+        WriteBytes(folder + "/file" + std::to_string((i * 7919) % kFiles) + ".txt", "x");
+    const char* const breaking[] = {"live\xE2\x80\xA8recording.mp3", "notes\xE2\x80\xA9" "draft.txt",
+                                    "two\nlines.txt"};
+    for (const char* name : breaking)
+        WriteBytes(folder + "/" + name, "x");
+    Tprog prog;
+    ShowWithPaths(prog, {}, {folder});
+    ASSERT_EQ(prog.lv_files->GetItemCount(), kFiles + static_cast<std::int32_t>(std::size(breaking)));
+    QApplication::processEvents();
+    const std::size_t onScreen =
+        static_cast<std::size_t>(prog.memo_preview->viewport()->height() / prog.memo_preview->LineHeight() + 2);
+    QHeaderView* header = prog.lv_files->horizontalHeader();
+    for (const std::int32_t format : {sfTXT, sfCSV}) {
+        prog.RefreshStorageFormat(format);
+        prog.CreatePreview();
+        prog.memo_preview->viewport()->repaint();
+        for (const int section : {0, 2}) { // name, size
+            const std::uint64_t made = prog.lv_files->ExportRowsMade();
+            const QPoint point(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
+                               header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            prog.memo_preview->viewport()->repaint();
+            EXPECT_LE(prog.lv_files->ExportRowsMade() - made, 2 * onScreen + std::size(breaking))
+                << format << " " << section;
+            std::string text;
+            if (format == sfTXT)
+                prog.lv_files->ExportAsTXT(text);
+            else
+                prog.lv_files->ExportAsCSV(text);
+            EXPECT_TRUE(ShownLines(*prog.memo_preview) == EditorLines(text)) << format << " " << section;
+        }
+    }
+}
+
 // Japanese, mixed and ASCII names: the preview's columns line up (wide
 // characters take two cells of the monospace grid), as in the saved TXT.
 TEST_F(TMainWindowTest, JapaneseRowsOfThePreviewLineUp)
