@@ -1119,6 +1119,29 @@ TEST(DocumentInfoPDF, MemoryGrowsWithTheInflatedStreamsAlone)
     EXPECT_EQ(huge.MetaModified, "2024-01-02 03:04:05");
 }
 
+TEST(PdfMemory, RowsAReadKeepsStayWithin64MB)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
+    // A 9.7 MB file of 300 cross-reference streams chained by /Prev, each
+    // inflating to 33 MB of rows: the read kept the rows of every section
+    // the file's allowance let it inflate (188 MB). The rows a read keeps
+    // stay within 64 MB; beside them, the stream being inflated (no more
+    // than one stream's limit) and a little more. The newest section,
+    // read first, lists /Info and the page tree.
+    const std::string data = pdf_shapes::RowsOfChainedXRefStreams(300, 33000000);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&data] {
+            const TDocumentInfoPDF pdf = ReadPdf(data);
+            return pdf.MetaTitle == "Rows of chained streams" && pdf.PageCount == 1;
+        },
+        std::int64_t(2) << 30);
+    EXPECT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, (std::int64_t(64) << 20) + std::int64_t(TPdfObjectStore::kInflateLimit) +
+                                (std::int64_t(8) << 20));
+}
+
 TEST(DocumentInfoPDF, StopReachesEveryInflate)
 {
     // Set once the sections are read: the object stream of the first value
