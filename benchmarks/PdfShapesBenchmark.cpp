@@ -2,11 +2,17 @@
 // than they hold (chains of 1,000 to 5,000 sections, lengths past the file,
 // lengths by references that lead nowhere, streams inflating far beyond
 // their size, an object stream whose header takes 33 MB, a cross-reference
-// stream of 8,388,607 rows), each beside ordinary PDFs of the same size,
-// read from files as the list reads them. Beside the time: the bytes the
-// reader took from the file and inflated, and the growth of the peak
-// resident size while one file is read (in a child process). pdfinfo reads
-// every file too, a process each time.
+// stream of 8,388,607 rows), and over PDFs that had a read repeat its work
+// or keep all it inflated (a length lookup failing for each of 1,000
+// streams through 262,144 subsections, chained sections inflating 4 MiB
+// each in files of 1, 10 and 30 MB, 262,146 one-row /Index runs, 300
+// streams of 33 MB of rows, five object streams of 31 MiB that a cache of
+// four keeps dropping), each beside ordinary PDFs of the same size, read
+// from files as the list reads them. Beside the time (the CPU column is
+// the reader's processor time): the bytes the reader took from the file and
+// inflated, and the growth of the peak resident size while one file is read
+// (in a child process). pdfinfo reads every file too, a process each time,
+// with its processor time and peak resident size.
 #include "readers/KelDocumentInfo.h"
 #include "readers/KelDocumentInfoPDF.h"
 
@@ -16,10 +22,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -66,6 +77,29 @@ struct TShapeFiles {
         pair("object stream with a header of 33 MB, /Info's values behind it", 1,
              pdf_shapes::HugeObjectStreamHeader());
         pair("one cross-reference stream of 8,388,607 rows", 1, pdf_shapes::EightMillionRows());
+
+        // Shapes that had a read inflate or look up the same thing again and
+        // again, or keep all it inflated, each beside an ordinary PDF of its
+        // size.
+        const auto single = [&](const std::string& AName, const std::string& AData) {
+            add(AName, AData);
+            add("ordinary PDF of that size, 1 page", pdf_shapes::Ordinary(AData.size(), 1));
+        };
+        single("one object in 262,144 one-row subsections past the file, /Length of 1000 chained streams",
+               pdf_shapes::FailedLengthLookup(262144, 1000));
+        // Sections of 4 MiB of zeros each, to a file of 1, 10 and 30 MB.
+        const std::size_t section = pdf_shapes::ChainedXRefStreams(2, TLength::Bomb, 0).size() -
+                                    pdf_shapes::ChainedXRefStreams(1, TLength::Bomb, 0).size();
+        for (const int megabytes : {1, 10, 30}) {
+            const int sections = static_cast<int>(std::size_t(megabytes) * 1000000 / section);
+            single("sections inflating 4 MiB each, " + std::to_string(megabytes) + " MB (" + std::to_string(sections) +
+                       " sections)",
+                   pdf_shapes::ChainedXRefStreams(sections, TLength::Bomb, 0));
+        }
+        single("262,146 one-row /Index runs", pdf_shapes::OneRowIndexRuns(262146));
+        single("300 chained streams of 33 MB of rows each", pdf_shapes::RowsOfChainedXRefStreams(300, 33000000));
+        single("five object streams of 31 MiB of zeros, /Info's values spread over them",
+               pdf_shapes::FiveObjectStreamsOfZeros());
     }
     ~TShapeFiles()
     {
@@ -106,16 +140,72 @@ void BM_PdfShape(benchmark::State& AState)
     AState.counters["peak_MB"] = peak.Completed ? double(peak.Bytes) / 1e6 : -1;
 }
 
-// pdfinfo over the same file, a process each time.
+// A tool over a file, its output thrown away: its processor time and peak
+// resident size as the kernel tells them at its end; Started false when
+// it cannot be run. A spawned process starts its peak from this process's
+// peak (they share the memory until the tool is loaded), so that is first
+// set back to this process's present size, which ToolFloorBytes tells.
+struct TToolRun {
+    bool Started = false;
+    double CpuSeconds = 0;
+    std::int64_t PeakBytes = 0;
+};
+
+TToolRun RunToolMeasured(std::vector<std::string> AArgs)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& arg : AArgs)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    TToolRun run;
+    if (rc != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        return run;
+    run.Started = true;
+    run.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.PeakBytes = std::int64_t(usage.ru_maxrss) * 1024;
+    return run;
+}
+
+// This process's resident size, the least a spawned tool's peak can show.
+std::int64_t ToolFloorBytes()
+{
+    return memory_test::StatusKB("VmRSS") * 1024;
+}
+
+// pdfinfo over the same file, a process each time: its processor time a
+// run and its peak resident size.
 void BM_PdfinfoShape(benchmark::State& AState)
 {
     const auto& [name, path] = Shapes().Files.at(static_cast<std::size_t>(AState.range(0)));
-    for (auto _ : AState)
-        if (!RunTool({"pdfinfo", path})) {
+    double cpu = 0;
+    std::int64_t peak = 0;
+    for (auto _ : AState) {
+        const TToolRun run = RunToolMeasured({"pdfinfo", path});
+        if (!run.Started) {
             AState.SkipWithError("cannot run pdfinfo");
             return;
         }
+        cpu += run.CpuSeconds;
+        peak = std::max(peak, run.PeakBytes);
+    }
     AState.SetLabel("pdfinfo: " + name);
+    AState.counters["tool_cpu_ms"] = 1000 * cpu / double(AState.iterations());
+    AState.counters["tool_peak_MB"] = double(peak) / 1e6;
+    AState.counters["floor_MB"] = double(ToolFloorBytes()) / 1e6;
 }
 
 void ShapeArguments(benchmark::internal::Benchmark* ABenchmark)

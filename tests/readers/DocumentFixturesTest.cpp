@@ -76,6 +76,19 @@ void ExpectPdfinfoValues(const TDocumentInfoPDF& APdf, const std::map<std::strin
     EXPECT_EQ(APdf.MetaCreated, PdfInfoDate(AInfo.at("CreationDate")));
 }
 
+// The six /Info texts as pdfinfo printed them; a key it did not print
+// gives an empty value.
+template <typename TDocument>
+void ExpectPdfinfoTexts(const TDocument& ADoc, const std::map<std::string, std::string>& AInfo)
+{
+    EXPECT_EQ(ADoc.MetaTitle, PdfInfoValue(AInfo, "Title"));
+    EXPECT_EQ(ADoc.MetaAuthor, PdfInfoValue(AInfo, "Author"));
+    EXPECT_EQ(ADoc.MetaSubject, PdfInfoValue(AInfo, "Subject"));
+    EXPECT_EQ(ADoc.MetaKeywords, PdfInfoValue(AInfo, "Keywords"));
+    EXPECT_EQ(ADoc.MetaApplication, PdfInfoValue(AInfo, "Creator"));
+    EXPECT_EQ(ADoc.MetaCreatedWith, PdfInfoValue(AInfo, "Producer"));
+}
+
 TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
 {
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
@@ -218,6 +231,155 @@ TEST(DocumentFixtures, PdfSyntaxShapesAgreeWithPdfinfo)
     EXPECT_EQ(PdfInfo("pdf-syntax/xref-stream-length-past-its-data.pdf").at("Pages"), "2");
 }
 
+TEST(DocumentFixtures, PdfTokenShapesAgreeWithPdfinfo)
+{
+    // documents/make_pdf_bounds_fixtures.py writes them byte by byte: a
+    // trailer whose string (a>>b) or comment (% >> here) holds ">>" before
+    // /Root and /Info, a title holding the word endobj, an object header
+    // written "5 0obj", /FlateDecode written /FlateD#65code on the
+    // cross-reference stream and the object stream, the key /Title written
+    // /T#69tle, and a cross-reference stream stored as it is under /Filter
+    // null. Objects end where the format's tokens end them, and names mean
+    // what their escapes spell. Expected: pdfinfo -enc UTF-8 (a key it does
+    // not print gives an empty value) and qpdf --show-npages.
+    for (const char* name : {"trailer-string-holds-brackets.pdf", "trailer-comment-holds-brackets.pdf",
+                             "title-holds-endobj.pdf", "obj-without-blank.pdf", "filter-name-escaped.pdf",
+                             "key-name-escaped.pdf", "xref-stream-filter-null.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = std::string("pdf-bounds/") + name;
+        const auto info = PdfInfo(file);
+        TDocumentInfo doc(kDocumentsDir + file);
+        ExpectPdfinfoTexts(doc, info);
+        EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
+        EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
+        const std::string qpdf = ReadBytes(kDocumentsDir + file + ".qpdf");
+        EXPECT_NE(qpdf.find("--show-npages\n" + info.at("Pages") + "\n"), std::string::npos);
+    }
+    // What pdfinfo said, spelled out.
+    const auto info = [](const char* AName) { return PdfInfo(std::string("pdf-bounds/") + AName); };
+    EXPECT_EQ(info("trailer-string-holds-brackets.pdf").at("Title"), "String with brackets");
+    EXPECT_EQ(info("trailer-comment-holds-brackets.pdf").at("Title"), "Comment with brackets");
+    EXPECT_EQ(info("title-holds-endobj.pdf").at("Title"), "Minutes endobj draft");
+    EXPECT_EQ(info("title-holds-endobj.pdf").at("Author"), "Clerk");
+    EXPECT_EQ(info("obj-without-blank.pdf").at("Title"), "No blank before obj");
+    EXPECT_EQ(info("obj-without-blank.pdf").at("Pages"), "2");
+    EXPECT_EQ(info("filter-name-escaped.pdf").at("Title"), "Escaped filter name");
+    EXPECT_EQ(info("key-name-escaped.pdf").at("Title"), "Title by escaped key");
+    EXPECT_EQ(info("xref-stream-filter-null.pdf").at("Title"), "Cross-reference stream without a filter");
+    EXPECT_EQ(info("xref-stream-filter-null.pdf").at("Pages"), "1");
+}
+
+TEST(DocumentFixtures, PdfLineEndsInsideAStringReadAsQpdfReadsThem)
+{
+    // A literal /Title holding a raw CR, a raw LF and a raw CR LF
+    // (documents/make_pdf_bounds_fixtures.py). The format reads each of them
+    // as one LF, as qpdf --show-object=2 does; pdfinfo prints the bytes as
+    // they stand.
+    const std::string file = "pdf-bounds/title-raw-line-ends.pdf";
+    ASSERT_NE(ReadBytes(kDocumentsDir + file + ".qpdf").find("/Title (one\\ntwo\\nthree\\nfour)"), std::string::npos);
+    ASSERT_NE(ReadBytes(kDocumentsDir + file + ".pdfinfo").find("one\rtwo\nthree\r\nfour\n"), std::string::npos);
+    TDocumentInfo doc(kDocumentsDir + file);
+    EXPECT_EQ(doc.MetaTitle, "one\ntwo\nthree\nfour");
+    EXPECT_EQ(doc.MetaAuthor, PdfInfo(file).at("Author"));
+    EXPECT_EQ(std::to_string(doc.PageCount), PdfInfo(file).at("Pages"));
+}
+
+TEST(DocumentFixtures, PdfIndexAtTheEndsOf64BitsGivesNothing)
+{
+    // Five objects whose cross-reference stream numbers its six rows from
+    // -9223372036854775807, or the first row 9223372036854775807 and the
+    // others from 0 (documents/make_pdf_bounds_fixtures.py). The first
+    // killed the reader (a difference of object numbers beyond 64 bits, then
+    // a row read 2^63 rows past the data); the second summed beyond 64 bits.
+    // pdfinfo and qpdf refuse both (their answers beside them): no value,
+    // and no object number a file cannot use.
+    for (const char* name : {"index-far-below-zero.pdf", "index-at-the-top-of-64-bits.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = kDocumentsDir + "pdf-bounds/" + name;
+        const std::string pdfinfo = ReadBytes(path + ".pdfinfo");
+        ASSERT_NE(pdfinfo.find("Couldn't read xref table\nexit status 1\n"), std::string::npos);
+        ASSERT_EQ(pdfinfo.find("Title:"), std::string::npos);
+        ASSERT_NE(ReadBytes(path + ".qpdf").find("unable to find trailer dictionary"), std::string::npos);
+        TDocumentInfo doc(path);
+        for (const std::string* text : {&doc.MetaTitle, &doc.MetaAuthor, &doc.MetaSubject, &doc.MetaKeywords,
+                                        &doc.MetaApplication, &doc.MetaCreatedWith, &doc.MetaCreated,
+                                        &doc.MetaModified})
+            EXPECT_EQ(*text, "");
+        TPdfStoreOf read({}, path);
+        for (std::int64_t n = 1; n <= 4; ++n)
+            EXPECT_EQ(read.Store.Resolve({n, 0}), std::nullopt) << n;
+        for (const std::int64_t n : read.Store.ListedObjects()) {
+            EXPECT_GE(n, 0);
+            EXPECT_LE(n, kPdfMaxObjectNumber);
+        }
+    }
+}
+
+TEST(DocumentFixtures, PdfInflatingCountsEveryByteOnceAgainstTheAllowance)
+{
+    // A 159 KB file of five object streams, each its objects and then 31 MiB
+    // of zeros; /Info's eight values lie in them in an order that has a
+    // cache of the four streams used last always drop the one the next
+    // value needs (documents/make_pdf_bounds_fixtures.py; pdfinfo reads
+    // every value). Each stream inflated again for each value: 231 MB against
+    // an allowance of 36 MB. Every byte inflated counts once against the
+    // allowance, whatever stream or retry it belongs to: the values read
+    // within it are pdfinfo's, the others empty, and the title, in the first
+    // stream, fits.
+    const std::string file = "pdf-bounds/five-object-streams-of-zeros.pdf";
+    const std::string path = kDocumentsDir + file;
+    const auto info = PdfInfo(file);
+    const std::uint64_t size = std::filesystem::file_size(path);
+    TPdfStoreOf read({}, path);
+    const std::uint64_t allowance = read.Store.InflateAllowance();
+    const TDocumentInfoPDF pdf(path, true);
+    // The file's bytes a few times over, and the allowance.
+    EXPECT_LE(pdf.Work(), allowance + 4 * size);
+    EXPECT_EQ(pdf.MetaTitle, info.at("Title"));
+    const std::pair<const std::string*, const char*> texts[] = {
+        {&pdf.MetaAuthor, "Author"},        {&pdf.MetaSubject, "Subject"},    {&pdf.MetaKeywords, "Keywords"},
+        {&pdf.MetaApplication, "Creator"}, {&pdf.MetaCreatedWith, "Producer"}};
+    for (const auto& [value, key] : texts) {
+        if (!value->empty()) {
+            EXPECT_EQ(*value, info.at(key)) << key;
+        }
+    }
+    const std::pair<const std::string*, const char*> dates[] = {{&pdf.MetaCreated, "CreationDate"},
+                                                                {&pdf.MetaModified, "ModDate"}};
+    for (const auto& [value, key] : dates) {
+        if (*value != "0000-00-00 00:00:00") {
+            EXPECT_EQ(*value, PdfInfoDate(info.at(key))) << key;
+        }
+    }
+    // The store asked for the eight values in the order of their keys
+    // (objects 20 to 27, as qpdf --show-object=4 lists them), twice.
+    for (int round = 0; round < 2; ++round)
+        for (std::int64_t n = 20; n <= 27; ++n)
+            read.Store.Resolve({n, 0});
+    EXPECT_LE(read.Store.Inflated(), allowance);
+    EXPECT_LE(read.Store.Work(), allowance + 4 * size);
+}
+
+TEST(DocumentFixtures, PdfLengthLookupThatFailedIsNotRepeated)
+{
+    // The newest section lists object 9 in 4,096 one-row subsections, every
+    // row past the file's end; the 40 cross-reference streams its /Prev
+    // leads to each say /Length 9 0 R (documents/make_pdf_bounds_fixtures.py).
+    // Each stream looked the object up again through every subsection: 42 MB
+    // read for a 105 KB file (41 s for a 6.4 MB one of 262,144 subsections).
+    // A lookup that failed is remembered and a section's runs are searched
+    // in order: the read stays within a small multiple of the file's size.
+    // The values as pdfinfo reads them.
+    const std::string file = "pdf-bounds/length-lookup-that-fails.pdf";
+    const std::string path = kDocumentsDir + file;
+    const auto info = PdfInfo(file);
+    const TDocumentInfoPDF pdf(path, true);
+    ExpectPdfinfoTexts(pdf, info);
+    EXPECT_EQ(std::to_string(pdf.PageCount), info.at("Pages"));
+    EXPECT_EQ(info.at("Title"), "Length lookup that fails");
+    EXPECT_LE(pdf.Work(), 4 * std::filesystem::file_size(path));
+}
+
 // The "key=value" lines of a tool's answer file.
 std::map<std::string, std::string> KeyValueAnswer(const std::string& AFile)
 {
@@ -315,15 +477,8 @@ TEST(DocumentFixtures, PdfInfoTextsAgreeWithPdfinfo)
     for (const char* name : {"name-before-title.pdf", "values-before-strings.pdf"}) {
         SCOPED_TRACE(name);
         const std::string file = std::string("pdf-info/") + name;
-        const auto info = PdfInfo(file);
-        const auto value = [&info](const char* AKey) { return PdfInfoValue(info, AKey); };
         TDocumentInfoPDF pdf(kDocumentsDir + file, true);
-        EXPECT_EQ(pdf.MetaTitle, value("Title"));
-        EXPECT_EQ(pdf.MetaAuthor, value("Author"));
-        EXPECT_EQ(pdf.MetaSubject, value("Subject"));
-        EXPECT_EQ(pdf.MetaKeywords, value("Keywords"));
-        EXPECT_EQ(pdf.MetaApplication, value("Creator"));
-        EXPECT_EQ(pdf.MetaCreatedWith, value("Producer"));
+        ExpectPdfinfoTexts(pdf, PdfInfo(file));
         EXPECT_EQ(pdf.MetaTitle, ExiftoolValue(file + ".exiftool.json", "Title"));
         EXPECT_FALSE(pdf.MetaTitle.empty());
     }
@@ -367,14 +522,8 @@ TEST(DocumentFixtures, PdfInfoValuesAsObjectsAgreeWithPdfinfo)
         SCOPED_TRACE(name);
         const std::string file = std::string("pdf-values/") + name;
         const auto info = PdfInfo(file);
-        const auto value = [&info](const char* AKey) { return PdfInfoValue(info, AKey); };
         const TDocumentInfoPDF pdf(kDocumentsDir + file, true);
-        EXPECT_EQ(pdf.MetaTitle, value("Title"));
-        EXPECT_EQ(pdf.MetaAuthor, value("Author"));
-        EXPECT_EQ(pdf.MetaSubject, value("Subject"));
-        EXPECT_EQ(pdf.MetaKeywords, value("Keywords"));
-        EXPECT_EQ(pdf.MetaApplication, value("Creator"));
-        EXPECT_EQ(pdf.MetaCreatedWith, value("Producer"));
+        ExpectPdfinfoTexts(pdf, info);
         if (info.count("CreationDate")) {
             EXPECT_EQ(pdf.MetaCreated, PdfInfoDate(info.at("CreationDate")));
         }

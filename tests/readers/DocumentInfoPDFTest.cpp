@@ -23,6 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace {
 
 std::string Deflate(const std::string& AData)
@@ -1118,6 +1121,29 @@ TEST(DocumentInfoPDF, MemoryGrowsWithTheInflatedStreamsAlone)
     EXPECT_EQ(huge.MetaModified, "2024-01-02 03:04:05");
 }
 
+TEST(PdfMemory, RowsAReadKeepsStayWithin64MB)
+{
+#ifdef DORVANE_TEST_UNDER_ASAN
+    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+#endif
+    // A 9.7 MB file of 300 cross-reference streams chained by /Prev, each
+    // inflating to 33 MB of rows: the read kept the rows of every section
+    // the file's allowance let it inflate (188 MB). The rows a read keeps
+    // stay within 64 MB; beside them, the stream being inflated (no more
+    // than one stream's limit) and a little more. The newest section,
+    // read first, lists /Info and the page tree.
+    const std::string data = pdf_shapes::RowsOfChainedXRefStreams(300, 33000000);
+    const TPeakGrowth growth = MeasurePeakGrowthInChild(
+        [&data] {
+            const TDocumentInfoPDF pdf = ReadPdf(data);
+            return pdf.MetaTitle == "Rows of chained streams" && pdf.PageCount == 1;
+        },
+        std::int64_t(2) << 30);
+    EXPECT_TRUE(growth.Completed);
+    EXPECT_LT(growth.Bytes, (std::int64_t(64) << 20) + std::int64_t(TPdfObjectStore::kInflateLimit) +
+                                (std::int64_t(8) << 20));
+}
+
 TEST(DocumentInfoPDF, StopReachesEveryInflate)
 {
     // Set once the sections are read: the object stream of the first value
@@ -1132,45 +1158,91 @@ TEST(DocumentInfoPDF, StopReachesEveryInflate)
     EXPECT_LT(store.Work(), std::uint64_t(1) << 20);
 }
 
-TEST(DocumentInfoPDF, StopEndsAListOfHugeObjectStreamsWithinHalfASecond)
+// Runs AStep on a thread of its own and sets AStop once that thread has
+// spent AUnderWay of processor time, so the step is well under way; false
+// when the step had ended before the stop came.
+bool StopOnceUnderWay(const std::function<void()>& AStep, std::atomic<bool>& AStop,
+                      std::chrono::nanoseconds AUnderWay)
+{
+    std::atomic<bool> done{false};
+    std::thread worker([&AStep, &done] {
+        AStep();
+        done = true;
+    });
+    bool running = false;
+    clockid_t clock{};
+    if (pthread_getcpuclockid(worker.native_handle(), &clock) == 0) {
+        for (timespec spent{}; !done && clock_gettime(clock, &spent) == 0;) {
+            if (std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec) >= AUnderWay)
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        AStop = true;
+        running = !done;
+    }
+    AStop = true;
+    worker.join();
+    return running;
+}
+
+TEST(DocumentInfoPDF, StopEndsAListOfHugeObjectStreams)
 {
     // Files whose object stream inflates 33 MB, read one after the other as
-    // the list's document thread reads them; Stop comes while the first is
-    // read. Each took minutes, and no read looked at the flag.
-    struct TRun {
-        TTempFolder Folder;
-        std::vector<std::string> Files;
-        std::atomic<bool> Stop{false};
-        std::atomic<bool> Done{false};
-    };
-    const auto run = std::make_shared<TRun>();
+    // the list's document thread reads them; Stop comes once the reading
+    // thread has spent 5 ms of processor time (the sections took a fraction
+    // of that: it is inflating). Each read took minutes, and none looked at
+    // the flag. The read under way leaves with the stop, and no other file
+    // is begun.
+    const TTempFolder folder;
+    std::vector<std::string> files;
     const std::string data = pdf_shapes::HugeObjectStreamHeader();
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
-        run->Files.push_back(run->Folder.File(name));
-        std::ofstream(run->Files.back(), std::ios::binary)
-            .write(data.data(), static_cast<std::streamsize>(data.size()));
+        files.push_back(folder.File(name));
+        std::ofstream(files.back(), std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
     }
-    // Detached: a read that does not stop must not hold the test.
-    std::thread([run] {
-        for (const std::string& file : run->Files) {
-            if (run->Stop)
+    std::atomic<bool> stop{false};
+    std::size_t begun = 0;
+    std::size_t completed = 0;
+    std::size_t canceled = 0;
+    const auto list = [&] {
+        for (const std::string& file : files) {
+            if (stop)
                 break;
+            ++begun;
             TDocumentInfo doc;
-            doc.Stop = &run->Stop;
+            doc.Stop = &stop;
             try {
                 doc.Read(file);
+                ++completed;
             } catch (const EReadCanceled&) {
+                ++canceled;
             }
         }
-        run->Done = true;
-    }).detach();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    run->Stop = true;
-    const auto stopped = std::chrono::steady_clock::now();
-    while (!run->Done && std::chrono::steady_clock::now() - stopped < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(run->Done);
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500));
+    };
+    if (!StopOnceUnderWay(list, stop, std::chrono::milliseconds(5)))
+        GTEST_SKIP() << "the files were read before the stop came";
+    EXPECT_EQ(canceled, 1u);
+    EXPECT_EQ(begun, completed + 1);
+    EXPECT_LT(begun, files.size());
+
+    // The store alone: the inflate under way ends at the stop, short of
+    // the 33 MB the stream holds.
+    std::atomic<bool> storeStop{false};
+    TByteReader reader(data, &storeStop);
+    TPdfObjectStore store(reader);
+    ASSERT_TRUE(store.ReadCrossReferences());
+    bool storeCanceled = false;
+    const auto resolve = [&] {
+        try {
+            store.Resolve({11, 0});
+        } catch (const EReadCanceled&) {
+            storeCanceled = true;
+        }
+    };
+    if (!StopOnceUnderWay(resolve, storeStop, std::chrono::milliseconds(5)))
+        GTEST_SKIP() << "the stream was inflated before the stop came";
+    EXPECT_TRUE(storeCanceled);
+    EXPECT_LT(store.Inflated(), std::uint64_t(33000000));
 }
 
 TEST(DocumentInfoPDF, StreamBytesAreReadOnce)

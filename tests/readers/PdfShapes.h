@@ -182,6 +182,169 @@ inline std::string EightMillionRows()
     return data;
 }
 
+// The objects every shape below begins with: /Info 1, the catalog 2, the
+// page tree 3 and its page 4, their offsets in AOffsets[1] to [4].
+inline std::string OnePageObjects(std::int64_t (&AOffsets)[5], const std::string& ATitle)
+{
+    std::string data = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    const std::string objects[5] = {{}, "<</Title (" + ATitle + ") /Producer (Byte by byte)>>",
+                                    "<</Type /Catalog /Pages 3 0 R>>", "<</Type /Pages /Kids [4 0 R] /Count 1>>",
+                                    "<</Type /Page /Parent 3 0 R /MediaBox [0 0 200 200]>>"};
+    for (int n = 1; n <= 4; ++n) {
+        AOffsets[n] = static_cast<std::int64_t>(data.size());
+        data += std::to_string(n) + " 0 obj\n" + objects[n] + "\nendobj\n";
+    }
+    return data;
+}
+
+// A classic table, the newest section, that lists object 9 in ASubsections
+// one-row subsections, every row past the file's end, and names by /Prev
+// the newest of AStreams cross-reference streams chained by /Prev (/W
+// [1 4 2]), each with /Length 9 0 R, so each stream's data ends at its
+// endstream; the oldest lists /Info 1, the catalog 2, the page tree 3 and
+// its page 4. A file of 262,144 subsections and 1,000 streams has 6.4 MB.
+inline std::string FailedLengthLookup(int ASubsections, int AStreams)
+{
+    std::int64_t offsets[5] = {};
+    std::string data = OnePageObjects(offsets, "Failed length lookup");
+    std::int64_t previous = 0;
+    for (int s = 0; s < AStreams; ++s) {
+        const int number = 10 + s;
+        const auto at = static_cast<std::int64_t>(data.size());
+        std::string rows = Row142(1, at, 0);
+        std::string index = "[" + std::to_string(number) + " 1]";
+        if (s == 0) {
+            rows.insert(0, Row142(0, 0, 0xFFFF) + Row142(1, offsets[1], 0) + Row142(1, offsets[2], 0) +
+                               Row142(1, offsets[3], 0) + Row142(1, offsets[4], 0));
+            index = "[0 5 " + std::to_string(number) + " 1]";
+        }
+        data += std::to_string(number) + " 0 obj\n<</Type /XRef /Size " + std::to_string(number + 1) +
+                " /Index " + index + " /W [1 4 2] /Root 2 0 R /Info 1 0 R" +
+                (previous > 0 ? " /Prev " + std::to_string(previous) : std::string()) +
+                " /Filter /FlateDecode /Length 9 0 R>>\nstream\n" + Deflate(rows) + "\nendstream\nendobj\n";
+        previous = at;
+    }
+    const auto at = static_cast<std::int64_t>(data.size());
+    const std::string past = std::to_string(at + 24 * static_cast<std::int64_t>(ASubsections) + 4096);
+    const std::string line = "9 1\n" + std::string(10 - past.size(), '0') + past + " 00000 n \n";
+    data += "xref\n";
+    data.reserve(data.size() + line.size() * static_cast<std::size_t>(ASubsections) + 200);
+    for (int k = 0; k < ASubsections; ++k)
+        data += line;
+    data += "trailer\n<</Size " + std::to_string(10 + AStreams) + " /Root 2 0 R /Info 1 0 R /Prev " +
+            std::to_string(previous) + ">>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+    return data;
+}
+
+// One cross-reference stream whose /Index lists /Info 1, the catalog 2, the
+// page tree 3 and its page 4 in one run, then ARuns one-row runs of numbers
+// two apart (free rows, the last one the stream itself): /Index alone has
+// 2.3 MB for 262,146 runs.
+inline std::string OneRowIndexRuns(int ARuns)
+{
+    std::int64_t offsets[5] = {};
+    std::string data = OnePageObjects(offsets, "One-row runs");
+    const auto at = static_cast<std::int64_t>(data.size());
+    const int own = 6 + 2 * (ARuns - 1);
+    std::string rows = Row142(0, 0, 0xFFFF);
+    for (int n = 1; n <= 4; ++n)
+        rows += Row142(1, offsets[n], 0);
+    std::string index = "[0 5";
+    for (int k = 0; k < ARuns; ++k) {
+        index += " " + std::to_string(6 + 2 * k) + " 1";
+        rows += k + 1 < ARuns ? Row142(0, 0, 0) : Row142(1, at, 0);
+    }
+    index += "]";
+    const std::string stream = Deflate(rows);
+    data += std::to_string(own) + " 0 obj\n<</Type /XRef /Size " + std::to_string(own + 1) + " /Index " + index +
+            " /W [1 4 2] /Root 2 0 R /Info 1 0 R /Filter /FlateDecode /Length " + std::to_string(stream.size()) +
+            ">>\nstream\n" + stream + "\nendstream\nendobj\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+    return data;
+}
+
+// AStreams cross-reference streams chained by /Prev (/W [1 4 2], no
+// /Index), each inflating to ARowBytes of rows: free rows, but for /Info 1,
+// the catalog 2, the page tree 3 and its page 4 in the newest. 300 streams
+// of 33 MB of rows make a file of 9.7 MB.
+inline std::string RowsOfChainedXRefStreams(int AStreams, std::size_t ARowBytes)
+{
+    std::int64_t offsets[5] = {};
+    std::string data = OnePageObjects(offsets, "Rows of chained streams");
+    const std::size_t rowCount = ARowBytes / 7;
+    std::string rows(rowCount * 7, '\0');
+    const std::string older = Deflate(rows);
+    std::int64_t previous = 0;
+    for (int s = 0; s < AStreams; ++s) {
+        const auto number = static_cast<std::int64_t>(rowCount) + s;
+        const auto at = static_cast<std::int64_t>(data.size());
+        std::string stream;
+        if (s + 1 == AStreams) {
+            for (int n = 1; n <= 4; ++n)
+                rows.replace(7 * static_cast<std::size_t>(n), 7, Row142(1, offsets[n], 0));
+            stream = Deflate(rows);
+        }
+        const std::string& stored = stream.empty() ? older : stream;
+        data += std::to_string(number) + " 0 obj\n<</Type /XRef /Size " + std::to_string(rowCount) +
+                " /W [1 4 2] /Root 2 0 R /Info 1 0 R" +
+                (previous > 0 ? " /Prev " + std::to_string(previous) : std::string()) + " /Length " +
+                std::to_string(stored.size()) + " /Filter /FlateDecode>>\nstream\n" + stored +
+                "\nendstream\nendobj\n";
+        previous = at;
+    }
+    data += "startxref\n" + std::to_string(previous) + "\n%%EOF\n";
+    return data;
+}
+
+// Catalog 1, page tree 2, page 3 and /Info 4 as objects of their own;
+// /Info's eight values objects 20 to 27 in five object streams (10 to 14),
+// each stream its objects followed by 31 MiB of zeros, deflated. In the
+// order the values are read (Title, Author, Subject, Keywords, Creator,
+// Producer, CreationDate, ModDate) they lie in streams 10, 11, 12, 13, 14,
+// 10, 11, 12: a cache of the four streams used last has always just
+// dropped the one the next value needs. About 159 KB.
+inline std::string FiveObjectStreamsOfZeros()
+{
+    std::string data = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::string> rows(30, Row142(0, 0, 0));
+    rows[0] = Row142(0, 0, 0xFFFF);
+    const auto object = [&](int ANumber, const std::string& ABody) {
+        rows[static_cast<std::size_t>(ANumber)] = Row142(1, static_cast<std::int64_t>(data.size()), 0);
+        data += std::to_string(ANumber) + " 0 obj\n" + ABody + "\nendobj\n";
+    };
+    object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    object(2, "<</Type /Pages /Kids [3 0 R] /Count 1>>");
+    object(3, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 200]>>");
+    object(4, "<</Title 20 0 R /Author 21 0 R /Subject 22 0 R /Keywords 23 0 R /Creator 24 0 R /Producer 25 0 R"
+              " /CreationDate 26 0 R /ModDate 27 0 R>>");
+    const char* values[8] = {"(Five streams)", "(Ann)", "(Zeros)", "(cache, order)", "(Writer)", "(Byte by byte)",
+                             "(D:20240102030405Z)", "(D:20240203040506Z)"};
+    for (int stream = 10; stream <= 14; ++stream) {
+        std::string header;
+        std::string body;
+        int count = 0;
+        for (int k = stream - 10; k < 8; k += 5) {
+            rows[static_cast<std::size_t>(20 + k)] = Row142(2, stream, count++);
+            header += std::to_string(20 + k) + " " + std::to_string(body.size()) + " ";
+            body += std::string(values[k]) + "\n";
+        }
+        const std::string stored = Deflate(header + body + std::string(std::size_t(31) << 20, '\0'));
+        rows[static_cast<std::size_t>(stream)] = Row142(1, static_cast<std::int64_t>(data.size()), 0);
+        data += std::to_string(stream) + " 0 obj\n<</Type /ObjStm /N " + std::to_string(count) + " /First " +
+                std::to_string(header.size()) + " /Filter /FlateDecode /Length " + std::to_string(stored.size()) +
+                ">>\nstream\n" + stored + "\nendstream\nendobj\n";
+    }
+    const auto at = static_cast<std::int64_t>(data.size());
+    rows[29] = Row142(1, at, 0);
+    std::string table;
+    for (const std::string& row : rows)
+        table += row;
+    const std::string stream = Deflate(table);
+    data += "29 0 obj\n<</Type /XRef /Size 30 /W [1 4 2] /Root 1 0 R /Info 4 0 R /Filter /FlateDecode /Length " +
+            std::to_string(stream.size()) + ">>\nstream\n" + stream + "\nendstream\nendobj\nstartxref\n" +
+            std::to_string(at) + "\n%%EOF\n";
+    return data;
+}
+
 // What the reader meets every day: APages pages (an object each) in one
 // page tree, /Info and a classic table, and a content stream of the first
 // page that brings the file to about ASize bytes (upper-case letters, so no

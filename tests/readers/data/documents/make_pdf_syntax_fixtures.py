@@ -30,81 +30,13 @@ Run by hand (needs qpdf and poppler-utils); the outputs are committed.
 """
 import os
 import sys
-import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from minimal_pdf import CATALOG, HEAD, PAGE, write_answers  # noqa: E402
+from minimal_pdf import CATALOG, PAGE, Pdf, write_answers  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf-syntax")
 
 PAGES = b"<< /Type /Pages /Kids [%s] /Count %d >>"
-
-
-class Pdf:
-    """A PDF written front to back; objects remember their offsets."""
-
-    def __init__(self):
-        self.data = HEAD
-        self.offsets = {}
-
-    def obj(self, number, body, generation=0):
-        self.offsets[number] = len(self.data)
-        self.data += b"%d %d obj\n" % (number, generation) + body + b"\nendobj\n"
-
-    def stream(self, number, dictionary, stored, length=None):
-        self.offsets[number] = len(self.data)
-        self.data += (b"%d 0 obj\n<< %s /Length %d >>\nstream\n" % (number, dictionary,
-                                                                    len(stored) if length is None else length)
-                      + stored + b"\nendstream\nendobj\n")
-
-    def object_stream(self, number, objects, header=None):
-        """Objects {number: body} deflated in object stream ANumber; the
-        header as written, unless AHeader gives the numbers it lists."""
-        listed = list(objects) if header is None else header
-        head = b""
-        body = b""
-        for listed_number, text in zip(listed, objects.values()):
-            head += b"%d %d " % (listed_number, len(body))
-            body += text + b"\n"
-        self.stream(number, b"/Type /ObjStm /N %d /First %d /Filter /FlateDecode" % (len(objects), len(head)),
-                    zlib.compress(head + body))
-
-    def table(self, rows, trailer):
-        """A classic table of rows {number: (offset, generation, kind)}, one
-        subsection per run of numbers; returns its offset."""
-        at = len(self.data)
-        self.data += b"xref\n"
-        numbers = sorted(rows)
-        k = 0
-        while k < len(numbers):
-            e = k
-            while e + 1 < len(numbers) and numbers[e + 1] == numbers[e] + 1:
-                e += 1
-            self.data += b"%d %d\n" % (numbers[k], e - k + 1)
-            for n in numbers[k:e + 1]:
-                offset, generation, kind = rows[n]
-                self.data += b"%010d %05d %s \n" % (offset, generation, kind)
-            k = e + 1
-        self.data += b"trailer\n" + trailer + b"\n"
-        return at
-
-    def xref_stream(self, number, rows, widths, dictionary, index=None, length_extra=0):
-        """A deflated cross-reference stream of rows [(type, field2,
-        field3)], /W AWidths; ADictionary is written as it stands (with
-        %(index)s and %(length)s for /Index and /Length); returns its
-        offset."""
-        at = len(self.data)
-        self.offsets[number] = at
-        raw = b"".join(b"".join(value.to_bytes(width, "big") for value, width in zip(row, widths) if width)
-                       for row in rows)
-        deflated = zlib.compress(raw)
-        text = dictionary.replace(b"%(length)s", b"%d" % (len(deflated) + length_extra))
-        self.data += b"%d 0 obj\n" % number + text + b"\nstream\n" + deflated + b"\nendstream\nendobj\n"
-        return at
-
-    def end(self, xref):
-        self.data += b"startxref\n%d\n%%%%EOF\n" % xref
-        return self.data
 
 
 def write(name, data):
