@@ -1251,10 +1251,13 @@ bool TPdfObjectStore::StreamData(const TPdfStreamKeys& AKeys, std::uint64_t ASta
     if (!AKeys.Flate)
         return false;
     // What a file may inflate in all: every byte inflated counts, a stream
-    // read again or one that failed included.
+    // read again or one that failed included, and the byte past a stream's
+    // limit that tells it is too long.
     const std::uint64_t allowance = InflateAllowance();
-    const std::uint64_t limit =
-        std::min<std::uint64_t>({kInflateLimit, allowance - std::min(allowance, FInflated), AKeepLimit});
+    const std::uint64_t left = allowance - std::min(allowance, FInflated);
+    if (left == 0)
+        return false;
+    const std::uint64_t limit = std::min<std::uint64_t>({kInflateLimit, left - 1, AKeepLimit});
     std::uint64_t consumed = 0;
     const bool ok = Inflate(AStart, length, limit, AKeys.Expected, AData, consumed);
     ClaimStreamBytes(AStart, consumed);
