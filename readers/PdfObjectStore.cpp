@@ -794,19 +794,52 @@ std::int64_t TPdfObjectStore::ReadStreamSection(std::int64_t AOffset, const TStr
     return trailer.Prev;
 }
 
+namespace {
+
+// The rows a cross-reference stream lists, when its /Index and /Size tell:
+// the counts of its /Index pairs; with one pair, as many as the pair or
+// /Size gives from its first number on; else /Size. Rows past them number
+// no object. AValid false when an /Index pair holds a number no section
+// can list: a negative first number or count, or a sum past the highest
+// object number.
+std::optional<std::uint64_t> ListedRows(const TPdfTrailerKeys& ATrailer, bool& AValid)
+{
+    AValid = true;
+    const std::uint64_t size = ATrailer.Size > 0 ? static_cast<std::uint64_t>(ATrailer.Size) : 0;
+    const auto bySize = [size]() { return size > 0 ? std::optional<std::uint64_t>(size) : std::nullopt; };
+    // Anything but an array counts as no /Index.
+    if (!IsPdfArray(ATrailer.Index))
+        return bySize();
+    std::size_t count = 0;
+    std::int64_t first = 0;
+    std::uint64_t sum = 0;
+    AValid = ForEachPdfInteger(ATrailer.Index, [&](std::int64_t AValue) {
+                 if (count++ % 2 == 0) {
+                     first = AValue;
+                     AValid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1;
+                 } else {
+                     AValid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1 - first;
+                     sum += static_cast<std::uint64_t>(AValue);
+                 }
+                 return AValid;
+             }) &&
+             AValid;
+    if (!AValid)
+        return std::nullopt;
+    if (count >= 4 && count % 2 == 0)
+        return sum;
+    if (count == 2) {
+        const auto from = static_cast<std::uint64_t>(first);
+        const std::uint64_t rows = std::max(sum, size > from ? size - from : 0);
+        return rows > 0 ? std::optional<std::uint64_t>(rows) : std::nullopt;
+    }
+    return bySize();
+}
+
+} // namespace
+
 bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrailer, const TStreamHead& AHead)
 {
-    TPdfStreamKeys keys = ReadStreamKeys(AHead.Dictionary);
-    keys.Expected = 0;
-    if (ATrailer.W.size() == 3 && ATrailer.Size > 0) {
-        std::uint64_t width = keys.Predictor >= 10 ? 1 : 0;
-        for (const std::int32_t w : ATrailer.W)
-            width += static_cast<std::uint64_t>(std::clamp(w, 0, 8));
-        keys.Expected = static_cast<std::uint64_t>(ATrailer.Size) * width;
-    }
-    TBytes& data = ASection.Rows;
-    if (!StreamData(keys, AHead.DataStart, KeptRoom(), data))
-        return false;
     // Three fields of 0 to 8 bytes, else the rows cannot be trusted.
     if (ATrailer.W.size() != 3)
         return false;
@@ -815,12 +848,26 @@ bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrail
             return false;
         ASection.W[k] = ATrailer.W[k];
     }
+    TPdfStreamKeys keys = ReadStreamKeys(AHead.Dictionary);
     // PNG predictors put a filter byte before every row; without a
     // predictor the rows are the fields alone.
     const bool filterBytes = keys.Predictor >= 10;
     ASection.FieldsAt = filterBytes ? 1 : 0;
     ASection.RowWidth = static_cast<std::size_t>(ASection.W[0] + ASection.W[1] + ASection.W[2]) + ASection.FieldsAt;
-    if (ASection.RowWidth == 0 || data.Size() % ASection.RowWidth != 0)
+    if (ASection.RowWidth == 0)
+        return false;
+    bool valid = true;
+    const std::optional<std::uint64_t> listed = ListedRows(ATrailer, valid);
+    if (!valid)
+        return false;
+    // The bytes of the rows the section lists are all it needs: inflating
+    // stops there, and rows that cannot be kept are not inflated at all.
+    const std::uint64_t enough = listed ? *listed * ASection.RowWidth : 0;
+    keys.Expected = enough;
+    TBytes& data = ASection.Rows;
+    if ((listed && enough == 0) || !StreamData(keys, AHead.DataStart, KeptRoom(), data, enough))
+        return false;
+    if (data.Size() < enough && data.Size() % ASection.RowWidth != 0)
         return false;
     if (!filterBytes)
         // A predictor not undone here leaves rows that cannot be read.
@@ -867,49 +914,37 @@ bool TPdfObjectStore::UndoPngPredictor(TSection& ASection)
 void TPdfObjectStore::NumberRows(TSection& ASection, std::string_view AIndex)
 {
     const std::uint64_t rows = ASection.RowTotal();
-    // Anything but an array counts as no /Index.
-    if (!IsPdfArray(AIndex)) {
-        AddRun(ASection, 0, rows, 0);
-        return;
-    }
-    // /Index pairs in turn, the first row of each numbered as it says; with
-    // an odd count or a single pair, all rows from the first number on.
-    // Every pair is checked: a first number and a count that are not
-    // negative, their sum within the numbers objects can have; else the
-    // section lists nothing. The array is walked once, not copied: it may
-    // be long.
+    // /Index pairs in turn (checked when the rows were read), the first row
+    // of each numbered as it says. Without /Index, or with an odd count, the
+    // rows count from 0, with one pair from its first number, on to the
+    // last row. The array is walked once, not copied: it may be long.
     const std::size_t runs = FRuns;
     const std::uint64_t listed = FRowCount;
     std::size_t count = 0;
     std::int64_t first = 0;
     std::int64_t pairFirst = 0;
     std::uint64_t row = 0;
-    bool valid = true;
-    const bool walked = ForEachPdfInteger(AIndex, [&](std::int64_t AValue) {
-        if (count++ % 2 == 0) {
-            valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1;
-            pairFirst = AValue;
-            if (count == 1)
-                first = AValue;
-            return valid;
-        }
-        valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1 - pairFirst;
-        // Pairs past the rows name nothing.
-        if (valid && AValue > 0 && row < rows) {
-            const auto taken = std::min<std::uint64_t>(static_cast<std::uint64_t>(AValue), rows - row);
-            AddRun(ASection, pairFirst, taken, row);
-            row += taken;
-        }
-        return valid;
-    });
-    if (walked && valid && count >= 4 && count % 2 == 0)
+    if (IsPdfArray(AIndex))
+        ForEachPdfInteger(AIndex, [&](std::int64_t AValue) {
+            if (count++ % 2 == 0) {
+                pairFirst = AValue;
+                if (count == 1)
+                    first = AValue;
+            } else if (AValue > 0 && row < rows) {
+                // Pairs past the rows name nothing.
+                const auto taken = std::min<std::uint64_t>(static_cast<std::uint64_t>(AValue), rows - row);
+                AddRun(ASection, pairFirst, taken, row);
+                row += taken;
+            }
+            return true;
+        });
+    if (count >= 4 && count % 2 == 0)
         return;
     ASection.Runs.clear();
     ASection.Ordered = true;
     FRuns = runs;
     FRowCount = listed;
-    if (walked && valid)
-        AddRun(ASection, count == 2 ? first : 0, rows, 0);
+    AddRun(ASection, count == 2 ? first : 0, rows, 0);
 }
 
 void TPdfObjectStore::ApplyTrailer(const TPdfTrailerKeys& ATrailer)
@@ -1116,7 +1151,7 @@ constexpr std::size_t kFirstRoom = 64u * 1024u;
 } // namespace
 
 bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit,
-                              std::uint64_t AExpected, TBytes& AData, std::uint64_t& AConsumed)
+                              std::uint64_t AExpected, bool AEnoughAtLimit, TBytes& AData, std::uint64_t& AConsumed)
 {
     AData.Clear();
     AConsumed = 0;
@@ -1128,8 +1163,9 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
     // points into a buffer that another read may replace.
     std::string input;
     // No more than one byte past the limit: that byte tells the stream is
-    // too long.
-    const std::uint64_t room = ALimit + 1;
+    // too long. Where the limit is all that is needed, inflating stops there.
+    const std::uint64_t room = AEnoughAtLimit ? ALimit : ALimit + 1;
+    bool enough = false;
     // Room for what the stream's dictionary says it holds, no more than the
     // limit or what its stored bytes can give, touched only as it fills;
     // else room that doubles as it fills.
@@ -1176,6 +1212,10 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
         AData.Resize(before + produced);
         FWork += produced;
         FInflated += produced;
+        if (AEnoughAtLimit && AData.Size() == ALimit) {
+            enough = true;
+            break;
+        }
         if (AData.Size() > ALimit) {
             ok = false;
             break;
@@ -1184,7 +1224,8 @@ bool TPdfObjectStore::Inflate(std::uint64_t AStart, std::uint64_t ALength, std::
         if (fed == ALength && z.avail_in == 0 && (status == Z_BUF_ERROR || produced == 0))
             break;
     }
-    AConsumed = fed - z.avail_in;
+    // What was not needed is still this stream's.
+    AConsumed = enough ? ALength : fed - z.avail_in;
     if (!ok)
         AData.Clear();
     // Room the data did not take is given back: the data may be kept for
@@ -1200,7 +1241,7 @@ std::uint64_t TPdfObjectStore::KeptRoom() const
 }
 
 bool TPdfObjectStore::StreamData(const TPdfStreamKeys& AKeys, std::uint64_t AStart, std::uint64_t AKeepLimit,
-                                 TBytes& AData)
+                                 TBytes& AData, std::uint64_t AEnough)
 {
     AData.Clear();
     // A stream's bytes are its own: one that begins among the bytes another
@@ -1235,15 +1276,17 @@ bool TPdfObjectStore::StreamData(const TPdfStreamKeys& AKeys, std::uint64_t ASta
             return false;
     }
     if (!AKeys.Filtered) {
-        if (length > AKeepLimit)
+        // All the stream's bytes are its own, what is needed of them taken.
+        const std::uint64_t take = AEnough > 0 ? std::min(length, AEnough) : length;
+        if (take > AKeepLimit)
             return false;
         if (searched)
-            return AData.Assign(stored);
-        FWork += length;
-        if (!AData.Reserve(static_cast<std::size_t>(length)) ||
-            !FReader.PeekAt(AStart, AData.Data(), static_cast<std::size_t>(length)))
+            return AData.Assign(std::string_view(stored).substr(0, static_cast<std::size_t>(take)));
+        FWork += take;
+        if (!AData.Reserve(static_cast<std::size_t>(take)) ||
+            !FReader.PeekAt(AStart, AData.Data(), static_cast<std::size_t>(take)))
             return false;
-        AData.Resize(static_cast<std::size_t>(length));
+        AData.Resize(static_cast<std::size_t>(take));
         ClaimStreamBytes(AStart, length);
         return true;
     }
@@ -1255,11 +1298,13 @@ bool TPdfObjectStore::StreamData(const TPdfStreamKeys& AKeys, std::uint64_t ASta
     // limit that tells it is too long.
     const std::uint64_t allowance = InflateAllowance();
     const std::uint64_t left = allowance - std::min(allowance, FInflated);
-    if (left == 0)
+    const std::uint64_t space = std::min<std::uint64_t>({kInflateLimit, left, AKeepLimit});
+    // Data that needs more than there is space for is not inflated at all.
+    if (space == 0 || AEnough > space)
         return false;
-    const std::uint64_t limit = std::min<std::uint64_t>({kInflateLimit, left - 1, AKeepLimit});
+    const std::uint64_t limit = AEnough > 0 ? AEnough : space - 1;
     std::uint64_t consumed = 0;
-    const bool ok = Inflate(AStart, length, limit, AKeys.Expected, AData, consumed);
+    const bool ok = Inflate(AStart, length, limit, AKeys.Expected, AEnough > 0, AData, consumed);
     ClaimStreamBytes(AStart, consumed);
     return ok;
 }

@@ -196,8 +196,7 @@ private:
     // The PNG filters of the rows undone; false for a filter PNG does not
     // have.
     static bool UndoPngPredictor(TSection& ASection);
-    // Numbers the rows through /Index; an /Index with a number no section
-    // can list leaves the section listing nothing.
+    // Numbers the rows through /Index.
     void NumberRows(TSection& ASection, std::string_view AIndex);
     void ApplyTrailer(const TPdfTrailerKeys& ATrailer);
     void AddRun(TSection& ASection, std::int64_t AFirst, std::uint64_t ACount, std::uint64_t AAt);
@@ -229,12 +228,17 @@ private:
     // bytes of it (AExpected is what the stream's dictionary leads one to
     // expect), with an inflater of its own; AConsumed tells how many bytes
     // it took.
+    // AEnoughAtLimit: the limit is all that is needed, and inflating stops
+    // there with success.
     bool Inflate(std::uint64_t AStart, std::uint64_t ALength, std::uint64_t ALimit, std::uint64_t AExpected,
-                 TBytes& AData, std::uint64_t& AConsumed);
+                 bool AEnoughAtLimit, TBytes& AData, std::uint64_t& AConsumed);
     // The data of a stream with these keys, starting at AStart, to be kept
     // for the read: inflated under /Filter /FlateDecode, else as stored; at
-    // most AKeepLimit bytes.
-    bool StreamData(const TPdfStreamKeys& AKeys, std::uint64_t AStart, std::uint64_t AKeepLimit, TBytes& AData);
+    // most AKeepLimit bytes. AEnough (0: all) is as much as is needed: the
+    // data stops there, and data that would need more room than is left
+    // is not read.
+    bool StreamData(const TPdfStreamKeys& AKeys, std::uint64_t AStart, std::uint64_t AKeepLimit, TBytes& AData,
+                    std::uint64_t AEnough = 0);
     // What may still be kept inflated.
     std::uint64_t KeptRoom() const;
 

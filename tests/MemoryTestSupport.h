@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <malloc.h>
 #include <functional>
 #include <string>
 #include <sys/resource.h>
@@ -71,6 +72,9 @@ inline TPeakGrowth MeasurePeakGrowthInChild(const std::function<bool()>& AStep, 
             ::setrlimit(RLIMIT_AS, &cap);
         }
 #endif
+        // Memory the allocator keeps from earlier steps of the parent would
+        // hide what this step takes: it goes back to the system first.
+        ::malloc_trim(0);
         // The peak is set back to the present size (Linux 4.0 and later);
         // where that fails the present size is the base, which can only
         // make the growth look larger.
