@@ -375,21 +375,12 @@ std::optional<std::string> PdfStringValue(std::string_view AObject)
 
 std::string DecodePdfName(std::string_view ANameText)
 {
-    const auto hex = [](char C) {
-        if (C >= '0' && C <= '9')
-            return C - '0';
-        if (C >= 'A' && C <= 'F')
-            return C - 'A' + 10;
-        if (C >= 'a' && C <= 'f')
-            return C - 'a' + 10;
-        return -1;
-    };
     std::string name;
     name.reserve(ANameText.size());
     for (std::size_t i = 0; i < ANameText.size(); ++i) {
         const bool escape = ANameText[i] == '#' && i + 2 < ANameText.size();
-        const int high = escape ? hex(ANameText[i + 1]) : -1;
-        const int low = escape ? hex(ANameText[i + 2]) : -1;
+        const int high = escape ? HexDigit(ANameText[i + 1]) : -1;
+        const int low = escape ? HexDigit(ANameText[i + 2]) : -1;
         if (high >= 0 && low >= 0) {
             name += static_cast<char>(high * 16 + low);
             i += 2;

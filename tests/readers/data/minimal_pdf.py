@@ -9,6 +9,7 @@ import zlib
 HEAD = b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n"
 CATALOG = b"<< /Type /Catalog /Pages %d 0 R >>"
 PAGE = b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 200 200] >>"
+PAGES = b"<< /Type /Pages /Kids [%s] /Count %d >>"
 
 
 class Pdf:
@@ -117,3 +118,11 @@ def write_answers(folder, name, info_object, may_refuse=False):
         for args in (["--check"], ["--show-npages"], ["--show-object=%d" % info_object]):
             run = subprocess.run(["qpdf"] + args + [name], cwd=folder, capture_output=True)
             out.write(b"$ qpdf %s\n" % " ".join(args).encode() + run.stdout + run.stderr)
+
+
+def one_page(pdf, info):
+    """Catalog 1, /Info 2 as given, page tree 3 and its page 4."""
+    pdf.obj(1, CATALOG % 3)
+    pdf.obj(2, info)
+    pdf.obj(3, PAGES % (b"4 0 R", 1))
+    pdf.obj(4, PAGE % 3)

@@ -48,25 +48,16 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from minimal_pdf import CATALOG, PAGE, Pdf, write_answers  # noqa: E402
+from minimal_pdf import CATALOG, PAGE, PAGES, Pdf, one_page, write_answers  # noqa: E402
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pdf-bounds")
 
-PAGES = b"<< /Type /Pages /Kids [%s] /Count %d >>"
 INFO = b"<< /Title (%s) /Author (Byte by byte) /Producer (make_pdf_bounds_fixtures.py) >>"
 
 
 def write(name, data):
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
-
-
-def one_page(pdf, info):
-    """Catalog 1, /Info 2 as given, page tree 3 and its page 4."""
-    pdf.obj(1, CATALOG % 3)
-    pdf.obj(2, info)
-    pdf.obj(3, PAGES % (b"4 0 R", 1))
-    pdf.obj(4, PAGE % 3)
 
 
 def classic(info, trailer=b"<< /Size 5 /Root 1 0 R /Info 2 0 R >>"):
