@@ -4,16 +4,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -62,8 +66,18 @@ inline const std::string& TreeOf100kEmptyFiles()
     return tree.Root;
 }
 
-// Runs a tool with its output thrown away; false when it cannot be started.
-inline bool RunTool(std::vector<std::string> AArgs)
+// A tool over a file, its output thrown away: its processor time and peak
+// resident size as the kernel tells them at its end; Started false when
+// it cannot be run. A spawned process starts its peak from this process's
+// peak (they share the memory until the tool is loaded), so that is first
+// set back to this process's present size, which ToolFloorBytes tells.
+struct TToolRun {
+    bool Started = false;
+    double CpuSeconds = 0;
+    std::int64_t PeakBytes = 0;
+};
+
+inline TToolRun RunToolMeasured(std::vector<std::string> AArgs)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -73,12 +87,27 @@ inline bool RunTool(std::vector<std::string> AArgs)
     for (std::string& arg : AArgs)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    TToolRun run;
     if (rc != 0)
-        return false;
+        return run;
     int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) != 127;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
+        return run;
+    run.Started = true;
+    run.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    run.PeakBytes = std::int64_t(usage.ru_maxrss) * 1024;
+    return run;
+}
+
+// Runs a tool with its output thrown away; false when it cannot be started.
+inline bool RunTool(std::vector<std::string> AArgs)
+{
+    return RunToolMeasured(std::move(AArgs)).Started;
 }

@@ -73,6 +73,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -243,9 +245,11 @@ void BM_AddToWindow1M(benchmark::State& AState)
 }
 BENCHMARK(BM_AddToWindow1M)->Arg(1)->Arg(0)->ArgName("preview")->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// An MP3 file: an ID3v2.4 tag whose title is ATitle, then a second of
-// silent MPEG-1 Layer III frames (128 kb/s, 44.1 kHz, 417 bytes each).
-void WriteMP3(const std::string& AFile, const std::string& ATitle)
+// An MP3 file: an ID3v2.4 tag of the text frames given (ID, text), then
+// AFrames silent MPEG-1 Layer III frames (128 kb/s, 44.1 kHz, 417 bytes
+// each).
+void WriteMP3Frames(const std::string& AFile, const std::vector<std::pair<const char*, std::string>>& ATexts,
+                    int AFrames)
 {
     const auto syncSafe = [](std::size_t ASize) {
         std::string bytes(4, '\0');
@@ -253,9 +257,11 @@ void WriteMP3(const std::string& AFile, const std::string& ATitle)
             bytes[static_cast<std::size_t>(i)] = static_cast<char>(ASize & 0x7F);
         return bytes;
     };
-    const std::string frame = "TIT2" + syncSafe(ATitle.size() + 1) + std::string(2, '\0') + '\x03' + ATitle;
-    std::string data = std::string("ID3\x04\x00\x00", 6) + syncSafe(frame.size()) + frame;
-    for (int i = 0; i < 38; ++i) {
+    std::string frames;
+    for (const auto& [id, text] : ATexts)
+        frames += std::string(id) + syncSafe(text.size() + 1) + std::string(2, '\0') + '\x03' + text;
+    std::string data = std::string("ID3\x04\x00\x00", 6) + syncSafe(frames.size()) + frames;
+    for (int i = 0; i < AFrames; ++i) {
         std::string mpeg(417, '\0');
         mpeg[0] = '\xFF';
         mpeg[1] = '\xFB';
@@ -266,7 +272,12 @@ void WriteMP3(const std::string& AFile, const std::string& ATitle)
     std::ofstream(AFile, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
-// Ten MP3 files, with titles of 1 MiB each (ALong) or short ones.
+// A second of sound whose tag holds a title.
+void WriteMP3(const std::string& AFile, const std::string& ATitle)
+{
+    WriteMP3Frames(AFile, {{"TIT2", ATitle}}, 38);
+}
+
 const TStrArray& Songs(bool ALong)
 {
     static const TScratch folder;
@@ -563,31 +574,11 @@ BENCHMARK(BM_SaveFromWindow1M)
 
 namespace {
 
-// An MP3 file like WriteMP3's whose ID3v2.4 tag holds a title, an artist
-// and an album.
+// A short MP3 file whose tag holds a title, an artist and an album.
 void WriteTaggedMP3(const std::string& AFile, const std::string& ATitle, const std::string& AArtist,
                     const std::string& AAlbum)
 {
-    const auto syncSafe = [](std::size_t ASize) {
-        std::string bytes(4, '\0');
-        for (int i = 3; i >= 0; --i, ASize >>= 7)
-            bytes[static_cast<std::size_t>(i)] = static_cast<char>(ASize & 0x7F);
-        return bytes;
-    };
-    const auto frame = [&](const char* AID, const std::string& AText) {
-        return std::string(AID) + syncSafe(AText.size() + 1) + std::string(2, '\0') + '\x03' + AText;
-    };
-    const std::string frames = frame("TIT2", ATitle) + frame("TPE1", AArtist) + frame("TALB", AAlbum);
-    std::string data = std::string("ID3\x04\x00\x00", 6) + syncSafe(frames.size()) + frames;
-    for (int i = 0; i < 4; ++i) {
-        std::string mpeg(417, '\0');
-        mpeg[0] = '\xFF';
-        mpeg[1] = '\xFB';
-        mpeg[2] = '\x90';
-        mpeg[3] = '\x64';
-        data += mpeg;
-    }
-    std::ofstream(AFile, std::ios::binary).write(data.data(), static_cast<std::streamsize>(data.size()));
+    WriteMP3Frames(AFile, {{"TIT2", ATitle}, {"TPE1", AArtist}, {"TALB", AAlbum}}, 4);
 }
 
 // The tags of the home folder's songs.

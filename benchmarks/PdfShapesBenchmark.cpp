@@ -140,46 +140,6 @@ void BM_PdfShape(benchmark::State& AState)
     AState.counters["peak_MB"] = peak.Completed ? double(peak.Bytes) / 1e6 : -1;
 }
 
-// A tool over a file, its output thrown away: its processor time and peak
-// resident size as the kernel tells them at its end; Started false when
-// it cannot be run. A spawned process starts its peak from this process's
-// peak (they share the memory until the tool is loaded), so that is first
-// set back to this process's present size, which ToolFloorBytes tells.
-struct TToolRun {
-    bool Started = false;
-    double CpuSeconds = 0;
-    std::int64_t PeakBytes = 0;
-};
-
-TToolRun RunToolMeasured(std::vector<std::string> AArgs)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (std::string& arg : AArgs)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    TToolRun run;
-    if (rc != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 127)
-        return run;
-    run.Started = true;
-    run.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                     double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.PeakBytes = std::int64_t(usage.ru_maxrss) * 1024;
-    return run;
-}
-
 // This process's resident size, the least a spawned tool's peak can show.
 std::int64_t ToolFloorBytes()
 {

@@ -67,14 +67,6 @@ void GridChooseFormat(Tprog& AProg, std::int32_t AFormat)
     AProg.CreatePreview();
 }
 
-void GridClickHeader(Tprog& AProg, int ASection)
-{
-    QHeaderView* header = AProg.lv_files->horizontalHeader();
-    const QPoint point(header->sectionViewportPosition(ASection) + header->sectionSize(ASection) / 2,
-                       header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-}
-
 // Every cell of the grid as shown (the cells here are short).
 TStrArray2D GridCells(const QAbstractItemModel& AGrid)
 {
@@ -102,8 +94,8 @@ TEST_F(TGridPreviewTest, AStepMakesOnlyTheCellsOnScreen)
     QTableView* grid = prog.grid_preview;
     const std::vector<std::pair<const char*, std::function<void()>>> steps{
         {"XLSX chosen", [&] { GridChooseFormat(prog, sfXLSX); }},
-        {"a click on Name", [&] { GridClickHeader(prog, 0); }},
-        {"a click on Size", [&] { GridClickHeader(prog, 2); }},
+        {"a click on Name", [&] { ClickHeaderSection(prog, 0); }},
+        {"a click on Size", [&] { ClickHeaderSection(prog, 2); }},
         {"a view filter", [&] {
              prog.lv_files->ViewFilters = {{flvColExt, "MP3", flvFilterMatchEqual, true, 0}};
              prog.lv_files->SetFilterOn(true);
@@ -174,7 +166,7 @@ TEST_F(TGridPreviewTest, TheGridShowsTheSpreadsheetTableInEveryShape)
         {"flat without the caption row", [&] { options(false, true, true); }},
         {"sorted by size", [&] {
              options(true, true, true);
-             GridClickHeader(prog, 2);
+             ClickHeaderSection(prog, 2);
          }},
         {"filtered", [&] {
              list.ViewFilters = {{flvColExt, "JPG", flvFilterMatchEqual, true, 0}};
@@ -188,7 +180,7 @@ TEST_F(TGridPreviewTest, TheGridShowsTheSpreadsheetTableInEveryShape)
              options(true, true, true);
              GridSwitchLanguage(prog, 1);
          }},
-        {"grouped, sorted by name", [&] { GridClickHeader(prog, 0); }},
+        {"grouped, sorted by name", [&] { ClickHeaderSection(prog, 0); }},
         {"flat again, in English", [&] {
              prog.SC->ControlValueChanged(279, TSettingsContainerChange{"0", 0, 0});
              GridSwitchLanguage(prog, 0);

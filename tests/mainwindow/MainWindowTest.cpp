@@ -325,11 +325,8 @@ TEST_F(TMainWindowTest, ARefusedPictureNamesItsSizeAndASortDoesNotLayItOutAgain)
         EXPECT_EQ(height, real.Height);
     }
 
-    QHeaderView* header = prog.lv_files->horizontalHeader();
     const auto click = [&](int ASection) {
-        const QPoint point(header->sectionViewportPosition(ASection) + header->sectionSize(ASection) / 2,
-                           header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        ClickHeaderSection(prog, ASection);
         QApplication::processEvents();
     };
     const std::int64_t layouts = prog.lv_files->PictureLayoutCount();
@@ -1611,12 +1608,7 @@ TEST_F(TMainWindowTest, SortingRefreshesThePreview)
         return names;
     };
     EXPECT_EQ(shown(), "b.txt a.txt c.txt ");
-    QHeaderView* header = prog.lv_files->horizontalHeader();
-    const auto click = [&](int ASection) {
-        const QPoint point(header->sectionViewportPosition(ASection) + header->sectionSize(ASection) / 2,
-                           header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    };
+    const auto click = [&](int ASection) { ClickHeaderSection(prog, ASection); };
     std::int32_t builds = prog.PreviewBuildCount();
     std::string before = shown();
     for (const int section : {0, 0, 2, 2}) { // name, name again, size, size again
@@ -1680,7 +1672,6 @@ TEST_F(TMainWindowTest, ASortMakesOnlyThePreviewLinesOnScreen)
     QApplication::processEvents();
     const std::size_t onScreen =
         static_cast<std::size_t>(prog.memo_preview->viewport()->height() / prog.memo_preview->LineHeight() + 2);
-    QHeaderView* header = prog.lv_files->horizontalHeader();
     for (const bool grouped : {false, true}) {
         if (grouped) {
             prog.SC->ControlValueChanged(279, TSettingsContainerChange{"1", 1, 0});
@@ -1689,9 +1680,7 @@ TEST_F(TMainWindowTest, ASortMakesOnlyThePreviewLinesOnScreen)
         ASSERT_EQ(prog.lv_files->IsExportGrouped(), grouped);
         for (const int section : {0, 2}) { // name, size
             const std::uint64_t made = prog.lv_files->ExportRowsMade();
-            const QPoint point(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                               header->height() / 2);
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            ClickHeaderSection(prog, section);
             prog.memo_preview->viewport()->repaint();
             EXPECT_LE(prog.lv_files->ExportRowsMade() - made, 2 * onScreen) << section << " grouped " << grouped;
             std::string text;
@@ -1723,16 +1712,13 @@ TEST_F(TMainWindowTest, ASortWithNamesThatBreakLinesMakesOnlyTheirRowsAndThoseOn
     QApplication::processEvents();
     const std::size_t onScreen =
         static_cast<std::size_t>(prog.memo_preview->viewport()->height() / prog.memo_preview->LineHeight() + 2);
-    QHeaderView* header = prog.lv_files->horizontalHeader();
     for (const std::int32_t format : {sfTXT, sfCSV}) {
         prog.RefreshStorageFormat(format);
         prog.CreatePreview();
         prog.memo_preview->viewport()->repaint();
         for (const int section : {0, 2}) { // name, size
             const std::uint64_t made = prog.lv_files->ExportRowsMade();
-            const QPoint point(header->sectionViewportPosition(section) + header->sectionSize(section) / 2,
-                               header->height() / 2);
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            ClickHeaderSection(prog, section);
             prog.memo_preview->viewport()->repaint();
             EXPECT_LE(prog.lv_files->ExportRowsMade() - made, 2 * onScreen + std::size(breaking))
                 << format << " " << section;

@@ -8,12 +8,15 @@
 #include "foundation/KelFormatSettings.h"
 #include "localization/ProgSprConsts.h"
 #include "localization/SprConsts.h"
+#include "mainwindow/MainWindow.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,6 +83,15 @@ private:
 
 // Lets the layouts settle: a change travels up one level of widgets per
 // posted layout request.
+// A click in the middle of a section of the list's header, as a user sorts.
+inline void ClickHeaderSection(Tprog& AProg, int ASection)
+{
+    QHeaderView* header = AProg.lv_files->horizontalHeader();
+    const QPoint point(header->sectionViewportPosition(ASection) + header->sectionSize(ASection) / 2,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
 inline void SettleLayouts()
 {
     for (int i = 0; i < 20; ++i)
