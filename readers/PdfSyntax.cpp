@@ -70,22 +70,6 @@ std::size_t RegularEnd(std::string_view AText, std::size_t APos)
     return APos;
 }
 
-// Past the literal string opening at APos; npos when it is not closed.
-// Unescaped parentheses inside come in balanced pairs and belong to it.
-std::size_t LiteralStringEnd(std::string_view AText, std::size_t APos)
-{
-    std::size_t depth = 0;
-    for (std::size_t i = APos; i < AText.size(); ++i) {
-        if (AText[i] == '\\')
-            ++i;
-        else if (AText[i] == '(')
-            ++depth;
-        else if (AText[i] == ')' && --depth == 0)
-            return i + 1;
-    }
-    return npos;
-}
-
 // A run of regular characters: an Integer (digits with an optional sign,
 // within 64 bits), a Real (any other number: a sign, then digits with at
 // most one period among them) or a Keyword. One pass over the word.
@@ -151,36 +135,11 @@ TPdfToken TokenAt(std::string_view AText, std::size_t AFrom, std::size_t AEnd)
 
 TPdfToken NextPdfToken(std::string_view AText, std::size_t& APos)
 {
-    const std::size_t from = SkipPdfWhiteSpace(AText, APos);
-    if (from >= AText.size()) {
-        APos = AText.size();
-        return {};
-    }
-    const char c = AText[from];
-    const bool twice = from + 1 < AText.size() && AText[from + 1] == c;
-    std::size_t end = from + 1;
-    if (c == '(') {
-        end = LiteralStringEnd(AText, from);
-    } else if (c == '<' && !twice) {
-        end = AText.find('>', from);
-        if (end != npos)
-            ++end;
-    } else if ((c == '<' || c == '>') && twice) {
-        end = from + 2;
-    } else if (c == '/') {
-        end = RegularEnd(AText, from + 1);
-    } else if (!IsPdfDelimiter(c)) {
-        end = RegularEnd(AText, from);
-    }
-    if (end == npos) {
-        TPdfToken token;
-        token.Kind = TPdfTokenKind::Unclosed;
-        token.Text = AText.substr(from);
-        APos = AText.size();
-        return token;
-    }
-    APos = end;
-    return TokenAt(AText, from, end);
+    TPdfTokenStream tokens(APos);
+    TPdfToken token;
+    tokens.Next(AText, true, token);
+    APos = token.Kind == TPdfTokenKind::End ? AText.size() : tokens.Pos();
+    return token;
 }
 
 bool ReadPdfNumberedKeyword(std::string_view AText, std::size_t& APos, std::string_view AKeyword,
@@ -253,7 +212,7 @@ bool TPdfTokenStream::Next(std::string_view AText, bool AFinal, TPdfToken& AToke
             FState = TState::Between;
         }
         if (FState == TState::Between) {
-            while (FScan < size && IsPdfWhiteSpace(AText[FScan]))
+            while (FScan < size && ClassOf(AText[FScan]) == kWhite)
                 ++FScan;
             if (FScan == size)
                 break;
@@ -266,10 +225,14 @@ bool TPdfTokenStream::Next(std::string_view AText, bool AFinal, TPdfToken& AToke
             FDepth = 0;
             FEscape = false;
         }
-        // Where the token begun at FTokenStart ends, as far as the text shows.
+        // Where the token begun at FTokenStart ends, as far as the text
+        // shows: npos while it may go on, Unclosed when a string does not.
         const char c = AText[FTokenStart];
-        bool whole = true;
+        const bool next = FTokenStart + 1 < size;
+        std::size_t end = npos;
+        bool open = false;
         if (c == '(') {
+            // Unescaped parentheses inside come in balanced pairs.
             if (FScan == FTokenStart) {
                 FDepth = 1;
                 ++FScan;
@@ -284,36 +247,41 @@ bool TPdfTokenStream::Next(std::string_view AText, bool AFinal, TPdfToken& AToke
                 else if (AText[FScan] == ')')
                     --FDepth;
             }
-            whole = FDepth == 0;
-        } else if (c == '<' || c == '>') {
-            if (FTokenStart + 1 >= size) {
-                whole = false;
-            } else if (c == '<' && AText[FTokenStart + 1] != '<') {
-                FScan = std::max(FScan, FTokenStart + 1);
-                while (FScan < size && AText[FScan] != '>')
-                    ++FScan;
-                whole = FScan < size;
-            }
+            open = FDepth > 0;
+            if (!open)
+                end = FScan;
+        } else if (c == '<' && next && AText[FTokenStart + 1] == '<') {
+            end = FTokenStart + 2;
+        } else if (c == '<') {
+            FScan = std::max(FScan, FTokenStart + 1);
+            while (FScan < size && AText[FScan] != '>')
+                ++FScan;
+            open = FScan == size;
+            if (!open)
+                end = FScan + 1;
+        } else if (c == '>') {
+            if (next)
+                end = FTokenStart + (AText[FTokenStart + 1] == '>' ? 2 : 1);
+            else if (AFinal)
+                end = FTokenStart + 1;
         } else if (c == '/' || ClassOf(c) == kRegular) {
             FScan = RegularEnd(AText, std::max(FScan, FTokenStart + 1));
-            whole = FScan < size;
-        }
-        if (!whole) {
-            if (!AFinal)
-                return false;
-            // The text ends inside the token, for good.
-            std::size_t pos = FTokenStart;
-            AToken = NextPdfToken(AText, pos);
-            FPos = FScan = pos;
-            FState = TState::Between;
-            return true;
-        }
-        std::size_t end = FScan;
-        if (c == '<' || c == '>')
-            end = AText[FTokenStart + 1] == c ? FTokenStart + 2 : (c == '<' ? FScan + 1 : FTokenStart + 1);
-        else if (c != '(' && c != '/' && ClassOf(c) != kRegular)
+            if (FScan < size || AFinal)
+                end = FScan;
+        } else {
             end = FTokenStart + 1;
-        AToken = TokenAt(AText, FTokenStart, end);
+        }
+        if (end == npos) {
+            if (!open || !AFinal)
+                return false;
+            // The text ends inside a string, for good.
+            AToken = {};
+            AToken.Kind = TPdfTokenKind::Unclosed;
+            AToken.Text = AText.substr(FTokenStart);
+            end = size;
+        } else {
+            AToken = TokenAt(AText, FTokenStart, end);
+        }
         FPos = FScan = end;
         FState = TState::Between;
         return true;
