@@ -784,8 +784,7 @@ std::int64_t TPdfObjectStore::ReadStreamSection(std::int64_t AOffset, const TStr
     const TPdfTrailerKeys trailer = ReadTrailerKeys(AHead.Dictionary);
     ApplyTrailer(trailer);
     // Rows that cannot be read are not kept.
-    if (ReadRows(section, trailer, AHead))
-        NumberRows(section, trailer.Index);
+    ReadRows(section, trailer, AHead);
     if (section.Runs.empty())
         section.Rows.Clear();
     OrderRuns(section);
@@ -794,49 +793,58 @@ std::int64_t TPdfObjectStore::ReadStreamSection(std::int64_t AOffset, const TStr
     return trailer.Prev;
 }
 
-namespace {
+// What a cross-reference stream's /Index says of its rows. Every pair is
+// checked: a first number and a count that are not negative, their sum
+// within the numbers objects can have. Anything but an array counts as no
+// /Index.
+struct TPdfObjectStore::TIndexShape {
+    bool Valid = true;
+    // Two pairs or more: the rows are numbered pair by pair. Else (no
+    // /Index, one pair or an odd count) they are numbered on from First.
+    bool Pairs = false;
+    std::int64_t First = 0;
+    // The rows the section lists, when /Index and /Size tell: the counts of
+    // the pairs; with one pair, as many as the pair or /Size gives from its
+    // first number on; else /Size. Rows past them number no object.
+    std::optional<std::uint64_t> Listed;
 
-// The rows a cross-reference stream lists, when its /Index and /Size tell:
-// the counts of its /Index pairs; with one pair, as many as the pair or
-// /Size gives from its first number on; else /Size. Rows past them number
-// no object. AValid false when an /Index pair holds a number no section
-// can list: a negative first number or count, or a sum past the highest
-// object number.
-std::optional<std::uint64_t> ListedRows(const TPdfTrailerKeys& ATrailer, bool& AValid)
-{
-    AValid = true;
-    const std::uint64_t size = ATrailer.Size > 0 ? static_cast<std::uint64_t>(ATrailer.Size) : 0;
-    const auto bySize = [size]() { return size > 0 ? std::optional<std::uint64_t>(size) : std::nullopt; };
-    // Anything but an array counts as no /Index.
-    if (!IsPdfArray(ATrailer.Index))
-        return bySize();
-    std::size_t count = 0;
-    std::int64_t first = 0;
-    std::uint64_t sum = 0;
-    AValid = ForEachPdfInteger(ATrailer.Index, [&](std::int64_t AValue) {
-                 if (count++ % 2 == 0) {
-                     first = AValue;
-                     AValid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1;
-                 } else {
-                     AValid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1 - first;
-                     sum += static_cast<std::uint64_t>(AValue);
-                 }
-                 return AValid;
-             }) &&
-             AValid;
-    if (!AValid)
-        return std::nullopt;
-    if (count >= 4 && count % 2 == 0)
-        return sum;
-    if (count == 2) {
-        const auto from = static_cast<std::uint64_t>(first);
-        const std::uint64_t rows = std::max(sum, size > from ? size - from : 0);
-        return rows > 0 ? std::optional<std::uint64_t>(rows) : std::nullopt;
+    static TIndexShape Of(const TPdfTrailerKeys& ATrailer)
+    {
+        TIndexShape shape;
+        const std::uint64_t size = ATrailer.Size > 0 ? static_cast<std::uint64_t>(ATrailer.Size) : 0;
+        if (size > 0)
+            shape.Listed = size;
+        if (!IsPdfArray(ATrailer.Index))
+            return shape;
+        std::size_t count = 0;
+        std::int64_t first = 0;
+        std::uint64_t sum = 0;
+        shape.Valid = ForEachPdfInteger(ATrailer.Index, [&](std::int64_t AValue) {
+                          if (count++ % 2 == 0) {
+                              first = AValue;
+                              shape.Valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1;
+                              if (count == 1)
+                                  shape.First = AValue;
+                          } else {
+                              shape.Valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1 - first;
+                              sum += static_cast<std::uint64_t>(AValue);
+                          }
+                          return shape.Valid;
+                      }) &&
+                      shape.Valid;
+        shape.Pairs = count >= 4 && count % 2 == 0;
+        if (shape.Pairs) {
+            shape.Listed = sum;
+        } else if (count == 2) {
+            const auto from = static_cast<std::uint64_t>(shape.First);
+            const std::uint64_t rows = std::max(sum, size > from ? size - from : 0);
+            shape.Listed = rows > 0 ? std::optional<std::uint64_t>(rows) : std::nullopt;
+        } else {
+            shape.First = 0;
+        }
+        return shape;
     }
-    return bySize();
-}
-
-} // namespace
+};
 
 bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrailer, const TStreamHead& AHead)
 {
@@ -856,12 +864,12 @@ bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrail
     ASection.RowWidth = static_cast<std::size_t>(ASection.W[0] + ASection.W[1] + ASection.W[2]) + ASection.FieldsAt;
     if (ASection.RowWidth == 0)
         return false;
-    bool valid = true;
-    const std::optional<std::uint64_t> listed = ListedRows(ATrailer, valid);
-    if (!valid)
+    const TIndexShape index = TIndexShape::Of(ATrailer);
+    if (!index.Valid)
         return false;
     // The bytes of the rows the section lists are all it needs: inflating
     // stops there, and rows that cannot be kept are not inflated at all.
+    const std::optional<std::uint64_t> listed = index.Listed;
     const std::uint64_t enough = listed ? *listed * ASection.RowWidth : 0;
     keys.Expected = enough;
     TBytes& data = ASection.Rows;
@@ -869,10 +877,11 @@ bool TPdfObjectStore::ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrail
         return false;
     if (data.Size() < enough && data.Size() % ASection.RowWidth != 0)
         return false;
-    if (!filterBytes)
-        // A predictor not undone here leaves rows that cannot be read.
-        return keys.Predictor <= 1;
-    return UndoPngPredictor(ASection);
+    // A predictor not undone here leaves rows that cannot be read.
+    if (filterBytes ? !UndoPngPredictor(ASection) : keys.Predictor > 1)
+        return false;
+    NumberRows(ASection, ATrailer.Index, index);
+    return true;
 }
 
 bool TPdfObjectStore::UndoPngPredictor(TSection& ASection)
@@ -911,40 +920,29 @@ bool TPdfObjectStore::UndoPngPredictor(TSection& ASection)
     return true;
 }
 
-void TPdfObjectStore::NumberRows(TSection& ASection, std::string_view AIndex)
+void TPdfObjectStore::NumberRows(TSection& ASection, std::string_view AIndex, const TIndexShape& AShape)
 {
     const std::uint64_t rows = ASection.RowTotal();
-    // /Index pairs in turn (checked when the rows were read), the first row
-    // of each numbered as it says. Without /Index, or with an odd count, the
-    // rows count from 0, with one pair from its first number, on to the
-    // last row. The array is walked once, not copied: it may be long.
-    const std::size_t runs = FRuns;
-    const std::uint64_t listed = FRowCount;
-    std::size_t count = 0;
-    std::int64_t first = 0;
-    std::int64_t pairFirst = 0;
-    std::uint64_t row = 0;
-    if (IsPdfArray(AIndex))
-        ForEachPdfInteger(AIndex, [&](std::int64_t AValue) {
-            if (count++ % 2 == 0) {
-                pairFirst = AValue;
-                if (count == 1)
-                    first = AValue;
-            } else if (AValue > 0 && row < rows) {
-                // Pairs past the rows name nothing.
-                const auto taken = std::min<std::uint64_t>(static_cast<std::uint64_t>(AValue), rows - row);
-                AddRun(ASection, pairFirst, taken, row);
-                row += taken;
-            }
-            return true;
-        });
-    if (count >= 4 && count % 2 == 0)
+    if (!AShape.Pairs) {
+        AddRun(ASection, AShape.First, rows, 0);
         return;
-    ASection.Runs.clear();
-    ASection.Ordered = true;
-    FRuns = runs;
-    FRowCount = listed;
-    AddRun(ASection, count == 2 ? first : 0, rows, 0);
+    }
+    // /Index pairs in turn, the first row of each numbered as it says. The
+    // array is walked, not copied: it may be long.
+    std::uint64_t row = 0;
+    std::int64_t first = 0;
+    std::size_t k = 0;
+    ForEachPdfInteger(AIndex, [&](std::int64_t AValue) {
+        if (k++ % 2 == 0) {
+            first = AValue;
+        } else if (AValue > 0) {
+            const auto taken = std::min<std::uint64_t>(static_cast<std::uint64_t>(AValue), rows - row);
+            AddRun(ASection, first, taken, row);
+            row += taken;
+        }
+        // Pairs past the rows name nothing.
+        return row < rows;
+    });
 }
 
 void TPdfObjectStore::ApplyTrailer(const TPdfTrailerKeys& ATrailer)

@@ -166,6 +166,7 @@ private:
     struct TObjectStream;
     struct TStreamHead;
     struct TSectionText;
+    struct TIndexShape;
     class TBytes;
 
     // Appends up to ACount bytes at APos to AText; the number appended. A
@@ -190,14 +191,15 @@ private:
     TSectionText ReadSectionText(std::int64_t AOffset);
     std::int64_t ReadTable(const TSectionText& AText, std::int64_t AOffset);
     std::int64_t ReadStreamSection(std::int64_t AOffset, const TStreamHead& AHead);
-    // A cross-reference stream's rows inflated, checked against /W and
-    // their predictor undone; false when they cannot be read.
+    // A cross-reference stream's rows inflated as far as it lists them,
+    // checked against /W, their predictor undone and numbered; false when
+    // they cannot be read.
     bool ReadRows(TSection& ASection, const TPdfTrailerKeys& ATrailer, const TStreamHead& AHead);
     // The PNG filters of the rows undone; false for a filter PNG does not
     // have.
     static bool UndoPngPredictor(TSection& ASection);
-    // Numbers the rows through /Index.
-    void NumberRows(TSection& ASection, std::string_view AIndex);
+    // Numbers the rows as /Index, of this shape, says.
+    void NumberRows(TSection& ASection, std::string_view AIndex, const TIndexShape& AShape);
     void ApplyTrailer(const TPdfTrailerKeys& ATrailer);
     void AddRun(TSection& ASection, std::int64_t AFirst, std::uint64_t ACount, std::uint64_t AAt);
     // Sorts a section's runs and keeps each number in the first run that
