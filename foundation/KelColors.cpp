@@ -1,17 +1,8 @@
 #include "foundation/KelColors.h"
 
-namespace {
+#include "foundation/KelBasic.h"
 
-int HexDigit(char AChar)
-{
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    return -1;
-}
+namespace {
 
 std::string WithoutHash(std::string_view AText)
 {

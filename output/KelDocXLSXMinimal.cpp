@@ -1,5 +1,6 @@
 #include "output/KelDocXLSXMinimal.h"
 
+#include "foundation/KelBasic.h"
 #include "foundation/KelBasicFormat.h"
 
 #include <algorithm>
@@ -19,18 +20,13 @@ constexpr const char* kWorksheetType = "http://schemas.openxmlformats.org/office
 constexpr const char* kStylesType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 constexpr const char* kSheetMainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 
-bool IsHexDigit(char AChar)
-{
-    return (AChar >= '0' && AChar <= '9') || (AChar >= 'A' && AChar <= 'F') || (AChar >= 'a' && AChar <= 'f');
-}
-
 // "_x", one to four hexadecimal digits and "_" starting at APos.
 bool EscapeLikeRunAt(std::string_view AText, std::size_t APos)
 {
     if (AText.size() - APos < 4 || AText[APos] != '_' || AText[APos + 1] != 'x')
         return false;
     std::size_t i = APos + 2;
-    while (i < AText.size() && i - APos - 2 < 4 && IsHexDigit(AText[i]))
+    while (i < AText.size() && i - APos - 2 < 4 && HexDigit(AText[i]) >= 0)
         ++i;
     return i > APos + 2 && i < AText.size() && AText[i] == '_';
 }

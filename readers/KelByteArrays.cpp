@@ -4,17 +4,6 @@
 #include "foundation/KelTextFiles.h"
 #include "readers/KelByteReader.h"
 
-int HexDigit(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    return -1;
-}
-
 namespace {
 
 // A piece as a hexadecimal number (optional sign as integer conversion takes

@@ -2,6 +2,8 @@
 // for the PDF reader's strings and inflated streams. No state; any thread.
 #pragma once
 
+#include "foundation/KelBasic.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,8 +17,6 @@ using TByteArr = std::vector<std::uint8_t>;
 // no hexadecimal number). Without: one byte per pair of digits, an invalid
 // pair giving 0 and a last odd digit ignored.
 TByteArr HexToBytes(std::string_view AHex, std::string_view ASeparator);
-// The value of one hexadecimal digit; -1 for any other character.
-int HexDigit(char C);
 std::string BytesToString(const TByteArr& ABytes);
 // 1200 (FF FE), 1201 (FE FF), 65001 (EF BB BF) or 0.
 std::int32_t GetBOMCodePage(const TByteArr& ABytes);

@@ -199,14 +199,6 @@ char LowerAscii(char C)
     return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
 }
 
-int HexValue(char C)
-{
-    if (IsAsciiDigit(C))
-        return C - '0';
-    const char lower = LowerAscii(C);
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
 // Whether AText holds the lower-case name ALowerName at APos in any letter
 // case, followed by white space, "/" or ">". At the end of the text it is no
 // end tag yet: "</title" there is text.
@@ -268,7 +260,7 @@ bool ReadNumber(std::string_view AText, std::size_t& APos, char32_t& AValue)
     const std::size_t digits = p;
     std::uint32_t value = 0;
     for (; p < AText.size(); ++p) {
-        const int digit = hex ? HexValue(AText[p]) : (IsAsciiDigit(AText[p]) ? AText[p] - '0' : -1);
+        const int digit = hex ? HexDigit(AText[p]) : (IsAsciiDigit(AText[p]) ? AText[p] - '0' : -1);
         if (digit < 0)
             break;
         // Any number past the last code point reads as that: no overflow.
