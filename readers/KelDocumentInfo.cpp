@@ -262,15 +262,6 @@ const TWebEncoding* DeclaredHtmlEncoding(std::string_view AText)
 
 // --- RTF text ----------------------------------------------------------------------
 
-// The character at APos follows an odd run of backslashes: \{, \} or \\.
-bool RtfEscaped(std::string_view AText, std::size_t APos)
-{
-    std::size_t run = 0;
-    while (run < APos && AText[APos - 1 - run] == '\\')
-        ++run;
-    return run % 2 == 1;
-}
-
 // One token of RTF. A control word runs from the backslash over its letters
 // and an optional signed number to the first other character, and eats one
 // blank after it; a control symbol is a backslash and one other character;
@@ -284,11 +275,13 @@ struct TRtfToken {
     bool HasParam = false;     // Word: a number that fits 32 bits
     std::int32_t Param = 0;
     char Char = 0; // Symbol: the character after the backslash; Hex, Byte: the byte
+    std::size_t End = 0; // past the token in the text
 };
 
 class TRtfTokenizer {
 public:
-    explicit TRtfTokenizer(std::string_view AText) : FText(AText) {}
+    // AStop, when set, ends a long read with EReadCanceled.
+    TRtfTokenizer(std::string_view AText, const std::atomic<bool>* AStop) : FText(AText), FStop(AStop) {}
 
     TRtfToken Next()
     {
@@ -310,6 +303,18 @@ public:
 
 private:
     TRtfToken Read()
+    {
+        TRtfToken token = ReadToken();
+        token.End = FPos;
+        if (++FRead % kStopCheckTokens == 0 && FStop != nullptr && FStop->load(std::memory_order_relaxed))
+            throw EReadCanceled("Reading the document was stopped");
+        return token;
+    }
+
+    // Tokens read between two looks at the stop flag.
+    static constexpr std::uint64_t kStopCheckTokens = 65536;
+
+    TRtfToken ReadToken()
     {
         TRtfToken token;
         const std::size_t n = FText.size();
@@ -369,6 +374,8 @@ private:
     }
 
     std::string_view FText;
+    const std::atomic<bool>* FStop;
+    std::uint64_t FRead = 0;
     std::size_t FPos = 0;
     TRtfToken FPeeked;
     bool FHasPeeked = false;
@@ -408,18 +415,46 @@ std::string AppleMacRoman(const std::string& AGlibc)
     return result;
 }
 
-// Bytes in a Windows code page (10000: Mac Roman), as UTF-8.
-std::string RtfBytesToUtf8(const std::string& ABytes, std::int32_t ACodePage)
-{
-    if (ACodePage == 65001 && IsValidUtf8(ABytes))
-        return ABytes;
-    std::string name = ACodePage == 10000 ? std::string("MACINTOSH") : "CP" + std::to_string(ACodePage);
-    std::string result;
-    if (ACodePage > 0 && PlatformCodePageToUtf8(ABytes, name.c_str(), result))
-        return ACodePage == 10000 ? AppleMacRoman(result) : result;
-    PlatformCodePageToUtf8(ABytes, "CP1252", result);
-    return result;
-}
+// The code-page decoders of one read, each made when its code page is
+// first met: a property's bytes are decoded as they come, without setting
+// up iconv anew for every piece.
+class TRtfDecoders {
+public:
+    // Bytes in a Windows code page (10000: Mac Roman, 65001: UTF-8, whose
+    // invalid bytes become U+FFFD), appended as UTF-8; a code page iconv
+    // does not know is read as Windows-1252.
+    void Append(std::string_view ABytes, std::int32_t ACodePage, std::string& AText)
+    {
+        std::string text;
+        TPlatformCodePageDecoder& decoder = For(ACodePage);
+        decoder.Decode(ABytes, text);
+        decoder.Finish(text);
+        AText += ACodePage == 10000 ? AppleMacRoman(text) : text;
+    }
+
+private:
+    // A file names few code pages; one that names many reuses the slots.
+    static constexpr std::size_t kKept = 8;
+
+    TPlatformCodePageDecoder& For(std::int32_t ACodePage)
+    {
+        for (auto& [page, decoder] : FDecoders)
+            if (page == ACodePage)
+                return *decoder;
+        const std::string name = ACodePage == 10000   ? std::string("MACINTOSH")
+                                 : ACodePage == 65001 ? std::string("UTF-8")
+                                                      : "CP" + std::to_string(ACodePage);
+        auto decoder = std::make_unique<TPlatformCodePageDecoder>(ACodePage > 0 ? name.c_str() : "CP1252");
+        if (!decoder->Valid())
+            decoder = std::make_unique<TPlatformCodePageDecoder>("CP1252");
+        if (FDecoders.size() >= kKept)
+            FDecoders.erase(FDecoders.begin());
+        FDecoders.emplace_back(ACodePage, std::move(decoder));
+        return *FDecoders.back().second;
+    }
+
+    std::vector<std::pair<std::int32_t, std::unique_ptr<TPlatformCodePageDecoder>>> FDecoders;
+};
 
 // The characters of control words and symbols that stand for one.
 struct TRtfSpecialWord {
@@ -438,6 +473,8 @@ constexpr TRtfSpecialWord kRtfSpecialWords[] = {
 // either end, are no part of it.
 class TRtfTextValue {
 public:
+    explicit TRtfTextValue(TRtfDecoders& ADecoders) : FDecoders(ADecoders) {}
+
     void Raw(char AByte, std::int32_t ACodePage)
     {
         if (static_cast<unsigned char>(AByte) < 33) {
@@ -479,7 +516,7 @@ public:
     {
         const char32_t unit = static_cast<char32_t>(AParam < 0 ? AParam + 65536 : AParam) & 0xFFFF;
         if (unit >= 0xDC00 && unit <= 0xDFFF && FHighSurrogate != 0) {
-            FlushBytes();
+            // No byte waits behind a high surrogate: a byte flushes it.
             Utf8Append(FText, 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (unit - 0xDC00));
             FHighSurrogate = 0;
             FKeepEnd = FText.size();
@@ -506,7 +543,7 @@ private:
     {
         if (FBytes.empty())
             return;
-        FText += RtfBytesToUtf8(FBytes, FBytesCodePage);
+        FDecoders.Append(FBytes, FBytesCodePage, FText);
         FBytes.clear();
         FKeepEnd = FText.size();
     }
@@ -526,6 +563,7 @@ private:
         FlushSurrogate();
     }
 
+    TRtfDecoders& FDecoders;
     std::string FText;
     std::string FBytes;
     std::int32_t FBytesCodePage = 0;
@@ -585,15 +623,22 @@ public:
     // ARawCodePage: the code page of bytes written as they are; 0: the
     // document's.
     TRtfPropertyReader(TDocumentInfo& AInfo, std::string_view AText, std::int32_t ARawCodePage)
-        : FInfo(AInfo), FTokens(AText), FRawCodePage(ARawCodePage)
+        : FInfo(AInfo), FTokens(AText, AInfo.Stop), FRawCodePage(ARawCodePage)
     {
     }
 
     // Looks for the information group, noting the document's code page and
-    // \uc on the way, and reads it. False when there is none.
+    // \uc on the way, and reads it. False when there is none; then
+    // FirstDoubleClose tells where the first "}}" ended.
     bool ReadInformationGroup()
     {
+        std::size_t closeEnd = std::string_view::npos;
         for (TRtfToken token = FTokens.Next(); token.Kind != TRtfTokenKind::End; token = FTokens.Next()) {
+            if (token.Kind == TRtfTokenKind::Close && FirstDoubleClose == std::string_view::npos) {
+                if (closeEnd + 1 == token.End)
+                    FirstDoubleClose = token.End;
+                closeEnd = token.End;
+            }
             if (token.Kind == TRtfTokenKind::Open) {
                 OpenGroup();
                 const TRtfToken& first = FTokens.Peek();
@@ -613,6 +658,8 @@ public:
 
     // Reads every property group of the text.
     void ReadAll() { ReadGroups(0); }
+
+    std::size_t FirstDoubleClose = std::string_view::npos;
 
 private:
     // The groups up to the end of the one at AStopDepth (0: the text's end).
@@ -801,6 +848,7 @@ private:
     {
         if (FUprDepth == 0)
             return true;
+        static_assert(std::size(kRtfProperties) <= 32, "one bit a property");
         const std::uint32_t bit = 1u << (&AProperty - kRtfProperties);
         if (FUdDepth != 0) {
             FUnicodeSet |= bit;
@@ -819,7 +867,7 @@ private:
             std::size_t& Nesting;
             ~TLeave() { --Nesting; }
         } leave{FPropertyNesting};
-        TRtfTextValue value;
+        TRtfTextValue value(FDecoders);
         const std::size_t depth = FDepth;
         const std::int32_t rawCodePage = FRawCodePage != 0 ? FRawCodePage : FCodePage;
         for (TRtfToken token = FTokens.Next(); token.Kind != TRtfTokenKind::End; token = FTokens.Next()) {
@@ -879,13 +927,21 @@ private:
             const TRtfTokenKind kind = FTokens.Peek().Kind;
             if (kind == TRtfTokenKind::End || kind == TRtfTokenKind::Open || kind == TRtfTokenKind::Close)
                 return;
-            FTokens.Next();
+            const TRtfToken token = FTokens.Next();
+            // In a file written as UTF-8 a raw character is one however many
+            // bytes it takes.
+            if (token.Kind == TRtfTokenKind::Byte && FRawCodePage == 65001)
+                while (FTokens.Peek().Kind == TRtfTokenKind::Byte &&
+                       (static_cast<unsigned char>(FTokens.Peek().Char) & 0xC0) == 0x80 &&
+                       (static_cast<unsigned char>(token.Char) & 0xC0) == 0xC0)
+                    FTokens.Next();
         }
     }
 
     TDocumentInfo& FInfo;
     TRtfTokenizer FTokens;
     std::int32_t FRawCodePage;
+    TRtfDecoders FDecoders;
     std::int32_t FCodePage = 1252;
     std::vector<std::int32_t> FFallbacks{1};
     std::size_t FDeeper = 0; // groups past kMaxRtfUcDepth, which keep the count they start with
@@ -1015,15 +1071,13 @@ void TDocumentInfo::ReadRTFText(const std::string& ABytes)
         text = decoded;
         rawCodePage = 65001;
     }
-    if (TRtfPropertyReader(*this, text, rawCodePage).ReadInformationGroup())
+    TRtfPropertyReader reader(*this, text, rawCodePage);
+    if (reader.ReadInformationGroup())
         return;
     // Without an information group only what comes before the first "}}"
     // counts, and nothing without one.
-    std::size_t close = text.find("}}");
-    while (close != std::string_view::npos && RtfEscaped(text, close))
-        close = text.find("}}", close + 1);
-    if (close != std::string_view::npos)
-        TRtfPropertyReader(*this, text.substr(0, close + 2), rawCodePage).ReadAll();
+    if (reader.FirstDoubleClose != std::string_view::npos)
+        TRtfPropertyReader(*this, text.substr(0, reader.FirstDoubleClose), rawCodePage).ReadAll();
 }
 
 void TDocumentInfo::ReadHTMLText(const std::string& AText)

@@ -2,6 +2,7 @@
 // make_document_fixtures.sh), checked against what pdfinfo, qpdf and exiftool
 // report for them. Values the reader keeps as written (dates in the file's
 // notation) are said so where they differ from the tools' decoding.
+#include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
 #include "output/KelZIPObjects.h"
 #include "readers/KelByteReader.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -1100,6 +1102,20 @@ TEST(DocumentInfo, RtfInformationGroupsAtTheEdges)
     }
 }
 
+TEST(DocumentInfo, StopEndsALongRtfRead)
+{
+    std::atomic<bool> stop{true};
+    TDocumentInfo doc;
+    doc.Stop = &stop;
+    std::string text = "{\\rtf1\\ansi{\\info{\\title ";
+    for (int k = 0; k < 100000; ++k)
+        text += "a ";
+    EXPECT_THROW(doc.ReadRTFText(text + "}}}"), EReadCanceled);
+    stop = false;
+    doc.ReadRTFText(text + "}}}");
+    EXPECT_EQ(doc.MetaTitle.size(), 199999u);
+}
+
 TEST(DocumentInfo, RtfTextByTheFormatsRules)
 {
     // The titles and authors as LibreOffice reads these information groups
@@ -1141,6 +1157,11 @@ TEST(DocumentInfo, RtfTextByTheFormatsRules)
         EXPECT_EQ(doc.MetaTitle, c.Title);
         EXPECT_EQ(doc.MetaAuthor, c.Author);
     }
+    // A file written as UTF-8, with its mark: the fallback of a \uN is one
+    // character however many bytes it takes.
+    TDocumentInfo marked;
+    marked.ReadRTFText("\xEF\xBB\xBF{\\rtf1\\ansi{\\info{\\title \\u233 \xC3\xA9x}}}");
+    EXPECT_EQ(marked.MetaTitle, "\xC3\xA9x");
 }
 
 TEST(DocumentInfo, HtmlCharsetDeclarations)
