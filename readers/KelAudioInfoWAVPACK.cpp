@@ -201,10 +201,13 @@ bool TWavePackTag::ReadRiffHeader(TByteReader& AReader, std::uint64_t AStart)
             Encoder = RiffModeText(bits, flags);
             // No rate, no duration: nothing is guessed.
             Duration = SampleRate > 0 ? double(Samples) / SampleRate : 0;
-            // A tag in front of the stream is no part of it; one at the end counts.
-            if (Duration > 0)
-                Bitrate = RoundToInt32OrZero(
-                    double(FileSize - std::int64_t(AStart) - std::int64_t(LoadU32LE(wv + 4))) * 8.0 / Duration);
+            // A tag in front of the stream is no part of it; one at the end
+            // counts. A block larger than the stream's bytes leaves the rate of
+            // the "fmt " chunk.
+            const std::int64_t stream = FileSize - std::int64_t(AStart);
+            const std::int64_t block = LoadU32LE(wv + 4);
+            if (Duration > 0 && block <= stream)
+                Bitrate = RoundToInt32OrZero(double(stream - block) * 8.0 / Duration);
             break;
         } else {
             break;

@@ -142,8 +142,11 @@ TEST(WavPack, RiffModeTexts)
         EXPECT_EQ(TWavePackTag::RiffModeText(c.Bits, c.Flags), c.Text) << c.Bits << " " << c.Flags;
     // The old RIFF-wrapped layout: "fmt " figures, then the header in "data".
     const std::string fmt = LE16(1) + LE16(2) + WavPackLE32(44100) + WavPackLE32(176400) + LE16(4) + LE16(16);
-    const std::string wv = "wvpk" + WavPackLE32(1000) + LE16(3) + LE16(2) + LE16(0x10) + LE16(0) + WavPackLE32(441000) +
-                           std::string(16, '\0');
+    const auto header = [](std::uint32_t ABlockSize) {
+        return "wvpk" + WavPackLE32(ABlockSize) + LE16(3) + LE16(2) + LE16(0x10) + LE16(0) + WavPackLE32(441000) +
+               std::string(16, '\0');
+    };
+    const std::string wv = header(20);
     const std::string bytes = "RIFF" + WavPackLE32(0) + "WAVE" + "fmt " + WavPackLE32(16) + fmt + "data" + WavPackLE32(36) + wv;
     TByteReader reader(bytes);
     TWavePackTag tag;
@@ -152,7 +155,7 @@ TEST(WavPack, RiffModeTexts)
     EXPECT_EQ(tag.Encoder, "5-bit lossy high");
     EXPECT_EQ(tag.GetChannels(), aicStereo);
     EXPECT_DOUBLE_EQ(tag.Duration, 10.0);
-    EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint((double(bytes.size()) - 1000) * 8 / 10)));
+    EXPECT_EQ(tag.Bitrate, std::int32_t(std::nearbyint((double(bytes.size()) - 20) * 8 / 10)));
     // The same behind an ID3v2 tag: the same figures, its bytes are no
     // part of the stream's.
     const std::string tagged = ID3v2(3, std::string(3000, '\0')) + bytes;
@@ -163,6 +166,15 @@ TEST(WavPack, RiffModeTexts)
     EXPECT_EQ(behind.Encoder, "5-bit lossy high");
     EXPECT_DOUBLE_EQ(behind.Duration, 10.0);
     EXPECT_EQ(behind.Bitrate, tag.Bitrate);
+    // A block larger than the file leaves the rate the "fmt " chunk gives
+    // (176,400 bytes a second), never a negative one.
+    const std::string huge = "RIFF" + WavPackLE32(0) + "WAVE" + "fmt " + WavPackLE32(16) + fmt + "data" +
+                             WavPackLE32(36) + header(0xF0000000);
+    TByteReader hugeReader(huge);
+    TWavePackTag hugeBlock;
+    ASSERT_TRUE(hugeBlock.ReadFromReader(hugeReader));
+    EXPECT_DOUBLE_EQ(hugeBlock.Duration, 10.0);
+    EXPECT_EQ(hugeBlock.Bitrate, 1411);
 }
 
 // Answer lines "key: value" of wvunpack -s and key=value of ffprobe.
@@ -545,8 +557,9 @@ TEST(WavPackMonkeys, FilesBehindAnID3v2TagAgreeWithFfprobe)
         SCOPED_TRACE(c.File);
         const std::string answers = std::string(c.File) + ".answers";
         // The ID3v2 title is the text of the tag's first frame.
-        ASSERT_EQ(ReadBytes(kWavPackDir + c.File).substr(0, 3), "ID3");
-        EXPECT_EQ(ReadBytes(kWavPackDir + c.File).find(Field(answers, "mutagen_id3v2_title")), 10u + 11u);
+        const std::string bytes = ReadBytes(kWavPackDir + c.File);
+        ASSERT_EQ(bytes.substr(0, 3), "ID3");
+        EXPECT_EQ(bytes.find(Field(answers, "mutagen_id3v2_title")), 10u + 11u);
         TAudioInfo info;
         ASSERT_TRUE(info.Read(kWavPackDir + c.File));
         EXPECT_EQ(info.Format, c.Format);
