@@ -121,6 +121,37 @@ TCommentParts SplitComment(std::string_view ABody)
     return parts;
 }
 
+// Where the audio of an MP3 ends: before an ID3v1 tag at the end of the
+// data and an APE tag in front of it (its header too where its flags say
+// so). A tag that claims more bytes than stand before it is none.
+std::uint64_t AudioEnd(TByteReader& AReader)
+{
+    std::uint64_t end = AReader.Size();
+    unsigned char b[32];
+    if (end >= 128 && AReader.PeekAt(end - 128, b, 3) && std::memcmp(b, "TAG", 3) == 0)
+        end -= 128;
+    if (end >= sizeof b && AReader.PeekAt(end - sizeof b, b, sizeof b) && std::memcmp(b, "APETAGEX", 8) == 0) {
+        const std::uint32_t version = LoadU32LE(b + 8);
+        const bool withHeader = version == 2000 && (LoadU32LE(b + 20) & 0x80000000u) != 0;
+        const std::uint64_t size = std::uint64_t(LoadU32LE(b + 12)) + (withHeader ? sizeof b : 0);
+        if ((version == 1000 || version == 2000) && size >= sizeof b && size <= end)
+            end -= size;
+    }
+    return end;
+}
+
+// The identifier an ID3v2.2 frame name has in a tag of AVersion: the name
+// of its slot, or of the popularimeter; empty for a frame no column shows.
+std::string_view ID3v22NameIn(std::string_view AName, std::uint8_t AVersion, std::string_view APopularimeter)
+{
+    if (AName == "POP")
+        return APopularimeter;
+    for (std::size_t slot = 0; slot < kFrameIDs[0].size(); ++slot)
+        if (AName == kFrameIDs[0][slot])
+            return kFrameIDs[static_cast<std::size_t>(AVersion - 2)][slot];
+    return {};
+}
+
 // Header, body and the version 2.4 footer the flags announce, from the 10
 // bytes of an ID3v2 header.
 std::uint32_t ID3v2TagSize(const unsigned char* AHeader)
@@ -294,18 +325,25 @@ std::int32_t TID3v1Tag::ReadFromStream(TByteReader& AReader)
             return kID3NoTag;
         Exists = true;
         IsVersion11 = b[125] == 0 && b[126] != 0;
+        // A text ends at its first NUL: what follows is the field's filling,
+        // whatever an older tagger's buffer left there, and stays NUL.
         const auto field = [&b](std::size_t AFrom, std::size_t ACount) {
-            return std::string_view(reinterpret_cast<const char*>(b) + AFrom, ACount);
+            const std::string_view bytes(reinterpret_cast<const char*>(b) + AFrom, ACount);
+            return bytes.substr(0, bytes.find('\0'));
         };
-        Title = DecodeLatin1OrAnsi(field(3, 30));
-        Artist = DecodeLatin1OrAnsi(field(33, 30));
-        Album = DecodeLatin1OrAnsi(field(63, 30));
+        const auto text = [&field](std::size_t AFrom, std::size_t ACount) {
+            const std::string_view bytes = field(AFrom, ACount);
+            return DecodeLatin1OrAnsi(bytes) + std::string(ACount - bytes.size(), '\0');
+        };
+        Title = text(3, 30);
+        Artist = text(33, 30);
+        Album = text(63, 30);
         Year = DecodeLatin1OrAnsi(TrimCharsRight(field(93, 4), kTrimCharSet));
         if (IsVersion11) {
-            Comment = DecodeLatin1OrAnsi(field(97, 28)) + std::string(2, '\0');
+            Comment = text(97, 28) + std::string(2, '\0');
             Track = b[126];
         } else {
-            Comment = DecodeLatin1OrAnsi(field(97, 30));
+            Comment = text(97, 30);
             Track = 0;
         }
         GenreID = b[127];
@@ -397,20 +435,25 @@ std::int32_t TID3v2Tag::ReadFrames(TByteReader& AReader)
     return WithID3Codes([&]() -> std::int32_t {
         bool haveComment = false;
         while (std::int64_t(AReader.Pos()) < std::int64_t(Size) - PaddingSize && AReader.Pos() < AReader.Size()) {
+            const std::uint64_t headerPos = AReader.Pos();
             char header[10];
             AReader.Read(header, headerLength);
+            const auto isIDChar = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); };
+            // iTunes 12.1 wrote ID3v2.2 names padded with a NUL ("TP1\0")
+            // into ID3v2.3 tags: such a frame is the 2.2 frame of that name.
+            // A version 2.4 footer ("3DI") is none.
+            const bool shortName = idLength == 4 && header[3] == '\0' && headerPos < tagEnd;
             bool validID = true;
-            for (std::size_t i = 0; i < idLength; ++i) {
-                const char c = header[i];
-                if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')))
+            for (std::size_t i = 0; i < (shortName ? 3 : idLength); ++i)
+                if (!isIDChar(header[i]))
                     validID = false;
-            }
             if (!validID) {
                 PaddingSize = static_cast<std::int32_t>(std::int64_t(Size) + std::int64_t(headerLength) -
                                                         std::int64_t(AReader.Pos()));
                 break;
             }
-            const std::string_view id(header, idLength);
+            const std::string_view id = shortName ? ID3v22NameIn(std::string_view(header, 3), VersionID, popularimeter)
+                                                  : std::string_view(header, idLength);
             std::int32_t frameSize = 0;
             if (VersionID == 2)
                 frameSize = static_cast<std::int32_t>(LoadU24BE(header + 3));
@@ -644,8 +687,19 @@ std::int32_t TMpegInfo::ReadFromStream(TByteReader& AReader)
                 const double samples = double(frames) * SamplesPerFrame(Version, Layer);
                 if (hasXing) {
                     // The bytes behind the header's frame over the length, cut
-                    // to whole kbit/s: 0 when the file was cut short.
-                    const double bits = double(fromFrame - l1) * 8;
+                    // to whole kbit/s. The header's own byte count (flag 2)
+                    // counts its frame too, and holds when the file was cut
+                    // short; without it the bytes run up to the tags at the
+                    // end (under 1 kbit/s in a file cut short: 0).
+                    unsigned char count[4];
+                    const std::uint32_t counted =
+                        (xing[7] & 2) && AReader.PeekAt(at + offset + sizeof xing, count, sizeof count)
+                            ? LoadU32BE(count)
+                            : 0;
+                    const std::uint64_t audioEnd = std::max(AudioEnd(AReader), at + std::uint64_t(l1));
+                    const std::uint64_t audio =
+                        counted > std::uint32_t(l1) ? counted - std::uint32_t(l1) : audioEnd - at - std::uint64_t(l1);
+                    const double bits = double(audio) * 8;
                     BitRate = static_cast<std::uint16_t>(
                         std::fmod(std::trunc((SampleRate / 1000.0) * bits / samples), 65536.0));
                 } else {

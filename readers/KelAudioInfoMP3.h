@@ -59,9 +59,9 @@ public:
     std::string GetGenreText() const;
     std::string GetTrackText() const { return std::to_string(Track); }
 
-    // The fixed fields as UTF-8 (decoded as ID3v2 encoding 0), NUL bytes
-    // kept: 30 bytes of field each. Year: its 4 bytes without trailing
-    // blanks and control characters.
+    // The fixed fields as UTF-8 (decoded as ID3v2 encoding 0), up to their
+    // first NUL and NUL-filled from there: 30 bytes of field each. Year: its
+    // 4 bytes up to a NUL, without trailing blanks and control characters.
     std::string Title, Artist, Album, Year, Comment;
     std::int32_t Track = 0;
     std::uint8_t GenreID = 0;

@@ -5,6 +5,7 @@
 #include "foundation/KelUnicode.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -25,7 +26,7 @@ constexpr TGuid kExtendedContentDescription = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE
 
 constexpr std::size_t kObjectHeaderSize = 24;
 
-enum TSlot { slTitle, slArtist, slAlbum, slTrack, slYear, slGenre, slComment, slCount };
+enum TSlot { slTitle, slArtist, slAlbum, slTrack, slYear, slGenre, slComment, slTrackNumber, slCount };
 
 struct TRecord {
     std::uint32_t MaxBitRate = 0;
@@ -70,8 +71,9 @@ void ReadContentDescription(TByteReader& AReader, TRecord& ARecord)
 void ReadExtendedContentDescription(TByteReader& AReader, TRecord& ARecord)
 {
     static const std::pair<std::string_view, TSlot> kNames[] = {
-        {"WM/TITLE", slTitle}, {"WM/AUTHOR", slArtist}, {"WM/ALBUMTITLE", slAlbum},  {"WM/TRACK", slTrack},
-        {"WM/YEAR", slYear},   {"WM/GENRE", slGenre},   {"WM/DESCRIPTION", slComment},
+        {"WM/TITLE", slTitle},   {"WM/AUTHOR", slArtist},       {"WM/ALBUMTITLE", slAlbum},
+        {"WM/TRACK", slTrack},   {"WM/TRACKNUMBER", slTrackNumber}, {"WM/YEAR", slYear},
+        {"WM/GENRE", slGenre},   {"WM/DESCRIPTION", slComment},
     };
     // Each descriptor takes at least 6 bytes, so the count cannot outrun the data.
     const std::uint16_t count = AReader.U16LE();
@@ -98,10 +100,16 @@ bool Plausible(const TRecord& R)
            R.SampleRate >= 8000 && R.SampleRate <= 96000 && R.BytesPerSecond >= 1 && R.BytesPerSecond <= 39999;
 }
 
-std::int32_t TrackNumber(const std::string& AText)
+// WM/TrackNumber where it is a number, else WM/Track, which counts from 0
+// (Windows Media Player writes both); 0 when neither is one.
+std::int32_t TrackNumber(const std::string& ATrackNumber, const std::string& ATrack)
 {
     std::int32_t value = 0;
-    return TryStrToInt32(Trim(AText), value) ? value : 0;
+    if (TryStrToInt32(Trim(ATrackNumber), value))
+        return value;
+    if (TryStrToInt32(Trim(ATrack), value) && value < INT32_MAX)
+        return value + 1;
+    return 0;
 }
 
 } // namespace
@@ -201,7 +209,7 @@ bool TWMATag::ReadFromStream(TByteReader& AReader)
         Year = text(slYear);
         Genre = text(slGenre);
         Comment = text(slComment);
-        Track = TrackNumber(UTF16ToUTF8(record.Texts[slTrack]));
+        Track = TrackNumber(UTF16ToUTF8(record.Texts[slTrackNumber]), UTF16ToUTF8(record.Texts[slTrack]));
     }
     return true;
 }

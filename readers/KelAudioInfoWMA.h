@@ -29,5 +29,6 @@ public:
     double Duration = 0;
     std::int32_t BitRate = 0; // kbit/s
     std::string Title, Artist, Album, Year, Genre, Comment;
+    // WM/TrackNumber, else WM/Track + 1 (it counts from 0); 0 without either.
     std::int32_t Track = 0;
 };

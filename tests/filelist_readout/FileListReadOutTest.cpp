@@ -1662,8 +1662,9 @@ TEST(ReadOutAudio, FixtureFolderFillsTheAudioColumns)
     }
     const std::map<std::string, std::vector<std::string>> expected = {
         {"a.mp3", {"Ärtist", "Tëst Title ☂", "Albüm", "3/12", "2004", "Rock", "Cömment", "22050 Hz", "", "Mono"}},
-        // ffmpeg writes the comment as "Description", which the WMA reader does not take.
-        {"b.wma", {"WMA Ärtist", "WMA Títle", "WMA Album", "5", "2004", "Jazz", "", "22050 Hz", "", "Mono"}},
+        // ffmpeg writes the comment as "Description", which the WMA reader does not take;
+        // WM/Track 5 counts from 0: mediainfo reads track 6.
+        {"b.wma", {"WMA Ärtist", "WMA Títle", "WMA Album", "6", "2004", "Jazz", "", "22050 Hz", "", "Mono"}},
         {"Band - Song.wav", {"Band", "Song", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
         {"Hidden - Wave.ogg", {"Hidden", "Wave", "", "", "", "", "", "44100 Hz", "1378 kb/s", "Stereo"}},
         // metaflac, vorbiscomment, mutagen; rates from ffprobe/opusinfo/mediainfo.

@@ -74,6 +74,28 @@ void ExpectTextFramesOf(const TID3v2Tag& ATag, const std::multimap<std::string, 
     EXPECT_EQ(ATag.GetTrack(), One(ATags, "TRCK"));
 }
 
+// An MP3 read: its sample rate and channel count as ffprobe gives them, its
+// length as mediainfo gives it in milliseconds.
+void ExpectMp3Stream(const TAudioInfo& AInfo, double ASampleRate, double AChannels, double ADurationMs)
+{
+    EXPECT_EQ(AInfo.Format, aifMP3);
+    EXPECT_EQ(AInfo.SampleRate, ASampleRate);
+    EXPECT_EQ(AInfo.Channels, ChannelsOf(int(AChannels)));
+    EXPECT_NEAR(AInfo.DurationExact * 1000, ADurationMs, 0.5);
+}
+
+// The texts ffprobe and mediainfo read, from "<tool>_title" and the like.
+void ExpectTextsOfTools(const TAudioInfo& AInfo, const std::multimap<std::string, std::string>& ATools)
+{
+    for (const std::string tool : {"ffprobe", "mediainfo"}) {
+        SCOPED_TRACE(tool);
+        EXPECT_EQ(AInfo.Title, One(ATools, tool + "_title"));
+        EXPECT_EQ(AInfo.Artist, One(ATools, tool + "_artist"));
+        EXPECT_EQ(AInfo.Album, One(ATools, tool + "_album"));
+        EXPECT_EQ(AInfo.Comment, One(ATools, tool + "_comment"));
+    }
+}
+
 TEST(AudioFixtures, LameStreamsAgreeWithFfprobeAndMediainfo)
 {
     struct TCase {
@@ -162,8 +184,8 @@ TEST(AudioFixtures, Mp3LengthsFromTheFrameCountAgreeWithFfprobeMediainfoAndMutag
 // length is the one the header counts, as mediainfo and exiftool read it
 // (mutagen leaves out the encoder delay and padding, ffprobe reads 0.08 s of
 // the first from its frames); rate and channels are ffprobe's. The bit rate
-// is the bytes present over that length, under 1 kbit/s: none, where
-// mediainfo and mutagen take the byte count of the LAME tag.
+// is the header's byte count over that length, as mediainfo and mutagen
+// read it, cut to whole kbit/s: not the bytes present.
 TEST(AudioFixtures, CutMp3sKeepTheLengthTheirXingHeaderCounts)
 {
     for (const char* file : {"cut-after-xing-two-frames.mp3", "cut-after-xing-2000-bytes.mp3"}) {
@@ -172,15 +194,43 @@ TEST(AudioFixtures, CutMp3sKeepTheLengthTheirXingHeaderCounts)
         const auto lengths = FixtureAnswer(std::string(file) + ".lengths");
         TAudioInfo info;
         EXPECT_TRUE(info.Read(kFixturesDir + file));
-        EXPECT_EQ(info.Format, aifMP3);
-        EXPECT_EQ(info.SampleRate, Number(probe, "sample_rate"));
-        EXPECT_EQ(info.Channels, ChannelsOf(int(Number(probe, "channels"))));
-        EXPECT_NEAR(info.DurationExact * 1000, Number(lengths, "mediainfo_duration_ms"), 0.5);
+        ExpectMp3Stream(info, Number(probe, "sample_rate"), Number(probe, "channels"),
+                        Number(lengths, "mediainfo_duration_ms"));
         EXPECT_NEAR(info.DurationExact, Number(lengths, "exiftool_duration"), 1e-6);
         EXPECT_GE(info.DurationExact + 1e-9, Number(lengths, "mutagen_length"));
-        EXPECT_EQ(info.BitRate, 0);
+        EXPECT_EQ(info.BitRate, std::int32_t(Number(lengths, "mutagen_bitrate")) / 1000);
+        EXPECT_EQ(info.BitRate, std::int32_t(Number(lengths, "mediainfo_bitrate")) / 1000);
         const TMp3 mp3(file);
         EXPECT_TRUE(mp3.Mpeg.VBR);
+    }
+}
+
+// 17 MPEG-2 Layer III frames (a Xing header with a LAME tag, 16 audio
+// frames), then an APEv2 tag holding a cover of 8,000 bytes and an ID3v1 tag
+// (make_tag_shape_fixtures.sh), once with the Xing header's byte count and
+// once without. The bit rate counts the audio alone: the byte count, as
+// mediainfo and mutagen read it; without one the bytes behind the header's
+// frame up to the tags, about ffprobe's bit rate of the stream (mediainfo and
+// mutagen have none then; ffprobe takes the first file for a concatenated one
+// and estimates its length from all its bytes). The length is the frames the
+// header counts, as mediainfo reads it.
+TEST(AudioFixtures, XingBitRateLeavesTrailingTagsOut)
+{
+    const auto counted = FixtureAnswer("xing-byte-count-apev2-cover-id3v1.mp3.lengths");
+    for (const char* file : {"xing-byte-count-apev2-cover-id3v1.mp3", "xing-no-byte-count-apev2-cover-id3v1.mp3"}) {
+        SCOPED_TRACE(file);
+        const auto lengths = FixtureAnswer(std::string(file) + ".lengths");
+        TAudioInfo info;
+        ASSERT_TRUE(info.Read(kFixturesDir + file));
+        ExpectMp3Stream(info, Number(lengths, "ffprobe_sample_rate"), Number(lengths, "ffprobe_channels"),
+                        Number(lengths, "mediainfo_duration_ms"));
+        EXPECT_EQ(info.BitRate, std::int32_t(Number(counted, "mutagen_bitrate")) / 1000);
+        EXPECT_EQ(info.BitRate, std::int32_t(Number(counted, "mediainfo_bitrate")) / 1000);
+        EXPECT_EQ(info.BitRate, std::int32_t(Number(lengths, "ffprobe_bit_rate")) / 1000);
+        EXPECT_EQ(info.Title, "Xing stream with a cover");
+        const TMp3 mp3(file);
+        EXPECT_TRUE(mp3.Mpeg.VBR);
+        EXPECT_EQ(mp3.Mpeg.Frames, 16);
     }
 }
 
@@ -300,6 +350,52 @@ TEST(AudioFixtures, ID3v24GenreNumberAgreesWithTheTools)
     EXPECT_EQ(info.Genre, "Pop");
 }
 
+// An ID3v2.3 tag as iTunes 12.1 wrote it: TP1, TP2, TAL and TEN frames
+// named by ID3v2.2's three letters and a NUL, then a TIT2 and the padding
+// (make_tag_shape_fixtures.sh). mutagen reads them as their ID3v2.3 frames,
+// and ffprobe and mediainfo read the same texts.
+TEST(AudioFixtures, ID3v23WithID3v22FrameNamesAgreesWithTheTools)
+{
+    const std::string file = "id3v23-itunes-v22-frame-names.mp3";
+    const auto tags = FixtureAnswer(file + ".mutagen");
+    const auto tools = FixtureAnswer(file + ".tags");
+    const TMp3 mp3(file);
+    ASSERT_TRUE(mp3.V2.Exists);
+    EXPECT_EQ(mp3.V2.VersionID, 3);
+    EXPECT_EQ(mp3.V2.PaddingSize, 256);
+    TAudioInfo info;
+    ASSERT_TRUE(info.Read(kFixturesDir + file));
+    EXPECT_EQ(info.Title, One(tags, "TIT2"));
+    EXPECT_EQ(info.Artist, One(tags, "TPE1"));
+    EXPECT_EQ(info.Album, One(tags, "TALB"));
+    ExpectTextsOfTools(info, tools);
+    EXPECT_EQ(info.Title, "FDP (Clean Edit)");
+}
+
+// An ID3v1 tag whose title, artist and album end with a NUL and the bytes an
+// older tagger's buffer left behind it, and whose comment is such bytes
+// alone (make_tag_shape_fixtures.sh): mutagen, ffprobe and mediainfo read
+// each text up to its NUL, and no comment.
+TEST(AudioFixtures, ID3v1TextsEndAtTheirNul)
+{
+    const std::string file = "id3v1-stray-bytes-after-nul.mp3";
+    const auto tags = FixtureAnswer(file + ".mutagen");
+    const auto tools = FixtureAnswer(file + ".tags");
+    TAudioInfo info;
+    ASSERT_TRUE(info.Read(kFixturesDir + file));
+    EXPECT_EQ(info.Title, One(tags, "TIT2"));
+    EXPECT_EQ(info.Artist, One(tags, "TPE1"));
+    EXPECT_EQ(info.Album, One(tags, "TALB"));
+    EXPECT_EQ(info.Year, One(tags, "TDRC"));
+    EXPECT_EQ(info.Track, One(tags, "TRCK"));
+    EXPECT_EQ(info.Genre, One(tags, "TCON"));
+    EXPECT_EQ(tags.count("COMM"), 0u);
+    EXPECT_EQ(info.Comment, "");
+    ExpectTextsOfTools(info, tools);
+    EXPECT_EQ(info.Title, "Skupinove foto");
+    EXPECT_EQ(info.Artist, "Pavel Dobes");
+}
+
 TEST(AudioFixtures, ID3v11AgreesWithMutagen)
 {
     const TMp3 mp3("id3v11.mp3");
@@ -378,7 +474,28 @@ TEST(AudioFixtures, WmaAgreesWithFfprobeMediainfoAndMutagen)
     // which is not one of the names read (that is "WM/Description").
     EXPECT_EQ(One(tags, "Description"), "WMA Comment");
     EXPECT_EQ(tag.Comment, "");
-    EXPECT_EQ(std::to_string(tag.Track), One(tags, "WM/Track"));
+    // WM/Track counts from 0: mediainfo reads track 6 where mutagen shows
+    // WM/Track 5 (ffprobe shows no track).
+    const auto track = FixtureAnswer("ffmpeg-wmav2-22k-mono.wma.track");
+    EXPECT_EQ(One(track, "mutagen_WM/Track"), One(tags, "WM/Track"));
+    EXPECT_EQ(std::to_string(tag.Track), One(track, "mediainfo"));
+}
+
+// ffmpeg-wmav2-22k-mono.wma with WM/Track "13" and a WM/TrackNumber "14"
+// behind it, as Windows Media Player writes both (make_tag_shape_fixtures.sh):
+// ffprobe and mediainfo read track 14.
+TEST(AudioFixtures, WmaTrackNumberAgreesWithFfprobeAndMediainfo)
+{
+    const std::string file = "wma-wm-track-and-wm-tracknumber.wma";
+    const auto track = FixtureAnswer(file + ".track");
+    EXPECT_EQ(One(track, "mutagen_WM/Track"), "13");
+    EXPECT_EQ(One(track, "mutagen_WM/TrackNumber"), "14");
+    TAudioInfo info;
+    ASSERT_TRUE(info.Read(kFixturesDir + file));
+    EXPECT_EQ(info.Format, aifWMA);
+    EXPECT_EQ(info.Track, One(track, "ffprobe"));
+    EXPECT_EQ(info.Track, One(track, "mediainfo"));
+    EXPECT_EQ(info.Title, "WMA T\u00EDtle");
 }
 
 TEST(AudioFixtures, WavAgreesWithFfprobe)

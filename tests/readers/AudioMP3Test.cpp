@@ -119,6 +119,29 @@ TEST(ID3v1Tag, CodesAndTextDecoding)
     EXPECT_EQ(tag.Title.substr(0, 11), "\xE2\x80\x9CHi\xE2\x80\x9D\xE2\x82\xAC");
 }
 
+// Older taggers wrote a text, its NUL and whatever their buffer held
+// behind it: a text ends at its first NUL, and the bytes after it are NUL
+// filling like the rest of the field (mutagen reads up to the NUL too).
+TEST(ID3v1Tag, TextsEndAtTheirFirstNul)
+{
+    std::string file = Id3v1(std::string("Skupinove foto\0grafie", 22), std::string(30, '\0'), 12);
+    file.replace(33, 22, std::string("Pavel Dobes\0Ceske Bud", 22));
+    // Behind the NUL a byte of 127-159 would make the whole field Windows-1252.
+    file.replace(63, 8, std::string("Caf\xE9\0\x81\x93x", 8));
+    file.replace(93, 4, std::string("96\0\x93", 4));
+    file.replace(97, 30, std::string("\0Nahravka ze Skupinove foto!", 28) + std::string("\0\5", 2));
+    TByteReader reader(file);
+    TID3v1Tag tag;
+    ASSERT_EQ(tag.ReadFromStream(reader), kID3Read);
+    EXPECT_EQ(tag.Title, "Skupinove foto" + std::string(16, '\0'));
+    EXPECT_EQ(tag.Artist, "Pavel Dobes" + std::string(19, '\0'));
+    EXPECT_EQ(tag.Album, "Caf\xC3\xA9" + std::string(26, '\0'));
+    EXPECT_EQ(tag.Year, "96");
+    EXPECT_TRUE(tag.IsVersion11);
+    EXPECT_EQ(tag.Track, 5);
+    EXPECT_EQ(tag.Comment, std::string(30, '\0'));
+}
+
 // --- ID3v2 ---------------------------------------------------------------
 
 std::string Frame(std::string_view AId, const std::string& ABody, int AVersion = 3)
@@ -402,6 +425,63 @@ TEST(ID3v2Tag, FrameSelectionTable)
         EXPECT_EQ(tag.GetYear(), c.Year);
         EXPECT_EQ(tag.GetTrack(), c.Track);
         EXPECT_EQ(tag.GetAlbum(), "");
+    }
+}
+
+// iTunes 12.1 wrote ID3v2.2's three-letter names with a NUL ("TP1\0") into
+// ID3v2.3 tags: such a frame is the version 2.2 frame of that name, and
+// only a run of NUL bytes starts the padding.
+TEST(ID3v2Tag, Version22NamesInLaterTagsTable)
+{
+    const auto named = [](std::string_view AName) { return std::string(AName) + '\0'; };
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::vector<std::string> IDs;
+        std::string Title, Artist, Album, Year, Comment;
+        std::int32_t PaddingSize, Rating;
+    } cases[] = {
+        {"iTunes 12.1, version 2.3",
+         Tag(3, Frame(named("TP1"), Text("Tacocat")) + Frame(named("TP2"), Text("Tacocat")) +
+                    Frame(named("TAL"), Text("Lost Time")) + Frame(named("TEN"), Text("iTunes")) +
+                    Frame("TIT2", Text("FDP (Clean Edit)")),
+             16),
+         {"TPE1", "TALB", "TIT2"}, "FDP (Clean Edit)", "Tacocat", "Lost Time", "", "", 16, -1},
+        {"version 2.4: sizes synchsafe, the year is TDRC",
+         Tag(4, Frame(named("TT2"), Text(std::string(200, 't')), 4) + Frame(named("TYE"), Text("2015"), 4) +
+                    Frame(named("COM"), std::string("\0eng\0note", 9), 4) + Frame("TPE1", Text("Band"), 4)),
+         {"TIT2", "TDRC", "COMM", "TPE1"}, std::string(200, 't'), "Band", "", "2015", "note", 0, -1},
+        {"a later frame of the same slot wins",
+         Tag(3, Frame(named("TT2"), Text("Old")) + Frame("TIT2", Text("New"))), {"TIT2"}, "New", "", "", "", "", 0,
+         -1},
+        {"a popularimeter", Tag(3, Frame(named("POP"), std::string("a@b\0\xC4", 5))), {"POPM"}, "", "", "", "", "",
+         0, 4},
+        // Not three capitals or digits: still the start of the padding.
+        {"lower-case name and NUL", Tag(3, Frame("TIT2", Text("T")) + Frame(named("tp1"), Text("x")) +
+                                               Frame("TPE1", Text("Lost"))),
+         {"TIT2"}, "T", "", "", "", "", 12 + 15, -1},
+        {"padding", Tag(3, Frame("TIT2", Text("T")), 30), {"TIT2"}, "T", "", "", "", "", 30, -1},
+    };
+    const auto idsOf = [](const TID3v2Tag& ATag) {
+        std::vector<std::string> ids;
+        for (const TID3v2Frame& frame : ATag.Frames)
+            ids.push_back(frame.ID);
+        return ids;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TID3v2Tag tag;
+        EXPECT_EQ(tag.ReadFromStream(reader), kID3Read);
+        EXPECT_EQ(idsOf(tag), c.IDs);
+        EXPECT_EQ(tag.GetTitle(), c.Title);
+        EXPECT_EQ(tag.GetArtist(), c.Artist);
+        EXPECT_EQ(tag.GetAlbum(), c.Album);
+        EXPECT_EQ(tag.GetYear(), c.Year);
+        EXPECT_EQ(tag.GetComment(), c.Comment);
+        EXPECT_EQ(tag.PaddingSize, c.PaddingSize);
+        reader.Seek(0);
+        EXPECT_EQ(ReadEmbeddedRating(reader, "MP3"), c.Rating);
     }
 }
 
@@ -733,6 +813,73 @@ TEST(MpegInfo, LengthFromTheFrameCountTable)
     EXPECT_EQ(info.Frames, 5);
     EXPECT_EQ(info.BitRate, 128);
     EXPECT_DOUBLE_EQ(info.Duration, 5 * 417 * 8 / 128000.0);
+}
+
+std::string Mp3LE32(std::uint32_t v)
+{
+    return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+}
+
+// An APE tag of one item holding AValue: header (version 2000 with its
+// flag), item, footer; ASize replaces the size of item and footer when not 0.
+std::string ApeTag(std::uint32_t AVersion, bool AHeader, const std::string& AValue, std::uint32_t ASize = 0)
+{
+    const std::string item = Mp3LE32(std::uint32_t(AValue.size())) + Mp3LE32(0) + "Title" + std::string(1, '\0') + AValue;
+    const std::uint32_t size = ASize != 0 ? ASize : std::uint32_t(item.size() + 32);
+    const auto part = [&](std::uint32_t AFlags) {
+        return "APETAGEX" + Mp3LE32(AVersion) + Mp3LE32(size) + Mp3LE32(1) + Mp3LE32(AFlags) + std::string(8, '\0');
+    };
+    return (AHeader ? part(0xA0000000u) : "") + item + part(AHeader ? 0x80000000u : 0);
+}
+
+// The bit rate of a Xing file counts the bytes of its audio: the header's
+// byte count (flag 2), which counts the header's frame too, else the bytes
+// behind that frame up to an APE tag and an ID3v1 tag at the end.
+TEST(MpegInfo, XingBitRateCountsTheAudioBytesTable)
+{
+    const TStream mpeg2Stereo22{2, 1, 0, 22050, 0};
+    const std::string stream = mpeg2Stereo22.WithHeader("Xing", 64, 3, 30, {32, 40, 24, 32}, 30);
+    const std::uint64_t audio = stream.size() - 208;
+    const std::string id3v1 = Id3v1("Tagged", std::string(30, '\0'), 12);
+    // The same stream whose header counts ACount bytes.
+    const auto counted = [&](std::uint32_t ACount) {
+        std::string s = stream;
+        s.replace(21 + 12, 4, BE32(ACount));
+        return s;
+    };
+    const std::string title(300, 't');
+    const std::string ape = ApeTag(2000, true, title);
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::uint64_t Audio;
+    } cases[] = {
+        {"no tags", stream, audio},
+        {"an ID3v1 tag", stream + id3v1, audio},
+        {"an APEv2 tag with header", stream + ape, audio},
+        {"an APEv2 tag and an ID3v1 tag", stream + ape + id3v1, audio},
+        {"an APE tag of version 1000 (no header)", stream + ApeTag(1000, false, title) + id3v1, audio},
+        // Claims past what stands before them: no tag, its bytes count.
+        {"an APE tag larger than the file", stream + ApeTag(2000, true, title, 0x7FFFFFF0u),
+         audio + ape.size()},
+        {"an APE tag of version 3000", stream + ApeTag(3000, true, title), audio + ape.size()},
+        // A cover in the APE tag: the byte count is taken, not the file's bytes.
+        {"a byte count, an APE tag with a cover and an ID3v1 tag",
+         counted(std::uint32_t(stream.size())) + ApeTag(2000, true, std::string(20000, '\x7F')) + id3v1, audio},
+        {"a byte count of a longer stream", counted(std::uint32_t(stream.size() + 5000)), audio + 5000},
+        {"a byte count of the header's frame alone", counted(208) + id3v1, audio},
+        {"a byte count of 0", counted(0) + ape, audio},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TByteReader reader(c.File);
+        TMpegInfo info;
+        ASSERT_EQ(info.ReadFromStream(reader), 0);
+        EXPECT_TRUE(info.VBR);
+        EXPECT_EQ(info.Frames, 30);
+        EXPECT_DOUBLE_EQ(info.Duration, 30 * 576 / 22050.0);
+        EXPECT_EQ(info.BitRate, std::int32_t(c.Audio * 8 * 22050 / (30 * 576 * 1000)));
+    }
 }
 
 // A file cut short behind its header, as a download cut short leaves it: the
