@@ -544,6 +544,10 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
         return false;
     TTiff t{AReader, bigEndian};
     bool unitTag = false;
+    // Without BitsPerSample each sample has 1 bit, the format's default
+    // (bilevel scans and fax pages leave the tag out).
+    bool bitsTag = false;
+    std::int32_t samplesPerPixel = 1;
     const std::uint32_t first = t.U32Of(h + 4);
     AReader.Seek(first);
     const std::uint16_t count = t.U16();
@@ -581,6 +585,7 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
             break;
         }
         case 258:
+            bitsTag = true;
             if (n == 1) {
                 ColorDepth = value();
             } else {
@@ -610,6 +615,10 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
                 ColorDepth = static_cast<std::int32_t>(std::min<std::int64_t>(sum, INT32_MAX));
             }
             break;
+        case 277:
+            if (const std::int32_t samples = value(); samples >= 1)
+                samplesPerPixel = samples;
+            break;
         case 282: ResolutionX = value(); break;
         case 283: ResolutionY = value(); break;
         case 296: {
@@ -621,6 +630,8 @@ bool TImageInfo::ReadTIFF(TByteReader& AReader)
         default: break;
         }
     }
+    if (!bitsTag)
+        ColorDepth = samplesPerPixel;
     // A resolution without a ResolutionUnit tag is per inch, the format's
     // default.
     if (!unitTag && (ResolutionX != 0 || ResolutionY != 0))

@@ -450,6 +450,24 @@ TEST(ImageInfo, TiffDirectories)
                    "tif", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(info.ColorDepth, INT32_MAX);
+    // Without BitsPerSample a sample has 1 bit: one per SamplesPerPixel.
+    const struct {
+        const char* Name;
+        std::vector<std::array<std::uint32_t, 4>> Entries;
+        std::int32_t Depth;
+    } defaults[] = {
+        {"no BitsPerSample", {{256, 4, 1, 40}, {257, 4, 1, 30}}, 1},
+        {"three samples", {{256, 4, 1, 40}, {257, 4, 1, 30}, {277, 3, 1, 3}}, 3},
+        {"SamplesPerPixel 0", {{256, 4, 1, 40}, {257, 4, 1, 30}, {277, 3, 1, 0}}, 1},
+        // One BitsPerSample value counts once, as before.
+        {"BitsPerSample 8 of three samples", {{256, 4, 1, 40}, {257, 4, 1, 30}, {258, 3, 1, 8}, {277, 3, 1, 3}}, 8},
+    };
+    for (const auto& d : defaults) {
+        SCOPED_TRACE(d.Name);
+        info = ReadMem(Tiff(false, d.Entries), "tif", &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(info.ColorDepth, d.Depth);
+    }
     // A resolution whose rational lies beyond the file fails the reader.
     info = ReadMem(Tiff(false, {{256, 4, 1, 40}, {257, 4, 1, 30}, {282, 5, 1, 0x7FFFFFF0}, {0, 0, 0, 0}}), "tif", &ok);
     EXPECT_FALSE(ok);
@@ -553,7 +571,9 @@ TEST(ImageInfo, BitmapHeaderBySize)
 // and identify count once; sides no image has, and JPEGs cut off or given a
 // second SOI before their frame header, which identify and PIL refuse and
 // which show nothing, not even the JFIF density read on the way; a GIF whose
-// logical screen is 0 x 0, which identify and PIL read at its image's 3 x 2.
+// logical screen is 0 x 0, which identify and PIL read at its image's 3 x 2;
+// twelve bilevel TIFF pages without BitsPerSample (exiftool names no depth),
+// which identify and PIL read at 1 bit, the format's default.
 TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
 {
     const struct {
@@ -566,7 +586,7 @@ TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
         {"bmp-negative-width.bmp", iifUnknow},       {"ppm-height-past-32-bits.ppm", iifUnknow},
         {"ppm-negative-height.ppm", iifUnknow},      {"jpeg-many-tiny-segments.jpg", iifJPG},
         {"jpeg-cut-after-jfif.jpg", iifUnknow},      {"jpeg-second-soi.jpg", iifUnknow},
-        {"gif-screen-0x0-image-3x2.gif", iifGIF},
+        {"gif-screen-0x0-image-3x2.gif", iifGIF},    {"tiff-12-pages-without-bitspersample.tif", iifTIFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
@@ -592,7 +612,14 @@ TEST(ImageInfo, HeaderFaultsAgreeWithIdentifyAndPIL)
         EXPECT_EQ(info.Height, Int(answer, "pil_height"));
         EXPECT_EQ(info.ImageCount, images);
         EXPECT_EQ(info.ImageCount, Int(answer, "pil_frames"));
-        EXPECT_EQ(info.ColorDepth, Int(answer, "depth"));
+        if (c.Format == iifTIFF) {
+            // One sample a pixel: identify's bits per sample, PIL's mode.
+            EXPECT_EQ(info.ColorDepth, Int(answer, "identify_depth"));
+            EXPECT_EQ(info.ColorDepth, answer.at("pil_mode") == "1" ? 1 : answer.at("pil_mode") == "L" ? 8 : -1);
+        }
+        if (answer.count("depth") != 0) {
+            EXPECT_EQ(info.ColorDepth, Int(answer, "depth"));
+        }
         EXPECT_EQ(info.ResolutionX, std::max(Int(answer, "xres"), 0));
         EXPECT_EQ(info.ResolutionY, std::max(Int(answer, "yres"), 0));
         if (c.Format == iifJPG) {

@@ -11,6 +11,8 @@ outputs are committed:
                  width=, height=, depth=, xres=, yres=, unit=  from exiftool -j -n
                  pil_width=, pil_height=, pil_frames=  from Image.open (n_frames),
                  or pil_error= when it cannot open or decode the file
+                 identify_depth=, pil_mode=  TIFFs only: identify's bits per
+                 sample (%z) and PIL's mode, of the first image
 """
 import json
 import os
@@ -67,6 +69,26 @@ def tiff_pages(nexts):
     return b"II*\0" + struct.pack("<I", first) + pixels + b"".join(directory(n) for n in nexts)
 
 
+def bilevel_pages(count):
+    """A little-endian TIFF of COUNT bilevel pages of 8 x 3 pixels, as a fax or
+    a scanner writes them: no BitsPerSample tag (TIFF's default is 1) and no
+    SamplesPerPixel tag; every page shows the same strip."""
+    pixels = b"\x0f\xf0\x3c"
+    first = 8 + len(pixels)
+    entries = [(256, 3, 1, 8), (257, 3, 1, 3), (259, 3, 1, 1), (262, 3, 1, 0), (273, 4, 1, 8), (278, 3, 1, 3),
+               (279, 4, 1, len(pixels))]
+    size = 2 + len(entries) * 12 + 4
+
+    def directory(index):
+        out = struct.pack("<H", len(entries))
+        for tag, kind, count_, value in entries:
+            out += struct.pack("<HHIHH", tag, kind, count_, value, 0) if kind == 3 else struct.pack(
+                "<HHII", tag, kind, count_, value)
+        return out + struct.pack("<I", 0 if index + 1 == count else first + (index + 1) * size)
+
+    return b"II*\0" + struct.pack("<I", first) + pixels + b"".join(directory(i) for i in range(count))
+
+
 def gif(screen, image):
     """A GIF89a of the logical screen ASCREEN (width, height) with a global
     table of two colours and one image of AIMAGE at 0, 0 in both colours by
@@ -112,6 +134,8 @@ CASES = {
     # from the second one to the first.
     "tiff-ifd-chain-to-itself.tif": tiff_pages([0]),
     "tiff-ifd-chain-a-b-a.tif": tiff_pages([1, 0]),
+    # Twelve scanned bilevel pages that leave BitsPerSample out.
+    "tiff-12-pages-without-bitspersample.tif": bilevel_pages(12),
     # A width of -127 (as bmpsuite's badwidth.bmp has).
     "bmp-negative-width.bmp": bitmap(-127, 4),
     # Sides no 32-bit field holds, and a negative one.
@@ -159,6 +183,12 @@ def pil(path):
         return {"pil_error": str(error).replace(path, os.path.basename(path)).replace("\n", " ")}
 
 
+def tiff_depths(path):
+    run = subprocess.run(["identify", "-format", "%z\n", path], capture_output=True, text=True)
+    depths = run.stdout.split()
+    return {"identify_depth": depths[0] if depths else "", "pil_mode": Image.open(path).mode}
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     for name, data in CASES.items():
@@ -166,6 +196,8 @@ def main():
         with open(path, "wb") as out:
             out.write(data)
         answer = {**identify(path), **exiftool(path), **pil(path)}
+        if name.endswith(".tif"):
+            answer.update(tiff_depths(path))
         with open(path + ".answer", "w") as out:
             out.writelines("%s=%s\n" % item for item in answer.items())
 
