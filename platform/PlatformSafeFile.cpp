@@ -589,7 +589,7 @@ int CopyRange(int ANew, int AOld, std::uint64_t AFrom, std::uint64_t ATo, bool* 
     std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(ATo - AFrom, 1 << 20)), '\0');
     for (std::uint64_t at = AFrom; at < ATo;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), ATo - at));
-        const ssize_t n = ::pread(ANew, buffer.data(), want, static_cast<off_t>(at));
+        const ssize_t n = PlatformReadAt(ANew, buffer.data(), want, static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -948,7 +948,7 @@ bool TPlatformInputFile::ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_
     while (ADone < ACount) {
         if (AOffset + ADone > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
             break;
-        const ssize_t n = ::pread(FHandle, out + ADone, ACount - ADone, static_cast<off_t>(AOffset + ADone));
+        const ssize_t n = PlatformReadAt(FHandle, out + ADone, ACount - ADone, static_cast<off_t>(AOffset + ADone));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -1337,6 +1337,13 @@ ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount)
     if (ReadCalls().Read)
         return ReadCalls().Read(AHandle, AData, ACount);
     return ::read(AHandle, AData, ACount);
+}
+
+ssize_t PlatformReadAt(int AHandle, void* AData, std::size_t ACount, off_t AOffset)
+{
+    if (ReadCalls().ReadAt)
+        return ReadCalls().ReadAt(AHandle, AData, ACount, AOffset);
+    return ::pread(AHandle, AData, ACount, AOffset);
 }
 
 void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls)

@@ -225,19 +225,22 @@ struct TPlatformWriteCalls {
 void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls);
 void ResetPlatformWriteCallsForTest();
 
-// open(2) and read(2) through the read seam below, for readers that keep
-// their own descriptor (file hashing): tests count or fail their calls too.
-// Unset, the seam costs one test per call.
+// open(2), read(2) and pread(2) through the read seam below, for readers
+// that keep their own descriptor (file hashing): tests count or fail their
+// calls too. Unset, the seam costs one test per call.
 int PlatformOpenForReading(const char* APath, int AFlags);
 ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount);
+ssize_t PlatformReadAt(int AHandle, void* AData, std::size_t ACount, off_t AOffset);
 
-// Test seam: the system calls of TPlatformInputFile and of the two calls
-// above, to simulate a file that cannot be opened or read (root may open
-// anything) or to count reads. Same rules as above; the calls may come from
-// reader threads, so a counting seam must lock.
+// Test seam: the system calls of TPlatformInputFile, of the calls above and
+// of the safe writer's copy of a new text into an old file, to simulate a
+// file that cannot be opened or read (root may open anything) or to count
+// or watch reads. Same rules as above; the calls may come from reader
+// threads, so a counting seam must lock.
 struct TPlatformReadCalls {
     std::function<int(const char* APath, int AFlags)> Open;
     std::function<ssize_t(int AHandle, void* AData, std::size_t ACount)> Read;
+    std::function<ssize_t(int AHandle, void* AData, std::size_t ACount, off_t AOffset)> ReadAt;
 };
 void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls);
 void ResetPlatformReadCallsForTest();
