@@ -39,6 +39,44 @@ private:
     std::atomic<std::uint64_t> FBytes{0};
 };
 
+// Where the reads land: every read(2) and pread(2) through the seam that
+// copies more than a few KiB (4096 bytes) is a bulk read, and one whose
+// destination is off a cache line (64 bytes) is counted apart. Some
+// processors copy from the page cache into such a destination several times
+// slower. The reads themselves are the real ones.
+class TBulkReadPlaces {
+public:
+    TBulkReadPlaces()
+    {
+        TPlatformReadCalls calls;
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
+            return Note(AData, ::read(AHandle, AData, ACount));
+        };
+        calls.ReadAt = [this](int AHandle, void* AData, std::size_t ACount, off_t AOffset) {
+            return Note(AData, ::pread(AHandle, AData, ACount, AOffset));
+        };
+        SetPlatformReadCallsForTest(calls);
+    }
+    ~TBulkReadPlaces() { ResetPlatformReadCallsForTest(); }
+    TBulkReadPlaces(const TBulkReadPlaces&) = delete;
+    TBulkReadPlaces& operator=(const TBulkReadPlaces&) = delete;
+    int Bulk() const { return FBulk.load(); }
+    int OffACacheLine() const { return FOffACacheLine.load(); }
+
+private:
+    ssize_t Note(const void* AData, ssize_t ACopied)
+    {
+        if (ACopied > 4096) {
+            ++FBulk;
+            if (reinterpret_cast<std::uintptr_t>(AData) % 64 != 0)
+                ++FOffACacheLine;
+        }
+        return ACopied;
+    }
+    std::atomic<int> FBulk{0};
+    std::atomic<int> FOffACacheLine{0};
+};
+
 // After AAfterReads reads, AChange runs once, on the reading thread, before
 // the read that follows.
 class TChangeAfterReads {
