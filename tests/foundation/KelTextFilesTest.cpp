@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <functional>
 #include <iterator>
 #include <vector>
 #include <sys/stat.h>
@@ -862,18 +861,10 @@ TEST_F(KelTextFiles, TextWithinALimitIsReadTextFilesText)
 // byte counts as `wc -l -c` gives them.
 TEST_F(KelTextFiles, BulkReadsLandOnACacheLine)
 {
-    std::string text;
-    for (int line = 0; text.size() < (3u << 20) + 17; ++line)
-        text += "line " + std::to_string(line) + "\n";
-    text.resize((3u << 20) + 17);
+    const std::string text = BulkLines();
     const std::string name = FTemp.File("large.txt");
     WriteBytes(name, text);
-    struct TCase {
-        const char* Name;
-        std::function<std::string()> Read;
-        std::string Expected;
-    };
-    const TCase cases[] = {
+    const TBulkReadCase cases[] = {
         {"the text", [&] { return ReadTextFile(name); }, text},
         {"the text within a limit", [&] { return ReadTextFileWithinLimit(name, 4u << 20); }, text},
         {"the code page", [&] { return std::to_string(DetectCodePage(name, false)); }, "0"},
@@ -890,11 +881,5 @@ TEST_F(KelTextFiles, BulkReadsLandOnACacheLine)
          },
          "271405 lines, 3145745 bytes"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TBulkReadPlaces places;
-        EXPECT_TRUE(c.Read() == c.Expected);
-        EXPECT_GT(places.Bulk(), 0);
-        EXPECT_EQ(places.OffACacheLine(), 0) << "of " << places.Bulk() << " bulk reads";
-    }
+    CheckBulkReadsLandOnACacheLine(cases);
 }

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -268,19 +267,11 @@ TEST_F(FileHash, ThreadsHashAtTheSameTime)
 // the same bytes.
 TEST_F(FileHash, BulkReadsLandOnACacheLine)
 {
-    std::string text;
-    for (int line = 0; text.size() < (3u << 20) + 17; ++line)
-        text += "line " + std::to_string(line) + "\n";
-    text.resize((3u << 20) + 17);
+    const std::string text = BulkLines();
     const std::string large = Write("large", text);
     const std::string small = Write("small", std::string_view(text).substr(0, 100000));
     const std::atomic<bool> stop{false};
-    struct TCase {
-        const char* Name;
-        std::function<std::string()> Hash;
-        const char* Expected;
-    };
-    const TCase cases[] = {
+    const TBulkReadCase cases[] = {
         {"a file in pieces", [&] { return GetFileHash(large, haSHA2_256, 16); },
          "8B8E1A0B5BA6128CA78089D21ABB261C78E6B543E9CA158DF8E0BECFDC975A1C"},
         {"a small file in one read", [&] { return GetFileHash(small, haSHA1, 16); },
@@ -299,11 +290,5 @@ TEST_F(FileHash, BulkReadsLandOnACacheLine)
          },
          "3DA68B5EE03682AE0101C4689A42E4C3"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TBulkReadPlaces places;
-        EXPECT_EQ(c.Hash(), c.Expected);
-        EXPECT_GT(places.Bulk(), 0);
-        EXPECT_EQ(places.OffACacheLine(), 0) << "of " << places.Bulk() << " bulk reads";
-    }
+    CheckBulkReadsLandOnACacheLine(cases);
 }

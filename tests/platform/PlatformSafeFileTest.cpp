@@ -48,16 +48,6 @@ TPlatformFileResult WriteThroughWorkFolder(const std::string& APath)
     return SaveFromWorkFolder(APath, "new");
 }
 
-// Three MiB and a few bytes, no two pieces of a MiB alike.
-std::string Bulk()
-{
-    std::string text;
-    for (int line = 0; text.size() < (3u << 20) + 17; ++line)
-        text += "line " + std::to_string(line) + "\n";
-    text.resize((3u << 20) + 17);
-    return text;
-}
-
 // A destination 16 bytes past a cache line inside AStore, as new[] and
 // std::string of a MiB give.
 char* SixteenPastACacheLine(std::vector<char>& AStore)
@@ -1076,7 +1066,7 @@ TEST_F(PlatformSafeFile, AFolderThatMayNotBeListedTakesSaves)
 TEST_F(PlatformSafeFile, BulkReadsLandOnACacheLine)
 {
     const std::string path = FFolder + "bulk";
-    const std::string bulk = Bulk();
+    const std::string bulk = BulkLines();
     ASSERT_EQ(PlatformWriteFileReplacing(path, bulk, false).Status, pfsOk);
     const auto readAt = [&path](char* ADest, std::size_t ACount) {
         TPlatformInputFile file;
@@ -1086,12 +1076,7 @@ TEST_F(PlatformSafeFile, BulkReadsLandOnACacheLine)
         EXPECT_TRUE(file.ReadAt(5, ADest, ACount, done, result));
         return std::string(ADest, done);
     };
-    struct TCase {
-        const char* Name;
-        std::function<std::string()> Read;
-        std::string Expected;
-    };
-    const TCase cases[] = {
+    const TBulkReadCase cases[] = {
         {"TPlatformInputFile::Read into a string",
          [&] {
              TPlatformInputFile file;
@@ -1148,12 +1133,5 @@ TEST_F(PlatformSafeFile, BulkReadsLandOnACacheLine)
          },
          bulk},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TBulkReadPlaces places;
-        const std::string data = c.Read();
-        EXPECT_TRUE(data == c.Expected) << data.size() << " bytes against " << c.Expected.size();
-        EXPECT_GT(places.Bulk(), 0);
-        EXPECT_EQ(places.OffACacheLine(), 0) << "of " << places.Bulk() << " bulk reads";
-    }
+    CheckBulkReadsLandOnACacheLine(cases);
 }

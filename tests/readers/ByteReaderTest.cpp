@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 
 namespace {
 
@@ -209,20 +208,12 @@ TEST(ByteReader, BulkReadsLandOnACacheLine)
     TTempFolder dir;
     const std::string path = dir.Path() + "large.bin";
     const std::string data = WritePatternedFile(path, 3 * TByteReader::kWindowSize + 17);
-    std::string text;
-    for (int line = 0; text.size() < (3u << 20) + 17; ++line)
-        text += "line " + std::to_string(line) + "\n";
-    text.resize((3u << 20) + 17);
+    const std::string text = BulkLines();
     const std::string textPath = dir.Path() + "large.txt";
     std::ofstream(textPath, std::ios::binary) << text;
     const std::string rtfPath = dir.Path() + "large.rtf";
     std::ofstream(rtfPath, std::ios::binary) << "{\\rtf1\\ansi{\\info{\\title Bulk}}" << text << "}";
-    struct TCase {
-        const char* Name;
-        std::function<std::string()> Read;
-        std::string Expected;
-    };
-    const TCase cases[] = {
+    const TBulkReadCase cases[] = {
         {"a scan through the window",
          [&] {
              TByteReader reader;
@@ -260,11 +251,5 @@ TEST(ByteReader, BulkReadsLandOnACacheLine)
          },
          "Bulk"},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TBulkReadPlaces places;
-        EXPECT_TRUE(c.Read() == c.Expected);
-        EXPECT_GT(places.Bulk(), 0);
-        EXPECT_EQ(places.OffACacheLine(), 0) << "of " << places.Bulk() << " bulk reads";
-    }
+    CheckBulkReadsLandOnACacheLine(cases);
 }
