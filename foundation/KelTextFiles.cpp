@@ -15,6 +15,7 @@
 #include "foundation/KelUnicode.h"
 #include "platform/PlatformIconv.h"
 #include "platform/PlatformPathAt.h"
+#include "platform/PlatformReadBuffer.h"
 #include "platform/PlatformSafeFile.h"
 
 namespace {
@@ -29,6 +30,7 @@ constexpr std::string_view kMarkUTF7Closed = "+/v8-";
 
 constexpr std::size_t kHeadSize = 5;
 constexpr std::size_t kScanChunk = 1 << 20;
+constexpr std::size_t kSmallPiece = 4096;
 
 // The iconv names of the single-byte code pages; "ANSI" is Windows-1252.
 const char* IconvName(std::int32_t ACodePage)
@@ -77,20 +79,25 @@ bool OpenForReading(TPlatformInputFile& AFile, const std::string& AFileName)
     return true;
 }
 
-void ReadChunk(TPlatformInputFile& AFile, std::string& AData, std::size_t ACount, const std::string& AFileName)
+// The buffer AFile is read into in pieces: as large as a piece, or the
+// whole file when that is smaller. Memory that runs out is a read failure
+// of that file, which reader threads catch, not the end of the program.
+TPlatformReadBuffer ChunkBuffer(const TPlatformInputFile& AFile, const std::string& AFileName)
+{
+    try {
+        return TPlatformReadBuffer(
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(AFile.Size(), kSmallPiece, kScanChunk)));
+    } catch (const std::bad_alloc&) {
+        ThrowFileError(TPlatformFileResult{pfsIOFailed, ENOMEM}, AFileName);
+    }
+}
+
+// The next piece of up to ACount bytes into ABuffer; empty at the end.
+void ReadChunk(TPlatformInputFile& AFile, TPlatformReadBuffer& ABuffer, std::string_view& AData, std::size_t ACount,
+               const std::string& AFileName)
 {
     TPlatformFileResult result;
-    bool ok = false;
-    try {
-        ok = AFile.Read(AData, ACount, result);
-    } catch (const std::bad_alloc&) {
-        // A file larger than memory is a read failure of that file, which
-        // reader threads catch, not the end of the program.
-        AData.clear();
-        AData.shrink_to_fit();
-        result = TPlatformFileResult{pfsIOFailed, ENOMEM};
-    }
-    if (!ok)
+    if (!AFile.Read(ABuffer, ACount, AData, result))
         ThrowFileError(result, AFileName);
 }
 
@@ -563,9 +570,10 @@ std::int32_t DetectCodePageOfFile(TPlatformInputFile& AFile, const std::string& 
     };
     if (AFile.Size() < 2)
         return 0;
-    std::string chunk;
+    TPlatformReadBuffer buffer = ChunkBuffer(AFile, AName);
+    std::string_view chunk;
     stopPoint();
-    ReadChunk(AFile, chunk, kHeadSize, AName);
+    ReadChunk(AFile, buffer, chunk, kHeadSize, AName);
     if (chunk.size() < 2)
         return 0;
     if (const std::int32_t marked = CodePageOfMark(chunk, AFile.Size()))
@@ -575,7 +583,7 @@ std::int32_t DetectCodePageOfFile(TPlatformInputFile& AFile, const std::string& 
         if (!scan.Feed(chunk))
             return scan.Decided();
         stopPoint();
-        ReadChunk(AFile, chunk, kScanChunk, AName);
+        ReadChunk(AFile, buffer, chunk, kScanChunk, AName);
     } while (!chunk.empty());
     return scan.Result();
 }
@@ -632,10 +640,12 @@ std::string ReadTextFileInCodePage(std::string_view AFileName, std::int32_t ACod
         return {};
     // Decoded piece by piece: the file's bytes are never held beside their text.
     TTextDecoder decoder(ACodePage);
-    std::string text, chunk;
+    TPlatformReadBuffer buffer = ChunkBuffer(file, name);
+    std::string text;
+    std::string_view chunk;
     try {
         do {
-            ReadChunk(file, chunk, kScanChunk, name);
+            ReadChunk(file, buffer, chunk, kScanChunk, name);
             decoder.Decode(chunk, text);
         } while (!chunk.empty());
         decoder.Finish(text);
@@ -704,12 +714,13 @@ bool ReadFileWithinLimit(std::string_view AFileName, std::uint64_t AMaxBytes, st
     // One byte more than the limit is asked for: a file that grew since its
     // size was taken shows it there, and nothing beyond is read.
     const std::uint64_t wanted = AMaxBytes < UINT64_MAX ? AMaxBytes + 1 : AMaxBytes;
-    std::string chunk;
+    TPlatformReadBuffer buffer = ChunkBuffer(file, name);
+    std::string_view chunk;
     try {
         ABytes.reserve(static_cast<std::size_t>(file.Size()));
         while (ABytes.size() < wanted) {
-            ReadChunk(file, chunk, static_cast<std::size_t>(std::min<std::uint64_t>(kScanChunk, wanted - ABytes.size())),
-                      name);
+            ReadChunk(file, buffer, chunk,
+                      static_cast<std::size_t>(std::min<std::uint64_t>(kScanChunk, wanted - ABytes.size())), name);
             if (chunk.empty())
                 break;
             ABytes += chunk;
@@ -748,8 +759,9 @@ bool IsBinaryFile(std::string_view AFileName, const std::function<bool()>& AStop
     TPlatformInputFile file;
     if (!OpenForReading(file, name))
         return false;
-    std::string chunk;
-    ReadChunk(file, chunk, kHeadSize, name);
+    TPlatformReadBuffer buffer = ChunkBuffer(file, name);
+    std::string_view chunk;
+    ReadChunk(file, buffer, chunk, kHeadSize, name);
     const std::int32_t marked = chunk.size() >= 2 ? CodePageOfMark(chunk, file.Size()) : 0;
     // Without a mark the text keeps every byte below 0x20 as it is, whatever
     // the detected code page: the raw bytes decide.
@@ -768,7 +780,7 @@ bool IsBinaryFile(std::string_view AFileName, const std::function<bool()>& AStop
             return true;
         if (AStopRequested && AStopRequested())
             ThrowCanceled(name);
-        ReadChunk(file, chunk, kScanChunk, name);
+        ReadChunk(file, buffer, chunk, kScanChunk, name);
     }
     if (!decoder)
         return false;
@@ -1076,11 +1088,13 @@ bool FeedFileText(const std::string& AName, std::int32_t ACodePage, const std::f
     if (!OpenForReading(file, AName))
         return true;
     TTextDecoder decoder(ACodePage);
-    std::string chunk, text, held;
+    TPlatformReadBuffer buffer = ChunkBuffer(file, AName);
+    std::string_view chunk;
+    std::string text, held;
     for (;;) {
         if (AStopRequested && AStopRequested())
             ThrowCanceled(AName);
-        ReadChunk(file, chunk, LinePieceSize(), AName);
+        ReadChunk(file, buffer, chunk, LinePieceSize(), AName);
         if (chunk.empty())
             break;
         text.swap(held);

@@ -3,6 +3,7 @@
 
 #include "foundation/KelErrors.h"
 #include "hashing/KelNumbers.h"
+#include "platform/PlatformReadBuffer.h"
 #include "platform/PlatformSafeFile.h"
 
 #include <cerrno>
@@ -186,7 +187,7 @@ std::vector<std::string> HashFile(std::string_view AFileName, std::span<const st
     const std::size_t chunkSize = static_cast<std::size_t>(small ? size + 1 : kFileChunkSize);
     if (!small)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    THashReadBuffer buffer(chunkSize);
+    TPlatformReadBuffer buffer(chunkSize);
     std::uint8_t* data = buffer.Data();
     std::int64_t total = 0;
     for (;;) {

@@ -3,6 +3,7 @@
 
 #include "foundation/KelErrors.h"
 #include "foundation/KelUnicode.h"
+#include "platform/PlatformReadBuffer.h"
 
 #include <algorithm>
 #include <bit>
@@ -144,45 +145,6 @@ std::size_t TMemoryHashStream::Read(std::uint8_t* ABuffer, std::size_t ACount)
     return n;
 }
 
-// --- THashReadBuffer -------------------------------------------------------------
-
-namespace {
-
-struct TThreadReadBuffer {
-    std::unique_ptr<std::uint8_t[]> Data;
-    std::size_t Size = 0;
-    bool InUse = false;
-};
-
-thread_local TThreadReadBuffer gThreadReadBuffer;
-
-}  // namespace
-
-THashReadBuffer::THashReadBuffer(std::size_t ASize)
-{
-    const std::size_t size = std::max<std::size_t>(ASize, 1);
-    TThreadReadBuffer& own = gThreadReadBuffer;
-    if (own.InUse) {
-        FOwn = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        FData = FOwn.get();
-        return;
-    }
-    if (own.Size < size) {
-        own.Data.reset();
-        own.Data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-        own.Size = size;
-    }
-    own.InUse = true;
-    FLeased = true;
-    FData = own.Data.get();
-}
-
-THashReadBuffer::~THashReadBuffer()
-{
-    if (FLeased)
-        gThreadReadBuffer.InUse = false;
-}
-
 // --- THashBase -------------------------------------------------------------------
 
 THashBase::THashBase(std::int32_t AHashSize, std::int32_t ABlockSize)
@@ -220,7 +182,7 @@ void THashBase::TransformStream(THashInputStream* AStream, std::int64_t ALength)
     if (position >= size)
         return;
     const std::size_t chunkSize = static_cast<std::size_t>(FBufferSize);
-    THashReadBuffer buffer(chunkSize);
+    TPlatformReadBuffer buffer(chunkSize);
     std::uint8_t* chunk = buffer.Data();
     if (ALength == -1) {
         for (;;) {

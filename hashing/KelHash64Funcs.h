@@ -149,23 +149,6 @@ bool HashAVX2Available();      // the processor and the system have AVX2 and BMI
 void SetHashPortableOnly(bool AValue);
 bool HashPortableOnly();
 
-// A scratch buffer of at least ASize bytes, not zero-filled, reused by every
-// lease on the same thread; a lease taken while another is held on that thread
-// gets a buffer of its own.
-class THashReadBuffer {
-public:
-    explicit THashReadBuffer(std::size_t ASize);
-    ~THashReadBuffer();
-    THashReadBuffer(const THashReadBuffer&) = delete;
-    THashReadBuffer& operator=(const THashReadBuffer&) = delete;
-    std::uint8_t* Data() const { return FData; }
-
-private:
-    std::unique_ptr<std::uint8_t[]> FOwn;
-    std::uint8_t* FData = nullptr;
-    bool FLeased = false;
-};
-
 // --- Framework -----------------------------------------------------------------
 class THashBase {
 public:

@@ -96,6 +96,35 @@ int NotRegularReason(mode_t AMode)
     return S_ISDIR(AMode) ? EISDIR : kPlatformNotRegularFile;
 }
 
+// Read steps: files are read in pieces of at most kReadChunk; a small file
+// in one of at least kSmallStep.
+constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+constexpr std::size_t kSmallStep = 4096;
+
+// Up to ACount bytes of AHandle (of ASize bytes at open) from AOffset into
+// AOut; ADone tells how many. 0, or the errno.
+int ReadRange(int AHandle, std::uint64_t ASize, std::uint64_t AOffset, char* AOut, std::size_t ACount,
+              std::size_t& ADone)
+{
+    ADone = 0;
+    while (ADone < ACount) {
+        if (AOffset + ADone > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+            break;
+        const ssize_t n = PlatformReadAt(AHandle, AOut + ADone, ACount - ADone, static_cast<off_t>(AOffset + ADone));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        ADone += static_cast<std::size_t>(n);
+        // The end, or the end as far as the size at open knows: asking again
+        // here would read into the middle of the buffer.
+        if (n == 0 || AOffset + ADone >= ASize)
+            break;
+    }
+    return 0;
+}
+
 thread_local TPlatformFileResult LastWriteFailure;
 
 // Every public writer answers through here, so its failure is kept.
@@ -586,10 +615,10 @@ int CopyRange(int ANew, int AOld, std::uint64_t AFrom, std::uint64_t ATo, bool* 
         return 0;
     if (::lseek(AOld, static_cast<off_t>(AFrom), SEEK_SET) < 0)
         return errno;
-    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(ATo - AFrom, 1 << 20)), '\0');
+    TPlatformReadBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(ATo - AFrom, kReadChunk)));
     for (std::uint64_t at = AFrom; at < ATo;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), ATo - at));
-        const ssize_t n = ::pread(ANew, buffer.data(), want, static_cast<off_t>(at));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.Size(), ATo - at));
+        const ssize_t n = PlatformReadAt(ANew, buffer.Data(), want, static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -598,7 +627,7 @@ int CopyRange(int ANew, int AOld, std::uint64_t AFrom, std::uint64_t ATo, bool* 
             return EIO;
         int error = 0;
         std::size_t done = 0;
-        const bool ok = WriteAll(AOld, std::string_view(buffer.data(), static_cast<std::size_t>(n)), error, &done);
+        const bool ok = WriteAll(AOld, buffer.View(static_cast<std::size_t>(n)), error, &done);
         if (AWrote != nullptr && done > 0)
             *AWrote = true;
         if (!ok)
@@ -636,20 +665,20 @@ int FillZeroRuns(int AOld, std::uint64_t AEnd)
     TPlatformInputFile reader;
     if (reader.Open("/proc/self/fd/" + std::to_string(AOld)).Status != pfsOk)
         return 0;
-    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(AEnd, 1 << 20)), '\0');
+    TPlatformReadBuffer buffer(static_cast<std::size_t>(std::min<std::uint64_t>(AEnd, kReadChunk)));
     constexpr std::uint64_t kNoRun = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t run = kNoRun;
     std::uint64_t at = 0;
     int error = 0;
     while (at < AEnd && error == 0) {
         // Read whole, so that the units stay on multiples of 512.
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), AEnd - at));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.Size(), AEnd - at));
         std::size_t got = 0;
-        if (TPlatformFileResult result; !reader.ReadAt(at, buffer.data(), want, got, result))
+        if (TPlatformFileResult result; !reader.ReadAt(at, buffer.Data(), want, got, result))
             return result.ErrorCode;
         for (std::size_t unit = 0; unit < got && error == 0; unit += kUnit) {
             const std::size_t length = std::min(kUnit, got - unit);
-            const bool zero = std::memcmp(buffer.data() + unit, kZeroUnit, length) == 0;
+            const bool zero = std::memcmp(buffer.Data() + unit, kZeroUnit, length) == 0;
             if (zero && run == kNoRun) {
                 run = at + unit;
             } else if (!zero && run != kNoRun) {
@@ -897,29 +926,51 @@ bool TPlatformInputFile::Read(std::string& AData, std::size_t ACount, TPlatformF
         AResult = Failed(pfsIOFailed, EBADF);
         return false;
     }
-    constexpr std::size_t kChunk = 1 << 20;
-    constexpr std::size_t kSmallStep = 4096;
+    if (ACount == 0)
+        return true;
+    // What the file held when opened bounds the buffer, so that a small file
+    // costs no MiB of it; one that grew is read on in further steps.
+    const std::uint64_t left = FSize > FPosition ? FSize - FPosition : 0;
+    TPlatformReadBuffer buffer(
+        std::min({kReadChunk, ACount, static_cast<std::size_t>(std::max<std::uint64_t>(left, kSmallStep))}));
+    std::string_view piece;
     while (AData.size() < ACount) {
-        // What the file held when opened bounds a step, so that a small file
-        // costs no MiB of buffer; one that grew is read on in further steps.
-        const std::uint64_t left = FSize > FPosition ? FSize - FPosition : 0;
-        const std::size_t want = std::min({kChunk, ACount - AData.size(),
-                                           static_cast<std::size_t>(std::max<std::uint64_t>(left, kSmallStep))});
-        const std::size_t old = AData.size();
-        AData.resize(old + want);
-        const ssize_t n = PlatformRead(FHandle, AData.data() + old, want);
+        if (!Read(buffer, ACount - AData.size(), piece, AResult))
+            return false;
+        if (piece.empty())
+            break;
+        AData.append(piece);
+    }
+    return true;
+}
+
+bool TPlatformInputFile::Read(TPlatformReadBuffer& ABuffer, std::size_t ACount, std::string_view& AData,
+                              TPlatformFileResult& AResult)
+{
+    AData = {};
+    AResult = {};
+    if (FHandle < 0) {
+        AResult = Failed(pfsIOFailed, EBADF);
+        return false;
+    }
+    const std::size_t count = std::min(ACount, ABuffer.Size());
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = PlatformRead(FHandle, ABuffer.Data() + done, count - done);
         if (n < 0) {
-            AData.resize(old);
             if (errno == EINTR)
                 continue;
             AResult = Failed(pfsIOFailed, errno);
             return false;
         }
-        AData.resize(old + static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
         FPosition += static_cast<std::uint64_t>(n);
-        if (n == 0)
+        // The end, or the end as far as the size at Open knows: asking again
+        // here would read into the middle of the buffer.
+        if (n == 0 || (done < count && FPosition >= FSize))
             break;
     }
+    AData = ABuffer.View(done);
     return true;
 }
 
@@ -945,19 +996,24 @@ bool TPlatformInputFile::ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_
         return false;
     }
     auto* out = static_cast<char*>(ABuffer);
+    if (ACount <= kPlatformBulkRead || PlatformReadAligned(out)) {
+        const int error = ReadRange(FHandle, FSize, AOffset, out, ACount, ADone);
+        AResult = error != 0 ? Failed(pfsIOFailed, error) : TPlatformFileResult{};
+        return error == 0;
+    }
+    TPlatformReadBuffer buffer(std::min(ACount, kReadChunk));
     while (ADone < ACount) {
-        if (AOffset + ADone > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
-            break;
-        const ssize_t n = ::pread(FHandle, out + ADone, ACount - ADone, static_cast<off_t>(AOffset + ADone));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            AResult = Failed(pfsIOFailed, errno);
+        const std::size_t want = std::min(buffer.Size(), ACount - ADone);
+        std::size_t got = 0;
+        const int error = ReadRange(FHandle, FSize, AOffset + ADone, buffer.Chars(), want, got);
+        std::memcpy(out + ADone, buffer.Data(), got);
+        ADone += got;
+        if (error != 0) {
+            AResult = Failed(pfsIOFailed, error);
             return false;
         }
-        if (n == 0)
+        if (got < want)
             break;
-        ADone += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -978,10 +1034,12 @@ TPlatformFileResult PlatformReadFile(const std::string& APath, std::string& ADat
     // The size is a hint only: the file may grow or shrink while it is read.
     std::size_t want = AMaxBytes;
     if (AMaxBytes == SIZE_MAX) {
-        std::string rest;
         AData.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), SIZE_MAX / 2)));
+        TPlatformReadBuffer buffer(
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(file.Size(), kSmallStep, kReadChunk)));
+        std::string_view rest;
         do {
-            if (!file.Read(rest, 1 << 20, result))
+            if (!file.Read(buffer, buffer.Size(), rest, result))
                 return result;
             AData += rest;
         } while (!rest.empty());
@@ -1337,6 +1395,13 @@ ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount)
     if (ReadCalls().Read)
         return ReadCalls().Read(AHandle, AData, ACount);
     return ::read(AHandle, AData, ACount);
+}
+
+ssize_t PlatformReadAt(int AHandle, void* AData, std::size_t ACount, off_t AOffset)
+{
+    if (ReadCalls().ReadAt)
+        return ReadCalls().ReadAt(AHandle, AData, ACount, AOffset);
+    return ::pread(AHandle, AData, ACount, AOffset);
 }
 
 void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls)

@@ -1,7 +1,10 @@
 // Reading regular files and writing files without ever destroying the old
-// one first. Plain POSIX; no state apart from the test seam below; the
-// functions are safe to call from several threads at once.
+// one first. Plain POSIX; no state apart from the test seam below and the
+// per-thread read buffers; the functions are safe to call from several
+// threads at once.
 #pragma once
+
+#include "platform/PlatformReadBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,14 +56,24 @@ public:
     // those at Open (it was written to, truncated or grown meanwhile), or
     // can no longer be asked.
     bool Changed() const;
-    // Up to ACount bytes; fewer only at the end of the file. False on a read error.
+    // Up to ACount bytes; fewer only at the end of the file. False on a read
+    // error. Read through a TPlatformReadBuffer and copied.
     bool Read(std::string& AData, std::size_t ACount, TPlatformFileResult& AResult);
+    // The next bytes into ABuffer, up to ACount and its size; AData shows
+    // them until ABuffer is read into again. Fewer at the end of the file
+    // (a short read at or past the size at Open ends a call; the next call
+    // tells whether the file grew); none at its end. False on a read error.
+    // For readers that go through a file in pieces: no copy.
+    bool Read(TPlatformReadBuffer& ABuffer, std::size_t ACount, std::string_view& AData,
+              TPlatformFileResult& AResult);
     // Makes Read start again at the first byte; false (errno set) when the
     // file cannot be positioned.
     bool Rewind();
     // Up to ACount bytes from AOffset into ABuffer, without moving the read
     // position; ADone tells how many (fewer only at the end of the file).
-    // False on a read error.
+    // False on a read error. More than kPlatformBulkRead bytes for a
+    // destination off kPlatformReadAlignment are read through a
+    // TPlatformReadBuffer and copied.
     bool ReadAt(std::uint64_t AOffset, void* ABuffer, std::size_t ACount, std::size_t& ADone,
                 TPlatformFileResult& AResult);
 
@@ -225,19 +238,22 @@ struct TPlatformWriteCalls {
 void SetPlatformWriteCallsForTest(const TPlatformWriteCalls& ACalls);
 void ResetPlatformWriteCallsForTest();
 
-// open(2) and read(2) through the read seam below, for readers that keep
-// their own descriptor (file hashing): tests count or fail their calls too.
-// Unset, the seam costs one test per call.
+// open(2), read(2) and pread(2) through the read seam below, for readers
+// that keep their own descriptor (file hashing): tests count or fail their
+// calls too. Unset, the seam costs one test per call.
 int PlatformOpenForReading(const char* APath, int AFlags);
 ssize_t PlatformRead(int AHandle, void* AData, std::size_t ACount);
+ssize_t PlatformReadAt(int AHandle, void* AData, std::size_t ACount, off_t AOffset);
 
-// Test seam: the system calls of TPlatformInputFile and of the two calls
-// above, to simulate a file that cannot be opened or read (root may open
-// anything) or to count reads. Same rules as above; the calls may come from
-// reader threads, so a counting seam must lock.
+// Test seam: the system calls of TPlatformInputFile, of the calls above and
+// of the safe writer's copy of a new text into an old file, to simulate a
+// file that cannot be opened or read (root may open anything) or to count
+// or watch reads. Same rules as above; the calls may come from reader
+// threads, so a counting seam must lock.
 struct TPlatformReadCalls {
     std::function<int(const char* APath, int AFlags)> Open;
     std::function<ssize_t(int AHandle, void* AData, std::size_t ACount)> Read;
+    std::function<ssize_t(int AHandle, void* AData, std::size_t ACount, off_t AOffset)> ReadAt;
 };
 void SetPlatformReadCallsForTest(const TPlatformReadCalls& ACalls);
 void ResetPlatformReadCallsForTest();

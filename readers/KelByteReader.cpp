@@ -43,7 +43,7 @@ bool TByteReader::OpenFile(const std::string& AFileName, const std::atomic<bool>
     FPos = 0;
     FBytes = {};
     FFile = std::move(file);
-    FWindow.clear();
+    FWindowSize = 0;
     FWinStart = 0;
     FFileBytesRead = 0;
     return true;
@@ -80,18 +80,18 @@ void TByteReader::Refill(std::uint64_t APos)
 {
     CheckStop();
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, FSize - APos));
-    FWindow.resize(want);
+    if (FWindow.Size() == 0)
+        FWindow = TPlatformReadBuffer(kWindowSize);
+    FWindowSize = 0;
     FWinStart = APos;
     std::size_t done = 0;
     TPlatformFileResult result;
-    if (!FFile->ReadAt(APos, FWindow.data(), want, done, result)) {
-        FWindow.clear();
+    if (!FFile->ReadAt(APos, FWindow.Data(), want, done, result))
         throw EFileReadError("Cannot read file \"" + FName + "\": " + ErrorText(result.ErrorCode), FName,
                              result.ErrorCode);
-    }
     FFileBytesRead += done;
     // A file that shrank since it was opened simply ends earlier.
-    FWindow.resize(done);
+    FWindowSize = done;
 }
 
 void TByteReader::ReadFileAt(std::uint64_t APos, void* ADest, std::size_t ACount)
@@ -114,10 +114,10 @@ std::string_view TByteReader::Window(std::uint64_t APos, std::size_t ACount)
     ACount = static_cast<std::size_t>(std::min<std::uint64_t>({ACount, kWindowSize, FSize - APos}));
     if (!FFile)
         return FBytes.substr(static_cast<std::size_t>(APos), ACount);
-    if (APos < FWinStart || APos + ACount > FWinStart + FWindow.size())
+    if (APos < FWinStart || APos + ACount > FWinStart + FWindowSize)
         Refill(APos);
     const auto offset = static_cast<std::size_t>(APos - FWinStart);
-    return std::string_view(FWindow).substr(offset, ACount);
+    return FWindow.View(FWindowSize).substr(offset, ACount);
 }
 
 std::string_view TByteReader::HeldFrom(std::uint64_t APos)
@@ -126,9 +126,9 @@ std::string_view TByteReader::HeldFrom(std::uint64_t APos)
         return {};
     if (!FFile)
         return FBytes.substr(static_cast<std::size_t>(APos));
-    if (APos < FWinStart || APos >= FWinStart + FWindow.size())
+    if (APos < FWinStart || APos >= FWinStart + FWindowSize)
         Refill(APos);
-    return std::string_view(FWindow).substr(static_cast<std::size_t>(APos - FWinStart));
+    return FWindow.View(FWindowSize).substr(static_cast<std::size_t>(APos - FWinStart));
 }
 
 bool TByteReader::PeekAt(std::uint64_t APos, void* ADest, std::size_t ACount)
@@ -141,8 +141,8 @@ bool TByteReader::PeekAt(std::uint64_t APos, void* ADest, std::size_t ACount)
         std::memcpy(ADest, FBytes.data() + APos, ACount);
         return true;
     }
-    if (APos >= FWinStart && APos + ACount <= FWinStart + FWindow.size()) {
-        std::memcpy(ADest, FWindow.data() + (APos - FWinStart), ACount);
+    if (APos >= FWinStart && APos + ACount <= FWinStart + FWindowSize) {
+        std::memcpy(ADest, FWindow.Data() + (APos - FWinStart), ACount);
         return true;
     }
     std::size_t done = 0;

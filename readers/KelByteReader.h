@@ -9,7 +9,8 @@
 // turns that into its short-read result. Reads that may come up short by
 // design say so in their name (ReadZeroFilled, ReadSome, PeekAt).
 //
-// Files are read through a window of kWindowSize bytes; the optional stop
+// Files are read through a window of kWindowSize bytes (at the start of a
+// page, reused by the thread's next reader; see PlatformReadBuffer); the optional stop
 // flag is tested at every refill, so a long scan gives up with EReadCanceled
 // soon after the flag is set. Positions are 64-bit. Files are opened plainly
 // for reading (no locking).
@@ -18,6 +19,7 @@
 #pragma once
 
 #include "foundation/KelErrors.h"
+#include "platform/PlatformReadBuffer.h"
 #include "platform/PlatformSafeFile.h"
 
 #include <atomic>
@@ -158,10 +160,11 @@ private:
     const std::atomic<bool>* FStop = nullptr;
     std::uint64_t FSize = 0;
     std::uint64_t FPos = 0;
-    // Memory mode: the bytes. File mode: the window over [FWinStart, FWinStart + FWindow.size()).
+    // Memory mode: the bytes. File mode: the window over [FWinStart, FWinStart + FWindowSize).
     std::string_view FBytes;
     std::unique_ptr<TPlatformInputFile> FFile;
-    std::string FWindow;
+    TPlatformReadBuffer FWindow;
+    std::size_t FWindowSize = 0;
     std::uint64_t FWinStart = 0;
     std::uint64_t FFileBytesRead = 0;
 };

@@ -4,8 +4,10 @@
 #include "foundation/KelErrors.h"
 #include "foundation/KelTextFiles.h"
 #include "foundation/KelUnicode.h"
+#include "platform/PlatformReadBuffer.h"
 #include "platform/PlatformSafeFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -149,14 +151,14 @@ bool OpenText(TPlatformInputFile& AFile, const std::string& AName)
     return true;
 }
 
-// The next chunk of up to ACount bytes; empty at the end. Stops first when asked to.
-void ReadChunk(TPlatformInputFile& AFile, std::string& AChunk, std::size_t ACount, const std::string& AName,
-               const std::atomic<bool>& AStop)
+// The next chunk of up to ACount bytes into ABuffer; empty at the end. Stops first when asked to.
+void ReadChunk(TPlatformInputFile& AFile, TPlatformReadBuffer& ABuffer, std::string_view& AChunk, std::size_t ACount,
+               const std::string& AName, const std::atomic<bool>& AStop)
 {
     if (AStop.load(std::memory_order_relaxed))
         throw EReadCanceled("Reading \"" + AName + "\" was stopped");
     TPlatformFileResult result;
-    if (!AFile.Read(AChunk, ACount, result))
+    if (!AFile.Read(ABuffer, ACount, AChunk, result))
         throw EFileReadError("Cannot read file \"" + AName + "\": " + ErrorText(result.ErrorCode), AName,
                              result.ErrorCode);
 }
@@ -171,10 +173,13 @@ void CountStreamed(TPlatformInputFile& AFile, const std::string& AName, std::int
                    TTextCounter& ACounter, const std::atomic<bool>& AStop)
 {
     TTextDecoder decoder(ACodePage);
-    std::string chunk, text;
+    // No larger than the file when that is smaller.
+    TPlatformReadBuffer buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(AFile.Size(), 4096, kChunkSize)));
+    std::string_view chunk;
+    std::string text;
     std::uint64_t total = 0;
     for (;;) {
-        ReadChunk(AFile, chunk, kChunkSize, AName, AStop);
+        ReadChunk(AFile, buffer, chunk, kChunkSize, AName, AStop);
         total += chunk.size();
         if (total > AFile.Size() && AFile.Changed())
             throw EFileReadError("File \"" + AName + "\" changed while it was read", AName, 0);

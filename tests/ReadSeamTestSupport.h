@@ -5,10 +5,13 @@
 
 #include "platform/PlatformSafeFile.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <fcntl.h>
 #include <functional>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +41,79 @@ private:
     std::function<void(std::uint64_t)> FOnRead;
     std::atomic<std::uint64_t> FBytes{0};
 };
+
+// Where the reads land: every read(2) and pread(2) through the seam that
+// copies more than a few KiB (4096 bytes) is a bulk read, and one whose
+// destination is off a cache line (64 bytes) is counted apart. Some
+// processors copy from the page cache into such a destination several times
+// slower. The reads themselves are the real ones.
+class TBulkReadPlaces {
+public:
+    TBulkReadPlaces()
+    {
+        TPlatformReadCalls calls;
+        calls.Read = [this](int AHandle, void* AData, std::size_t ACount) {
+            return Note(AData, ::read(AHandle, AData, ACount));
+        };
+        calls.ReadAt = [this](int AHandle, void* AData, std::size_t ACount, off_t AOffset) {
+            return Note(AData, ::pread(AHandle, AData, ACount, AOffset));
+        };
+        SetPlatformReadCallsForTest(calls);
+    }
+    ~TBulkReadPlaces() { ResetPlatformReadCallsForTest(); }
+    TBulkReadPlaces(const TBulkReadPlaces&) = delete;
+    TBulkReadPlaces& operator=(const TBulkReadPlaces&) = delete;
+    int Bulk() const { return FBulk.load(); }
+    int OffACacheLine() const { return FOffACacheLine.load(); }
+
+private:
+    ssize_t Note(const void* AData, ssize_t ACopied)
+    {
+        if (ACopied > 4096) {
+            ++FBulk;
+            if (reinterpret_cast<std::uintptr_t>(AData) % 64 != 0)
+                ++FOffACacheLine;
+        }
+        return ACopied;
+    }
+    std::atomic<int> FBulk{0};
+    std::atomic<int> FOffACacheLine{0};
+};
+
+// Three MiB and a few bytes of numbered lines ("line 0\n", "line 1\n" ...),
+// the last one cut short: 3,145,745 bytes, 271,404 line breaks, as `wc -l -c`
+// counts them.
+inline std::string BulkLines()
+{
+    std::string text;
+    for (int line = 0; text.size() < (3u << 20) + 17; ++line)
+        text += "line " + std::to_string(line) + "\n";
+    text.resize((3u << 20) + 17);
+    return text;
+}
+
+// What Read gives must be Expected, with at least one bulk read, and every
+// bulk read on a cache line.
+struct TBulkReadCase {
+    const char* Name;
+    std::function<std::string()> Read;
+    std::string Expected;
+};
+
+inline void CheckBulkReadsLandOnACacheLine(std::span<const TBulkReadCase> ACases)
+{
+    for (const TBulkReadCase& c : ACases) {
+        SCOPED_TRACE(c.Name);
+        TBulkReadPlaces places;
+        const std::string got = c.Read();
+        if (c.Expected.size() < 100)
+            EXPECT_EQ(got, c.Expected);
+        else
+            EXPECT_TRUE(got == c.Expected) << got.size() << " bytes against " << c.Expected.size();
+        EXPECT_GT(places.Bulk(), 0);
+        EXPECT_EQ(places.OffACacheLine(), 0) << "of " << places.Bulk() << " bulk reads";
+    }
+}
 
 // After AAfterReads reads, AChange runs once, on the reading thread, before
 // the read that follows.

@@ -854,3 +854,32 @@ TEST_F(KelTextFiles, TextWithinALimitIsReadTextFilesText)
     EXPECT_EQ(ReadTextFileWithinLimit(marked, 100), "l=\xC3\xA4");
     EXPECT_EQ(ReadTextFile(marked), "l=\xC3\xA4");
 }
+
+// Every read that copies more than a few KiB of a file lands on a cache
+// line: some processors copy from the page cache into a destination 16 bytes
+// off one (where std::string puts a MiB) several times slower. Line and
+// byte counts as `wc -l -c` gives them.
+TEST_F(KelTextFiles, BulkReadsLandOnACacheLine)
+{
+    const std::string text = BulkLines();
+    const std::string name = FTemp.File("large.txt");
+    WriteBytes(name, text);
+    const TBulkReadCase cases[] = {
+        {"the text", [&] { return ReadTextFile(name); }, text},
+        {"the text within a limit", [&] { return ReadTextFileWithinLimit(name, 4u << 20); }, text},
+        {"the code page", [&] { return std::to_string(DetectCodePage(name, false)); }, "0"},
+        {"the binary test", [&] { return std::string(IsBinaryFile(name) ? "binary" : "text"); }, "text"},
+        {"the lines",
+         [&] {
+             std::size_t lines = 0, bytes = 0;
+             ForEachTextFileLine(name, 100, [&](std::string_view ALine) {
+                 ++lines;
+                 bytes += ALine.size() + 1;
+                 return true;
+             }, {});
+             return std::to_string(lines) + " lines, " + std::to_string(bytes - 1) + " bytes";
+         },
+         "271405 lines, 3145745 bytes"},
+    };
+    CheckBulkReadsLandOnACacheLine(cases);
+}

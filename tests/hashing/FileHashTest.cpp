@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
@@ -257,4 +258,37 @@ TEST_F(FileHash, ThreadsHashAtTheSameTime)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+// Every read that copies more than a few KiB of a file lands on a cache
+// line: some processors copy from the page cache into a destination 16 bytes
+// off one (where new[] puts a MiB) several times slower. The digests were
+// made by `openssl dgst -sha256 / -md5 / -sha1` and Python's zlib.crc32 over
+// the same bytes.
+TEST_F(FileHash, BulkReadsLandOnACacheLine)
+{
+    const std::string text = BulkLines();
+    const std::string large = Write("large", text);
+    const std::string small = Write("small", std::string_view(text).substr(0, 100000));
+    const std::atomic<bool> stop{false};
+    const TBulkReadCase cases[] = {
+        {"a file in pieces", [&] { return GetFileHash(large, haSHA2_256, 16); },
+         "8B8E1A0B5BA6128CA78089D21ABB261C78E6B543E9CA158DF8E0BECFDC975A1C"},
+        {"a small file in one read", [&] { return GetFileHash(small, haSHA1, 16); },
+         "A89A414BA2533ABE53AC8627978CAF2761A93D33"},
+        {"several digests from one pass",
+         [&] {
+             const std::int32_t ids[] = {haMD5, haCRC32_PKZIP};
+             const std::vector<std::string> digests = GetFileHashes(large, ids, 16, stop);
+             return digests[0] + " " + digests[1];
+         },
+         "3DA68B5EE03682AE0101C4689A42E4C3 FF3E3C7E"},
+        {"a stream over a file",
+         [&] {
+             TFileHashStream stream(::open(large.c_str(), O_RDONLY | O_CLOEXEC), large);
+             return GetStreamHash(stream, haMD5, 16);
+         },
+         "3DA68B5EE03682AE0101C4689A42E4C3"},
+    };
+    CheckBulkReadsLandOnACacheLine(cases);
 }

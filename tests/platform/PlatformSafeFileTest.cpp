@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/PlatformSafeFile.h"
+#include "tests/ReadSeamTestSupport.h"
 #include "tests/platform/TextSaversForTests.h"
 
 namespace {
@@ -44,6 +46,16 @@ protected:
 TPlatformFileResult WriteThroughWorkFolder(const std::string& APath)
 {
     return SaveFromWorkFolder(APath, "new");
+}
+
+// A destination 16 bytes past a cache line inside AStore, as new[] and
+// std::string of a MiB give.
+char* SixteenPastACacheLine(std::vector<char>& AStore)
+{
+    char* at = AStore.data();
+    while (reinterpret_cast<std::uintptr_t>(at) % 64 != 16)
+        ++at;
+    return at;
 }
 
 } // namespace
@@ -1046,4 +1058,80 @@ TEST_F(PlatformSafeFile, AFolderThatMayNotBeListedTakesSaves)
     for (const auto& [saverName, save] : kTextSavers)
         EXPECT_EQ(TextOf(folder + saverName), "saved over") << saverName;
     EXPECT_TRUE(WorkFilesOf(folder).empty());
+}
+
+// Every read that copies more than a few KiB of a file lands on a cache
+// line, whatever buffer the caller has: the kernel copies into a
+// destination 16 bytes off one several times slower on some processors.
+TEST_F(PlatformSafeFile, BulkReadsLandOnACacheLine)
+{
+    const std::string path = FFolder + "bulk";
+    const std::string bulk = BulkLines();
+    ASSERT_EQ(PlatformWriteFileReplacing(path, bulk, false).Status, pfsOk);
+    const auto readAt = [&path](char* ADest, std::size_t ACount) {
+        TPlatformInputFile file;
+        EXPECT_EQ(file.Open(path).Status, pfsOk);
+        std::size_t done = 0;
+        TPlatformFileResult result;
+        EXPECT_TRUE(file.ReadAt(5, ADest, ACount, done, result));
+        return std::string(ADest, done);
+    };
+    const TBulkReadCase cases[] = {
+        {"TPlatformInputFile::Read into a string",
+         [&] {
+             TPlatformInputFile file;
+             EXPECT_EQ(file.Open(path).Status, pfsOk);
+             std::string data;
+             TPlatformFileResult result;
+             EXPECT_TRUE(file.Read(data, bulk.size() + 1, result));
+             return data;
+         },
+         bulk},
+        {"PlatformReadFile, whole",
+         [&] {
+             std::string data;
+             EXPECT_EQ(PlatformReadFile(path, data).Status, pfsOk);
+             return data;
+         },
+         bulk},
+        {"PlatformReadFile, its first bytes",
+         [&] {
+             std::string data;
+             EXPECT_EQ(PlatformReadFile(path, data, 2 << 20).Status, pfsOk);
+             return data;
+         },
+         bulk.substr(0, 2 << 20)},
+        {"ReadAt into a destination 16 bytes past a cache line",
+         [&] {
+             std::vector<char> store(bulk.size() + 64);
+             return readAt(SixteenPastACacheLine(store), bulk.size() - 5);
+         },
+         bulk.substr(5)},
+        {"ReadAt of more than is there into a destination 16 bytes past a cache line",
+         [&] {
+             std::vector<char> store(bulk.size() + 1000);
+             return readAt(SixteenPastACacheLine(store), bulk.size() + 100);
+         },
+         bulk.substr(5)},
+        {"ReadAt into a destination on a cache line",
+         [&] {
+             std::vector<char> store(bulk.size() + 64);
+             return readAt(SixteenPastACacheLine(store) + 48, (1 << 20) + 3);
+         },
+         bulk.substr(5, (1 << 20) + 3)},
+        {"the copy into a file of several names",
+         [&] {
+             const std::string other = FFolder + "other name";
+             EXPECT_EQ(::link(path.c_str(), other.c_str()), 0);
+             std::string reversed(bulk.rbegin(), bulk.rend());
+             EXPECT_EQ(PlatformWriteFileReplacing(path, reversed, false).Status, pfsOk);
+             std::string data;
+             EXPECT_EQ(PlatformReadFile(other, data).Status, pfsOk);
+             ::unlink(other.c_str());
+             EXPECT_EQ(PlatformWriteFileReplacing(path, bulk, false).Status, pfsOk);
+             return std::string(data.rbegin(), data.rend());
+         },
+         bulk},
+    };
+    CheckBulkReadsLandOnACacheLine(cases);
 }

@@ -1,5 +1,8 @@
 #include "readers/KelByteReader.h"
 
+#include "readers/KelDocumentInfo.h"
+#include "readers/KelTextInfo.h"
+#include "tests/ReadSeamTestSupport.h"
 #include "tests/foundation/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -194,3 +197,59 @@ TEST(ByteReader, StopFlagEndsAFileScanAtTheNextRefill)
 }
 
 } // namespace
+
+// Every read that copies more than a few KiB of a file lands on a cache
+// line, for the window, for long reads past it into the caller's string,
+// for the text statistics and for the document reader's first MiBs: some
+// processors copy from the page cache into a destination 16 bytes off one
+// (where std::string and new[] put a MiB) several times slower.
+TEST(ByteReader, BulkReadsLandOnACacheLine)
+{
+    TTempFolder dir;
+    const std::string path = dir.Path() + "large.bin";
+    const std::string data = WritePatternedFile(path, 3 * TByteReader::kWindowSize + 17);
+    const std::string text = BulkLines();
+    const std::string textPath = dir.Path() + "large.txt";
+    std::ofstream(textPath, std::ios::binary) << text;
+    const std::string rtfPath = dir.Path() + "large.rtf";
+    std::ofstream(rtfPath, std::ios::binary) << "{\\rtf1\\ansi{\\info{\\title Bulk}}" << text << "}";
+    const TBulkReadCase cases[] = {
+        {"a scan through the window",
+         [&] {
+             TByteReader reader;
+             EXPECT_TRUE(reader.OpenFile(path));
+             std::string seen;
+             for (std::uint64_t pos = 0; pos < reader.Size();) {
+                 const std::string_view held = reader.HeldFrom(pos);
+                 seen += held;
+                 pos += held.size();
+             }
+             return seen;
+         },
+         data},
+        {"a read longer than the window",
+         [&] {
+             TByteReader reader;
+             EXPECT_TRUE(reader.OpenFile(path));
+             reader.Seek(3);
+             return reader.ReadBytes(2 * TByteReader::kWindowSize + 9);
+         },
+         data.substr(3, 2 * TByteReader::kWindowSize + 9)},
+        // Counts as `wc -l -c` gives them, the last line without a break.
+        {"the text statistics",
+         [&] {
+             TTextInfo info(textPath);
+             return std::to_string(info.Lines()) + " lines, " + std::to_string(info.Chars()) +
+                    " characters";
+         },
+         "271405 lines, 3145745 characters"},
+        {"a document read from its first MiBs",
+         [&] {
+             TDocumentInfo doc;
+             EXPECT_TRUE(doc.Read(rtfPath));
+             return doc.MetaTitle;
+         },
+         "Bulk"},
+    };
+    CheckBulkReadsLandOnACacheLine(cases);
+}
