@@ -91,6 +91,21 @@ void ExpectPdfinfoTexts(const TDocument& ADoc, const std::map<std::string, std::
     EXPECT_EQ(ADoc.MetaCreatedWith, PdfInfoValue(AInfo, "Producer"));
 }
 
+// A fixture as the document reader reads it: its six /Info texts, page
+// count and version as pdfinfo printed them, and the page count qpdf
+// --show-npages gave in <name>.qpdf.
+TDocumentInfo ExpectPdfinfoAndQpdfValues(const std::string& AFile)
+{
+    const auto info = PdfInfo(AFile);
+    TDocumentInfo doc(kDocumentsDir + AFile);
+    ExpectPdfinfoTexts(doc, info);
+    EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
+    EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
+    const std::string qpdf = ReadBytes(kDocumentsDir + AFile + ".qpdf");
+    EXPECT_NE(qpdf.find("--show-npages\n" + info.at("Pages") + "\n"), std::string::npos);
+    return doc;
+}
+
 TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
 {
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
@@ -248,14 +263,7 @@ TEST(DocumentFixtures, PdfTokenShapesAgreeWithPdfinfo)
                              "title-holds-endobj.pdf", "obj-without-blank.pdf", "filter-name-escaped.pdf",
                              "key-name-escaped.pdf", "xref-stream-filter-null.pdf"}) {
         SCOPED_TRACE(name);
-        const std::string file = std::string("pdf-bounds/") + name;
-        const auto info = PdfInfo(file);
-        TDocumentInfo doc(kDocumentsDir + file);
-        ExpectPdfinfoTexts(doc, info);
-        EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
-        EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
-        const std::string qpdf = ReadBytes(kDocumentsDir + file + ".qpdf");
-        EXPECT_NE(qpdf.find("--show-npages\n" + info.at("Pages") + "\n"), std::string::npos);
+        ExpectPdfinfoAndQpdfValues(std::string("pdf-bounds/") + name);
     }
     // What pdfinfo said, spelled out.
     const auto info = [](const char* AName) { return PdfInfo(std::string("pdf-bounds/") + AName); };
@@ -293,15 +301,10 @@ TEST(DocumentFixtures, PdfCrossReferencesWhereViewersFindThem)
         const auto date = [&info](const char* AKey) {
             return info.count(AKey) != 0 ? PdfInfoDate(info.at(AKey)) : std::string("0000-00-00 00:00:00");
         };
-        TDocumentInfo doc(kDocumentsDir + file);
-        ExpectPdfinfoTexts(doc, info);
-        EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
-        EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
+        const TDocumentInfo doc = ExpectPdfinfoAndQpdfValues(file);
         EXPECT_EQ(doc.MetaCreated, date("CreationDate"));
         EXPECT_EQ(doc.MetaModified, date("ModDate"));
         EXPECT_FALSE(doc.MetaCreatedWith.empty());
-        const std::string qpdf = ReadBytes(kDocumentsDir + file + ".qpdf");
-        EXPECT_NE(qpdf.find("--show-npages\n" + info.at("Pages") + "\n"), std::string::npos);
     }
     // What the tools said, spelled out.
     const auto info = [](const char* AName) { return PdfInfo(std::string("pdf-xref/") + AName); };
