@@ -464,23 +464,60 @@ std::string TPdfObjectStore::ReadUntil(std::int64_t AOffset, std::string_view AK
 
 namespace {
 
+// The keyword of a table: "xref", also run together with the first
+// subsection's number ("xref0 40"), as some writers put it and viewers read
+// it.
+bool IsXRefKeyword(std::string_view AWord)
+{
+    return AWord.substr(0, 4) == "xref" &&
+           std::all_of(AWord.begin() + 4, AWord.end(), [](char C) { return C >= '0' && C <= '9'; });
+}
+
+bool IsPdfRegular(char AChar)
+{
+    return !IsPdfWhiteSpace(AChar) && !IsPdfDelimiter(AChar);
+}
+
 // Where the text of a cross-reference section ends, given block by block:
 // a table's after its trailer dictionary, a stream's after its "stream"
 // keyword (its data is bytes, not tokens), either at "startxref" when that
 // comes first. The ends are found among the tokens, so a string or a
 // comment holding ">>" or a keyword ends nothing; reading no further keeps
-// every section to its own bytes.
+// every section to its own bytes. A table's rows are lines of numbers, not
+// tokens, and damaged ones may hold any byte: the "trailer" or "startxref"
+// after them is found as a word among the bytes (comments skipped), so
+// noise that would open a string hides neither.
 class TSectionEnd {
 public:
     std::size_t operator()(std::string_view AText, std::size_t, bool AFinal)
     {
         TPdfToken token;
-        while (FTokens.Next(AText, AFinal, token) && token.Kind != TPdfTokenKind::End) {
+        for (;;) {
+            if (FRows) {
+                const std::size_t at = RowsEnd(AText, AFinal);
+                if (at == npos)
+                    return npos;
+                FRows = false;
+                if (AText.substr(at, 9) == "startxref") {
+                    AtStartXRef = true;
+                    return at;
+                }
+                TrailerAt = at;
+                FTokens = TPdfTokenStream(at + 7);
+            }
+            if (!FTokens.Next(AText, AFinal, token) || token.Kind == TPdfTokenKind::End)
+                return npos;
             const bool keyword = token.Kind == TPdfTokenKind::Keyword;
             if (!FKnown) {
                 FKnown = true;
-                Table = keyword && token.Text == "xref";
                 XRefEnd = FTokens.Pos();
+                if (keyword && IsXRefKeyword(token.Text)) {
+                    Table = true;
+                    XRefEnd = FTokens.TokenStart() + 4;
+                    FRows = true;
+                    FScan = XRefEnd;
+                    continue;
+                }
             }
             if (keyword && token.Text == "startxref") {
                 AtStartXRef = true;
@@ -504,7 +541,6 @@ public:
                 return FTokens.Pos();
             }
         }
-        return npos;
     }
 
     bool Table = false;
@@ -513,8 +549,43 @@ public:
     bool AtStartXRef = false;
 
 private:
+    // Where the first "trailer" or "startxref" after the rows begins that
+    // stands as a word outside a comment; npos while the text shows none
+    // yet.
+    std::size_t RowsEnd(std::string_view AText, bool AFinal)
+    {
+        const std::size_t size = AText.size();
+        for (; FScan < size; ++FScan) {
+            const char c = AText[FScan];
+            if (FComment) {
+                FComment = c != '\r' && c != '\n';
+                continue;
+            }
+            if (c == '%') {
+                FComment = true;
+                continue;
+            }
+            if (c != 't' && c != 's')
+                continue;
+            const std::string_view word = c == 't' ? "trailer" : "startxref";
+            const std::size_t end = FScan + word.size();
+            // The bytes after it tell whether it is the word.
+            if (end >= size && !AFinal)
+                return npos;
+            if (AText.substr(FScan, word.size()) == word && !IsPdfRegular(AText[FScan - 1]) &&
+                (end == size || !IsPdfRegular(AText[end])))
+                return FScan;
+        }
+        return npos;
+    }
+
     TPdfTokenStream FTokens;
     bool FKnown = false;
+    // Among a table's rows: where the scan for their end goes on, and
+    // whether it is inside a comment.
+    bool FRows = false;
+    std::size_t FScan = 0;
+    bool FComment = false;
     std::size_t FDepth = 0;
     bool FOpened = false;
 };
@@ -540,19 +611,22 @@ private:
 
 bool TPdfObjectStore::ReadCrossReferences()
 {
-    char tail[34] = {};
-    if (!FReader.PeekAt(FReader.Size() - sizeof tail, tail, sizeof tail))
+    // Writers, mail and web gateways leave bytes after "%%EOF" (line ends,
+    // padding); viewers look for it in the file's last KiB.
+    char tail[kTailSearch] = {};
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kTailSearch, FReader.Size()));
+    if (!FReader.PeekAt(FReader.Size() - size, tail, size))
         return false;
-    const std::string_view text(tail, sizeof tail);
-    const std::size_t s = text.find("startxref");
+    const std::string_view text(tail, size);
+    // The last "startxref" that an "%%EOF" follows.
+    std::size_t s = text.rfind("startxref");
+    std::size_t e = npos;
+    while (s != npos && (e = text.find("%%EOF", s + 9)) == npos)
+        s = s == 0 ? npos : text.rfind("startxref", s - 1);
     if (s == npos)
         return false;
-    const std::string_view rest = text.substr(s + 9);
-    const std::size_t e = rest.find("%%EOF");
-    if (e == npos)
-        return false;
     std::int32_t offset = 0;
-    if (!TryStrToInt32(Trim(rest.substr(0, e)), offset) || offset < 0)
+    if (!TryStrToInt32(Trim(text.substr(s + 9, e - s - 9)), offset) || offset < 0)
         return false;
     // The /Prev chain, each section once and not too many.
     std::set<std::int64_t> seen;
@@ -706,31 +780,33 @@ std::int64_t TPdfObjectStore::ReadTable(const TSectionText& AText, std::int64_t 
             ++from;
         const std::string_view line = TrimView(text.substr(from, end - from), kTrimCharSet);
         pos = end + 1;
-        if (line.empty())
+        // White space or a comment alone.
+        if (line.empty() || line[0] == '%')
             continue;
+        // A line that is neither an entry nor a subsection's header is
+        // damage: the lines after it cannot be numbered, and list nothing.
         if (line.size() >= 15) {
             std::int64_t offset = 0;
             std::int32_t generation = 0;
             std::string_view kind;
-            if (line.size() <= kEntryLineLimit && ParseEntryLine(line, offset, generation, kind)) {
-                if (listing)
-                    AddRun(section, n, 1, static_cast<std::uint64_t>(AOffset) + from);
-                ++n;
-            }
+            if (line.size() > kEntryLineLimit || !ParseEntryLine(line, offset, generation, kind))
+                break;
+            if (listing)
+                AddRun(section, n, 1, static_cast<std::uint64_t>(AOffset) + from);
+            ++n;
         } else {
             // A subsection's header: its first number and its count, both
             // not negative, their sum within the numbers objects can have.
             std::size_t p = 0;
             const TPdfToken first = NextPdfToken(line, p);
             const TPdfToken count = NextPdfToken(line, p);
-            if (first.Kind != TPdfTokenKind::Integer)
-                continue;
+            if (first.Kind != TPdfTokenKind::Integer ||
+                (count.Kind != TPdfTokenKind::Integer && count.Kind != TPdfTokenKind::End))
+                break;
             n = std::clamp<std::int64_t>(first.Integer, -1, kPdfMaxObjectNumber + 1);
             listing = first.Integer >= 0 && first.Integer <= kPdfMaxObjectNumber + 1;
             if (count.Kind == TPdfTokenKind::Integer)
                 listing = listing && count.Integer >= 0 && count.Integer <= kPdfMaxObjectNumber + 1 - n;
-            else if (count.Kind != TPdfTokenKind::End)
-                listing = false;
         }
     }
     OrderRuns(section);
@@ -799,21 +875,19 @@ std::int64_t TPdfObjectStore::ReadStreamSection(std::int64_t AOffset, const TStr
 // /Index.
 struct TPdfObjectStore::TIndexShape {
     bool Valid = true;
-    // Two pairs or more: the rows are numbered pair by pair. Else (no
-    // /Index, one pair or an odd count) they are numbered on from First.
+    // Pairs: the rows are numbered pair by pair. Else (no /Index, or an odd
+    // count) they are numbered on from 0.
     bool Pairs = false;
-    std::int64_t First = 0;
-    // The rows the section lists, when /Index and /Size tell: the counts of
-    // the pairs; with one pair, as many as the pair or /Size gives from its
-    // first number on; else /Size. Rows past them number no object.
+    // The rows the section lists, when /Index or /Size tell: the counts of
+    // the pairs, else /Size. Rows past them number no object, however many
+    // the stream holds.
     std::optional<std::uint64_t> Listed;
 
     static TIndexShape Of(const TPdfTrailerKeys& ATrailer)
     {
         TIndexShape shape;
-        const std::uint64_t size = ATrailer.Size > 0 ? static_cast<std::uint64_t>(ATrailer.Size) : 0;
-        if (size > 0)
-            shape.Listed = size;
+        if (ATrailer.Size > 0)
+            shape.Listed = static_cast<std::uint64_t>(ATrailer.Size);
         if (!IsPdfArray(ATrailer.Index))
             return shape;
         std::size_t count = 0;
@@ -823,8 +897,6 @@ struct TPdfObjectStore::TIndexShape {
                           if (count++ % 2 == 0) {
                               first = AValue;
                               shape.Valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1;
-                              if (count == 1)
-                                  shape.First = AValue;
                           } else {
                               shape.Valid = AValue >= 0 && AValue <= kPdfMaxObjectNumber + 1 - first;
                               sum += static_cast<std::uint64_t>(AValue);
@@ -832,16 +904,9 @@ struct TPdfObjectStore::TIndexShape {
                           return shape.Valid;
                       }) &&
                       shape.Valid;
-        shape.Pairs = count >= 4 && count % 2 == 0;
-        if (shape.Pairs) {
+        shape.Pairs = count >= 2 && count % 2 == 0;
+        if (shape.Pairs)
             shape.Listed = sum;
-        } else if (count == 2) {
-            const auto from = static_cast<std::uint64_t>(shape.First);
-            const std::uint64_t rows = std::max(sum, size > from ? size - from : 0);
-            shape.Listed = rows > 0 ? std::optional<std::uint64_t>(rows) : std::nullopt;
-        } else {
-            shape.First = 0;
-        }
         return shape;
     }
 };
@@ -924,7 +989,7 @@ void TPdfObjectStore::NumberRows(TSection& ASection, std::string_view AIndex, co
 {
     const std::uint64_t rows = ASection.RowTotal();
     if (!AShape.Pairs) {
-        AddRun(ASection, AShape.First, rows, 0);
+        AddRun(ASection, 0, rows, 0);
         return;
     }
     // /Index pairs in turn, the first row of each numbered as it says. The

@@ -103,6 +103,9 @@ public:
     static constexpr std::size_t kTextLimit = 32u * 1024u * 1024u;
     // Sections followed through /Prev.
     static constexpr int kMaxSections = 1024;
+    // The file's last bytes that must hold its "startxref" and "%%EOF", as
+    // Acrobat asks.
+    static constexpr std::size_t kTailSearch = 1024;
     // What all the streams of a file may inflate: this many bytes for each
     // of its bytes, beyond the limit of one stream.
     static constexpr std::uint64_t kInflatePerFileByte = 16;
@@ -128,8 +131,8 @@ public:
     TPdfObjectStore(const TPdfObjectStore&) = delete;
     TPdfObjectStore& operator=(const TPdfObjectStore&) = delete;
 
-    // Reads the sections from the "startxref" the file's last 34 bytes name;
-    // false when they name none.
+    // Reads the sections from the last "startxref" ... "%%EOF" within the
+    // file's last kTailSearch bytes; false when they hold none.
     bool ReadCrossReferences();
 
     // From the newest trailer that gives them.

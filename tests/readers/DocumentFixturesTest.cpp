@@ -91,6 +91,21 @@ void ExpectPdfinfoTexts(const TDocument& ADoc, const std::map<std::string, std::
     EXPECT_EQ(ADoc.MetaCreatedWith, PdfInfoValue(AInfo, "Producer"));
 }
 
+// A fixture as the document reader reads it: its six /Info texts, page
+// count and version as pdfinfo printed them, and the page count qpdf
+// --show-npages gave in <name>.qpdf.
+TDocumentInfo ExpectPdfinfoAndQpdfValues(const std::string& AFile)
+{
+    const auto info = PdfInfo(AFile);
+    TDocumentInfo doc(kDocumentsDir + AFile);
+    ExpectPdfinfoTexts(doc, info);
+    EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
+    EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
+    const std::string qpdf = ReadBytes(kDocumentsDir + AFile + ".qpdf");
+    EXPECT_NE(qpdf.find("--show-npages\n" + info.at("Pages") + "\n"), std::string::npos);
+    return doc;
+}
+
 TEST(DocumentFixtures, PdfVariantsAgreeWithPdfinfo)
 {
     for (const char* name : {"report.pdf", "report-classic.pdf", "report-objstm.pdf", "report-qdf.pdf",
@@ -248,14 +263,7 @@ TEST(DocumentFixtures, PdfTokenShapesAgreeWithPdfinfo)
                              "title-holds-endobj.pdf", "obj-without-blank.pdf", "filter-name-escaped.pdf",
                              "key-name-escaped.pdf", "xref-stream-filter-null.pdf"}) {
         SCOPED_TRACE(name);
-        const std::string file = std::string("pdf-bounds/") + name;
-        const auto info = PdfInfo(file);
-        TDocumentInfo doc(kDocumentsDir + file);
-        ExpectPdfinfoTexts(doc, info);
-        EXPECT_EQ(std::to_string(doc.PageCount), info.at("Pages"));
-        EXPECT_EQ(doc.PDFVersion, info.at("PDF version"));
-        const std::string qpdf = ReadBytes(kDocumentsDir + file + ".qpdf");
-        EXPECT_NE(qpdf.find("--show-npages\n" + info.at("Pages") + "\n"), std::string::npos);
+        ExpectPdfinfoAndQpdfValues(std::string("pdf-bounds/") + name);
     }
     // What pdfinfo said, spelled out.
     const auto info = [](const char* AName) { return PdfInfo(std::string("pdf-bounds/") + AName); };
@@ -269,6 +277,63 @@ TEST(DocumentFixtures, PdfTokenShapesAgreeWithPdfinfo)
     EXPECT_EQ(info("key-name-escaped.pdf").at("Title"), "Title by escaped key");
     EXPECT_EQ(info("xref-stream-filter-null.pdf").at("Title"), "Cross-reference stream without a filter");
     EXPECT_EQ(info("xref-stream-filter-null.pdf").at("Pages"), "1");
+}
+
+TEST(DocumentFixtures, PdfCrossReferencesWhereViewersFindThem)
+{
+    // documents/make_pdf_xref_fixtures.py writes them byte by byte: a table
+    // begun "xref0 10" in a three-page file that also holds three page
+    // objects no tree names; a linearized three-page file whose first-page
+    // table holds noise after its "7 6" header (its trailer names /Info,
+    // listed in the main table through /Prev); an update whose
+    // cross-reference stream says /Index [4 1] but holds a second row, where
+    // /Info 5 would follow; 40 line feeds and 900 NUL bytes after %%EOF.
+    // Expected: pdfinfo -enc UTF-8 (run in UTC; a key it does not print
+    // gives an empty value, a date it does not print the zero date) and
+    // qpdf --show-npages in <name>.qpdf.
+    for (const std::string name : {"xref-keyword-joined-to-subsection.pdf",
+                                   "linearized-noise-after-subsection-header.pdf",
+                                   "xref-stream-index-lists-fewer-rows.pdf", "eof-then-40-line-feeds.pdf",
+                                   "eof-then-900-nul-bytes.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string file = "pdf-xref/" + name;
+        const auto info = PdfInfo(file);
+        const auto date = [&info](const char* AKey) {
+            return info.count(AKey) != 0 ? PdfInfoDate(info.at(AKey)) : std::string("0000-00-00 00:00:00");
+        };
+        const TDocumentInfo doc = ExpectPdfinfoAndQpdfValues(file);
+        EXPECT_EQ(doc.MetaCreated, date("CreationDate"));
+        EXPECT_EQ(doc.MetaModified, date("ModDate"));
+        EXPECT_FALSE(doc.MetaCreatedWith.empty());
+    }
+    // What the tools said, spelled out.
+    const auto info = [](const char* AName) { return PdfInfo(std::string("pdf-xref/") + AName); };
+    EXPECT_EQ(info("xref-keyword-joined-to-subsection.pdf").at("Pages"), "3");
+    EXPECT_EQ(info("xref-keyword-joined-to-subsection.pdf").at("Title"), "Joined keyword");
+    EXPECT_EQ(info("linearized-noise-after-subsection-header.pdf").at("Optimized"), "yes");
+    EXPECT_EQ(info("linearized-noise-after-subsection-header.pdf").at("Author"), "First-page writer");
+    EXPECT_EQ(info("xref-stream-index-lists-fewer-rows.pdf").at("Creator"), "pdfcpu v0.3.6 dev");
+    EXPECT_EQ(info("xref-stream-index-lists-fewer-rows.pdf").at("ModDate"), "Wed Aug 12 09:30:00 2020 UTC");
+    EXPECT_EQ(info("eof-then-900-nul-bytes.pdf").at("Title"), "Nine hundred NUL bytes");
+
+    // Each file with bytes after its %%EOF reads as it does without them.
+    for (const std::string name : {"eof-then-40-line-feeds.pdf", "eof-then-900-nul-bytes.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadBytes(kDocumentsDir + "pdf-xref/" + name);
+        const std::string cut = bytes.substr(0, bytes.rfind("%%EOF\n") + 6);
+        ASSERT_LT(cut.size(), bytes.size());
+        const TDocumentInfoPDF whole(kDocumentsDir + "pdf-xref/" + name, true);
+        TDocumentInfoPDF without(std::string(), true);
+        TByteReader reader(cut);
+        ASSERT_TRUE(without.ReadFromStream(reader));
+        EXPECT_EQ(whole.MetaTitle, without.MetaTitle);
+        EXPECT_EQ(whole.MetaAuthor, without.MetaAuthor);
+        EXPECT_EQ(whole.MetaCreatedWith, without.MetaCreatedWith);
+        EXPECT_EQ(whole.MetaCreated, without.MetaCreated);
+        EXPECT_EQ(whole.PageCount, without.PageCount);
+        EXPECT_EQ(whole.PDFVersion, without.PDFVersion);
+        EXPECT_FALSE(without.MetaTitle.empty());
+    }
 }
 
 TEST(DocumentFixtures, PdfLineEndsInsideAStringReadAsQpdfReadsThem)

@@ -252,6 +252,41 @@ TEST(DocumentInfoPDF, LocatingTheLastSection)
     EXPECT_EQ(text.MetaTitle, "");
 }
 
+TEST(DocumentInfoPDF, LastSectionFoundInTheFilesLastKiB)
+{
+    // Bytes after %%EOF (line ends, a gateway's padding): "startxref" and
+    // "%%EOF" are looked for in the file's last 1,024 bytes, as Acrobat
+    // does; further from the end they are not found, and only the page
+    // count is read.
+    const std::string base = ClassicPdf("<</Title (Tail)>>").Data;
+    const std::size_t pair = base.size() - base.rfind("startxref");
+    struct TCase {
+        std::string Tail;
+        const char* Title;
+    };
+    const TCase cases[] = {
+        {std::string(40, '\n'), "Tail"},
+        {std::string(900, '\0'), "Tail"},
+        {std::string(1024 - pair, ' '), "Tail"},
+        {std::string(1025 - pair, ' '), ""},
+        {std::string(5000, '\0'), ""},
+        {"\nstartxref\n99\n", "Tail"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Tail.size());
+        const TDocumentInfoPDF pdf = ReadPdf(base + c.Tail);
+        EXPECT_EQ(pdf.MetaTitle, c.Title);
+        EXPECT_EQ(pdf.PageCount, 2);
+    }
+    // Of two sections whose "startxref" lie in the last KiB, the last is
+    // the newest.
+    TPdfWriter w = ClassicPdf("<</Title (Old)>>");
+    const std::int64_t first = LastTable(w.Data);
+    w.Object(2, "<</Title (New)>>");
+    w.End(w.Table({2}, "/Size 6 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(first), false));
+    EXPECT_EQ(ReadPdf(w.Data + std::string(100, '\0')).MetaTitle, "New");
+}
+
 TEST(DocumentInfoPDF, IncrementalUpdateKeepsTheNewestObject)
 {
     TPdfWriter w = ClassicPdf("<</Title (Old) /Author (Kept)>>");
@@ -319,6 +354,83 @@ TEST(DocumentInfoPDF, SubsectionsAndBadOffsets)
     EXPECT_EQ(read.Store.Resolve({0, 0}), std::nullopt);
     EXPECT_EQ(read.Store.Resolve({9, 0}), std::nullopt);
     EXPECT_EQ(read.Store.Resolve({-1, 0}), std::nullopt);
+}
+
+TEST(DocumentInfoPDF, TableKeywordRunTogetherWithItsFirstSubsection)
+{
+    // "xref0 3": the keyword and the first subsection's number as one run
+    // of characters still begin a table, as viewers read it. A word that
+    // merely begins with the keyword does not.
+    struct TCase {
+        const char* Head;
+        bool Free;
+        std::vector<std::int64_t> Listed;
+    };
+    const TCase cases[] = {
+        {"xref0 3\n", true, {0, 1, 2}},  {"xref0 3\r\n", true, {0, 1, 2}}, {"xref1 2\n", false, {1, 2}},
+        {"xref 0 3\n", true, {0, 1, 2}}, {"xrefs0 3\n", true, {}},         {"xref0x 3\n", true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Head);
+        TPdfWriter w;
+        w.Object(1, "<</Type /Catalog>>");
+        w.Object(2, "<</Title (Joined)>>");
+        const auto at = static_cast<std::int64_t>(w.Data.size());
+        w.Data += std::string(c.Head) + (c.Free ? "0000000000 65535 f \n" : "") + Pad10(w.Offsets[1]) +
+                  " 00000 n \n" + Pad10(w.Offsets[2]) + " 00000 n \ntrailer\n<</Size 3 /Root 1 0 R /Info 2 0 R>>\n";
+        w.End(at);
+        EXPECT_EQ(TPdfStoreOf(w.Data).Store.ListedObjects(), c.Listed);
+        EXPECT_EQ(ReadPdf(w.Data).MetaTitle, c.Listed.empty() ? "" : "Joined");
+    }
+}
+
+TEST(DocumentInfoPDF, DamagedTableRowsKeepTheTrailerAfterThem)
+{
+    // An update's table lists /Info 2, then a damaged line, then page 5: the
+    // row before the damage stays, the lines after it list nothing (page 5
+    // is the older table's), and the trailer after them counts: its /Prev
+    // leads to the older table. Noise holding "(" or "<" would open a string
+    // that hides the trailer; a word that merely holds "trailer" is none.
+    const std::string damages[] = {
+        std::string("\x8f(\x01\xd3 noise \xfe<\x00\x9c", 13),
+        "7 x",
+        "000000001x 00000 n ",
+        "(xtrailer trailers startxref1 <",
+        std::string(300, '0'),
+    };
+    const auto update = [](const std::string& ALine, std::int64_t& AOldPage, std::int64_t& ANewPage) {
+        TPdfWriter w = ClassicPdf("<</Title (Old)>>");
+        const std::int64_t first = LastTable(w.Data);
+        AOldPage = w.Offsets[5];
+        w.Object(2, "<</Title (Updated)>>");
+        w.Object(5, "<</Type /Page /Parent 3 0 R /MediaBox [0 0 612 792] /Rotate 90>>");
+        ANewPage = w.Offsets[5];
+        const auto at = static_cast<std::int64_t>(w.Data.size());
+        w.Data += "xref\n2 1\n" + Pad10(w.Offsets[2]) + " 00000 n \n" + ALine + "\n5 1\n" + Pad10(w.Offsets[5]) +
+                  " 00000 n \ntrailer\n<</Size 6 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(first) + ">>\n";
+        w.End(at);
+        return w.Data;
+    };
+    for (const std::string& damage : damages) {
+        SCOPED_TRACE(testing::PrintToString(damage));
+        std::int64_t oldPage = 0;
+        std::int64_t newPage = 0;
+        const std::string data = update(damage, oldPage, newPage);
+        TPdfStoreOf read(data);
+        EXPECT_EQ(read.Store.ListedObjects(), (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(read.Store.Row(2).Offset, static_cast<std::int64_t>(data.find("2 0 obj\n<</Title (Updated)")));
+        EXPECT_EQ(read.Store.Row(5).Offset, oldPage);
+        EXPECT_EQ(read.Store.Info(), (TPdfReference{2, 0}));
+        const TDocumentInfoPDF pdf = ReadPdf(data);
+        EXPECT_EQ(pdf.MetaTitle, "Updated");
+        EXPECT_EQ(pdf.PageCount, 2);
+    }
+    // A comment is no damage, and the keyword in it ends nothing.
+    std::int64_t oldPage = 0;
+    std::int64_t newPage = 0;
+    const std::string commented = update("% the trailer follows", oldPage, newPage);
+    EXPECT_EQ(TPdfStoreOf(commented).Store.Row(5).Offset, newPage);
+    EXPECT_EQ(ReadPdf(commented).MetaTitle, "Updated");
 }
 
 // Catalog 1, pages 3 and info 2 in object stream 6; xref stream 7 with the
@@ -401,6 +513,29 @@ TEST(DocumentInfoPDF, CrossReferenceStreamsAndObjectStreams)
     const std::string indexed = CompressedPdf(predictor + " /Index [10 2 20 1]", true);
     // 10 is free; 7 is the stream's own number.
     EXPECT_EQ(TPdfStoreOf(indexed).Store.ListedObjects(), (std::vector<std::int64_t>{7, 10, 11, 20}));
+}
+
+TEST(DocumentInfoPDF, RowsPastThoseTheIndexListsNumberNothing)
+{
+    // The stream holds eight rows (/Size 8); where /Index lists fewer, the
+    // rows past them number nothing, one pair or several (7 is the stream's
+    // own number, row 0 a free row).
+    const std::string predictor = " /DecodeParms <</Columns 4 /Predictor 12>>";
+    struct TCase {
+        const char* Index;
+        std::vector<std::int64_t> Listed;
+    };
+    const TCase cases[] = {
+        {"", {0, 1, 2, 3, 4, 5, 6, 7}},
+        {" /Index [0 5]", {0, 1, 2, 3, 4, 7}},
+        {" /Index [4 1]", {4, 7}},
+        {" /Index [2 0]", {7}},
+        {" /Index [0 2 5 1]", {0, 1, 5, 7}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Index);
+        EXPECT_EQ(TPdfStoreOf(CompressedPdf(predictor + c.Index, true)).Store.ListedObjects(), c.Listed);
+    }
 }
 
 TEST(DocumentInfoPDF, EncryptedObjectStreamsLeaveThePageCountUnknown)
