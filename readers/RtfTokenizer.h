@@ -1,0 +1,59 @@
+// RTF's tokens, by the format's own rules: braces, control words (a
+// backslash, letters, an optional signed number, one blank eaten), control
+// symbols (a backslash and one other character), \'hh (one byte by two
+// hexadecimal digits), \binN (N bytes of binary data passed over) and raw
+// bytes; raw line ends are no text and make no token. In Shift-JIS (code
+// page 932) a raw lead byte and the byte after it, whatever it is (a
+// backslash or a brace too), are one character, as LibreOffice reads them.
+//
+// A tokenizer is made for one read over text it does not own, on the
+// reading thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+enum class TRtfTokenKind { End, Open, Close, Word, Symbol, Hex, Byte, DoubleByte };
+
+struct TRtfToken {
+    TRtfTokenKind Kind = TRtfTokenKind::End;
+    std::string_view Name;     // Word: its letters
+    std::string_view Spelling; // Word: letters and number as written
+    bool HasParam = false;     // Word: a number that fits 32 bits
+    std::int32_t Param = 0;
+    // Symbol: the character after the backslash; Hex, Byte: the byte;
+    // DoubleByte: its lead byte.
+    char Char = 0;
+    char Trail = 0;       // DoubleByte: the byte after the lead byte
+    std::size_t End = 0;  // past the token in the text
+};
+
+class TRtfTokenizer {
+public:
+    // AStop, when set, ends a long read with EReadCanceled.
+    TRtfTokenizer(std::string_view AText, const std::atomic<bool>* AStop) : FText(AText), FStop(AStop) {}
+
+    // Whether raw bytes are Shift-JIS, from here on.
+    void SetShiftJis(bool AShiftJis) { FShiftJis = AShiftJis; }
+
+    TRtfToken Next();
+
+    // Passes over raw bytes and line ends up to the next backslash or brace,
+    // for a reader that has no use for the text there. True when it passed
+    // a byte that is text (not a line end).
+    bool SkipText();
+
+private:
+    TRtfToken ReadToken();
+    void ReadWord(TRtfToken& AToken);
+    void ReadHexEscape(TRtfToken& AToken);
+    void CheckStop();
+
+    std::string_view FText;
+    const std::atomic<bool>* FStop;
+    std::uint64_t FRead = 0;
+    std::size_t FPos = 0;
+    bool FShiftJis = false;
+};
