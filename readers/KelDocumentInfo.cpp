@@ -15,8 +15,7 @@
 #include "readers/KelReaderNumbers.h"
 #include "readers/RtfProperties.h"
 
-#include <initializer_list>
-#include <utility>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -262,14 +261,91 @@ const TWebEncoding* DeclaredHtmlEncoding(std::string_view AText)
     return nullptr;
 }
 
-// Tells ADom before its parse the elements the lookups after it ask for:
-// the parse keeps those and nothing else.
-void WantNS(TDocDOM& ADom, std::initializer_list<std::pair<std::string_view, std::string_view>> ANames)
+// A value of an XML member of a package: the text or number of the first
+// element of a name, by its namespace, not by its prefix (XML libraries
+// choose their own, "ns0:", a default namespace).
+struct TMemberValue {
+    std::string_view Name;
+    std::string_view Namespace;
+    std::string TDocumentInfo::*Text;
+    std::int32_t TDocumentInfo::*Number;
+    bool Minutes = false; // a number of minutes, kept as seconds
+};
+
+constexpr TMemberValue kDOCXCoreValues[] = {
+    {"dc:title", kDublinCoreNamespace, &TDocumentInfo::MetaTitle, nullptr},
+    {"dc:creator", kDublinCoreNamespace, &TDocumentInfo::MetaAuthor, nullptr},
+    {"dc:subject", kDublinCoreNamespace, &TDocumentInfo::MetaSubject, nullptr},
+    {"dc:description", kDublinCoreNamespace, &TDocumentInfo::MetaDescription, nullptr},
+    {"dcterms:created", kDublinCoreTermsNamespace, &TDocumentInfo::MetaCreated, nullptr},
+    {"dcterms:modified", kDublinCoreTermsNamespace, &TDocumentInfo::MetaModified, nullptr},
+    {"cp:lastPrinted", kOOXMLCoreNamespace, &TDocumentInfo::MetaPrinted, nullptr},
+    {"cp:keywords", kOOXMLCoreNamespace, &TDocumentInfo::MetaKeywords, nullptr},
+    {"cp:revision", kOOXMLCoreNamespace, nullptr, &TDocumentInfo::Revision},
+};
+
+constexpr TMemberValue kDOCXAppValues[] = {
+    {"Application", kOOXMLAppNamespace, &TDocumentInfo::MetaCreatedWith, nullptr},
+    {"Application", kOOXMLAppNamespace, &TDocumentInfo::MetaApplication, nullptr},
+    {"Pages", kOOXMLAppNamespace, nullptr, &TDocumentInfo::PageCount},
+    {"Paragraphs", kOOXMLAppNamespace, nullptr, &TDocumentInfo::ParagraphCount},
+    {"Words", kOOXMLAppNamespace, nullptr, &TDocumentInfo::WordCount},
+    {"CharactersWithSpaces", kOOXMLAppNamespace, nullptr, &TDocumentInfo::CharCountWithSpaces},
+    {"Characters", kOOXMLAppNamespace, nullptr, &TDocumentInfo::CharCountWithoutSpaces},
+    {"TotalTime", kOOXMLAppNamespace, nullptr, &TDocumentInfo::EditingTime, true},
+};
+
+constexpr TMemberValue kODTMetaValues[] = {
+    {"dc:title", kDublinCoreNamespace, &TDocumentInfo::MetaTitle, nullptr},
+    {"meta:keyword", kODFMetaNamespace, &TDocumentInfo::MetaKeywords, nullptr},
+    {"meta:creation-date", kODFMetaNamespace, &TDocumentInfo::MetaCreated, nullptr},
+    {"dc:date", kDublinCoreNamespace, &TDocumentInfo::MetaModified, nullptr},
+    {"meta:print-date", kODFMetaNamespace, &TDocumentInfo::MetaPrinted, nullptr},
+    {"dc:subject", kDublinCoreNamespace, &TDocumentInfo::MetaSubject, nullptr},
+    {"dc:description", kDublinCoreNamespace, &TDocumentInfo::MetaDescription, nullptr},
+    {"dc:creator", kDublinCoreNamespace, &TDocumentInfo::MetaAuthor, nullptr},
+    {"meta:generator", kODFMetaNamespace, &TDocumentInfo::MetaCreatedWith, nullptr},
+    {"meta:generator", kODFMetaNamespace, &TDocumentInfo::MetaApplication, nullptr},
+    {"meta:editing-cycles", kODFMetaNamespace, nullptr, &TDocumentInfo::Revision},
+};
+
+// The ODF statistics: attributes of one element.
+constexpr std::string_view kODFStatistics = "meta:document-statistic";
+constexpr TMemberValue kODTStatistics[] = {
+    {"meta:page-count", kODFMetaNamespace, nullptr, &TDocumentInfo::PageCount},
+    {"meta:paragraph-count", kODFMetaNamespace, nullptr, &TDocumentInfo::ParagraphCount},
+    {"meta:word-count", kODFMetaNamespace, nullptr, &TDocumentInfo::WordCount},
+    {"meta:character-count", kODFMetaNamespace, nullptr, &TDocumentInfo::CharCountWithSpaces},
+    {"meta:non-whitespace-character-count", kODFMetaNamespace, nullptr, &TDocumentInfo::CharCountWithoutSpaces},
+};
+
+// Parses an XML member into ADom, which keeps the elements AValues name
+// (and those its caller asked for before), and fills them in.
+void ReadMemberValues(TDocDOM& ADom, const std::string& AXml, std::span<const TMemberValue> AValues,
+                      TDocumentInfo& AInfo)
 {
-    for (const auto& [name, ns] : ANames)
-        ADom.WantNodeNS(name, ns);
+    ADom.Stop = AInfo.Stop;
+    for (std::size_t k = 0; k < AValues.size(); ++k)
+        if (k == 0 || AValues[k].Name != AValues[k - 1].Name)
+            ADom.WantNodeNS(AValues[k].Name, AValues[k].Namespace);
+    ADom.ParseXMLBytes(AXml);
+    for (const TMemberValue& value : AValues) {
+        if (value.Text != nullptr) {
+            AInfo.*value.Text = ADom.GetNodeTextNS(value.Name, value.Namespace);
+        } else {
+            const std::int32_t number = ADom.GetNodeIntNS(value.Name, value.Namespace, 0);
+            AInfo.*value.Number = value.Minutes ? MinutesToSeconds(number) : number;
+        }
+    }
 }
 
+// A member of a package, empty when it has none.
+std::string ExtractMember(const std::string& AFileName, const char* AMember)
+{
+    std::string content;
+    TZipFileExtractor(AFileName).ExtractFile(AMember, content);
+    return content;
+}
 
 } // namespace
 
@@ -414,52 +490,15 @@ void TDocumentInfo::ReadHTMLText(const std::string& AText)
 
 bool TDocumentInfo::ReadDOCXMembers(const std::string& ACore, const std::string& AApp)
 {
-    // By namespace, not by prefix: XML libraries choose their own ("ns0:",
-    // a default namespace).
     bool result = false;
     if (!ACore.empty()) {
         TDocDOM dom;
-        dom.Stop = Stop;
-        WantNS(dom, {{"dc:title", kDublinCoreNamespace},
-                     {"dc:creator", kDublinCoreNamespace},
-                     {"dc:subject", kDublinCoreNamespace},
-                     {"dc:description", kDublinCoreNamespace},
-                     {"dcterms:created", kDublinCoreTermsNamespace},
-                     {"dcterms:modified", kDublinCoreTermsNamespace},
-                     {"cp:lastPrinted", kOOXMLCoreNamespace},
-                     {"cp:keywords", kOOXMLCoreNamespace},
-                     {"cp:revision", kOOXMLCoreNamespace}});
-        dom.ParseXMLBytes(ACore);
-        MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
-        MetaAuthor = dom.GetNodeTextNS("dc:creator", kDublinCoreNamespace);
-        MetaSubject = dom.GetNodeTextNS("dc:subject", kDublinCoreNamespace);
-        MetaDescription = dom.GetNodeTextNS("dc:description", kDublinCoreNamespace);
-        MetaCreated = dom.GetNodeTextNS("dcterms:created", kDublinCoreTermsNamespace);
-        MetaModified = dom.GetNodeTextNS("dcterms:modified", kDublinCoreTermsNamespace);
-        MetaPrinted = dom.GetNodeTextNS("cp:lastPrinted", kOOXMLCoreNamespace);
-        MetaKeywords = dom.GetNodeTextNS("cp:keywords", kOOXMLCoreNamespace);
-        Revision = dom.GetNodeIntNS("cp:revision", kOOXMLCoreNamespace, 0);
+        ReadMemberValues(dom, ACore, kDOCXCoreValues, *this);
         result = true;
     }
     if (!AApp.empty()) {
         TDocDOM dom;
-        dom.Stop = Stop;
-        WantNS(dom, {{"Application", kOOXMLAppNamespace},
-                     {"Pages", kOOXMLAppNamespace},
-                     {"Paragraphs", kOOXMLAppNamespace},
-                     {"Words", kOOXMLAppNamespace},
-                     {"CharactersWithSpaces", kOOXMLAppNamespace},
-                     {"Characters", kOOXMLAppNamespace},
-                     {"TotalTime", kOOXMLAppNamespace}});
-        dom.ParseXMLBytes(AApp);
-        MetaCreatedWith = dom.GetNodeTextNS("Application", kOOXMLAppNamespace);
-        MetaApplication = MetaCreatedWith;
-        PageCount = dom.GetNodeIntNS("Pages", kOOXMLAppNamespace, 0);
-        ParagraphCount = dom.GetNodeIntNS("Paragraphs", kOOXMLAppNamespace, 0);
-        WordCount = dom.GetNodeIntNS("Words", kOOXMLAppNamespace, 0);
-        CharCountWithSpaces = dom.GetNodeIntNS("CharactersWithSpaces", kOOXMLAppNamespace, 0);
-        CharCountWithoutSpaces = dom.GetNodeIntNS("Characters", kOOXMLAppNamespace, 0);
-        EditingTime = MinutesToSeconds(dom.GetNodeIntNS("TotalTime", kOOXMLAppNamespace, 0));
+        ReadMemberValues(dom, AApp, kDOCXAppValues, *this);
         result = true;
     }
     return result;
@@ -470,53 +509,22 @@ bool TDocumentInfo::ReadODTMeta(const std::string& AMeta)
     if (AMeta.empty())
         return false;
     TDocDOM dom;
-    dom.Stop = Stop;
-    WantNS(dom, {{"dc:title", kDublinCoreNamespace},
-                 {"meta:keyword", kODFMetaNamespace},
-                 {"meta:creation-date", kODFMetaNamespace},
-                 {"dc:date", kDublinCoreNamespace},
-                 {"meta:print-date", kODFMetaNamespace},
-                 {"dc:subject", kDublinCoreNamespace},
-                 {"dc:description", kDublinCoreNamespace},
-                 {"dc:creator", kDublinCoreNamespace},
-                 {"meta:generator", kODFMetaNamespace},
-                 {"meta:editing-cycles", kODFMetaNamespace},
-                 {"meta:document-statistic", kODFMetaNamespace}});
-    dom.ParseXMLBytes(AMeta);
-    MetaTitle = dom.GetNodeTextNS("dc:title", kDublinCoreNamespace);
-    MetaKeywords = dom.GetNodeTextNS("meta:keyword", kODFMetaNamespace);
-    MetaCreated = dom.GetNodeTextNS("meta:creation-date", kODFMetaNamespace);
-    MetaModified = dom.GetNodeTextNS("dc:date", kDublinCoreNamespace);
-    MetaPrinted = dom.GetNodeTextNS("meta:print-date", kODFMetaNamespace);
-    MetaSubject = dom.GetNodeTextNS("dc:subject", kDublinCoreNamespace);
-    MetaDescription = dom.GetNodeTextNS("dc:description", kDublinCoreNamespace);
-    MetaAuthor = dom.GetNodeTextNS("dc:creator", kDublinCoreNamespace);
-    MetaCreatedWith = dom.GetNodeTextNS("meta:generator", kODFMetaNamespace);
-    MetaApplication = MetaCreatedWith;
-    Revision = dom.GetNodeIntNS("meta:editing-cycles", kODFMetaNamespace, 0);
-    if (const TDOMNode* stats = dom.FindNodeNS("meta:document-statistic", kODFMetaNamespace)) {
-        PageCount = stats->GetAttributeIntNS("meta:page-count", kODFMetaNamespace, 0);
-        ParagraphCount = stats->GetAttributeIntNS("meta:paragraph-count", kODFMetaNamespace, 0);
-        WordCount = stats->GetAttributeIntNS("meta:word-count", kODFMetaNamespace, 0);
-        CharCountWithSpaces = stats->GetAttributeIntNS("meta:character-count", kODFMetaNamespace, 0);
-        CharCountWithoutSpaces =
-            stats->GetAttributeIntNS("meta:non-whitespace-character-count", kODFMetaNamespace, 0);
-    }
+    dom.WantNodeNS(kODFStatistics, kODFMetaNamespace);
+    ReadMemberValues(dom, AMeta, kODTMetaValues, *this);
+    if (const TDOMNode* statistics = dom.FindNodeNS(kODFStatistics, kODFMetaNamespace))
+        for (const TMemberValue& value : kODTStatistics)
+            this->*value.Number = statistics->GetAttributeIntNS(value.Name, value.Namespace, 0);
     return true;
 }
 
 bool TDocumentInfo::ReadDOCX(const std::string& AFileName)
 {
-    std::string core;
-    std::string app;
-    TZipFileExtractor(AFileName).ExtractFile("docProps/core.xml", core);
-    TZipFileExtractor(AFileName).ExtractFile("docProps/app.xml", app);
+    const std::string core = ExtractMember(AFileName, "docProps/core.xml");
+    const std::string app = ExtractMember(AFileName, "docProps/app.xml");
     return ReadDOCXMembers(core, app);
 }
 
 bool TDocumentInfo::ReadODT(const std::string& AFileName)
 {
-    std::string meta;
-    TZipFileExtractor(AFileName).ExtractFile("meta.xml", meta);
-    return ReadODTMeta(meta);
+    return ReadODTMeta(ExtractMember(AFileName, "meta.xml"));
 }
