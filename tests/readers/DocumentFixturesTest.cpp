@@ -1133,17 +1133,31 @@ TEST(DocumentInfo, StopEndsALongRtfRead)
     EXPECT_EQ(doc.MetaTitle.size(), 199999u);
 }
 
+// An information group's content and the title and author read from it.
+struct TRtfInfoCase {
+    const char* Info;
+    const char* Title;
+    const char* Author;
+};
+
+// Each case's group read in {\rtf1\ansi\ansicpg<ACodePage>{\info ...}}.
+void ExpectRtfInfoValues(const std::string& ACodePage, std::initializer_list<TRtfInfoCase> ACases)
+{
+    for (const auto& c : ACases) {
+        SCOPED_TRACE(c.Info);
+        TDocumentInfo doc;
+        doc.ReadRTFText("{\\rtf1\\ansi\\ansicpg" + ACodePage + "{\\info" + c.Info + "}}");
+        EXPECT_EQ(doc.MetaTitle, c.Title);
+        EXPECT_EQ(doc.MetaAuthor, c.Author);
+    }
+}
+
 TEST(DocumentInfo, RtfTextByTheFormatsRules)
 {
     // The titles and authors as LibreOffice reads these information groups
     // (each in {\rtf1\ansi\ansicpg1252{\info ...}}, converted with soffice
     // --headless --convert-to odt, from the ODT's meta.xml).
-    struct TCase {
-        const char* Info;
-        const char* Title;
-        const char* Author;
-    };
-    const TCase cases[] = {
+    ExpectRtfInfoValues("1252", {
         // Destinations marked \* give nothing, whatever they hold; a known
         // one marked so is read.
         {R"({\title A{\*\foo B}C})", "AC", ""},
@@ -1180,14 +1194,7 @@ TEST(DocumentInfo, RtfTextByTheFormatsRules)
         // Raw line ends inside \'hh are passed over; a blank is no digit.
         {"{\\title A\\'\r\ne9B}{\\author A\\'e\n\n9B}", "AéB", "AéB"},
         {"{\\title A\\'e \r\n9B}", "A9B", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Info);
-        TDocumentInfo doc;
-        doc.ReadRTFText(std::string("{\\rtf1\\ansi\\ansicpg1252{\\info") + c.Info + "}}");
-        EXPECT_EQ(doc.MetaTitle, c.Title);
-        EXPECT_EQ(doc.MetaAuthor, c.Author);
-    }
+    });
     // A file written as UTF-8, with its mark: the fallback of a \uN is one
     // character however many bytes it takes.
     TDocumentInfo marked;
@@ -1202,12 +1209,7 @@ TEST(DocumentInfo, RtfShiftJisWrittenAsItIs)
     // --headless --convert-to odt, from the ODT's meta.xml): a lead byte
     // (80-9F, E0-FF) and the byte after it are one character, whatever that
     // byte is; a second byte that no character has gives U+FFFD for both.
-    struct TCase {
-        const char* Info;
-        const char* Title;
-        const char* Author;
-    };
-    const TCase cases[] = {
+    ExpectRtfInfoValues("932", {
         {"{\\title \x95\x5c x}{\\author B}", "表 x", "B"},
         {"{\\title \x81\x5c\\x y}", "―y", ""},
         {"{\\title \xe0\x5c\\x y}", "濬y", ""},
@@ -1217,19 +1219,9 @@ TEST(DocumentInfo, RtfShiftJisWrittenAsItIs)
         {"{\\title \x95\r\n\x5c x}{\\author B}", "\uFFFDx", "B"},
         // DF is a character of one byte.
         {"{\\title \xdf\\x y}{\\author B}", "ﾟy", "B"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Info);
-        TDocumentInfo doc;
-        doc.ReadRTFText(std::string("{\\rtf1\\ansi\\ansicpg932{\\info") + c.Info + "}}");
-        EXPECT_EQ(doc.MetaTitle, c.Title);
-        EXPECT_EQ(doc.MetaAuthor, c.Author);
-    }
-    // In a document of another code page the bytes stand alone (LibreOffice
-    // reads "•x" here).
-    TDocumentInfo other;
-    other.ReadRTFText("{\\rtf1\\ansi\\ansicpg1252{\\info{\\title \x95\x5c x}}}");
-    EXPECT_EQ(other.MetaTitle, "•x");
+    });
+    // In a document of another code page the bytes stand alone.
+    ExpectRtfInfoValues("1252", {{"{\\title \x95\x5c x}", "•x", ""}});
 }
 
 TEST(DocumentInfo, HtmlCharsetDeclarations)
