@@ -52,6 +52,20 @@ constexpr TRtfProperty kRtfProperties[] = {
 };
 static_assert(std::size(kRtfProperties) <= 32, "one bit a property");
 
+// Whether AName may be one of the words that name a group's destination
+// (the properties, info, upr, ud) or stand before one without hiding it (uc,
+// rtf): most control words are told apart by their length and first letter.
+bool MayNameDestination(std::string_view AName)
+{
+    constexpr auto letter = [](char C) { return 1u << (C - 'a'); };
+    constexpr std::uint32_t firstLetters = letter('a') | letter('c') | letter('d') | letter('e') | letter('i') |
+                                           letter('k') | letter('n') | letter('p') | letter('r') | letter('s') |
+                                           letter('t') | letter('u') | letter('v');
+    constexpr std::uint32_t lengths = 0b10111111100;
+    return AName.size() <= 10 && (lengths >> AName.size() & 1u) != 0 && AName[0] >= 'a' && AName[0] <= 'z' &&
+           (firstLetters & letter(AName[0])) != 0;
+}
+
 std::int8_t FindRtfProperty(std::string_view AName)
 {
     for (std::size_t k = 0; k < std::size(kRtfProperties); ++k)
@@ -133,7 +147,7 @@ public:
         if (FPhase == TRtfPhase::Info)
             EndValues(true);
         else if (FPhase == TRtfPhase::BeforeDoubleClose)
-            FFound = {};
+            ForgetFound();
         for (std::size_t k = 0; k < std::size(kRtfProperties); ++k) {
             if (!FFound[k].Given)
                 continue;
@@ -301,13 +315,28 @@ private:
     bool Decide(TRtfGroupState& AGroup, const TRtfToken& AWord)
     {
         const std::string_view name = AWord.Name;
-        if (name == "uc")
-            return false;
-        if (name == "rtf") {
-            // The document's own group is no property's.
-            AGroup.Leading = false;
-            return false;
+        if (MayNameDestination(name)) {
+            if (name == "uc")
+                return false;
+            if (name == "rtf") {
+                // The document's own group is no property's.
+                AGroup.Leading = false;
+                return false;
+            }
+            if (DecideByName(AGroup, AWord))
+                return true;
         }
+        if (AGroup.Marked) {
+            AGroup.Kind = TRtfGroupKind::Skipped;
+            AGroup.Leading = false;
+            return true;
+        }
+        return false;
+    }
+
+    bool DecideByName(TRtfGroupState& AGroup, const TRtfToken& AWord)
+    {
+        const std::string_view name = AWord.Name;
         const bool inValue = AGroup.Value >= 0;
         if (ReadsValues()) {
             if (const std::int8_t property = FindRtfProperty(name); property >= 0) {
@@ -331,11 +360,6 @@ private:
         if (!AGroup.Marked && name == "info" &&
             (FPhase == TRtfPhase::BeforeDoubleClose || FPhase == TRtfPhase::AfterDoubleClose)) {
             StartInformationGroup(AGroup);
-            return true;
-        }
-        if (AGroup.Marked) {
-            AGroup.Kind = TRtfGroupKind::Skipped;
-            AGroup.Leading = false;
             return true;
         }
         return false;
@@ -378,7 +402,7 @@ private:
     void StartInformationGroup(TRtfGroupState& AGroup)
     {
         EndValues(false);
-        FFound = {};
+        ForgetFound();
         AGroup.Kind = TRtfGroupKind::Info;
         AGroup.Leading = false;
         AGroup.Value = -1;
@@ -404,6 +428,12 @@ private:
             }
             group->Value = -1;
         }
+    }
+
+    void ForgetFound()
+    {
+        for (TRtfFound& found : FFound)
+            found.Given = false;
     }
 
     void Give(const TRtfGroupState& AGroup, std::string AText)

@@ -82,7 +82,7 @@ void TRtfTokenizer::CheckStop()
         throw EReadCanceled("Reading the document was stopped");
 }
 
-bool TRtfTokenizer::SkipText()
+bool TRtfTokenizer::SkipRun()
 {
     const std::size_t n = FText.size();
     while (FPos < n && IsLineEnd(FText[FPos]))

@@ -43,9 +43,16 @@ public:
     // Passes over raw bytes and line ends up to the next backslash or brace,
     // for a reader that has no use for the text there. True when it passed
     // a byte that is text (not a line end).
-    bool SkipText();
+    bool SkipText()
+    {
+        // Most tokens follow one another without text between them.
+        if (FPos < FText.size() && (FText[FPos] == '\\' || FText[FPos] == '{' || FText[FPos] == '}'))
+            return false;
+        return SkipRun();
+    }
 
 private:
+    bool SkipRun();
     TRtfToken ReadToken();
     void ReadWord(TRtfToken& AToken);
     void ReadHexEscape(TRtfToken& AToken);
