@@ -118,7 +118,7 @@ public:
         FStack.reserve(32);
         FStack.emplace_back();
         FValues.reserve(kMaxRtfValueNesting);
-        UpdateShiftJis();
+        FTokens.SetCodePage(RawCodePage());
     }
 
     void Read(TDocumentInfo& AInfo)
@@ -469,10 +469,8 @@ private:
                 FCodePage = charset.CodePage;
         if (AWord.Name == "ansicpg" && AWord.HasParam)
             FCodePage = AWord.Param;
-        UpdateShiftJis();
+        FTokens.SetCodePage(RawCodePage());
     }
-
-    void UpdateShiftJis() { FTokens.SetShiftJis(RawCodePage() == 932); }
 
     std::int32_t RawCodePage() const { return FRawCodePage != 0 ? FRawCodePage : FCodePage; }
     bool ReadsValues() const { return FPhase == TRtfPhase::BeforeDoubleClose || FPhase == TRtfPhase::Info; }

@@ -50,6 +50,21 @@ bool IsShiftJisLeadOfTwo(unsigned char AByte)
     return (AByte >= 0x81 && AByte <= 0x9F) || (AByte >= 0xE0 && AByte <= 0xFC);
 }
 
+// Whether ATrail can follow a lead byte: a pair that no character has is
+// one U+FFFD, its second byte (a line end, say) taken with it.
+bool IsPairOf(std::int32_t ACodePage, unsigned char ALead, unsigned char ATrail)
+{
+    switch (ACodePage) {
+    case 932: return !IsShiftJisLeadOfTwo(ALead) || IsShiftJisTrail(ATrail);
+    case 936: return ATrail >= 0x40 && ATrail <= 0xFE && ATrail != 0x7F;
+    case 949:
+        return (ATrail >= 0x41 && ATrail <= 0x5A) || (ATrail >= 0x61 && ATrail <= 0x7A) ||
+               (ATrail >= 0x81 && ATrail <= 0xFE);
+    case 950: return (ATrail >= 0x40 && ATrail <= 0x7E) || (ATrail >= 0xA1 && ATrail <= 0xFE);
+    default: return true;
+    }
+}
+
 } // namespace
 
 TRtfDecoders::TRtfDecoders() = default;
@@ -138,8 +153,7 @@ void TRtfTextValue::Byte(char AByte, std::int32_t ACodePage)
 
 void TRtfTextValue::DoubleByte(char ALead, char ATrail, std::int32_t ACodePage)
 {
-    if (IsShiftJisLeadOfTwo(static_cast<unsigned char>(ALead)) &&
-        !IsShiftJisTrail(static_cast<unsigned char>(ATrail))) {
+    if (!IsPairOf(ACodePage, static_cast<unsigned char>(ALead), static_cast<unsigned char>(ATrail))) {
         Char(0xFFFD);
         return;
     }

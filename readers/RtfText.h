@@ -57,8 +57,8 @@ public:
     void Raw(char AByte, std::int32_t ACodePage);
     // A byte of \'hh (or one written as it is, not a blank).
     void Byte(char AByte, std::int32_t ACodePage);
-    // A Shift-JIS character written as it is: a second byte that no
-    // character has gives U+FFFD for both.
+    // A double-byte character written as it is: a second byte that no
+    // character of the code page has gives U+FFFD for both.
     void DoubleByte(char ALead, char ATrail, std::int32_t ACodePage);
     void Char(char32_t AChar);
     // \uN: negative N is N + 65536. A control character gives nothing, but

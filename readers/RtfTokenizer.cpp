@@ -65,7 +65,25 @@ bool IsShiftJisLead(char C)
     return (b >= 0x80 && b <= 0x9F) || b >= 0xE0;
 }
 
+// The first of two in GBK, Unified Hangul Code and Big5 (936, 949, 950).
+bool IsEastAsianLead(char C)
+{
+    const auto b = static_cast<unsigned char>(C);
+    return b >= 0x81 && b <= 0xFE;
+}
+
 } // namespace
+
+void TRtfTokenizer::SetCodePage(std::int32_t ACodePage)
+{
+    switch (ACodePage) {
+    case 932: FIsLead = IsShiftJisLead; break;
+    case 936:
+    case 949:
+    case 950: FIsLead = IsEastAsianLead; break;
+    default: FIsLead = nullptr; break;
+    }
+}
 
 TRtfToken TRtfTokenizer::Next()
 {
@@ -89,9 +107,9 @@ bool TRtfTokenizer::SkipRun()
         ++FPos;
     if (FPos >= n || EndsText(FText[FPos]))
         return false;
-    if (FShiftJis) {
+    if (FIsLead != nullptr) {
         while (FPos < n && !EndsText(FText[FPos]))
-            FPos += IsShiftJisLead(FText[FPos]) ? 2 : 1;
+            FPos += FIsLead(FText[FPos]) ? 2 : 1;
         FPos = std::min(FPos, n);
     } else {
         FPos = static_cast<std::size_t>(FindTextEnd(FText.data() + FPos, FText.data() + n) - FText.data());
@@ -116,7 +134,7 @@ TRtfToken TRtfTokenizer::ReadToken()
     }
     if (c != '\\') {
         token.Char = c;
-        if (FShiftJis && IsShiftJisLead(c) && FPos < n) {
+        if (FIsLead != nullptr && FIsLead(c) && FPos < n) {
             token.Kind = TRtfTokenKind::DoubleByte;
             token.Trail = FText[FPos++];
         } else {

@@ -2,9 +2,9 @@
 // backslash, letters, an optional signed number, one blank eaten), control
 // symbols (a backslash and one other character), \'hh (one byte by two
 // hexadecimal digits), \binN (N bytes of binary data passed over) and raw
-// bytes; raw line ends are no text and make no token. In Shift-JIS (code
-// page 932) a raw lead byte and the byte after it, whatever it is (a
-// backslash or a brace too), are one character, as LibreOffice reads them.
+// bytes; raw line ends are no text and make no token. In a double-byte
+// code page (932, 936, 949, 950) a raw lead byte and the byte after it,
+// whatever it is (a backslash or a brace too), are one character.
 //
 // A tokenizer is made for one read over text it does not own, on the
 // reading thread.
@@ -35,8 +35,9 @@ public:
     // AStop, when set, ends a long read with EReadCanceled.
     TRtfTokenizer(std::string_view AText, const std::atomic<bool>* AStop) : FText(AText), FStop(AStop) {}
 
-    // Whether raw bytes are Shift-JIS, from here on.
-    void SetShiftJis(bool AShiftJis) { FShiftJis = AShiftJis; }
+    // The code page of raw bytes from here on: in a double-byte one a lead
+    // byte takes the byte after it.
+    void SetCodePage(std::int32_t ACodePage);
 
     TRtfToken Next();
 
@@ -62,5 +63,6 @@ private:
     const std::atomic<bool>* FStop;
     std::uint64_t FRead = 0;
     std::size_t FPos = 0;
-    bool FShiftJis = false;
+    // The lead bytes of the code page, none outside a double-byte one.
+    bool (*FIsLead)(char) = nullptr;
 };

@@ -1224,6 +1224,30 @@ TEST(DocumentInfo, RtfShiftJisWrittenAsItIs)
     ExpectRtfInfoValues("1252", {{"{\\title \x95\x5c x}", "•x", ""}});
 }
 
+TEST(DocumentInfo, RtfGbkHangulAndBig5WrittenAsTheyAre)
+{
+    // A lead byte and the byte after it are one character whatever that
+    // byte is, as in Shift-JIS: the characters as Python's gbk, cp949 and
+    // cp950 codecs decode the pairs (LibreOffice takes the backslash of
+    // 81 5C in GBK for a control symbol and shows U+FFFD). A second byte
+    // that no character of the code page has gives U+FFFD for both.
+    ExpectRtfInfoValues("936", {
+        {"{\\title \x81\x5c x}{\\author B}", "乗 x", "B"},
+        {"{\\title \x81\x7b\x81\x7d}{\\author B}", "亄亇", "B"},
+        {"{\\title \xc4\xe3\xba\xc3}", "你好", ""},
+        {"{\\title \x81\r\nx}{\\author B}", "\uFFFDx", "B"},
+    });
+    ExpectRtfInfoValues("950", {
+        {"{\\title \xa1\x5c\xa4\x7b}{\\author B}", "﹏廾", "B"},
+        {"{\\title \xa7\x41\xa6\x6e\xa5\x7d}{\\author B}", "你好囚", "B"},
+    });
+    ExpectRtfInfoValues("949", {
+        {"{\\title \xbe\xc8\xb3\xe7 \x81\x41}", "안녕 갂", ""},
+        // 7B cannot follow a lead byte in Unified Hangul Code.
+        {"{\\title \x81\x7b}{\\author B}", "\uFFFD", "B"},
+    });
+}
+
 TEST(DocumentInfo, HtmlCharsetDeclarations)
 {
     // Cyrillic "При" in Windows-1251 (CF F0 E8) and KOI8-R (F0 D2 C9), the

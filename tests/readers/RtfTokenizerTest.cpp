@@ -1,20 +1,21 @@
 // RTF's tokens: where a run of raw bytes that a reader passes over ends,
-// Shift-JIS characters whose second byte is a backslash or a brace, and
+// double-byte characters whose second byte is a backslash or a brace, and
 // \'hh with raw line ends between its digits.
 #include "readers/RtfTokenizer.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The kinds of the tokens of AText, Shift-JIS or not.
-std::vector<TRtfTokenKind> Kinds(const std::string& AText, bool AShiftJis)
+// The kinds of the tokens of AText with raw bytes in ACodePage.
+std::vector<TRtfTokenKind> Kinds(const std::string& AText, std::int32_t ACodePage)
 {
     TRtfTokenizer tokens(AText, nullptr);
-    tokens.SetShiftJis(AShiftJis);
+    tokens.SetCodePage(ACodePage);
     std::vector<TRtfTokenKind> kinds;
     for (TRtfToken token = tokens.Next(); token.Kind != TRtfTokenKind::End; token = tokens.Next())
         kinds.push_back(token.Kind);
@@ -52,25 +53,37 @@ TEST(RtfTokenizer, PassingOverTextStopsAtEveryBackslashAndBrace)
     EXPECT_EQ(toTheEnd.Next().Kind, TRtfTokenKind::End);
 }
 
-TEST(RtfTokenizer, ShiftJisSecondBytes)
+TEST(RtfTokenizer, DoubleByteSecondBytes)
 {
     using K = TRtfTokenKind;
-    // 95 5C: one character, not a backslash; 83 7B: not a brace; 0D after a
-    // lead byte is its second byte too.
-    EXPECT_EQ(Kinds("\x95\x5c\x8e\xa6}", true), (std::vector<K>{K::DoubleByte, K::DoubleByte, K::Close}));
-    EXPECT_EQ(Kinds("\x83\x7b\x83\x5e}", true), (std::vector<K>{K::DoubleByte, K::DoubleByte, K::Close}));
-    EXPECT_EQ(Kinds("\x95\r\n}", true), (std::vector<K>{K::DoubleByte, K::Close}));
-    EXPECT_EQ(Kinds("a\xdf}", true), (std::vector<K>{K::Byte, K::Byte, K::Close}));
-    EXPECT_EQ(Kinds("\x95", true), (std::vector<K>{K::Byte}));
-    // Not in Shift-JIS: the backslash begins a control symbol.
-    EXPECT_EQ(Kinds("\x95\x5c\x8e}", false), (std::vector<K>{K::Byte, K::Symbol, K::Close}));
+    // Shift-JIS 95 5C: one character, not a backslash; 83 7B: not a brace;
+    // 0D after a lead byte is its second byte too.
+    EXPECT_EQ(Kinds("\x95\x5c\x8e\xa6}", 932), (std::vector<K>{K::DoubleByte, K::DoubleByte, K::Close}));
+    EXPECT_EQ(Kinds("\x83\x7b\x83\x5e}", 932), (std::vector<K>{K::DoubleByte, K::DoubleByte, K::Close}));
+    EXPECT_EQ(Kinds("\x95\r\n}", 932), (std::vector<K>{K::DoubleByte, K::Close}));
+    EXPECT_EQ(Kinds("a\xdf}", 932), (std::vector<K>{K::Byte, K::Byte, K::Close}));
+    EXPECT_EQ(Kinds("\x95", 932), (std::vector<K>{K::Byte}));
+    // GBK, Unified Hangul Code and Big5 the same; 80 and FF stand alone.
+    for (const std::int32_t codePage : {936, 949, 950}) {
+        SCOPED_TRACE(codePage);
+        EXPECT_EQ(Kinds("\x81\x5c\xa4{}", codePage), (std::vector<K>{K::DoubleByte, K::DoubleByte, K::Close}));
+        EXPECT_EQ(Kinds("\x80\xff}", codePage), (std::vector<K>{K::Byte, K::Byte, K::Close}));
+    }
+    // Not in a double-byte code page: the backslash begins a control symbol.
+    for (const std::int32_t codePage : {0, 1252, 65001}) {
+        SCOPED_TRACE(codePage);
+        EXPECT_EQ(Kinds("\x95\x5c\x8e}", codePage), (std::vector<K>{K::Byte, K::Symbol, K::Close}));
+    }
     // Passing over text keeps the pairs whole.
-    TRtfTokenizer tokens("a\x95{b\x83}{", nullptr);
-    tokens.SetShiftJis(true);
-    EXPECT_TRUE(tokens.SkipText());
-    const TRtfToken open = tokens.Next();
-    EXPECT_EQ(open.Kind, TRtfTokenKind::Open);
-    EXPECT_EQ(open.End, 7u);
+    for (const std::int32_t codePage : {932, 936, 949, 950}) {
+        SCOPED_TRACE(codePage);
+        TRtfTokenizer tokens("a\x95{b\x83}{", nullptr);
+        tokens.SetCodePage(codePage);
+        EXPECT_TRUE(tokens.SkipText());
+        const TRtfToken open = tokens.Next();
+        EXPECT_EQ(open.Kind, TRtfTokenKind::Open);
+        EXPECT_EQ(open.End, 7u);
+    }
 }
 
 TEST(RtfTokenizer, HexEscapesWithLineEnds)
