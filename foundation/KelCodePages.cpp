@@ -221,6 +221,27 @@ TIntArray GetCodePageIDList()
     return {0, 88591, 88592, 1, 1250, 1251, 1252, 1253, 65000, 65001, 1200, 1201, 12000, 12001, 64999, 65002};
 }
 
+std::string CodePageCharset(std::int32_t ACodePage)
+{
+    switch (ACodePage) {
+    case 1:
+        return "CP1252";
+    case 88591:
+        return "ISO-8859-1";
+    case 88592:
+        return "ISO-8859-2";
+    case 10000:
+        return "MACINTOSH";
+    case 65001:
+        return "UTF-8";
+    default:
+        break;
+    }
+    if (ACodePage <= 0 || ACodePage > 65535)
+        return {};
+    return "CP" + std::to_string(ACodePage);
+}
+
 const TWebEncoding* FindWebEncoding(std::string_view ALabel)
 {
     const auto space = [](char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\f' || C == '\r'; };

@@ -26,6 +26,14 @@ std::int32_t ParseCodePageName(std::string_view AText);
 // The code pages offered for writing, in the order the program lists them.
 TIntArray GetCodePageIDList();
 
+// --- iconv charsets ------------------------------------------------------
+// The iconv charset of a code page: Windows' numbers below 65536 (10000 Mac
+// Roman, 65001 UTF-8, any other "CP" and the number: "CP1252", "CP932") and
+// the program's own IDs 1 (ANSI, that is Windows-1252), 88591 and 88592
+// (ISO-8859-1 and -2); empty for any other number. iconv may know no charset
+// of that name.
+std::string CodePageCharset(std::int32_t ACodePage);
+
 // --- Character sets of web pages -----------------------------------------
 // An encoding as browsers name it ("windows-1251", "Shift_JIS") and the
 // iconv charset that decodes it as they do.

@@ -32,25 +32,21 @@ constexpr std::size_t kHeadSize = 5;
 constexpr std::size_t kScanChunk = 1 << 20;
 constexpr std::size_t kSmallPiece = 4096;
 
-// The iconv names of the single-byte code pages; "ANSI" is Windows-1252.
-const char* IconvName(std::int32_t ACodePage)
+// The single-byte code pages the text files convert through iconv; "ANSI"
+// is Windows-1252.
+bool IsConverterCodePage(std::int32_t ACodePage)
 {
     switch (ACodePage) {
     case 1:
-    case 1252:
-        return "CP1252";
     case 1250:
-        return "CP1250";
     case 1251:
-        return "CP1251";
+    case 1252:
     case 1253:
-        return "CP1253";
     case 88591:
-        return "ISO-8859-1";
     case 88592:
-        return "ISO-8859-2";
+        return true;
     default:
-        return nullptr;
+        return false;
     }
 }
 
@@ -333,7 +329,7 @@ TDecodeKind DecodeKindOf(std::int32_t ACodePage, std::string_view& AMark)
     case 65002: AMark = kMarkUTF8; return dkUTF8;
     case 0:
     case 88591: return dkLatin1;
-    default: return IconvName(ACodePage) ? dkConverter : dkBytes;
+    default: return IsConverterCodePage(ACodePage) ? dkConverter : dkBytes;
     }
 }
 
@@ -370,7 +366,7 @@ TTextDecoder::TTextDecoder(std::int32_t ACodePage)
     FKind = DecodeKindOf(ACodePage, FMark);
     FMarkPending = !FMark.empty();
     if (FKind == dkConverter)
-        FConverter = std::make_unique<TPlatformCodePageDecoder>(IconvName(ACodePage));
+        FConverter = std::make_unique<TPlatformCodePageDecoder>(CodePageCharset(ACodePage).c_str());
 }
 
 TTextDecoder::~TTextDecoder() = default;
@@ -541,9 +537,9 @@ std::string EncodeTextInCodePage(std::string_view AText, std::int32_t ACodePage,
     default:
         break;
     }
-    if (const char* charset = IconvName(ACodePage)) {
+    if (IsConverterCodePage(ACodePage)) {
         std::string out;
-        if (PlatformUtf8ToCodePage(AText, charset, out))
+        if (PlatformUtf8ToCodePage(AText, CodePageCharset(ACodePage).c_str(), out))
             return out;
     }
     return std::string(AText);
@@ -818,7 +814,7 @@ bool EncodesPiecewise(std::int32_t ACodePage)
     case 12001:
     case 65001:
     case 65002: return true;
-    default: return IconvName(ACodePage) != nullptr;
+    default: return IsConverterCodePage(ACodePage);
     }
 }
 

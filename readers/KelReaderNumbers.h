@@ -33,6 +33,13 @@ inline std::int32_t RoundToInt32OrZero(double AValue)
     return static_cast<std::int32_t>(std::nearbyint(AValue));
 }
 
+// Minutes as seconds, 0 for a count whose seconds do not fit 32 bits.
+inline std::int32_t MinutesToSeconds(std::int32_t AMinutes)
+{
+    const std::int64_t seconds = std::int64_t(AMinutes) * 60;
+    return (seconds > INT32_MAX || seconds < INT32_MIN) ? 0 : static_cast<std::int32_t>(seconds);
+}
+
 // The larger side over the smaller one and the reduced ratio, larger term
 // first ("16:9"); left alone unless both sides are positive.
 inline void SetAspectRatio(std::int32_t AWidth, std::int32_t AHeight, double& AFactor, std::string& AText)

@@ -890,6 +890,17 @@ TEST(DocumentFixtures, RtfGroupRulesAgreeWithLibreOffice)
         // Raw bytes are in the document's code page, UTF-8 or not.
         {"raw-bytes-1250.rtf", "Šéč", "Dvořák"},
         {"raw-utf8-in-1252.rtf", "cafÃ©", ""},
+        // A raw line end between the digits of \'hh is passed over.
+        {"line-end-in-escape.rtf", "AéB", ""},
+        // In Shift-JIS the byte after a lead byte is its second one, a
+        // backslash or a brace too.
+        {"shift-jis-backslash-second-byte.rtf", "表示", "B"},
+        {"shift-jis-brace-second-byte.rtf", "ボタン", "B"},
+        // \ucN between the group's brace and its keyword does not hide it,
+        // in the Unicode form of an \upr too, with \uc0 as well.
+        {"uc-before-title.rtf", "Žluťou", "B"},
+        {"uc-before-title-in-ud.rtf", "Žluťoučký", "B"},
+        {"uc0-before-title-in-ud.rtf", "Žluťoučký", "B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1157,6 +1168,12 @@ TEST(DocumentInfo, RtfInformationGroupsAtTheEdges)
         {"{\\rtf1{\\title A}", "", ""},
         // A group that gives nothing leaves the property as it was.
         {"{\\rtf1{\\info{\\title A}{\\author B}{\\title}{\\author \\u0?}}}", "A", "B"},
+        // The information group is read wherever it stands, after the body
+        // and its pictures too, but not inside a destination that is
+        // skipped, as LibreOffice reads them.
+        {"{\\rtf1\\ansi Hello\\par{\\info{\\title After text}}}", "After text", ""},
+        {"{\\rtf1{\\nonshppict{\\pict 0102}}x\\par{\\info{\\title T}{\\author A}}}", "T", "A"},
+        {"{\\rtf1\\ansi{\\*\\foo{\\info{\\title In dest}}}Hi}", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -1181,17 +1198,31 @@ TEST(DocumentInfo, StopEndsALongRtfRead)
     EXPECT_EQ(doc.MetaTitle.size(), 199999u);
 }
 
+// An information group's content and the title and author read from it.
+struct TRtfInfoCase {
+    const char* Info;
+    const char* Title;
+    const char* Author;
+};
+
+// Each case's group read in {\rtf1\ansi\ansicpg<ACodePage>{\info ...}}.
+void ExpectRtfInfoValues(const std::string& ACodePage, std::initializer_list<TRtfInfoCase> ACases)
+{
+    for (const auto& c : ACases) {
+        SCOPED_TRACE(c.Info);
+        TDocumentInfo doc;
+        doc.ReadRTFText("{\\rtf1\\ansi\\ansicpg" + ACodePage + "{\\info" + c.Info + "}}");
+        EXPECT_EQ(doc.MetaTitle, c.Title);
+        EXPECT_EQ(doc.MetaAuthor, c.Author);
+    }
+}
+
 TEST(DocumentInfo, RtfTextByTheFormatsRules)
 {
     // The titles and authors as LibreOffice reads these information groups
     // (each in {\rtf1\ansi\ansicpg1252{\info ...}}, converted with soffice
     // --headless --convert-to odt, from the ODT's meta.xml).
-    struct TCase {
-        const char* Info;
-        const char* Title;
-        const char* Author;
-    };
-    const TCase cases[] = {
+    ExpectRtfInfoValues("1252", {
         // Destinations marked \* give nothing, whatever they hold; a known
         // one marked so is read.
         {R"({\title A{\*\foo B}C})", "AC", ""},
@@ -1214,19 +1245,72 @@ TEST(DocumentInfo, RtfTextByTheFormatsRules)
         {R"({\title A{\uc2}\u246??B})", "Aö?B", ""},
         // The Unicode form of an \upr, wherever it stands in it.
         {R"({\upr{\*\ud{\title Uni}}{\title Ansi}})", "Uni", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Info);
-        TDocumentInfo doc;
-        doc.ReadRTFText(std::string("{\\rtf1\\ansi\\ansicpg1252{\\info") + c.Info + "}}");
-        EXPECT_EQ(doc.MetaTitle, c.Title);
-        EXPECT_EQ(doc.MetaAuthor, c.Author);
-    }
+        // Control words before a destination's keyword do not hide it; in a
+        // group marked \* any word but \uc that names no destination read
+        // here makes it one to skip.
+        {R"({\b\title Bold}{\i\author It})", "Bold", "It"},
+        {R"({\tab\title X}{\fs20 \author P})", "X", "P"},
+        {R"({\uc2\*\title Star}{\*\uc2\author A})", "Star", "A"},
+        {R"({\uc2\*\foo{\title Hidden}}{\uc2\*\foo\author B})", "", ""},
+        {R"({\title A{\b\author B}C})", "AC", "B"},
+        {R"({\title A{\tab\author B}C})", "A\tC", "B"},
+        {R"({\title A{\u381?\author B}C})", "AŽC", "B"},
+        {R"({\title A{\uc1\*\bkmkstart x}C{\b\*\foo y}D})", "ACD", ""},
+        // Raw line ends inside \'hh are passed over; a blank is no digit.
+        {"{\\title A\\'\r\ne9B}{\\author A\\'e\n\n9B}", "AéB", "AéB"},
+        {"{\\title A\\'e \r\n9B}", "A9B", ""},
+    });
     // A file written as UTF-8, with its mark: the fallback of a \uN is one
     // character however many bytes it takes.
     TDocumentInfo marked;
     marked.ReadRTFText("\xEF\xBB\xBF{\\rtf1\\ansi{\\info{\\title \\u233 \xC3\xA9x}}}");
     EXPECT_EQ(marked.MetaTitle, "\xC3\xA9x");
+}
+
+TEST(DocumentInfo, RtfShiftJisWrittenAsItIs)
+{
+    // The titles and authors as LibreOffice reads these information groups
+    // (each in {\rtf1\ansi\ansicpg932{\info ...}}, converted with soffice
+    // --headless --convert-to odt, from the ODT's meta.xml): a lead byte
+    // (80-9F, E0-FF) and the byte after it are one character, whatever that
+    // byte is; a second byte that no character has gives U+FFFD for both.
+    ExpectRtfInfoValues("932", {
+        {"{\\title \x95\x5c x}{\\author B}", "表 x", "B"},
+        {"{\\title \x81\x5c\\x y}", "―y", ""},
+        {"{\\title \xe0\x5c\\x y}", "濬y", ""},
+        {"{\\title \\'95\\'5c\x95\x5c}{\\author B}", "表表", "B"},
+        {"{\\title \x95\\'5c}{\\author B}", "表'5c", "B"},
+        {"{\\author B}{\\title \x95}}", "扶", "B"},
+        {"{\\title \x95\r\n\x5c x}{\\author B}", "\uFFFDx", "B"},
+        // DF is a character of one byte.
+        {"{\\title \xdf\\x y}{\\author B}", "ﾟy", "B"},
+    });
+    // In a document of another code page the bytes stand alone.
+    ExpectRtfInfoValues("1252", {{"{\\title \x95\x5c x}", "•x", ""}});
+}
+
+TEST(DocumentInfo, RtfGbkHangulAndBig5WrittenAsTheyAre)
+{
+    // A lead byte and the byte after it are one character whatever that
+    // byte is, as in Shift-JIS: the characters as Python's gbk, cp949 and
+    // cp950 codecs decode the pairs (LibreOffice takes the backslash of
+    // 81 5C in GBK for a control symbol and shows U+FFFD). A second byte
+    // that no character of the code page has gives U+FFFD for both.
+    ExpectRtfInfoValues("936", {
+        {"{\\title \x81\x5c x}{\\author B}", "乗 x", "B"},
+        {"{\\title \x81\x7b\x81\x7d}{\\author B}", "亄亇", "B"},
+        {"{\\title \xc4\xe3\xba\xc3}", "你好", ""},
+        {"{\\title \x81\r\nx}{\\author B}", "\uFFFDx", "B"},
+    });
+    ExpectRtfInfoValues("950", {
+        {"{\\title \xa1\x5c\xa4\x7b}{\\author B}", "﹏廾", "B"},
+        {"{\\title \xa7\x41\xa6\x6e\xa5\x7d}{\\author B}", "你好囚", "B"},
+    });
+    ExpectRtfInfoValues("949", {
+        {"{\\title \xbe\xc8\xb3\xe7 \x81\x41}", "안녕 갂", ""},
+        // 7B cannot follow a lead byte in Unified Hangul Code.
+        {"{\\title \x81\x7b}{\\author B}", "\uFFFD", "B"},
+    });
 }
 
 TEST(DocumentInfo, HtmlCharsetDeclarations)

@@ -34,7 +34,9 @@ committed. Arguments name the folders to write (default: all).
       shape; Latin, Czech in a 1251 and Cyrillic in a 1250 document), a
       formatting group and bookmarks inside a value, raw line ends inside a
       value, a control word ended by a backslash, raw bytes in code page 1250
-      and raw UTF-8 in a 1252 document
+      and raw UTF-8 in a 1252 document, a raw line end inside \\'hh, raw
+      Shift-JIS whose second bytes are a backslash or a brace, \\ucN before
+      the title's keyword (also in the \\ud group of an \\upr, with \\uc0 too)
 For rtf-lines/ and rtf-charsets/ the answers are JSON, since values hold
 line breaks: <name>.libreoffice.json with the same keys, and
 <name>.exiftool.json. rtf-group-rules/ has the LibreOffice answer only:
@@ -130,6 +132,18 @@ RULES = {
     "word-ends-at-backslash.rtf": word_rtf(b"1252", rb"{\title\'e9t\'e9}{\author\'c9mile}"),
     "raw-bytes-1250.rtf": word_rtf(b"1250", b"{\\title \x8a\xe9\xe8}{\\author Dvo\xf8\xe1k}"),
     "raw-utf8-in-1252.rtf": word_rtf(b"1252", "{\\title café}".encode("utf-8")),
+    # A raw line end between the digits of \'hh: RTF skips them everywhere.
+    "line-end-in-escape.rtf": word_rtf(b"1252", b"{\\title A\\'e\r\n9B}"),
+    # Shift-JIS written as it is, the second byte of a character a backslash
+    # (95 5C 8E A6: two characters) or a brace (83 7B 83 5E 83 93: three).
+    "shift-jis-backslash-second-byte.rtf": word_rtf(b"932", b"{\\title \x95\x5c\x8e\xa6}{\\author B}"),
+    "shift-jis-brace-second-byte.rtf": word_rtf(b"932", b"{\\title \x83\x7b\x83\x5e\x83\x93}{\\author B}"),
+    # A control word between a group's brace and its destination keyword.
+    "uc-before-title.rtf": word_rtf(b"1252", rb"{\uc2\title \u381??lu\u357??ou}{\author B}"),
+    "uc-before-title-in-ud.rtf": word_rtf(b"1252", rb"{\upr{\title Zlu?ou?k?}{\*\ud{\uc2\title \u381??lu\u357??ou"
+                                                   rb"\u269??k\u253??}}}{\author B}"),
+    "uc0-before-title-in-ud.rtf": word_rtf(b"1252", rb"{\upr{\title Zlu?ou?k?}{\*\ud{\uc0\title \u381 lu\u357 ou"
+                                                    rb"\u269 k\u253 }}}{\author B}"),
 }
 
 
