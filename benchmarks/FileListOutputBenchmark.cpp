@@ -1,9 +1,9 @@
-// The list's text outputs for 100,000 entries by 8 columns: TXT, CSV and
-// HTML, flat and grouped by type and by folder. For peak memory run one case
+// The list's text outputs for 100,000 entries by 8 columns: TXT, CSV, HTML
+// and DIF, flat and grouped by type and by folder. For peak memory run one case
 // per process, e.g.
 //   /usr/bin/time -v build/benchmarks/bench_filelist_output --benchmark_filter='BM_Output/0/1$'
 // and compare with BM_ListOnly (the list alone). Args: format (0 TXT, 1 CSV,
-// 3 HTML), grouping (0 none, 1 type, 2 folder).
+// 3 HTML, 4 DIF), grouping (0 none, 1 type, 2 folder).
 //
 // BM_SaveFile writes a file as the save commands do (format 1 CSV, 3 HTML,
 // 10 XLSX) for DORVANE_BENCH_ENTRIES entries (default 100,000) to
@@ -16,7 +16,7 @@
 // in pieces.
 //
 // BM_PreviewMeasure: what the text preview measures of every entry when the
-// list is new to it, on 1,000,000 entries beside 1,000.
+// list is new to it, on 1,000,000 entries beside 1,000, in each text format.
 //
 // BM_FormGroups: the groups of 1,000,000 entries formed as a save forms them,
 // by type (5 groups) and by path (a group per entry), with the longest
@@ -180,8 +180,9 @@ void FillAddedTree(TFileListViewCore& AList, std::int32_t ACount)
 // The measure of every cell the preview makes when a list is new to it (as
 // after adding), alone: Args: entries, columns (0 the columns a new window
 // shows: name, format, size, path, over entries as a tree of empty files
-// gives them; 1 the 8 columns of the benchmark list). Each round measures
-// every column again (the number settings change between rounds).
+// gives them; 1 the 8 columns of the benchmark list), format (as BM_Output).
+// Each round measures every column again (the number settings change
+// between rounds).
 void BM_PreviewMeasure(benchmark::State& AState)
 {
     TFileListViewCore list;
@@ -197,7 +198,7 @@ void BM_PreviewMeasure(benchmark::State& AState)
     std::int64_t rounds = 0;
     for (auto _ : AState) {
         FormatSettings.DecimalSeparator = rounds++ % 2 == 0 ? "," : ".";
-        benchmark::DoNotOptimize(list.ExportToTextLines(0)->LineCount());
+        benchmark::DoNotOptimize(list.ExportToTextLines(static_cast<std::int32_t>(AState.range(2)))->LineCount());
     }
     FormatSettings.DecimalSeparator = separator;
     AState.counters["cells_per_round"] =
@@ -243,11 +244,11 @@ void BM_FormGroups(benchmark::State& AState)
 
 BENCHMARK(BM_FormGroups)->Arg(0)->Arg(1)->ArgNames({"by_path"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewMeasure)
-    ->ArgsProduct({{1000, 1000000}, {0, 1}})
-    ->ArgNames({"entries", "columns"})
+    ->ArgsProduct({{1000, 1000000}, {0, 1}, {0, 1, 3, 4}})
+    ->ArgNames({"entries", "columns", "format"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Output)
-    ->ArgsProduct({{0, 1, 3}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1, 3, 4}, {0, 1, 2}})
     ->ArgNames({"format", "grouping"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFile)->Arg(1)->Arg(3)->Arg(10)->ArgNames({"format"})->Iterations(1)->Unit(benchmark::kMillisecond);

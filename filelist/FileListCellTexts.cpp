@@ -192,17 +192,6 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     case flvColAttributeRating: return attribute ? std::to_string(attribute->Rating) : kNoRecord;
     case flvColAttributeLink: return attribute ? attribute->Link.str() : kNoRecord;
 
-    // --- Checksums: empty until a digest is there
-    case flvColCheckSumMD5:
-    case flvColCheckSumCRC32:
-    case flvColCheckSumCRC32B:
-    case flvColCheckSumSHA1:
-    case flvColCheckSumSHA2_224:
-    case flvColCheckSumSHA2_256:
-    case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512:
-        return CheckSumInfos.Text(item.CheckSumInfoIndex, AColumn.ColumnType - flvColCheckSumMD5);
-
     // --- One column for two kinds: the image (or audio) record first, else the video record
     case flvColCombinedWidth:
         return image ? std::to_string(image->Width) : video ? std::to_string(video->Width) : kNoRecord;
@@ -246,8 +235,12 @@ std::string TFileListViewCore::GetEntryCellText(std::int32_t AIndex, const TFile
     }
 
     case flvColNone:
-    case flvColMax:
-    default: return std::string();
+    case flvColMax: return std::string();
+    // The checksums: empty until a digest is there.
+    default: {
+        const std::int32_t slot = CheckSumColumnSlot(AColumn.ColumnType);
+        return slot >= 0 ? CheckSumInfos.Text(item.CheckSumInfoIndex, slot) : std::string();
+    }
     }
 }
 

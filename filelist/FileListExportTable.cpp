@@ -455,23 +455,16 @@ std::string_view TFileListViewCore::GetExportCellView(std::int32_t AIndex, TFile
         return attribute ? attribute->Link.View() : none;
     }
 
-    case flvColCheckSumMD5:
-    case flvColCheckSumCRC32:
-    case flvColCheckSumCRC32B:
-    case flvColCheckSumSHA1:
-    case flvColCheckSumSHA2_224:
-    case flvColCheckSumSHA2_256:
-    case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512:
-        return made(CheckSumInfos.Text(item.CheckSumInfoIndex, AKind - flvColCheckSumMD5));
-
     case flvColCombinedWidth: return made(GetExportCombinedWidthText(AIndex));
     case flvColCombinedHeight: return made(GetExportCombinedHeightText(AIndex));
     case flvColCombinedAspectRatio: return made(GetExportCombinedAspectRatioText(AIndex));
     case flvColCombinedDuration: return made(GetExportCombinedDurationText(AIndex));
 
-    // Custom columns belong to the screen; output leaves them empty.
-    default: return none;
+    // The checksums; custom columns belong to the screen, output leaves them empty.
+    default: {
+        const std::int32_t slot = CheckSumColumnSlot(AKind);
+        return slot >= 0 ? made(CheckSumInfos.Text(item.CheckSumInfoIndex, slot)) : none;
+    }
     }
 }
 

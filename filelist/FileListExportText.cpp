@@ -20,6 +20,39 @@
 #include <memory>
 #include <optional>
 
+namespace {
+
+// What a text format does with the text it writes, decided here only.
+struct TTextFormatRules {
+    // CR and LF in a cell are written as they are and break its line (CSV,
+    // HTML); TXT and DIF write them as blanks. The other breaks (U+2028 ...)
+    // stay in every format.
+    bool KeepsCRAndLF = false;
+    // A row's width depends on how each of its cells is written (enclosed,
+    // escaped, a link), so rows are measured whole (CSV, HTML); TXT pads
+    // each column to its widest cell, DIF writes a cell a line.
+    bool MeasuresWholeRows = false;
+
+    // Whether a cell holding ABreaks breaks its line as the format writes it.
+    bool BreaksLine(const TTextLineBreakKinds& ABreaks) const { return KeepsCRAndLF ? ABreaks.Any : ABreaks.Other; }
+};
+
+constexpr TTextFormatRules RulesOf(std::int32_t AFormat)
+{
+    switch (AFormat) {
+    case flvTextCSV:
+    case flvTextHTML: return {true, true};
+    default: return {};
+    }
+}
+
+bool IsTextFormat(std::int32_t AFormat)
+{
+    return AFormat == flvTextTXT || AFormat == flvTextCSV || AFormat == flvTextHTML || AFormat == flvTextDIF;
+}
+
+} // namespace
+
 // What the rows of the preview need of entries, over all of them or a part.
 struct TEntryMeasure {
     // The widest cell of each output column, captions not counted.
@@ -59,10 +92,8 @@ struct TExportColumnMeasure {
     std::uint64_t ValuesStamp = 0;
     TExportCellTextKey TextKey;
     std::int32_t Width = 0;
-    // A cell holds a line break; one other than CR and LF (which TXT and
-    // DIF write as blanks).
-    bool Breaks = false;
-    bool OtherBreaks = false;
+    // The line breaks its cells hold.
+    TTextLineBreakKinds Breaks;
     // The widest line of a cell as a DIF string, its quotes doubled,
     // without the quotes around it.
     std::size_t QuotedColumns = 0;
@@ -280,45 +311,13 @@ void TTextOut::Pass(bool ALast)
     }
 }
 
-// Whether AText holds a line break a plain-text editor knows other than CR
-// and LF (U+2028, U+2029, U+FDD0, U+FDD1): ASCII is passed eight bytes at a time.
-bool HasOtherLineBreak(std::string_view AText)
-{
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    const auto byte = [AText](std::size_t AIndex) { return static_cast<unsigned char>(AText[AIndex]); };
-    std::size_t i = 0;
-    while (i + 2 < AText.size()) {
-        if (i + 8 <= AText.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, AText.data() + i, 8);
-            if ((word & kHighs) == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if ((byte(i) == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) ||
-            (byte(i) == 0xEF && byte(i + 1) == 0xB7 && (byte(i + 2) == 0x90 || byte(i + 2) == 0x91)))
-            return true;
-        ++i;
-    }
-    return false;
-}
-
-// Whether a cell may break a line as a format writes it: ACRAndLF, CR and
-// LF count (CSV and HTML keep them); else only the other breaks do.
-bool CellMayBreak(std::string_view ACell, bool ACRAndLF)
-{
-    return ACRAndLF ? HasTextLineBreak(ACell) : HasOtherLineBreak(ACell);
-}
-
 // What a measure needs of a cell: its display width, whether it breaks a
 // line and its double quotes. A cell of ASCII without CR or LF (most are)
 // is looked at once.
 struct TCellFacts {
     std::size_t Width = 0;
     std::size_t Quotes = 0;
-    bool Breaks = false;
-    bool OtherBreaks = false;
+    TTextLineBreakKinds Breaks;
 };
 
 TCellFacts CellFacts(std::string_view ACell)
@@ -328,9 +327,8 @@ TCellFacts CellFacts(std::string_view ACell)
     constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
     const auto hasZero = [](std::uint64_t AWord) { return ((AWord - kOnes) & ~AWord & kHighs) != 0; };
     const auto slow = [ACell] {
-        const bool breaks = HasTextLineBreak(ACell);
         return TCellFacts{Utf8DisplayWidth(ACell), static_cast<std::size_t>(std::count(ACell.begin(), ACell.end(), '"')),
-                          breaks, breaks && HasOtherLineBreak(ACell)};
+                          TextLineBreakKinds(ACell)};
     };
     std::size_t quotes = 0;
     std::size_t i = 0;
@@ -348,7 +346,7 @@ TCellFacts CellFacts(std::string_view ACell)
             return slow();
         quotes += b == '"';
     }
-    return {ACell.size(), quotes, false, false};
+    return {ACell.size(), quotes, {}};
 }
 
 // The columns of the lines of AText (one when it breaks none): the first,
@@ -501,7 +499,7 @@ TFileListTextLines::TBrokenRows BrokenRows(const TFileListViewCore& AList, const
         return broken;
     // Only the columns that may break are looked at, where their cells lie,
     // side by side in parts.
-    const bool crAndLF = AMeasure.Format == 1 || AMeasure.Format == 3;
+    const TTextFormatRules rules = RulesOf(AMeasure.Format);
     const TEntryRows rows(AList);
     const std::size_t count =
         AEntries ? AEntries->size() : static_cast<std::size_t>(std::max(0, AList.GetItemCount()));
@@ -514,7 +512,7 @@ TFileListTextLines::TBrokenRows BrokenRows(const TFileListViewCore& AList, const
         for (std::size_t r = ABegin; r < AEnd; ++r) {
             const std::int32_t entry = entryOf(r);
             if (std::any_of(columns.begin(), columns.end(), [&](std::size_t AColumn) {
-                    return CellMayBreak(rows.CellView(entry, AColumn, made), crAndLF);
+                    return rules.BreaksLine(TextLineBreakKinds(rows.CellView(entry, AColumn, made)));
                 }))
                 found[APart].push_back(r);
         }
@@ -591,23 +589,10 @@ std::shared_ptr<const TTextLineCells> EntryCells(const std::shared_ptr<const TEn
     return std::make_shared<const TEntryCells>(ARows, AEntry, AFirst, ACount);
 }
 
-// Where the pieces of a CSV or HTML row go: appended to a text, told as the
-// parts of a preview line (the cells read where they lie), or counted in
-// display columns (the preview's measure). Each reads cell ACell of the
+// Where the pieces of a CSV or HTML row go besides a text (TTextRow): told
+// as the parts of a preview line (the cells read where they lie), or counted
+// in display columns (the preview's measure). Each reads cell ACell of the
 // row (CellText) and writes it as ARewrite does (Cell).
-class TTextRow {
-public:
-    TTextRow(std::string& AOut, const TStrArray& ACells) : FOut(AOut), FCells(ACells) {}
-    std::string_view CellText(std::size_t ACell) const { return FCells[ACell]; }
-    void Literal(std::string_view AText) { FOut.append(AText); }
-    void Text(std::string AText) { FOut.append(AText); }
-    void Cell(std::size_t ACell, const TTextRewrite& ARewrite) { AppendRewritten(FOut, FCells[ACell], ARewrite); }
-
-private:
-    std::string& FOut;
-    const TStrArray& FCells;
-};
-
 class TPartsRow {
 public:
     TPartsRow(TTextLineParts& AOut, std::shared_ptr<const TTextLineCells> ACells) : FOut(AOut), FCells(*ACells)
@@ -636,7 +621,7 @@ public:
     }
     std::string_view CellText(std::size_t ACell) const { return FCells[ACell]; }
     void Literal(std::string_view AText) { FLine += Utf8DisplayWidth(AText); }
-    void Text(const std::string& AText) { Written(AText); }
+    void Text(std::string_view AText) { Written(AText); }
     // Cell ACell holds a line break (the measure looked at it already).
     void SetBreaks(std::size_t ACell)
     {
@@ -1008,31 +993,6 @@ TRowMaker CSVRowMaker(const TFileListViewCore& AList, const TCSVFormat& ACSV)
     };
 }
 
-// A CSV row of ACount cells, as AppendCSVRow writes it (without its CR LF),
-// into ARow (TPartsRow, TWidthRow).
-template <typename TRow>
-void TellCSVRow(TRow& ARow, std::size_t ACount, const TCSVFormat& ACSV)
-{
-    for (std::size_t c = 0; c < ACount; ++c) {
-        if (c > 0)
-            ARow.Text(ACSV.Separator);
-        const std::string_view cell = ARow.CellText(c);
-        TTextRewrite inside{trWithoutControls};
-        if (!CSVCellEnclosed(cell, ACSV)) {
-            ARow.Cell(c, inside);
-        } else if (CSVEnclosedRewrite(ACSV, inside)) {
-            ARow.Text(ACSV.Enclosure);
-            ARow.Cell(c, inside);
-            ARow.Text(ACSV.Enclosure);
-        } else {
-            // A longer enclosure is doubled in the cleaned cell: written whole.
-            std::string written;
-            AppendCSVCell(written, cell, ACSV);
-            ARow.Text(std::move(written));
-        }
-    }
-}
-
 // An entry's CSV row told in parts.
 TRowPartsMaker CSVRowPartsMaker(const TFileListViewCore& AList, const TCSVFormat& ACSV)
 {
@@ -1374,19 +1334,14 @@ void WriteDIFGrouped(const TFileListViewCore& AList, const TFileListViewExportGr
     TDocDIF::AppendEnd(out);
 }
 
-bool IsTextFormat(std::int32_t AFormat)
-{
-    return AFormat == 0 || AFormat == 1 || AFormat == 3 || AFormat == 4;
-}
-
 void WriteFlat(TFileListViewCore& AList, std::int32_t AFormat, const TCSVFormat& ACSV, TTextOut& AOut)
 {
     if (AList.GetItemCount() == 0 || !IsTextFormat(AFormat))
         return;
     switch (AFormat) {
-    case 0: WriteTXTFlat(AList, AOut); break;
-    case 1: WriteCSVFlat(AList, ACSV, AOut); break;
-    case 4: WriteDIFFlat(AList, AOut); break;
+    case flvTextTXT: WriteTXTFlat(AList, AOut); break;
+    case flvTextCSV: WriteCSVFlat(AList, ACSV, AOut); break;
+    case flvTextDIF: WriteDIFFlat(AList, AOut); break;
     default: WriteHTMLFlat(AList, AOut); break;
     }
 }
@@ -1398,16 +1353,17 @@ void WriteGrouped(TFileListViewCore& AList, std::int32_t AFormat, const TCSVForm
     TFileListViewExportGroupArray groups;
     AList.BuildExportGroupEntries(groups);
     switch (AFormat) {
-    case 0: WriteTXTGrouped(AList, groups, AOut); break;
-    case 1: WriteCSVGrouped(AList, groups, ACSV, AOut); break;
-    case 4: WriteDIFGrouped(AList, groups, AOut); break;
+    case flvTextTXT: WriteTXTGrouped(AList, groups, AOut); break;
+    case flvTextCSV: WriteCSVGrouped(AList, groups, ACSV, AOut); break;
+    case flvTextDIF: WriteDIFGrouped(AList, groups, AOut); break;
     default: WriteHTMLGrouped(AList, groups, AOut); break;
     }
 }
 
-// Over every entry, for CSV or HTML: the cells' widths, whether a cell
-// breaks a line, and the widest row as the format writes it, counted from
-// the cells where they lie (a title can be megabytes).
+// Over every entry, for a format that measures whole rows (CSV, HTML): the
+// cells' widths, whether a cell breaks a line, and the widest row as the
+// format writes it, counted from the cells where they lie (a title can be
+// megabytes).
 std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList, std::int32_t AFormat,
                                                        const TCSVFormat& ACSV)
 {
@@ -1426,6 +1382,7 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
     empty.Widths.assign(infos.size(), 0);
     empty.BreakingColumns.assign(columns, 0);
     std::vector<TEntryMeasure> parts(PartsFor(count, AList.RowsPerThread), empty);
+    const TTextFormatRules rules = RulesOf(AFormat);
     RunInParts(count, parts.size(), [&](std::size_t ABegin, std::size_t AEnd, std::size_t APart) {
         TEntryMeasure& part = parts[APart];
         TStrArray made;
@@ -1434,14 +1391,14 @@ std::shared_ptr<TFileListExportMeasure> MeasureEntries(TFileListViewCore& AList,
             TWidthRow row(rows, entry, made);
             for (std::size_t c = 0; c < columns; ++c) {
                 const TCellFacts facts = CellFacts(row.CellText(c));
-                if (facts.Breaks) {
+                if (rules.BreaksLine(facts.Breaks)) {
                     part.BreakingColumns[c] = 1;
                     row.SetBreaks(c);
                 }
                 if (c < part.Widths.size())
                     part.Widths[c] = std::max(part.Widths[c], static_cast<std::int32_t>(facts.Width));
             }
-            if (AFormat == 1)
+            if (AFormat == flvTextCSV)
                 TellCSVRow(row, columns, ACSV);
             else
                 TellHTMLRow(row, list, columns, infos, entry);
@@ -1494,7 +1451,7 @@ void TFileListViewCore::ExportToTextGrouped(std::int32_t AFormat, std::string& A
 // The record is never touched: a TAB separator is passed to the CSV writer directly.
 void TFileListViewCore::ExportAsTabSeparated(std::string& AText)
 {
-    ExportToTextAs(1, MakeCSVFormat("\t", ExportFormatInfo.CSVEnclosure, true), AText, nullptr);
+    ExportToTextAs(flvTextCSV, MakeCSVFormat("\t", ExportFormatInfo.CSVEnclosure, true), AText, nullptr);
 }
 
 void TFileListViewCore::ExportToTextAs(std::int32_t AFormat, const TCSVFormat& ACSV, std::string& AText,
@@ -1518,9 +1475,9 @@ TRowTextKey RowTextKey(const TFileListViewCore& AList, std::int32_t AFormat, con
     TRowTextKey key;
     for (const auto& column : AList.ExportColumns)
         key.Cells.push_back(AList.GetExportCellTextKey(column.ColumnType));
-    if (AFormat == 1)
+    if (AFormat == flvTextCSV)
         key.CSV = ACSV;
-    if (AFormat == 3) {
+    if (AFormat == flvTextHTML) {
         key.HTMLLevel = AList.ExportFormatInfo.HTMLFormattingLevel;
         key.NameAsLink = AList.ExportFormatInfo.NameAsLink;
         TFileListViewExportColumnFormatInfoArray infos;
@@ -1538,6 +1495,12 @@ TFileListViewColumnTypeArr ExportKinds(const TFileListViewCore& AList)
     for (const auto& column : AList.ExportColumns)
         kinds.push_back(column.ColumnType);
     return kinds;
+}
+
+void AddBreaks(TTextLineBreakKinds& AInto, const TTextLineBreakKinds& ABreaks)
+{
+    AInto.Any = AInto.Any || ABreaks.Any;
+    AInto.Other = AInto.Other || ABreaks.Other;
 }
 
 void AddTotals(TEntryMeasure& AMeasure, const TFileListViewCore& AList)
@@ -1589,9 +1552,8 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
                     CellFacts(GetExportCellView(static_cast<std::int32_t>(i), AKinds[k], patterns[k], made));
                 TExportColumnMeasure& m = part[k];
                 m.Width = std::max<std::int32_t>(m.Width, static_cast<std::int32_t>(facts.Width));
-                m.Breaks = m.Breaks || facts.Breaks;
-                m.OtherBreaks = m.OtherBreaks || facts.OtherBreaks;
-                m.QuotedColumns = std::max(m.QuotedColumns, facts.OtherBreaks
+                AddBreaks(m.Breaks, facts.Breaks);
+                m.QuotedColumns = std::max(m.QuotedColumns, RulesOf(flvTextDIF).BreaksLine(facts.Breaks)
                                                                 ? QuotedLineColumns(GetExportCellView(
                                                                       static_cast<std::int32_t>(i), AKinds[k],
                                                                       patterns[k], made))
@@ -1604,8 +1566,7 @@ void TFileListViewCore::MeasureExportCells(const TFileListViewColumnTypeArr& AKi
     for (const auto& part : parts) {
         for (std::size_t k = 0; k < AKinds.size(); ++k) {
             AMeasures[k].Width = std::max(AMeasures[k].Width, part[k].Width);
-            AMeasures[k].Breaks = AMeasures[k].Breaks || part[k].Breaks;
-            AMeasures[k].OtherBreaks = AMeasures[k].OtherBreaks || part[k].OtherBreaks;
+            AddBreaks(AMeasures[k].Breaks, part[k].Breaks);
             AMeasures[k].QuotedColumns = std::max(AMeasures[k].QuotedColumns, part[k].QuotedColumns);
         }
     }
@@ -1624,9 +1585,9 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
     const bool sameEntries = kept && kept->Generation == FEntriesGeneration && kept->Count == count &&
                              kept->Numbers == FormatSettings;
 
-    // CSV and HTML measure whole rows: kept only while nothing they read
-    // changed, a row's number included.
-    if (AFormat == 1 || AFormat == 3) {
+    // Whole rows are measured again after any change they read, a row's
+    // number included.
+    if (RulesOf(AFormat).MeasuresWholeRows) {
         TRowTextKey key = RowTextKey(*this, AFormat, ACSV);
         const bool numbered = std::find(kinds.begin(), kinds.end(), flvColNumbering) != kinds.end();
         if (sameEntries && kept->Format == AFormat && kept->Columns == kinds && kept->ValuesStamp == allValues &&
@@ -1643,7 +1604,7 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
         return FExportMeasure;
     }
 
-    // TXT and DIF: the columns' measures; only a column new, with new values
+    // Else the columns' measures: only a column new, with new values
     // or with texts of its own changed is measured (a caption, a title or a
     // summary's text never is).
     auto measure = std::make_shared<TFileListExportMeasure>();
@@ -1684,11 +1645,11 @@ std::shared_ptr<const TFileListExportMeasure> TFileListViewCore::UpdateExportMea
     for (const TFileListViewColumnType kind : kinds) {
         const TExportColumnMeasure& column = *findKept(kind);
         measure->Widths.push_back(column.Width);
-        measure->BreakingColumns.push_back(column.OtherBreaks ? 1 : 0);
+        measure->BreakingColumns.push_back(RulesOf(AFormat).BreaksLine(column.Breaks) ? 1 : 0);
         quoted = std::max(quoted, column.QuotedColumns);
     }
     // A DIF line holds one cell in quotes.
-    if (AFormat == 4)
+    if (AFormat == flvTextDIF)
         measure->RowColumns = quoted + 2;
     FExportMeasure = measure;
     return FExportMeasure;

@@ -155,6 +155,15 @@ struct TExportCellTextKey {
     bool operator==(const TExportCellTextKey&) const = default;
 };
 
+// The list's text formats, by the numbers ExportToText takes (stored and
+// passed as such; any other number gives the empty text).
+enum TFileListViewTextFormat : std::int32_t {
+    flvTextTXT = 0,
+    flvTextCSV = 1,
+    flvTextHTML = 3,
+    flvTextDIF = 4,
+};
+
 // Receives an output text piece by piece.
 using TExportPieceWriter = std::function<void(std::string_view)>;
 

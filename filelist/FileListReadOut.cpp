@@ -33,15 +33,11 @@ namespace {
 
 constexpr std::uint64_t kHandOverIntervalMs = 1500;
 
-struct TCheckSumColumn {
-    TFileListViewColumnType Kind;
-    std::int32_t AlgorithmID;
-};
-const TCheckSumColumn kCheckSumColumns[8] = {
-    {flvColCheckSumMD5, haMD5},           {flvColCheckSumCRC32, haCRC32_BZIP2_Reversed},
-    {flvColCheckSumCRC32B, haCRC32_PKZIP}, {flvColCheckSumSHA1, haSHA1},
-    {flvColCheckSumSHA2_224, haSHA2_224},  {flvColCheckSumSHA2_256, haSHA2_256},
-    {flvColCheckSumSHA2_384, haSHA2_384},  {flvColCheckSumSHA2_512, haSHA2_512},
+// The hash algorithm of each checksum slot (CheckSumColumnSlot): MD5, CRC32,
+// CRC32B, SHA-1, SHA2-224, SHA2-256, SHA2-384, SHA2-512.
+const std::int32_t kCheckSumAlgorithms[8] = {
+    haMD5,      haCRC32_BZIP2_Reversed, haCRC32_PKZIP, haSHA1,
+    haSHA2_224, haSHA2_256,             haSHA2_384,    haSHA2_512,
 };
 
 class TTextReader : public TFileListPropertyReader<TFileListViewTextInfo> {
@@ -829,13 +825,12 @@ TFileListTickCount SteadyTickCount()
 
 bool CheckSumColumnAlgorithm(TFileListViewColumnType AKind, std::int32_t& AAlgorithmID, std::int32_t& ASlot)
 {
-    for (std::int32_t slot = 0; slot < 8; ++slot)
-        if (kCheckSumColumns[slot].Kind == AKind) {
-            AAlgorithmID = kCheckSumColumns[slot].AlgorithmID;
-            ASlot = slot;
-            return true;
-        }
-    return false;
+    const std::int32_t slot = CheckSumColumnSlot(AKind);
+    if (slot < 0)
+        return false;
+    AAlgorithmID = kCheckSumAlgorithms[slot];
+    ASlot = slot;
+    return true;
 }
 
 // --- Launching ------------------------------------------------------------------------

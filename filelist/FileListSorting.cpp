@@ -24,6 +24,8 @@ enum TSortKeyKind { skNone, skText, skInt, skFloat };
 
 TSortKeyKind SortKeyKindOf(TFileListViewColumnType AKind)
 {
+    if (CheckSumColumnSlot(AKind) >= 0)
+        return skText;
     switch (AKind) {
     case flvColName:
     case flvColExt:
@@ -40,14 +42,6 @@ TSortKeyKind SortKeyKindOf(TFileListViewColumnType AKind)
     case flvColDocumentAuthor:
     case flvColDocumentTitle:
     case flvColAttributeLink:
-    case flvColCheckSumMD5:
-    case flvColCheckSumCRC32:
-    case flvColCheckSumCRC32B:
-    case flvColCheckSumSHA1:
-    case flvColCheckSumSHA2_224:
-    case flvColCheckSumSHA2_256:
-    case flvColCheckSumSHA2_384:
-    case flvColCheckSumSHA2_512:
     case flvColCustomStr:
     case flvColCustomDynamicContent:
         return skText;
@@ -268,7 +262,7 @@ void TFileListViewCore::SortItems(TFileListViewColumnType AColumnType, std::int3
         case flvColCheckSumSHA2_512: {
             // The digest's bytes sort as its hexadecimal text does: each
             // byte is two digits, in the same order.
-            const auto digest = CheckSumInfos.Digest(item.CheckSumInfoIndex, AColumnType - flvColCheckSumMD5);
+            const auto digest = CheckSumInfos.Digest(item.CheckSumInfoIndex, CheckSumColumnSlot(AColumnType));
             s = std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size());
             break;
         }

@@ -28,6 +28,18 @@ bool IsBreakAt(const TTextLineParts& ALine, const TTextLineParts::TRun& ABreak)
     return starts.size() == 2 && starts[1] == bytes.size() && TextLineEndBefore(bytes, starts[1]) == 0;
 }
 
+// How many bytes at the end of AText may begin a line break that the bytes
+// after it end: a CR (a CR LF), or the first one or two bytes of a line or
+// paragraph separator or frame mark.
+std::size_t BreakBeginningAtEnd(std::string_view AText)
+{
+    const std::size_t n = AText.size();
+    const auto at = [AText](std::size_t AIndex) { return static_cast<unsigned char>(AText[AIndex]); };
+    if (n >= 2 && ((at(n - 2) == 0xE2 && at(n - 1) == 0x80) || (at(n - 2) == 0xEF && at(n - 1) == 0xB7)))
+        return 2;
+    return n >= 1 && (at(n - 1) == '\r' || at(n - 1) == 0xE2 || at(n - 1) == 0xEF) ? 1 : 0;
+}
+
 bool IsPlain(char AChar)
 {
     return AChar >= 0x20 && AChar < 0x7F;
@@ -424,19 +436,45 @@ std::vector<TTextLineParts::TRun> TTextLineParts::Breaks() const
     std::vector<TRun> breaks;
     const std::size_t end = FSize - FBack;
     std::vector<std::size_t> starts;
+    // A break may start in one part and end in the next (a CR LF, a line
+    // separator's bytes): the bytes at the end of a part that may begin one
+    // are looked at again with the next part, as the whole text would be. A
+    // fill lies between them: it holds no break and ends any begun.
+    std::string carried;
+    std::size_t carriedEnd = 0;
+    std::string made;
+    std::string joined;
     for (const TSegment& segment : FSegments) {
         const std::size_t segmentEnd = segment.Begin + segment.Size;
-        if (segment.Repeated || segmentEnd <= FFront || segment.Begin >= end)
+        if (segment.Repeated || segmentEnd <= FFront || segment.Begin >= end) {
+            carried.clear();
             continue;
+        }
         const std::size_t from = std::max(FFront, segment.Begin) - segment.Begin;
         const std::size_t to = std::min(end, segmentEnd) - segment.Begin;
-        std::string made;
-        const std::string_view bytes = segment.Cell >= 0 ? std::string_view(made = SegmentBytes(segment, from, to))
-                                                         : TextOf(segment).substr(from, to - from);
+        const std::size_t at = segment.Begin + from - FFront;
+        if (carriedEnd != at)
+            carried.clear();
+        std::string_view bytes = segment.Cell >= 0 ? std::string_view(made = SegmentBytes(segment, from, to))
+                                                   : TextOf(segment).substr(from, to - from);
+        if (!carried.empty()) {
+            joined.assign(carried).append(bytes);
+            bytes = joined;
+        }
         FindTextLineStarts(bytes, starts);
-        const std::size_t base = segment.Begin + from - FFront;
-        for (std::size_t k = 1; k < starts.size(); ++k)
-            breaks.emplace_back(base + TextLineEndBefore(bytes, starts[k]), base + starts[k]);
+        const std::size_t base = at - carried.size();
+        for (std::size_t k = 1; k < starts.size(); ++k) {
+            // One wholly in the bytes carried over was found with the part before.
+            if (starts[k] <= carried.size())
+                continue;
+            const TRun run(base + TextLineEndBefore(bytes, starts[k]), base + starts[k]);
+            // One begun there was found there cut short (a CR without its LF).
+            while (!breaks.empty() && breaks.back().second > run.first)
+                breaks.pop_back();
+            breaks.push_back(run);
+        }
+        carried.assign(bytes.substr(bytes.size() - BreakBeginningAtEnd(bytes)));
+        carriedEnd = at + (to - from);
     }
     return breaks;
 }

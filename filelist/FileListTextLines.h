@@ -68,8 +68,10 @@ public:
     // Only bytes ABegin to AEnd stay the line, its columns those of these bytes.
     void Keep(std::size_t ABegin, std::size_t AEnd);
     // The line breaks inside its texts and cells as they are written (a
-    // fill holds none), as [begin, end) places of the line, in order: a row
-    // whose cell breaks its line is several lines of the text.
+    // fill holds none), as [begin, end) places of the line, in order, found
+    // as in the whole text (a CR ending one part and an LF starting the next
+    // are one break): a row whose cell breaks its line is several lines of
+    // the text.
     std::vector<TRun> Breaks() const;
 
     std::size_t Size() const { return FSize - FFront - FBack; }

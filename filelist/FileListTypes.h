@@ -93,6 +93,14 @@ enum TFileListViewColumnType : std::int32_t {
 };
 using TFileListViewColumnTypeArr = std::vector<TFileListViewColumnType>;
 
+// The checksum kinds stand together, MD5 to SHA2-512: a kind's place among
+// them is the slot of its digest in an entry's checksum record. -1 for any
+// other kind.
+constexpr std::int32_t CheckSumColumnSlot(TFileListViewColumnType AKind)
+{
+    return AKind >= flvColCheckSumMD5 && AKind <= flvColCheckSumSHA2_512 ? AKind - flvColCheckSumMD5 : -1;
+}
+
 enum TFileListViewFormatType : std::int32_t {
     flvFormatDefault = 0,
     flvFormatShowOption,

@@ -750,7 +750,7 @@ public:
     std::int64_t GetTotalCharCount() const;
     std::int64_t GetTotalWordCount() const;
 
-    // Format 0 TXT, 1 CSV, 3 HTML, 4 DIF; any other number gives "". A list
+    // AFormat: a TFileListViewTextFormat; any other number gives "". A list
     // without entries gives "" in every format.
     void ExportToText(std::int32_t AFormat, std::string& AText);
     void ExportToTextFlat(std::int32_t AFormat, std::string& AText);
@@ -758,12 +758,12 @@ public:
     // The same text handed to AWrite in pieces of about a MiB, each ending
     // after a whole line, instead of held whole.
     void ExportToText(std::int32_t AFormat, const TExportPieceWriter& AWrite);
-    void ExportAsTXT(std::string& AText) { ExportToText(0, AText); }
-    void ExportAsCSV(std::string& AText) { ExportToText(1, AText); }
-    void ExportAsHTML(std::string& AText) { ExportToText(3, AText); }
+    void ExportAsTXT(std::string& AText) { ExportToText(flvTextTXT, AText); }
+    void ExportAsCSV(std::string& AText) { ExportToText(flvTextCSV, AText); }
+    void ExportAsHTML(std::string& AText) { ExportToText(flvTextHTML, AText); }
     // The data rows (grouped: with the groups' title and caption rows) as DIF,
     // titled with Texts.FileList; no caption row of its own.
-    void ExportAsDIFText(std::string& AText) { ExportToText(4, AText); }
+    void ExportAsDIFText(std::string& AText) { ExportToText(flvTextDIF, AText); }
     // CSV with a TAB between cells, enclosed only where needed; ExportFormatInfo stays as it is.
     void ExportAsTabSeparated(std::string& AText);
     // The text of ExportToText(AFormat) as lines made when they are read

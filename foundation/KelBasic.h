@@ -6,6 +6,9 @@
 // helper speaks of characters (code points).
 #pragma once
 
+// HexDigit, which the platform layer decodes its own escapes with.
+#include "platform/PlatformCharacters.h"
+
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -87,17 +90,6 @@ private:
 inline constexpr TCharSet kTrimCharSet = TCharSet::Range(0, 32);
 
 // --- Value conversions ---------------------------------------------------
-// The value of one hexadecimal digit; -1 for any other character.
-inline int HexDigit(char AChar)
-{
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    return -1;
-}
 std::int32_t BoolToInt(bool AValue);
 std::string BoolToNumStr(bool AValue);
 std::string SizeTypeToStr(TSizeType ASizeType);

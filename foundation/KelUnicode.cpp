@@ -326,6 +326,18 @@ bool HasTextLineBreak(std::string_view AText)
     return found;
 }
 
+TTextLineBreakKinds TextLineBreakKinds(std::string_view AText)
+{
+    TTextLineBreakKinds kinds;
+    ForEachTextLineBreak(AText, [&](std::size_t ANextStart) {
+        const char last = AText[ANextStart - 1];
+        kinds.Any = true;
+        kinds.Other = last != '\n' && last != '\r';
+        return !kinds.Other;
+    });
+    return kinds;
+}
+
 std::string Utf8UpperCase(std::string_view AText)
 {
     std::string out;

@@ -51,6 +51,14 @@ void FindTextLineStarts(std::string_view AText, std::vector<std::size_t>& AStart
 std::size_t TextLineEndBefore(std::string_view AText, std::size_t ANextStart);
 // Whether AText holds a break FindTextLineStarts breaks at.
 bool HasTextLineBreak(std::string_view AText);
+// Which of those breaks AText holds: any, and one other than CR and LF
+// (U+2028, U+2029, U+FDD0, U+FDD1), which outputs that write CR and LF as
+// blanks still break at. Looks no further than the first other break.
+struct TTextLineBreakKinds {
+    bool Any = false;
+    bool Other = false;
+};
+TTextLineBreakKinds TextLineBreakKinds(std::string_view AText);
 
 // Unicode default (full) case mapping, independent of the locale. Invalid
 // UTF-8 passes through untouched. Upper case may change the byte length

@@ -730,10 +730,10 @@ void Tprog::CreatePreview()
     std::string text;
     switch (CurrentStorageFormat) {
     // Only the lines on screen are made.
-    case sfTXT: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 0)); return;
-    case sfCSV: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 1)); return;
-    case sfHTML: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 3)); return;
-    case sfDIF: memo_preview->SetSource(MakeListPreviewSource(*lv_files, 4)); return;
+    case sfTXT: memo_preview->SetSource(MakeListPreviewSource(*lv_files, flvTextTXT)); return;
+    case sfCSV: memo_preview->SetSource(MakeListPreviewSource(*lv_files, flvTextCSV)); return;
+    case sfHTML: memo_preview->SetSource(MakeListPreviewSource(*lv_files, flvTextHTML)); return;
+    case sfDIF: memo_preview->SetSource(MakeListPreviewSource(*lv_files, flvTextDIF)); return;
     case sfBMP:
     case sfPNG:
     case sfJPG: CreatePreviewImg(false); return;

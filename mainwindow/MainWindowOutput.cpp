@@ -571,7 +571,7 @@ bool TMainOutputFlows::SaveAsTXT()
 {
     return SaveFlow(sfTXT, [this](const std::string& AFileName) {
         return WriteTextFileInPieces(AFileName, TXTEncoding.CodePage, TXTEncoding.WriteBOM,
-                                     [this](const TTextPieceWriter& AWrite) { FList.ExportToText(0, AWrite); });
+                                     [this](const TTextPieceWriter& AWrite) { FList.ExportToText(flvTextTXT, AWrite); });
     });
 }
 
@@ -579,7 +579,7 @@ bool TMainOutputFlows::SaveAsCSV()
 {
     return SaveFlow(sfCSV, [this](const std::string& AFileName) {
         return WriteTextFileInPieces(AFileName, CSVEncoding.CodePage, CSVEncoding.WriteBOM,
-                                     [this](const TTextPieceWriter& AWrite) { FList.ExportToText(1, AWrite); });
+                                     [this](const TTextPieceWriter& AWrite) { FList.ExportToText(flvTextCSV, AWrite); });
     });
 }
 
@@ -587,7 +587,7 @@ bool TMainOutputFlows::SaveAsHTML()
 {
     return SaveFlow(sfHTML, [this](const std::string& AFileName) {
         return WriteTextFileInPieces(AFileName, 65001, false, [this](const TTextPieceWriter& AWrite) {
-            FList.ExportToText(3, AWrite);
+            FList.ExportToText(flvTextHTML, AWrite);
         });
     });
 }

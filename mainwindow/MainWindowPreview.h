@@ -10,5 +10,5 @@
 
 class TFileListViewCore;
 
-// AFormat: the list's text format (0 TXT, 1 CSV, 3 HTML, 4 DIF).
+// AFormat: the list's text format (a TFileListViewTextFormat).
 std::unique_ptr<TPreviewTextSource> MakeListPreviewSource(TFileListViewCore& AList, std::int32_t AFormat);

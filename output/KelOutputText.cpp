@@ -390,40 +390,51 @@ bool CSVEnclosedRewrite(const TCSVFormat& AFormat, TTextRewrite& ARewrite)
     return true;
 }
 
+void AppendCSVCellInLongEnclosure(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat)
+{
+    std::string cleaned;
+    AppendRewritten(cleaned, ACell, kWithoutControls);
+    const std::string_view text = cleaned;
+    const std::string_view e = AFormat.Enclosure;
+    AOut.append(e);
+    std::size_t start = 0;
+    for (std::size_t hit = e.empty() ? std::string_view::npos : text.find(e); hit != std::string_view::npos;
+         hit = text.find(e, start)) {
+        AOut.append(text.substr(start, hit - start + e.size()));
+        AOut.append(e);
+        start = hit + e.size();
+    }
+    AOut.append(text.substr(start));
+    AOut.append(e);
+}
+
+namespace {
+
+// One cell written into a text, as a row of the row writers.
+class TOneCellRow {
+public:
+    TOneCellRow(std::string& AOut, std::string_view ACell) : FOut(AOut), FCell(ACell) {}
+    std::string_view CellText(std::size_t) const { return FCell; }
+    void Text(std::string_view AText) { FOut.append(AText); }
+    void Cell(std::size_t, const TTextRewrite& ARewrite) { AppendRewritten(FOut, FCell, ARewrite); }
+
+private:
+    std::string& FOut;
+    std::string_view FCell;
+};
+
+} // namespace
+
 void AppendCSVCell(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat)
 {
-    if (!CSVCellEnclosed(ACell, AFormat)) {
-        AppendRewritten(AOut, ACell, kWithoutControls);
-        return;
-    }
-    AOut.append(AFormat.Enclosure);
-    TTextRewrite inside;
-    if (CSVEnclosedRewrite(AFormat, inside)) {
-        AppendRewritten(AOut, ACell, inside);
-    } else {
-        std::string cleaned;
-        AppendRewritten(cleaned, ACell, kWithoutControls);
-        const std::string_view text = cleaned;
-        const std::string_view e = AFormat.Enclosure;
-        std::size_t start = 0;
-        for (std::size_t hit = e.empty() ? std::string_view::npos : text.find(e); hit != std::string_view::npos;
-             hit = text.find(e, start)) {
-            AOut.append(text.substr(start, hit - start + e.size()));
-            AOut.append(e);
-            start = hit + e.size();
-        }
-        AOut.append(text.substr(start));
-    }
-    AOut.append(AFormat.Enclosure);
+    TOneCellRow row(AOut, ACell);
+    TellCSVCell(row, 0, AFormat);
 }
 
 void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& AFormat)
 {
-    for (std::size_t i = 0; i < ACells.size(); ++i) {
-        if (i > 0)
-            AOut.append(AFormat.Separator);
-        AppendCSVCell(AOut, ACells[i], AFormat);
-    }
+    TTextRow row(AOut, ACells);
+    TellCSVRow(row, ACells.size(), AFormat);
     AOut += "\r\n";
 }
 

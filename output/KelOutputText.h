@@ -103,8 +103,60 @@ bool CSVCellEnclosed(std::string_view ACell, const TCSVFormat& AFormat);
 // when the enclosure is one ASCII byte (false for a longer one, whose
 // doubling is no matter of single characters).
 bool CSVEnclosedRewrite(const TCSVFormat& AFormat, TTextRewrite& ARewrite);
+// An enclosed cell whose enclosure is longer (CSVEnclosedRewrite false):
+// the enclosures around the cell without its controls, every enclosure in it doubled.
+void AppendCSVCellInLongEnclosure(std::string& AOut, std::string_view ACell, const TCSVFormat& AFormat);
 // Cells joined by the separator, then CR LF.
 void AppendCSVRow(std::string& AOut, const TStrArray& ACells, const TCSVFormat& AFormat);
+
+// A row of cells written into a text, for the row writers below. A row
+// writer tells a row in pieces to any row of this shape: CellText(c) is
+// cell c, Literal(text) a text of static storage, Text(text) a text, and
+// Cell(c, rewrite) cell c as the rewrite writes it; other rows tell the
+// pieces as the parts of a preview line or count their columns.
+class TTextRow {
+public:
+    TTextRow(std::string& AOut, const TStrArray& ACells) : FOut(AOut), FCells(ACells) {}
+    std::string_view CellText(std::size_t ACell) const { return FCells[ACell]; }
+    void Literal(std::string_view AText) { FOut.append(AText); }
+    void Text(std::string_view AText) { FOut.append(AText); }
+    void Cell(std::size_t ACell, const TTextRewrite& ARewrite) { AppendRewritten(FOut, FCells[ACell], ARewrite); }
+
+private:
+    std::string& FOut;
+    const TStrArray& FCells;
+};
+
+// Cell ACell of ARow as CSV (AppendCSVCell's rule).
+template <typename TRow>
+void TellCSVCell(TRow& ARow, std::size_t ACell, const TCSVFormat& ACSV)
+{
+    const std::string_view cell = ARow.CellText(ACell);
+    TTextRewrite inside{trWithoutControls};
+    if (!CSVCellEnclosed(cell, ACSV)) {
+        ARow.Cell(ACell, inside);
+    } else if (CSVEnclosedRewrite(ACSV, inside)) {
+        ARow.Text(ACSV.Enclosure);
+        ARow.Cell(ACell, inside);
+        ARow.Text(ACSV.Enclosure);
+    } else {
+        std::string written;
+        AppendCSVCellInLongEnclosure(written, cell, ACSV);
+        ARow.Text(std::move(written));
+    }
+}
+
+// The first ACount cells of ARow as a CSV row without its CR LF: every CSV
+// row is written by it (AppendCSVRow, the list's rows and preview lines).
+template <typename TRow>
+void TellCSVRow(TRow& ARow, std::size_t ACount, const TCSVFormat& ACSV)
+{
+    for (std::size_t c = 0; c < ACount; ++c) {
+        if (c > 0)
+            ARow.Text(ACSV.Separator);
+        TellCSVCell(ARow, c, ACSV);
+    }
+}
 
 // "&", "<", ">" and the double quote as entities; control characters other
 // than TAB, LF and CR, and the noncharacters, are dropped (HTML parsers

@@ -1,5 +1,6 @@
 #include "platform/PlatformVolumes.h"
 
+#include "platform/PlatformCharacters.h"
 #include "platform/PlatformFiles.h"
 #include "platform/PlatformLinks.h"
 
@@ -29,23 +30,12 @@ std::string DecodeOctalEscapes(std::string_view AText)
     return out;
 }
 
-int HexValue(char AChar)
-{
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    return -1;
-}
-
 std::string DecodeUdevName(std::string_view AText)
 {
     std::string out;
     for (std::size_t i = 0; i < AText.size(); ++i) {
         if (AText[i] == '\\' && i + 3 < AText.size() && AText[i + 1] == 'x') {
-            const int hi = HexValue(AText[i + 2]), lo = HexValue(AText[i + 3]);
+            const int hi = HexDigit(AText[i + 2]), lo = HexDigit(AText[i + 3]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 3;

@@ -1,5 +1,6 @@
 #include "readers/KelImageInfo.h"
 
+#include "readers/KelReaderChoice.h"
 #include "readers/KelReaderNumbers.h"
 
 #include "foundation/KelBasic.h"
@@ -186,10 +187,7 @@ TImageInfoFormat DetectImageFormat(TByteReader& AReader)
 
 TImageInfoFormat DetectImageFormat(const std::string& AFileName)
 {
-    TByteReader reader;
-    if (!reader.OpenFile(AFileName))
-        return iifUnknow;
-    return DetectImageFormat(reader);
+    return DetectFormatOfFile(AFileName, iifUnknow, &DetectImageFormat);
 }
 
 TImageInfo::TImageInfo(std::string_view AFileName)
@@ -261,33 +259,16 @@ bool TImageInfo::ReadByFormat(TByteReader& AReader, TImageInfoFormat AFormat)
 
 bool TImageInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
 {
-    const std::string ext = AsciiUpperCase(AExtension);
-    struct TByExtension {
-        const char* Ext;
-        TImageInfoFormat Reader;
-    };
-    static const TByExtension kByExtension[] = {
+    static const TFormatOfExtension<TImageInfoFormat> kByExtension[] = {
         {"TIFF", iifTIFF}, {"TIF", iifTIFF}, {"PSD", iifPSD}, {"PPM", iifPPM}, {"PNM", iifPPM},
         {"PNG", iifPNG},   {"PGM", iifPGM},  {"PFM", iifPFM}, {"PDD", iifPSD}, {"PBM", iifPBM},
         {"PAM", iifPAM},   {"JPG", iifJPG},  {"JPEG", iifJPG}, {"JPE", iifJPG}, {"JFIF", iifJPG},
         {"ICO", iifICO},   {"GIF", iifGIF},  {"DIP", iifBMP}, {"CUR", iifCUR}, {"BMP", iifBMP},
         {"TGA", iifTGA},
     };
-    bool result = false;
-    for (const auto& row : kByExtension)
-        if (ext == row.Ext) {
-            result = ReadByFormat(AReader, row.Reader);
-            break;
-        }
-    if (!result) {
-        TImageInfoFormat detected = iifUnknow;
-        try {
-            detected = DetectImageFormat(AReader);
-        } catch (const EReadPastEnd&) {
-        }
-        if (detected != iifUnknow)
-            result = ReadByFormat(AReader, detected);
-    }
+    const bool result = ReadByExtensionOrContent(
+        AExtension, kByExtension, iifUnknow, [&](TImageInfoFormat AFormat) { return ReadByFormat(AReader, AFormat); },
+        [&] { return DetectImageFormat(AReader); });
     SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }

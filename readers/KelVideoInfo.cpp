@@ -1,5 +1,6 @@
 #include "readers/KelVideoInfo.h"
 
+#include "readers/KelReaderChoice.h"
 #include "readers/KelReaderNumbers.h"
 
 #include "foundation/KelBasicFormat.h"
@@ -502,10 +503,7 @@ TVideoInfoFormat DetectVideoFormat(TByteReader& AReader)
 
 TVideoInfoFormat DetectVideoFormat(const std::string& AFileName)
 {
-    TByteReader reader;
-    if (!reader.OpenFile(AFileName))
-        return vifUnknown;
-    return DetectVideoFormat(reader);
+    return DetectFormatOfFile(AFileName, vifUnknown, &DetectVideoFormat);
 }
 
 TVideoInfo::TVideoInfo(std::string_view AFileName)
@@ -549,26 +547,13 @@ bool TVideoInfo::ReadByFormat(TByteReader& AReader, TVideoInfoFormat AFormat)
 
 bool TVideoInfo::ReadFrom(TByteReader& AReader, std::string_view AExtension)
 {
-    const std::string ext = AsciiUpperCase(AExtension);
-    struct TByExtension {
-        const char* Ext;
-        TVideoInfoFormat Reader;
-    };
-    static const TByExtension kByExtension[] = {
+    static const TFormatOfExtension<TVideoInfoFormat> kByExtension[] = {
         {"WEBM", vifMKV}, {"MP4", vifMP4}, {"MOV", vifMP4}, {"MKV", vifMKV},
         {"M4V", vifMP4},  {"FLV", vifFLV}, {"F4V", vifMP4}, {"AVI", vifAVI},
     };
-    bool result = false;
-    for (const auto& row : kByExtension)
-        if (ext == row.Ext) {
-            result = ReadByFormat(AReader, row.Reader);
-            break;
-        }
-    if (!result) {
-        const TVideoInfoFormat detected = DetectVideoFormat(AReader);
-        if (detected != vifUnknown)
-            result = ReadByFormat(AReader, detected);
-    }
+    const bool result = ReadByExtensionOrContent(
+        AExtension, kByExtension, vifUnknown, [&](TVideoInfoFormat AFormat) { return ReadByFormat(AReader, AFormat); },
+        [&] { return DetectVideoFormat(AReader); });
     SetAspectRatio(Width, Height, AspectRatioFactor, AspectRatioStr);
     return result;
 }

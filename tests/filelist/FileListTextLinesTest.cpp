@@ -1581,3 +1581,103 @@ TEST_F(FileListTextLines, APaintAfterASortCopiesOfACellOnlyWhatItReads)
         }
     }
 }
+
+namespace {
+
+// A cell of a line told in parts, its text given.
+class TGivenCell : public TTextLineCells {
+public:
+    explicit TGivenCell(std::string AText) : FText(std::move(AText)) {}
+    std::string_view Cell(std::size_t) const override { return FText; }
+
+private:
+    std::string FText;
+};
+
+// Parts of a line: a text ("t"), a cell written without its controls ("c")
+// or a fill of one column ("f"), each with its bytes.
+struct TPart {
+    char Kind;
+    std::string_view Bytes;
+};
+
+TTextLineParts LineOf(const std::vector<TPart>& AParts)
+{
+    TTextLineParts line;
+    for (const TPart& part : AParts) {
+        if (part.Kind == 'c') {
+            line.SetCells(std::make_shared<const TGivenCell>(std::string(part.Bytes)));
+            line.AddCellOf(0, {trWithoutControls});
+        } else if (part.Kind == 'f') {
+            line.AddRepeated(part.Bytes, 1);
+        } else {
+            line.AddText(std::string(part.Bytes));
+        }
+    }
+    return line;
+}
+
+// The breaks of AText as [begin, end) places, as a plain-text editor finds them.
+std::vector<TTextLineParts::TRun> EditorBreaks(const std::string& AText)
+{
+    std::vector<std::size_t> starts;
+    FindTextLineStarts(AText, starts);
+    std::vector<TTextLineParts::TRun> breaks;
+    for (std::size_t k = 1; k < starts.size(); ++k)
+        breaks.emplace_back(TextLineEndBefore(AText, starts[k]), starts[k]);
+    return breaks;
+}
+
+const std::vector<TPart> kSplitBreaks[] = {
+    {{'t', "a\r"}, {'t', "\nb"}},
+    {{'t', "a\r"}, {'c', "\nb"}},
+    {{'c', "a\r"}, {'t', "\n"}, {'c', "\nb"}},
+    {{'t', "\r"}, {'t', "\r"}, {'t', "\n"}},
+    {{'c', "x\r"}, {'c', "\n\r"}, {'c', "\ny"}},
+    // A line separator's bytes in three parts.
+    {{'t', "a\xE2"}, {'t', "\x80"}, {'t', "\xA8z"}},
+    {{'c', "a\xE2\x80"}, {'t', "\xA8z"}},
+    // A fill between ends what was begun.
+    {{'t', "a\r"}, {'f', " "}, {'t', "\nb"}},
+};
+
+} // namespace
+
+// A CR ending one part of a line and an LF starting the next (a text and a
+// cell, two cells) are one break, as in the whole text; so are the bytes of
+// a line separator written by several parts. A row told in such parts is
+// the lines of the whole text in the preview.
+TEST_F(FileListTextLines, ABreakSplitBetweenTwoPartsIsOneBreak)
+{
+    for (const std::vector<TPart>& parts : kSplitBreaks) {
+        const TTextLineParts line = LineOf(parts);
+        const std::string text = line.Text();
+        EXPECT_EQ(line.Breaks(), EditorBreaks(text)) << HexJson(text);
+        // From every place on, as a line cut by its breaks keeps a part of it.
+        for (std::size_t from = 0; from < text.size(); ++from) {
+            TTextLineParts kept = line;
+            kept.Keep(from, text.size());
+            EXPECT_EQ(kept.Breaks(), EditorBreaks(text.substr(from))) << HexJson(text) << " from " << from;
+        }
+
+        // Two rows of such a line, laid out as the writers lay out a row
+        // whose cells break it.
+        const std::string whole = text + "\r\n" + text + "\r\n";
+        TFileListTextLines lines([whole] { return whole; });
+        const auto maker = [parts](std::int32_t, std::size_t, TTextLineParts& AOut) { AOut = LineOf(parts); };
+        TFileListTextLines::TBrokenRows broken;
+        for (std::size_t row = 0; row < 2; ++row) {
+            TFileListTextLines::TBrokenRow brokenRow;
+            brokenRow.Row = row;
+            brokenRow.Breaks.push_back(line.Breaks());
+            brokenRow.Extra = brokenRow.Breaks.back().size();
+            broken.push_back(brokenRow);
+        }
+        lines.AddRowParts({}, true, 2, maker, false, 1, Utf8DisplayWidth(whole), broken);
+        lines.Finish(false);
+        const std::vector<std::string> expected = EditorLines(whole);
+        ASSERT_EQ(lines.LineCount(), expected.size()) << HexJson(text);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(lines.Line(i), expected[i]) << HexJson(text) << " line " << i;
+    }
+}

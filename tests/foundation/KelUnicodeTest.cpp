@@ -210,3 +210,42 @@ TEST(KelUnicode, UpperCaseMapKeepsSourcePositions)
     EXPECT_EQ(map.SourcePos, pos);
     EXPECT_EQ(map.IsStart, start);
 }
+
+// The kinds of line break a text holds, told apart as the outputs need them
+// (those that write CR and LF as blanks still break at the others), at every
+// place among the eight bytes a scan passes at once.
+TEST(KelUnicode, LineBreakKinds)
+{
+    struct TCase {
+        std::string_view Text;
+        bool Any;
+        bool Other;
+    };
+    const TCase cases[] = {
+        {"", false, false},
+        {"plain ascii", false, false},
+        {"\r", true, false},
+        {"\n", true, false},
+        {"\r\n", true, false},
+        {"\t\x0B\x0C", false, false},
+        {"\xE2\x80\xA8", true, true},
+        {"\xE2\x80\xA9", true, true},
+        {"\xEF\xB7\x90", true, true},
+        {"\xEF\xB7\x91", true, true},
+        {"\r\n\xE2\x80\xA8", true, true},
+        // Cut or other sequences of the same lead bytes break nothing.
+        {"\xE2\x80", false, false},
+        {"\xE2\x80\xA7", false, false},
+        {"\xEF\xB7\x92", false, false},
+        {"\xC2\x85", false, false},
+    };
+    for (const TCase& c : cases) {
+        for (std::size_t place = 0; place < 10; ++place) {
+            const std::string text = std::string(place, 'x') + std::string(c.Text) + "yz";
+            const TTextLineBreakKinds kinds = TextLineBreakKinds(text);
+            EXPECT_EQ(kinds.Any, c.Any) << place << " " << testing::PrintToString(c.Text);
+            EXPECT_EQ(kinds.Other, c.Other) << place << " " << testing::PrintToString(c.Text);
+            EXPECT_EQ(kinds.Any, HasTextLineBreak(text));
+        }
+    }
+}
