@@ -618,12 +618,14 @@ bool TPdfObjectStore::ReadCrossReferences()
     if (!FReader.PeekAt(FReader.Size() - size, tail, size))
         return false;
     const std::string_view text(tail, size);
-    // The last "startxref" that an "%%EOF" follows.
-    std::size_t s = text.rfind("startxref");
-    std::size_t e = npos;
-    while (s != npos && (e = text.find("%%EOF", s + 9)) == npos)
-        s = s == 0 ? npos : text.rfind("startxref", s - 1);
+    // The last "startxref", which an "%%EOF" must follow. An earlier one is
+    // never taken in its place: in an update cut short it would be the
+    // older revision's (or bytes of a stream's data).
+    const std::size_t s = text.rfind("startxref");
     if (s == npos)
+        return false;
+    const std::size_t e = text.find("%%EOF", s + 9);
+    if (e == npos)
         return false;
     std::int32_t offset = 0;
     if (!TryStrToInt32(Trim(text.substr(s + 9, e - s - 9)), offset) || offset < 0)

@@ -270,7 +270,8 @@ TEST(DocumentInfoPDF, LastSectionFoundInTheFilesLastKiB)
         {std::string(1024 - pair, ' '), "Tail"},
         {std::string(1025 - pair, ' '), ""},
         {std::string(5000, '\0'), ""},
-        {"\nstartxref\n99\n", "Tail"},
+        // The last "startxref" counts, and needs an "%%EOF" after it.
+        {"\nstartxref\n99\n", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Tail.size());
@@ -285,6 +286,18 @@ TEST(DocumentInfoPDF, LastSectionFoundInTheFilesLastKiB)
     w.Object(2, "<</Title (New)>>");
     w.End(w.Table({2}, "/Size 6 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(first), false));
     EXPECT_EQ(ReadPdf(w.Data + std::string(100, '\0')).MetaTitle, "New");
+    // An update cut off before its "%%EOF" (pdfinfo, which rebuilds the
+    // cross-reference, reads "New") does not fall back to the older
+    // section's "startxref", nor to one in a stream's data: it shows no
+    // title rather than the old one.
+    TPdfWriter cut = ClassicPdf("<</Title (Old)>>");
+    const std::int64_t older = LastTable(cut.Data);
+    cut.StreamObject(7, "", "startxref\n" + std::to_string(older) + "\n%%EOF\n");
+    cut.Object(2, "<</Title (New)>>");
+    cut.End(cut.Table({2, 7}, "/Size 8 /Root 1 0 R /Info 2 0 R /Prev " + std::to_string(older), false));
+    const std::string update = cut.Data.substr(0, cut.Data.rfind("%%EOF"));
+    EXPECT_EQ(ReadPdf(update).MetaTitle, "");
+    EXPECT_EQ(ReadPdf(update + "%%EOF\n").MetaTitle, "New");
 }
 
 TEST(DocumentInfoPDF, IncrementalUpdateKeepsTheNewestObject)
