@@ -83,6 +83,9 @@ void Keep(TBlock ABlock) noexcept
         std::free(ABlock.Memory);
         return;
     }
+    // A lease may be released on a thread that never took one: the blocks
+    // it keeps are given back at that thread's exit too.
+    [[maybe_unused]] const TKeptCleaner* arm = &tCleaner;
     TBlock* smallest = nullptr;
     for (TBlock& block : tKept.Blocks) {
         if (block.Memory == nullptr) {

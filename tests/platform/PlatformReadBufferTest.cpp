@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <malloc.h>
 #include <thread>
 
 #include "platform/PlatformReadBuffer.h"
@@ -66,4 +67,18 @@ TEST(PlatformReadBuffer, TheBenchmarksShiftMovesTheStartPastThePage)
     EXPECT_EQ(PageOffset(shifted.Data()), 16u);
     EXPECT_EQ(PageOffset(plain.Data()), 0u);
     std::memset(shifted.Data(), 0, shifted.Size());
+}
+
+TEST(PlatformReadBuffer, ALeaseReleasedOnAnotherThreadIsFreedWhenThatThreadEnds)
+{
+    // 40 MiB: above the largest threshold past which malloc maps a block
+    // on its own, so what is mapped tells whether the block was freed.
+    constexpr std::size_t kSize = std::size_t{40} << 20;
+    const std::size_t before = mallinfo2().hblkhd;
+    std::thread([] {
+        TPlatformReadBuffer lease(kSize);
+        // Released by a thread that never took a lease of its own.
+        std::thread([moved = std::move(lease)]() mutable { moved = TPlatformReadBuffer(); }).join();
+    }).join();
+    EXPECT_EQ(mallinfo2().hblkhd, before);
 }
