@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -68,6 +70,32 @@ void ReadContentDescription(TByteReader& AReader, TRecord& ARecord)
     }
 }
 
+// A track stored as a number (Windows Media Player writes WM/TrackNumber as
+// a 32-bit one): a WORD, DWORD or QWORD of its own length. Other typed
+// values are passed over.
+std::optional<std::uint64_t> ReadTrackNumber(TByteReader& AReader, std::string_view AKey, std::uint16_t AType,
+                                             std::uint16_t ALength)
+{
+    if (AKey != "WM/TRACK" && AKey != "WM/TRACKNUMBER")
+        return std::nullopt;
+    switch (AType) {
+    case 3:
+        if (ALength == 4)
+            return AReader.U32LE();
+        break;
+    case 4:
+        if (ALength == 8)
+            return AReader.U64LE();
+        break;
+    case 5:
+        if (ALength == 2)
+            return AReader.U16LE();
+        break;
+    default: break;
+    }
+    return std::nullopt;
+}
+
 void ReadExtendedContentDescription(TByteReader& AReader, TRecord& ARecord)
 {
     static const std::pair<std::string_view, TSlot> kNames[] = {
@@ -82,12 +110,17 @@ void ReadExtendedContentDescription(TByteReader& AReader, TRecord& ARecord)
         const std::u16string name = ReadString(AReader, nameLength);
         const std::uint16_t type = AReader.U16LE();
         const std::uint16_t valueLength = AReader.U16LE();
-        if (type != 0) {
+        const std::string key = Utf8UpperCase(Trim(UTF16ToUTF8(name)));
+        std::u16string value;
+        if (type == 0) {
+            value = ReadString(AReader, valueLength);
+        } else if (const std::optional<std::uint64_t> number = ReadTrackNumber(AReader, key, type, valueLength)) {
+            const std::string digits = std::to_string(*number);
+            value.assign(digits.begin(), digits.end());
+        } else {
             AReader.Skip(valueLength);
             continue;
         }
-        std::u16string value = ReadString(AReader, valueLength);
-        const std::string key = Utf8UpperCase(Trim(UTF16ToUTF8(name)));
         for (const auto& [text, slot] : kNames)
             if (key == text)
                 ARecord.Texts[slot] = value;

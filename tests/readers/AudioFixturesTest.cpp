@@ -483,19 +483,24 @@ TEST(AudioFixtures, WmaAgreesWithFfprobeMediainfoAndMutagen)
 
 // ffmpeg-wmav2-22k-mono.wma with WM/Track "13" and a WM/TrackNumber "14"
 // behind it, as Windows Media Player writes both (make_tag_shape_fixtures.sh):
-// ffprobe and mediainfo read track 14.
+// WM/Track "13" and WM/TrackNumber "14" as text, or 9 as a 32-bit number:
+// ffprobe and mediainfo read the WM/TrackNumber, 14 and 9.
 TEST(AudioFixtures, WmaTrackNumberAgreesWithFfprobeAndMediainfo)
 {
-    const std::string file = "wma-wm-track-and-wm-tracknumber.wma";
-    const auto track = FixtureAnswer(file + ".track");
-    EXPECT_EQ(One(track, "mutagen_WM/Track"), "13");
-    EXPECT_EQ(One(track, "mutagen_WM/TrackNumber"), "14");
-    TAudioInfo info;
-    ASSERT_TRUE(info.Read(kFixturesDir + file));
-    EXPECT_EQ(info.Format, aifWMA);
-    EXPECT_EQ(info.Track, One(track, "ffprobe"));
-    EXPECT_EQ(info.Track, One(track, "mediainfo"));
-    EXPECT_EQ(info.Title, "WMA T\u00EDtle");
+    const std::pair<std::string, const char*> files[] = {{"wma-wm-track-and-wm-tracknumber.wma", "14"},
+                                                         {"wma-wm-tracknumber-as-a-number.wma", "9"}};
+    for (const auto& [file, number] : files) {
+        SCOPED_TRACE(file);
+        const auto track = FixtureAnswer(file + ".track");
+        EXPECT_EQ(One(track, "mutagen_WM/Track"), "13");
+        EXPECT_EQ(One(track, "mutagen_WM/TrackNumber"), number);
+        TAudioInfo info;
+        ASSERT_TRUE(info.Read(kFixturesDir + file));
+        EXPECT_EQ(info.Format, aifWMA);
+        EXPECT_EQ(info.Track, One(track, "ffprobe"));
+        EXPECT_EQ(info.Track, One(track, "mediainfo"));
+        EXPECT_EQ(info.Title, "WMA T\u00EDtle");
+    }
 }
 
 TEST(AudioFixtures, WavAgreesWithFfprobe)

@@ -109,7 +109,7 @@ TEST(WMATag, HeaderWalkTable)
               Extended({Descriptor("WM/Title", 0, Wide("New")), Descriptor(" wm/year ", 0, Wide("2004")),
                         Descriptor("WM/Track", 0, Wide(" 7 ")), Descriptor("WM/TRACK", 3, WmaU32(9)),
                         Descriptor("WM/Description", 0, Wide("Comment"))})}),
-         true, true, aicStereo, 44100, 64, 8, "New", "", "2004", "Comment"},
+         true, true, aicStereo, 44100, 64, 10, "New", "", "2004", "Comment"},
         // WM/Track counts from 0; WM/TrackNumber, where it is a number, is
         // the track (Windows Media Player writes both).
         {"WM/TrackNumber after WM/Track",
@@ -121,8 +121,20 @@ TEST(WMATag, HeaderWalkTable)
         {"WM/TrackNumber without a number",
          Asf({fp, sp, Extended({Descriptor("WM/TrackNumber", 0, Wide("x")), Descriptor("WM/Track", 0, Wide("13"))})}),
          true, true, aicStereo, 44100, 64, 14, "", "", "", ""},
-        {"WM/TrackNumber as a number of 32 bits is passed over",
+        // Stored as numbers (Windows Media Player's WM/TrackNumber is a
+        // DWORD): a WORD, DWORD or QWORD of its own length.
+        {"WM/TrackNumber as a number of 32 bits",
          Asf({fp, sp, Extended({Descriptor("WM/TrackNumber", 3, WmaU32(20)), Descriptor("WM/Track", 0, Wide("4"))})}),
+         true, true, aicStereo, 44100, 64, 20, "", "", "", ""},
+        {"WM/TrackNumber as a number of 16 bits",
+         Asf({fp, sp,
+              Extended({Descriptor("WM/Track", 3, WmaU32(4)),
+                        Descriptor("WM/TrackNumber", 5, std::string("\x0b\0", 2))})}),
+         true, true, aicStereo, 44100, 64, 11, "", "", "", ""},
+        {"WM/TrackNumber as a number of the wrong length is passed over",
+         Asf({fp, sp,
+              Extended({Descriptor("WM/TrackNumber", 3, std::string("\x0b\0", 2)),
+                        Descriptor("WM/Track", 3, WmaU32(4))})}),
          true, true, aicStereo, 44100, 64, 5, "", "", "", ""},
         {"WM/Track 0", Asf({fp, sp, Extended({Descriptor("WM/Track", 0, Wide("0"))})}), true, true, aicStereo, 44100,
          64, 1, "", "", "", ""},

@@ -19,6 +19,8 @@
 #   wma-wm-track-and-wm-tracknumber.wma  ffmpeg-wmav2-22k-mono.wma whose
 #                   WM/Track is "13" and that has a WM/TrackNumber "14" behind
 #                   it, as Windows Media Player writes both
+#   wma-wm-tracknumber-as-a-number.wma  the same whose WM/TrackNumber is
+#                   the 32-bit number 9 (Windows Media Player's own form)
 # Answers:
 #   <f>.mutagen   mutagen-inspect (the tagged MP3s: the ID3 texts)
 #   <f>.tags      title, artist, album, comment as ffprobe and mediainfo read
@@ -27,7 +29,7 @@
 #                 stream and of the file), mediainfo's duration and bit rate,
 #                 mutagen's length and bit rate (the Xing MP3s)
 #   <f>.track     the track as ffprobe, mediainfo and mutagen read it (the
-#                 two WMA files)
+#                 WMA files)
 set -euo pipefail
 cd "$(dirname "$0")"
 out=audio
@@ -130,44 +132,52 @@ v1 = id3v1(b'Xing stream with a cover'.ljust(30, b'\0'), bytes(30), bytes(30), b
 open(f'{out}/xing-byte-count-apev2-cover-id3v1.mp3', 'wb').write(xing_stream(True) + ape + v1)
 open(f'{out}/xing-no-byte-count-apev2-cover-id3v1.mp3', 'wb').write(xing_stream(False) + ape + v1)
 
-# The WMA: the extended content description of ffmpeg's file gets a
-# WM/Track of "13" and a WM/TrackNumber of "14" behind it; the sizes of
-# that object, of the header object and of the file follow.
-data = bytearray(open(f'{out}/ffmpeg-wmav2-22k-mono.wma', 'rb').read())
+# The WMAs: the extended content description of ffmpeg's file gets a
+# WM/Track of "13" and a WM/TrackNumber behind it, "14" as text, or 9 as a
+# 32-bit number as Windows Media Player writes it; the sizes of that
+# object, of the header object and of the file follow.
+original = open(f'{out}/ffmpeg-wmav2-22k-mono.wma', 'rb').read()
 ECD = bytes.fromhex('40a4d0d207e3d21197f000a0c95ea850')
 FP = bytes.fromhex('a1dcab8c47a9cf118ee400c00c205365')
-header_size = struct.unpack_from('<Q', data, 16)[0]
-pos = 30
-while pos < header_size:
-    guid, size = data[pos:pos + 16], struct.unpack_from('<Q', data, pos + 16)[0]
-    if guid == ECD:
-        break
-    pos += size
-assert guid == ECD
 def descriptor(name, value):
-    name, value = (name + '\0').encode('utf-16-le'), (value + '\0').encode('utf-16-le')
+    name = (name + '\0').encode('utf-16-le')
+    if isinstance(value, int):
+        return struct.pack('<H', len(name)) + name + struct.pack('<HHI', 3, 4, value)
+    value = (value + '\0').encode('utf-16-le')
     return struct.pack('<H', len(name)) + name + struct.pack('<HH', 0, len(value)) + value
-count, at, items = struct.unpack_from('<H', data, pos + 24)[0], pos + 26, []
-for _ in range(count):
-    n = struct.unpack_from('<H', data, at)[0]
-    name = data[at + 2:at + 2 + n].decode('utf-16-le').rstrip('\0')
-    kind, m = struct.unpack_from('<HH', data, at + 2 + n)
-    item = bytes(data[at:at + 6 + n + m])
-    if name == 'WM/Track':
-        item = descriptor('WM/Track', '13') + descriptor('WM/TrackNumber', '14')
-    items.append(item)
-    at += 6 + n + m
-assert at == pos + size
-# One descriptor became two.
-new = ECD + struct.pack('<Q', 26 + sum(map(len, items))) + struct.pack('<H', count + 1) + b''.join(items)
-grow = len(new) - size
-data[pos:pos + size] = new
-struct.pack_into('<Q', data, 16, header_size + grow)
-pos = 30
-while data[pos:pos + 16] != FP:
-    pos += struct.unpack_from('<Q', data, pos + 16)[0]
-struct.pack_into('<Q', data, pos + 40, len(data))
-open(f'{out}/wma-wm-track-and-wm-tracknumber.wma', 'wb').write(bytes(data))
+def with_tracks(track_number):
+    data = bytearray(original)
+    header_size = struct.unpack_from('<Q', data, 16)[0]
+    pos = 30
+    while pos < header_size:
+        guid, size = data[pos:pos + 16], struct.unpack_from('<Q', data, pos + 16)[0]
+        if guid == ECD:
+            break
+        pos += size
+    assert guid == ECD
+    count, at, items = struct.unpack_from('<H', data, pos + 24)[0], pos + 26, []
+    for _ in range(count):
+        n = struct.unpack_from('<H', data, at)[0]
+        name = data[at + 2:at + 2 + n].decode('utf-16-le').rstrip('\0')
+        kind, m = struct.unpack_from('<HH', data, at + 2 + n)
+        item = bytes(data[at:at + 6 + n + m])
+        if name == 'WM/Track':
+            item = descriptor('WM/Track', '13') + descriptor('WM/TrackNumber', track_number)
+        items.append(item)
+        at += 6 + n + m
+    assert at == pos + size
+    # One descriptor became two.
+    new = ECD + struct.pack('<Q', 26 + sum(map(len, items))) + struct.pack('<H', count + 1) + b''.join(items)
+    grow = len(new) - size
+    data[pos:pos + size] = new
+    struct.pack_into('<Q', data, 16, header_size + grow)
+    pos = 30
+    while data[pos:pos + 16] != FP:
+        pos += struct.unpack_from('<Q', data, pos + 16)[0]
+    struct.pack_into('<Q', data, pos + 40, len(data))
+    return bytes(data)
+open(f'{out}/wma-wm-track-and-wm-tracknumber.wma', 'wb').write(with_tracks('14'))
+open(f'{out}/wma-wm-tracknumber-as-a-number.wma', 'wb').write(with_tracks(9))
 PY
 
 for f in "$out"/id3v23-itunes-v22-frame-names.mp3 "$out"/id3v1-stray-bytes-after-nul.mp3; do
@@ -189,7 +199,7 @@ for f in "$out"/xing-*.mp3; do
 print(f'mutagen_length={i.length}\nmutagen_bitrate={i.bitrate}\nmutagen_mode={i.bitrate_mode}')" "$f"
   } >"$f.lengths"
 done
-for f in "$out"/ffmpeg-wmav2-22k-mono.wma "$out"/wma-wm-track-and-wm-tracknumber.wma; do
+for f in "$out"/ffmpeg-wmav2-22k-mono.wma "$out"/wma-wm-track-and-wm-tracknumber.wma "$out"/wma-wm-tracknumber-as-a-number.wma; do
   { echo "ffprobe=$(ffprobe -v error -show_entries format_tags=track -of default=nw=1:nk=1 "$f")"
     echo "mediainfo=$(mediainfo --Inform='General;%Track/Position%' "$f")"
     /usr/bin/python3 -c "import sys; from mutagen.asf import ASF; t = ASF(sys.argv[1]).tags
